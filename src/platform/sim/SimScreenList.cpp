@@ -6,15 +6,6 @@ namespace sorvan::sim {
 
 using platform::Value;
 
-namespace {
-
-WorkspaceRect bottomLeft(const WorkspaceRect& topLeft, double primaryHeight)
-{
-    return {{topLeft.origin.x, primaryHeight - (topLeft.origin.y + topLeft.size.height)}, topLeft.size};
-}
-
-} // namespace
-
 std::vector<platform::Screen> SimScreenList::screens() const
 {
     return desktop_->answer(QStringLiteral("NSScreen.screens"), [](const SimDesktopState& state) {
@@ -28,8 +19,8 @@ std::vector<platform::Screen> SimScreenList::screens() const
             if (display.reportsScreenNumber) {
                 description[platform::ScreenDeviceKey::screenNumber] = Value::fromUnsigned(display.id);
             }
-            screens.push_back(platform::Screen{bottomLeft(display.frame, primaryHeight),
-                                               bottomLeft(display.visibleFrame, primaryHeight),
+            screens.push_back(platform::Screen{flipped(display.frame, primaryHeight),
+                                               flipped(display.visibleFrame, primaryHeight),
                                                Value::fromMap(std::move(description)), display.name,
                                                display.backingScaleFactor});
         }

@@ -10,10 +10,8 @@ namespace {
 
 double overlap(const WorkspaceRect& a, const WorkspaceRect& b)
 {
-    const double width = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width) - std::max(a.origin.x, b.origin.x);
-    const double height =
-        std::min(a.origin.y + a.size.height, b.origin.y + b.size.height) - std::max(a.origin.y, b.origin.y);
-    return width > 0 && height > 0 ? width * height : 0;
+    const std::optional<WorkspaceRect> common = a.intersection(b);
+    return common ? common->width() * common->height() : 0;
 }
 
 } // namespace
