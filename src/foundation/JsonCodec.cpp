@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,49 +21,57 @@ std::string strippedMessage(const char* message)
     return text;
 }
 
-// nlohmann writes NaN and infinity as null, which would not read back as the number: find
-// the first one first. Iterative, so a deep value costs heap, not stack.
-std::optional<QString> pathOfNonFiniteNumber(const Value& root)
-{
-    const auto isNonFinite = [](const Value& v) { return v.is_number_float() && !std::isfinite(v.get<double>()); };
-    if (isNonFinite(root))
-        return QString();
+// One step of a path: an object key, or an array index when key is null.
+struct PathStep {
+    const std::string* key;
+    std::size_t index;
+};
 
-    struct Frame {
-        const Value* container;
-        Value::const_iterator current;
-        Value::const_iterator next;
-    };
-    std::vector<Frame> stack;
-    if (root.is_structured())
-        stack.push_back({&root, root.cend(), root.cbegin()});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.container->cend()) {
-            stack.pop_back();
-            continue;
-        }
-        frame.current = frame.next++;
-        const Value& element = *frame.current;
-        if (isNonFinite(element)) {
-            QString path;
-            for (const Frame& f : stack) {
-                path = f.container->is_object()
-                           ? childPath(path, f.current.key())
-                           : elementPath(path, static_cast<std::size_t>(f.current - f.container->cbegin()));
+// Collects the path of the first NaN or infinite number, innermost step first.
+// Recurses as deep as the dump that follows does.
+bool findNonFiniteNumber(const Value& value, std::vector<PathStep>& reversedPath)
+{
+    switch (value.type()) {
+    case Value::value_t::number_float:
+        return !std::isfinite(value.get_ref<const Value::number_float_t&>());
+    case Value::value_t::array: {
+        const auto& elements = value.get_ref<const Value::array_t&>();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            if (findNonFiniteNumber(elements[i], reversedPath)) {
+                reversedPath.push_back({nullptr, i});
+                return true;
             }
-            return path;
         }
-        if (element.is_structured() && !element.empty())
-            stack.push_back({&element, element.cend(), element.cbegin()});
+        return false;
     }
-    return std::nullopt;
+    case Value::value_t::object:
+        for (const auto& [key, member] : value.get_ref<const Value::object_t&>()) {
+            if (findNonFiniteNumber(member, reversedPath)) {
+                reversedPath.push_back({&key, 0});
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// nlohmann writes NaN and infinity as null, which would not read back as the number.
+void checkNumbersAreFinite(const Value& value)
+{
+    std::vector<PathStep> reversedPath;
+    if (!findNonFiniteNumber(value, reversedPath))
+        return;
+    QString path;
+    for (auto step = reversedPath.rbegin(); step != reversedPath.rend(); ++step)
+        path = step->key ? childPath(path, *step->key) : elementPath(path, step->index);
+    throw EncodeError(path, QStringLiteral("A number is NaN or infinite."));
 }
 
 QByteArray encode(const Value& value, int indent)
 {
-    if (const std::optional<QString> path = pathOfNonFiniteNumber(value))
-        throw EncodeError(*path, QStringLiteral("A number is NaN or infinite."));
+    checkNumbersAreFinite(value);
     std::string text;
     try {
         text = value.dump(indent, ' ', false, Value::error_handler_t::strict);
