@@ -1,27 +1,18 @@
 #include "platform/Value.h"
 
-#include <QStringList>
+#include "foundation/CheckedConversion.h"
 
-#include <cmath>
-#include <limits>
+#include <QStringList>
 
 namespace sorvan::platform {
 
 namespace {
 
-// TEMPORARY until foundation's checked conversion lands: non-finite and out-of-range doubles read as 0.
+// Non-finite and out-of-range doubles read as 0 rather than as undefined behaviour.
 template <typename Integer>
 Integer integerFromDouble(double value)
 {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    const double truncated = std::trunc(value);
-    if (truncated < static_cast<double>(std::numeric_limits<Integer>::min())
-        || truncated >= static_cast<double>(std::numeric_limits<Integer>::max())) {
-        return 0;
-    }
-    return static_cast<Integer>(truncated);
+    return checkedIntegral<Integer>(value).value_or(0);
 }
 
 } // namespace
