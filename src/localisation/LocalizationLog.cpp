@@ -1,0 +1,7 @@
+#include "localisation/LocalizationLog.h"
+
+namespace sorvan {
+
+Q_LOGGING_CATEGORY(localizationLog, "Localization")
+
+} // namespace sorvan

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace sorvan {
+
+// Until the shared logging categories exist, localisation logs under its own category.
+Q_DECLARE_LOGGING_CATEGORY(localizationLog)
+
+} // namespace sorvan
