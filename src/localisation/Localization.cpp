@@ -14,12 +14,11 @@ namespace {
 
 std::mutex sharedMutex;
 // Never destroyed: lookups on other threads may read it while the process exits.
-std::atomic<Localization*> sharedInstance{nullptr};
+std::atomic<const std::shared_ptr<Localization>*> sharedInstance{nullptr};
 
 void keepForever(std::shared_ptr<Localization> localization)
 {
-    new std::shared_ptr<Localization>(localization);
-    sharedInstance.store(localization.get(), std::memory_order_release);
+    sharedInstance.store(new std::shared_ptr<Localization>(std::move(localization)), std::memory_order_release);
 }
 
 } // namespace
@@ -64,11 +63,11 @@ void Localization::installObservers()
 
 Localization& Localization::shared()
 {
-    if (auto* instance = sharedInstance.load(std::memory_order_acquire))
-        return *instance;
+    if (const auto* instance = sharedInstance.load(std::memory_order_acquire))
+        return **instance;
     std::lock_guard guard(sharedMutex);
-    if (auto* instance = sharedInstance.load(std::memory_order_acquire))
-        return *instance;
+    if (const auto* instance = sharedInstance.load(std::memory_order_acquire))
+        return **instance;
     qCInfo(localizationLog).noquote() << "event=sharedCreatedWithoutInstall defaults=inMemory";
     auto fallback = create(std::make_shared<platform::InMemoryUserDefaults>(),
                            std::make_shared<platform::SystemPreferredLanguages>(), nullptr);
