@@ -1,0 +1,179 @@
+#include "foundation/JsonCodec.h"
+
+#include "foundation/JsonError.h"
+#include "foundation/JsonPath.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace sorvan::json {
+
+namespace {
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the reason.
+std::string strippedMessage(const char* message)
+{
+    std::string text(message);
+    if (const std::size_t end = text.find("] "); text.starts_with("[json.exception.") && end != std::string::npos)
+        text.erase(0, end + 2);
+    return text;
+}
+
+// One step of a path: an object key, or an array index when key is null.
+struct PathStep {
+    const std::string* key;
+    std::size_t index;
+};
+
+// Collects the path of the first NaN or infinite number, innermost step first.
+// Recurses as deep as the dump that follows does.
+bool findNonFiniteNumber(const Value& value, std::vector<PathStep>& reversedPath)
+{
+    switch (value.type()) {
+    case Value::value_t::number_float:
+        return !std::isfinite(value.get_ref<const Value::number_float_t&>());
+    case Value::value_t::array: {
+        const auto& elements = value.get_ref<const Value::array_t&>();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            if (findNonFiniteNumber(elements[i], reversedPath)) {
+                reversedPath.push_back({nullptr, i});
+                return true;
+            }
+        }
+        return false;
+    }
+    case Value::value_t::object:
+        for (const auto& [key, member] : value.get_ref<const Value::object_t&>()) {
+            if (findNonFiniteNumber(member, reversedPath)) {
+                reversedPath.push_back({&key, 0});
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// nlohmann writes NaN and infinity as null, which would not read back as the number.
+void checkNumbersAreFinite(const Value& value)
+{
+    std::vector<PathStep> reversedPath;
+    if (!findNonFiniteNumber(value, reversedPath))
+        return;
+    QString path;
+    for (auto step = reversedPath.rbegin(); step != reversedPath.rend(); ++step)
+        path = step->key ? childPath(path, *step->key) : elementPath(path, step->index);
+    throw EncodeError(path, QStringLiteral("A number is NaN or infinite."));
+}
+
+QByteArray encode(const Value& value, int indent)
+{
+    checkNumbersAreFinite(value);
+    std::string text;
+    try {
+        text = value.dump(indent, ' ', false, Value::error_handler_t::strict);
+    } catch (const Value::type_error& e) {
+        throw EncodeError(QString(), QString::fromUtf8(strippedMessage(e.what())));
+    }
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Builds the document through nlohmann's own DOM builder, adding two checks: the depth
+// limit, as each array or object opens and before anything inside it is read; and integer
+// literals beyond the 64-bit ranges, which the parser turns into doubles.
+class DocumentBuilder {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Value>;
+
+    DocumentBuilder(Value& result, int maxDepth) : m_dom(result, true), m_maxDepth(maxDepth) {}
+
+    bool null() { return m_dom.null(); }
+    bool boolean(bool value) { return m_dom.boolean(value); }
+    bool number_integer(Value::number_integer_t value) { return m_dom.number_integer(value); }
+    bool number_unsigned(Value::number_unsigned_t value) { return m_dom.number_unsigned(value); }
+    bool number_float(Value::number_float_t value, const Value::string_t& text)
+    {
+        // An integer literal just below -2^63 rounds to -2^63 itself, which an int64 read
+        // would then take as in range. Move it one step further out, so every integer read
+        // refuses it as it refuses any literal beyond the 64-bit ranges; as a double it
+        // stays within one unit in the last place. Above the unsigned range no literal
+        // rounds back into it.
+        static const double int64Min = -std::ldexp(1.0, 63);
+        if (value == int64Min && isIntegerLiteral(text))
+            value = std::nextafter(int64Min, -std::numeric_limits<double>::infinity());
+        return m_dom.number_float(value, text);
+    }
+    bool string(Value::string_t& value) { return m_dom.string(value); }
+    bool binary(Value::binary_t& value) { return m_dom.binary(value); }
+    bool key(Value::string_t& value) { return m_dom.key(value); }
+    bool start_object(std::size_t count)
+    {
+        open();
+        return m_dom.start_object(count);
+    }
+    bool end_object()
+    {
+        --m_depth;
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t count)
+    {
+        open();
+        return m_dom.start_array(count);
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return m_dom.end_array();
+    }
+    template<typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return m_dom.parse_error(position, token, error);
+    }
+
+private:
+    static bool isIntegerLiteral(const std::string& text)
+    {
+        return text.find_first_of(".eE") == std::string::npos;
+    }
+
+    void open()
+    {
+        if (++m_depth > m_maxDepth)
+            throw DecodeError(QString(), QStringLiteral("Nesting deeper than %1 levels.").arg(m_maxDepth));
+    }
+
+    Dom m_dom;
+    int m_maxDepth;
+    int m_depth = 0;
+};
+
+} // namespace
+
+QByteArray encodePretty(const Value& value)
+{
+    return encode(value, 2);
+}
+
+QByteArray encodeCompact(const Value& value)
+{
+    return encode(value, -1);
+}
+
+Value parse(QByteArrayView bytes, int maxDepth)
+{
+    Value result;
+    DocumentBuilder builder(result, maxDepth);
+    try {
+        Value::sax_parse(bytes.begin(), bytes.end(), &builder);
+    } catch (const Value::exception& e) {
+        throw DecodeError(QString(), QString::fromUtf8(strippedMessage(e.what())));
+    }
+    return result;
+}
+
+} // namespace sorvan::json

@@ -1,0 +1,48 @@
+#include "foundation/JsonError.h"
+
+namespace sorvan::json {
+
+JsonError::JsonError(QString path, QString reason)
+    : m_path(std::move(path))
+    , m_reason(std::move(reason))
+    , m_what((m_path.isEmpty() ? m_reason : m_reason + QStringLiteral(" (at ") + m_path + QStringLiteral(")"))
+                 .toStdString())
+{
+}
+
+QString JsonError::domain() const
+{
+    return QStringLiteral("NSCocoaErrorDomain");
+}
+
+std::optional<L10n::Message> JsonError::failureReason() const
+{
+    return L10n::Message(QString::fromStdString(m_what));
+}
+
+const char* JsonError::what() const noexcept
+{
+    return m_what.c_str();
+}
+
+long long DecodeError::code() const
+{
+    return 4864;
+}
+
+L10n::Message DecodeError::localizedDescription() const
+{
+    return {QStringLiteral("未能读取数据，因为它的格式不正确。")};
+}
+
+long long EncodeError::code() const
+{
+    return 4866;
+}
+
+L10n::Message EncodeError::localizedDescription() const
+{
+    return {QStringLiteral("未能写入数据，因为它的格式不正确。")};
+}
+
+} // namespace sorvan::json

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/Error.h"
+
+#include <QString>
+
+#include <string>
+
+namespace sorvan::json {
+
+// Both errors present themselves as the platform's coder errors (the Cocoa domain, codes
+// 4864 and 4866), which is what reaches failure details and their texts. The path and the
+// reason are for diagnostics: the path names the bad value ("workspaces[3].members[0].memberID",
+// empty for the root).
+class JsonError : public Error {
+public:
+    JsonError(QString path, QString reason);
+
+    QString path() const { return m_path; }
+    QString reason() const { return m_reason; }
+
+    QString domain() const override;
+    // The reason, followed by the path when there is one.
+    std::optional<L10n::Message> failureReason() const override;
+    const char* what() const noexcept override;
+
+private:
+    QString m_path;
+    QString m_reason;
+    std::string m_what;
+};
+
+// A text that is no JSON, a value nested too deeply, or a value of the wrong shape.
+class DecodeError final : public JsonError {
+public:
+    using JsonError::JsonError;
+
+    long long code() const override;
+    L10n::Message localizedDescription() const override;
+};
+
+// A value that JSON cannot represent: a NaN or infinite number, a date without a
+// four-digit year, text that is no UTF-8.
+class EncodeError final : public JsonError {
+public:
+    using JsonError::JsonError;
+
+    long long code() const override;
+    L10n::Message localizedDescription() const override;
+};
+
+} // namespace sorvan::json
