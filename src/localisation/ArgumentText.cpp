@@ -54,6 +54,22 @@ QString rectText(double x, double y, double width, double height)
            + doubleText(width) + QStringLiteral(", ") + doubleText(height) + QStringLiteral(")");
 }
 
+QString argumentText(const WorkspacePoint& point)
+{
+    return pairText(point.x, point.y);
+}
+
+QString argumentText(const WorkspaceSize& size)
+{
+    return pairText(size.width, size.height);
+}
+
+QString argumentText(const WorkspaceRect& rect)
+{
+    // As stored: a rectangle with a negative size keeps it.
+    return rectText(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+}
+
 QString quotedText(const QString& text)
 {
     QString quoted = QStringLiteral("\"");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Geometry.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -46,6 +48,10 @@ QString doubleText(double value);
 QString pairText(double first, double second);
 // "(x, y, width, height)".
 QString rectText(double x, double y, double width, double height);
+
+QString argumentText(const WorkspacePoint& point);
+QString argumentText(const WorkspaceSize& size);
+QString argumentText(const WorkspaceRect& rect);
 
 // Elements in square brackets separated by ", "; an empty range is "[]".
 template <typename Range>

@@ -1,6 +1,6 @@
 #include "localisation/Bundle.h"
 
-#include "localisation/LocalizationLog.h"
+#include "foundation/Log.h"
 #include "localisation/StringsFile.h"
 
 #include <QDir>
@@ -19,16 +19,14 @@ QHash<QString, QString> readTable(const QString& directory)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(localizationLog).noquote()
-            << "event=stringTableUnreadable path=" + fileName + " reason=" + file.errorString();
+        logError(lcLocalization(), "event=stringTableUnreadable path=%1 reason=%2", fileName, file.errorString());
         return {};
     }
     const QByteArray bytes = file.readAll();
     const auto parsed = parseStringsFile(bytes);
     if (const auto* error = std::get_if<StringsFileError>(&parsed)) {
-        qCWarning(localizationLog).noquote() << "event=stringTableMalformed path=" + fileName
-                                                    + " line=" + QString::number(error->line)
-                                                    + " reason=" + error->reason;
+        logError(lcLocalization(), "event=stringTableMalformed path=%1 line=%2 reason=%3", fileName, error->line,
+                 error->reason);
         return {};
     }
     QHash<QString, QString> table;

@@ -1,6 +1,6 @@
 #include "localisation/Localization.h"
 
-#include "localisation/LocalizationLog.h"
+#include "foundation/Log.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/NotificationCenter.h"
@@ -42,6 +42,7 @@ Localization::Localization(std::shared_ptr<platform::UserDefaults> defaults,
     : defaults_(std::move(defaults)), preferredLanguages_(std::move(preferredLanguages)), center_(std::move(center))
 {
     resolved_ = decide();
+    registrar_.set(resolved_);
 }
 
 Localization::~Localization() = default;
@@ -68,7 +69,7 @@ Localization& Localization::shared()
     std::lock_guard guard(sharedMutex);
     if (const auto* instance = sharedInstance.load(std::memory_order_acquire))
         return **instance;
-    qCInfo(localizationLog).noquote() << "event=sharedCreatedWithoutInstall defaults=inMemory";
+    logInfo(lcLocalization(), "event=sharedCreatedWithoutInstall defaults=inMemory");
     auto fallback = create(std::make_shared<platform::InMemoryUserDefaults>(),
                            std::make_shared<platform::SystemPreferredLanguages>(), nullptr);
     keepForever(fallback);
@@ -141,8 +142,8 @@ void Localization::refresh()
         std::lock_guard guard(lock_);
         resolved_ = decided;
     }
-    qCInfo(localizationLog).noquote() << "event=languageChanged language=" + code(decided);
-    registrar_.callAll(decided);
+    logInfo(lcLocalization(), "event=languageChanged language=%1", code(decided));
+    registrar_.set(decided);
     if (center_)
         center_->post(languageDidChangeNotification, this);
 }
@@ -156,9 +157,9 @@ void Localization::setPreferredLanguage(AppLanguage language)
     refresh();
 }
 
-platform::ObserverToken Localization::observeResolved(std::function<void(AppLanguage)> observer)
+ObservationToken Localization::observeResolved(std::function<void(AppLanguage)> observer)
 {
-    return registrar_.add(std::move(observer));
+    return registrar_.observe([observer = std::move(observer)](const AppLanguage& language) { observer(language); });
 }
 
 } // namespace sorvan

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "localisation/AppLanguage.h"
-#include "platform/CallbackRegistry.h"
-#include "platform/ObserverToken.h"
+#include "foundation/Observable.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,8 +62,8 @@ public:
     void setPreferredLanguage(AppLanguage language);
 
     // Called with the new language after every change, before the notification is posted:
-    // the hook through which views and models re-render in the new language.
-    platform::ObserverToken observeResolved(std::function<void(AppLanguage)> observer);
+    // the hook through which views and models re-render in the new language. Main executor.
+    [[nodiscard]] ObservationToken observeResolved(std::function<void(AppLanguage)> observer);
 
 private:
     Localization(std::shared_ptr<platform::UserDefaults> defaults,
@@ -80,8 +79,8 @@ private:
     mutable std::mutex lock_; // guards resolved_, held only for one read or write
     AppLanguage resolved_ = AppLanguage::english;
 
-    platform::CallbackRegistry<AppLanguage> registrar_;
-    std::vector<platform::ObserverToken> observers_;
+    Observable<AppLanguage> registrar_; // main executor only, like its observers
+    std::vector<ObservationToken> observers_;
 };
 
 } // namespace sorvan

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ObserverToken.h"
+#include "foundation/Observable.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,7 +41,7 @@ public:
 
     CallbackRegistry() : state_(std::make_shared<State>()) {}
 
-    ObserverToken add(std::function<void(Args...)> callback)
+    ObservationToken add(std::function<void(Args...)> callback)
     {
         auto entry = std::make_shared<Entry>();
         entry->callback = std::move(callback);
@@ -52,7 +52,7 @@ public:
             state_->entries.emplace(id, entry);
         }
         std::weak_ptr<State> weakState = state_;
-        return ObserverToken([weakState, id, weakEntry = std::weak_ptr<Entry>(entry)] {
+        return ObservationToken([weakState, id, weakEntry = std::weak_ptr<Entry>(entry)] {
             if (auto state = weakState.lock()) {
                 std::lock_guard guard(state->mutex);
                 state->entries.erase(id);

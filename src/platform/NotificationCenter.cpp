@@ -9,7 +9,7 @@ NotificationCenter::NotificationCenter(asio::any_io_executor mainExecutor)
 {
 }
 
-ObserverToken NotificationCenter::addObserver(const QString& name, const void* sender, Handler handler)
+ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender, Handler handler)
 {
     std::shared_ptr<Registry> registry;
     {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/Observable.h"
 #include "platform/CallbackRegistry.h"
-#include "platform/ObserverToken.h"
 
 #include <asio/any_io_executor.hpp>
 
@@ -34,7 +34,7 @@ public:
 
     // `sender` null observes every sender. Removing the token stops delivery, also of posts
     // that were already queued.
-    ObserverToken addObserver(const QString& name, const void* sender, Handler handler);
+    ObservationToken addObserver(const QString& name, const void* sender, Handler handler);
 
     void post(const QString& name, const void* object = nullptr);
 

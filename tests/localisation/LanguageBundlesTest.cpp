@@ -1,3 +1,4 @@
+#include "foundation/LogCapture.h"
 #include "localisation/LanguageBundles.h"
 #include "localisation/L10n.h"
 #include "localisation/StringsFile.h"
@@ -90,31 +91,25 @@ TEST(LanguageBundles, WithoutEnglishTheKeyIsTheTemplate)
               QStringLiteral("问候 x"));
 }
 
-QStringList capturedWarnings;
-void captureWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && QByteArrayView(context.category) == "Localization")
-        capturedWarnings << text;
-}
-
 TEST(LanguageBundles, AMalformedTableCountsAsMissingAndIsLoggedOnce)
 {
     ResourceDirectory resources;
     resources.addTable(QStringLiteral("en"), englishTable);
     resources.addTable(QStringLiteral("fr"), "\"问候 %1$@\" = \"Bonjour %1$@\"\n\"x\" = \"y\";");
 
-    capturedWarnings.clear();
-    const auto previous = qInstallMessageHandler(captureWarnings);
+    LogCapture capture;
     const LanguageBundles bundles = resources.load();
-    const QString first = bundles.localizedString(QStringLiteral("问候 %1$@"), {QStringLiteral("x")}, AppLanguage::french);
-    const QString second = bundles.localizedString(QStringLiteral("问候 %1$@"), {QStringLiteral("x")}, AppLanguage::french);
-    qInstallMessageHandler(previous);
+    EXPECT_EQ(bundles.localizedString(QStringLiteral("问候 %1$@"), {QStringLiteral("x")}, AppLanguage::french),
+              QStringLiteral("问候 x"));
+    EXPECT_EQ(bundles.localizedString(QStringLiteral("问候 %1$@"), {QStringLiteral("x")}, AppLanguage::french),
+              QStringLiteral("问候 x"));
 
-    EXPECT_EQ(first, QStringLiteral("问候 x"));
-    EXPECT_EQ(second, QStringLiteral("问候 x"));
-    ASSERT_EQ(capturedWarnings.size(), 1);
-    EXPECT_TRUE(capturedWarnings.front().contains(QStringLiteral("event=stringTableMalformed")));
-    EXPECT_TRUE(capturedWarnings.front().contains(QStringLiteral("line=2")));
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().level, LogLevel::error);
+    EXPECT_EQ(records.front().category, QStringLiteral("Localization"));
+    EXPECT_TRUE(records.front().text.startsWith(QStringLiteral("event=stringTableMalformed path=")));
+    EXPECT_TRUE(records.front().text.contains(QStringLiteral(" line=2 reason=")));
 }
 
 TEST(LanguageBundles, AGivenBundleIsUsedWhateverTheLanguage)

@@ -51,8 +51,8 @@ protected:
     std::shared_ptr<platform::InMemoryUserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>(center);
     std::shared_ptr<platform::InMemoryPreferredLanguages> system = std::make_shared<platform::InMemoryPreferredLanguages>();
     std::shared_ptr<Localization> localization;
-    platform::ObserverToken notificationToken;
-    platform::ObserverToken observationToken;
+    ObservationToken notificationToken;
+    ObservationToken observationToken;
     std::vector<AppLanguage> notified;
     std::vector<AppLanguage> observed;
     QStringList announcements;
@@ -151,7 +151,7 @@ TEST_F(LocalizationTest, DoesNotCrashWhenReleasedWithNotificationsQueued)
     defaults->set(Localization::appLanguageKey, QStringLiteral("fr"));
     center->post(ApplicationNotifications::didBecomeActive);
     std::weak_ptr<Localization> weak = localization;
-    observationToken.cancel();
+    observationToken.reset();
     localization.reset();
     EXPECT_TRUE(weak.expired());
     runMainLoop();

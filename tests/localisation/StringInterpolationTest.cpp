@@ -105,17 +105,19 @@ TEST(ArgumentText, DoublesUseTheShortestRoundTripFormWithPointZeroOnWholeNumbers
             EXPECT_EQ(doubleText(testCase.value).toDouble(), testCase.value) << "round trip of " << testCase.expected;
         }
     }
-    EXPECT_EQ(pairText(10, 20.5), QStringLiteral("(10.0, 20.5)"));
-    EXPECT_EQ(rectText(0, -25, 1440, 875.5), QStringLiteral("(0.0, -25.0, 1440.0, 875.5)"));
+    EXPECT_EQ(argumentText(WorkspacePoint{10, 20.5}), QStringLiteral("(10.0, 20.5)"));
+    EXPECT_EQ(argumentText(WorkspaceSize{1e-05, 3}), QStringLiteral("(1e-05, 3.0)"));
+    EXPECT_EQ(argumentText(WorkspaceRect(0, -25, 1440, 875.5)), QStringLiteral("(0.0, -25.0, 1440.0, 875.5)"));
+    EXPECT_EQ(argumentText(WorkspaceRect(10, 10, -5, 0.25)), QStringLiteral("(10.0, 10.0, -5.0, 0.25)"));
 }
 
 // A type of another folder, made interpolatable through its own argumentText.
-struct Frame {
-    double x, y, width, height;
+struct Tag {
+    int number;
 };
-QString argumentText(const Frame& frame)
+QString argumentText(const Tag& tag)
 {
-    return rectText(frame.x, frame.y, frame.width, frame.height);
+    return QStringLiteral("Tag(") + QString::number(tag.number) + QStringLiteral(")");
 }
 
 TEST(ArgumentText, CollectionsAreBracketedInIterationOrder)
@@ -125,11 +127,14 @@ TEST(ArgumentText, CollectionsAreBracketedInIterationOrder)
     EXPECT_EQ(listText(std::set<std::uint32_t>{9, 4}), QStringLiteral("[4, 9]"));
 
     const QUuid first(QStringLiteral("00000000-0000-0000-0000-0000000000a1"));
-    const std::map<QUuid, Frame> frames{{first, Frame{1, 2, 3.5, 4}}};
-    EXPECT_EQ(mapText(frames), QStringLiteral("[00000000-0000-0000-0000-0000000000A1: (1.0, 2.0, 3.5, 4.0)]"));
-    EXPECT_EQ(mapText(std::map<QUuid, Frame>{}), QStringLiteral("[:]"));
+    const QUuid second(QStringLiteral("00000000-0000-0000-0000-0000000000b2"));
+    const std::map<QUuid, WorkspaceRect> frames{{first, WorkspaceRect(1, 2, 3.5, 4)}, {second, WorkspaceRect()}};
+    EXPECT_EQ(mapText(frames), QStringLiteral("[00000000-0000-0000-0000-0000000000A1: (1.0, 2.0, 3.5, 4.0), "
+                                              "00000000-0000-0000-0000-0000000000B2: (0.0, 0.0, 0.0, 0.0)]"));
+    EXPECT_EQ(mapText(std::map<QUuid, WorkspaceRect>{}), QStringLiteral("[:]"));
 
-    EXPECT_EQ(message("帧 ", Frame{0, 0, 10, 20}).arguments, QStringList{QStringLiteral("(0.0, 0.0, 10.0, 20.0)")});
+    EXPECT_EQ(message("帧 ", WorkspaceRect(0, 0, 10, 20), " 标签 ", Tag{7}).arguments,
+              (QStringList{QStringLiteral("(0.0, 0.0, 10.0, 20.0)"), QStringLiteral("Tag(7)")}));
 }
 
 TEST(ArgumentText, WindowBooleanStateDumpsItsCaseAndPayload)

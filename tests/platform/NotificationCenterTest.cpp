@@ -88,7 +88,7 @@ TEST_F(NotificationCenterTest, ARemovedObserverMissesPostsAlreadyQueued)
     int delivered = 0;
     auto token = center.addObserver(QStringLiteral("Ping"), nullptr, [&](const Notification&) { ++delivered; });
     center.post(QStringLiteral("Ping"));
-    token.cancel();
+    token.reset();
     mainLoop.run();
     EXPECT_EQ(delivered, 0);
 }
@@ -97,11 +97,11 @@ TEST_F(NotificationCenterTest, AnObserverMayRemoveItselfAndAnotherWhileBeingCall
 {
     int firstCalls = 0;
     int secondCalls = 0;
-    ObserverToken second;
-    ObserverToken first = center.addObserver(QStringLiteral("Ping"), nullptr, [&](const Notification&) {
+    ObservationToken second;
+    ObservationToken first = center.addObserver(QStringLiteral("Ping"), nullptr, [&](const Notification&) {
         ++firstCalls;
-        first.cancel();
-        second.cancel();
+        first.reset();
+        second.reset();
     });
     second = center.addObserver(QStringLiteral("Ping"), nullptr, [&](const Notification&) { ++secondCalls; });
 

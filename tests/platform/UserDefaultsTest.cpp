@@ -39,7 +39,7 @@ protected:
     std::shared_ptr<NotificationCenter> center = std::make_shared<NotificationCenter>(mainLoop.get_executor());
     QTemporaryDir directory;
     std::shared_ptr<UserDefaults> defaults;
-    ObserverToken token;
+    ObservationToken token;
     int changes = 0;
 };
 

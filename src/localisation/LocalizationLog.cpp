@@ -1,7 +1,0 @@
-#include "localisation/LocalizationLog.h"
-
-namespace sorvan {
-
-Q_LOGGING_CATEGORY(localizationLog, "Localization")
-
-} // namespace sorvan
