@@ -28,6 +28,7 @@ public:
     double doubleValue() const;
     bool isReal() const { return std::holds_alternative<double>(storage_); }
 
+    // Same storage and same value: a signed 5 and an unsigned 5 differ, as payload shapes do.
     friend bool operator==(const Number&, const Number&) = default;
 
 private:

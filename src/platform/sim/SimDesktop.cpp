@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimAccessibilityElement.h"
 
+#include <QUuid>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>

@@ -4,6 +4,8 @@
 #include "localisation/StringInterpolation.h"
 #include "platform/WindowList.h"
 
+#include <algorithm>
+
 namespace sorvan {
 
 namespace fn = platform::PrivateWindowServerFunctions;

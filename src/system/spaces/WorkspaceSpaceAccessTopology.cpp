@@ -3,6 +3,8 @@
 
 #include "localisation/StringInterpolation.h"
 
+#include <algorithm>
+
 namespace sorvan {
 
 namespace fn = platform::PrivateWindowServerFunctions;

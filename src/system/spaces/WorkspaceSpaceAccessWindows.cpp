@@ -3,6 +3,8 @@
 
 #include "platform/WindowList.h"
 
+#include <algorithm>
+
 namespace sorvan {
 
 namespace fn = platform::PrivateWindowServerFunctions;
