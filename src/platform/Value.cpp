@@ -65,12 +65,12 @@ double Number::doubleValue() const
 
 Value Value::fromMap(Map map)
 {
-    return Value(Storage(std::make_shared<const Map>(std::move(map))));
+    return Value(std::in_place_type<std::shared_ptr<const Map>>, std::make_shared<const Map>(std::move(map)));
 }
 
 Value Value::fromArray(Array array)
 {
-    return Value(Storage(std::make_shared<const Array>(std::move(array))));
+    return Value(std::in_place_type<std::shared_ptr<const Array>>, std::make_shared<const Array>(std::move(array)));
 }
 
 const Value::Map* Value::map() const

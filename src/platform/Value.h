@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,13 +50,13 @@ public:
     Value() = default;  // the null object
     static Value fromMap(Map map);
     static Value fromArray(Array array);
-    static Value fromNumber(Number number) { return Value(Storage(number)); }
+    static Value fromNumber(Number number) { return Value(std::in_place_type<Number>, number); }
     static Value fromSigned(std::int64_t value) { return fromNumber(Number::signed64(value)); }
     static Value fromUnsigned(std::uint64_t value) { return fromNumber(Number::unsigned64(value)); }
     static Value fromReal(double value) { return fromNumber(Number::real(value)); }
-    static Value fromText(QString text) { return Value(Storage(std::move(text))); }
-    static Value fromBoolean(bool value) { return Value(Storage(value)); }
-    static Value fromData(QByteArray data) { return Value(Storage(std::move(data))); }
+    static Value fromText(QString text) { return Value(std::in_place_type<QString>, std::move(text)); }
+    static Value fromBoolean(bool value) { return Value(std::in_place_type<bool>, value); }
+    static Value fromData(QByteArray data) { return Value(std::in_place_type<QByteArray>, std::move(data)); }
 
     Kind kind() const { return static_cast<Kind>(storage_.index()); }
     bool isNull() const { return kind() == Kind::null; }
@@ -79,7 +80,12 @@ public:
 private:
     using Storage = std::variant<std::monostate, std::shared_ptr<const Map>, std::shared_ptr<const Array>,
                                  Number, QString, bool, QByteArray>;
-    explicit Value(Storage storage) : storage_(std::move(storage)) {}
+    // Built in place: a temporary variant of Qt types trips the compiler's uninitialised-use
+    // analysis in sanitizer builds.
+    template <typename T, typename... Args>
+    explicit Value(std::in_place_type_t<T> type, Args&&... args) : storage_(type, std::forward<Args>(args)...)
+    {
+    }
     Storage storage_;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/PrivateWindowServerFunctions.h"
 #include "platform/sim/SimDesktop.h"
 
-#include <QtEndian>
 
 namespace sorvan::sim {
 
@@ -71,13 +70,20 @@ AXError SimAccessibilityElement::windowNumber(std::uint32_t& number) const
 platform::AccessibilityElement SimAccessibilityElement::fromRemoteToken(std::weak_ptr<const SimDesktop> desktop,
                                                                        const QByteArray& token)
 {
-    if (token.size() != 20 || qFromLittleEndian<quint32>(token.constData() + 4) != 0
-        || token.mid(8, 4) != QByteArrayLiteral("ococ")) {
+    // Little-endian fields read byte by byte: the size is checked first, and no pointer into
+    // the data is formed.
+    const auto field = [&](int offset, int length) {
+        std::uint64_t value = 0;
+        for (int i = length - 1; i >= 0; --i) {
+            value = (value << 8) | static_cast<std::uint8_t>(token.at(offset + i));
+        }
+        return value;
+    };
+    if (token.size() != 20 || field(4, 4) != 0 || token.mid(8, 4) != QByteArrayLiteral("ococ")) {
         return nullptr;
     }
-    const auto pid = qFromLittleEndian<qint32>(token.constData());
-    const auto elementID = qFromLittleEndian<quint64>(token.constData() + 12);
-    return std::make_shared<SimAccessibilityElement>(std::move(desktop), pid, Remote{elementID, token});
+    const auto pid = static_cast<std::int32_t>(static_cast<std::uint32_t>(field(0, 4)));
+    return std::make_shared<SimAccessibilityElement>(std::move(desktop), pid, Remote{field(12, 8), token});
 }
 
 } // namespace sorvan::sim
