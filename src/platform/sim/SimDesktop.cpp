@@ -310,6 +310,11 @@ void SimDesktop::answerSpaceWindows(std::uint64_t space, SimRawAnswer answer)
     change([&](SimDesktopState& state) { state.script.spaceWindows[space] = std::move(answer); });
 }
 
+void SimDesktop::answerWindowList(SimRawAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.windowList = std::move(answer); });
+}
+
 void SimDesktop::answerWindowDescriptions(SimRawAnswer answer)
 {
     change([&](SimDesktopState& state) { state.script.windowDescriptions = std::move(answer); });

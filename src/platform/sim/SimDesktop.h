@@ -58,7 +58,8 @@ public:
     void appendRawGroupEntry(platform::Value entry);
     void answerWindowSpaces(std::uint32_t window, SimRawAnswer answer);
     void answerSpaceWindows(std::uint64_t space, SimRawAnswer answer);
-    void answerWindowDescriptions(SimRawAnswer answer);
+    void answerWindowList(SimRawAnswer answer);          // the list of all windows
+    void answerWindowDescriptions(SimRawAnswer answer);  // descriptions of given windows
     void editWindowDescription(std::uint32_t window, const QString& key, std::optional<platform::Value> value);
     void answerOrderedIn(std::uint32_t window, SimOrderedInAnswer answer);
     void failProcessIdentifier(std::int32_t pid, platform::AXError error);

@@ -46,6 +46,7 @@ struct SimScript {
     std::vector<platform::Value> rawGroupEntries;
     std::map<std::uint32_t, SimRawAnswer> windowSpaces;
     std::map<std::uint64_t, SimRawAnswer> spaceWindows;
+    std::optional<SimRawAnswer> windowList;
     std::optional<SimRawAnswer> windowDescriptions;
     std::map<std::uint32_t, SimEntryEdits> windowDescriptionEdits;
     std::map<std::uint32_t, SimOrderedInAnswer> orderedIn;

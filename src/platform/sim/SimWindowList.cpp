@@ -43,7 +43,11 @@ Value describe(const SimDesktopState& state, const SimWindow& window)
 
 std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options)
 {
-    return desktop_->answer(QStringLiteral("CGWindowListCopyWindowInfo"), [&](const SimDesktopState& state) {
+    return desktop_->answer(QStringLiteral("CGWindowListCopyWindowInfo"),
+                            [&](const SimDesktopState& state) -> std::optional<Value> {
+        if (state.script.windowList) {
+            return state.script.windowList->value;
+        }
         Value::Array descriptions;
         for (const SimWindow& window : state.desktop.windows) {
             if ((options & platform::WindowListOption::onScreenOnly) && !window.onScreen) {
@@ -51,7 +55,7 @@ std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options)
             }
             descriptions.push_back(describe(state, window));
         }
-        return std::optional<Value>(Value::fromArray(std::move(descriptions)));
+        return Value::fromArray(std::move(descriptions));
     });
 }
 

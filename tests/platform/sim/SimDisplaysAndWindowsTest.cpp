@@ -58,6 +58,11 @@ TEST_F(SimDisplaysAndWindows, DescribesWindowsWithTheUsualKeys)
     sim().desktop().setWindowOnScreen(window.number, false);
     EXPECT_TRUE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly)->array()->empty());
     EXPECT_EQ(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all)->array()->size(), 1u);
+
+    sim().desktop().answerWindowList(SimRawAnswer::null());
+    EXPECT_FALSE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all));
+    EXPECT_TRUE(sim().system().windowList->createDescriptionFromArray({window.number}))
+        << "the two calls are scripted apart";
 }
 
 TEST_F(SimDisplaysAndWindows, TerminatingAnApplicationClosesItsWindows)
