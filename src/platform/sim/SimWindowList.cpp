@@ -43,8 +43,7 @@ Value describe(const SimDesktopState& state, const SimWindow& window)
 
 std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options)
 {
-    return desktop_->answer(QStringLiteral("CGWindowListCopyWindowInfo"),
-                            [&](const SimDesktopState& state) -> std::optional<Value> {
+    const auto read = [&](const SimDesktopState& state) -> std::optional<Value> {
         if (state.script.windowList) {
             return state.script.windowList->value;
         }
@@ -56,26 +55,27 @@ std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options)
             descriptions.push_back(describe(state, window));
         }
         return Value::fromArray(std::move(descriptions));
-    });
+    };
+    return desktop_->answer(QStringLiteral("CGWindowListCopyWindowInfo"), read);
 }
 
 std::optional<Value> SimWindowList::createDescriptionFromArray(const std::vector<std::uint32_t>& windowNumbers)
 {
-    return desktop_->answer(QStringLiteral("CGWindowListCreateDescriptionFromArray"),
-                            [&](const SimDesktopState& state) -> std::optional<Value> {
-                                if (state.script.windowDescriptions) {
-                                    return state.script.windowDescriptions->value;
-                                }
-                                Value::Array descriptions;
-                                for (const std::uint32_t number : windowNumbers) {
-                                    for (const SimWindow& window : state.desktop.windows) {
-                                        if (window.number == number) {
-                                            descriptions.push_back(describe(state, window));
-                                        }
-                                    }
-                                }
-                                return Value::fromArray(std::move(descriptions));
-                            });
+    const auto read = [&](const SimDesktopState& state) -> std::optional<Value> {
+        if (state.script.windowDescriptions) {
+            return state.script.windowDescriptions->value;
+        }
+        Value::Array descriptions;
+        for (const std::uint32_t number : windowNumbers) {
+            for (const SimWindow& window : state.desktop.windows) {
+                if (window.number == number) {
+                    descriptions.push_back(describe(state, window));
+                }
+            }
+        }
+        return Value::fromArray(std::move(descriptions));
+    };
+    return desktop_->answer(QStringLiteral("CGWindowListCreateDescriptionFromArray"), read);
 }
 
 } // namespace sorvan::sim
