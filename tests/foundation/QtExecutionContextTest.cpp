@@ -9,6 +9,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/strand.hpp>
+#include <asio/this_coro.hpp>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -21,14 +22,34 @@ namespace sorvan {
 namespace {
 
 struct Seen {
-    bool startedOnQt = false;
-    bool bodyOnBackground = false;
-    bool resumedOnQt = false;
-    bool sleepCancelled = false;
+    bool callerOnActorThread = false;
+    bool bodyOnQt = false;
+    bool sleepCancelledOnQt = false;
+    bool callerResumedOnActorThread = false;
 };
 
-// The program's arrangement: an actor thread beside the Qt thread that runs the main actor.
-TEST(QtExecutionContext, RunsMainActorTasksOnTheQtThread)
+Task<void> askMainActor(MainExecutor main, Executor actors, SystemClock& clock, QThread* qtThread, Seen& seen)
+{
+    seen.callerOnActorThread = QThread::currentThread() != qtThread;
+    auto body = [actors, &clock, qtThread, &seen]() -> Task<void> {
+        seen.bodyOnQt = QThread::currentThread() == qtThread;
+        // A real timer on the main executor, cancelled from the actor thread: the
+        // cancellation must come back to the Qt thread.
+        auto sleeper = spawn(co_await asio::this_coro::executor, clock.sleep(std::chrono::hours(1)));
+        asio::post(actors, [sleeper] { sleeper.cancel(); });
+        try {
+            co_await sleeper.value();
+        } catch (const CancellationError&) {
+            seen.sleepCancelledOnQt = QThread::currentThread() == qtThread;
+        }
+        QCoreApplication::quit();
+    };
+    co_await main.run(std::move(body));
+    seen.callerResumedOnActorThread = QThread::currentThread() != qtThread;
+}
+
+// The program's arrangement: actors on a background thread, the main actor on the Qt thread.
+TEST(QtExecutionContext, RunsMainActorWorkOnTheQtThread)
 {
     int argc = 1;
     char name[] = "foundation_tests";
@@ -41,30 +62,10 @@ TEST(QtExecutionContext, RunsMainActorTasksOnTheQtThread)
     asio::io_context actors(1);
     auto work = asio::make_work_guard(actors);
     std::thread actorThread([&actors] { actors.run(); });
-    const auto actorStrand = asio::make_strand(actors);
+    const Executor actorStrand = asio::make_strand(actors);
 
     Seen seen;
-    // Started from the actor thread, as an actor would hand work to the main actor.
-    asio::post(actorStrand, [&] {
-        spawn(main.executor(), [](Executor onActors, SystemClock& clock, Seen& out) -> Task<void> {
-            QThread* const qtThread = QCoreApplication::instance()->thread();
-            out.startedOnQt = QThread::currentThread() == qtThread;
-            auto elsewhere = [qtThread] { return QThread::currentThread() != qtThread; };
-            out.bodyOnBackground = co_await invokeOn(onActors, std::move(elsewhere));
-            out.resumedOnQt = QThread::currentThread() == qtThread;
-            // A timer on the main executor: cancel it from the actor thread, then see the
-            // cancellation arrive back on the Qt thread.
-            auto sleeper = spawn(co_await asio::this_coro::executor, clock.sleep(std::chrono::hours(1)));
-            asio::post(onActors, [sleeper] { sleeper.cancel(); });
-            try {
-                co_await sleeper.value();
-            } catch (const CancellationError&) {
-                out.sleepCancelled = QThread::currentThread() == qtThread;
-            }
-            QCoreApplication::quit();
-        }(actorStrand, clock, seen));
-    });
-
+    const auto caller = spawn(actorStrand, askMainActor(main, actorStrand, clock, QThread::currentThread(), seen));
     // A watchdog for a broken executor only; a passing run quits from the task itself.
     bool timedOut = false;
     QTimer::singleShot(std::chrono::seconds(30), &app, [&timedOut] {
@@ -76,10 +77,12 @@ TEST(QtExecutionContext, RunsMainActorTasksOnTheQtThread)
     actorThread.join();
 
     ASSERT_FALSE(timedOut);
-    EXPECT_TRUE(seen.startedOnQt);
-    EXPECT_TRUE(seen.bodyOnBackground);
-    EXPECT_TRUE(seen.resumedOnQt);
-    EXPECT_TRUE(seen.sleepCancelled);
+    ASSERT_TRUE(caller.isFinished());
+    EXPECT_NO_THROW(caller.result());
+    EXPECT_TRUE(seen.callerOnActorThread);
+    EXPECT_TRUE(seen.bodyOnQt);
+    EXPECT_TRUE(seen.sleepCancelledOnQt);
+    EXPECT_TRUE(seen.callerResumedOnActorThread);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +121,29 @@ TEST(VirtualLoop, RunTaskReturnsTheValueOrTheErrorOrReportsATaskThatCannotFinish
     Gate neverOpened;
     EXPECT_THROW(loop.runTask(neverOpened.wait()), std::runtime_error);
     EXPECT_EQ(loop.clock().elapsed(), 1s);
+}
+
+TEST(VirtualLoop, DestroyingTheLoopReleasesTasksStillWaiting)
+{
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    Gate neverOpened;
+    {
+        VirtualLoop loop;
+        spawn(loop.executor(), [](std::shared_ptr<int> resource, Gate gate) -> Task<void> {
+            co_await gate.wait();
+            ++*resource;
+        }(held, neverOpened));
+        spawn(loop.executor(), [](std::shared_ptr<int> resource, Clock& clock) -> Task<void> {
+            co_await clock.sleep(std::chrono::hours(1));
+            ++*resource;
+        }(std::move(held), loop.clock()));
+        loop.runFor(1s);
+        EXPECT_FALSE(watch.expired());
+    }
+    // Both tasks went with the loop, without running on.
+    EXPECT_TRUE(watch.expired());
+    neverOpened.open();
 }
 
 TEST(VirtualLoop, GivesUpOnATaskThatNeverStops)
