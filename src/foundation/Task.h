@@ -24,8 +24,9 @@
 //   constructible, as Asio's co_spawn requires.
 //
 // Two g++ 12 coroutine faults every coroutine must steer around (both crash at run time):
-// - A co_await used directly as an if/while condition is miscompiled. Name the result first:
-//   `const bool ok = co_await f(); if (ok) ...`.
+// - A co_await used directly as an if/while condition (`if (co_await f())`, also negated
+//   or compared) is miscompiled. Name the result: `const bool ok = co_await f(); if (ok)`,
+//   or declare it in the condition: `while (auto item = co_await next())`.
 // - A lambda with captures, or any brace-initialised temporary, built inside a co_await
 //   expression is destroyed twice. Name it first: `auto body = [p] {...}; co_await
 //   invokeOn(ex, std::move(body));`. Temporaries from ordinary calls are fine.

@@ -2,7 +2,6 @@
 
 #include "foundation/CancellationLink.h"
 #include "foundation/Task.h"
-#include "foundation/TaskHandle.h"
 #include "foundation/Wakeup.h"
 
 #include <asio/bind_cancellation_slot.hpp>
@@ -64,7 +63,6 @@ public:
     }
 
     bool isEmpty() const { return running_.empty() && finished_.empty(); }
-    std::size_t runningCount() const { return running_.size(); }
 
     // The next outcome in completion order; none when no child is left. A cancellation of
     // the awaiting task cancels every child, whose outcomes then follow as usual.
@@ -124,6 +122,9 @@ Task<StoredValue<T>> storingValue(Task<T> task)
 //     for (auto id : ids) group.spawn(read(id));
 //     while (auto value = co_await group.next()) use(*value);
 //
+// (A void group's next() says whether a child ended: `while (const bool more = co_await
+// group.next())`; keep the declaration, see Task.h on g++ 12.) A child's result type must
+// be default-constructible (Task.h).
 // Children run on the owner's executor and interleave at their awaits; they can hop to
 // actors. Use a group from its owner task only. next() rethrows a child's error; cancelling
 // the owner while it awaits next() or waitAll() cancels every child. Destroying the group
