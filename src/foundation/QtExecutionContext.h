@@ -1,0 +1,89 @@
+#pragma once
+
+#include <asio/execution/blocking.hpp>
+#include <asio/execution/context.hpp>
+#include <asio/execution_context.hpp>
+
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+
+namespace sorvan {
+
+class QtExecutionContext;
+
+namespace detail {
+
+// One piece of work posted to the Qt thread.
+class QtJob {
+public:
+    virtual ~QtJob() = default;
+    virtual void run() = 0;
+};
+
+template<class F>
+class QtJobOf final : public QtJob {
+public:
+    explicit QtJobOf(F function) : function_(std::move(function)) {}
+    void run() override { std::move(function_)(); }
+
+private:
+    F function_;
+};
+
+} // namespace detail
+
+// An Asio executor that runs work on the Qt thread of its context, always by posting into
+// that thread's event loop (it never runs work inline). Wrap it in an Executor
+// (asio::any_io_executor) like any other.
+class QtExecutor {
+public:
+    explicit QtExecutor(QtExecutionContext& context) noexcept : context_(&context) {}
+
+    asio::execution_context& query(asio::execution::context_t) const noexcept;
+
+    static constexpr asio::execution::blocking_t query(asio::execution::blocking_t) noexcept
+    {
+        return asio::execution::blocking.never;
+    }
+
+    QtExecutor require(asio::execution::blocking_t::never_t) const noexcept { return *this; }
+
+    template<class F>
+    void execute(F&& function) const;
+
+    friend bool operator==(const QtExecutor&, const QtExecutor&) noexcept = default;
+
+private:
+    QtExecutionContext* context_;
+};
+
+// The execution context of the main actor in the program: work goes through posted events
+// to an object of the thread that made the context (the Qt main thread), and timers on its
+// executor are served by Asio's own timer thread, their completions posted back. Make and
+// destroy it on that thread while its event loop can still run; work still pending at
+// destruction is dropped, never run.
+class QtExecutionContext final : public asio::execution_context {
+public:
+    QtExecutionContext();
+    ~QtExecutionContext();
+
+    QtExecutor get_executor() noexcept { return QtExecutor(*this); }
+
+    // Runs job on the Qt thread by a posted event; callable from any thread.
+    void post(std::unique_ptr<detail::QtJob> job);
+
+private:
+    class Receiver;
+    std::mutex mutex_;
+    Receiver* receiver_;
+};
+
+template<class F>
+void QtExecutor::execute(F&& function) const
+{
+    context_->post(std::make_unique<detail::QtJobOf<std::decay_t<F>>>(std::forward<F>(function)));
+}
+
+} // namespace sorvan
