@@ -24,5 +24,7 @@ function(sorvan_test target)
   target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORVAN_RESOURCES_DIR=${SORVAN_RESOURCES_DIR}")
+    # Test discovery splits every list, so each property carries a single variable.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}")
 endfunction()

@@ -22,5 +22,6 @@ Q_LOGGING_CATEGORY(lcSettings, "Settings")
 Q_LOGGING_CATEGORY(lcSettingsWindow, "SettingsWindow")
 Q_LOGGING_CATEGORY(lcLayoutHover, "LayoutHover")
 Q_LOGGING_CATEGORY(lcBranding, "Branding")
+Q_LOGGING_CATEGORY(lcLocalization, "Localization")
 
 } // namespace sorvan

@@ -1,0 +1,55 @@
+#include "localisation/Bundle.h"
+
+#include "foundation/Log.h"
+#include "localisation/StringsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace sorvan::L10n {
+namespace {
+
+const QString tableFileName = QStringLiteral("Localizable.strings");
+
+QHash<QString, QString> readTable(const QString& directory)
+{
+    const QString fileName = QDir(directory).filePath(tableFileName);
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(lcLocalization(), "event=stringTableUnreadable path=%1 reason=%2", fileName, file.errorString());
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    const auto parsed = parseStringsFile(bytes);
+    if (const auto* error = std::get_if<StringsFileError>(&parsed)) {
+        logError(lcLocalization(), "event=stringTableMalformed path=%1 line=%2 reason=%3", fileName, error->line,
+                 error->reason);
+        return {};
+    }
+    QHash<QString, QString> table;
+    for (const auto& entry : std::get<std::vector<StringsEntry>>(parsed))
+        table.insert(entry.key, entry.value);
+    return table;
+}
+
+} // namespace
+
+std::shared_ptr<const Bundle> Bundle::open(const QString& directory)
+{
+    if (!QFileInfo(directory).isDir())
+        return nullptr;
+    return std::shared_ptr<const Bundle>(new Bundle(directory, readTable(directory)));
+}
+
+Bundle::Bundle(QString path, QHash<QString, QString> table) : path_(std::move(path)), table_(std::move(table)) {}
+
+QString Bundle::localizedString(const QString& key) const
+{
+    const auto found = table_.constFind(key);
+    return found == table_.constEnd() ? key : *found;
+}
+
+} // namespace sorvan::L10n

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace sorvan::platform {
+
+// Names of the system notifications about the application and its environment, posted on
+// the NotificationCenter by whoever watches the platform (the application shell in the
+// program, the test in tests).
+struct ApplicationNotifications {
+    // The application became the active one (also when it is activated again while running).
+    static inline const QString didBecomeActive = QStringLiteral("NSApplicationDidBecomeActiveNotification");
+    // The user's locale or preferred languages changed.
+    static inline const QString currentLocaleDidChange = QStringLiteral("NSCurrentLocaleDidChangeNotification");
+};
+
+} // namespace sorvan::platform
