@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <variant>
+
+namespace sorvan {
+
+// A yes/no fact about a window that may not be known. The reason is display text, resolved
+// in the language in effect when it was written.
+class WindowBooleanState {
+public:
+    struct Value {
+        bool value = false;
+        friend bool operator==(const Value&, const Value&) = default;
+    };
+    struct Unknown {
+        QString reason;
+        friend bool operator==(const Unknown&, const Unknown&);
+    };
+    using Case = std::variant<Value, Unknown>;
+
+    WindowBooleanState(Case value) : m_case(std::move(value)) {}
+    static WindowBooleanState value(bool known) { return Case(Value{known}); }
+    static WindowBooleanState unknown(QString reason) { return Case(Unknown{std::move(reason)}); }
+
+    const Case& cases() const { return m_case; }
+
+    friend bool operator==(const WindowBooleanState&, const WindowBooleanState&) = default;
+
+private:
+    Case m_case;
+};
+
+} // namespace sorvan
