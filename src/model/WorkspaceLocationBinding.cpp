@@ -31,7 +31,7 @@ std::vector<const WorkspaceDisplaySnapshot*> matchingDisplays(const WorkspaceSpa
 
 bool isOrdinaryDesktop(const WorkspaceSpaceDescriptor& space)
 {
-    return space.kind == WorkspaceSpaceKind::user();
+    return space.kind.isUser();
 }
 
 // Whether the saved desktop is still somewhere in the topology. A Space that now carries the

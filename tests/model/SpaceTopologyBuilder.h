@@ -12,7 +12,7 @@
 
 namespace sorvan::samples {
 
-inline WorkspaceSpaceDescriptor space(std::uint64_t id, std::optional<QString> uuid, std::int64_t orderIndex,
+inline WorkspaceSpaceDescriptor space(std::uint64_t id, std::optional<QString> uuid, int orderIndex,
                                       WorkspaceSpaceKind kind = WorkspaceSpaceKind::user())
 {
     return {WorkspaceSpaceID{id}, std::move(uuid), kind, orderIndex};

@@ -1,0 +1,24 @@
+#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+
+#include "localisation/L10n.h"
+
+namespace sorvan {
+
+QString WorkspaceSpaceDiagnostic::summary() const
+{
+    QString text = operation + QStringLiteral("：") + detail + QStringLiteral("（") + domain;
+    if (code)
+        text += QStringLiteral("=") + QString::number(*code);
+    else
+        text += L10n::text(L10n::Message(QStringLiteral("；无错误码")));
+    text += QStringLiteral("）");
+    return text;
+}
+
+L10n::Message WorkspaceSpaceDiagnosticError::localizedDescription() const
+{
+    // Already display text; it carries no placeholders of its own.
+    return L10n::Message(diagnostic_.summary());
+}
+
+} // namespace sorvan
