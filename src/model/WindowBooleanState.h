@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <type_traits>
 #include <variant>
 
 namespace sorvan {
@@ -20,9 +21,14 @@ public:
     };
     using Case = std::variant<Value, Unknown>;
 
-    WindowBooleanState(Case value) : m_case(std::move(value)) {}
-    static WindowBooleanState value(bool known) { return Case(Value{known}); }
-    static WindowBooleanState unknown(QString reason) { return Case(Unknown{std::move(reason)}); }
+    // One of the two cases, built in place.
+    template <class Alternative>
+        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+    WindowBooleanState(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    {
+    }
+    static WindowBooleanState value(bool known) { return Value{known}; }
+    static WindowBooleanState unknown(QString reason) { return Unknown{std::move(reason)}; }
 
     const Case& cases() const { return m_case; }
 

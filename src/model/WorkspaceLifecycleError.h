@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <type_traits>
 #include <variant>
 
 namespace sorvan {
@@ -54,7 +55,12 @@ public:
                               RecoveryUnsupported, RecoveryVerificationFailed, CatalogIdentityUnavailable,
                               SnapshotFailed, InvalidName>;
 
-    explicit WorkspaceLifecycleError(Case value) : m_case(std::move(value)) {}
+    // One of the nine cases, built in place.
+    template <class Alternative>
+        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+    explicit WorkspaceLifecycleError(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    {
+    }
 
     static WorkspaceLifecycleError unavailable(QString detail) { return WorkspaceLifecycleError(Unavailable{std::move(detail)}); }
     static WorkspaceLifecycleError workspaceNotFound(QUuid id) { return WorkspaceLifecycleError(WorkspaceNotFound{id}); }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace sorvan {
@@ -31,13 +32,18 @@ public:
     using Case = std::variant<Unbound, Bound, NeedsConfirmation>;
 
     WorkspaceLocationBinding() = default;
-    WorkspaceLocationBinding(Case value) : m_case(std::move(value)) {}
+    // One of the three cases, built in place.
+    template <class Alternative>
+        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+    WorkspaceLocationBinding(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    {
+    }
 
-    static WorkspaceLocationBinding unbound() { return Case(Unbound{}); }
-    static WorkspaceLocationBinding bound(WorkspaceLocationEvidence evidence) { return Case(Bound{std::move(evidence)}); }
+    static WorkspaceLocationBinding unbound() { return Unbound{}; }
+    static WorkspaceLocationBinding bound(WorkspaceLocationEvidence evidence) { return Bound{std::move(evidence)}; }
     static WorkspaceLocationBinding needsConfirmation(WorkspaceLocationEvidence evidence, QString reason)
     {
-        return Case(NeedsConfirmation{std::move(evidence), std::move(reason)});
+        return NeedsConfirmation{std::move(evidence), std::move(reason)};
     }
 
     const Case& cases() const { return m_case; }
