@@ -7,6 +7,8 @@
 #include "model/WorkspaceMigrationNativeFailure.h"
 #include "model/WorkspaceRuntimeSession.h"
 
+#include <algorithm>
+
 namespace sorvan {
 
 bool operator==(const WorkspaceLocationBinding::NeedsConfirmation& a,
