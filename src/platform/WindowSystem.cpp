@@ -1,0 +1,72 @@
+#include "platform/WindowSystem.h"
+
+#include "platform/LinuxDynamicLoader.h"
+
+#include <QSysInfo>
+
+#include <mutex>
+
+namespace sorvan::platform {
+
+namespace {
+
+class EmptyWindowList final : public WindowList {
+public:
+    std::optional<Value> copyWindowInfo(std::uint32_t) override { return Value::fromArray({}); }
+    std::optional<Value> createDescriptionFromArray(const std::vector<std::uint32_t>&) override
+    {
+        return Value::fromArray({});
+    }
+};
+
+class NoDisplays final : public DisplayServices {
+public:
+    std::vector<std::uint32_t> activeDisplays() const override { return {}; }
+    WorkspaceRect bounds(std::uint32_t) const override { return {}; }
+    std::optional<QString> uuidString(std::uint32_t) const override { return std::nullopt; }
+    std::uint32_t vendorNumber(std::uint32_t) const override { return 0; }
+    std::uint32_t modelNumber(std::uint32_t) const override { return 0; }
+    std::uint32_t serialNumber(std::uint32_t) const override { return 0; }
+};
+
+class NoScreens final : public ScreenList {
+public:
+    std::vector<Screen> screens() const override { return {}; }
+    bool screensHaveSeparateSpaces() const override { return true; }
+};
+
+class HostProcessInformation final : public ProcessInformation {
+public:
+    QString operatingSystemVersionString() const override { return QSysInfo::prettyProductName(); }
+};
+
+std::mutex sharedMutex;
+
+WindowSystem& sharedStorage()
+{
+    static WindowSystem system = WindowSystem::withoutWindowServer();
+    return system;
+}
+
+} // namespace
+
+WindowSystem WindowSystem::withoutWindowServer()
+{
+    return WindowSystem{std::make_shared<LinuxDynamicLoader>(), std::make_shared<EmptyWindowList>(),
+                        std::make_shared<NoDisplays>(), std::make_shared<NoScreens>(),
+                        std::make_shared<HostProcessInformation>()};
+}
+
+WindowSystem WindowSystem::shared()
+{
+    std::lock_guard lock(sharedMutex);
+    return sharedStorage();
+}
+
+void WindowSystem::installShared(WindowSystem system)
+{
+    std::lock_guard lock(sharedMutex);
+    sharedStorage() = std::move(system);
+}
+
+} // namespace sorvan::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/DisplayServices.h"
+#include "platform/DynamicLoader.h"
+#include "platform/ProcessInformation.h"
+#include "platform/ScreenList.h"
+#include "platform/WindowList.h"
+
+#include <memory>
+
+namespace sorvan::platform {
+
+// The window-system facilities one process works with. The program installs one at start
+// (the simulated desktop on this tree); code under test is handed its own.
+struct WindowSystem {
+    std::shared_ptr<DynamicLoader> loader;
+    std::shared_ptr<WindowList> windowList;
+    std::shared_ptr<DisplayServices> displays;
+    std::shared_ptr<ScreenList> screens;
+    std::shared_ptr<ProcessInformation> processInformation;
+
+    // The process's facilities. Until one is installed: the system loader and a window
+    // server that lists no window, display or screen.
+    static WindowSystem shared();
+    // Replaces the process's facilities; call before anything reads them.
+    static void installShared(WindowSystem system);
+
+    // The facilities of a system without a window server.
+    static WindowSystem withoutWindowServer();
+};
+
+} // namespace sorvan::platform

@@ -1,0 +1,374 @@
+#include "platform/sim/SimDesktop.h"
+
+#include "platform/sim/SimAccessibilityElement.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace sorvan::sim {
+
+namespace {
+
+[[noreturn]] void unknown(const char* what, unsigned long long number)
+{
+    throw std::invalid_argument(std::string("simulated desktop has no ") + what + " " + std::to_string(number));
+}
+
+SimWindow& windowIn(SimDesktopState& state, std::uint32_t number)
+{
+    auto& windows = state.desktop.windows;
+    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
+    if (it == windows.end()) {
+        unknown("window", number);
+    }
+    return *it;
+}
+
+SimDisplay& displayIn(SimDesktopState& state, std::uint32_t id)
+{
+    auto& displays = state.desktop.displays;
+    const auto it = std::find_if(displays.begin(), displays.end(), [&](const SimDisplay& d) { return d.id == id; });
+    if (it == displays.end()) {
+        unknown("display", id);
+    }
+    return *it;
+}
+
+std::uint64_t nextSpaceID(const SimDesktopSpec& desktop)
+{
+    std::uint64_t highest = 0;
+    for (const SimDisplay& d : desktop.displays) {
+        for (const SimSpace& s : d.spaces) {
+            highest = std::max(highest, s.id);
+        }
+    }
+    return highest + 1;
+}
+
+std::uint32_t nextWindowNumber(const SimDesktopSpec& desktop)
+{
+    std::uint32_t highest = 100;
+    for (const SimWindow& w : desktop.windows) {
+        highest = std::max(highest, w.number);
+    }
+    return highest + 1;
+}
+
+std::uint64_t nextElementID(const SimDesktopSpec& desktop, std::int32_t pid)
+{
+    std::uint64_t highest = 0;
+    for (const SimWindow& w : desktop.windows) {
+        if (w.ownerPID == pid) {
+            highest = std::max(highest, w.accessibilityElementID);
+        }
+    }
+    return highest + 1;
+}
+
+std::int32_t nextPID(const SimDesktopSpec& desktop)
+{
+    std::int32_t highest = 1000;
+    for (const SimProcess& p : desktop.processes) {
+        highest = std::max(highest, p.pid);
+    }
+    return highest + 1;
+}
+
+QString newUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSpec spec)
+{
+    return std::shared_ptr<SimDesktop>(new SimDesktop(std::move(spec)));
+}
+
+SimDesktop::SimDesktop(SimDesktopSpec spec)
+    : state_{std::move(spec), {}}
+{
+}
+
+SimDesktopSpec SimDesktop::snapshot() const
+{
+    std::lock_guard lock(mutex_);
+    return state_.desktop;
+}
+
+std::optional<SimDisplay> SimDesktop::display(std::uint32_t id) const
+{
+    std::lock_guard lock(mutex_);
+    for (const SimDisplay& d : state_.desktop.displays) {
+        if (d.id == id) {
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SimWindow> SimDesktop::window(std::uint32_t number) const
+{
+    std::lock_guard lock(mutex_);
+    for (const SimWindow& w : state_.desktop.windows) {
+        if (w.number == number) {
+            return w;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SimProcess> SimDesktop::process(std::int32_t pid) const
+{
+    std::lock_guard lock(mutex_);
+    for (const SimProcess& p : state_.desktop.processes) {
+        if (p.pid == pid) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+SimDisplay SimDesktop::addDisplay(SimDisplay display)
+{
+    change([&](SimDesktopState& state) {
+        if (display.id == 0) {
+            std::uint32_t highest = 0;
+            for (const SimDisplay& d : state.desktop.displays) {
+                highest = std::max(highest, d.id);
+            }
+            display.id = highest + 1;
+        }
+        for (SimSpace& space : display.spaces) {
+            if (space.id == 0) {
+                space.id = nextSpaceID(state.desktop);
+            }
+        }
+        state.desktop.displays.push_back(display);
+    });
+    return display;
+}
+
+SimSpace SimDesktop::addSpace(std::uint32_t display, std::int32_t type)
+{
+    SimSpace space;
+    change([&](SimDesktopState& state) {
+        SimDisplay& target = displayIn(state, display);
+        space = SimSpace{nextSpaceID(state.desktop), newUUID(), type};
+        target.spaces.push_back(space);
+        if (target.currentSpace == 0) {
+            target.currentSpace = space.id;
+        }
+    });
+    return space;
+}
+
+void SimDesktop::removeSpace(std::uint64_t space)
+{
+    change([&](SimDesktopState& state) {
+        bool found = false;
+        for (SimDisplay& d : state.desktop.displays) {
+            const auto before = d.spaces.size();
+            std::erase_if(d.spaces, [&](const SimSpace& s) { return s.id == space; });
+            if (d.spaces.size() != before) {
+                found = true;
+                if (d.currentSpace == space) {
+                    d.currentSpace = d.spaces.empty() ? 0 : d.spaces.front().id;
+                }
+            }
+        }
+        if (!found) {
+            unknown("Space", space);
+        }
+        for (SimWindow& w : state.desktop.windows) {
+            w.spaces.erase(space);
+        }
+    });
+}
+
+void SimDesktop::setCurrentSpace(std::uint32_t display, std::uint64_t space)
+{
+    change([&](SimDesktopState& state) {
+        SimDisplay& target = displayIn(state, display);
+        if (std::none_of(target.spaces.begin(), target.spaces.end(), [&](const SimSpace& s) { return s.id == space; })) {
+            unknown("Space on that display", space);
+        }
+        target.currentSpace = space;
+    });
+}
+
+void SimDesktop::setSeparateSpaces(bool separate)
+{
+    change([&](SimDesktopState& state) { state.desktop.separateSpaces = separate; });
+}
+
+SimProcess SimDesktop::launchProcess(SimProcess process)
+{
+    change([&](SimDesktopState& state) {
+        if (process.pid == 0) {
+            process.pid = nextPID(state.desktop);
+        }
+        state.desktop.processes.push_back(process);
+    });
+    return process;
+}
+
+void SimDesktop::terminateProcess(std::int32_t pid)
+{
+    change([&](SimDesktopState& state) {
+        if (std::erase_if(state.desktop.processes, [&](const SimProcess& p) { return p.pid == pid; }) == 0) {
+            unknown("process", static_cast<unsigned long long>(pid));
+        }
+        std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.ownerPID == pid; });
+    });
+}
+
+SimWindow SimDesktop::openWindow(SimWindow window)
+{
+    change([&](SimDesktopState& state) {
+        if (window.number == 0) {
+            window.number = nextWindowNumber(state.desktop);
+        }
+        if (window.accessibilityElementID == 0) {
+            window.accessibilityElementID = nextElementID(state.desktop, window.ownerPID);
+        }
+        state.desktop.windows.insert(state.desktop.windows.begin(), window);
+    });
+    return window;
+}
+
+void SimDesktop::closeWindow(std::uint32_t number)
+{
+    change([&](SimDesktopState& state) {
+        if (std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.number == number; }) == 0) {
+            unknown("window", number);
+        }
+    });
+}
+
+void SimDesktop::setWindowBounds(std::uint32_t number, const WorkspaceRect& bounds)
+{
+    change([&](SimDesktopState& state) { windowIn(state, number).bounds = bounds; });
+}
+
+void SimDesktop::setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces)
+{
+    change([&](SimDesktopState& state) { windowIn(state, number).spaces = std::move(spaces); });
+}
+
+void SimDesktop::setWindowOrderedIn(std::uint32_t number, bool orderedIn)
+{
+    change([&](SimDesktopState& state) { windowIn(state, number).orderedIn = orderedIn; });
+}
+
+void SimDesktop::setWindowOnScreen(std::uint32_t number, bool onScreen)
+{
+    change([&](SimDesktopState& state) { windowIn(state, number).onScreen = onScreen; });
+}
+
+void SimDesktop::setConnectionID(std::int32_t connection)
+{
+    change([&](SimDesktopState& state) { state.script.connectionID = connection; });
+}
+
+void SimDesktop::answerManagedDisplaySpaces(SimRawAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.managedDisplaySpaces = std::move(answer); });
+}
+
+void SimDesktop::editSpaceEntry(std::uint64_t space, const QString& key, std::optional<platform::Value> value)
+{
+    change([&](SimDesktopState& state) { state.script.spaceEntryEdits[space][key] = std::move(value); });
+}
+
+void SimDesktop::editGroupEntry(std::uint32_t display, const QString& key, std::optional<platform::Value> value)
+{
+    change([&](SimDesktopState& state) { state.script.groupEntryEdits[display][key] = std::move(value); });
+}
+
+void SimDesktop::insertRawSpaceEntry(std::uint32_t display, std::size_t position, platform::Value entry)
+{
+    change([&](SimDesktopState& state) { state.script.rawSpaceEntries[display].emplace_back(position, std::move(entry)); });
+}
+
+void SimDesktop::appendRawGroupEntry(platform::Value entry)
+{
+    change([&](SimDesktopState& state) { state.script.rawGroupEntries.push_back(std::move(entry)); });
+}
+
+void SimDesktop::answerWindowSpaces(std::uint32_t window, SimRawAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.windowSpaces[window] = std::move(answer); });
+}
+
+void SimDesktop::answerSpaceWindows(std::uint64_t space, SimRawAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.spaceWindows[space] = std::move(answer); });
+}
+
+void SimDesktop::answerWindowList(SimRawAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.windowList = std::move(answer); });
+}
+
+void SimDesktop::answerWindowDescriptions(SimRawAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.windowDescriptions = std::move(answer); });
+}
+
+void SimDesktop::editWindowDescription(std::uint32_t window, const QString& key, std::optional<platform::Value> value)
+{
+    change([&](SimDesktopState& state) { state.script.windowDescriptionEdits[window][key] = std::move(value); });
+}
+
+void SimDesktop::answerOrderedIn(std::uint32_t window, SimOrderedInAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.orderedIn[window] = answer; });
+}
+
+void SimDesktop::failProcessIdentifier(std::int32_t pid, platform::AXError error)
+{
+    change([&](SimDesktopState& state) { state.script.processIdentifierErrors[pid] = error; });
+}
+
+void SimDesktop::answerGetWindow(std::uint32_t window, SimGetWindowAnswer answer)
+{
+    change([&](SimDesktopState& state) { state.script.getWindow[window] = answer; });
+}
+
+platform::AccessibilityElement SimDesktop::applicationElement(std::int32_t pid)
+{
+    if (!process(pid)) {
+        return nullptr;
+    }
+    return std::make_shared<SimAccessibilityElement>(weak_from_this(), pid, SimAccessibilityElement::Application{});
+}
+
+platform::AccessibilityElement SimDesktop::windowElement(std::uint32_t number)
+{
+    const std::optional<SimWindow> found = window(number);
+    if (!found) {
+        return nullptr;
+    }
+    return std::make_shared<SimAccessibilityElement>(weak_from_this(), found->ownerPID,
+                                                     SimAccessibilityElement::Window{number});
+}
+
+int SimDesktop::callCount(const QString& function) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = calls_.find(function);
+    return it == calls_.end() ? 0 : it->second;
+}
+
+void SimDesktop::resetCallCounts()
+{
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+}
+
+} // namespace sorvan::sim

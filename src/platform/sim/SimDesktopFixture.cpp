@@ -1,0 +1,146 @@
+#include "platform/sim/SimDesktopFixture.h"
+
+#include "foundation/Json.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <map>
+#include <set>
+
+namespace sorvan::sim {
+
+namespace {
+
+using json::Decoder;
+
+WorkspaceRect rect(const Decoder& d)
+{
+    return {d.field("x").number(), d.field("y").number(), d.field("width").number(), d.field("height").number()};
+}
+
+template <typename T, typename Read>
+T optionalOr(const Decoder& d, std::string_view key, T fallback, Read read)
+{
+    const std::optional<Decoder> field = d.optionalField(key);
+    return field ? read(*field) : fallback;
+}
+
+SimDisplay display(const Decoder& d, std::set<std::uint64_t>& spaceIDs)
+{
+    SimDisplay display;
+    display.id = d.field("id").uint32();
+    if (const auto uuid = d.optionalField("uuid")) {
+        display.uuid = uuid->string();
+    }
+    display.name = d.field("name").string();
+    display.frame = rect(d.field("frame"));
+    display.visibleFrame = rect(d.field("visibleFrame"));
+    display.vendorNumber = d.field("vendorNumber").uint32();
+    display.modelNumber = d.field("modelNumber").uint32();
+    display.serialNumber = d.field("serialNumber").uint32();
+    display.backingScaleFactor = d.field("backingScaleFactor").number();
+    display.reportsScreenNumber = optionalOr(d, "reportsScreenNumber", true, [](const Decoder& f) { return f.boolean(); });
+    for (const Decoder& s : d.field("spaces").elements()) {
+        SimSpace space{s.field("id").uint64(), s.field("uuid").string(), s.field("type").int32()};
+        if (space.id == 0 || !spaceIDs.insert(space.id).second) {
+            s.field("id").fail(QStringLiteral("Space numbers must be unique and not 0"));
+        }
+        display.spaces.push_back(space);
+    }
+    const Decoder current = d.field("currentSpace");
+    display.currentSpace = current.uint64();
+    bool known = false;
+    for (const SimSpace& space : display.spaces) {
+        known = known || space.id == display.currentSpace;
+    }
+    if (!known) {
+        current.fail(QStringLiteral("the current Space is not one of the display's Spaces"));
+    }
+    return display;
+}
+
+SimProcess process(const Decoder& d)
+{
+    return SimProcess{d.field("pid").int32(), d.field("bundleIdentifier").string(), d.field("name").string(),
+                      d.field("launchDate").date()};
+}
+
+SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std::set<std::uint64_t>& spaceIDs,
+                 std::map<std::int32_t, std::uint64_t>& lastElement)
+{
+    SimWindow window;
+    window.number = d.field("number").uint32();
+    window.ownerPID = d.field("ownerPID").int32();
+    if (!pids.count(window.ownerPID)) {
+        d.field("ownerPID").fail(QStringLiteral("the owner is no listed process"));
+    }
+    window.layer = optionalOr(d, "layer", 0, [](const Decoder& f) { return f.int32(); });
+    window.bounds = rect(d.field("bounds"));
+    window.onScreen = optionalOr(d, "onScreen", true, [](const Decoder& f) { return f.boolean(); });
+    window.orderedIn = optionalOr(d, "orderedIn", true, [](const Decoder& f) { return f.boolean(); });
+    for (const Decoder& s : d.field("spaces").elements()) {
+        if (!spaceIDs.count(s.uint64())) {
+            s.fail(QStringLiteral("no display has this Space"));
+        }
+        window.spaces.insert(s.uint64());
+    }
+    window.title = optionalOr(d, "title", QString(), [](const Decoder& f) { return f.string(); });
+    std::uint64_t& last = lastElement[window.ownerPID];
+    window.accessibilityElementID =
+        optionalOr(d, "accessibilityElementID", last + 1, [](const Decoder& f) { return f.uint64(); });
+    last = std::max(last, window.accessibilityElementID);
+    return window;
+}
+
+} // namespace
+
+SimDesktopSpec SimDesktopFixture::parse(const QByteArray& text)
+{
+    const json::Value root = json::parse(text);
+    const Decoder d(root);
+    SimDesktopSpec spec;
+    spec.osVersion = d.field("osVersion").string();
+    spec.separateSpaces = d.field("separateSpaces").boolean();
+
+    std::set<std::uint32_t> displayIDs;
+    std::set<std::uint64_t> spaceIDs;
+    for (const Decoder& entry : d.field("displays").elements()) {
+        spec.displays.push_back(display(entry, spaceIDs));
+        if (!displayIDs.insert(spec.displays.back().id).second) {
+            entry.field("id").fail(QStringLiteral("display numbers must be unique"));
+        }
+    }
+    std::set<std::int32_t> pids;
+    for (const Decoder& entry : d.field("processes").elements()) {
+        spec.processes.push_back(process(entry));
+        if (!pids.insert(spec.processes.back().pid).second) {
+            entry.field("pid").fail(QStringLiteral("process identifiers must be unique"));
+        }
+    }
+    std::set<std::uint32_t> numbers;
+    std::map<std::int32_t, std::uint64_t> lastElement;
+    for (const Decoder& entry : d.field("windows").elements()) {
+        spec.windows.push_back(window(entry, pids, spaceIDs, lastElement));
+        if (spec.windows.back().number == 0 || !numbers.insert(spec.windows.back().number).second) {
+            entry.field("number").fail(QStringLiteral("window numbers must be unique and not 0"));
+        }
+    }
+    return spec;
+}
+
+SimDesktopSpec SimDesktopFixture::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw json::DecodeError(QString(), QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+    return parse(file.readAll());
+}
+
+QString SimDesktopFixture::defaultFixturePath(const QString& resourceDirectory)
+{
+    return QDir(resourceDirectory).filePath(QStringLiteral("sim/default-desktop.json"));
+}
+
+} // namespace sorvan::sim

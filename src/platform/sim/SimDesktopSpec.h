@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace sorvan::sim {
+
+// Space types of the window server.
+namespace SimSpaceType {
+inline constexpr std::int32_t user = 0;
+inline constexpr std::int32_t fullscreen = 4;
+} // namespace SimSpaceType
+
+struct SimSpace {
+    std::uint64_t id = 0;
+    QString uuid;
+    std::int32_t type = SimSpaceType::user;
+
+    friend bool operator==(const SimSpace&, const SimSpace&) = default;
+};
+
+// One display with its screen and its Spaces (in the window server's order). Frames are in the
+// global top-left space; the first display of a desktop is the primary one.
+struct SimDisplay {
+    std::uint32_t id = 0;
+    std::optional<QString> uuid;
+    QString name;
+    WorkspaceRect frame;
+    WorkspaceRect visibleFrame;
+    std::uint32_t vendorNumber = 0;
+    std::uint32_t modelNumber = 0;
+    std::uint32_t serialNumber = 0;
+    double backingScaleFactor = 2.0;
+    // False: the display's screen lists no screen number in its device description.
+    bool reportsScreenNumber = true;
+    std::vector<SimSpace> spaces;
+    std::uint64_t currentSpace = 0;
+
+    friend bool operator==(const SimDisplay&, const SimDisplay&) = default;
+};
+
+struct SimProcess {
+    std::int32_t pid = 0;
+    QString bundleIdentifier;
+    QString name;
+    QDateTime launchDate;
+
+    friend bool operator==(const SimProcess&, const SimProcess&) = default;
+};
+
+struct SimWindow {
+    std::uint32_t number = 0;
+    std::int32_t ownerPID = 0;
+    std::int32_t layer = 0;
+    WorkspaceRect bounds;  // global top-left space
+    bool onScreen = true;
+    bool orderedIn = true;
+    std::set<std::uint64_t> spaces;
+    QString title;
+    // The identifier that the owner's remote accessibility tokens name this window by.
+    std::uint64_t accessibilityElementID = 0;
+
+    friend bool operator==(const SimWindow&, const SimWindow&) = default;
+};
+
+// A whole desktop: what a fixture describes and what the model holds. Windows are listed
+// front to back.
+struct SimDesktopSpec {
+    QString osVersion = QStringLiteral("Version 14.5 (Build 23F79)");
+    bool separateSpaces = true;
+    std::vector<SimDisplay> displays;
+    std::vector<SimProcess> processes;
+    std::vector<SimWindow> windows;
+
+    friend bool operator==(const SimDesktopSpec&, const SimDesktopSpec&) = default;
+};
+
+} // namespace sorvan::sim

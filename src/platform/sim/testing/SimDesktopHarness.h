@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDynamicLoader.h"
+#include "platform/sim/SimWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvan::sim {
+
+// A freshly booted simulated desktop with every platform facility over it, and the helpers
+// that tests use to set a scene up. Helpers return what they made, or throw with a message.
+class SimDesktopHarness {
+public:
+    explicit SimDesktopHarness(SimDesktopSpec spec);
+
+    // Two side-by-side displays: display 1 (1440 x 900, menu bar 25 pt, the primary) with
+    // Spaces 1 (current) and 2, and display 2 (1920 x 1080) to its right with Space 3.
+    static SimDesktopSpec twoDisplaysWithMenuBar();
+
+    SimDesktop& desktop() { return *sim_.desktop; }
+    SimDynamicLoader& loader() { return *sim_.loader; }
+    const platform::WindowSystem& system() const { return sim_.system; }
+
+    // A running application named after the last part of its bundle identifier.
+    SimProcess launchApp(const QString& bundleIdentifier);
+    // A window of the application on the current Space of the display it overlaps most.
+    SimWindow openWindow(const SimProcess& app, const WorkspaceRect& frame);
+    SimSpace addSpace(std::uint32_t display);
+
+private:
+    SimWindowSystem sim_;
+};
+
+// Every test starts from a fresh two-display desktop, whose layout is checked before the
+// test body runs so that a broken fixture fails here and not in every test.
+class SimDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    SimDesktopHarness& sim() { return *harness_; }
+
+private:
+    std::optional<SimDesktopHarness> harness_;
+};
+
+} // namespace sorvan::sim

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/AccessibilityElement.h"
+#include "platform/ScreenList.h"
+#include "platform/Value.h"
+#include "platform/WindowSystem.h"
+#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
+#include "system/spaces/records/WorkspaceSpaceRead.h"
+#include "system/spaces/records/WorkspaceSpaceTopology.h"
+#include "system/spaces/records/WorkspaceSpaceWindowCandidate.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace sorvan {
+
+// Reads of displays, Spaces and window-server windows. No read throws or logs: each returns
+// what it could read with diagnostics of what failed or looked doubtful. A value is one
+// reference to the resolved function table plus the platform facilities; copies are cheap.
+class WorkspaceSpaceAccess {
+public:
+    // Over the process's function table and window system.
+    WorkspaceSpaceAccess();
+    WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system);
+
+    std::shared_ptr<const WorkspaceSpaceNativeSymbols> native;
+    platform::WindowSystem system;
+
+    // Displays and Spaces joined into one snapshot. Main actor only (reads the screen list).
+    WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology(const WorkspaceSpaceReadBatch& batch) const;
+
+    // The Spaces a window is on. The process only labels the diagnostics.
+    WorkspaceSpaceRead<std::set<WorkspaceSpaceID>> readWindowSpaces(std::uint32_t windowID,
+                                                                     std::optional<std::int32_t> processIdentifier,
+                                                                     const WorkspaceSpaceReadBatch& batch) const;
+    // The windows the window server lists for the Spaces, with their descriptions.
+    WorkspaceSpaceRead<WorkspaceSpaceCandidateSnapshot>
+    readSpaceWindowCandidates(const std::set<WorkspaceSpaceID>& spaceIDs, const WorkspaceSpaceReadBatch& batch) const;
+
+    // Whether a window-server window still exists, and whose it is.
+    WorkspaceSpaceRead<WorkspaceSpaceWindowPresence> verifyExactWindow(std::uint32_t windowID,
+                                                                       std::optional<std::int32_t> expectedPID,
+                                                                       const WorkspaceSpaceReadBatch& batch) const;
+    // The window-server number of an accessibility element, after checking its process.
+    WorkspaceSpaceRead<std::uint32_t> verifyAccessibilityWindow(const platform::AccessibilityElement& element,
+                                                                std::optional<std::int32_t> expectedPID,
+                                                                const WorkspaceSpaceReadBatch& batch) const;
+    // Whether a confirmed window of the expected process is ordered in.
+    WorkspaceSpaceRead<bool> readOrderedInState(std::uint32_t windowID, std::optional<std::int32_t> expectedPID,
+                                                const WorkspaceSpaceReadBatch& batch) const;
+    // An element of another process's window, made from its remote token; the caller owns it.
+    platform::AccessibilityElement remoteAccessibilityElement(std::int32_t processIdentifier,
+                                                              std::uint64_t elementIdentifier) const;
+    // readWindowSpaces, only for a window that belongs to the expected process.
+    WorkspaceSpaceRead<std::set<WorkspaceSpaceID>> verifyCandidateOwner(std::uint32_t windowID,
+                                                                        std::int32_t expectedPID,
+                                                                        const WorkspaceSpaceReadBatch& batch,
+                                                                        const QString& operation,
+                                                                        WorkspaceSpaceID spaceID) const;
+
+    // One candidate from its window number, the descriptions by window number and the
+    // queried Spaces that listed it.
+    static WorkspaceSpaceWindowCandidate
+    makeWindowCandidate(std::uint32_t windowID, const std::map<std::uint32_t, platform::Value::Map>& descriptions,
+                        const std::map<std::uint32_t, std::set<WorkspaceSpaceID>>& spacesByWindow);
+
+    // The snapshot of one screen; nothing when it has no display number.
+    std::optional<WorkspaceDisplaySnapshot> makeDisplaySnapshot(const platform::Screen& screen,
+                                                                double primaryHeight) const;
+    // The Space id of a Space entry (a dictionary); nothing when it has none that is valid.
+    static std::optional<WorkspaceSpaceID> parseSpaceID(const platform::Value::Map& entry);
+
+    // The 20-byte remote token of a process's element.
+    static QByteArray remoteToken(std::int32_t processIdentifier, std::uint64_t elementIdentifier);
+};
+
+} // namespace sorvan

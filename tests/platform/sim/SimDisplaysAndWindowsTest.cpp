@@ -1,0 +1,78 @@
+#include "SimTestSupport.h"
+
+#include "platform/WindowList.h"
+
+namespace sorvan::sim {
+namespace {
+
+using platform::Value;
+namespace Key = platform::WindowDescriptionKey;
+
+using SimDisplaysAndWindows = SimDesktopTest;
+
+TEST_F(SimDisplaysAndWindows, ScreensArePrimaryFirstInBottomLeftCoordinates)
+{
+    const std::vector<platform::Screen> screens = sim().system().screens->screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].frame, (WorkspaceRect{{0, 0}, {1440, 900}}));
+    EXPECT_EQ(screens[0].visibleFrame, (WorkspaceRect{{0, 0}, {1440, 875}})) << "the menu bar is at the top";
+    EXPECT_EQ(screens[1].frame, (WorkspaceRect{{1440, -180}, {1920, 1080}}));
+    EXPECT_EQ(screens[1].deviceDescription.find(platform::ScreenDeviceKey::screenNumber)->number()->uint32Value(), 2u);
+    EXPECT_TRUE(sim().system().screens->screensHaveSeparateSpaces());
+
+    EXPECT_EQ(sim().system().displays->bounds(2), (WorkspaceRect{{1440, 0}, {1920, 1080}}));
+    EXPECT_EQ(sim().system().displays->uuidString(2), sim().desktop().display(2)->uuid);
+    EXPECT_EQ(sim().system().displays->uuidString(77), std::nullopt);
+}
+
+TEST_F(SimDisplaysAndWindows, AScreenCanLackItsScreenNumber)
+{
+    SimDisplay display = *sim().desktop().display(2);
+    SimDesktopSpec spec = sim().desktop().snapshot();
+    spec.displays[1].reportsScreenNumber = false;
+    SimDesktopHarness other(spec);
+    const auto screens = other.system().screens->screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[1].deviceDescription.find(platform::ScreenDeviceKey::screenNumber), nullptr);
+    EXPECT_EQ(screens[1].localizedName, display.name);
+}
+
+TEST_F(SimDisplaysAndWindows, DescribesWindowsWithTheUsualKeys)
+{
+    const SimProcess app = sim().launchApp(QStringLiteral("com.example.notes"));
+    const SimWindow window = sim().openWindow(app, {{100, 120}, {400, 300}});
+    const std::optional<Value> list = sim().system().windowList->createDescriptionFromArray({window.number, 999});
+    ASSERT_TRUE(list && list->array());
+    ASSERT_EQ(list->array()->size(), 1u) << "unknown numbers are left out";
+    const Value& description = list->array()->front();
+    EXPECT_EQ(description.find(Key::number)->number()->uint32Value(), window.number);
+    EXPECT_EQ(description.find(Key::ownerPID)->number()->int32Value(), app.pid);
+    EXPECT_EQ(platform::rectFromDictionary(*description.find(Key::bounds)), window.bounds);
+    EXPECT_EQ(description.find(Key::isOnscreen)->boolean(), true);
+    EXPECT_EQ(*description.find(Key::ownerName)->text(), QStringLiteral("notes"));
+
+    sim().desktop().editWindowDescription(window.number, Key::bounds, Value::fromText(QStringLiteral("oops")));
+    const Value edited = sim().system().windowList->createDescriptionFromArray({window.number})->array()->front();
+    EXPECT_FALSE(platform::rectFromDictionary(*edited.find(Key::bounds)));
+
+    sim().desktop().setWindowOnScreen(window.number, false);
+    EXPECT_TRUE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly)->array()->empty());
+    EXPECT_EQ(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all)->array()->size(), 1u);
+
+    sim().desktop().answerWindowList(SimRawAnswer::null());
+    EXPECT_FALSE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all));
+    EXPECT_TRUE(sim().system().windowList->createDescriptionFromArray({window.number}))
+        << "the two calls are scripted apart";
+}
+
+TEST_F(SimDisplaysAndWindows, TerminatingAnApplicationClosesItsWindows)
+{
+    const SimProcess app = sim().launchApp(QStringLiteral("com.example.notes"));
+    const SimWindow window = sim().openWindow(app, {{100, 120}, {400, 300}});
+    sim().desktop().terminateProcess(app.pid);
+    EXPECT_FALSE(sim().desktop().window(window.number));
+    EXPECT_THROW(sim().desktop().closeWindow(window.number), std::invalid_argument);
+}
+
+} // namespace
+} // namespace sorvan::sim
