@@ -16,6 +16,13 @@ bool canonicallyEqual(const QString& a, const QString& b)
     return a == b || canonicalForm(a) == canonicalForm(b);
 }
 
+bool canonicallyEqual(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return canonicallyEqual(*a, *b);
+}
+
 std::size_t canonicalHash(const QString& text, std::size_t seed)
 {
     return qHash(canonicalForm(text), seed);

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <optional>
 
 namespace sorvan {
 
@@ -14,6 +15,8 @@ namespace sorvan {
 QString canonicalForm(const QString& text);
 
 bool canonicallyEqual(const QString& a, const QString& b);
+// Optional texts: both absent, or both present and canonically equal.
+bool canonicallyEqual(const std::optional<QString>& a, const std::optional<QString>& b);
 
 // Hashes the NFC form, so canonically equal texts hash equal.
 std::size_t canonicalHash(const QString& text, std::size_t seed = 0);

@@ -37,6 +37,16 @@ TEST(Unicode, CanonicalEquivalenceComparesNfcFormsAndKeepsCase)
     EXPECT_EQ(canonicalForm(u(u"cafe\u0301")), u(u"caf\u00E9"));
 }
 
+TEST(Unicode, OptionalTextsAreEqualWhenBothAbsentOrBothCanonicallyEqual)
+{
+    using Text = std::optional<QString>;
+    EXPECT_TRUE(canonicallyEqual(Text(), Text()));
+    EXPECT_TRUE(canonicallyEqual(Text(u(u"caf\u00E9")), Text(u(u"cafe\u0301"))));
+    EXPECT_FALSE(canonicallyEqual(Text(), Text(QString())));
+    EXPECT_FALSE(canonicallyEqual(Text(QString()), Text()));
+    EXPECT_FALSE(canonicallyEqual(Text(u(u"a")), Text(u(u"A"))));
+}
+
 TEST(Unicode, FoldingIgnoresCaseAndDiacriticsButNotOtherLetters)
 {
     struct Case {

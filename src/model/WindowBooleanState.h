@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <type_traits>
+#include <variant>
+
+namespace sorvan {
+
+// A yes/no fact about a window that may not be known. The reason is display text, resolved
+// in the language in effect when it was written.
+class WindowBooleanState {
+public:
+    struct Value {
+        bool value = false;
+        friend bool operator==(const Value&, const Value&) = default;
+    };
+    struct Unknown {
+        QString reason;
+        friend bool operator==(const Unknown&, const Unknown&);
+    };
+    using Case = std::variant<Value, Unknown>;
+
+    // One of the two cases, built in place.
+    template <class Alternative>
+        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+    WindowBooleanState(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    {
+    }
+    static WindowBooleanState value(bool known) { return Value{known}; }
+    static WindowBooleanState unknown(QString reason) { return Unknown{std::move(reason)}; }
+
+    const Case& cases() const { return m_case; }
+
+    friend bool operator==(const WindowBooleanState&, const WindowBooleanState&) = default;
+
+private:
+    Case m_case;
+};
+
+} // namespace sorvan

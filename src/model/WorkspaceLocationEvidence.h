@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/Json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+
+namespace sorvan {
+
+// A display and Space as observed at one moment by one run of the program.
+struct WorkspaceLocationEvidence {
+    QUuid runtimeSessionID;             // the run that observed it
+    QString displayUUID;                // compared as exact text
+    std::uint64_t spaceID = 0;          // the Space's number then
+    std::optional<QString> spaceUUID;   // the Space's identity when recorded
+    std::optional<QString> displayName; // for presentation
+    std::optional<QString> spaceLabel;  // for presentation
+    QDateTime observedAt;
+
+    static WorkspaceLocationEvidence fromJson(const json::Decoder& decoder);
+    json::Value toJson() const;
+
+    friend bool operator==(const WorkspaceLocationEvidence&, const WorkspaceLocationEvidence&);
+};
+
+} // namespace sorvan

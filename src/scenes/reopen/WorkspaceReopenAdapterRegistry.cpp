@@ -1,0 +1,51 @@
+#include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
+
+#include "foundation/Unicode.h"
+#include "localisation/L10n.h"
+#include "model/WorkspaceLifecycleError.h"
+#include "scenes/reopen/WorkspaceReopenPayloads.h"
+
+#include <QUrl>
+
+namespace sorvan {
+
+namespace {
+
+const QString kLaunchAdapter = QStringLiteral("application-launch");
+const QString kLaunchStrategy = QStringLiteral("launch-application-only");
+const QString kFinderAdapter = QStringLiteral("finder-folder-window");
+const QString kFinderBundle = QStringLiteral("com.apple.finder");
+const QString kFinderStrategy = QStringLiteral("finder-location-url-and-new-window-id");
+
+[[noreturn]] void refuse(const L10n::Message& reason)
+{
+    throw WorkspaceLifecycleError::recoveryUnsupported(L10n::text(reason));
+}
+
+} // namespace
+
+void WorkspaceReopenAdapterRegistry::validate(const ReopenDescriptor& descriptor) const
+{
+    if (canonicallyEqual(descriptor.adapterID, kLaunchAdapter) && descriptor.schemaVersion == 1
+        && canonicallyEqual(descriptor.verificationStrategy, kLaunchStrategy)) {
+        const auto payload = WorkspaceApplicationLaunchPayload::decode(descriptor.payloadJSON);
+        if (payload.bundleIdentifier.isEmpty()
+            || !canonicallyEqual(payload.bundleIdentifier, descriptor.applicationBundleIdentifier))
+            refuse({QStringLiteral("应用启动描述中的 Bundle ID 与成员应用不一致")});
+        return;
+    }
+    if (canonicallyEqual(descriptor.adapterID, kFinderAdapter) && descriptor.schemaVersion == 1
+        && canonicallyEqual(descriptor.applicationBundleIdentifier, kFinderBundle)
+        && canonicallyEqual(descriptor.verificationStrategy, kFinderStrategy)) {
+        const auto payload = FinderWorkspaceReopenPayload::decode(descriptor.payloadJSON);
+        // Whether the path exists, or is a folder, plays no part.
+        const QUrl url(payload.urlString);
+        if (!url.isValid() || !url.isLocalFile())
+            refuse({QStringLiteral("Finder 恢复地址不是本地文件夹 URL：%1$@"), {payload.urlString}});
+        return;
+    }
+    refuse({QStringLiteral("没有注册适用于 %1$@ 的启动描述（adapter=%2$@，version=%3$@）"),
+            {descriptor.applicationBundleIdentifier, descriptor.adapterID, QString::number(descriptor.schemaVersion)}});
+}
+
+} // namespace sorvan

@@ -1,0 +1,23 @@
+#include "system/windows/records/WorkspaceWindow.h"
+
+#include "foundation/Unicode.h"
+
+#include <algorithm>
+
+namespace sorvan {
+
+bool operator==(const WorkspaceWindow& a, const WorkspaceWindow& b)
+{
+    const auto sameTexts = [](const std::vector<QString>& x, const std::vector<QString>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const QString& p, const QString& q) { return canonicallyEqual(p, q); });
+    };
+    return a.id == b.id && canonicallyEqual(a.title, b.title) && a.bounds == b.bounds && a.minimized == b.minimized
+        && a.supportsClose == b.supportsClose && a.canMove == b.canMove && a.isStandard == b.isStandard
+        && canonicallyEqual(a.unavailableReason, b.unavailableReason) && a.windowMatch == b.windowMatch
+        && a.minimizedState == b.minimizedState && a.hiddenState == b.hiddenState
+        && a.exactWindowID == b.exactWindowID && sameTexts(a.identityDiagnostics, b.identityDiagnostics)
+        && a.userWindowState == b.userWindowState && a.orderedInState == b.orderedInState;
+}
+
+} // namespace sorvan
