@@ -54,8 +54,7 @@ WorkspaceRect& leftFrame(MatchFixture& f)
 INSTANTIATE_TEST_SUITE_P(
     Steps, AppliedLayoutMatch,
     ::testing::Values(
-        MatchCase{"Unchanged", [](MatchFixture&) {}, true},
-        MatchCase{"FramesThatOnlyTouch", [](MatchFixture&) {}, true},
+        MatchCase{"UnchangedFramesThatTouch", [](MatchFixture&) {}, true},
         MatchCase{"LayoutRatioChanged",
                   [](MatchFixture& f) {
                       f.definition.layout.root = WorkspaceLayoutNodeDefinition::split(
