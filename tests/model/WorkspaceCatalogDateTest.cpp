@@ -14,7 +14,7 @@ TEST(CatalogDate, EqualsItsOwnFileFormAndKeepsTheSecondItFallsIn)
 {
     const QDateTime utc2024(QDate(2024, 3, 9), QTime(14, 5, 7, 999), QTimeZone::utc());
     const QDateTime before1970(QDate(1969, 12, 31), QTime(23, 59, 59, 500), QTimeZone::utc());
-    const QDateTime offset(QDate(2024, 3, 9), QTime(22, 5, 7, 250), QTimeZone::fromSecondsAheadOfUtc(8 * 3600));
+    const QDateTime offset(QDate(2024, 3, 9), QTime(22, 5, 7, 250), QTimeZone(8 * 3600));
     for (const QDateTime& instant : {utc2024, before1970, offset}) {
         const QDateTime date = catalogDate(instant);
         const json::Value text = json::date(date);

@@ -104,7 +104,8 @@ TEST_P(CatalogRule, ReportsTheFirstBrokenRuleAndChangesNothing)
         ASSERT_TRUE(GetParam().expected) << L10n::localizedDescription(error).toStdString();
         EXPECT_EQ(error, *GetParam().expected) << L10n::localizedDescription(error).toStdString();
     }
-    EXPECT_EQ(document, before);
+    // As text, so that a NaN the case planted compares equal to itself.
+    EXPECT_EQ(document.toJson().dump(), before.toJson().dump());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"CoverPathClimbingOut", [](auto& d) { setCoverPath(d, QStringLiteral("covers/../a.png")); },
                  invalidScene(kCover)},
         RuleCase{"CoverPathBlank", [](auto& d) { setCoverPath(d, QStringLiteral("   ")); }, invalidScene(kCover)},
-        RuleCase{"CoverPathWithNUL", [](auto& d) { setCoverPath(d, QStringLiteral("covers/a") + QChar(u'\0') + ".png"); },
+        RuleCase{"CoverPathWithNUL", [](auto& d) { setCoverPath(d, QStringLiteral("covers/a") + QChar(u'\0') + QStringLiteral(".png")); },
                  invalidScene(kCover)},
         RuleCase{"CoverOfALaterRevision", [](auto& d) { scene(d).lastClosedSnapshot->definitionRevision = 3; },
                  invalidScene(kCover)}));
