@@ -5,13 +5,25 @@
 #include "model/ReopenDescriptorValidating.h"
 #include "model/WorkspaceCatalogDocument.h"
 #include "model/WorkspaceDefinition.h"
+#include "model/WorkspaceLocationEvidence.h"
+#include "model/WorkspaceMigrationDraft.h"
+#include "model/WorkspaceMigrationIntent.h"
+#include "model/WorkspaceMigrationMemberProgress.h"
+#include "model/WorkspaceMigrationOperation.h"
+#include "model/WorkspaceMigrationVerification.h"
+#include "model/WorkspaceMigrationViewpoint.h"
+#include "repository/WorkspaceRepositoryCommit.h"
+#include "repository/WorkspaceRepositoryRequest.h"
 #include "repository/WorkspaceRepositoryStorage.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -50,6 +62,76 @@ public:
     // A copy of the first Scene with this identifier; nothing when there is none.
     Task<std::optional<WorkspaceDefinition>> workspace(QUuid id) const;
 
+    // A copy of the Scene when it still has `expectedRevision`; throws workspaceNotFound or
+    // revisionConflict (both revisions present) otherwise.
+    Task<WorkspaceDefinition> workspace(QUuid id, std::uint64_t expectedRevision) const;
+
+    // Scene change requests (WorkspaceRepositoryApply.cpp).
+
+    // Creates, replaces or deletes a Scene and stores a receipt for the request in the same
+    // commit. A request whose identifier already has a receipt with the same Scene and
+    // fingerprint is answered from it without a write; the identifier with other content is
+    // reusedOperationID. Throws invalidDocument, reusedOperationID, mismatchedWorkspaceID,
+    // revisionConflict, workspaceAlreadyExists, workspaceNotFound, revisionOverflow or
+    // saveFailed; nothing changes on failure.
+    Task<WorkspaceRepositoryCommit> apply(WorkspaceRepositoryRequest request);
+
+    // The request's content without its operation identifier, in the repository's encoding;
+    // two requests have the same content exactly when these bytes are equal. Throws
+    // invalidDocument when the content cannot be encoded.
+    Task<QByteArray> fingerprint(WorkspaceRepositoryRequest request) const;
+
+    // The migration journal (WorkspaceRepositoryJournal.cpp). Each write checks, changes and
+    // commits in one step; a begin, a progress record or a completion whose content is
+    // already stored is answered from it without a write.
+
+    // Where a journal entry stands: the catalog now and the entry's position in its
+    // migrationOperations.
+    struct ActiveMigration {
+        WorkspaceCatalogDocument document;
+        std::size_t index = 0;
+    };
+
+    // The operation whose intent has this identifier, whatever its status; nothing when none.
+    Task<std::optional<WorkspaceMigrationOperation>> migrationOperation(QUuid id) const;
+    // The operation with this identifier when it is at `expectedVersion`, whatever its status.
+    // Throws migrationNotFound or migrationVersionConflict.
+    Task<ActiveMigration> activeMigration(QUuid operationID, std::uint64_t expectedVersion) const;
+
+    // Stores a new active operation for the intent's Scene, which must still be as the intent
+    // pinned it, with its viewpoint and target observed in this run. Returns the stored
+    // operation.
+    Task<WorkspaceMigrationOperation> beginMigration(WorkspaceMigrationIntent intent);
+    // Appends a reading of one member made in this run and clears the final verification. A
+    // reading not newer than the member's last one of that version is staleMigrationProgress,
+    // unless it is that very reading.
+    Task<WorkspaceMigrationOperation> recordMigrationProgress(QUuid operationID,
+                                                              WorkspaceMigrationMemberProgress progress);
+    // Re-targets an active or cancelled operation for this run: the new target must name the
+    // stored place (the same Space UUID, or the same Space number in the same run). The
+    // operation becomes active under a new version and completion identifier.
+    Task<WorkspaceMigrationOperation> resumeMigration(QUuid operationID, std::uint64_t expectedVersion,
+                                                      WorkspaceLocationEvidence target,
+                                                      WorkspaceMigrationViewpoint viewpoint, QDateTime date);
+    // Records a verification of the version in force, made in this run, as the final one.
+    Task<WorkspaceMigrationOperation> recordMigrationVerification(QUuid operationID,
+                                                                  WorkspaceMigrationVerification verification);
+    // Binds the Scene to the target with the draft's layout and placement, marks the
+    // operation completed and stores the completion receipt, all in one commit. Repeating it
+    // answers from that receipt with didApply false.
+    Task<WorkspaceRepositoryCommit> completeMigration(QUuid operationID, std::uint64_t expectedVersion);
+
+    // Changes of an operation outside a run (WorkspaceRepositoryMigrationEdits.cpp).
+
+    // Marks an active operation cancelled at `date`; a cancelled one is returned unchanged, a
+    // completed one is migrationNotActive.
+    Task<WorkspaceMigrationOperation> cancelMigration(QUuid operationID, std::uint64_t expectedVersion,
+                                                      QDateTime date);
+    // Gives an active or cancelled operation a new draft under a new version and completion
+    // identifier, keeping its status. The Scene must still have the migration's base revision.
+    Task<WorkspaceMigrationOperation> replaceMigrationDraft(QUuid operationID, std::uint64_t expectedVersion,
+                                                            WorkspaceMigrationDraft draft, QDateTime date);
+
     // Commits `document` as the next catalog: raises its catalogRevision (the caller keeps the
     // raised number even when a later step fails), validates, encodes and saves it, then
     // keeps it. Throws revisionOverflow, the validation error unchanged, or saveFailed; on
@@ -74,6 +156,29 @@ private:
     // Encodes and saves a validated document and makes it the catalog in memory.
     void commitNow(const WorkspaceCatalogDocument& document);
     QString filePath() const;
+
+    // Synchronous steps of the operations above; each runs on the strand without suspending,
+    // from its first check to the end of its commit.
+    const WorkspaceDefinition& pinnedWorkspace(const QUuid& id, std::uint64_t expectedRevision) const;
+    WorkspaceRepositoryCommit applyNow(const WorkspaceRepositoryRequest& request);
+    std::size_t activeMigrationIndex(const QUuid& operationID, std::uint64_t expectedVersion) const;
+    void ensureNoOtherActiveMigration(const QUuid& workspaceID, const QUuid& operationID) const;
+    void ensureCurrentRuntimeSession(const WorkspaceMigrationOperation& operation) const;
+    // Commits `document`, whose entry at `index` was changed, and returns that entry as stored.
+    WorkspaceMigrationOperation commitOperation(WorkspaceCatalogDocument document, std::size_t index);
+    WorkspaceMigrationOperation beginNow(const WorkspaceMigrationIntent& intent);
+    WorkspaceMigrationOperation recordProgressNow(const QUuid& operationID,
+                                                  const WorkspaceMigrationMemberProgress& progress);
+    WorkspaceMigrationOperation resumeNow(const QUuid& operationID, std::uint64_t expectedVersion,
+                                          const WorkspaceLocationEvidence& target,
+                                          const WorkspaceMigrationViewpoint& viewpoint, const QDateTime& date);
+    WorkspaceMigrationOperation recordVerificationNow(const QUuid& operationID,
+                                                      const WorkspaceMigrationVerification& verification);
+    WorkspaceRepositoryCommit completeNow(const QUuid& operationID, std::uint64_t expectedVersion);
+    WorkspaceMigrationOperation cancelNow(const QUuid& operationID, std::uint64_t expectedVersion,
+                                          const QDateTime& date);
+    WorkspaceMigrationOperation replaceDraftNow(const QUuid& operationID, std::uint64_t expectedVersion,
+                                                const WorkspaceMigrationDraft& draft, const QDateTime& date);
 
     std::unique_ptr<WorkspaceRepositoryStorage> m_storage;
     std::shared_ptr<const ReopenDescriptorValidating> m_descriptorValidator;

@@ -1,0 +1,146 @@
+// Scene change requests: the revision-checked create, update and delete with their receipts.
+
+#include "repository/WorkspaceRepository.h"
+
+#include "localisation/L10n.h"
+#include "repository/WorkspaceRepositoryError.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sorvan {
+
+namespace {
+
+constexpr std::uint64_t largestRevision = std::numeric_limits<std::uint64_t>::max();
+
+// The content of a request: everything but its operation identifier.
+struct Payload {
+    const WorkspaceRepositoryRequest& request;
+
+    json::Value toJson() const
+    {
+        json::Value object{{"workspaceID", json::uuid(request.workspaceID)}, {"change", request.change.toJson()}};
+        if (request.expectedWorkspaceRevision)
+            object["expectedWorkspaceRevision"] = *request.expectedWorkspaceRevision;
+        return object;
+    }
+};
+
+QByteArray requestFingerprint(const WorkspaceRepositoryRequest& request)
+{
+    try {
+        return WorkspaceRepository::encode(Payload{request}.toJson());
+    } catch (const json::EncodeError& error) {
+        throw WorkspaceRepositoryError::invalidDocument(L10n::text(
+            L10n::Message(QStringLiteral("无法编码操作内容：%1$@"), {L10n::localizedDescription(error)})));
+    }
+}
+
+} // namespace
+
+Task<WorkspaceDefinition> WorkspaceRepository::workspace(QUuid id, std::uint64_t expectedRevision) const
+{
+    return onActor([this, id, expectedRevision] { return pinnedWorkspace(id, expectedRevision); });
+}
+
+Task<WorkspaceRepositoryCommit> WorkspaceRepository::apply(WorkspaceRepositoryRequest request)
+{
+    return onActor([this, request = std::move(request)] { return applyNow(request); });
+}
+
+Task<QByteArray> WorkspaceRepository::fingerprint(WorkspaceRepositoryRequest request) const
+{
+    return onActor([request = std::move(request)] { return requestFingerprint(request); });
+}
+
+const WorkspaceDefinition& WorkspaceRepository::pinnedWorkspace(const QUuid& id, std::uint64_t expectedRevision) const
+{
+    const auto& workspaces = m_latestDocument.workspaces;
+    const auto found = std::find_if(workspaces.begin(), workspaces.end(),
+                                    [&](const WorkspaceDefinition& definition) { return definition.workspaceID == id; });
+    if (found == workspaces.end())
+        throw WorkspaceRepositoryError::workspaceNotFound(id);
+    if (found->revision != expectedRevision)
+        throw WorkspaceRepositoryError::revisionConflict(id, expectedRevision, found->revision);
+    return *found;
+}
+
+WorkspaceRepositoryCommit WorkspaceRepository::applyNow(const WorkspaceRepositoryRequest& request)
+{
+    const QByteArray fingerprint = requestFingerprint(request);
+
+    for (const WorkspaceOperationReceipt& receipt : m_latestDocument.completedOperations) {
+        if (receipt.operationID != request.operationID)
+            continue;
+        if (receipt.workspaceID == request.workspaceID && receipt.requestFingerprint == fingerprint)
+            return {m_latestDocument, request.workspaceID, receipt.resultingWorkspaceRevision,
+                    receipt.catalogRevision, false};
+        throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
+    }
+    // A migration's identifiers name journal commits; a request must never be mistaken for one.
+    for (const WorkspaceMigrationOperation& operation : m_latestDocument.migrationOperations) {
+        if (operation.intent.operationID == request.operationID
+            || operation.completionOperationID == request.operationID)
+            throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
+    }
+
+    WorkspaceCatalogDocument next = m_latestDocument;
+    std::vector<WorkspaceDefinition>& workspaces = next.workspaces;
+    const auto found = std::find_if(workspaces.begin(), workspaces.end(), [&](const WorkspaceDefinition& definition) {
+        return definition.workspaceID == request.workspaceID;
+    });
+    const std::optional<std::uint64_t> current =
+        found == workspaces.end() ? std::nullopt : std::optional<std::uint64_t>(found->revision);
+
+    const auto checkSuppliedID = [&](const WorkspaceDefinition& definition) {
+        if (definition.workspaceID != request.workspaceID)
+            throw WorkspaceRepositoryError::mismatchedWorkspaceID(request.workspaceID, definition.workspaceID);
+    };
+    // An update or a deletion must name the revision it is based on.
+    const auto checkExpectedRevision = [&] {
+        if (!request.expectedWorkspaceRevision || request.expectedWorkspaceRevision != current)
+            throw WorkspaceRepositoryError::revisionConflict(request.workspaceID, request.expectedWorkspaceRevision,
+                                                             current);
+    };
+
+    std::optional<std::uint64_t> resulting;
+    const WorkspaceRepositoryRequest::Change::Case& change = request.change.cases();
+    if (const auto* create = std::get_if<WorkspaceRepositoryRequest::Change::Create>(&change)) {
+        checkSuppliedID(create->definition);
+        if (request.expectedWorkspaceRevision)
+            throw WorkspaceRepositoryError::revisionConflict(request.workspaceID, request.expectedWorkspaceRevision,
+                                                             current);
+        if (current)
+            throw WorkspaceRepositoryError::workspaceAlreadyExists(request.workspaceID);
+        WorkspaceDefinition definition = create->definition;
+        definition.revision = 1;
+        workspaces.push_back(std::move(definition));
+        resulting = 1;
+    } else if (const auto* update = std::get_if<WorkspaceRepositoryRequest::Change::Update>(&change)) {
+        checkSuppliedID(update->definition);
+        if (!current)
+            throw WorkspaceRepositoryError::workspaceNotFound(request.workspaceID);
+        checkExpectedRevision();
+        if (*current == largestRevision)
+            throw WorkspaceRepositoryError::revisionOverflow();
+        WorkspaceDefinition definition = update->definition;
+        definition.revision = *current + 1;
+        *found = std::move(definition);
+        resulting = *current + 1;
+    } else {
+        if (!current)
+            throw WorkspaceRepositoryError::workspaceNotFound(request.workspaceID);
+        checkExpectedRevision();
+        workspaces.erase(found);
+    }
+
+    if (next.catalogRevision == largestRevision)
+        throw WorkspaceRepositoryError::revisionOverflow();
+    next.completedOperations.push_back(
+        {request.operationID, request.workspaceID, fingerprint, next.catalogRevision + 1, resulting});
+    persistNow(next);
+    return {std::move(next), request.workspaceID, resulting, m_latestDocument.catalogRevision, true};
+}
+
+} // namespace sorvan

@@ -1,0 +1,73 @@
+// Changes of a migration outside its run: stopping it and replacing the layout it applies.
+
+#include "repository/WorkspaceRepository.h"
+
+#include "model/WorkspaceCatalogDate.h"
+#include "repository/WorkspaceRepositoryError.h"
+
+#include <limits>
+
+namespace sorvan {
+
+Task<WorkspaceMigrationOperation> WorkspaceRepository::cancelMigration(QUuid operationID,
+                                                                       std::uint64_t expectedVersion, QDateTime date)
+{
+    return onActor([this, operationID, expectedVersion, date = std::move(date)] {
+        return cancelNow(operationID, expectedVersion, date);
+    });
+}
+
+Task<WorkspaceMigrationOperation> WorkspaceRepository::replaceMigrationDraft(QUuid operationID,
+                                                                             std::uint64_t expectedVersion,
+                                                                             WorkspaceMigrationDraft draft,
+                                                                             QDateTime date)
+{
+    return onActor([this, operationID, expectedVersion, draft = std::move(draft), date = std::move(date)] {
+        return replaceDraftNow(operationID, expectedVersion, draft, date);
+    });
+}
+
+WorkspaceMigrationOperation WorkspaceRepository::cancelNow(const QUuid& operationID, std::uint64_t expectedVersion,
+                                                           const QDateTime& date)
+{
+    const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
+    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    // Decided from the stored status, not from the caller's copy.
+    if (stored.status == WorkspaceMigrationStatus::cancelled)
+        return stored;
+    if (stored.status == WorkspaceMigrationStatus::completed)
+        throw WorkspaceRepositoryError::migrationNotActive(operationID);
+
+    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceMigrationOperation& operation = next.migrationOperations[index];
+    operation.status = WorkspaceMigrationStatus::cancelled;
+    operation.finalVerification.reset();
+    operation.updatedAt = catalogDate(date);
+    return commitOperation(std::move(next), index);
+}
+
+WorkspaceMigrationOperation WorkspaceRepository::replaceDraftNow(const QUuid& operationID,
+                                                                 std::uint64_t expectedVersion,
+                                                                 const WorkspaceMigrationDraft& draft,
+                                                                 const QDateTime& date)
+{
+    const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
+    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    pinnedWorkspace(stored.intent.workspaceID, stored.intent.baseWorkspaceRevision);
+    if (stored.status == WorkspaceMigrationStatus::completed)
+        throw WorkspaceRepositoryError::migrationNotActive(operationID);
+    if (stored.operationVersion == std::numeric_limits<std::uint64_t>::max())
+        throw WorkspaceRepositoryError::revisionOverflow();
+
+    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceMigrationOperation& operation = next.migrationOperations[index];
+    operation.draft = draft;
+    // Readings and verifications of the old draft must not complete the new one.
+    ++operation.operationVersion;
+    operation.completionOperationID = QUuid::createUuid();
+    operation.finalVerification.reset();
+    operation.updatedAt = catalogDate(date);
+    return commitOperation(std::move(next), index);
+}
+
+} // namespace sorvan
