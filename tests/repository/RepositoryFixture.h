@@ -17,11 +17,12 @@
 
 namespace sorvan::samples {
 
-// The JSON file storage whose saves can be made to fail, as a full disk would.
+// The JSON file storage whose saves can be made to fail, as a full disk would, and which
+// counts the saves that reached the file.
 class FailingStorage final : public WorkspaceRepositoryStorage {
 public:
-    FailingStorage(QUrl directory, std::shared_ptr<bool> failSaves)
-        : m_inner(std::move(directory)), m_failSaves(std::move(failSaves))
+    FailingStorage(QUrl directory, std::shared_ptr<bool> failSaves, std::shared_ptr<int> saves = {})
+        : m_inner(std::move(directory)), m_failSaves(std::move(failSaves)), m_saves(std::move(saves))
     {
     }
 
@@ -33,11 +34,14 @@ public:
             throw WorkspaceFileError(WorkspaceFileError::Kind::writeOutOfSpace, fileURL().toLocalFile(),
                                      QStringLiteral("No space left on device"));
         m_inner.save(bytes);
+        if (m_saves)
+            ++*m_saves;
     }
 
 private:
     JSONWorkspaceRepositoryStorage m_inner;
     std::shared_ptr<bool> m_failSaves;
+    std::shared_ptr<int> m_saves;
 };
 
 // A workspace directory that does not exist yet, inside a temporary folder.
@@ -65,15 +69,16 @@ protected:
         return WorkspaceRepository::encode(document.toJson());
     }
 
-    std::shared_ptr<WorkspaceRepository> open()
+    std::shared_ptr<WorkspaceRepository> open(QUuid run = thisRun())
     {
-        return std::make_shared<WorkspaceRepository>(m_loop.executor(), directory(), m_validator, thisRun());
+        return std::make_shared<WorkspaceRepository>(m_loop.executor(), directory(), m_validator, run);
     }
 
-    std::shared_ptr<WorkspaceRepository> openFailing()
+    // Saves fail while *m_failSaves is set; every save that reached the file adds 1 to *m_saves.
+    std::shared_ptr<WorkspaceRepository> openFailing(QUuid run = thisRun())
     {
         return std::make_shared<WorkspaceRepository>(
-            m_loop.executor(), std::make_unique<FailingStorage>(directory(), m_failSaves), m_validator, thisRun());
+            m_loop.executor(), std::make_unique<FailingStorage>(directory(), m_failSaves, m_saves), m_validator, run);
     }
 
     template <class T>
@@ -82,7 +87,10 @@ protected:
         return m_loop.runTask(std::move(task));
     }
 
+    VirtualLoop& loop() { return m_loop; }
+
     std::shared_ptr<bool> m_failSaves = std::make_shared<bool>(false);
+    std::shared_ptr<int> m_saves = std::make_shared<int>(0);
 
 private:
     QTemporaryDir m_temp;
