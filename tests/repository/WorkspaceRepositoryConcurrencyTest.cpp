@@ -1,8 +1,14 @@
+// g++ 12 at -O2 reports a false mismatched-new-delete on the coroutine frames that this file's
+// tasks instantiate (the frame's own operator new and delete are paired); it must be silenced
+// before the headers that hold the coroutines.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include "JournalSamples.h"
 #include "RepositoryFixture.h"
 #include "RequestSamples.h"
 
 #include "foundation/TaskHandle.h"
+#include "localisation/L10n.h"
 #include "repository/WorkspaceRepositoryError.h"
 
 #include <algorithm>
@@ -64,7 +70,7 @@ Task<void> migrate(std::shared_ptr<WorkspaceRepository> repository, int operatio
     try {
         WorkspaceMigrationIntent intent = intentFor(operationID);
         co_await repository->beginMigration(std::move(intent));
-        for (const int member : {10, 11}) {
+        for (int member = 10; member <= 11; ++member) {
             WorkspaceMigrationMemberProgress progress = arrived(member, 1, 1);
             co_await repository->recordMigrationProgress(id, std::move(progress));
         }
