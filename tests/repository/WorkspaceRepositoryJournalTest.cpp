@@ -114,17 +114,19 @@ TEST_F(JournalTest, AfterARestartOnlyAResumeAtTheSameDisplayAndSpaceLetsTheMigra
     EXPECT_EQ(run(repository->migrationOperation(uuid(40))), before);
     EXPECT_EQ(run(repository->migrationOperation(uuid(77))), std::nullopt);
 
-    const auto stale = needsVerification(40, "上次运行的进度不是当前窗口事实，请重新核验");
-    WorkspaceMigrationMemberProgress reading = arrived(11, 1, 1);
-    reading.runtimeSessionID = nextRun;
-    expectRefused(repository->recordMigrationProgress(uuid(40), reading), stale);
-    expectRefused(repository->recordMigrationVerification(uuid(40), verification(1, 400)), stale);
-    expectRefused(repository->completeMigration(uuid(40), 1), stale);
-
     const auto place = [&](const char* display, std::uint64_t spaceID, std::optional<QString> spaceUUID) {
         return WorkspaceLocationEvidence{nextRun, QString::fromUtf8(display), spaceID, spaceUUID, std::nullopt,
                                          std::nullopt, at(500)};
     };
+    const WorkspaceLocationEvidence target = place("DISPLAY-B", 33, QStringLiteral("SPACE-B"));
+    const auto stale = needsVerification(40, "上次运行的进度不是当前窗口事实，请重新核验");
+    WorkspaceMigrationMemberProgress reading = arrived(11, 1, 1);
+    reading.runtimeSessionID = nextRun;
+    reading.observedPosition = target;
+    expectRefused(repository->recordMigrationProgress(uuid(40), reading), stale);
+    expectRefused(repository->recordMigrationVerification(uuid(40), verification(1, 400)), stale);
+    expectRefused(repository->completeMigration(uuid(40), 1), stale);
+
     const auto elsewhere = needsVerification(40, "无法确认仍是原迁移目标，请明确选择位置并创建新操作");
     expectRefused(repository->resumeMigration(uuid(40), 1, place("DISPLAY-C", 12, QStringLiteral("SPACE-B")),
                                               viewpointOf(nextRun, 500), at(500)),
@@ -143,7 +145,6 @@ TEST_F(JournalTest, AfterARestartOnlyAResumeAtTheSameDisplayAndSpaceLetsTheMigra
                                               viewpointOf(nextRun, 500), at(500)),
                   WorkspaceRepositoryError::migrationVersionConflict(uuid(40), 2, 1));
 
-    const WorkspaceLocationEvidence target = place("DISPLAY-B", 33, QStringLiteral("SPACE-B"));
     const WorkspaceMigrationOperation resumed = run(repository->resumeMigration(
         uuid(40), 1, target, viewpointOf(nextRun, 500), at(500).addMSecs(700)));
     EXPECT_EQ(resumed.operationVersion, 2u);
