@@ -2,6 +2,8 @@
 
 #include "platform/DisplayServices.h"
 #include "platform/DynamicLoader.h"
+#include "platform/LoadedImageList.h"
+#include "platform/ObjectRuntime.h"
 #include "platform/ProcessInformation.h"
 #include "platform/ScreenList.h"
 #include "platform/WindowList.h"
@@ -18,6 +20,8 @@ struct WindowSystem {
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<ScreenList> screens;
     std::shared_ptr<ProcessInformation> processInformation;
+    std::shared_ptr<LoadedImageList> loadedImages;
+    std::shared_ptr<ObjectRuntime> objectRuntime;
 
     // The process's facilities. Until one is installed: the system loader and a window
     // server that lists no window, display or screen.

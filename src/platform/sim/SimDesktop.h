@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimDesktopSpec.h"
+#include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimScript.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ namespace sorvan::sim {
 struct SimDesktopState {
     SimDesktopSpec desktop;
     SimScript script;
+    std::vector<SimPendingSpaceMove> pendingSpaceMoves;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -47,6 +49,9 @@ public:
     void setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces);
     void setWindowOrderedIn(std::uint32_t number, bool orderedIn);
     void setWindowOnScreen(std::uint32_t number, bool onScreen);
+    // A change of the window's Spaces that the window server shows only after the given
+    // number of reads of them (at once for 0). A window that closes first is not changed.
+    void moveWindowToSpacesAfterReads(std::uint32_t number, std::set<std::uint64_t> spaces, int reads);
 
     // Scripted answers of the window server and the accessibility interface.
     void setConnectionID(std::int32_t connection);  // 0: no connection
@@ -81,6 +86,14 @@ public:
         std::lock_guard lock(mutex_);
         ++calls_[function];
         return std::forward<Read>(read)(std::as_const(state_));
+    }
+    // Like answer(), for a read that also lets changes land that wait for reads.
+    template <typename Read>
+    auto answerAdvancing(const QString& function, Read&& read)
+    {
+        std::lock_guard lock(mutex_);
+        ++calls_[function];
+        return std::forward<Read>(read)(state_);
     }
 
 private:
