@@ -109,6 +109,9 @@ QImage ViewTest::screenshot(QWidget& widget, const QString& name) const
     QDir directory(ViewEnvironment::screenshotDirectory());
     directory.mkpath(fileSafe(suite));
     const QImage image = widget.grab().toImage();
+    if (image.isNull()) {
+        return image;  // a widget without area has nothing to review
+    }
     const QString file = directory.filePath(fileSafe(suite) + QLatin1Char('/') + fileSafe(name) + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(file)) << "could not write " << file.toStdString();
     return image;

@@ -26,7 +26,8 @@ public:
 
 // Base of widget tests. Views read their appearance from their palette, so a test shows a
 // view in the light or the dark palette with show(); screenshot() writes a PNG for review
-// under <build>/screenshots/<test suite>/<name>.png and returns the image.
+// under <build>/screenshots/<test suite>/<name>.png and returns the image (a null image,
+// and no file, for a widget without area).
 class ViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ViewEnvironment::ensure(); }

@@ -94,7 +94,7 @@ TEST_F(LocationBadge, DrawsOneChipPerBadgeExplainedByItsDetail)
     const auto& badges = view.presentation().badges;
     ASSERT_EQ(view.chips().size(), 2u);
     for (std::size_t i = 0; i < badges.size(); ++i) {
-        SCOPED_TRACE(badges[i].id);
+        SCOPED_TRACE(badges[i].id.toStdString());
         const SymbolLabel& chip = *view.chips()[i];
         EXPECT_EQ(chip.text(), badges[i].text);
         EXPECT_EQ(chip.symbol(), badges[i].symbol);
@@ -162,7 +162,9 @@ TEST_F(LocationBadge, ShowsTheStatusLineOnlyWhenThereIsAStatus)
                 EXPECT_GT(view.statusLine()->geometry().top(), c.chips ? view.chips()[0]->geometry().bottom() : -1)
                     << "under the row";
             }
-            screenshot(view, QString::fromUtf8(c.name) + (appearance == Appearance::dark ? "-dark" : "-light"));
+            const QImage image =
+                screenshot(view, QString::fromUtf8(c.name) + (appearance == Appearance::dark ? "-dark" : "-light"));
+            EXPECT_EQ(image.isNull(), !c.status && c.chips == 0) << "an empty presentation draws nothing";
         }
     }
 }
