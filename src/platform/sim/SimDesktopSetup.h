@@ -72,14 +72,14 @@ struct SimWindow {
 
 // A whole desktop: what a fixture describes and what the model holds. Windows are listed
 // front to back.
-struct SimDesktopSpec {
+struct SimDesktopSetup {
     QString osVersion = QStringLiteral("Version 14.5 (Build 23F79)");
     bool separateSpaces = true;
     std::vector<SimDisplay> displays;
     std::vector<SimProcess> processes;
     std::vector<SimWindow> windows;
 
-    friend bool operator==(const SimDesktopSpec&, const SimDesktopSpec&) = default;
+    friend bool operator==(const SimDesktopSetup&, const SimDesktopSetup&) = default;
 };
 
 } // namespace sorvan::sim
