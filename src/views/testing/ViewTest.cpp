@@ -25,7 +25,21 @@ void setDefault(const char* name, const char* value)
     }
 }
 
-QApplication& makeApplication()
+QApplication* application = nullptr;
+
+// Releases the application when the tests are done, while Qt's globals still live, so that
+// the font database lets go of what it holds and leak checkers see a clean end.
+class ApplicationRelease final : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete application;
+        application = nullptr;
+    }
+};
+const auto* const applicationRelease = ::testing::AddGlobalTestEnvironment(new ApplicationRelease);
+
+void makeApplication()
 {
     setDefault("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
@@ -34,8 +48,8 @@ QApplication& makeApplication()
     static int argc = 1;
     static char name[] = "sorvan-view-test";
     static char* argv[] = {name, nullptr};
-    // Made once, kept for the whole program: Qt allows one application object per process.
-    static QApplication* application = new QApplication(argc, argv);
+    // Made once for the whole test program: Qt allows one application object per process.
+    application = new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (!QFontDatabase::families().contains(cjkFamily)) {
         throw std::runtime_error("view tests need the font \"WenQuanYi Micro Hei\" (package fonts-wqy-microhei)");
@@ -49,7 +63,6 @@ QApplication& makeApplication()
     Localization::installShared(Localization::create(
         std::make_shared<platform::InMemoryUserDefaults>(),
         std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("zh-Hans-CN")}), nullptr));
-    return *application;
 }
 
 QString fileSafe(QString name)
@@ -66,8 +79,9 @@ QString fileSafe(QString name)
 
 void ViewEnvironment::ensure()
 {
-    static QApplication& application = makeApplication();
-    (void)application;
+    if (!application) {
+        makeApplication();
+    }
 }
 
 QPalette ViewEnvironment::palette(Appearance appearance)
@@ -97,8 +111,12 @@ void ViewTest::show(QWidget& widget, Appearance appearance)
 {
     widget.setPalette(ViewEnvironment::palette(appearance));
     widget.setAutoFillBackground(true);
-    widget.adjustSize();
     widget.show();
+    // Children added to a visible widget are shown, and its layout redone, by posted events:
+    // let them run before the size is taken, so a view that changed its content is measured
+    // with it.
+    QApplication::processEvents();
+    widget.adjustSize();
     QApplication::processEvents();
 }
 

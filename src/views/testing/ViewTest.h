@@ -32,7 +32,8 @@ class ViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ViewEnvironment::ensure(); }
 
-    // Applies the palette, lays the widget out at its size hint and shows it offscreen.
+    // Applies the palette, shows the widget offscreen and lays it out at its size hint; call
+    // it again after changing what a shown view displays.
     static void show(QWidget& widget, Appearance appearance);
     QImage screenshot(QWidget& widget, const QString& name) const;
 };

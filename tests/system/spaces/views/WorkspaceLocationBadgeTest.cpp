@@ -176,9 +176,15 @@ TEST_F(LocationBadge, ReplacesItsChipsWhenThePresentationChanges)
     ASSERT_EQ(view.chips().size(), 2u);
     EXPECT_EQ(view.chips()[1]->objectName(), QStringLiteral("multiple-spaces"));
     view.setPresentation(live(builtIn, {3}));
+    show(view, Appearance::light);
     ASSERT_EQ(view.chips().size(), 2u);
     EXPECT_EQ(view.chips()[1]->text(), QStringLiteral("全屏 3"));
     EXPECT_EQ(view.findChildren<SymbolLabel*>().size(), 2) << "the old chips are gone";
+    for (const SymbolLabel* chip : view.chips()) {
+        SCOPED_TRACE(chip->objectName().toStdString());
+        EXPECT_TRUE(chip->isVisible()) << "a chip added to a shown badge shows too";
+        EXPECT_TRUE(view.rect().contains(chip->geometry())) << "and is laid out inside it";
+    }
     screenshot(view, QStringLiteral("full-screen-light"));
 }
 
