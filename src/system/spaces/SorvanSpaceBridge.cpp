@@ -18,6 +18,22 @@ QString exceptionText(const platform::ObjectRuntime& runtime, const platform::Ob
                       exception.userInfo() ? exception.userInfo()->debugDescription() : nullText);
 }
 
+// The exception being handled, in the runtime's words when it is the runtime's own. Called
+// only inside a handler.
+QString currentExceptionText(const platform::ObjectRuntime& runtime)
+{
+    try {
+        throw;
+    } catch (const platform::ObjectRuntimeException& exception) {
+        return exceptionText(runtime, exception);
+    } catch (const std::exception& exception) {
+        // Not the runtime's own exception: still a failure of the bridge, never the caller's problem.
+        return QStringLiteral("unexpected exception: ") + QString::fromUtf8(exception.what());
+    } catch (...) {
+        return QStringLiteral("unexpected exception of unknown type");
+    }
+}
+
 } // namespace
 
 SorvanSpaceBridge::SorvanSpaceBridge(std::shared_ptr<platform::DynamicLoader> loader,
@@ -118,7 +134,7 @@ std::optional<QString> SorvanSpaceBridge::unavailabilityReason()
             setUp();
         } catch (...) {
             // A raising runtime leaves the bridge unusable rather than the setup to run again.
-            unavailabilityReason_ = QStringLiteral("SorvanSpaceBridge setup raised an exception");
+            unavailabilityReason_ = QStringLiteral("SorvanSpaceBridge setup failed: ") + currentExceptionText(*runtime_);
         }
     });
     return unavailabilityReason_;
@@ -144,13 +160,8 @@ std::optional<std::int64_t> SorvanSpaceBridge::submitWindow(std::uint32_t window
             return std::nullopt;
         }
         return runtime_->callFunction(performAddress_, operation);
-    } catch (const platform::ObjectRuntimeException& exception) {
-        failureText = exceptionText(*runtime_, exception);
-    } catch (const std::exception& exception) {
-        // Not the runtime's own exception: still a failed submission, never the caller's problem.
-        failureText = QStringLiteral("unexpected exception: ") + QString::fromUtf8(exception.what());
     } catch (...) {
-        failureText = QStringLiteral("unexpected exception of unknown type");
+        failureText = currentExceptionText(*runtime_);
     }
     return std::nullopt;
 }

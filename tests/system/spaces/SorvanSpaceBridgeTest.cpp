@@ -164,6 +164,64 @@ TEST_F(SpaceBridge, ReportsEveryFailedSubmissionWithoutLettingAnExceptionOut)
     }
 }
 
+// An object runtime that raises from its class lookup, as a broken runtime might.
+class RaisingRuntime final : public platform::ObjectRuntime {
+public:
+    explicit RaisingRuntime(std::exception_ptr error) : error_(std::move(error)) {}
+
+    int lookups = 0;
+
+    QString name() const override { return QStringLiteral("Objective-C"); }
+    Class classNamed(const QString&) override
+    {
+        ++lookups;
+        std::rethrow_exception(error_);
+    }
+    Selector registerSelector(const QString&) override { return this; }
+    Method instanceMethod(Class, Selector) override { return nullptr; }
+    std::optional<QByteArray> typeEncoding(Method) override { return std::nullopt; }
+    platform::RuntimeObjectRef createInstance(Class, Selector, const std::vector<platform::MessageArgument>&) override
+    {
+        return nullptr;
+    }
+    std::int64_t callFunction(std::uint64_t, const platform::RuntimeObjectRef&) override { return 0; }
+
+private:
+    std::exception_ptr error_;
+};
+
+TEST_F(SpaceBridge, ASetupThatRaisesLeavesTheBridgeUnusableWithoutLettingTheExceptionOut)
+{
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the runtime's own exception",
+         std::make_exception_ptr(platform::ObjectRuntimeException(QStringLiteral("NSInternalInconsistencyException"),
+                                                                  QStringLiteral("runtime not ready"), std::nullopt)),
+         QStringLiteral("SorvanSpaceBridge setup failed: Objective-C exception name=NSInternalInconsistencyException; "
+                        "reason=runtime not ready; userInfo=(null)")},
+        {"a foreign exception", std::make_exception_ptr(std::runtime_error("corrupt class list")),
+         QStringLiteral("SorvanSpaceBridge setup failed: unexpected exception: corrupt class list")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto runtime = std::make_shared<RaisingRuntime>(c.error);
+        SorvanSpaceBridge bridge(sim().system().loader, sim().system().loadedImages, runtime);
+        std::optional<QString> reason;
+        EXPECT_NO_THROW(reason = bridge.unavailabilityReason());
+        EXPECT_EQ(reason, c.reason);
+        std::optional<QString> failure;
+        std::optional<std::int64_t> raw;
+        EXPECT_NO_THROW(raw = bridge.submitWindow(101, 2, &failure));
+        EXPECT_EQ(raw, std::nullopt);
+        EXPECT_EQ(failure, c.reason);
+        EXPECT_EQ(runtime->lookups, 1) << "the setup is not tried again";
+    }
+}
+
 TEST_F(SpaceBridge, TheMoveChangesTheWindowsSpacesAsScripted)
 {
     const sim::SimProcess app = sim().launchApp(QStringLiteral("com.example.notes"));
