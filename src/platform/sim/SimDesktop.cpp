@@ -90,7 +90,7 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSpec spec)
 }
 
 SimDesktop::SimDesktop(SimDesktopSpec spec)
-    : state_{std::move(spec), {}}
+    : state_{std::move(spec), {}, {}}
 {
 }
 
