@@ -35,6 +35,9 @@ namespace sorvan {
 //   every step resolves its element again.
 // Failures are WorkspaceControlError, logged where they are made (category "WorkspaceControl",
 // error level) except the permission error.
+// Holders that keep only a capability (WorkspaceWindowAccessing, WorkspaceConfigurationWindowAccess,
+// WorkspaceWindowRaising, WorkspaceWindowClosing) are served by an adapter over the actor:
+// several of those operations are synchronous here under the same names.
 class WorkspaceWindowAccess final : public Actor, public std::enable_shared_from_this<WorkspaceWindowAccess> {
 public:
     // base: the executor the actor's strand serialises on.
