@@ -5,6 +5,7 @@
 #include "platform/PreferredLanguages.h"
 
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
