@@ -31,11 +31,17 @@ public:
     static WindowBooleanState unknown(QString reason) { return Unknown{std::move(reason)}; }
 
     const Case& cases() const { return m_case; }
+    // Whether the fact is known and is `known`: unknown is neither true nor false.
+    bool is(bool known) const;
+    bool isUnknown() const { return std::holds_alternative<Unknown>(m_case); }
 
     friend bool operator==(const WindowBooleanState&, const WindowBooleanState&) = default;
 
 private:
     Case m_case;
 };
+
+// Its text as a message argument: `value(true)`, `value(false)` or `unknown(reason: "…")`.
+QString argumentText(const WindowBooleanState& state);
 
 } // namespace sorvan

@@ -51,3 +51,20 @@ json::Value encodeList(const std::vector<T>& list)
 }
 
 } // namespace sorvan::coding
+
+namespace sorvan::coding {
+
+// An enumeration with text raw values: exactly one of them, letter case included; any other
+// text fails as corrupted data.
+template <class T>
+T decodeRawValue(const json::Decoder& decoder, const char* typeName,
+                 std::optional<T> (*fromRawValue)(const QString&))
+{
+    const QString text = decoder.string();
+    if (const std::optional<T> value = fromRawValue(text))
+        return *value;
+    decoder.fail(QStringLiteral("Cannot initialize %1 from invalid String value %2")
+                     .arg(QString::fromLatin1(typeName), text));
+}
+
+} // namespace sorvan::coding

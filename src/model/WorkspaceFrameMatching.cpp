@@ -4,12 +4,22 @@
 
 namespace sorvan {
 
+namespace {
+
+// Written so that a NaN difference fails.
+bool within(double a, double b, double tolerance)
+{
+    return std::fabs(a - b) <= tolerance;
+}
+
+} // namespace
+
 bool framesMatch(const WorkspaceRect& a, const WorkspaceRect& b)
 {
-    // Written so that a difference that is not a number fails.
-    const auto within = [](double x, double y, double tolerance) { return std::abs(x - y) <= tolerance; };
-    return within(a.minX(), b.minX(), frameMatchOriginTolerance) && within(a.minY(), b.minY(), frameMatchOriginTolerance)
-        && within(a.width(), b.width(), frameMatchSizeTolerance) && within(a.height(), b.height(), frameMatchSizeTolerance);
+    return within(a.minX(), b.minX(), frameMatchOriginTolerance)
+        && within(a.minY(), b.minY(), frameMatchOriginTolerance)
+        && within(a.width(), b.width(), frameMatchSizeTolerance)
+        && within(a.height(), b.height(), frameMatchSizeTolerance);
 }
 
 } // namespace sorvan

@@ -5,7 +5,8 @@
 namespace sorvan {
 
 // Whether a window's frame counts as the one that was asked for. Windows snap their origin to
-// whole points and their size to content increments, so the size gets more slack.
+// whole points or a menu-bar edge and their size to a character cell or a content increment,
+// so the size is given more slack than the origin.
 inline constexpr double frameMatchOriginTolerance = 2;
 inline constexpr double frameMatchSizeTolerance = 12;
 

@@ -14,7 +14,7 @@ using Element = SimAccessibilityElement;
 
 namespace {
 
-std::set<std::uint64_t> currentSpaces(const SimDesktopSpec& desktop)
+std::set<std::uint64_t> currentSpaces(const SimDesktopSetup& desktop)
 {
     std::set<std::uint64_t> spaces;
     if (!desktop.separateSpaces) {

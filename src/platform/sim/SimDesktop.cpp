@@ -37,7 +37,7 @@ SimDisplay& displayIn(SimDesktopState& state, std::uint32_t id)
     return *it;
 }
 
-std::uint64_t nextSpaceID(const SimDesktopSpec& desktop)
+std::uint64_t nextSpaceID(const SimDesktopSetup& desktop)
 {
     std::uint64_t highest = 0;
     for (const SimDisplay& d : desktop.displays) {
@@ -48,7 +48,7 @@ std::uint64_t nextSpaceID(const SimDesktopSpec& desktop)
     return highest + 1;
 }
 
-std::uint32_t nextWindowNumber(const SimDesktopSpec& desktop)
+std::uint32_t nextWindowNumber(const SimDesktopSetup& desktop)
 {
     std::uint32_t highest = 100;
     for (const SimWindow& w : desktop.windows) {
@@ -57,7 +57,7 @@ std::uint32_t nextWindowNumber(const SimDesktopSpec& desktop)
     return highest + 1;
 }
 
-std::uint64_t nextElementID(const SimDesktopSpec& desktop, std::int32_t pid)
+std::uint64_t nextElementID(const SimDesktopSetup& desktop, std::int32_t pid)
 {
     std::uint64_t highest = 0;
     for (const SimWindow& w : desktop.windows) {
@@ -68,7 +68,7 @@ std::uint64_t nextElementID(const SimDesktopSpec& desktop, std::int32_t pid)
     return highest + 1;
 }
 
-std::int32_t nextPID(const SimDesktopSpec& desktop)
+std::int32_t nextPID(const SimDesktopSetup& desktop)
 {
     std::int32_t highest = 1000;
     for (const SimProcess& p : desktop.processes) {
@@ -84,17 +84,17 @@ QString newUUID()
 
 } // namespace
 
-std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSpec spec)
+std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 {
-    return std::shared_ptr<SimDesktop>(new SimDesktop(std::move(spec)));
+    return std::shared_ptr<SimDesktop>(new SimDesktop(std::move(setup)));
 }
 
-SimDesktop::SimDesktop(SimDesktopSpec spec)
-    : state_{std::move(spec), {}, {}}
+SimDesktop::SimDesktop(SimDesktopSetup setup)
+    : state_{std::move(setup), {}, {}}
 {
 }
 
-SimDesktopSpec SimDesktop::snapshot() const
+SimDesktopSetup SimDesktop::snapshot() const
 {
     std::lock_guard lock(mutex_);
     return state_.desktop;

@@ -2,7 +2,7 @@
 
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimAccessibilityScript.h"
-#include "platform/sim/SimDesktopSpec.h"
+#include "platform/sim/SimDesktopSetup.h"
 #include "platform/sim/SimScript.h"
 
 #include <QString>
@@ -21,7 +21,7 @@ namespace sorvan::sim {
 
 // What the model holds: the desktop and the answers a test scripted.
 struct SimDesktopState {
-    SimDesktopSpec desktop;
+    SimDesktopSetup desktop;
     SimScript script;
     SimAccessibilityState accessibility;
 };
@@ -31,10 +31,10 @@ struct SimDesktopState {
 // which also counts the call so that a test can assert that a read made none.
 class SimDesktop : public std::enable_shared_from_this<SimDesktop> {
 public:
-    static std::shared_ptr<SimDesktop> create(SimDesktopSpec spec);
+    static std::shared_ptr<SimDesktop> create(SimDesktopSetup setup);
 
     // Reads.
-    SimDesktopSpec snapshot() const;
+    SimDesktopSetup snapshot() const;
     std::optional<SimDisplay> display(std::uint32_t id) const;
     std::optional<SimWindow> window(std::uint32_t number) const;
     std::optional<SimProcess> process(std::int32_t pid) const;
@@ -125,7 +125,7 @@ public:
     }
 
 private:
-    explicit SimDesktop(SimDesktopSpec spec);
+    explicit SimDesktop(SimDesktopSetup setup);
 
     template <typename Change>
     void change(Change&& apply)

@@ -150,46 +150,46 @@ SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std
 
 } // namespace
 
-SimDesktopSpec SimDesktopFixture::parse(const QByteArray& text)
+SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
 {
     const json::Value root = json::parse(text);
     const Decoder d(root);
-    SimDesktopSpec spec;
-    spec.osVersion = d.field("osVersion").string();
-    spec.separateSpaces = d.field("separateSpaces").boolean();
+    SimDesktopSetup setup;
+    setup.osVersion = d.field("osVersion").string();
+    setup.separateSpaces = d.field("separateSpaces").boolean();
 
     std::set<std::uint32_t> displayIDs;
     std::set<std::uint64_t> spaceIDs;
     for (const Decoder& entry : d.field("displays").elements()) {
-        spec.displays.push_back(display(entry, spaceIDs));
-        if (!displayIDs.insert(spec.displays.back().id).second) {
+        setup.displays.push_back(display(entry, spaceIDs));
+        if (!displayIDs.insert(setup.displays.back().id).second) {
             entry.field("id").fail(QStringLiteral("display numbers must be unique"));
         }
     }
     std::set<std::int32_t> pids;
     for (const Decoder& entry : d.field("processes").elements()) {
-        spec.processes.push_back(process(entry));
-        if (!pids.insert(spec.processes.back().pid).second) {
+        setup.processes.push_back(process(entry));
+        if (!pids.insert(setup.processes.back().pid).second) {
             entry.field("pid").fail(QStringLiteral("process identifiers must be unique"));
         }
     }
-    spec.frontmostPID = optionalOr(d, "frontmostPID", 0, [](const Decoder& f) { return f.int32(); });
-    if (spec.frontmostPID != 0 && !pids.count(spec.frontmostPID)) {
+    setup.frontmostPID = optionalOr(d, "frontmostPID", 0, [](const Decoder& f) { return f.int32(); });
+    if (setup.frontmostPID != 0 && !pids.count(setup.frontmostPID)) {
         d.field("frontmostPID").fail(QStringLiteral("no listed process has this pid"));
     }
-    spec.accessibilityTrusted = flag(d, "accessibilityTrusted", true);
+    setup.accessibilityTrusted = flag(d, "accessibilityTrusted", true);
     std::set<std::uint32_t> numbers;
     std::map<std::int32_t, std::uint64_t> lastElement;
     for (const Decoder& entry : d.field("windows").elements()) {
-        spec.windows.push_back(window(entry, pids, spaceIDs, lastElement));
-        if (spec.windows.back().number == 0 || !numbers.insert(spec.windows.back().number).second) {
+        setup.windows.push_back(window(entry, pids, spaceIDs, lastElement));
+        if (setup.windows.back().number == 0 || !numbers.insert(setup.windows.back().number).second) {
             entry.field("number").fail(QStringLiteral("window numbers must be unique and not 0"));
         }
     }
-    return spec;
+    return setup;
 }
 
-SimDesktopSpec SimDesktopFixture::load(const QString& path)
+SimDesktopSetup SimDesktopFixture::load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/sim/SimDesktopSpec.h"
+#include "platform/sim/SimDesktopSetup.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace sorvan::sim {
 
-// The JSON form of a starting desktop. Every field of SimDesktopSpec is written out; optional
+// The JSON form of a starting desktop. Every field of SimDesktopSetup is written out; optional
 // ones are "uuid" of a display (absent: the system has none), "reportsScreenNumber"
 // (default true), "layer" (0), "onScreen" and "orderedIn" (true), "title" ("") and
 // "accessibilityElementID" (counted per process from 1); of a process "activationPolicy"
@@ -21,9 +21,9 @@ namespace sorvan::sim {
 // json::DecodeError naming the path of the bad value.
 namespace SimDesktopFixture {
 
-SimDesktopSpec parse(const QByteArray& json);
+SimDesktopSetup parse(const QByteArray& json);
 // Reads and parses a fixture file; an unreadable file fails like an invalid one.
-SimDesktopSpec load(const QString& path);
+SimDesktopSetup load(const QString& path);
 // The desktop the program starts from: "sim/default-desktop.json" of the resource folder.
 QString defaultFixturePath(const QString& resourceDirectory);
 

@@ -75,7 +75,7 @@ Value groupEntry(const SimDesktopState& state, const SimDisplay& keyDisplay, con
 
 Value managedDisplaySpaces(const SimDesktopState& state)
 {
-    const SimDesktopSpec& desktop = state.desktop;
+    const SimDesktopSetup& desktop = state.desktop;
     Value::Array groups;
     if (desktop.separateSpaces) {
         for (const SimDisplay& display : desktop.displays) {

@@ -10,7 +10,7 @@ using platform::RunningApplication;
 
 namespace {
 
-RunningApplication record(const SimDesktopSpec& desktop, const SimProcess& process)
+RunningApplication record(const SimDesktopSetup& desktop, const SimProcess& process)
 {
     RunningApplication app;
     app.processIdentifier = process.pid;
@@ -31,7 +31,7 @@ RunningApplication record(const SimDesktopSpec& desktop, const SimProcess& proce
 }
 
 template <typename Keep>
-std::vector<RunningApplication> records(const SimDesktopSpec& desktop, Keep keep)
+std::vector<RunningApplication> records(const SimDesktopSetup& desktop, Keep keep)
 {
     std::vector<RunningApplication> apps;
     for (const SimProcess& process : desktop.processes) {

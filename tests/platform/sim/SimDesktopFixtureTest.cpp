@@ -17,15 +17,15 @@ QString resourceDirectory()
 
 TEST(SimDesktopFixture, TheShippedDesktopLoads)
 {
-    const SimDesktopSpec spec = SimDesktopFixture::load(SimDesktopFixture::defaultFixturePath(resourceDirectory()));
-    ASSERT_EQ(spec.displays.size(), 2u);
-    EXPECT_EQ(spec.displays[0].frame, (WorkspaceRect{0, 0, 1512, 982}));
-    EXPECT_EQ(spec.displays[0].spaces.size(), 3u);
-    EXPECT_EQ(spec.displays[0].spaces[2].type, SimSpaceType::fullscreen);
-    EXPECT_EQ(spec.processes.size(), 4u);
-    ASSERT_FALSE(spec.windows.empty());
-    EXPECT_EQ(spec.windows[0].accessibilityElementID, 1u);
-    EXPECT_TRUE(spec.windows[0].orderedIn);
+    const SimDesktopSetup setup = SimDesktopFixture::load(SimDesktopFixture::defaultFixturePath(resourceDirectory()));
+    ASSERT_EQ(setup.displays.size(), 2u);
+    EXPECT_EQ(setup.displays[0].frame, (WorkspaceRect{0, 0, 1512, 982}));
+    EXPECT_EQ(setup.displays[0].spaces.size(), 3u);
+    EXPECT_EQ(setup.displays[0].spaces[2].type, SimSpaceType::fullscreen);
+    EXPECT_EQ(setup.processes.size(), 4u);
+    ASSERT_FALSE(setup.windows.empty());
+    EXPECT_EQ(setup.windows[0].accessibilityElementID, 1u);
+    EXPECT_TRUE(setup.windows[0].orderedIn);
 }
 
 const char* const minimal = R"({
@@ -69,14 +69,14 @@ TEST(SimDesktopFixture, NamesThePathOfAnInconsistentValue)
 
 TEST(SimDesktopFixture, UuidOfADisplayIsOptional)
 {
-    const SimDesktopSpec spec = SimDesktopFixture::parse(minimal);
-    EXPECT_FALSE(spec.displays[0].uuid);
-    EXPECT_TRUE(spec.displays[0].reportsScreenNumber);
+    const SimDesktopSetup setup = SimDesktopFixture::parse(minimal);
+    EXPECT_FALSE(setup.displays[0].uuid);
+    EXPECT_TRUE(setup.displays[0].reportsScreenNumber);
 }
 
 TEST(SimDesktopFixture, ApplicationAndAccessibilityStatesAreOptional)
 {
-    const SimDesktopSpec plain = SimDesktopFixture::parse(minimal);
+    const SimDesktopSetup plain = SimDesktopFixture::parse(minimal);
     EXPECT_EQ(plain.processes[0].activationPolicy, platform::ApplicationActivationPolicy::regular);
     EXPECT_EQ(plain.windows[0].subrole, QStringLiteral("AXStandardWindow"));
     EXPECT_TRUE(plain.accessibilityTrusted);
@@ -86,7 +86,7 @@ TEST(SimDesktopFixture, ApplicationAndAccessibilityStatesAreOptional)
     text.replace(R"("spaces": [4]})", R"("spaces": [4], "subrole": null, "minimized": true,
                   "minimumSize": {"width": 300, "height": 200}, "document": "file:///a"})");
     text.replace(R"("osVersion": "v")", R"("osVersion": "v", "frontmostPID": 9, "accessibilityTrusted": false)");
-    const SimDesktopSpec spec = SimDesktopFixture::parse(text);
+    const SimDesktopSetup spec = SimDesktopFixture::parse(text);
     EXPECT_EQ(spec.processes[0].activationPolicy, platform::ApplicationActivationPolicy::accessory);
     EXPECT_TRUE(spec.processes[0].hidden);
     EXPECT_EQ(spec.windows[0].subrole, std::nullopt);

@@ -28,9 +28,9 @@ TEST_F(SimDisplaysAndWindows, ScreensArePrimaryFirstInBottomLeftCoordinates)
 TEST_F(SimDisplaysAndWindows, AScreenCanLackItsScreenNumber)
 {
     SimDisplay display = *sim().desktop().display(2);
-    SimDesktopSpec spec = sim().desktop().snapshot();
-    spec.displays[1].reportsScreenNumber = false;
-    SimDesktopHarness other(spec);
+    SimDesktopSetup setup = sim().desktop().snapshot();
+    setup.displays[1].reportsScreenNumber = false;
+    SimDesktopHarness other(setup);
     const auto screens = other.system().screens->screens();
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[1].deviceDescription.find(platform::ScreenDeviceKey::screenNumber), nullptr);

@@ -160,9 +160,9 @@ TEST_F(ReadTopology, MatchesGroupsToDisplays)
 
 TEST_F(ReadTopology, AScreenWithoutNumberIsSkipped)
 {
-    sim::SimDesktopSpec spec = sim::SimDesktopHarness::twoDisplaysWithMenuBar();
-    spec.displays[1].reportsScreenNumber = false;
-    sim::SimDesktopHarness harness(spec);
+    sim::SimDesktopSetup setup = sim::SimDesktopHarness::twoDisplaysWithMenuBar();
+    setup.displays[1].reportsScreenNumber = false;
+    sim::SimDesktopHarness harness(setup);
     const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
     const auto read = access.readTopology(batch());
     ASSERT_TRUE(read.value);
@@ -171,8 +171,8 @@ TEST_F(ReadTopology, AScreenWithoutNumberIsSkipped)
     EXPECT_EQ(details(read.diagnostics), QStringList{QStringLiteral("空间组 %1 未能对应已连接屏幕").arg(uuid(2))})
         << "the group of the skipped screen matches nothing";
 
-    spec.displays[0].reportsScreenNumber = false;
-    sim::SimDesktopHarness noNumbers(spec);
+    setup.displays[0].reportsScreenNumber = false;
+    sim::SimDesktopHarness noNumbers(setup);
     const WorkspaceSpaceAccess access2(WorkspaceSpaceNativeSymbols::load(noNumbers.loader()), noNumbers.system());
     const auto empty = access2.readTopology(batch());
     ASSERT_TRUE(empty.value) << "the value is still returned";

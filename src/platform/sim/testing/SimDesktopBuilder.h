@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/SimDesktopSpec.h"
+#include "platform/sim/SimDesktopSetup.h"
 
 namespace sorvan::sim {
 
@@ -23,13 +23,13 @@ public:
     SimDisplay& lastDisplay();
     SimWindow& lastWindow();
 
-    SimDesktopSpec build() const { return spec_; }
+    SimDesktopSetup build() const { return spec_; }
 
     // The UUID the builder gives a display number.
     static QString displayUUID(std::uint32_t id);
 
 private:
-    SimDesktopSpec spec_;
+    SimDesktopSetup spec_;
 };
 
 } // namespace sorvan::sim

@@ -16,12 +16,12 @@ double overlap(const WorkspaceRect& a, const WorkspaceRect& b)
 
 } // namespace
 
-SimDesktopHarness::SimDesktopHarness(SimDesktopSpec spec)
-    : sim_(SimWindowSystem::over(SimDesktop::create(std::move(spec))))
+SimDesktopHarness::SimDesktopHarness(SimDesktopSetup setup)
+    : sim_(SimWindowSystem::over(SimDesktop::create(std::move(setup))))
 {
 }
 
-SimDesktopSpec SimDesktopHarness::twoDisplaysWithMenuBar()
+SimDesktopSetup SimDesktopHarness::twoDisplaysWithMenuBar()
 {
     return SimDesktopBuilder()
         .display(1, {{0, 0}, {1440, 900}}, 25)
@@ -40,7 +40,7 @@ SimProcess SimDesktopHarness::launchApp(const QString& bundleIdentifier)
 
 SimWindow SimDesktopHarness::openWindow(const SimProcess& app, const WorkspaceRect& frame)
 {
-    const SimDesktopSpec desktopNow = desktop().snapshot();
+    const SimDesktopSetup desktopNow = desktop().snapshot();
     const SimDisplay* best = nullptr;
     double bestArea = 0;
     for (const SimDisplay& display : desktopNow.displays) {
@@ -83,7 +83,7 @@ void SimDesktopHarness::passBlockedTimeOn(VirtualClock& clock)
 void SimDesktopTest::SetUp()
 {
     harness_.emplace(SimDesktopHarness::twoDisplaysWithMenuBar());
-    const SimDesktopSpec desktop = harness_->desktop().snapshot();
+    const SimDesktopSetup desktop = harness_->desktop().snapshot();
     ASSERT_EQ(desktop.displays.size(), 2u) << "fixture: two displays";
     ASSERT_EQ(desktop.displays[0].frame, (WorkspaceRect{{0, 0}, {1440, 900}})) << "fixture: primary display";
     ASSERT_EQ(desktop.displays[0].visibleFrame, (WorkspaceRect{{0, 25}, {1440, 875}})) << "fixture: menu bar";

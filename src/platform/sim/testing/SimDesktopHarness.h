@@ -13,11 +13,11 @@ namespace sorvan::sim {
 // that tests use to set a scene up. Helpers return what they made, or throw with a message.
 class SimDesktopHarness {
 public:
-    explicit SimDesktopHarness(SimDesktopSpec spec);
+    explicit SimDesktopHarness(SimDesktopSetup setup);
 
     // Two side-by-side displays: display 1 (1440 x 900, menu bar 25 pt, the primary) with
     // Spaces 1 (current) and 2, and display 2 (1920 x 1080) to its right with Space 3.
-    static SimDesktopSpec twoDisplaysWithMenuBar();
+    static SimDesktopSetup twoDisplaysWithMenuBar();
 
     SimDesktop& desktop() { return *sim_.desktop; }
     SimDynamicLoader& loader() { return *sim_.loader; }

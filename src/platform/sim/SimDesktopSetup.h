@@ -91,7 +91,7 @@ struct SimWindow {
 
 // A whole desktop: what a fixture describes and what the model holds. Windows are listed
 // front to back.
-struct SimDesktopSpec {
+struct SimDesktopSetup {
     QString osVersion = QStringLiteral("Version 14.5 (Build 23F79)");
     bool separateSpaces = true;
     std::vector<SimDisplay> displays;
@@ -100,7 +100,7 @@ struct SimDesktopSpec {
     std::int32_t frontmostPID = 0;  // 0: no application is frontmost
     bool accessibilityTrusted = true;
 
-    friend bool operator==(const SimDesktopSpec&, const SimDesktopSpec&) = default;
+    friend bool operator==(const SimDesktopSetup&, const SimDesktopSetup&) = default;
 };
 
 } // namespace sorvan::sim

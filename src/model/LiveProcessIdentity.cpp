@@ -1,0 +1,35 @@
+#include "model/LiveProcessIdentity.h"
+
+#include "foundation/Hash.h"
+#include "foundation/Unicode.h"
+#include "model/LiveIdentityText.h"
+
+namespace sorvan {
+
+bool operator==(const LiveProcessIdentity& a, const LiveProcessIdentity& b)
+{
+    return canonicallyEqual(a.applicationBundleIdentifier, b.applicationBundleIdentifier)
+        && a.processIdentifier == b.processIdentifier && a.launchDate == b.launchDate;
+}
+
+std::size_t hashValue(const LiveProcessIdentity& identity)
+{
+    // The optional date feeds a presence marker first, so absent and present never collide
+    // by construction.
+    return Hasher()
+        .combine(identity.applicationBundleIdentifier)
+        .combine(identity.processIdentifier)
+        .combine(identity.launchDate)
+        .finalize();
+}
+
+QString argumentText(const LiveProcessIdentity& identity)
+{
+    return L10n::dumpText(QStringLiteral("LiveProcessIdentity"),
+                          {{QStringLiteral("applicationBundleIdentifier"),
+                            L10n::quotedText(identity.applicationBundleIdentifier)},
+                           {QStringLiteral("processIdentifier"), L10n::argumentText(identity.processIdentifier)},
+                           {QStringLiteral("launchDate"), optionalDateText(identity.launchDate)}});
+}
+
+} // namespace sorvan
