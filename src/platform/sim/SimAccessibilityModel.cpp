@@ -85,7 +85,7 @@ std::size_t SimAccessibilityModel::era(std::uint32_t window, std::uint64_t seria
 SimWindow* SimAccessibilityModel::window() const
 {
     SimWindow* window = namedWindow();
-    if (!window) {
+    if (!window || state_.accessibility.withdrawnWindows.count(window->number) != 0) {
         return nullptr;
     }
     const auto it = state_.accessibility.replacements.find(window->number);
@@ -184,6 +184,9 @@ bool SimAccessibilityModel::sameElement(const SimAccessibilityElement& other) co
 
 bool SimAccessibilityModel::inAccessibilityList(const SimWindow& window) const
 {
+    if (state_.accessibility.withdrawnWindows.count(window.number) != 0) {
+        return false;
+    }
     if (window.minimized || window.spaces.empty()) {
         return true;
     }

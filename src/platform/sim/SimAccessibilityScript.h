@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -82,6 +83,12 @@ struct SimAccessibilityState {
     bool refusesValueCreation = false;
     std::set<std::int32_t> refusedActivations;
     std::vector<QUrl> openedURLs;
+    // Windows whose application took them out of the display order and dropped their
+    // elements: every element of them answers invalidUIElement and the application lists
+    // none, while the window server still has the window.
+    std::set<std::uint32_t> withdrawnWindows;
+    // How long making one element from a remote token blocks.
+    std::chrono::nanoseconds remoteElementCost{0};
 };
 
 } // namespace sorvan::sim

@@ -93,6 +93,13 @@ public:
     void refuseValueCreation(bool refuse);
     void refuseActivation(std::int32_t pid, bool refuse);
     std::vector<QUrl> openedURLs() const;
+    // The application takes the window out of the display order and drops its element: the
+    // window server still lists it for the process, ordered out and off screen, but every
+    // element of it is invalid and the application's window list leaves it out.
+    void withdrawWindowElement(std::uint32_t number);
+    // Every element made from a remote token blocks this long (0: no time passes), so a
+    // search over remote elements spends time as it probes.
+    void setRemoteElementCost(std::chrono::nanoseconds cost);
     platform::AccessibilityElement systemWideElement();
     // What a blocking call does with the time it would block (a scripted hang): the program
     // waits it out, tests let a virtual clock jump. Without one, no time passes.

@@ -237,7 +237,11 @@ std::map<QString, std::any> makePrivateWindowServerFunctions(const std::shared_p
             return simElement->windowNumber(*windowNumber);
         });
     functions[fn::createWithRemoteTokenName] = fn::CreateWithRemoteToken([desktop](const QByteArray& token) {
-        desktop->answer(fn::createWithRemoteTokenName, [](const SimDesktopState&) { return 0; });
+        const std::chrono::nanoseconds cost = desktop->answer(
+            fn::createWithRemoteTokenName, [](const SimDesktopState& state) { return state.accessibility.remoteElementCost; });
+        if (cost > std::chrono::nanoseconds::zero()) {
+            desktop->block(cost);
+        }
         return SimAccessibilityElement::fromRemoteToken(desktop, token);
     });
     return functions;
