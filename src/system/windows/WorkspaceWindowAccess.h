@@ -6,18 +6,24 @@
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
 #include "system/windows/records/WorkspaceControlError.h"
+#include "system/windows/records/WorkspaceWindow.h"
+#include "system/windows/records/WorkspaceWindowDisappearance.h"
 #include "system/windows/records/WorkspaceWindowID.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace sorvan {
 
@@ -111,6 +117,62 @@ public:
     // The same checks without a checkpoint.
     Task<void> verifyDisplayStateForLayout(WorkspaceWindowID id);
 
+    // Listing, inspection and discovery. Synchronous operations that may run long take the
+    // caller's cancellation as a probe (true once the calling task has been cancelled); an
+    // empty probe is never cancelled.
+    using CancellationProbe = std::function<bool()>;
+
+    // Where the search for windows on other Spaces stopped for one process instance.
+    struct RemoteSearchProgress {
+        std::uint64_t next = 0;    // the first remote element identifier not probed yet
+        double lastAttempt = 0;    // clock uptime in seconds when the last search began
+
+        friend bool operator==(const RemoteSearchProgress&, const RemoteSearchProgress&) = default;
+    };
+
+    // Everything known about one window, read in one pass; the first failed read that is not
+    // the minimised, hidden or window-server read ends it.
+    WorkspaceWindow inspect(const WorkspaceWindowID& id);
+    // The usable window under a point of the global top-left space, found on the main actor;
+    // none without the accessibility permission, over nothing, over Sorvan's own windows, or
+    // over an element that belongs to no window of a regular application.
+    Task<std::optional<WorkspaceWindow>> window(WorkspacePoint at);
+
+    // Further window elements of a process instance (keyed by its process key, token 0) that
+    // the window server places on a Space but that are not among `known`: walks the process's
+    // remote elements from where the last search stopped, within 0.25 s of clock uptime and at
+    // most once per 2 s per instance. Never fails.
+    std::vector<platform::AccessibilityElement>
+    discoverBackgroundWindows(const WorkspaceWindowID& processKey, const std::vector<platform::AccessibilityElement>& known,
+                              const CancellationProbe& cancelled = {});
+
+    // Every window of the application's running instances (or of the one with `pid`),
+    // inspected. A window whose inspection failed is left out; of those failures that are not
+    // confirmed disappearances one is kept and thrown at the end when `requireComplete` is set
+    // or nothing could be listed.
+    std::vector<WorkspaceWindow> windows(const WorkspaceApplication& application, std::optional<std::int32_t> pid,
+                                         bool requireComplete, const CancellationProbe& cancelled = {});
+    // The listed windows whose listing eligibility is eligible (incomplete lists accepted).
+    std::vector<WorkspaceWindow> eligibleWindows(const WorkspaceApplication& application,
+                                                 std::optional<std::int32_t> pid,
+                                                 const CancellationProbe& cancelled = {});
+    // The complete list, kept by the member rule or the listing rule, each kept window's
+    // identity hints read anew.
+    std::vector<WorkspaceWindow> configurationWindows(const WorkspaceApplication& application,
+                                                      std::optional<std::int32_t> pid, bool useMemberRule,
+                                                      const CancellationProbe& cancelled = {});
+    // What an inspection failure of `id` means: null when the window is confirmed gone (the
+    // token is then retired and the disappearance recorded), otherwise the error to report,
+    // `error` itself or a WorkspaceWindowReopenRequired.
+    std::exception_ptr confirmDisappearance(const WorkspaceWindowID& id, std::exception_ptr error);
+    // The recorded disappearances of one application process, handed out once.
+    std::vector<WorkspaceWindowDisappearance> confirmedDisappearances(const WorkspaceApplication& application,
+                                                                      std::int32_t pid);
+    // Tokens whose windows are known to be gone.
+    std::unordered_set<WorkspaceWindowID, Hash> closedWindows() const;
+    std::optional<RemoteSearchProgress> remoteSearch(const WorkspaceWindowID& processKey) const;
+    void setRemoteSearch(const WorkspaceWindowID& processKey, std::optional<RemoteSearchProgress> progress);
+
     const WorkspaceWindowAccessEnvironment& environment() const { return environment_; }
 
 private:
@@ -159,6 +221,33 @@ private:
     std::map<std::int32_t, RetainedElement> elements_;
     std::optional<std::int32_t> nextToken_ = 1;  // none once the last token has been issued
     std::unordered_map<WorkspaceWindowID, std::uint32_t, Hash> lastExactWindowIDs_;
+
+    // Listing, inspection and discovery.
+    struct RemoteProbe;
+    std::optional<RemoteProbe> probeRemoteElement(const platform::AccessibilityElement& element,
+                                                  const WorkspaceWindowID& processKey,
+                                                  const std::set<std::uint32_t>& candidates,
+                                                  const WorkspaceSpaceReadBatch& batch,
+                                                  std::map<std::int64_t, int>& tally) const;
+    std::set<std::uint32_t> discoveryCandidates(const WorkspaceWindowID& processKey,
+                                                const std::vector<platform::AccessibilityElement>& known,
+                                                const platform::Value::Array& descriptions,
+                                                const WorkspaceSpaceReadBatch& batch) const;
+    Task<std::optional<WorkspaceWindow>> windowOnActor(WorkspacePoint at);
+    std::optional<WorkspaceWindow> windowOfHitElement(const platform::AccessibilityElement& element);
+    // The window elements of one instance: its window list, then the main and focused windows
+    // it does not list yet, then the windows found on other Spaces.
+    std::vector<platform::AccessibilityElement> instanceWindowElements(const WorkspaceWindowID& processKey,
+                                                                       std::exception_ptr& deferred,
+                                                                       const CancellationProbe& cancelled);
+    // Inspects a token for the listing; on failure, confirms or merges it into `deferred`.
+    void listInspected(const WorkspaceWindowID& id, std::vector<WorkspaceWindow>& result, std::exception_ptr& deferred,
+                       const char* logFormat);
+    WorkspaceWindowMatch identityHints(const WorkspaceWindow& window);
+
+    std::vector<WorkspaceWindowDisappearance> confirmedDisappearances_;
+    std::unordered_set<WorkspaceWindowID, Hash> closedWindows_;
+    std::unordered_map<WorkspaceWindowID, RemoteSearchProgress, Hash> remoteSearches_;
 };
 
 } // namespace sorvan

@@ -6,6 +6,9 @@
 #include "platform/SystemWorkspace.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 
+#include <QCoreApplication>
+
+#include <cstdint>
 #include <memory>
 
 namespace sorvan {
@@ -20,6 +23,8 @@ struct WorkspaceWindowAccessEnvironment {
     WorkspaceSpaceAccess spaceAccess;
     std::shared_ptr<Clock> clock;
     MainExecutor mainExecutor;
+    // Sorvan's own process: the hit test ignores its windows (tests name a simulated one).
+    std::int32_t ownProcessIdentifier = static_cast<std::int32_t>(QCoreApplication::applicationPid());
 };
 
 } // namespace sorvan
