@@ -154,6 +154,25 @@ WorkspaceWindowID WorkspaceWindowAccess::windowID(const AccessibilityElement& el
     return key;
 }
 
+WorkspaceWindowID WorkspaceWindowAccess::retainedElement(const AccessibilityWindowIdentity& identity) const
+{
+    requireOnActor("retainedElement");
+    const LiveProcessIdentity& process = identity.process;
+    for (const auto& [token, entry] : elements_) {
+        if (entry.id.windowID == identity.token.rawValue
+            && sameInstance(entry.id, process.applicationBundleIdentifier, process.processIdentifier, process.launchDate)) {
+            return entry.id;
+        }
+    }
+    // The catalog holds an identity of another accessor or of a token already dropped; the
+    // catalog reports it itself, so it is not logged here.
+    const WorkspaceApplication application{process.applicationBundleIdentifier, process.applicationBundleIdentifier};
+    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("定位窗口"))), application,
+                                identity.token.rawValue,
+                                L10n::text(L10n::message("Catalog AX 身份未由当前共享访问器保留；PID=",
+                                                         process.processIdentifier)));
+}
+
 void WorkspaceWindowAccess::requireAccessibilityTrust(const WorkspaceApplication& application)
 {
     requireOnActor("requireAccessibilityTrust");

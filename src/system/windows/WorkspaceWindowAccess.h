@@ -2,6 +2,7 @@
 
 #include "foundation/Actor.h"
 #include "foundation/Geometry.h"
+#include "model/AccessibilityWindowIdentity.h"
 #include "platform/AccessibilityValue.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
@@ -67,6 +68,10 @@ public:
     // retained element gets a 1 s messaging time-out. Fails only when the tokens are used up.
     WorkspaceWindowID windowID(const platform::AccessibilityElement& element, const WorkspaceApplication& application,
                                std::int32_t pid);
+    // The token under which a window of the live-window catalog is retained: same process
+    // instance (launch dates both absent or equal), bundle identifier and token. Throws, without
+    // logging, when this actor retains no such token.
+    WorkspaceWindowID retainedElement(const AccessibilityWindowIdentity& identity) const;
     // The retained element of a token, after the permission check and the check that the
     // token's process instance still runs.
     platform::AccessibilityElement resolveElement(const WorkspaceWindowID& id);

@@ -113,6 +113,55 @@ TEST_F(WindowTokens, WithoutAWindowNumberATokenHasNoExactWindow)
     EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.lastExactWindowID(one); }), std::nullopt);
 }
 
+// The catalog names a window by process instance and token; only the same instance's token
+// is the window it means.
+TEST_F(WindowTokens, FindTheTokenOfACatalogIdentity)
+{
+    const WorkspaceWindowID one = issue(app, first);
+    const sim::SimProcess undated = sim().desktop().launchProcess(
+        sim::SimProcess{0, QStringLiteral("com.example.old"), QStringLiteral("Old"), QDateTime()});
+    const WorkspaceWindowID undatedToken = issue(undated, sim().openWindow(undated, {0, 30, 200, 200}));
+    const auto identityOf = [](const WorkspaceWindowID& id) {
+        return AccessibilityWindowIdentity{{id.application.rawValue, id.pid, id.processLaunchDate}, {id.windowID}};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(AccessibilityWindowIdentity&)> change;
+        const WorkspaceWindowID* found;
+    };
+    const Case cases[] = {
+        {"the same instance", [](AccessibilityWindowIdentity&) {}, &one},
+        {"no launch date read", [](AccessibilityWindowIdentity& i) { i.process.launchDate.reset(); }, nullptr},
+        {"an earlier instance", [](AccessibilityWindowIdentity& i) { i.process.launchDate = i.process.launchDate->addSecs(-5); },
+         nullptr},
+        {"another process", [](AccessibilityWindowIdentity& i) { i.process.processIdentifier += 1; }, nullptr},
+        {"another bundle", [](AccessibilityWindowIdentity& i) { i.process.applicationBundleIdentifier = QStringLiteral("com.example.x"); },
+         nullptr},
+        {"another token of the instance", [](AccessibilityWindowIdentity& i) { i.token.rawValue = 2; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccessibilityWindowIdentity identity = identityOf(one);
+        c.change(identity);
+        if (c.found) {
+            EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.retainedElement(identity); }), *c.found);
+            continue;
+        }
+        LogCapture log;
+        const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) { a.retainedElement(identity); });
+        EXPECT_EQ(error.operation, QStringLiteral("定位窗口"));
+        EXPECT_EQ(error.application,
+                  (WorkspaceApplication{identity.process.applicationBundleIdentifier, identity.process.applicationBundleIdentifier}));
+        EXPECT_EQ(error.windowID, identity.token.rawValue);
+        EXPECT_EQ(error.detail,
+                  QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=%1").arg(identity.process.processIdentifier));
+        EXPECT_EQ(error.rawAXError, std::nullopt);
+        EXPECT_TRUE(log.texts(lcWorkspaceControl()).isEmpty()) << "the catalog reports it, not the actor";
+    }
+    EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.retainedElement(identityOf(undatedToken)); }), undatedToken)
+        << "an identity without a launch date finds a token without one";
+}
+
 TEST_F(WindowTokens, RunningOutOfTokensIsAnError)
 {
     const AccessibilityElement element = sim().windowElement(first);
