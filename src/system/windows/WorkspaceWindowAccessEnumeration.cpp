@@ -221,13 +221,12 @@ WorkspaceWindowAccess::confirmedDisappearances(const WorkspaceApplication& appli
 {
     requireOnActor("confirmedDisappearances");
     std::vector<WorkspaceWindowDisappearance> collected;
-    std::erase_if(confirmedDisappearances_, [&](WorkspaceWindowDisappearance& record) {
-        if (!(record.id.application == application) || record.id.pid != pid) {
-            return false;
-        }
-        collected.push_back(std::move(record));
-        return true;
-    });
+    std::vector<WorkspaceWindowDisappearance> others;
+    for (WorkspaceWindowDisappearance& record : confirmedDisappearances_) {
+        const bool matches = record.id.application == application && record.id.pid == pid;
+        (matches ? collected : others).push_back(std::move(record));
+    }
+    confirmedDisappearances_ = std::move(others);
     return collected;
 }
 

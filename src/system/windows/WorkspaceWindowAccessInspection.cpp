@@ -78,11 +78,10 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
 {
     requireOnActor("inspect");
     const AccessibilityElement element = resolveElement(id);
-    WorkspaceWindow window{.id = id,
-                           .minimizedState = WindowBooleanState::value(false),
-                           .hiddenState = WindowBooleanState::value(false),
-                           .userWindowState = WindowBooleanState::value(false),
-                           .orderedInState = WindowBooleanState::value(false)};
+    // Every field is set below, in the order of the reads.
+    const WindowBooleanState unread = WindowBooleanState::value(false);
+    WorkspaceWindow window{id,     QString(), WorkspaceRect(), std::nullopt, false,  std::nullopt, false, std::nullopt,
+                           WorkspaceWindowMatch(), unread, unread, std::nullopt, {}, unread, unread};
 
     const std::optional<QString> title = textValue(optionalAttribute(element, AXAttribute::title, id));
 
