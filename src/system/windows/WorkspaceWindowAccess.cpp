@@ -76,8 +76,9 @@ std::optional<std::int32_t> WorkspaceWindowAccess::nextToken() const
 void WorkspaceWindowAccess::setNextToken(std::int32_t token)
 {
     requireOnActor("setNextToken");
-    if (token < 1) {
-        throw std::invalid_argument("WorkspaceWindowAccess::setNextToken: tokens count from 1");
+    // Only forward: a token is issued once for the actor's lifetime.
+    if (!nextToken_ || token < *nextToken_) {
+        throw std::invalid_argument("WorkspaceWindowAccess::setNextToken: a token would be issued twice");
     }
     nextToken_ = token;
 }

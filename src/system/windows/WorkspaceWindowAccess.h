@@ -75,7 +75,8 @@ public:
     // The retained element of a token, after the permission check and the check that the
     // token's process instance still runs.
     platform::AccessibilityElement resolveElement(const WorkspaceWindowID& id);
-    // The token to issue next; setting it is for the table's owner and tests (at least 1).
+    // The token to issue next (none once all are used up). Setting it moves it forward only,
+    // so that no token is issued twice.
     std::optional<std::int32_t> nextToken() const;
     void setNextToken(std::int32_t token);
     // The window-server number last established for a token.

@@ -177,6 +177,12 @@ TEST_F(WindowTokens, RunningOutOfTokensIsAnError)
     EXPECT_EQ(log.texts(lcWorkspaceControl()).size(), 1);
     EXPECT_EQ(on([](WorkspaceWindowAccess& a) { return a.nextToken(); }), std::nullopt);
     EXPECT_EQ(issueElement(element).windowID, std::numeric_limits<std::int32_t>::max()) << "issued tokens still resolve";
+    EXPECT_THROW(on([](WorkspaceWindowAccess& a) {
+                     a.setNextToken(1);
+                     return 0;
+                 }),
+                 std::invalid_argument)
+        << "tokens are not handed out again";
 }
 
 } // namespace
