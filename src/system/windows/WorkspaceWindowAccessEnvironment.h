@@ -6,12 +6,13 @@
 #include "platform/SystemWorkspace.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 
-#include <QCoreApplication>
-
 #include <cstdint>
 #include <memory>
 
 namespace sorvan {
+
+// The process identifier of Sorvan itself.
+std::int32_t thisProcessIdentifier();
 
 // What the window-control actor works with: the platform's accessibility interface and
 // running applications, the Space reads, the clock of its pauses and the main actor on which
@@ -24,7 +25,7 @@ struct WorkspaceWindowAccessEnvironment {
     std::shared_ptr<Clock> clock;
     MainExecutor mainExecutor;
     // Sorvan's own process: the hit test ignores its windows (tests name a simulated one).
-    std::int32_t ownProcessIdentifier = static_cast<std::int32_t>(QCoreApplication::applicationPid());
+    std::int32_t ownProcessIdentifier = thisProcessIdentifier();
 };
 
 } // namespace sorvan
