@@ -63,6 +63,55 @@ public:
     QString operatingSystemVersionString() const override { return QSysInfo::prettyProductName(); }
 };
 
+// Every element of an interface this program may not use answers apiDisabled.
+class DisabledElement final : public AccessibilityElementObject {
+public:
+    AXError processIdentifier(std::int32_t&) const override { return AXErrorCode::apiDisabled; }
+    AXError copyAttributeValue(const QString&, std::optional<AccessibilityValue>&) const override
+    {
+        return AXErrorCode::apiDisabled;
+    }
+    AXError isAttributeSettable(const QString&, bool&) const override { return AXErrorCode::apiDisabled; }
+    AXError setAttributeValue(const QString&, const AccessibilityValue&) const override
+    {
+        return AXErrorCode::apiDisabled;
+    }
+    AXError copyActionNames(std::vector<QString>&) const override { return AXErrorCode::apiDisabled; }
+    AXError performAction(const QString&) const override { return AXErrorCode::apiDisabled; }
+    AXError setMessagingTimeout(float) const override { return AXErrorCode::apiDisabled; }
+    AXError copyElementAtPosition(float, float, AccessibilityElement&) const override
+    {
+        return AXErrorCode::apiDisabled;
+    }
+    bool isEqual(const AccessibilityElementObject& other) const override { return this == &other; }
+};
+
+class UntrustedAccessibility final : public Accessibility {
+public:
+    bool isProcessTrusted() const override { return false; }
+    bool isProcessTrustedWithOptions(bool) override { return false; }
+    AccessibilityElement createApplication(std::int32_t) const override { return std::make_shared<DisabledElement>(); }
+    AccessibilityElement createSystemWide() const override { return std::make_shared<DisabledElement>(); }
+    std::optional<AccessibilityValue> createPointValue(WorkspacePoint point) const override
+    {
+        return AccessibilityValue::fromPoint(point);
+    }
+    std::optional<AccessibilityValue> createSizeValue(WorkspaceSize size) const override
+    {
+        return AccessibilityValue::fromSize(size);
+    }
+};
+
+class EmptyWorkspace final : public SystemWorkspace {
+public:
+    std::vector<RunningApplication> runningApplications() const override { return {}; }
+    std::vector<RunningApplication> runningApplications(const QString&) const override { return {}; }
+    std::optional<RunningApplication> runningApplication(std::int32_t) const override { return std::nullopt; }
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    bool activate(std::int32_t) override { return false; }
+    bool openURL(const QUrl&) override { return false; }
+};
+
 std::mutex sharedMutex;
 
 WindowSystem& sharedStorage()
@@ -78,7 +127,8 @@ WindowSystem WindowSystem::withoutWindowServer()
     return WindowSystem{std::make_shared<LinuxDynamicLoader>(), std::make_shared<EmptyWindowList>(),
                         std::make_shared<NoDisplays>(), std::make_shared<NoScreens>(),
                         std::make_shared<HostProcessInformation>(), std::make_shared<NoLoadedImages>(),
-                        std::make_shared<NoObjectRuntime>()};
+                        std::make_shared<NoObjectRuntime>(), std::make_shared<UntrustedAccessibility>(),
+                        std::make_shared<EmptyWorkspace>()};
 }
 
 WindowSystem WindowSystem::shared()

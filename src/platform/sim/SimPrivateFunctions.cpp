@@ -218,7 +218,7 @@ std::map<QString, std::any> makePrivateWindowServerFunctions(const std::shared_p
     });
     functions[fn::copySpacesForWindowsName] =
         fn::CopySpacesForWindows([desktop](std::int32_t connection, std::int32_t, const Value& windows) {
-            return desktop->answerAdvancing(fn::copySpacesForWindowsName, [&](SimDesktopState& state) {
+            return desktop->answerChanging(fn::copySpacesForWindowsName, [&](SimDesktopState& state) {
                 // A move that waits for reads of the window's Spaces lands before this one answers.
                 settlePendingSpaceMoves(state, windowNumbersIn(windows));
                 return spacesForWindows(state, connection, windows);
@@ -250,7 +250,11 @@ std::map<QString, std::any> makePrivateWindowServerFunctions(const std::shared_p
             return simElement->windowNumber(*windowNumber);
         });
     functions[fn::createWithRemoteTokenName] = fn::CreateWithRemoteToken([desktop](const QByteArray& token) {
-        desktop->answer(fn::createWithRemoteTokenName, [](const SimDesktopState&) { return 0; });
+        const std::chrono::nanoseconds cost = desktop->answer(
+            fn::createWithRemoteTokenName, [](const SimDesktopState& state) { return state.accessibility.remoteElementCost; });
+        if (cost > std::chrono::nanoseconds::zero()) {
+            desktop->block(cost);
+        }
         return SimAccessibilityElement::fromRemoteToken(desktop, token);
     });
     return functions;

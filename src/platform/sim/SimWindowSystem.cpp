@@ -1,5 +1,6 @@
 #include "platform/sim/SimWindowSystem.h"
 
+#include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDisplayServices.h"
 #include "platform/sim/SimDynamicLoader.h"
@@ -8,6 +9,7 @@
 #include "platform/sim/SimProcessInformation.h"
 #include "platform/sim/SimScreenList.h"
 #include "platform/sim/SimSpaceBridge.h"
+#include "platform/sim/SimSystemWorkspace.h"
 #include "platform/sim/SimWindowList.h"
 
 namespace sorvan::sim {
@@ -25,7 +27,9 @@ SimWindowSystem SimWindowSystem::over(std::shared_ptr<SimDesktop> desktop)
                                   std::make_shared<SimScreenList>(desktop),
                                   std::make_shared<SimProcessInformation>(desktop),
                                   images,
-                                  runtime};
+                                  runtime,
+                                  std::make_shared<SimAccessibility>(desktop),
+                                  std::make_shared<SimSystemWorkspace>(desktop)};
     return SimWindowSystem{std::move(desktop), std::move(loader), std::move(images), std::move(runtime),
                            std::move(bridge), std::move(system)};
 }
