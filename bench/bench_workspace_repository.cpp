@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "BaselineRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,40 +119,17 @@ struct Fixture {
     }
 };
 
-template <typename Operation>
-double nanosecondsPerCall(int rounds, Operation&& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < rounds; ++round)
-        operation();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
-
-template <typename Operation>
-void reportAgainstBaseline(benchmark::State& state, double baselineNs, Operation&& operation)
-{
-    std::int64_t calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        operation();
-        ++calls;
-    }
-    const double callNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(calls);
-    state.counters["ms_per_call"] = callNs / 1e6;
-    state.counters["baseline_ms"] = baselineNs / 1e6;
-    state.counters["ratio_to_parse_dump"] = callNs / baselineNs;
-}
-
 // The baseline: parse the file's bytes and dump them pretty again, nothing else.
 double parseAndDumpNs(const QByteArray& bytes)
 {
-    return nanosecondsPerCall(5, [&] {
+    return bench::nanosecondsPerCall(5, [&] {
         const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
         const std::string text = value.dump(2);
         benchmark::DoNotOptimize(text.data());
     });
 }
+
+const bench::BaselineCounters counters{"ms_per_call", "baseline_ms", "ratio_to_parse_dump", 1e6};
 
 void BM_CommitOneChange1000Scenes(benchmark::State& state)
 {
@@ -160,7 +139,7 @@ void BM_CommitOneChange1000Scenes(benchmark::State& state)
                                    QUuid::createUuid());
     WorkspaceCatalogDocument document = fixture.loop.runTask(repository.latestDocument());
     int change = 0;
-    reportAgainstBaseline(state, baselineNs, [&] {
+    bench::reportAgainstBaseline(state, baselineNs, counters, [&] {
         WorkspaceDefinition& changed = document.workspaces[std::size_t(change % sceneCount)];
         changed.name = QStringLiteral("Scene renamed %1").arg(++change);
         fixture.loop.runTask(repository.persist(document));
@@ -173,7 +152,7 @@ void BM_LoadCatalog1000Scenes(benchmark::State& state)
 {
     Fixture fixture;
     const double baselineNs = parseAndDumpNs(fixture.fileBytes());
-    reportAgainstBaseline(state, baselineNs, [&] {
+    bench::reportAgainstBaseline(state, baselineNs, counters, [&] {
         WorkspaceRepository repository(fixture.loop.executor(), fixture.directoryURL, fixture.validator,
                                        QUuid::createUuid());
         benchmark::DoNotOptimize(&repository);

@@ -35,9 +35,81 @@ public:
     bool screensHaveSeparateSpaces() const override { return true; }
 };
 
+// This host maps no Mach-O image and has no object runtime.
+class NoLoadedImages final : public LoadedImageList {
+public:
+    std::uint32_t imageCount() const override { return 0; }
+    std::optional<LoadedImage> image(std::uint32_t) const override { return std::nullopt; }
+};
+
+class NoObjectRuntime final : public ObjectRuntime {
+public:
+    QString name() const override { return QStringLiteral("none"); }
+    Class classNamed(const QString&) override { return nullptr; }
+    Selector registerSelector(const QString&) override { return this; }
+    Method instanceMethod(Class, Selector) override { return nullptr; }
+    std::optional<QByteArray> typeEncoding(Method) override { return std::nullopt; }
+    RuntimeObjectRef createInstance(Class, Selector, const std::vector<MessageArgument>&) override { return nullptr; }
+    std::int64_t callFunction(std::uint64_t, const RuntimeObjectRef&) override
+    {
+        throw ObjectRuntimeException(QStringLiteral("NSInvalidArgumentException"),
+                                     QStringLiteral("no function can be called without an object runtime"),
+                                     std::nullopt);
+    }
+};
+
 class HostProcessInformation final : public ProcessInformation {
 public:
     QString operatingSystemVersionString() const override { return QSysInfo::prettyProductName(); }
+};
+
+// Every element of an interface this program may not use answers apiDisabled.
+class DisabledElement final : public AccessibilityElementObject {
+public:
+    AXError processIdentifier(std::int32_t&) const override { return AXErrorCode::apiDisabled; }
+    AXError copyAttributeValue(const QString&, std::optional<AccessibilityValue>&) const override
+    {
+        return AXErrorCode::apiDisabled;
+    }
+    AXError isAttributeSettable(const QString&, bool&) const override { return AXErrorCode::apiDisabled; }
+    AXError setAttributeValue(const QString&, const AccessibilityValue&) const override
+    {
+        return AXErrorCode::apiDisabled;
+    }
+    AXError copyActionNames(std::vector<QString>&) const override { return AXErrorCode::apiDisabled; }
+    AXError performAction(const QString&) const override { return AXErrorCode::apiDisabled; }
+    AXError setMessagingTimeout(float) const override { return AXErrorCode::apiDisabled; }
+    AXError copyElementAtPosition(float, float, AccessibilityElement&) const override
+    {
+        return AXErrorCode::apiDisabled;
+    }
+    bool isEqual(const AccessibilityElementObject& other) const override { return this == &other; }
+};
+
+class UntrustedAccessibility final : public Accessibility {
+public:
+    bool isProcessTrusted() const override { return false; }
+    bool isProcessTrustedWithOptions(bool) override { return false; }
+    AccessibilityElement createApplication(std::int32_t) const override { return std::make_shared<DisabledElement>(); }
+    AccessibilityElement createSystemWide() const override { return std::make_shared<DisabledElement>(); }
+    std::optional<AccessibilityValue> createPointValue(WorkspacePoint point) const override
+    {
+        return AccessibilityValue::fromPoint(point);
+    }
+    std::optional<AccessibilityValue> createSizeValue(WorkspaceSize size) const override
+    {
+        return AccessibilityValue::fromSize(size);
+    }
+};
+
+class EmptyWorkspace final : public SystemWorkspace {
+public:
+    std::vector<RunningApplication> runningApplications() const override { return {}; }
+    std::vector<RunningApplication> runningApplications(const QString&) const override { return {}; }
+    std::optional<RunningApplication> runningApplication(std::int32_t) const override { return std::nullopt; }
+    std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
+    bool activate(std::int32_t) override { return false; }
+    bool openURL(const QUrl&) override { return false; }
 };
 
 std::mutex sharedMutex;
@@ -54,7 +126,9 @@ WindowSystem WindowSystem::withoutWindowServer()
 {
     return WindowSystem{std::make_shared<LinuxDynamicLoader>(), std::make_shared<EmptyWindowList>(),
                         std::make_shared<NoDisplays>(), std::make_shared<NoScreens>(),
-                        std::make_shared<HostProcessInformation>()};
+                        std::make_shared<HostProcessInformation>(), std::make_shared<NoLoadedImages>(),
+                        std::make_shared<NoObjectRuntime>(), std::make_shared<UntrustedAccessibility>(),
+                        std::make_shared<EmptyWorkspace>()};
 }
 
 WindowSystem WindowSystem::shared()

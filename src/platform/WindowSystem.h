@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/DisplayServices.h"
 #include "platform/DynamicLoader.h"
+#include "platform/LoadedImageList.h"
+#include "platform/ObjectRuntime.h"
 #include "platform/ProcessInformation.h"
 #include "platform/ScreenList.h"
+#include "platform/SystemWorkspace.h"
 #include "platform/WindowList.h"
 
 #include <memory>
@@ -18,6 +22,10 @@ struct WindowSystem {
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<ScreenList> screens;
     std::shared_ptr<ProcessInformation> processInformation;
+    std::shared_ptr<LoadedImageList> loadedImages;
+    std::shared_ptr<ObjectRuntime> objectRuntime;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<SystemWorkspace> workspace;
 
     // The process's facilities. Until one is installed: the system loader and a window
     // server that lists no window, display or screen.
@@ -25,7 +33,8 @@ struct WindowSystem {
     // Replaces the process's facilities; call before anything reads them.
     static void installShared(WindowSystem system);
 
-    // The facilities of a system without a window server.
+    // The facilities of a system without a window server: no accessibility trust and no
+    // running application.
     static WindowSystem withoutWindowServer();
 };
 

@@ -1,20 +1,71 @@
 #include "platform/sim/SimAccessibilityElement.h"
 
+#include "platform/AccessibilityValue.h"
 #include "platform/PrivateWindowServerFunctions.h"
+#include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
 
+#include <cmath>
 
 namespace sorvan::sim {
 
 using platform::AXError;
 namespace AXErrorCode = platform::AXErrorCode;
 
-SimAccessibilityElement::SimAccessibilityElement(std::weak_ptr<const SimDesktop> desktop, std::int32_t pid,
-                                                 Target target)
+namespace {
+
+std::atomic<std::uint64_t> elementSerials{0};
+
+// Runs one call that messages the element's application: refused while the program is not
+// trusted, waited out when the application hangs (the wait passes outside the model's lock),
+// failed for an element that is no longer valid, otherwise answered by `call`. Calls about an
+// attribute or action are also counted under "function(name)".
+template <typename Call>
+AXError message(const SimAccessibilityElement& element, const QString& function, const QString& name, Call&& call)
+{
+    const auto desktop = element.desktop().lock();
+    if (!desktop) {
+        return AXErrorCode::invalidUIElement;
+    }
+    if (!name.isEmpty()) {
+        desktop->answer(function + QLatin1Char('(') + name + QLatin1Char(')'), [](const SimDesktopState&) { return 0; });
+    }
+    struct Outcome {
+        AXError result = AXErrorCode::success;
+        std::optional<std::chrono::nanoseconds> hang;
+    };
+    const Outcome outcome = desktop->answerChanging(function, [&](SimDesktopState& state) {
+        SimAccessibilityModel model(state, element);
+        if (!state.desktop.accessibilityTrusted) {
+            return Outcome{AXErrorCode::apiDisabled, std::nullopt};
+        }
+        if (const auto wait = model.hang()) {
+            return Outcome{AXErrorCode::cannotComplete, wait};
+        }
+        if (const AXError validity = model.validity(); validity != AXErrorCode::success) {
+            return Outcome{validity, std::nullopt};
+        }
+        return Outcome{call(model), std::nullopt};
+    });
+    if (outcome.hang) {
+        desktop->block(*outcome.hang);
+    }
+    return outcome.result;
+}
+
+} // namespace
+
+SimAccessibilityElement::SimAccessibilityElement(std::weak_ptr<SimDesktop> desktop, std::int32_t pid, Target target)
     : desktop_(std::move(desktop))
     , pid_(pid)
     , target_(std::move(target))
+    , serial_(elementSerials.fetch_add(1) + 1)
 {
+}
+
+std::uint64_t SimAccessibilityElement::latestSerial()
+{
+    return elementSerials.load();
 }
 
 AXError SimAccessibilityElement::processIdentifier(std::int32_t& pid) const
@@ -22,6 +73,9 @@ AXError SimAccessibilityElement::processIdentifier(std::int32_t& pid) const
     const auto desktop = desktop_.lock();
     if (!desktop) {
         return AXErrorCode::invalidUIElement;
+    }
+    if (std::holds_alternative<SystemWide>(target_)) {
+        return AXErrorCode::illegalArgument;
     }
     return desktop->answer(QStringLiteral("AXUIElementGetPid"), [&](const SimDesktopState& state) {
         const auto failure = state.script.processIdentifierErrors.find(pid_);
@@ -33,25 +87,111 @@ AXError SimAccessibilityElement::processIdentifier(std::int32_t& pid) const
     });
 }
 
+AXError SimAccessibilityElement::copyAttributeValue(const QString& attribute,
+                                                    std::optional<platform::AccessibilityValue>& value) const
+{
+    std::optional<platform::AccessibilityValue> answer;
+    const AXError result = message(*this, QStringLiteral("AXUIElementCopyAttributeValue"), attribute,
+                                   [&](SimAccessibilityModel& model) { return model.read(attribute, answer); });
+    if (result == AXErrorCode::success) {
+        value = std::move(answer);
+    }
+    return result;
+}
+
+AXError SimAccessibilityElement::isAttributeSettable(const QString& attribute, bool& settable) const
+{
+    bool answer = false;
+    const AXError result = message(*this, QStringLiteral("AXUIElementIsAttributeSettable"), attribute,
+                                   [&](SimAccessibilityModel& model) { return model.settable(attribute, answer); });
+    if (result == AXErrorCode::success) {
+        settable = answer;
+    }
+    return result;
+}
+
+AXError SimAccessibilityElement::setAttributeValue(const QString& attribute,
+                                                   const platform::AccessibilityValue& value) const
+{
+    return message(*this, QStringLiteral("AXUIElementSetAttributeValue"), attribute,
+                   [&](SimAccessibilityModel& model) { return model.write(attribute, value); });
+}
+
+AXError SimAccessibilityElement::copyActionNames(std::vector<QString>& names) const
+{
+    std::vector<QString> answer;
+    const AXError result = message(*this, QStringLiteral("AXUIElementCopyActionNames"), QString(),
+                                   [&](SimAccessibilityModel& model) { return model.actionNames(answer); });
+    if (result == AXErrorCode::success) {
+        names = std::move(answer);
+    }
+    return result;
+}
+
+AXError SimAccessibilityElement::performAction(const QString& action) const
+{
+    return message(*this, QStringLiteral("AXUIElementPerformAction"), action,
+                   [&](SimAccessibilityModel& model) { return model.perform(action); });
+}
+
+AXError SimAccessibilityElement::setMessagingTimeout(float seconds) const
+{
+    const auto desktop = desktop_.lock();
+    if (!desktop) {
+        return AXErrorCode::invalidUIElement;
+    }
+    if (!std::isfinite(seconds) || seconds < 0) {
+        return AXErrorCode::illegalArgument;
+    }
+    desktop->answerChanging(QStringLiteral("AXUIElementSetMessagingTimeout"), [&](SimDesktopState& state) {
+        if (std::holds_alternative<SystemWide>(target_)) {
+            state.accessibility.defaultMessagingTimeout = seconds > 0 ? seconds : 6.0F;
+        }
+        return 0;
+    });
+    messagingTimeout_.store(seconds);
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityElement::copyElementAtPosition(float x, float y, platform::AccessibilityElement& element) const
+{
+    platform::AccessibilityElement answer;
+    const AXError result =
+        message(*this, QStringLiteral("AXUIElementCopyElementAtPosition"), QString(),
+                [&](SimAccessibilityModel& model) { return model.elementAt(WorkspacePoint{x, y}, answer); });
+    if (result == AXErrorCode::success) {
+        element = std::move(answer);
+    }
+    return result;
+}
+
+bool SimAccessibilityElement::isEqual(const platform::AccessibilityElementObject& other) const
+{
+    const auto* simOther = dynamic_cast<const SimAccessibilityElement*>(&other);
+    const auto desktop = desktop_.lock();
+    if (!simOther || !desktop || desktop != simOther->desktop_.lock()) {
+        return false;
+    }
+    if (simOther == this) {
+        return true;
+    }
+    return desktop->answerChanging(QStringLiteral("CFEqual"), [&](SimDesktopState& state) {
+        return SimAccessibilityModel(state, *this).sameElement(*simOther);
+    });
+}
+
 AXError SimAccessibilityElement::windowNumber(std::uint32_t& number) const
 {
     const auto desktop = desktop_.lock();
     if (!desktop) {
         return AXErrorCode::invalidUIElement;
     }
-    return desktop->answer(platform::PrivateWindowServerFunctions::getWindowName, [&](const SimDesktopState& state) {
-        if (std::holds_alternative<Application>(target_)) {
+    return desktop->answerChanging(platform::PrivateWindowServerFunctions::getWindowName, [&](SimDesktopState& state) {
+        if (std::holds_alternative<Application>(target_) || std::holds_alternative<SystemWide>(target_)
+            || std::holds_alternative<CloseButton>(target_)) {
             return AXErrorCode::failure;
         }
-        std::optional<std::uint32_t> found;
-        for (const SimWindow& w : state.desktop.windows) {
-            const auto* window = std::get_if<Window>(&target_);
-            const auto* remote = std::get_if<Remote>(&target_);
-            if ((window && w.number == window->number)
-                || (remote && w.ownerPID == pid_ && w.accessibilityElementID == remote->elementID)) {
-                found = w.number;
-            }
-        }
+        const std::optional<std::uint32_t> found = SimAccessibilityModel(state, *this).windowNumber();
         if (!found) {
             return AXErrorCode::invalidUIElement;
         }
@@ -67,7 +207,7 @@ AXError SimAccessibilityElement::windowNumber(std::uint32_t& number) const
     });
 }
 
-platform::AccessibilityElement SimAccessibilityElement::fromRemoteToken(std::weak_ptr<const SimDesktop> desktop,
+platform::AccessibilityElement SimAccessibilityElement::fromRemoteToken(std::weak_ptr<SimDesktop> desktop,
                                                                        const QByteArray& token)
 {
     // Little-endian fields read byte by byte: the size is checked first, and no pointer into
@@ -84,6 +224,11 @@ platform::AccessibilityElement SimAccessibilityElement::fromRemoteToken(std::wea
     }
     const auto pid = static_cast<std::int32_t>(static_cast<std::uint32_t>(field(0, 4)));
     return std::make_shared<SimAccessibilityElement>(std::move(desktop), pid, Remote{field(12, 8), token});
+}
+
+WorkspaceRect SimAccessibilityElement::closeButtonFrame(const WorkspaceRect& windowBounds)
+{
+    return {windowBounds.minX() + 8, windowBounds.minY() + 4, 14, 14};
 }
 
 } // namespace sorvan::sim

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "platform/AccessibilityElement.h"
+#include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopSetup.h"
+#include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimScript.h"
 
 #include <QString>
+#include <QUrl>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace sorvan::sim {
 
@@ -18,6 +24,8 @@ namespace sorvan::sim {
 struct SimDesktopState {
     SimDesktopSetup desktop;
     SimScript script;
+    std::vector<SimPendingSpaceMove> pendingSpaceMoves;
+    SimAccessibilityState accessibility;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -47,6 +55,9 @@ public:
     void setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces);
     void setWindowOrderedIn(std::uint32_t number, bool orderedIn);
     void setWindowOnScreen(std::uint32_t number, bool onScreen);
+    // A change of the window's Spaces that the window server shows only after the given
+    // number of reads of them (at once for 0). A window that closes first is not changed.
+    void moveWindowToSpacesAfterReads(std::uint32_t number, std::set<std::uint64_t> spaces, int reads);
 
     // Scripted answers of the window server and the accessibility interface.
     void setConnectionID(std::int32_t connection);  // 0: no connection
@@ -69,6 +80,38 @@ public:
     platform::AccessibilityElement applicationElement(std::int32_t pid);
     platform::AccessibilityElement windowElement(std::uint32_t number);
 
+    // Processes, windows and the accessibility interface (SimDesktopAccessibility.cpp).
+    void updateProcess(std::int32_t pid, const std::function<void(SimProcess&)>& edit);
+    void updateWindow(std::uint32_t number, const std::function<void(SimWindow&)>& edit);
+    // As the application would: a minimised window is also out of the display order and off
+    // screen; a restored one is back in it.
+    void setWindowMinimized(std::uint32_t number, bool minimized);
+    void setApplicationHidden(std::int32_t pid, bool hidden);
+    void setFrontmostApplication(std::int32_t pid);  // 0: none
+    void setAccessibilityTrusted(bool trusted);
+    void scriptApplicationElement(std::int32_t pid, SimElementScript script);
+    void scriptWindowElement(std::uint32_t number, SimElementScript script);
+    void setFrameBehaviour(std::uint32_t number, SimFrameBehaviour behaviour);
+    // The application replaces the window's element: the elements made so far answer
+    // invalidUIElement, and elements made from now on work and differ from them.
+    void replaceWindowElement(std::uint32_t number);
+    void refuseValueCreation(bool refuse);
+    void refuseActivation(std::int32_t pid, bool refuse);
+    std::vector<QUrl> openedURLs() const;
+    // The application takes the window out of the display order and drops its element: the
+    // window server still lists it for the process, ordered out and off screen, but every
+    // element of it is invalid and the application's window list leaves it out.
+    void withdrawWindowElement(std::uint32_t number);
+    // Every element made from a remote token blocks this long (0: no time passes), so a
+    // search over remote elements spends time as it probes.
+    void setRemoteElementCost(std::chrono::nanoseconds cost);
+    platform::AccessibilityElement systemWideElement();
+    // What a blocking call does with the time it would block (a scripted hang): the program
+    // waits it out, tests let a virtual clock jump. Without one, no time passes.
+    void setBlocking(std::function<void(std::chrono::nanoseconds)> block);
+    // Runs the blocking function; never under the model's lock.
+    void block(std::chrono::nanoseconds duration) const;
+
     // How often each facility function was called, by the function's system name.
     int callCount(const QString& function) const;
     void resetCallCounts();
@@ -81,6 +124,16 @@ public:
         std::lock_guard lock(mutex_);
         ++calls_[function];
         return std::forward<Read>(read)(std::as_const(state_));
+    }
+    // A facility call that changes the model as it answers (an application that applies a
+    // write only after some reads, a Space move that lands after some reads). Counted like
+    // answer().
+    template <typename Change>
+    auto answerChanging(const QString& function, Change&& change)
+    {
+        std::lock_guard lock(mutex_);
+        ++calls_[function];
+        return std::forward<Change>(change)(state_);
     }
 
 private:
@@ -96,6 +149,8 @@ private:
     mutable std::mutex mutex_;
     SimDesktopState state_;
     mutable std::map<QString, int> calls_;
+    mutable std::mutex blockMutex_;
+    std::function<void(std::chrono::nanoseconds)> block_;
 };
 
 } // namespace sorvan::sim

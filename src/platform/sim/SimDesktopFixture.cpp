@@ -60,10 +60,52 @@ SimDisplay display(const Decoder& d, std::set<std::uint64_t>& spaceIDs)
     return display;
 }
 
+bool flag(const Decoder& d, std::string_view key, bool fallback)
+{
+    return optionalOr(d, key, fallback, [](const Decoder& f) { return f.boolean(); });
+}
+
+std::optional<QString> optionalText(const Decoder& d, std::string_view key)
+{
+    const std::optional<Decoder> field = d.optionalField(key);
+    return field ? std::optional<QString>(field->string()) : std::nullopt;
+}
+
+std::optional<WorkspaceSize> optionalSize(const Decoder& d, std::string_view key)
+{
+    const std::optional<Decoder> field = d.optionalField(key);
+    if (!field) {
+        return std::nullopt;
+    }
+    return WorkspaceSize{field->field("width").number(), field->field("height").number()};
+}
+
+platform::ApplicationActivationPolicy activationPolicy(const Decoder& d)
+{
+    const std::optional<Decoder> field = d.optionalField("activationPolicy");
+    if (!field) {
+        return platform::ApplicationActivationPolicy::regular;
+    }
+    const QString name = field->string();
+    if (name == QStringLiteral("regular")) {
+        return platform::ApplicationActivationPolicy::regular;
+    }
+    if (name == QStringLiteral("accessory")) {
+        return platform::ApplicationActivationPolicy::accessory;
+    }
+    if (name != QStringLiteral("prohibited")) {
+        field->fail(QStringLiteral("expected \"regular\", \"accessory\" or \"prohibited\""));
+    }
+    return platform::ApplicationActivationPolicy::prohibited;
+}
+
 SimProcess process(const Decoder& d)
 {
-    return SimProcess{d.field("pid").int32(), d.field("bundleIdentifier").string(), d.field("name").string(),
-                      d.field("launchDate").date()};
+    SimProcess process{d.field("pid").int32(), d.field("bundleIdentifier").string(), d.field("name").string(),
+                       d.field("launchDate").date()};
+    process.activationPolicy = activationPolicy(d);
+    process.hidden = flag(d, "hidden", false);
+    return process;
 }
 
 SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std::set<std::uint64_t>& spaceIDs,
@@ -90,6 +132,19 @@ SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std
     window.accessibilityElementID =
         optionalOr(d, "accessibilityElementID", last + 1, [](const Decoder& f) { return f.uint64(); });
     last = std::max(last, window.accessibilityElementID);
+    window.role = optionalOr(d, "role", window.role, [](const Decoder& f) { return f.string(); });
+    if (d.value().is_object() && d.value().contains("subrole")) {
+        window.subrole = optionalText(d, "subrole");  // null: the window reports none
+    }
+    window.minimized = flag(d, "minimized", false);
+    window.fullScreen = flag(d, "fullScreen", false);
+    window.movable = flag(d, "movable", true);
+    window.resizable = flag(d, "resizable", true);
+    window.hasCloseButton = flag(d, "hasCloseButton", true);
+    window.minimumSize = optionalSize(d, "minimumSize");
+    window.maximumSize = optionalSize(d, "maximumSize");
+    window.document = optionalText(d, "document");
+    window.identifier = optionalText(d, "identifier");
     return window;
 }
 
@@ -118,6 +173,11 @@ SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
             entry.field("pid").fail(QStringLiteral("process identifiers must be unique"));
         }
     }
+    setup.frontmostPID = optionalOr(d, "frontmostPID", 0, [](const Decoder& f) { return f.int32(); });
+    if (setup.frontmostPID != 0 && !pids.count(setup.frontmostPID)) {
+        d.field("frontmostPID").fail(QStringLiteral("no listed process has this pid"));
+    }
+    setup.accessibilityTrusted = flag(d, "accessibilityTrusted", true);
     std::set<std::uint32_t> numbers;
     std::map<std::int32_t, std::uint64_t> lastElement;
     for (const Decoder& entry : d.field("windows").elements()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "platform/SystemWorkspace.h"
 
 #include <QDateTime>
 #include <QString>
@@ -46,11 +47,16 @@ struct SimDisplay {
     friend bool operator==(const SimDisplay&, const SimDisplay&) = default;
 };
 
+// A running application. An empty bundle identifier or name and an invalid launch date are
+// ones the system does not report.
 struct SimProcess {
     std::int32_t pid = 0;
     QString bundleIdentifier;
     QString name;
     QDateTime launchDate;
+    platform::ApplicationActivationPolicy activationPolicy = platform::ApplicationActivationPolicy::regular;
+    bool hidden = false;
+    bool terminated = false;  // quit, but its record is still handed out
 
     friend bool operator==(const SimProcess&, const SimProcess&) = default;
 };
@@ -66,6 +72,19 @@ struct SimWindow {
     QString title;
     // The identifier that the owner's remote accessibility tokens name this window by.
     std::uint64_t accessibilityElementID = 0;
+    // What the window's accessibility element reports (role and subrole as texts; no
+    // subrole is none reported), and what its application lets change.
+    QString role = QStringLiteral("AXWindow");
+    std::optional<QString> subrole = QStringLiteral("AXStandardWindow");
+    bool minimized = false;
+    bool fullScreen = false;
+    bool movable = true;
+    bool resizable = true;
+    bool hasCloseButton = true;
+    std::optional<WorkspaceSize> minimumSize;  // size writes are clamped to these
+    std::optional<WorkspaceSize> maximumSize;
+    std::optional<QString> document;
+    std::optional<QString> identifier;
 
     friend bool operator==(const SimWindow&, const SimWindow&) = default;
 };
@@ -78,6 +97,8 @@ struct SimDesktopSetup {
     std::vector<SimDisplay> displays;
     std::vector<SimProcess> processes;
     std::vector<SimWindow> windows;
+    std::int32_t frontmostPID = 0;  // 0: no application is frontmost
+    bool accessibilityTrusted = true;
 
     friend bool operator==(const SimDesktopSetup&, const SimDesktopSetup&) = default;
 };

@@ -50,6 +50,8 @@ TEST(SimDesktopFixture, NamesThePathOfAnInconsistentValue)
         {R"("ownerPID": 9)", R"("ownerPID": 10)", "windows[0].ownerPID"},
         {R"("spaces": [4])", R"("spaces": [4, 6])", "windows[0].spaces[1]"},
         {R"("number": 5)", R"("number": "5")", "windows[0].number"},
+        {R"("osVersion": "v")", R"("osVersion": "v", "frontmostPID": 3)", "frontmostPID"},
+        {R"("name": "n")", R"("name": "n", "activationPolicy": "background")", "processes[0].activationPolicy"},
     };
     EXPECT_NO_THROW(SimDesktopFixture::parse(minimal));
     for (const Case& c : cases) {
@@ -70,6 +72,29 @@ TEST(SimDesktopFixture, UuidOfADisplayIsOptional)
     const SimDesktopSetup setup = SimDesktopFixture::parse(minimal);
     EXPECT_FALSE(setup.displays[0].uuid);
     EXPECT_TRUE(setup.displays[0].reportsScreenNumber);
+}
+
+TEST(SimDesktopFixture, ApplicationAndAccessibilityStatesAreOptional)
+{
+    const SimDesktopSetup plain = SimDesktopFixture::parse(minimal);
+    EXPECT_EQ(plain.processes[0].activationPolicy, platform::ApplicationActivationPolicy::regular);
+    EXPECT_EQ(plain.windows[0].subrole, QStringLiteral("AXStandardWindow"));
+    EXPECT_TRUE(plain.accessibilityTrusted);
+
+    QByteArray text(minimal);
+    text.replace(R"("name": "n")", R"("name": "n", "activationPolicy": "accessory", "hidden": true)");
+    text.replace(R"("spaces": [4]})", R"("spaces": [4], "subrole": null, "minimized": true,
+                  "minimumSize": {"width": 300, "height": 200}, "document": "file:///a"})");
+    text.replace(R"("osVersion": "v")", R"("osVersion": "v", "frontmostPID": 9, "accessibilityTrusted": false)");
+    const SimDesktopSetup setup = SimDesktopFixture::parse(text);
+    EXPECT_EQ(setup.processes[0].activationPolicy, platform::ApplicationActivationPolicy::accessory);
+    EXPECT_TRUE(setup.processes[0].hidden);
+    EXPECT_EQ(setup.windows[0].subrole, std::nullopt);
+    EXPECT_TRUE(setup.windows[0].minimized);
+    EXPECT_EQ(setup.windows[0].minimumSize, (WorkspaceSize{300, 200}));
+    EXPECT_EQ(setup.windows[0].document, QStringLiteral("file:///a"));
+    EXPECT_EQ(setup.frontmostPID, 9);
+    EXPECT_FALSE(setup.accessibilityTrusted);
 }
 
 } // namespace

@@ -66,6 +66,20 @@ SimSpace SimDesktopHarness::addSpace(std::uint32_t display)
     return desktop().addSpace(display);
 }
 
+platform::AccessibilityElement SimDesktopHarness::windowElement(const SimWindow& window)
+{
+    platform::AccessibilityElement element = desktop().windowElement(window.number);
+    if (!element) {
+        throw std::invalid_argument("windowElement: the window is not open");
+    }
+    return element;
+}
+
+void SimDesktopHarness::passBlockedTimeOn(VirtualClock& clock)
+{
+    desktop().setBlocking([&clock](std::chrono::nanoseconds duration) { clock.advanceTo(clock.elapsed() + duration); });
+}
+
 void SimDesktopTest::SetUp()
 {
     harness_.emplace(SimDesktopHarness::twoDisplaysWithMenuBar());

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "foundation/VirtualClock.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDynamicLoader.h"
+#include "platform/sim/SimLoadedImages.h"
+#include "platform/sim/SimObjectRuntime.h"
+#include "platform/sim/SimSpaceBridge.h"
 #include "platform/sim/SimWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,9 @@ public:
 
     SimDesktop& desktop() { return *sim_.desktop; }
     SimDynamicLoader& loader() { return *sim_.loader; }
+    SimLoadedImages& loadedImages() { return *sim_.loadedImages; }
+    SimObjectRuntime& objectRuntime() { return *sim_.objectRuntime; }
+    SimSpaceBridge& spaceBridge() { return *sim_.spaceBridge; }
     const platform::WindowSystem& system() const { return sim_.system; }
 
     // A running application named after the last part of its bundle identifier.
@@ -27,6 +34,11 @@ public:
     // A window of the application on the current Space of the display it overlaps most.
     SimWindow openWindow(const SimProcess& app, const WorkspaceRect& frame);
     SimSpace addSpace(std::uint32_t display);
+    // The accessibility element of a window, as its application would hand it out now.
+    platform::AccessibilityElement windowElement(const SimWindow& window);
+    // Calls that block (a scripted hang) make the clock jump by the time they would block,
+    // so budgets measured on it see the wait. The clock must outlive the desktop's use.
+    void passBlockedTimeOn(VirtualClock& clock);
 
 private:
     SimWindowSystem sim_;

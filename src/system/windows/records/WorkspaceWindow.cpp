@@ -1,10 +1,32 @@
 #include "system/windows/records/WorkspaceWindow.h"
 
 #include "foundation/Unicode.h"
+#include "localisation/L10n.h"
 
 #include <algorithm>
 
 namespace sorvan {
+
+WindowListingEligibility WorkspaceWindow::listingEligibility() const
+{
+    const WindowBooleanState onScreen = WindowBooleanState::unknown(L10n::text(L10n::Message(QStringLiteral("未读取屏幕可见性"))));
+    return WindowListingEligibility::evaluate(userWindowState, minimizedState, hiddenState, orderedInState, onScreen);
+}
+
+WindowListingEligibility WorkspaceWindow::memberEligibility() const
+{
+    if (isStandard && userWindowState.is(true) && !minimizedState.isUnknown() && !hiddenState.isUnknown()) {
+        if (hiddenState.is(true) || orderedInState.is(false)) {
+            return WindowListingEligibility::eligible();
+        }
+    }
+    return listingEligibility();
+}
+
+bool WorkspaceWindow::isOrderedOutOnly() const
+{
+    return minimizedState.is(false) && hiddenState.is(false) && orderedInState.is(false);
+}
 
 bool operator==(const WorkspaceWindow& a, const WorkspaceWindow& b)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/Geometry.h"
 #include "model/WindowBooleanState.h"
+#include "model/WindowListingEligibility.h"
 #include "model/WorkspaceWindowMatch.h"
 #include "system/windows/records/WorkspaceWindowID.h"
 
@@ -30,6 +31,17 @@ struct WorkspaceWindow {
     std::vector<QString> identityDiagnostics;
     WindowBooleanState userWindowState;
     WindowBooleanState orderedInState;
+
+    // The shared listing rule for this window. An inspection reads no on-screen state, so it
+    // counts as unknown.
+    WindowListingEligibility listingEligibility() const;
+    // Whether the window may join a Scene as a selected member: besides what is listed, a
+    // standard user window whose application is hidden, or that its application ordered out,
+    // since presenting it again or the application can bring it back.
+    WindowListingEligibility memberEligibility() const;
+    // Known not minimised, known not hidden and known out of the display order: the
+    // application took it away, and only the application can show it again.
+    bool isOrderedOutOnly() const;
 
     // Field by field; bounds exactly, texts under canonical equivalence.
     friend bool operator==(const WorkspaceWindow& a, const WorkspaceWindow& b);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sorvan::platform {
+
+enum class ApplicationActivationPolicy { regular, accessory, prohibited };
+
+// One running application as the system reported it at the moment of the read. A record of
+// an application that has just quit may still be handed out, marked terminated.
+struct RunningApplication {
+    std::int32_t processIdentifier = 0;
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> localizedName;
+    std::optional<QDateTime> launchDate;
+    ApplicationActivationPolicy activationPolicy = ApplicationActivationPolicy::regular;
+    bool isHidden = false;
+    bool isTerminated = false;
+    bool isActive = false;  // the frontmost application
+
+    friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
+};
+
+// The shared workspace of the platform: the running applications, their activation, and
+// opening links (such as a page of the system settings).
+class SystemWorkspace {
+public:
+    virtual ~SystemWorkspace() = default;
+
+    // Every running application, in the system's order.
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // The running instances of one application, in the system's order.
+    virtual std::vector<RunningApplication> runningApplications(const QString& bundleIdentifier) const = 0;
+    virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) const = 0;
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+
+    // Asks the application to come to the front (no options); false when the system refused.
+    // Acceptance is no proof: read the frontmost application back.
+    virtual bool activate(std::int32_t pid) = 0;
+    // Opens a link with its default handler; false when nothing could open it.
+    virtual bool openURL(const QUrl& url) = 0;
+};
+
+} // namespace sorvan::platform

@@ -1,0 +1,411 @@
+#include "platform/Accessibility.h"
+#include "platform/sim/SimAccessibilityModel.h"
+#include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
+
+// The attributes and actions of the simulated elements, read from and written to the same
+// model the window server reports: a frame written here is what the window list shows.
+
+namespace sorvan::sim {
+
+using platform::AccessibilityValue;
+using platform::AXError;
+namespace AXErrorCode = platform::AXErrorCode;
+namespace Attribute = platform::AXAttribute;
+using Element = SimAccessibilityElement;
+
+namespace {
+
+template <typename Map>
+const typename Map::mapped_type* scripted(const SimElementScript* script, const Map SimElementScript::*member,
+                                          const QString& key)
+{
+    if (!script) {
+        return nullptr;
+    }
+    const Map& map = script->*member;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+AXError answerText(const std::optional<QString>& text, std::optional<AccessibilityValue>& value)
+{
+    if (!text) {
+        return AXErrorCode::noValue;
+    }
+    value = AccessibilityValue::fromText(*text);
+    return AXErrorCode::success;
+}
+
+WorkspaceSize clamped(WorkspaceSize size, const SimWindow& window)
+{
+    if (window.minimumSize) {
+        size.width = std::max(size.width, window.minimumSize->width);
+        size.height = std::max(size.height, window.minimumSize->height);
+    }
+    if (window.maximumSize) {
+        size.width = std::min(size.width, window.maximumSize->width);
+        size.height = std::min(size.height, window.maximumSize->height);
+    }
+    return size;
+}
+
+WorkspacePoint moved(WorkspacePoint point, WorkspacePoint by)
+{
+    return {point.x + by.x, point.y + by.y};
+}
+
+} // namespace
+
+AXError SimAccessibilityModel::read(const QString& attribute, std::optional<AccessibilityValue>& value)
+{
+    const SimElementScript* own = script();
+    if (const AXError* error = scripted(own, &SimElementScript::readErrors, attribute)) {
+        return *error;
+    }
+    if (const auto* answer = scripted(own, &SimElementScript::readAnswers, attribute)) {
+        value = *answer;
+        return AXErrorCode::success;
+    }
+    const Element::Target& target = element_.target();
+    if (std::holds_alternative<Element::Application>(target)) {
+        return readApplication(attribute, value);
+    }
+    if (std::holds_alternative<Element::SystemWide>(target)) {
+        if (attribute == Attribute::role) {
+            value = AccessibilityValue::fromText(platform::AXRole::systemWide);
+            return AXErrorCode::success;
+        }
+        if (attribute == Attribute::focusedApplication) {
+            if (state_.desktop.frontmostPID == 0) {
+                return AXErrorCode::noValue;
+            }
+            value = AccessibilityValue::fromElement(applicationElement(state_.desktop.frontmostPID));
+            return AXErrorCode::success;
+        }
+        return AXErrorCode::attributeUnsupported;
+    }
+    SimWindow* found = window();
+    if (!found) {
+        return AXErrorCode::invalidUIElement;
+    }
+    if (std::holds_alternative<Element::CloseButton>(target)) {
+        if (attribute == Attribute::role) {
+            return answerText(platform::AXRole::button, value);
+        }
+        if (attribute == Attribute::subrole) {
+            return answerText(platform::AXSubrole::closeButton, value);
+        }
+        if (attribute == Attribute::window) {
+            value = AccessibilityValue::fromElement(windowElement(found->number));
+            return AXErrorCode::success;
+        }
+        return AXErrorCode::attributeUnsupported;
+    }
+    return readWindow(*found, attribute, value);
+}
+
+AXError SimAccessibilityModel::readApplication(const QString& attribute, std::optional<AccessibilityValue>& value)
+{
+    const SimProcess* app = process();
+    if (attribute == Attribute::role) {
+        return answerText(platform::AXRole::application, value);
+    }
+    if (attribute == Attribute::title) {
+        return answerText(app->name.isEmpty() ? std::nullopt : std::optional<QString>(app->name), value);
+    }
+    if (attribute == Attribute::windows) {
+        value = AccessibilityValue::fromElements(windowElements());
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::mainWindow || attribute == Attribute::focusedWindow) {
+        for (const SimWindow& w : state_.desktop.windows) {
+            if (w.ownerPID == app->pid && !w.minimized && inAccessibilityList(w)) {
+                value = AccessibilityValue::fromElement(windowElement(w.number));
+                return AXErrorCode::success;
+            }
+        }
+        return AXErrorCode::noValue;
+    }
+    if (attribute == Attribute::hidden) {
+        value = AccessibilityValue::fromBoolean(app->hidden);
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::frontmost) {
+        value = AccessibilityValue::fromBoolean(state_.desktop.frontmostPID == app->pid);
+        return AXErrorCode::success;
+    }
+    return AXErrorCode::attributeUnsupported;
+}
+
+AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attribute,
+                                          std::optional<AccessibilityValue>& value)
+{
+    const SimFrameBehaviour behaviour = state_.accessibility.frames[window.number];
+    auto& pending = state_.accessibility.pendingWrites[window.number];
+    // A write the application shows only after some reads counts this one.
+    const auto countRead = [](std::optional<SimAccessibilityState::PendingWrite>& write) {
+        if (!write) {
+            return false;
+        }
+        if (write->remainingReads > 0) {
+            --write->remainingReads;
+            return false;
+        }
+        return true;
+    };
+    if (attribute == Attribute::position) {
+        if (countRead(pending.position)) {
+            window.bounds.origin = *pending.position->origin;
+            pending.position.reset();
+        }
+        window.bounds.origin = moved(window.bounds.origin, behaviour.originDriftPerRead);
+        value = AccessibilityValue::fromPoint(window.bounds.origin);
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::size) {
+        if (countRead(pending.size)) {
+            window.bounds.size = *pending.size->size;
+            window.bounds.origin = moved(window.bounds.origin, behaviour.originShiftOnResize);
+            pending.size.reset();
+        }
+        window.bounds.size.width += behaviour.sizeDriftPerRead.width;
+        window.bounds.size.height += behaviour.sizeDriftPerRead.height;
+        value = AccessibilityValue::fromSize(window.bounds.size);
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::role) {
+        return answerText(window.role, value);
+    }
+    if (attribute == Attribute::subrole) {
+        return answerText(window.subrole, value);
+    }
+    if (attribute == Attribute::title) {
+        return answerText(window.title, value);
+    }
+    if (attribute == Attribute::minimized || attribute == Attribute::fullScreen) {
+        value = AccessibilityValue::fromBoolean(attribute == Attribute::minimized ? window.minimized : window.fullScreen);
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::main || attribute == Attribute::focused) {
+        const auto first = std::find_if(state_.desktop.windows.begin(), state_.desktop.windows.end(), [&](const SimWindow& w) {
+            return w.ownerPID == window.ownerPID && !w.minimized && inAccessibilityList(w);
+        });
+        value = AccessibilityValue::fromBoolean(first != state_.desktop.windows.end() && first->number == window.number);
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::closeButton) {
+        if (!window.hasCloseButton) {
+            return AXErrorCode::noValue;
+        }
+        value = AccessibilityValue::fromElement(
+            std::make_shared<Element>(element_.desktop(), window.ownerPID, Element::CloseButton{window.number}));
+        return AXErrorCode::success;
+    }
+    if (attribute == Attribute::document) {
+        return answerText(window.document, value);
+    }
+    if (attribute == Attribute::identifier) {
+        return answerText(window.identifier, value);
+    }
+    return AXErrorCode::attributeUnsupported;
+}
+
+AXError SimAccessibilityModel::settable(const QString& attribute, bool& settable)
+{
+    if (const AXError* error = scripted(script(), &SimElementScript::settableErrors, attribute)) {
+        return *error;
+    }
+    const Element::Target& target = element_.target();
+    const auto answer = [&](bool value) {
+        settable = value;
+        return AXErrorCode::success;
+    };
+    if (std::holds_alternative<Element::Application>(target)) {
+        if (attribute == Attribute::hidden || attribute == Attribute::frontmost) {
+            return answer(true);
+        }
+        const bool known = attribute == Attribute::role || attribute == Attribute::title || attribute == Attribute::windows
+            || attribute == Attribute::mainWindow || attribute == Attribute::focusedWindow;
+        return known ? answer(false) : AXErrorCode::attributeUnsupported;
+    }
+    const SimWindow* found = window();
+    if (!found || (!std::holds_alternative<Element::Window>(target) && !std::holds_alternative<Element::Remote>(target))) {
+        const bool known = attribute == Attribute::role || attribute == Attribute::subrole || attribute == Attribute::window;
+        return known ? answer(false) : AXErrorCode::attributeUnsupported;
+    }
+    if (attribute == Attribute::position) {
+        return answer(found->movable);
+    }
+    if (attribute == Attribute::size) {
+        return answer(found->resizable);
+    }
+    if (attribute == Attribute::minimized || attribute == Attribute::fullScreen || attribute == Attribute::main
+        || attribute == Attribute::focused) {
+        return answer(true);
+    }
+    const bool known = attribute == Attribute::role || attribute == Attribute::subrole || attribute == Attribute::title
+        || attribute == Attribute::closeButton || attribute == Attribute::document || attribute == Attribute::identifier;
+    return known ? answer(false) : AXErrorCode::attributeUnsupported;
+}
+
+AXError SimAccessibilityModel::write(const QString& attribute, const AccessibilityValue& value)
+{
+    if (const AXError* error = scripted(script(), &SimElementScript::writeErrors, attribute)) {
+        return *error;
+    }
+    const Element::Target& target = element_.target();
+    if (std::holds_alternative<Element::Application>(target)) {
+        return writeApplication(attribute, value);
+    }
+    SimWindow* found = window();
+    if (found && (std::holds_alternative<Element::Window>(target) || std::holds_alternative<Element::Remote>(target))) {
+        return writeWindow(*found, attribute, value);
+    }
+    return AXErrorCode::attributeUnsupported;
+}
+
+AXError SimAccessibilityModel::writeApplication(const QString& attribute, const AccessibilityValue& value)
+{
+    SimProcess* app = process();
+    const std::optional<bool> flag = value.boolean();
+    if (attribute != Attribute::hidden && attribute != Attribute::frontmost) {
+        return AXErrorCode::attributeUnsupported;
+    }
+    if (!flag) {
+        return AXErrorCode::illegalArgument;
+    }
+    if (attribute == Attribute::hidden) {
+        app->hidden = *flag;
+        if (*flag && state_.desktop.frontmostPID == app->pid) {
+            state_.desktop.frontmostPID = 0;
+        }
+    } else if (*flag) {
+        state_.desktop.frontmostPID = app->pid;
+    } else if (state_.desktop.frontmostPID == app->pid) {
+        state_.desktop.frontmostPID = 0;
+    }
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityModel::writeWindow(SimWindow& window, const QString& attribute, const AccessibilityValue& value)
+{
+    if (attribute == Attribute::position) {
+        return writePosition(window, value);
+    }
+    if (attribute == Attribute::size) {
+        return writeSize(window, value);
+    }
+    const bool flagAttribute = attribute == Attribute::minimized || attribute == Attribute::fullScreen
+        || attribute == Attribute::main || attribute == Attribute::focused;
+    if (!flagAttribute) {
+        return AXErrorCode::attributeUnsupported;
+    }
+    const std::optional<bool> flag = value.boolean();
+    if (!flag) {
+        return AXErrorCode::illegalArgument;
+    }
+    if (attribute == Attribute::minimized) {
+        setMinimized(window, *flag);
+    } else if (attribute == Attribute::fullScreen) {
+        window.fullScreen = *flag;
+    } else if (*flag) {
+        raise(window.number);
+    }
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityModel::writePosition(SimWindow& window, const AccessibilityValue& value)
+{
+    const std::optional<WorkspacePoint> point = value.point();
+    if (!point) {
+        return AXErrorCode::illegalArgument;
+    }
+    if (!window.movable) {
+        return AXErrorCode::attributeUnsupported;
+    }
+    if (window.fullScreen) {
+        return AXErrorCode::success;  // a full-screen window stays where the system put it
+    }
+    const SimFrameBehaviour& behaviour = state_.accessibility.frames[window.number];
+    const WorkspacePoint landing = moved(*point, behaviour.positionOffset);
+    auto& pending = state_.accessibility.pendingWrites[window.number].position;
+    switch (behaviour.position.kind) {
+    case SimWriteTiming::Kind::immediate:
+        window.bounds.origin = landing;
+        pending.reset();
+        break;
+    case SimWriteTiming::Kind::afterReads:
+        pending = SimAccessibilityState::PendingWrite{landing, std::nullopt, behaviour.position.reads};
+        break;
+    case SimWriteTiming::Kind::never:
+        break;
+    }
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityModel::writeSize(SimWindow& window, const AccessibilityValue& value)
+{
+    const std::optional<WorkspaceSize> size = value.size();
+    if (!size) {
+        return AXErrorCode::illegalArgument;
+    }
+    if (!window.resizable) {
+        return AXErrorCode::attributeUnsupported;
+    }
+    if (window.fullScreen) {
+        return AXErrorCode::success;
+    }
+    const SimFrameBehaviour& behaviour = state_.accessibility.frames[window.number];
+    const WorkspaceSize landing = clamped(*size, window);
+    auto& pending = state_.accessibility.pendingWrites[window.number].size;
+    switch (behaviour.size.kind) {
+    case SimWriteTiming::Kind::immediate:
+        window.bounds.size = landing;
+        window.bounds.origin = moved(window.bounds.origin, behaviour.originShiftOnResize);
+        pending.reset();
+        break;
+    case SimWriteTiming::Kind::afterReads:
+        pending = SimAccessibilityState::PendingWrite{std::nullopt, landing, behaviour.size.reads};
+        break;
+    case SimWriteTiming::Kind::never:
+        break;
+    }
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityModel::actionNames(std::vector<QString>& names)
+{
+    const Element::Target& target = element_.target();
+    names.clear();
+    if (std::holds_alternative<Element::Window>(target) || std::holds_alternative<Element::Remote>(target)) {
+        names.push_back(platform::AXAction::raise);
+    } else if (std::holds_alternative<Element::CloseButton>(target)) {
+        names.push_back(platform::AXAction::press);
+    }
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityModel::perform(const QString& action)
+{
+    if (const AXError* error = scripted(script(), &SimElementScript::actionErrors, action)) {
+        return *error;
+    }
+    const Element::Target& target = element_.target();
+    SimWindow* found = window();
+    const bool windowLike = std::holds_alternative<Element::Window>(target) || std::holds_alternative<Element::Remote>(target);
+    if (found && windowLike && action == platform::AXAction::raise) {
+        raise(found->number);
+        return AXErrorCode::success;
+    }
+    if (found && std::holds_alternative<Element::CloseButton>(target) && action == platform::AXAction::press) {
+        const std::uint32_t number = found->number;
+        std::erase_if(state_.desktop.windows, [&](const SimWindow& w) { return w.number == number; });
+        state_.accessibility.pendingWrites.erase(number);
+        return AXErrorCode::success;
+    }
+    return AXErrorCode::actionUnsupported;
+}
+
+} // namespace sorvan::sim

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+#include "platform/AccessibilityElement.h"
+#include "platform/AccessibilityValue.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace sorvan::sim {
+
+// Answers of one application's or one window's accessibility element that differ from what
+// the model gives. Attributes are named as the interface names them ("AXMinimized").
+struct SimElementScript {
+    std::map<QString, platform::AXError> readErrors;
+    // Success with this value, or with no value at all.
+    std::map<QString, std::optional<platform::AccessibilityValue>> readAnswers;
+    std::map<QString, platform::AXError> settableErrors;
+    std::map<QString, platform::AXError> writeErrors;
+    std::map<QString, platform::AXError> actionErrors;
+    // The application does not answer: every call waits the messaging time-out, then fails
+    // with cannotComplete.
+    bool hangs = false;
+};
+
+// When an accepted write of a window's position or size shows.
+struct SimWriteTiming {
+    enum class Kind { immediate, afterReads, never };
+    Kind kind = Kind::immediate;
+    int reads = 0;
+
+    static SimWriteTiming immediate() { return {}; }
+    // The next `reads` reads of the attribute still give the old value; the read after them
+    // gives the new one.
+    static SimWriteTiming afterReads(int reads) { return {Kind::afterReads, reads}; }
+    // Accepted, and never shown.
+    static SimWriteTiming never() { return {Kind::never, 0}; }
+};
+
+// How a window's application answers writes and reads of its frame. Sizes are also clamped
+// to the window's minimum and maximum size.
+struct SimFrameBehaviour {
+    SimWriteTiming position;
+    SimWriteTiming size;
+    // Every position write lands this far from the point asked for.
+    WorkspacePoint positionOffset;
+    // Every size write that shows also moves the origin by this.
+    WorkspacePoint originShiftOnResize;
+    // Every read of the position (or size) first moves the window by this, so no two reads agree.
+    WorkspacePoint originDriftPerRead;
+    WorkspaceSize sizeDriftPerRead;
+};
+
+// The accessibility side of the simulated desktop: scripts, and what the interface keeps
+// between calls.
+struct SimAccessibilityState {
+    struct PendingWrite {
+        std::optional<WorkspacePoint> origin;
+        std::optional<WorkspaceSize> size;
+        int remainingReads = 0;
+    };
+    struct WindowWrites {
+        std::optional<PendingWrite> position;
+        std::optional<PendingWrite> size;
+    };
+
+    std::map<std::int32_t, SimElementScript> applications;
+    std::map<std::uint32_t, SimElementScript> windows;
+    std::map<std::uint32_t, SimFrameBehaviour> frames;
+    std::map<std::uint32_t, WindowWrites> pendingWrites;
+    // By window: the creation serials at which the application replaced the window's element.
+    // Elements made before one of them are invalid.
+    std::map<std::uint32_t, std::vector<std::uint64_t>> replacements;
+    // The time-out of every element without one of its own, in seconds.
+    float defaultMessagingTimeout = 6.0F;
+    bool refusesValueCreation = false;
+    std::set<std::int32_t> refusedActivations;
+    std::vector<QUrl> openedURLs;
+    // Windows whose application took them out of the display order and dropped their
+    // elements: every element of them answers invalidUIElement and the application lists
+    // none, while the window server still has the window.
+    std::set<std::uint32_t> withdrawnWindows;
+    // How long making one element from a remote token blocks.
+    std::chrono::nanoseconds remoteElementCost{0};
+};
+
+} // namespace sorvan::sim

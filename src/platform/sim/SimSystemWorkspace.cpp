@@ -1,0 +1,106 @@
+#include "platform/sim/SimSystemWorkspace.h"
+
+#include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
+
+namespace sorvan::sim {
+
+using platform::RunningApplication;
+
+namespace {
+
+RunningApplication record(const SimDesktopSetup& desktop, const SimProcess& process)
+{
+    RunningApplication app;
+    app.processIdentifier = process.pid;
+    if (!process.bundleIdentifier.isEmpty()) {
+        app.bundleIdentifier = process.bundleIdentifier;
+    }
+    if (!process.name.isEmpty()) {
+        app.localizedName = process.name;
+    }
+    if (process.launchDate.isValid()) {
+        app.launchDate = process.launchDate;
+    }
+    app.activationPolicy = process.activationPolicy;
+    app.isHidden = process.hidden;
+    app.isTerminated = process.terminated;
+    app.isActive = desktop.frontmostPID == process.pid;
+    return app;
+}
+
+template <typename Keep>
+std::vector<RunningApplication> records(const SimDesktopSetup& desktop, Keep keep)
+{
+    std::vector<RunningApplication> apps;
+    for (const SimProcess& process : desktop.processes) {
+        if (keep(process)) {
+            apps.push_back(record(desktop, process));
+        }
+    }
+    return apps;
+}
+
+} // namespace
+
+std::vector<RunningApplication> SimSystemWorkspace::runningApplications() const
+{
+    return desktop_->answer(QStringLiteral("NSWorkspace.runningApplications"), [](const SimDesktopState& state) {
+        return records(state.desktop, [](const SimProcess&) { return true; });
+    });
+}
+
+std::vector<RunningApplication> SimSystemWorkspace::runningApplications(const QString& bundleIdentifier) const
+{
+    return desktop_->answer(QStringLiteral("NSRunningApplication.runningApplicationsWithBundleIdentifier"),
+                            [&](const SimDesktopState& state) {
+                                return records(state.desktop, [&](const SimProcess& p) {
+                                    return !bundleIdentifier.isEmpty() && p.bundleIdentifier == bundleIdentifier;
+                                });
+                            });
+}
+
+std::optional<RunningApplication> SimSystemWorkspace::runningApplication(std::int32_t pid) const
+{
+    return desktop_->answer(QStringLiteral("NSRunningApplication.processIdentifier"),
+                            [&](const SimDesktopState& state) -> std::optional<RunningApplication> {
+                                const auto found = records(state.desktop, [&](const SimProcess& p) { return p.pid == pid; });
+                                return found.empty() ? std::nullopt : std::optional(found.front());
+                            });
+}
+
+std::optional<RunningApplication> SimSystemWorkspace::frontmostApplication() const
+{
+    return desktop_->answer(QStringLiteral("NSWorkspace.frontmostApplication"),
+                            [&](const SimDesktopState& state) -> std::optional<RunningApplication> {
+                                const std::int32_t pid = state.desktop.frontmostPID;
+                                const auto found = records(state.desktop, [&](const SimProcess& p) {
+                                    return pid != 0 && p.pid == pid;
+                                });
+                                return found.empty() ? std::nullopt : std::optional(found.front());
+                            });
+}
+
+bool SimSystemWorkspace::activate(std::int32_t pid)
+{
+    return desktop_->answerChanging(QStringLiteral("NSRunningApplication.activate"), [&](SimDesktopState& state) {
+        const auto& processes = state.desktop.processes;
+        const auto it = std::find_if(processes.begin(), processes.end(), [&](const SimProcess& p) { return p.pid == pid; });
+        if (it == processes.end() || it->terminated || state.accessibility.refusedActivations.count(pid) != 0) {
+            return false;
+        }
+        state.desktop.frontmostPID = pid;
+        return true;
+    });
+}
+
+bool SimSystemWorkspace::openURL(const QUrl& url)
+{
+    return desktop_->answerChanging(QStringLiteral("NSWorkspace.openURL"), [&](SimDesktopState& state) {
+        state.accessibility.openedURLs.push_back(url);
+        return url.isValid();
+    });
+}
+
+} // namespace sorvan::sim

@@ -1,0 +1,39 @@
+#include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
+
+#include <QUrl>
+
+namespace sorvan {
+
+const QString SystemAccessibilityPermissionAuthorizer::accessibilitySettingsLink =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+
+SystemAccessibilityPermissionAuthorizer::SystemAccessibilityPermissionAuthorizer()
+    : SystemAccessibilityPermissionAuthorizer(platform::WindowSystem::shared().accessibility,
+                                              platform::WindowSystem::shared().workspace)
+{
+}
+
+SystemAccessibilityPermissionAuthorizer::SystemAccessibilityPermissionAuthorizer(
+    std::shared_ptr<platform::Accessibility> accessibility, std::shared_ptr<platform::SystemWorkspace> workspace)
+    : accessibility_(std::move(accessibility))
+    , workspace_(std::move(workspace))
+{
+}
+
+bool SystemAccessibilityPermissionAuthorizer::isAccessibilityTrusted()
+{
+    return accessibility_->isProcessTrusted();
+}
+
+void SystemAccessibilityPermissionAuthorizer::requestPermission()
+{
+    if (accessibility_->isProcessTrustedWithOptions(true)) {
+        return;
+    }
+    const QUrl link(accessibilitySettingsLink);
+    if (link.isValid()) {
+        workspace_->openURL(link);
+    }
+}
+
+} // namespace sorvan

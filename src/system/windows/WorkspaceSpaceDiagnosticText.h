@@ -1,0 +1,13 @@
+#pragma once
+
+#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+
+#include <QString>
+
+namespace sorvan {
+
+// Every field of a window-server diagnostic as one plain line, for identity diagnostics of
+// inspected windows and for log lines.
+QString diagnosticText(const WorkspaceSpaceDiagnostic& diagnostic);
+
+} // namespace sorvan

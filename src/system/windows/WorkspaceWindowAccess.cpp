@@ -1,0 +1,226 @@
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include "foundation/Log.h"
+#include "foundation/Unicode.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sorvan {
+
+using platform::AccessibilityElement;
+namespace AXErrorCode = platform::AXErrorCode;
+
+namespace {
+
+constexpr float retainedMessagingTimeout = 1.0F;
+
+bool sameLaunchDate(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+bool sameInstance(const WorkspaceWindowID& key, const QString& bundleIdentifier, std::int32_t pid,
+                  const std::optional<QDateTime>& launchDate)
+{
+    return key.pid == pid && sameLaunchDate(key.processLaunchDate, launchDate)
+        && canonicallyEqual(key.application.rawValue, bundleIdentifier);
+}
+
+} // namespace
+
+std::shared_ptr<WorkspaceWindowAccess> WorkspaceWindowAccess::create(const Executor& base,
+                                                                     WorkspaceWindowAccessEnvironment environment)
+{
+    return std::shared_ptr<WorkspaceWindowAccess>(new WorkspaceWindowAccess(base, std::move(environment)));
+}
+
+WorkspaceWindowAccess::WorkspaceWindowAccess(const Executor& base, WorkspaceWindowAccessEnvironment environment)
+    : Actor(base)
+    , environment_(std::move(environment))
+{
+}
+
+void WorkspaceWindowAccess::requireOnActor(const char* operation) const
+{
+    if (!isOnActor()) {
+        throw std::logic_error(std::string("WorkspaceWindowAccess::") + operation + " runs only on the actor");
+    }
+}
+
+std::optional<QDateTime> WorkspaceWindowAccess::launchDate(std::int32_t pid) const
+{
+    const std::optional<platform::RunningApplication> app = environment_.workspace->runningApplication(pid);
+    return app ? app->launchDate : std::nullopt;
+}
+
+WorkspaceSpaceReadBatch WorkspaceWindowAccess::newBatch() const
+{
+    return WorkspaceSpaceReadBatch::make(environment_.clock->now());
+}
+
+WorkspaceWindowAccess::RetainedElement* WorkspaceWindowAccess::retained(const WorkspaceWindowID& id)
+{
+    const auto it = elements_.find(id.windowID);
+    return it != elements_.end() && it->second.id == id ? &it->second : nullptr;
+}
+
+std::optional<std::int32_t> WorkspaceWindowAccess::nextToken() const
+{
+    requireOnActor("nextToken");
+    return nextToken_;
+}
+
+void WorkspaceWindowAccess::setNextToken(std::int32_t token)
+{
+    requireOnActor("setNextToken");
+    // Only forward: a token is issued once for the actor's lifetime.
+    if (!nextToken_ || token < *nextToken_) {
+        throw std::invalid_argument("WorkspaceWindowAccess::setNextToken: a token would be issued twice");
+    }
+    nextToken_ = token;
+}
+
+std::optional<std::uint32_t> WorkspaceWindowAccess::lastExactWindowID(const WorkspaceWindowID& id) const
+{
+    requireOnActor("lastExactWindowID");
+    const auto it = lastExactWindowIDs_.find(id);
+    return it == lastExactWindowIDs_.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+}
+
+std::int32_t WorkspaceWindowAccess::issueToken(const WorkspaceApplication& application, std::int32_t pid)
+{
+    // The counter is signed 32-bit: after its largest value it is used up, never wrapped or
+    // overflowed into a token that was issued before.
+    if (!nextToken_) {
+        fail(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("分配窗口令牌"))), application, std::nullopt,
+                                   L10n::text(L10n::message("窗口令牌已用尽，请重新启动 Sorvan；PID=", pid))));
+    }
+    const std::int32_t token = *nextToken_;
+    nextToken_ = token < std::numeric_limits<std::int32_t>::max() ? std::optional<std::int32_t>(token + 1) : std::nullopt;
+    return token;
+}
+
+WorkspaceWindowID WorkspaceWindowAccess::windowID(const AccessibilityElement& element,
+                                                  const WorkspaceApplication& application, std::int32_t pid)
+{
+    requireOnActor("windowID");
+    const std::optional<QDateTime> currentLaunchDate = launchDate(pid);
+
+    for (const auto& [token, entry] : elements_) {
+        if (sameInstance(entry.id, application.rawValue, pid, currentLaunchDate)
+            && platform::elementsEqual(entry.element, element)) {
+            return entry.id;
+        }
+    }
+
+    const WorkspaceSpaceReadBatch batch = newBatch();
+    const std::optional<std::uint32_t> number =
+        environment_.spaceAccess.verifyAccessibilityWindow(element, pid, batch).value;
+    bool present = false;
+    if (number) {
+        const auto exact = environment_.spaceAccess.verifyExactWindow(*number, pid, batch).value;
+        const auto* found = exact ? std::get_if<WorkspaceSpaceWindowPresence::Present>(&exact->value) : nullptr;
+        present = found && found->ownerPID == pid;
+    }
+    if (present) {
+        // The same window met again with a new element: the application replaced the element
+        // behind a token, whose old element now answers invalidUIElement.
+        for (auto& [token, entry] : elements_) {
+            const auto known = lastExactWindowIDs_.find(entry.id);
+            if (!sameInstance(entry.id, application.rawValue, pid, currentLaunchDate) || known == lastExactWindowIDs_.end()
+                || known->second != *number) {
+                continue;
+            }
+            std::optional<platform::AccessibilityValue> role;
+            if (entry.element->copyAttributeValue(platform::AXAttribute::role, role) != AXErrorCode::invalidUIElement) {
+                continue;
+            }
+            element->setMessagingTimeout(retainedMessagingTimeout);
+            entry.element = element;
+            logNotice(lcWorkspaceControl(), "rebound invalid AX reference pid=%1 token=%2 cgWindow=%3 originalAXError=%4",
+                      pid, entry.id.windowID, *number, AXErrorCode::invalidUIElement);
+            return entry.id;
+        }
+    }
+
+    const WorkspaceWindowID key{application, pid, issueToken(application, pid), currentLaunchDate};
+    element->setMessagingTimeout(retainedMessagingTimeout);
+    elements_[key.windowID] = RetainedElement{key, element};
+    if (number) {
+        lastExactWindowIDs_[key] = *number;
+    }
+    return key;
+}
+
+WorkspaceWindowID WorkspaceWindowAccess::retainedElement(const AccessibilityWindowIdentity& identity) const
+{
+    requireOnActor("retainedElement");
+    const LiveProcessIdentity& process = identity.process;
+    for (const auto& [token, entry] : elements_) {
+        if (entry.id.windowID == identity.token.rawValue
+            && sameInstance(entry.id, process.applicationBundleIdentifier, process.processIdentifier, process.launchDate)) {
+            return entry.id;
+        }
+    }
+    // The catalog holds an identity of another accessor or of a token already dropped; the
+    // catalog reports it itself, so it is not logged here.
+    const WorkspaceApplication application{process.applicationBundleIdentifier, process.applicationBundleIdentifier};
+    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("定位窗口"))), application,
+                                identity.token.rawValue,
+                                L10n::text(L10n::message("Catalog AX 身份未由当前共享访问器保留；PID=",
+                                                         process.processIdentifier)));
+}
+
+void WorkspaceWindowAccess::requireAccessibilityTrust(const WorkspaceApplication& application)
+{
+    requireOnActor("requireAccessibilityTrust");
+    if (environment_.accessibility->isProcessTrusted()) {
+        return;
+    }
+    // Callers tell this one apart by its flag and offer the permission request; not logged.
+    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("访问窗口"))), application, std::nullopt,
+                                L10n::text(L10n::Message(QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan"))),
+                                std::nullopt, true);
+}
+
+AccessibilityElement WorkspaceWindowAccess::resolveElement(const WorkspaceWindowID& id)
+{
+    requireOnActor("resolveElement");
+    requireAccessibilityTrust(id.application);
+    std::vector<std::int32_t> pids;
+    for (const platform::RunningApplication& app : environment_.workspace->runningApplications(id.application.rawValue)) {
+        pids.push_back(app.processIdentifier);
+    }
+    const RetainedElement* entry = retained(id);
+    if (!entry || std::find(pids.begin(), pids.end(), id.pid) == pids.end()) {
+        fail(makeError(L10n::Message(QStringLiteral("定位窗口")), id,
+                       L10n::message("原窗口或进程已失效；预期 PID=", id.pid, "，当前 PID=", L10n::listText(pids))));
+    }
+    if (id.processLaunchDate) {
+        const std::optional<QDateTime> current = launchDate(id.pid);
+        if (current && *current != *id.processLaunchDate) {
+            fail(makeError(L10n::Message(QStringLiteral("定位进程实例")), id,
+                           L10n::message("进程启动时间已变化；PID=", id.pid, "，原启动时间=", *id.processLaunchDate,
+                                         "，当前启动时间=", *current)));
+        }
+    }
+    return entry->element;
+}
+
+bool WorkspaceWindowAccess::isProcessGone(const WorkspaceWindowID& id) const
+{
+    requireOnActor("isProcessGone");
+    const std::optional<platform::RunningApplication> app = environment_.workspace->runningApplication(id.pid);
+    if (!app || app->isTerminated) {
+        return true;
+    }
+    if (id.processLaunchDate && app->launchDate) {
+        return *id.processLaunchDate != *app->launchDate;
+    }
+    return false;
+}
+
+} // namespace sorvan

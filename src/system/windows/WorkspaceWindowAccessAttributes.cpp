@@ -1,0 +1,98 @@
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include "foundation/Log.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+
+namespace sorvan {
+
+using platform::AccessibilityElement;
+using platform::AccessibilityValue;
+namespace AXErrorCode = platform::AXErrorCode;
+
+namespace {
+
+QString readOperation(const QString& attribute)
+{
+    return L10n::text(L10n::message("读取 ", attribute));
+}
+
+} // namespace
+
+void WorkspaceWindowAccess::fail(WorkspaceControlError error) const
+{
+    logError(lcWorkspaceControl(), "%1", error.errorDescription());
+    throw std::move(error);
+}
+
+WorkspaceControlError WorkspaceWindowAccess::makeError(const L10n::Message& operation, const WorkspaceWindowID& id,
+                                                       const L10n::Message& detail) const
+{
+    return WorkspaceControlError(L10n::text(operation), id.application, id.windowID, L10n::text(detail));
+}
+
+void WorkspaceWindowAccess::controlError(platform::AXError code, const WorkspaceWindowID& id, const QString& operation)
+{
+    requireOnActor("controlError");
+    if (code == AXErrorCode::success) {
+        return;
+    }
+    // Not localised: the code and the process are for whoever reads the log or the report.
+    const QString detail = QStringLiteral("AXError=%1 (%2)；PID=%3").arg(code).arg(platform::axErrorName(code)).arg(id.pid);
+    fail(WorkspaceControlError(operation, id.application, id.windowID, detail, code));
+}
+
+AccessibilityValue WorkspaceWindowAccess::copyAttribute(const AccessibilityElement& element, const QString& attribute,
+                                                        const WorkspaceWindowID& id)
+{
+    requireOnActor("copyAttribute");
+    std::optional<AccessibilityValue> value;
+    const platform::AXError code = element->copyAttributeValue(attribute, value);
+    const QString operation = readOperation(attribute);
+    controlError(code, id, operation);
+    if (!value) {
+        fail(WorkspaceControlError(operation, id.application, id.windowID,
+                                   L10n::text(L10n::Message(QStringLiteral("AX 成功回复缺少值")))));
+    }
+    return *value;
+}
+
+bool WorkspaceWindowAccess::booleanAttribute(const AccessibilityElement& element, const QString& attribute,
+                                             const WorkspaceWindowID& id)
+{
+    const AccessibilityValue value = copyAttribute(element, attribute, id);
+    if (const std::optional<bool> flag = value.boolean()) {
+        return *flag;
+    }
+    fail(WorkspaceControlError(readOperation(attribute), id.application, id.windowID,
+                               L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid))));
+}
+
+std::optional<AccessibilityValue> WorkspaceWindowAccess::optionalAttribute(const AccessibilityElement& element,
+                                                                         const QString& attribute,
+                                                                         const WorkspaceWindowID& id)
+{
+    requireOnActor("optionalAttribute");
+    std::optional<AccessibilityValue> value;
+    const platform::AXError code = element->copyAttributeValue(attribute, value);
+    if (code == AXErrorCode::noValue || code == AXErrorCode::attributeUnsupported) {
+        return std::nullopt;
+    }
+    controlError(code, id, readOperation(attribute));
+    return value;
+}
+
+bool WorkspaceWindowAccess::isAttributeSettable(const AccessibilityElement& element, const QString& attribute,
+                                                const WorkspaceWindowID& id)
+{
+    requireOnActor("isAttributeSettable");
+    bool settable = false;
+    const platform::AXError code = element->isAttributeSettable(attribute, settable);
+    if (code == AXErrorCode::attributeUnsupported) {
+        return false;
+    }
+    controlError(code, id, L10n::text(L10n::message("检查 ", attribute, " 是否可修改")));
+    return settable;
+}
+
+} // namespace sorvan

@@ -1,0 +1,52 @@
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+
+namespace sorvan {
+
+WorkspaceControlError::WorkspaceControlError(QString operation, WorkspaceApplication application,
+                                             std::optional<std::int32_t> windowID, QString detail,
+                                             std::optional<std::int32_t> rawAXError,
+                                             bool requiresAccessibilityPermission)
+    : operation(std::move(operation))
+    , application(std::move(application))
+    , windowID(windowID)
+    , detail(std::move(detail))
+    , rawAXError(rawAXError)
+    , requiresAccessibilityPermission(requiresAccessibilityPermission)
+{
+}
+
+QString WorkspaceControlError::errorDescription() const
+{
+    QString text = application.title + QStringLiteral(" · ") + operation;
+    if (windowID) {
+        text += L10n::text(L10n::message("（窗口 ", *windowID, "）"));
+    }
+    return text + QStringLiteral("：") + detail;
+}
+
+QString WorkspaceControlError::domain() const
+{
+    return QStringLiteral("Sorvan.WorkspaceControlError");
+}
+
+long long WorkspaceControlError::code() const
+{
+    return rawAXError.value_or(0);
+}
+
+L10n::Message WorkspaceControlError::localizedDescription() const
+{
+    return L10n::readyText(errorDescription());
+}
+
+bool operator==(const WorkspaceControlError& a, const WorkspaceControlError& b)
+{
+    return a.operation == b.operation && a.application == b.application && a.windowID == b.windowID
+        && a.detail == b.detail && a.rawAXError == b.rawAXError
+        && a.requiresAccessibilityPermission == b.requiresAccessibilityPermission;
+}
+
+} // namespace sorvan

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "system/windows/records/WorkspaceApplication.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace sorvan {
+
+// The error of every window-control operation. Operation and detail are display texts,
+// already in the language of the moment the error was made; the window part of the
+// description is looked up whenever the description is read.
+class WorkspaceControlError final : public Error {
+public:
+    QString operation;
+    WorkspaceApplication application;
+    // The token concerned; 0 for an application instance as a whole; absent when no window or
+    // process is named (the permission error).
+    std::optional<std::int32_t> windowID;
+    QString detail;
+    // The accessibility result code that caused the failure.
+    std::optional<std::int32_t> rawAXError;
+    // Only the missing accessibility permission sets it: callers offer the permission request
+    // instead of a retry.
+    bool requiresAccessibilityPermission = false;
+
+    WorkspaceControlError() = default;
+    WorkspaceControlError(QString operation, WorkspaceApplication application, std::optional<std::int32_t> windowID,
+                          QString detail, std::optional<std::int32_t> rawAXError = std::nullopt,
+                          bool requiresAccessibilityPermission = false);
+
+    // "title · operation（窗口 7）：detail", in the language in effect now.
+    QString errorDescription() const;
+
+    QString domain() const override;
+    // The accessibility result code, 0 without one.
+    long long code() const override;
+    L10n::Message localizedDescription() const override;
+
+    friend bool operator==(const WorkspaceControlError&, const WorkspaceControlError&);
+};
+
+} // namespace sorvan

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/VirtualLoop.h"
+#include "platform/sim/testing/SimDesktopHarness.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace sorvan::test {
+
+// The test's virtual clock, recording every pause asked of it.
+class RecordingClock final : public Clock {
+public:
+    explicit RecordingClock(VirtualClock& clock) : clock_(clock) {}
+
+    QDateTime now() const override { return clock_.now(); }
+    double uptime() const override { return clock_.uptime(); }
+    Task<void> sleep(std::chrono::nanoseconds duration) override
+    {
+        pauses.push_back(duration);
+        return clock_.sleep(duration);
+    }
+
+    std::vector<std::chrono::nanoseconds> pauses;
+
+private:
+    VirtualClock& clock_;
+};
+
+// The window-control actor over a fresh simulated desktop, on a virtual-time loop that also
+// serves as the main actor. Blocking calls of the desktop make the loop's clock jump.
+class WindowAccessTest : public sim::SimDesktopTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static WorkspaceApplication applicationOf(const sim::SimProcess& process);
+
+    // Runs body(actor) on the actor and returns its result.
+    template <class F>
+    auto on(F body)
+    {
+        return loop.runTask(access->isolated(std::move(body)));
+    }
+
+    // The token of a window, issued from a fresh element of it.
+    WorkspaceWindowID issue(const sim::SimProcess& process, const sim::SimWindow& window);
+
+    // Runs task and returns the error of type E it ended with; fails the test otherwise.
+    template <class E, class T>
+    E failureOf(Task<T> task)
+    {
+        try {
+            loop.runTask(std::move(task));
+            ADD_FAILURE() << "no error";
+        } catch (const E& error) {
+            return error;
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "another error: " << other.what();
+        }
+        return E();
+    }
+
+    // The control error a synchronous operation throws.
+    template <class F>
+    WorkspaceControlError controlErrorOf(F body)
+    {
+        return failureOf<WorkspaceControlError>(access->isolated([body = std::move(body)](WorkspaceWindowAccess& a) {
+            body(a);
+            return 0;
+        }));
+    }
+
+    int calls(const QString& function) { return sim().desktop().callCount(function); }
+
+    VirtualLoop loop;
+    std::shared_ptr<RecordingClock> clock;
+    std::shared_ptr<WorkspaceWindowAccess> access;
+};
+
+} // namespace sorvan::test

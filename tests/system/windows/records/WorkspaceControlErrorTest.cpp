@@ -1,0 +1,65 @@
+#include "system/windows/records/WorkspaceControlError.h"
+#include "system/windows/records/WorkspaceWindowRaiseState.h"
+#include "system/windows/records/WorkspaceWindowReopenRequired.h"
+
+#include "localisation/Localization.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvan {
+namespace {
+
+class ControlErrorTexts : public ::testing::Test {
+protected:
+    void SetUp() override { Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese); }
+    void TearDown() override { Localization::shared().setPreferredLanguage(AppLanguage::system); }
+
+    const WorkspaceApplication notes{QStringLiteral("com.example.notes"), QStringLiteral("备忘录")};
+};
+
+TEST_F(ControlErrorTexts, DescribeTheApplicationTheOperationTheWindowAndTheDetail)
+{
+    const WorkspaceControlError window(QStringLiteral("定位窗口"), notes, 7, QStringLiteral("原窗口或进程已失效"));
+    EXPECT_EQ(window.errorDescription(), QStringLiteral("备忘录 · 定位窗口（窗口 7）：原窗口或进程已失效"));
+    const WorkspaceControlError process(QStringLiteral("读取 AXWindows"), notes, 0, QStringLiteral("AXError=-25204"));
+    EXPECT_EQ(process.errorDescription(), QStringLiteral("备忘录 · 读取 AXWindows（窗口 0）：AXError=-25204"));
+    const WorkspaceControlError permission(QStringLiteral("访问窗口"), notes, std::nullopt, QStringLiteral("请允许"),
+                                           std::nullopt, true);
+    EXPECT_EQ(permission.errorDescription(), QStringLiteral("备忘录 · 访问窗口：请允许"));
+
+    // The window part is looked up when the description is read, not when the error was made.
+    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    EXPECT_EQ(window.errorDescription(), QStringLiteral("备忘录 · 定位窗口 (window 7)：原窗口或进程已失效"));
+}
+
+TEST_F(ControlErrorTexts, ComparesAllSixFields)
+{
+    const WorkspaceControlError base(QStringLiteral("O"), notes, 7, QStringLiteral("D"), -25204, false);
+    EXPECT_EQ(base, WorkspaceControlError(QStringLiteral("O"), notes, 7, QStringLiteral("D"), -25204, false));
+    EXPECT_NE(base, WorkspaceControlError(QStringLiteral("O"), notes, std::nullopt, QStringLiteral("D"), -25204, false));
+    EXPECT_NE(base, WorkspaceControlError(QStringLiteral("O"), notes, 7, QStringLiteral("D"), std::nullopt, false));
+    EXPECT_NE(base, WorkspaceControlError(QStringLiteral("O"), {notes.rawValue, QStringLiteral("Notes")}, 7,
+                                          QStringLiteral("D"), -25204, false));
+    EXPECT_NE(base, WorkspaceControlError(QStringLiteral("O"), notes, 7, QStringLiteral("D"), -25204, true));
+    EXPECT_EQ(base.code(), -25204);
+}
+
+TEST_F(ControlErrorTexts, AReopenRequiredErrorCarriesTheOriginalDescription)
+{
+    const WorkspaceControlError original(QStringLiteral("读取 AXRole"), notes, 3, QStringLiteral("AXError=-25202"), -25202);
+    const WorkspaceWindowReopenRequired reopen(original, 812);
+    EXPECT_EQ(reopen.errorDescription(),
+              QStringLiteral("备忘录 · 读取 AXRole（窗口 3）：AXError=-25202；系统窗口 812 仍属于原进程且已移出显示序列，需要应用恢复显示"));
+    ASSERT_EQ(reopen.underlyingErrors().size(), 1u);
+}
+
+TEST_F(ControlErrorTexts, RaiseStateSummariesNameMissingValues)
+{
+    EXPECT_EQ((WorkspaceWindowRaiseState{std::nullopt, std::nullopt, -25212}).summary(),
+              QStringLiteral("foregroundPID=无 focusedToken=无 focusReadAXError=-25212"));
+    EXPECT_EQ((WorkspaceWindowRaiseState{812, 4, 0}).summary(),
+              QStringLiteral("foregroundPID=812 focusedToken=4 focusReadAXError=0"));
+}
+
+} // namespace
+} // namespace sorvan
