@@ -1,8 +1,3 @@
-// g++ 12 at -O2 reports a false mismatched-new-delete on the coroutine frames that this file's
-// tasks instantiate (the frame's own operator new and delete are paired); it must be silenced
-// before the headers that hold the coroutines.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // The migration journal: begin, member progress, resume, verification and completion, each
 // checked against the latest catalog and committed in one step.
 
