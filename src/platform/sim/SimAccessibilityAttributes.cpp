@@ -158,7 +158,7 @@ AXError SimAccessibilityModel::read(const QString& attribute, std::optional<Acce
 
 AXError SimAccessibilityModel::readApplication(const QString& attribute, std::optional<AccessibilityValue>& value)
 {
-    const SimProcess* app = process();
+    SimProcess* app = process();
     if (attribute == Attribute::role) {
         return answerText(platform::AXRole::application, value);
     }

@@ -293,6 +293,9 @@ private:
 
     // Placement, presentation and raising.
     Task<WorkspaceRect> placeWindowOnActor(WorkspaceWindowID id, WorkspaceRect requested, WorkspaceCheckpoint checkpoint);
+    // The writes of a placement that differ from the first read, then the reads back.
+    Task<WorkspaceRect> writePlacement(WorkspaceWindowID id, WorkspaceRect requested, WorkspaceRect first,
+                                       bool sizeSettable, std::optional<WorkspaceCheckpoint> guard, double start);
     // Reads after the placement writes until the frame holds still or matches the request.
     Task<WorkspaceRect> settlePlacement(WorkspaceWindowID id, WorkspaceRect requested);
     Task<void> setMinimizedOnActor(bool minimized, WorkspaceWindowID id, std::optional<WorkspaceCheckpoint> checkpoint);

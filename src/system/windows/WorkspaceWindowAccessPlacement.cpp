@@ -42,6 +42,8 @@ Task<WorkspaceRect> WorkspaceWindowAccess::placeWindow(WorkspaceWindowID id, Wor
 Task<WorkspaceRect> WorkspaceWindowAccess::placeWindowOnActor(WorkspaceWindowID id, WorkspaceRect requested,
                                                               WorkspaceCheckpoint checkpoint)
 {
+    // Every write goes through the display-state check with it.
+    const std::optional<WorkspaceCheckpoint> guard = std::move(checkpoint);
     const double start = environment_.clock->uptime();
     const AccessibilityElement entry = resolveElement(id);
     const L10n::Message applyLayout(QStringLiteral("应用布局"));
@@ -70,32 +72,43 @@ Task<WorkspaceRect> WorkspaceWindowAccess::placeWindowOnActor(WorkspaceWindowID 
 
     if (id.application.rawValue == fileManagerBundleIdentifier && sizeSettable && originDiffers
         && sizeDiffers) {
-        std::optional<WorkspaceCheckpoint> handedOver = std::move(checkpoint);
-        co_return co_await applyFrameOnActor(id, requested, first, std::move(handedOver));
+        const WorkspaceRect applied = co_await applyFrameOnActor(id, requested, first, guard);
+        co_return applied;
     }
 
-    std::optional<AccessibilityValue> positionValue = environment_.accessibility->createPointValue(requested.origin);
-    std::optional<AccessibilityValue> sizeValue = environment_.accessibility->createSizeValue(requested.size);
-    if (!positionValue || !sizeValue) {
-        fail(makeError(applyLayout, id, L10n::message("无法编码位置或尺寸：", requested)));
-    }
+    const WorkspaceRect placed = co_await writePlacement(id, requested, first, sizeSettable, guard, start);
+    co_return placed;
+}
+
+Task<WorkspaceRect> WorkspaceWindowAccess::writePlacement(WorkspaceWindowID id, WorkspaceRect requested,
+                                                          WorkspaceRect first, bool sizeSettable,
+                                                          std::optional<WorkspaceCheckpoint> guard, double start)
+{
+    const bool originDiffers = !(first.origin == requested.origin);
+    const bool sizeDiffers = !(first.size == requested.size);
+    // Both are made even when only one of them will be written.
+    const auto [positionValue, sizeValue] = [&] {
+        std::optional<AccessibilityValue> position = environment_.accessibility->createPointValue(requested.origin);
+        std::optional<AccessibilityValue> size = environment_.accessibility->createSizeValue(requested.size);
+        if (!position || !size) {
+            fail(makeError(L10n::Message(QStringLiteral("应用布局")), id, L10n::message("无法编码位置或尺寸：", requested)));
+        }
+        return std::pair(std::move(*position), std::move(*size));
+    }();
 
     // The size first: an application that keeps a window on screen moves it while resizing,
     // so the position written last is the one that holds.
     if (sizeSettable && sizeDiffers) {
-        co_await verifyDisplayStateOnActor(id, checkpoint);
-        writeFrameAttribute(id, platform::AXAttribute::size, *sizeValue);
+        co_await writeFrameAttributeChecked(id, platform::AXAttribute::size, sizeValue, guard);
     }
     if (originDiffers) {
-        co_await verifyDisplayStateOnActor(id, checkpoint);
-        writeFrameAttribute(id, platform::AXAttribute::position, *positionValue);
+        co_await writeFrameAttributeChecked(id, platform::AXAttribute::position, positionValue, guard);
     }
 
     WorkspaceRect last = co_await settlePlacement(id, requested);
     // The application's own size is accepted when the origin is right.
     if (!(last.origin == requested.origin)) {
-        co_await verifyDisplayStateOnActor(id, checkpoint);
-        writeFrameAttribute(id, platform::AXAttribute::position, *positionValue);
+        co_await writeFrameAttributeChecked(id, platform::AXAttribute::position, positionValue, guard);
         for (int read = 1; read <= secondChanceReads; ++read) {
             co_await environment_.clock->sleep(placementPause);
             last = readFrame(id);
