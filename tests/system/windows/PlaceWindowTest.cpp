@@ -95,9 +95,10 @@ TEST_F(PlaceWindow, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSettl
          {10, 43, 500, 350}},
         // The second write restarts the application's delay; its sixth read shows it.
         {"late origin", requested, lateOrigin, true, {}, {start, resized, resized}, 1, 2, 9, requested},
-        // Twelve reads, then the second chance's eight, and the last read is returned.
-        {"nothing holds", requested, drifting, true, {}, {start, resized, {35, 40, 500, 350}}, 1, 2, 20,
-         {43, 40, 500, 350}},
+        // Every position read moves the window 1 pt right, the first read too. Twelve reads, then
+        // the second chance's eight, and the last read is returned.
+        {"nothing holds", requested, drifting, true, {}, {{101, 120, 400, 300}, {101, 120, 500, 350}, {22, 40, 500, 350}},
+         1, 2, 20, {18, 40, 500, 350}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

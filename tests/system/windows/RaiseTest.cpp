@@ -60,7 +60,7 @@ TEST_F(Raise, BringsTheWindowForwardAsFarAsTheApplicationLets)
 {
     struct Case {
         const char* name;
-        std::function<void(Raise&)> arrange;
+        std::function<void()> arrange;
         QString lastLine;
         int raises;
         int activations;
@@ -68,30 +68,30 @@ TEST_F(Raise, BringsTheWindowForwardAsFarAsTheApplicationLets)
         bool succeeds;
     };
     const Case cases[] = {
-        {"already in front", [](Raise& t) { t.sim().desktop().setFrontmostApplication(t.app.pid); },
+        {"already in front", [this] { sim().desktop().setFrontmostApplication(app.pid); },
          QStringLiteral("result=alreadyPresented"), 0, 0, 0, true},
-        {"activation brings it at once", [](Raise&) {}, QStringLiteral("result=verified"), 1, 1, 0, true},
+        {"activation brings it at once", [] {}, QStringLiteral("result=verified"), 1, 1, 0, true},
         {"the application comes after three reads",
-         [](Raise& t) { t.sim().desktop().setApplicationPresentation(t.app.pid, {{}, sim::SimWriteTiming::afterReads(3)}); },
+         [this] { sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::afterReads(3)}); },
          QStringLiteral("result=verified"), 1, 1, 3, true},
         {"the application never comes",
-         [](Raise& t) { t.sim().desktop().setApplicationPresentation(t.app.pid, {{}, sim::SimWriteTiming::never()}); },
+         [this] { sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()}); },
          QStringLiteral("result=failed error="), 1, 1, 20, false},
-        {"activation refused", [](Raise& t) { t.sim().desktop().refuseActivation(t.app.pid, true); },
+        {"activation refused", [this] { sim().desktop().refuseActivation(app.pid, true); },
          QStringLiteral("result=failed error="), 1, 1, 20, false},
         // In front, but the raise does not move the focus from its other window.
         {"focus does not follow",
-         [](Raise& t) {
-             t.sim().openWindow(t.app, {700, 100, 300, 200});
-             t.sim().desktop().setFrontmostApplication(t.app.pid);
-             t.sim().desktop().setWindowPresentation(t.window.number, {{}, false});
+         [this] {
+             sim().openWindow(app, {700, 100, 300, 200});
+             sim().desktop().setFrontmostApplication(app.pid);
+             sim().desktop().setWindowPresentation(window.number, {{}, false});
          },
          QStringLiteral("result=failed error="), 2, 0, 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        c.arrange(*this);
+        c.arrange();
         LogCapture log;
         if (c.succeeds) {
             loop.runTask(access->raise(id, counting()));
