@@ -56,6 +56,56 @@ WorkspacePoint moved(WorkspacePoint point, WorkspacePoint by)
     return {point.x + by.x, point.y + by.y};
 }
 
+// A read of a flag the application changes late: the value to show now, once the reads it
+// still owed the old one are used up.
+template <typename Key>
+std::optional<bool> shownPending(std::map<Key, SimPendingFlag>& pending, Key key)
+{
+    const auto it = pending.find(key);
+    if (it == pending.end()) {
+        return std::nullopt;
+    }
+    if (it->second.remainingReads > 0) {
+        --it->second.remainingReads;
+        return std::nullopt;
+    }
+    const bool value = it->second.value;
+    pending.erase(it);
+    return value;
+}
+
+// Files an accepted flag write by its timing; true when it shows at once.
+template <typename Key>
+bool acceptFlag(std::map<Key, SimPendingFlag>& pending, Key key, const SimWriteTiming& timing, bool value)
+{
+    pending.erase(key);
+    switch (timing.kind) {
+    case SimWriteTiming::Kind::immediate:
+        return true;
+    case SimWriteTiming::Kind::afterReads:
+        pending[key] = SimPendingFlag{value, timing.reads};
+        return false;
+    case SimWriteTiming::Kind::never:
+        return false;
+    }
+    return false;
+}
+
+template <typename Map>
+typename Map::mapped_type behaviourOf(const Map& map, const typename Map::key_type& key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? typename Map::mapped_type{} : it->second;
+}
+
+void setHidden(SimDesktopState& state, SimProcess& app, bool hidden)
+{
+    app.hidden = hidden;
+    if (hidden && state.desktop.frontmostPID == app.pid) {
+        state.desktop.frontmostPID = 0;
+    }
+}
+
 } // namespace
 
 AXError SimAccessibilityModel::read(const QString& attribute, std::optional<AccessibilityValue>& value)
@@ -108,7 +158,7 @@ AXError SimAccessibilityModel::read(const QString& attribute, std::optional<Acce
 
 AXError SimAccessibilityModel::readApplication(const QString& attribute, std::optional<AccessibilityValue>& value)
 {
-    const SimProcess* app = process();
+    SimProcess* app = process();
     if (attribute == Attribute::role) {
         return answerText(platform::AXRole::application, value);
     }
@@ -129,6 +179,9 @@ AXError SimAccessibilityModel::readApplication(const QString& attribute, std::op
         return AXErrorCode::noValue;
     }
     if (attribute == Attribute::hidden) {
+        if (const std::optional<bool> shown = shownPending(state_.presentation.hide, app->pid)) {
+            setHidden(state_, *app, *shown);
+        }
         value = AccessibilityValue::fromBoolean(app->hidden);
         return AXErrorCode::success;
     }
@@ -183,6 +236,11 @@ AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attr
     }
     if (attribute == Attribute::title) {
         return answerText(window.title, value);
+    }
+    if (attribute == Attribute::minimized) {
+        if (const std::optional<bool> shown = shownPending(state_.presentation.minimize, window.number)) {
+            setMinimized(window, *shown);
+        }
     }
     if (attribute == Attribute::minimized || attribute == Attribute::fullScreen) {
         value = AccessibilityValue::fromBoolean(attribute == Attribute::minimized ? window.minimized : window.fullScreen);
@@ -277,9 +335,9 @@ AXError SimAccessibilityModel::writeApplication(const QString& attribute, const 
         return AXErrorCode::illegalArgument;
     }
     if (attribute == Attribute::hidden) {
-        app->hidden = *flag;
-        if (*flag && state_.desktop.frontmostPID == app->pid) {
-            state_.desktop.frontmostPID = 0;
+        const SimWriteTiming timing = behaviourOf(state_.presentation.applications, app->pid).hide;
+        if (acceptFlag(state_.presentation.hide, app->pid, timing, *flag)) {
+            setHidden(state_, *app, *flag);
         }
     } else if (*flag) {
         state_.desktop.frontmostPID = app->pid;
@@ -307,7 +365,10 @@ AXError SimAccessibilityModel::writeWindow(SimWindow& window, const QString& att
         return AXErrorCode::illegalArgument;
     }
     if (attribute == Attribute::minimized) {
-        setMinimized(window, *flag);
+        const SimWriteTiming timing = behaviourOf(state_.presentation.windows, window.number).minimize;
+        if (acceptFlag(state_.presentation.minimize, window.number, timing, *flag)) {
+            setMinimized(window, *flag);
+        }
     } else if (attribute == Attribute::fullScreen) {
         window.fullScreen = *flag;
     } else if (*flag) {
@@ -396,7 +457,9 @@ AXError SimAccessibilityModel::perform(const QString& action)
     SimWindow* found = window();
     const bool windowLike = std::holds_alternative<Element::Window>(target) || std::holds_alternative<Element::Remote>(target);
     if (found && windowLike && action == platform::AXAction::raise) {
-        raise(found->number);
+        if (behaviourOf(state_.presentation.windows, found->number).raiseMovesFocus) {
+            raise(found->number);
+        }
         return AXErrorCode::success;
     }
     if (found && std::holds_alternative<Element::CloseButton>(target) && action == platform::AXAction::press) {

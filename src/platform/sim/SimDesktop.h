@@ -4,6 +4,7 @@
 #include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopSetup.h"
 #include "platform/sim/SimPendingSpaceMove.h"
+#include "platform/sim/SimPresentationScript.h"
 #include "platform/sim/SimScript.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ struct SimDesktopState {
     SimScript script;
     std::vector<SimPendingSpaceMove> pendingSpaceMoves;
     SimAccessibilityState accessibility;
+    SimPresentationState presentation;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -105,6 +107,10 @@ public:
     // Every element made from a remote token blocks this long (0: no time passes), so a
     // search over remote elements spends time as it probes.
     void setRemoteElementCost(std::chrono::nanoseconds cost);
+    // How the window's application takes minimise and raise requests, and how an application
+    // takes hide requests and activation (SimDesktopPresentationScripts.cpp).
+    void setWindowPresentation(std::uint32_t number, SimWindowPresentation behaviour);
+    void setApplicationPresentation(std::int32_t pid, SimApplicationPresentation behaviour);
     platform::AccessibilityElement systemWideElement();
     // What a blocking call does with the time it would block (a scripted hang): the program
     // waits it out, tests let a virtual clock jump. Without one, no time passes.

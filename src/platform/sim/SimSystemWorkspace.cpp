@@ -72,8 +72,15 @@ std::optional<RunningApplication> SimSystemWorkspace::runningApplication(std::in
 
 std::optional<RunningApplication> SimSystemWorkspace::frontmostApplication() const
 {
-    return desktop_->answer(QStringLiteral("NSWorkspace.frontmostApplication"),
-                            [&](const SimDesktopState& state) -> std::optional<RunningApplication> {
+    return desktop_->answerChanging(QStringLiteral("NSWorkspace.frontmostApplication"),
+                            [&](SimDesktopState& state) -> std::optional<RunningApplication> {
+                                // An application that takes its time comes to the front after
+                                // the reads it was scripted to miss.
+                                auto& pending = state.presentation.activation;
+                                if (pending && pending->remainingReads-- <= 0) {
+                                    state.desktop.frontmostPID = pending->pid;
+                                    pending.reset();
+                                }
                                 const std::int32_t pid = state.desktop.frontmostPID;
                                 const auto found = records(state.desktop, [&](const SimProcess& p) {
                                     return pid != 0 && p.pid == pid;
@@ -90,7 +97,20 @@ bool SimSystemWorkspace::activate(std::int32_t pid)
         if (it == processes.end() || it->terminated || state.accessibility.refusedActivations.count(pid) != 0) {
             return false;
         }
-        state.desktop.frontmostPID = pid;
+        const auto behaviour = state.presentation.applications.find(pid);
+        const SimWriteTiming timing =
+            behaviour == state.presentation.applications.end() ? SimWriteTiming{} : behaviour->second.activation;
+        state.presentation.activation.reset();
+        switch (timing.kind) {
+        case SimWriteTiming::Kind::immediate:
+            state.desktop.frontmostPID = pid;
+            break;
+        case SimWriteTiming::Kind::afterReads:
+            state.presentation.activation = SimPresentationState::PendingActivation{pid, timing.reads};
+            break;
+        case SimWriteTiming::Kind::never:
+            break;
+        }
         return true;
     });
 }

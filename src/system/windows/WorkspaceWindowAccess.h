@@ -6,10 +6,12 @@
 #include "platform/AccessibilityValue.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
+#include "system/windows/WorkspaceWindowRaiseOperation.h"
 #include "system/windows/records/WorkspaceControlError.h"
 #include "system/windows/records/WorkspaceWindow.h"
 #include "system/windows/records/WorkspaceWindowDisappearance.h"
 #include "system/windows/records/WorkspaceWindowID.h"
+#include "system/windows/records/WorkspaceWindowRaiseState.h"
 
 #include <QString>
 
@@ -179,6 +181,44 @@ public:
     std::optional<RemoteSearchProgress> remoteSearch(const WorkspaceWindowID& processKey) const;
     void setRemoteSearch(const WorkspaceWindowID& processKey, std::optional<RemoteSearchProgress> progress);
 
+    // Placement, presentation and raising.
+
+    // Puts a window into a Scene tile: refuses a full-screen, minimised or immovable window,
+    // writes only what differs from its first frame read (the size before the position, each
+    // after verifyDisplayState with the checkpoint), reads back until the frame settles, gives
+    // the position one more write when the origin is still off, and returns the frame it saw
+    // last. A frame already equal is returned without any write, pause or checkpoint. A
+    // file-manager window whose origin and size both differ goes through applyFrame.
+    Task<WorkspaceRect> placeWindow(WorkspaceWindowID id, WorkspaceRect requested, WorkspaceCheckpoint checkpoint);
+    // Minimises or restores a window, after the checkpoint when there is one, and waits until
+    // the window reports that state (a read at once, then up to 29 more 50 ms apart).
+    Task<void> setMinimized(bool minimized, WorkspaceWindowID id, std::optional<WorkspaceCheckpoint> checkpoint);
+    // Makes a window presentable: unhides its application, then restores the window, each
+    // verified and each after the checkpoint. A window whose state cannot be read is refused
+    // before anything changes.
+    Task<void> preparePresentation(WorkspaceWindowID id, WorkspaceCheckpoint checkpoint);
+    // The same without a checkpoint.
+    Task<void> preparePresentationForLayout(WorkspaceWindowID id);
+    // The retained token whose element is the application's focused window; none when the
+    // actor retains no window of the process (no accessibility call then), the application
+    // has no focused window or the focused one was never retained.
+    std::optional<WorkspaceWindowID> focusedWindow(std::int32_t pid);
+
+    // Brings a window to the front with its application active, verified by reading both
+    // back; the checkpoint runs before each raise and before the activation. The failure
+    // carries the trace of the attempt as its detail.
+    Task<void> raise(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint);
+    // The frontmost application and the window's application's focused window (by token).
+    Task<WorkspaceWindowRaiseState> readRaiseState(WorkspaceWindowID window);
+    // One raise action on the window; the result code, nonzero ones logged with the actions
+    // the window offers.
+    platform::AXError performRaise(const WorkspaceWindowID& window, const QString& requestID);
+    // Runs on the main actor: asks the window's process to come to the front; the system's
+    // acceptance, false when the process no longer runs.
+    bool activateOwningApplication(const WorkspaceWindowID& window) const;
+    // The wait between two reads of a raise.
+    Task<void> stepPause() const;
+
     const WorkspaceWindowAccessEnvironment& environment() const { return environment_; }
 
 private:
@@ -250,6 +290,22 @@ private:
     void listInspected(const WorkspaceWindowID& id, std::vector<WorkspaceWindow>& result, std::exception_ptr& deferred,
                        const char* logFormat);
     WorkspaceWindowMatch identityHints(const WorkspaceWindow& window);
+
+    // Placement, presentation and raising.
+    Task<WorkspaceRect> placeWindowOnActor(WorkspaceWindowID id, WorkspaceRect requested, WorkspaceCheckpoint checkpoint);
+    // The writes of a placement that differ from the first read, then the reads back.
+    Task<WorkspaceRect> writePlacement(WorkspaceWindowID id, WorkspaceRect requested, WorkspaceRect first,
+                                       bool sizeSettable, std::optional<WorkspaceCheckpoint> guard, double start);
+    // Reads after the placement writes until the frame holds still or matches the request.
+    Task<WorkspaceRect> settlePlacement(WorkspaceWindowID id, WorkspaceRect requested);
+    Task<void> setMinimizedOnActor(bool minimized, WorkspaceWindowID id, std::optional<WorkspaceCheckpoint> checkpoint);
+    // Without a checkpoint: the form for the single-window layout.
+    Task<void> preparePresentationOnActor(WorkspaceWindowID id, std::optional<WorkspaceCheckpoint> checkpoint);
+    Task<void> unhideApplication(WorkspaceWindowID id);
+    Task<void> raiseOnActor(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint);
+    Task<WorkspaceWindowRaiseState> readRaiseStateOnActor(WorkspaceWindowID window);
+    // The token of a retained element of the process equal to `element`.
+    std::optional<std::int32_t> retainedTokenOf(std::int32_t pid, const platform::AccessibilityElement& element) const;
 
     std::vector<WorkspaceWindowDisappearance> confirmedDisappearances_;
     std::unordered_set<WorkspaceWindowID, Hash> closedWindows_;

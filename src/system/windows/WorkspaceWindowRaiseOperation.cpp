@@ -1,0 +1,202 @@
+#include "system/windows/WorkspaceWindowRaiseOperation.h"
+
+#include "foundation/CancellationError.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "platform/AccessibilityElement.h"
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include <QStringList>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+
+namespace sorvan {
+
+namespace {
+
+// Each wait gives the application at most this many pauses (of 25 ms in the program).
+constexpr int waitPauses = 20;
+
+const QString firstStep = QStringLiteral("AXRaise");
+const QString secondStep = QStringLiteral("AXRaise after activation");
+
+// The full text of a foreign error for the trace: its dynamic type and what it says.
+QString reflectingText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> name(
+            abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
+        const QString type = status == 0 && name ? QString::fromUtf8(name.get()) : QString::fromUtf8(typeid(e).name());
+        return type + QStringLiteral("(\"") + QString::fromUtf8(e.what()) + QStringLiteral("\")");
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// One run: the trace and the last nonzero raise code, and the steps that write them.
+class RaiseRun {
+public:
+    explicit RaiseRun(const WorkspaceWindowRaiseOperation& operation) : op_(operation) {}
+
+    Task<void> steps()
+    {
+        co_await checkCancellation();
+        WorkspaceWindowRaiseState state = co_await op_.readState();
+        write(QStringLiteral("phase=initial ") + state.summary());
+        if (showsTarget(state)) {
+            write(QStringLiteral("result=alreadyPresented"));
+            co_return;
+        }
+
+        co_await raiseStep(firstStep);
+        state = co_await op_.readState();
+        write(QStringLiteral("phase=afterRaise ") + state.summary());
+        if (showsTarget(state)) {
+            write(QStringLiteral("result=verified"));
+            co_return;
+        }
+        // The application is in front but another of its windows has the focus: a second
+        // raise may do, without activating anything.
+        if (!showsApplication(state)) {
+            co_await checkCancellation();
+            const bool accepted = co_await op_.activate();
+            // Acceptance proves nothing: the wait below reads the truth either way.
+            write(QStringLiteral("phase=activate accepted=") + (accepted ? QStringLiteral("true") : QStringLiteral("false")));
+            co_await checkCancellation();
+            state = co_await op_.readState();
+            int waited = 0;
+            while (!showsApplication(state)) {
+                co_await op_.pause();
+                ++waited;
+                if (waited == waitPauses) {
+                    write(QStringLiteral("phase=afterActivation ") + state.summary());
+                    write(QStringLiteral("phase=final ") + state.summary());
+                    throw verificationError(state);
+                }
+                co_await checkCancellation();
+                state = co_await op_.readState();
+            }
+            write(QStringLiteral("phase=afterActivation ") + state.summary());
+            if (showsTarget(state)) {
+                write(QStringLiteral("result=verified"));
+                co_return;
+            }
+        }
+
+        co_await raiseStep(secondStep);
+        co_await checkCancellation();
+        state = co_await op_.readState();
+        int waited = 0;
+        while (!showsTarget(state)) {
+            co_await op_.pause();
+            ++waited;
+            if (waited == waitPauses) {
+                write(QStringLiteral("phase=final ") + state.summary());
+                throw verificationError(state);
+            }
+            co_await checkCancellation();
+            state = co_await op_.readState();
+        }
+        write(QStringLiteral("phase=final ") + state.summary());
+        write(QStringLiteral("result=verified"));
+    }
+
+    // Every failure leaves the same way: traced, then rethrown as the caller needs it.
+    [[noreturn]] void fail(const std::exception_ptr& error)
+    {
+        if (isCancellation(error)) {
+            write(QStringLiteral("result=cancelled"));
+            throw CancellationError();
+        }
+        try {
+            std::rethrow_exception(error);
+        } catch (const WorkspaceControlError& caught) {
+            write(QStringLiteral("result=failed error=") + caught.errorDescription());
+            // Not a permission error even when the cause was one: the trace is what the
+            // caller gets to show.
+            throw WorkspaceControlError(caught.operation, op_.target.application, op_.target.windowID,
+                                        trace_.join(QStringLiteral("；")),
+                                        caught.rawAXError ? caught.rawAXError : lastRaiseCode_, false);
+        } catch (...) {
+            write(QStringLiteral("result=failed error=") + reflectingText(error));
+            throw;
+        }
+    }
+
+private:
+    bool showsApplication(const WorkspaceWindowRaiseState& state) const
+    {
+        return state.foregroundPID == op_.target.pid;
+    }
+
+    bool showsTarget(const WorkspaceWindowRaiseState& state) const
+    {
+        return showsApplication(state) && state.focusedToken == op_.target.windowID
+            && state.focusReadCode == platform::AXErrorCode::success;
+    }
+
+    Task<void> raiseStep(const QString& name)
+    {
+        co_await checkCancellation();
+        const std::int32_t code = co_await op_.performRaise();
+        write(QStringLiteral("phase=") + name + QStringLiteral(" AXError=") + QString::number(code));
+        if (code == platform::AXErrorCode::success) {
+            co_return;
+        }
+        lastRaiseCode_ = code;
+        // An application without the raise attribute may still come forward through activation.
+        if (code == platform::AXErrorCode::attributeUnsupported) {
+            co_return;
+        }
+        throw WorkspaceControlError(name, op_.target.application, op_.target.windowID,
+                                    QStringLiteral("AXError=") + QString::number(code), code, false);
+    }
+
+    WorkspaceControlError verificationError(const WorkspaceWindowRaiseState& state) const
+    {
+        std::optional<std::int32_t> code = lastRaiseCode_;
+        if (!code && state.focusReadCode != platform::AXErrorCode::success) {
+            code = state.focusReadCode;
+        }
+        return WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验目标窗口置前"))), op_.target.application,
+                                     op_.target.windowID,
+                                     L10n::text(L10n::message("预期 PID=", op_.target.pid, "、token=",
+                                                              op_.target.windowID, "；", state.summary())),
+                                     code, false);
+    }
+
+    void write(const QString& line)
+    {
+        trace_.append(line);
+        op_.record(line);
+    }
+
+    const WorkspaceWindowRaiseOperation& op_;
+    QStringList trace_;
+    std::optional<std::int32_t> lastRaiseCode_;
+};
+
+} // namespace
+
+Task<void> WorkspaceWindowRaiseOperation::run() const
+{
+    RaiseRun run(*this);
+    std::exception_ptr failure;
+    try {
+        co_await run.steps();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    run.fail(failure);
+}
+
+} // namespace sorvan

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/Task.h"
+#include "system/windows/records/WorkspaceWindowID.h"
+#include "system/windows/records/WorkspaceWindowRaiseState.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace sorvan {
+
+// The decisions of a raise, apart from the system: it reads who is in front, raises the
+// window, activates its application when the raise alone is not enough, waits for the
+// application to come to the front, raises once more and waits for the window to show, and
+// succeeds only when a read shows the target in front. Every contact with the system is an
+// injected operation, each of which moves to the executor it needs. Every phase and result is
+// recorded as a trace line; on failure the whole trace becomes the error's detail.
+struct WorkspaceWindowRaiseOperation {
+    WorkspaceWindowID target;
+    std::function<Task<WorkspaceWindowRaiseState>()> readState;
+    // One raise of the target window; the accessibility result code.
+    std::function<Task<std::int32_t>()> performRaise;
+    // Asks the target's application to come to the front; whether the system accepted.
+    std::function<Task<bool>()> activate;
+    std::function<void(const QString&)> record;
+    // The wait between two reads; ends with CancellationError when the task is cancelled.
+    std::function<Task<void>()> pause;
+
+    // Throws WorkspaceControlError (with the trace as detail, never flagged as a permission
+    // error), CancellationError, or any other error of the operations unchanged.
+    Task<void> run() const;
+};
+
+} // namespace sorvan

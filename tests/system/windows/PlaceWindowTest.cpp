@@ -1,0 +1,265 @@
+#include "WindowAccessTestSupport.h"
+
+#include "foundation/LogCapture.h"
+#include "localisation/ArgumentText.h"
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace Attribute = platform::AXAttribute;
+
+struct Stop : std::runtime_error {
+    Stop() : std::runtime_error("stop") {}
+};
+
+// placeWindow against applications that answer as scripted. The checkpoint records the frame
+// the window server shows each time it runs, which is also how the order of the writes shows:
+// it runs before each write.
+class PlaceWindow : public WindowAccessTest {
+protected:
+    void SetUp() override
+    {
+        WindowAccessTest::SetUp();
+        launch(QStringLiteral("com.example.notes"));
+    }
+
+    void launch(const QString& bundleIdentifier)
+    {
+        app = sim().launchApp(bundleIdentifier);
+        window = sim().openWindow(app, start);
+        id = issue(app, window);
+        sim().desktop().resetCallCounts();
+        clock->pauses.clear();
+        seen.clear();
+    }
+
+    WorkspaceCheckpoint recording()
+    {
+        return [this]() -> Task<void> {
+            seen.push_back(sim().desktop().window(window.number)->bounds);
+            co_return;
+        };
+    }
+
+    int writes(const QString& attribute) { return calls(QStringLiteral("AXUIElementSetAttributeValue(%1)").arg(attribute)); }
+    int frameReads() { return calls(QStringLiteral("AXUIElementCopyAttributeValue(AXPosition)")); }
+    int pauses(std::chrono::nanoseconds length) const
+    {
+        return static_cast<int>(std::count(clock->pauses.begin(), clock->pauses.end(), length));
+    }
+
+    const WorkspaceRect start{100, 120, 400, 300};
+    sim::SimProcess app;
+    sim::SimWindow window;
+    WorkspaceWindowID id;
+    std::vector<WorkspaceRect> seen;
+};
+
+TEST_F(PlaceWindow, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSettles)
+{
+    const WorkspaceRect requested{10, 40, 500, 350};
+    const WorkspaceRect resized{100, 120, 500, 350};
+    sim::SimFrameBehaviour stickyOrigin;  // every position write lands 3 pt lower
+    stickyOrigin.positionOffset = {0, 3};
+    sim::SimFrameBehaviour lateOrigin;  // shows a position write only after five reads
+    lateOrigin.position = sim::SimWriteTiming::afterReads(5);
+    sim::SimFrameBehaviour drifting;  // no two reads agree
+    drifting.originDriftPerRead = {1, 0};
+    struct Case {
+        const char* name;
+        WorkspaceRect requested;
+        sim::SimFrameBehaviour behaviour;
+        bool resizable;
+        std::optional<WorkspaceSize> maximumSize;
+        std::vector<WorkspaceRect> checkpointsSaw;
+        int sizeWrites;
+        int positionWrites;
+        int pauses;  // of 25 ms each
+        WorkspaceRect result;
+    };
+    const Case cases[] = {
+        {"already there", start, {}, true, {}, {}, 0, 0, 0, start},
+        // The application answers the first read with the request: one pause.
+        {"size then position", requested, {}, true, {}, {start, resized}, 1, 1, 1, requested},
+        {"position only", {10, 40, 400, 300}, {}, true, {}, {start}, 0, 1, 1, {10, 40, 400, 300}},
+        {"size only", resized, {}, true, {}, {start}, 1, 0, 1, resized},
+        // The application keeps its size: three identical reads end the wait, and the right
+        // origin ends the call.
+        {"size not settable", requested, {}, false, {}, {start}, 0, 1, 3, {10, 40, 400, 300}},
+        {"only a size that is not settable differs", resized, {}, false, {}, {}, 0, 0, 3, start},
+        {"size clamped", requested, {}, true, WorkspaceSize{450, 350}, {start, {100, 120, 450, 350}}, 1, 1, 3,
+         {10, 40, 450, 350}},
+        // The origin stays off: one more position write and eight more reads.
+        {"sticky origin", requested, stickyOrigin, true, {}, {start, resized, {10, 43, 500, 350}}, 1, 2, 11,
+         {10, 43, 500, 350}},
+        // The second write restarts the application's delay; its sixth read shows it.
+        {"late origin", requested, lateOrigin, true, {}, {start, resized, resized}, 1, 2, 9, requested},
+        // Every position read moves the window 1 pt right, the first read too. Twelve reads, then
+        // the second chance's eight, and the last read is returned.
+        {"nothing holds", requested, drifting, true, {}, {{101, 120, 400, 300}, {101, 120, 500, 350}, {22, 40, 500, 350}},
+         1, 2, 20, {18, 40, 500, 350}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        sim().desktop().setFrameBehaviour(window.number, c.behaviour);
+        sim().desktop().updateWindow(window.number, [&](sim::SimWindow& w) {
+            w.resizable = c.resizable;
+            w.maximumSize = c.maximumSize;
+        });
+        LogCapture log;
+        const auto started = loop.clock().elapsed();
+        const WorkspaceRect result = loop.runTask(access->placeWindow(id, c.requested, recording()));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(seen, c.checkpointsSaw);
+        EXPECT_EQ(writes(Attribute::size), c.sizeWrites);
+        EXPECT_EQ(writes(Attribute::position), c.positionWrites);
+        EXPECT_EQ(pauses(25ms), c.pauses);
+        EXPECT_EQ(static_cast<int>(clock->pauses.size()), c.pauses);
+        EXPECT_EQ(frameReads(), 1 + c.pauses) << "the first read, then one after each pause";
+        EXPECT_EQ(loop.clock().elapsed() - started, c.pauses * 25ms);
+        if (c.pauses == 0) {
+            EXPECT_TRUE(log.records().empty()) << "the short cut logs nothing";
+        } else {
+            EXPECT_EQ(log.texts(lcWorkspaceControl()),
+                      QStringList{QStringLiteral("suggested-placement app=com.example.notes token=1 duration_ms=%1 "
+                                                 "requested=%2 actual=%3")
+                                      .arg(QString::number(c.pauses * 25.0, 'f', 6), L10n::argumentText(c.requested),
+                                           L10n::argumentText(c.result))});
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PlaceWindow, RefusesWhatCannotBePlacedBeforeWritingAnything)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        WorkspaceRect requested;
+        QString operation;
+        QString detail;
+    };
+    const WorkspaceRect elsewhere{10, 40, 500, 350};
+    const Case cases[] = {
+        {"full screen", [this] { sim().desktop().updateWindow(window.number, [](sim::SimWindow& w) { w.fullScreen = true; }); },
+         elsewhere, QStringLiteral("应用布局"), QStringLiteral("请先退出此窗口的系统全屏模式")},
+        // The minimised check comes before the equality short cut.
+        {"minimised at its frame", [this] { sim().desktop().setWindowMinimized(window.number, true); }, start,
+         QStringLiteral("应用布局"), QStringLiteral("窗口仍处于最小化状态；请先完成明确的展示恢复步骤")},
+        {"not movable", [this] { sim().desktop().updateWindow(window.number, [](sim::SimWindow& w) { w.movable = false; }); },
+         elsewhere, QStringLiteral("移动窗口"), QStringLiteral("此窗口不支持修改位置")},
+        {"values cannot be made", [this] { sim().desktop().refuseValueCreation(true); }, elsewhere,
+         QStringLiteral("应用布局"), QStringLiteral("无法编码位置或尺寸：(10.0, 40.0, 500.0, 350.0)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        LogCapture log;
+        const auto error = failureOf<WorkspaceControlError>(access->placeWindow(id, c.requested, recording()));
+        EXPECT_EQ(error.operation, c.operation);
+        EXPECT_EQ(error.detail, c.detail);
+        EXPECT_EQ(error.windowID, id.windowID);
+        EXPECT_EQ(error.rawAXError, std::nullopt);
+        EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
+        EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
+        EXPECT_TRUE(seen.empty());
+        EXPECT_TRUE(clock->pauses.empty());
+        TearDown();
+    }
+}
+
+TEST_F(PlaceWindow, AWindowWithoutFullScreenSupportIsPlaced)
+{
+    sim::SimElementScript unsupported;
+    unsupported.readErrors[Attribute::fullScreen] = platform::AXErrorCode::attributeUnsupported;
+    sim().desktop().scriptWindowElement(window.number, unsupported);
+    EXPECT_EQ(loop.runTask(access->placeWindow(id, {10, 40, 400, 300}, recording())), (WorkspaceRect{10, 40, 400, 300}));
+}
+
+TEST_F(PlaceWindow, HandsAFileManagerWindowToApplyFrameOnlyWhenOriginAndSizeBothDiffer)
+{
+    struct Case {
+        const char* name;
+        WorkspaceRect requested;
+        bool resizable;
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {"both differ", {10, 40, 500, 350}, true, true},
+        {"only the origin differs", {10, 40, 400, 300}, true, false},
+        {"only the size differs", {100, 120, 500, 350}, true, false},
+        {"both differ, size not settable", {10, 40, 500, 350}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowAccessTest::SetUp();
+        launch(QStringLiteral("com.apple.finder"));
+        sim().desktop().updateWindow(window.number, [&](sim::SimWindow& w) { w.resizable = c.resizable; });
+        LogCapture log;
+        loop.runTask(access->placeWindow(id, c.requested, recording()));
+        const QStringList lines = log.texts(lcWorkspaceControl());
+        ASSERT_FALSE(lines.isEmpty());
+        if (c.handedOver) {
+            // Position first, with applyFrame's pause for the resize and its checkpoint before each write.
+            EXPECT_EQ(seen, (std::vector<WorkspaceRect>{start, {10, 40, 400, 300}}));
+            EXPECT_EQ(pauses(300ms), 1);
+            EXPECT_TRUE(lines.last().startsWith(QStringLiteral("placement app=com.apple.finder")));
+        } else {
+            EXPECT_EQ(pauses(300ms), 0);
+            EXPECT_EQ(lines, QStringList{lines.first()});
+            EXPECT_TRUE(lines.first().startsWith(QStringLiteral("suggested-placement app=com.apple.finder")));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PlaceWindow, ACheckpointThatThrowsStopsThePlacementAndKeepsWhatWasWritten)
+{
+    struct Case {
+        const char* name;
+        int throwsOnRun;
+        WorkspaceRect frameAfter;
+    };
+    const Case cases[] = {
+        {"before the size write", 1, start},
+        {"before the position write", 2, {100, 120, 500, 350}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        int runs = 0;
+        const WorkspaceCheckpoint stopping = [&runs, throwsOnRun = c.throwsOnRun]() -> Task<void> {
+            ++runs;
+            if (runs == throwsOnRun) {
+                throw Stop();
+            }
+            co_return;
+        };
+        EXPECT_THROW(loop.runTask(access->placeWindow(id, {10, 40, 500, 350}, stopping)), Stop);
+        EXPECT_EQ(sim().desktop().window(window.number)->bounds, c.frameAfter);
+        EXPECT_EQ(writes(Attribute::position), 0);
+        EXPECT_TRUE(clock->pauses.empty());
+        TearDown();
+    }
+}
+
+TEST_F(PlaceWindow, AWindowMinimisedWhileTheCheckpointRanIsNotMoved)
+{
+    int runs = 0;
+    const WorkspaceCheckpoint minimising = [&]() -> Task<void> {
+        if (++runs == 2) {
+            sim().desktop().setWindowMinimized(window.number, true);
+        }
+        co_return;
+    };
+    const auto error = failureOf<WorkspaceControlError>(access->placeWindow(id, {10, 40, 500, 350}, minimising));
+    EXPECT_EQ(error.operation, QStringLiteral("写入窗口位置前核验"));
+    EXPECT_EQ(writes(Attribute::size), 1);
+    EXPECT_EQ(writes(Attribute::position), 0);
+}
+
+} // namespace
+} // namespace sorvan::test

@@ -1,0 +1,262 @@
+#include "system/windows/WorkspaceWindowRaiseOperation.h"
+
+#include "foundation/CancellationError.h"
+#include "foundation/TaskHandle.h"
+#include "foundation/VirtualLoop.h"
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+using State = WorkspaceWindowRaiseState;
+
+// The caller's own way of stopping, neither a control error nor a cancellation.
+struct Stop : std::runtime_error {
+    Stop() : std::runtime_error("stop") {}
+};
+
+const WorkspaceWindowID target{WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")}, 501, 7,
+                               std::nullopt};
+const State inFront{501, 7, 0};
+const State otherWindowFocused{501, 3, 0};
+const State otherApplication{600, std::nullopt, 0};
+const State focusUnreadable{501, std::nullopt, -25204};
+
+QString line(const char* phase, const State& state)
+{
+    return QStringLiteral("phase=%1 %2").arg(QString::fromLatin1(phase), state.summary());
+}
+
+// The state machine over scripted operations: reads answer from a list (its last entry
+// repeats), raises return scripted codes, and every call is counted.
+struct Script {
+    std::vector<State> reads;
+    std::vector<std::int32_t> raiseCodes;  // the last one repeats
+    bool accepted = true;
+    std::function<void()> beforeActivation;  // may throw, as a checkpoint does
+    std::function<void(int)> beforeRead;      // given the read's number, from 1
+
+    static Script of(std::vector<State> reads, std::vector<std::int32_t> raiseCodes, bool accepted = true)
+    {
+        Script script;
+        script.reads = std::move(reads);
+        script.raiseCodes = std::move(raiseCodes);
+        script.accepted = accepted;
+        return script;
+    }
+
+    int readCount = 0;
+    int raiseCount = 0;
+    int activations = 0;
+    int pauses = 0;
+    QStringList recorded;
+
+    WorkspaceWindowRaiseOperation operation(VirtualClock& clock)
+    {
+        WorkspaceWindowRaiseOperation op;
+        op.target = target;
+        op.readState = [this]() -> Task<State> {
+            ++readCount;
+            if (beforeRead) {
+                beforeRead(readCount);
+            }
+            co_return reads.at(std::min<std::size_t>(static_cast<std::size_t>(readCount) - 1, reads.size() - 1));
+        };
+        op.performRaise = [this]() -> Task<std::int32_t> {
+            ++raiseCount;
+            co_return raiseCodes.at(std::min<std::size_t>(static_cast<std::size_t>(raiseCount) - 1, raiseCodes.size() - 1));
+        };
+        op.activate = [this]() -> Task<bool> {
+            if (beforeActivation) {
+                beforeActivation();
+            }
+            ++activations;
+            co_return accepted;
+        };
+        op.record = [this](const QString& text) { recorded.append(text); };
+        op.pause = [this, &clock]() -> Task<void> {
+            ++pauses;
+            co_await clock.sleep(25ms);
+        };
+        return op;
+    }
+};
+
+TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
+{
+    const std::vector<State> neverInFront(1, otherApplication);
+    struct Case {
+        const char* name;
+        std::vector<State> reads;
+        std::vector<std::int32_t> raiseCodes;
+        bool accepted;
+        QStringList trace;  // without the failure line
+        // The failure: its operation and code, and the text its failure line quotes.
+        std::optional<QString> operation;
+        std::optional<std::int32_t> rawAXError;
+        int raises;
+        int activations;
+        int pauses;
+    };
+    const QString verifying = QStringLiteral("核验目标窗口置前");
+    const Case cases[] = {
+        {"already presented", {inFront}, {0}, true,
+         {line("initial", inFront), QStringLiteral("result=alreadyPresented")}, {}, {}, 0, 0, 0},
+        {"the first raise does it", {otherApplication, inFront}, {0}, true,
+         {line("initial", otherApplication), QStringLiteral("phase=AXRaise AXError=0"), line("afterRaise", inFront),
+          QStringLiteral("result=verified")},
+         {}, {}, 1, 0, 0},
+        // The application is in front already: the second raise follows at once, no activation.
+        {"another window of the application has the focus", {otherWindowFocused, otherWindowFocused, inFront}, {0}, true,
+         {line("initial", otherWindowFocused), QStringLiteral("phase=AXRaise AXError=0"),
+          line("afterRaise", otherWindowFocused), QStringLiteral("phase=AXRaise after activation AXError=0"),
+          line("final", inFront), QStringLiteral("result=verified")},
+         {}, {}, 2, 0, 0},
+        {"the application comes after two pauses, the window after one more",
+         {otherApplication, otherApplication, otherApplication, otherApplication, otherWindowFocused, otherWindowFocused,
+          inFront},
+         {0}, true,
+         {line("initial", otherApplication), QStringLiteral("phase=AXRaise AXError=0"),
+          line("afterRaise", otherApplication), QStringLiteral("phase=activate accepted=true"),
+          line("afterActivation", otherWindowFocused), QStringLiteral("phase=AXRaise after activation AXError=0"),
+          line("final", inFront), QStringLiteral("result=verified")},
+         {}, {}, 2, 1, 3},
+        // A refused activation changes nothing but its line.
+        {"activation refused, the window comes anyway", {otherApplication, otherApplication, inFront}, {0}, false,
+         {line("initial", otherApplication), QStringLiteral("phase=AXRaise AXError=0"),
+          line("afterRaise", otherApplication), QStringLiteral("phase=activate accepted=false"),
+          line("afterActivation", inFront), QStringLiteral("result=verified")},
+         {}, {}, 1, 1, 0},
+        // Twenty reads and twenty pauses after the activation, then no second raise.
+        {"the application never comes", neverInFront, {0}, true,
+         {line("initial", otherApplication), QStringLiteral("phase=AXRaise AXError=0"),
+          line("afterRaise", otherApplication), QStringLiteral("phase=activate accepted=true"),
+          line("afterActivation", otherApplication), line("final", otherApplication)},
+         verifying, {}, 1, 1, 20},
+        {"unsupported raise goes on, and its code is the verification's", {otherWindowFocused}, {-25205, 0}, true,
+         {line("initial", otherWindowFocused), QStringLiteral("phase=AXRaise AXError=-25205"),
+          line("afterRaise", otherWindowFocused), QStringLiteral("phase=AXRaise after activation AXError=0"),
+          line("final", otherWindowFocused)},
+         verifying, -25205, 2, 0, 20},
+        {"a busy application fails the raise", {otherApplication}, {-25204}, true,
+         {line("initial", otherApplication), QStringLiteral("phase=AXRaise AXError=-25204")},
+         QStringLiteral("AXRaise"), -25204, 1, 0, 0},
+        {"the second raise fails", {otherWindowFocused}, {0, -25200}, true,
+         {line("initial", otherWindowFocused), QStringLiteral("phase=AXRaise AXError=0"),
+          line("afterRaise", otherWindowFocused), QStringLiteral("phase=AXRaise after activation AXError=-25200")},
+         QStringLiteral("AXRaise after activation"), -25200, 2, 0, 0},
+        // A focus read that fails never shows the target; its code explains the failure.
+        {"the focused window cannot be read", {focusUnreadable}, {0}, true,
+         {line("initial", focusUnreadable), QStringLiteral("phase=AXRaise AXError=0"), line("afterRaise", focusUnreadable),
+          QStringLiteral("phase=AXRaise after activation AXError=0"), line("final", focusUnreadable)},
+         verifying, -25204, 2, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualLoop loop;
+        Script script = Script::of(c.reads, c.raiseCodes, c.accepted);
+        const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
+        if (!c.operation) {
+            loop.runTask(op.run());
+            EXPECT_EQ(script.recorded, c.trace);
+        } else {
+            try {
+                loop.runTask(op.run());
+                ADD_FAILURE() << "no error";
+            } catch (const WorkspaceControlError& error) {
+                EXPECT_EQ(error.operation, *c.operation);
+                EXPECT_EQ(error.rawAXError, c.rawAXError);
+                EXPECT_EQ(error.application, target.application);
+                EXPECT_EQ(error.windowID, target.windowID);
+                EXPECT_FALSE(error.requiresAccessibilityPermission);
+                ASSERT_EQ(script.recorded.size(), c.trace.size() + 1);
+                EXPECT_EQ(script.recorded.mid(0, c.trace.size()), c.trace);
+                EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ") + *c.operation));
+                EXPECT_EQ(error.detail, script.recorded.join(QStringLiteral("；")));
+            }
+        }
+        EXPECT_EQ(script.raiseCount, c.raises);
+        EXPECT_EQ(script.activations, c.activations);
+        EXPECT_EQ(script.pauses, c.pauses);
+        EXPECT_EQ(loop.clock().elapsed(), c.pauses * 25ms);
+    }
+}
+
+TEST(RaiseOperation, TheVerificationErrorNamesTheTargetAndTheLastState)
+{
+    VirtualLoop loop;
+    Script script = Script::of({otherApplication}, {0});
+    const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
+    try {
+        loop.runTask(op.run());
+        ADD_FAILURE() << "no error";
+    } catch (const WorkspaceControlError& error) {
+        EXPECT_EQ(script.readCount, 22) << "the initial read, the one after the raise, twenty in the wait";
+        EXPECT_EQ(error.rawAXError, std::nullopt);
+        EXPECT_EQ(script.recorded.last(),
+                  QStringLiteral("result=failed error=Notes · 核验目标窗口置前（窗口 7）：预期 PID=501、token=7；")
+                      + otherApplication.summary());
+    }
+}
+
+TEST(RaiseOperation, ErrorsOfTheOperationsLeaveAsTheirKindRequires)
+{
+    // A permission error found by a read is passed on as a plain control error with the trace.
+    {
+        VirtualLoop loop;
+        Script script = Script::of({otherApplication}, {0});
+        script.beforeRead = [](int) {
+            throw WorkspaceControlError(QStringLiteral("访问窗口"), target.application, std::nullopt,
+                                        QStringLiteral("请允许"), std::nullopt, true);
+        };
+        const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
+        try {
+            loop.runTask(op.run());
+            ADD_FAILURE() << "no error";
+        } catch (const WorkspaceControlError& error) {
+            EXPECT_FALSE(error.requiresAccessibilityPermission);
+            EXPECT_EQ(error.operation, QStringLiteral("访问窗口"));
+            EXPECT_EQ(error.windowID, target.windowID);
+            EXPECT_EQ(error.detail, QStringLiteral("result=failed error=Notes · 访问窗口：请允许"));
+        }
+    }
+    // A foreign error, such as the caller's checkpoint throws, passes unchanged.
+    {
+        VirtualLoop loop;
+        Script script = Script::of({otherApplication}, {0});
+        script.beforeActivation = [] { throw Stop(); };
+        const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
+        EXPECT_THROW(loop.runTask(op.run()), Stop);
+        ASSERT_FALSE(script.recorded.isEmpty());
+        EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=")));
+        EXPECT_TRUE(script.recorded.last().contains(QStringLiteral("Stop(\"stop\")"))) << script.recorded.last().toStdString();
+    }
+}
+
+TEST(RaiseOperation, ACancellationDuringAPauseEndsTheRunAsCancelled)
+{
+    VirtualLoop loop;
+    Script script = Script::of({otherApplication}, {0});
+    const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
+    auto handle = spawn(loop.executor(), op.run());
+    loop.runFor(60ms);  // inside the third pause of the activation wait
+    handle.cancel();
+    loop.runUntilIdle();
+    EXPECT_THROW(handle.result(), CancellationError);
+    EXPECT_EQ(script.pauses, 3);
+    EXPECT_EQ(script.readCount, 5) << "no read after the cancelled pause";
+    EXPECT_EQ(script.recorded.last(), QStringLiteral("result=cancelled"));
+}
+
+} // namespace
+} // namespace sorvan::test

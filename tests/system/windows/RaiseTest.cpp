@@ -1,0 +1,195 @@
+#include "WindowAccessTestSupport.h"
+
+#include "foundation/LogCapture.h"
+#include "foundation/TaskHandle.h"
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Stop : std::runtime_error {
+    Stop() : std::runtime_error("stop") {}
+};
+
+// The raise through the actor over a simulated desktop where another application is in front.
+class Raise : public WindowAccessTest {
+protected:
+    void SetUp() override
+    {
+        WindowAccessTest::SetUp();
+        app = sim().launchApp(QStringLiteral("com.example.notes"));
+        window = sim().openWindow(app, {100, 120, 400, 300});
+        other = sim().launchApp(QStringLiteral("com.example.mail"));
+        sim().openWindow(other, {300, 300, 400, 300});
+        sim().desktop().setFrontmostApplication(other.pid);
+        id = issue(app, window);
+        sim().desktop().resetCallCounts();
+        clock->pauses.clear();
+        runs = 0;
+    }
+
+    WorkspaceCheckpoint counting()
+    {
+        return [this]() -> Task<void> {
+            ++runs;
+            co_return;
+        };
+    }
+
+    // The trace lines of the last raise, without the request prefix.
+    static QStringList traceOf(const LogCapture& log)
+    {
+        QStringList lines;
+        for (const QString& text : log.texts(lcWorkspaceControl())) {
+            if (text.startsWith(QStringLiteral("raise request="))) {
+                lines.append(text.section(QLatin1Char(' '), 2));
+            }
+        }
+        return lines;
+    }
+
+    sim::SimProcess app;
+    sim::SimProcess other;
+    sim::SimWindow window;
+    WorkspaceWindowID id;
+    int runs = 0;
+};
+
+TEST_F(Raise, BringsTheWindowForwardAsFarAsTheApplicationLets)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString lastLine;
+        int raises;
+        int activations;
+        int pauses;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"already in front", [this] { sim().desktop().setFrontmostApplication(app.pid); },
+         QStringLiteral("result=alreadyPresented"), 0, 0, 0, true},
+        {"activation brings it at once", [] {}, QStringLiteral("result=verified"), 1, 1, 0, true},
+        {"the application comes after three reads",
+         [this] { sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::afterReads(3)}); },
+         QStringLiteral("result=verified"), 1, 1, 3, true},
+        {"the application never comes",
+         [this] { sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()}); },
+         QStringLiteral("result=failed error="), 1, 1, 20, false},
+        {"activation refused", [this] { sim().desktop().refuseActivation(app.pid, true); },
+         QStringLiteral("result=failed error="), 1, 1, 20, false},
+        // In front, but the raise does not move the focus from its other window.
+        {"focus does not follow",
+         [this] {
+             sim().openWindow(app, {700, 100, 300, 200});
+             sim().desktop().setFrontmostApplication(app.pid);
+             sim().desktop().setWindowPresentation(window.number, {{}, false});
+         },
+         QStringLiteral("result=failed error="), 2, 0, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        LogCapture log;
+        if (c.succeeds) {
+            loop.runTask(access->raise(id, counting()));
+            EXPECT_EQ(sim().desktop().snapshot().frontmostPID, app.pid);
+        } else {
+            const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
+            EXPECT_EQ(error.operation, QStringLiteral("核验目标窗口置前"));
+            EXPECT_EQ(error.detail, traceOf(log).join(QStringLiteral("；")));
+        }
+        EXPECT_TRUE(traceOf(log).last().startsWith(c.lastLine)) << traceOf(log).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), c.raises);
+        EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), c.activations);
+        EXPECT_EQ(runs, c.raises + c.activations) << "the checkpoint runs before each raise and the activation";
+        EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.pauses), 25ms));
+        TearDown();
+    }
+}
+
+TEST_F(Raise, LogsTheRequestFromBeginToEnd)
+{
+    sim().desktop().setFrontmostApplication(app.pid);
+    LogCapture log;
+    loop.runTask(access->raise(id, counting()));
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    ASSERT_EQ(lines.size(), 4);
+    const QString request = lines[0].section(QLatin1Char(' '), 2, 2);
+    EXPECT_EQ(lines[0], QStringLiteral("raise begin %1 app=com.example.notes pid=%2 token=1").arg(request).arg(app.pid));
+    EXPECT_EQ(lines[1], QStringLiteral("raise %1 phase=initial foregroundPID=%2 focusedToken=1 focusReadAXError=0")
+                            .arg(request)
+                            .arg(app.pid));
+    EXPECT_EQ(lines[2], QStringLiteral("raise %1 result=alreadyPresented").arg(request));
+    EXPECT_EQ(lines[3], QStringLiteral("raise complete %1 elapsed=0 seconds").arg(request));
+}
+
+TEST_F(Raise, FailuresReachTheCallerAsTheRaiseMakesThem)
+{
+    // A refused raise: the step's error with the trace, and the actions the window offers in the log.
+    {
+        sim::SimElementScript refusing;
+        refusing.actionErrors[platform::AXAction::raise] = platform::AXErrorCode::cannotComplete;
+        sim().desktop().scriptWindowElement(window.number, refusing);
+        LogCapture log;
+        const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
+        EXPECT_EQ(error.operation, QStringLiteral("AXRaise"));
+        EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
+        EXPECT_TRUE(log.texts(lcWorkspaceControl())
+                        .filter(QStringLiteral("AXError=-25204 actionsReadAXError=0 actions=Optional([\"AXRaise\"])"))
+                        .size()
+                    == 1);
+        EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), 0);
+    }
+    // Without the permission: a control error all the same, not flagged as a permission error.
+    {
+        SetUp();
+        sim().desktop().setAccessibilityTrusted(false);
+        const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
+        EXPECT_EQ(error.operation, QStringLiteral("访问窗口"));
+        EXPECT_FALSE(error.requiresAccessibilityPermission);
+        EXPECT_EQ(error.windowID, id.windowID);
+        EXPECT_EQ(runs, 0);
+    }
+    // The caller's own error passes unchanged.
+    {
+        SetUp();
+        const WorkspaceCheckpoint stopping = []() -> Task<void> {
+            throw Stop();
+            co_return;
+        };
+        LogCapture log;
+        EXPECT_THROW(loop.runTask(access->raise(id, stopping)), Stop);
+        EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
+        EXPECT_TRUE(log.texts(lcWorkspaceControl()).last().endsWith(QStringLiteral(" error=stop")));
+    }
+}
+
+TEST_F(Raise, ACancelledCallerStopsDuringAPause)
+{
+    sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()});
+    LogCapture log;
+    auto handle = spawn(loop.executor(), access->raise(id, counting()));
+    loop.runFor(60ms);
+    handle.cancel();
+    loop.runUntilIdle();
+    EXPECT_THROW(handle.result(), CancellationError);
+    EXPECT_EQ(traceOf(log).last(), QStringLiteral("result=cancelled"));
+    EXPECT_EQ(clock->pauses.size(), 3u);
+}
+
+TEST_F(Raise, TheRaiseStateReadsTheFocusWithinAQuarterSecond)
+{
+    sim::SimElementScript hanging;
+    hanging.hangs = true;
+    sim().desktop().scriptApplicationElement(app.pid, hanging);
+    const auto started = loop.clock().elapsed();
+    const WorkspaceWindowRaiseState state = loop.runTask(access->readRaiseState(id));
+    EXPECT_EQ(state, (WorkspaceWindowRaiseState{other.pid, std::nullopt, platform::AXErrorCode::cannotComplete}));
+    EXPECT_EQ(loop.clock().elapsed() - started, 250ms);
+}
+
+} // namespace
+} // namespace sorvan::test
