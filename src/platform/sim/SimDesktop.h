@@ -101,6 +101,10 @@ public:
     // search over remote elements spends time as it probes.
     void setRemoteElementCost(std::chrono::nanoseconds cost);
     platform::AccessibilityElement systemWideElement();
+    // How the window's application answers a press of its close button (SimDesktopCloseScripts.cpp).
+    void setCloseBehaviour(std::uint32_t number, SimCloseBehaviour behaviour);
+    // Whether a close press left the window showing a save sheet.
+    bool showsSaveSheet(std::uint32_t number) const;
     // What a blocking call does with the time it would block (a scripted hang): the program
     // waits it out, tests let a virtual clock jump. Without one, no time passes.
     void setBlocking(std::function<void(std::chrono::nanoseconds)> block);
