@@ -3,9 +3,11 @@
 #include "foundation/Actor.h"
 #include "foundation/Geometry.h"
 #include "layout-picker/WindowLayoutObservation.h"
+#include "layout-picker/WindowLayoutPlacement.h"
 #include "layout-picker/WindowLayoutSelection.h"
 #include "model/AccessibilityWindowIdentity.h"
 #include "platform/AccessibilityValue.h"
+#include "system/finder/FinderWindowScreen.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
 #include "system/windows/WorkspaceWindowClosing.h"
@@ -220,6 +222,16 @@ private:
     // A verified close: the token is retired and remembered as closed by Sorvan.
     void retireClosedWindow(const WorkspaceWindowID& window);
     Task<WorkspaceRect> layoutWindowOnActor(WindowLayoutSelection selection, AccessibilityWindowIdentity identity);
+    // The token of a layout request, once the window is known to be movable and resizable.
+    WorkspaceWindowID layoutTarget(const AccessibilityWindowIdentity& identity);
+    struct LayoutPlacement {
+        WindowLayoutPlacement placement;
+        QString requestID;  // ties the log lines of one layout together
+    };
+    // The placement into the cell on the screen that holds most of `current`, pinned to the
+    // element's window-server window.
+    LayoutPlacement layoutPlacement(const WorkspaceWindowID& id, const WindowLayoutSelection& selection,
+                                    const WorkspaceRect& current, const std::vector<FinderWindowScreen>& screens);
     // Brings the window forward for a layout: its application unhidden, the window restored
     // and raised.
     Task<void> presentWindowForLayout(WorkspaceWindowID id);

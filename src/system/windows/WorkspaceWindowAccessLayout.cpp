@@ -67,6 +67,23 @@ Task<void> moveStep(std::shared_ptr<WorkspaceWindowAccess> access, WorkspaceWind
               L10n::argumentText(point));
 }
 
+// From here on every failure, the steps' included, is logged once before it is thrown.
+Task<WorkspaceRect> runPlacement(WindowLayoutPlacement placement, QString requestID)
+{
+    std::optional<WorkspaceRect> placed;
+    std::exception_ptr failure;
+    try {
+        placed = co_await placement.run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        logError(lcWorkspaceControl(), "window-layout failed request=%1 error=%2", requestID, debugDescription(failure));
+        std::rethrow_exception(failure);
+    }
+    co_return *placed;
+}
+
 } // namespace
 
 Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindow(WindowLayoutSelection selection,
@@ -80,10 +97,24 @@ Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindow(WindowLayoutSelection se
 Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindowOnActor(WindowLayoutSelection selection,
                                                                AccessibilityWindowIdentity identity)
 {
-    const WorkspaceWindowID id = retainedElement(identity);
-    AccessibilityElement element = resolveElement(id);
-    const L10n::Message operation(QStringLiteral("调整布局"));
+    const WorkspaceWindowID id = layoutTarget(identity);
+    co_await presentWindowForLayout(id);
 
+    const WorkspaceRect current = readFrame(id);
+    auto readScreens = [screens = environment_.spaceAccess.system.screens] {
+        return screens ? FinderWindowScreen::currentScreens(*screens) : std::vector<FinderWindowScreen>();
+    };
+    const std::vector<FinderWindowScreen> screens = co_await environment_.mainExecutor.run(std::move(readScreens));
+    LayoutPlacement layout = layoutPlacement(id, selection, current, screens);
+    const WorkspaceRect placed = co_await runPlacement(std::move(layout.placement), std::move(layout.requestID));
+    co_return placed;
+}
+
+WorkspaceWindowID WorkspaceWindowAccess::layoutTarget(const AccessibilityWindowIdentity& identity)
+{
+    const WorkspaceWindowID id = retainedElement(identity);
+    const AccessibilityElement element = resolveElement(id);
+    const L10n::Message operation(QStringLiteral("调整布局"));
     // Refused before anything about the window changes.
     const std::optional<platform::AccessibilityValue> fullScreen =
         optionalAttribute(element, platform::AXAttribute::fullScreen, id);
@@ -95,23 +126,24 @@ Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindowOnActor(WindowLayoutSelec
     if (!movable) {
         fail(makeError(operation, id, L10n::Message(QStringLiteral("此窗口不支持移动或调整大小"))));
     }
+    return id;
+}
 
-    co_await presentWindowForLayout(id);
-
-    const WorkspaceRect current = readFrame(id);
-    auto readScreens = [screens = environment_.spaceAccess.system.screens] {
-        return screens ? FinderWindowScreen::currentScreens(*screens) : std::vector<FinderWindowScreen>();
-    };
-    const std::vector<FinderWindowScreen> screens = co_await environment_.mainExecutor.run(std::move(readScreens));
+WorkspaceWindowAccess::LayoutPlacement WorkspaceWindowAccess::layoutPlacement(const WorkspaceWindowID& id,
+                                                                              const WindowLayoutSelection& selection,
+                                                                              const WorkspaceRect& current,
+                                                                              const std::vector<FinderWindowScreen>& screens)
+{
     const std::optional<WorkspaceRect> available = FinderWindowScreen::bestScreen(current, screens);
     const std::optional<WorkspaceRect> cell =
         available ? selection.layoutTemplate.cellFrame(selection.cell, *available) : std::nullopt;
     if (!cell) {
-        fail(makeError(operation, id, L10n::Message(QStringLiteral("无法确定窗口所在屏幕的可用区域"))));
+        fail(makeError(L10n::Message(QStringLiteral("调整布局")), id,
+                       L10n::Message(QStringLiteral("无法确定窗口所在屏幕的可用区域"))));
     }
 
     // Every later read is pinned to the one window-server window behind the element.
-    element = resolveElement(id);
+    const AccessibilityElement element = resolveElement(id);
     const WorkspaceSpaceRead<std::uint32_t> identityRead =
         environment_.spaceAccess.verifyAccessibilityWindow(element, id.pid, newBatch());
     if (!identityRead.value) {
@@ -130,36 +162,25 @@ Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindowOnActor(WindowLayoutSelec
 
     // The placement holds the actor until it is done; each step hops onto the actor itself.
     const std::shared_ptr<WorkspaceWindowAccess> self = shared_from_this();
-    WindowLayoutPlacement placement;
-    placement.makeError = [id](const WindowLayoutPlacementFailure& failure) {
+    auto makeError = [id](const WindowLayoutPlacementFailure& failure) {
         const WorkspaceControlError error(L10n::text(failure.operation), id.application, id.windowID,
                                           L10n::text(failure.detail));
         logError(lcWorkspaceControl(), "%1", error.errorDescription());
         return std::make_exception_ptr(error);
     };
-    placement.requested = *cell;
-    placement.available = *available;
-    placement.selection = selection;
-    placement.read = [self, id, windowServerID] {
+    auto read = [self, id, windowServerID] {
         return self->isolated(
             [id, windowServerID](WorkspaceWindowAccess& access) { return access.windowServerBounds(id, windowServerID); });
     };
-    placement.resize = [self, id, requestID](WorkspaceSize size) { return resizeStep(self, id, requestID, size); };
-    placement.move = [self, id, requestID](WorkspacePoint point) { return moveStep(self, id, requestID, point); };
-    placement.record = [requestID](const QString& line) {
+    auto resize = [self, id, requestID](WorkspaceSize size) { return resizeStep(self, id, requestID, size); };
+    auto move = [self, id, requestID](WorkspacePoint point) { return moveStep(self, id, requestID, point); };
+    auto record = [requestID](const QString& line) {
         logNotice(lcWorkspaceControl(), "window-layout request=%1 %2", requestID, line);
     };
-    placement.pause = [clock = environment_.clock] { return clock->sleep(layoutPause); };
-
-    std::exception_ptr failure;
-    try {
-        const WorkspaceRect placed = co_await placement.run();
-        co_return placed;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logError(lcWorkspaceControl(), "window-layout failed request=%1 error=%2", requestID, debugDescription(failure));
-    std::rethrow_exception(failure);
+    auto pause = [clock = environment_.clock] { return clock->sleep(layoutPause); };
+    return LayoutPlacement{WindowLayoutPlacement{std::move(makeError), *cell, *available, selection, std::move(read),
+                                                 std::move(resize), std::move(move), std::move(record), std::move(pause)},
+                           requestID};
 }
 
 WindowLayoutObservation WorkspaceWindowAccess::windowServerBounds(const WorkspaceWindowID& id,
