@@ -5,6 +5,8 @@
 #include "model/WorkspaceLayout.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 
+#include "BaselineRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,33 +63,9 @@ void countPanes(const WorkspaceNode& node, std::vector<QUuid>& out)
     countPanes(node.asSplit()->second(), out);
 }
 
-template <typename Operation>
-double nanosecondsPerCall(int rounds, Operation&& operation)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < rounds; ++round)
-        operation();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
-
-// Runs the benchmark loop and reports the time per call next to the baseline's.
-template <typename Operation>
-void reportAgainstBaseline(benchmark::State& state, double baselineNs, Operation&& operation)
-{
-    std::int64_t calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        operation();
-        ++calls;
-    }
-    const double callNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(calls);
-    state.counters["us_per_call"] = callNs / 1000;
-    state.counters["baseline_us"] = baselineNs / 1000;
-    state.counters["ratio_to_traversal"] = callNs / baselineNs;
-}
-
 constexpr int baselineRounds = 200000;
+
+const bench::BaselineCounters counters{"us_per_call", "baseline_us", "ratio_to_traversal", 1e3};
 
 void BM_TileLayout16(benchmark::State& state)
 {
@@ -101,12 +79,12 @@ void BM_TileLayout16(benchmark::State& state)
     visited.reserve(16);
 
     // Baseline: visiting every node once and collecting the panes, as the layout must.
-    const double baselineNs = nanosecondsPerCall(baselineRounds, [&] {
+    const double baselineNs = bench::nanosecondsPerCall(baselineRounds, [&] {
         visited.clear();
         countPanes(*data.layout.root, visited);
         benchmark::DoNotOptimize(visited.data());
     });
-    reportAgainstBaseline(state, baselineNs, [&] {
+    bench::reportAgainstBaseline(state, baselineNs, counters, [&] {
         tiles.clear();
         dividers.clear();
         data.layout.tileLayout(*data.layout.root, content, tiles, dividers);
@@ -122,11 +100,11 @@ void BM_SavedLayoutFrames16(benchmark::State& state)
     const WorkspaceRect area{0, 25, 3840, 2135};
 
     // Baseline: the saved tree's own traversal, listing its leaves.
-    const double baselineNs = nanosecondsPerCall(baselineRounds, [&] {
+    const double baselineNs = bench::nanosecondsPerCall(baselineRounds, [&] {
         std::vector<QUuid> leaves = data.saved.leafIDs();
         benchmark::DoNotOptimize(leaves.data());
     });
-    reportAgainstBaseline(state, baselineNs, [&] {
+    bench::reportAgainstBaseline(state, baselineNs, counters, [&] {
         std::vector<WorkspaceTile> result = frames(data.saved, area, data.savedMinimums);
         benchmark::DoNotOptimize(result.data());
     });

@@ -2,8 +2,12 @@
 
 #include "foundation/Unicode.h"
 #include "model/WorkspaceCoding.h"
+#include "model/WorkspaceDefinition.h"
+#include "model/WorkspaceSceneTarget.h"
+#include "model/WorkspaceScreenFitting.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace sorvan {
@@ -39,6 +43,28 @@ json::Value encodeFrames(const std::map<QUuid, WorkspaceRect>& frames)
 }
 
 } // namespace
+
+std::optional<std::map<QUuid, WorkspaceRect>>
+WorkspaceAppliedLayout::matches(const WorkspaceDefinition& definition, const WorkspaceSceneTarget& target) const
+{
+    if (!(layout == definition.layout) || !(members == definition.members))
+        return std::nullopt;
+    if (!canonicallyEqual(displayUUID, target.position.displayUUID) || !(visibleFrame == target.visibleFrame))
+        return std::nullopt;
+    std::set<QUuid> memberTiles;
+    for (const WorkspaceMemberDefinition& member : members)
+        memberTiles.insert(member.layoutLeafID);
+    std::vector<WorkspaceRect> rects;
+    rects.reserve(frames.size());
+    for (const auto& [leafID, frame] : frames) {
+        if (!memberTiles.contains(leafID))
+            return std::nullopt;
+        rects.push_back(frame);
+    }
+    if (rects.size() != memberTiles.size() || !WorkspaceScreenFitting::framesFit(rects, visibleFrame))
+        return std::nullopt;
+    return frames;
+}
 
 WorkspaceAppliedLayout WorkspaceAppliedLayout::fromJson(const json::Decoder& decoder)
 {

@@ -9,9 +9,13 @@
 #include <QUuid>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace sorvan {
+
+struct WorkspaceDefinition;
+struct WorkspaceSceneTarget;
 
 // The frames of a Scene's last apply, with the layout, members and screen they were computed
 // for. Its rectangles are saved as [[x, y], [width, height]] and its frames as one flat array
@@ -22,6 +26,13 @@ struct WorkspaceAppliedLayout {
     QString displayUUID; // in the form that location evidence uses
     WorkspaceRect visibleFrame;
     std::map<QUuid, WorkspaceRect> frames; // per leaf, in the coordinates of visibleFrame
+
+    // The stored frames when they may be used for this apply of `definition` at `target`: the
+    // same layout and members (in order, all fields), the same display and visible frame,
+    // one frame per member tile, and frames that fit the visible frame without overlapping.
+    // Nothing otherwise, and the caller computes new frames.
+    std::optional<std::map<QUuid, WorkspaceRect>> matches(const WorkspaceDefinition& definition,
+                                                          const WorkspaceSceneTarget& target) const;
 
     static WorkspaceAppliedLayout fromJson(const json::Decoder& decoder);
     // Frames are written sorted by their UUID text, so the same value always gives the same bytes.

@@ -35,6 +35,29 @@ public:
     bool screensHaveSeparateSpaces() const override { return true; }
 };
 
+// This host maps no Mach-O image and has no object runtime.
+class NoLoadedImages final : public LoadedImageList {
+public:
+    std::uint32_t imageCount() const override { return 0; }
+    std::optional<LoadedImage> image(std::uint32_t) const override { return std::nullopt; }
+};
+
+class NoObjectRuntime final : public ObjectRuntime {
+public:
+    QString name() const override { return QStringLiteral("none"); }
+    Class classNamed(const QString&) override { return nullptr; }
+    Selector registerSelector(const QString&) override { return this; }
+    Method instanceMethod(Class, Selector) override { return nullptr; }
+    std::optional<QByteArray> typeEncoding(Method) override { return std::nullopt; }
+    RuntimeObjectRef createInstance(Class, Selector, const std::vector<MessageArgument>&) override { return nullptr; }
+    std::int64_t callFunction(std::uint64_t, const RuntimeObjectRef&) override
+    {
+        throw ObjectRuntimeException(QStringLiteral("NSInvalidArgumentException"),
+                                     QStringLiteral("no function can be called without an object runtime"),
+                                     std::nullopt);
+    }
+};
+
 class HostProcessInformation final : public ProcessInformation {
 public:
     QString operatingSystemVersionString() const override { return QSysInfo::prettyProductName(); }
@@ -103,7 +126,8 @@ WindowSystem WindowSystem::withoutWindowServer()
 {
     return WindowSystem{std::make_shared<LinuxDynamicLoader>(), std::make_shared<EmptyWindowList>(),
                         std::make_shared<NoDisplays>(), std::make_shared<NoScreens>(),
-                        std::make_shared<HostProcessInformation>(), std::make_shared<UntrustedAccessibility>(),
+                        std::make_shared<HostProcessInformation>(), std::make_shared<NoLoadedImages>(),
+                        std::make_shared<NoObjectRuntime>(), std::make_shared<UntrustedAccessibility>(),
                         std::make_shared<EmptyWorkspace>()};
 }
 

@@ -3,6 +3,8 @@
 #include "platform/Accessibility.h"
 #include "platform/DisplayServices.h"
 #include "platform/DynamicLoader.h"
+#include "platform/LoadedImageList.h"
+#include "platform/ObjectRuntime.h"
 #include "platform/ProcessInformation.h"
 #include "platform/ScreenList.h"
 #include "platform/SystemWorkspace.h"
@@ -20,6 +22,8 @@ struct WindowSystem {
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<ScreenList> screens;
     std::shared_ptr<ProcessInformation> processInformation;
+    std::shared_ptr<LoadedImageList> loadedImages;
+    std::shared_ptr<ObjectRuntime> objectRuntime;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<SystemWorkspace> workspace;
 

@@ -90,7 +90,7 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 }
 
 SimDesktop::SimDesktop(SimDesktopSetup setup)
-    : state_{std::move(setup), {}, {}}
+    : state_{std::move(setup), {}, {}, {}}
 {
 }
 
@@ -224,6 +224,7 @@ void SimDesktop::terminateProcess(std::int32_t pid)
             unknown("process", static_cast<unsigned long long>(pid));
         }
         std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.ownerPID == pid; });
+        dropPendingSpaceMovesOfClosedWindows(state);
     });
 }
 
@@ -247,6 +248,7 @@ void SimDesktop::closeWindow(std::uint32_t number)
         if (std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.number == number; }) == 0) {
             unknown("window", number);
         }
+        dropPendingSpaceMovesOfClosedWindows(state);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopSetup.h"
+#include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimScript.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ namespace sorvan::sim {
 struct SimDesktopState {
     SimDesktopSetup desktop;
     SimScript script;
+    std::vector<SimPendingSpaceMove> pendingSpaceMoves;
     SimAccessibilityState accessibility;
 };
 
@@ -53,6 +55,9 @@ public:
     void setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces);
     void setWindowOrderedIn(std::uint32_t number, bool orderedIn);
     void setWindowOnScreen(std::uint32_t number, bool onScreen);
+    // A change of the window's Spaces that the window server shows only after the given
+    // number of reads of them (at once for 0). A window that closes first is not changed.
+    void moveWindowToSpacesAfterReads(std::uint32_t number, std::set<std::uint64_t> spaces, int reads);
 
     // Scripted answers of the window server and the accessibility interface.
     void setConnectionID(std::int32_t connection);  // 0: no connection
@@ -124,9 +129,9 @@ public:
         ++calls_[function];
         return std::forward<Read>(read)(std::as_const(state_));
     }
-
     // A facility call that changes the model as it answers (an application that applies a
-    // write only after some reads). Counted like answer().
+    // write only after some reads, a Space move that lands after some reads). Counted like
+    // answer().
     template <typename Change>
     auto answerChanging(const QString& function, Change&& change)
     {

@@ -105,6 +105,17 @@ std::vector<Value> numbersIn(const Value& array)
     return elements ? *elements : std::vector<Value>{};
 }
 
+std::vector<std::uint32_t> windowNumbersIn(const Value& windows)
+{
+    std::vector<std::uint32_t> numbers;
+    for (const Value& element : numbersIn(windows)) {
+        if (const auto number = element.number()) {
+            numbers.push_back(number->uint32Value());
+        }
+    }
+    return numbers;
+}
+
 std::optional<Value> spacesForWindows(const SimDesktopState& state, std::int32_t connection, const Value& windows)
 {
     if (!connected(state, connection)) {
@@ -207,7 +218,9 @@ std::map<QString, std::any> makePrivateWindowServerFunctions(const std::shared_p
     });
     functions[fn::copySpacesForWindowsName] =
         fn::CopySpacesForWindows([desktop](std::int32_t connection, std::int32_t, const Value& windows) {
-            return desktop->answer(fn::copySpacesForWindowsName, [&](const SimDesktopState& state) {
+            return desktop->answerChanging(fn::copySpacesForWindowsName, [&](SimDesktopState& state) {
+                // A move that waits for reads of the window's Spaces lands before this one answers.
+                settlePendingSpaceMoves(state, windowNumbersIn(windows));
                 return spacesForWindows(state, connection, windows);
             });
         });

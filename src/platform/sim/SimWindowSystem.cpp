@@ -4,8 +4,11 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDisplayServices.h"
 #include "platform/sim/SimDynamicLoader.h"
+#include "platform/sim/SimLoadedImages.h"
+#include "platform/sim/SimObjectRuntime.h"
 #include "platform/sim/SimProcessInformation.h"
 #include "platform/sim/SimScreenList.h"
+#include "platform/sim/SimSpaceBridge.h"
 #include "platform/sim/SimSystemWorkspace.h"
 #include "platform/sim/SimWindowList.h"
 
@@ -14,13 +17,21 @@ namespace sorvan::sim {
 SimWindowSystem SimWindowSystem::over(std::shared_ptr<SimDesktop> desktop)
 {
     auto loader = std::make_shared<SimDynamicLoader>(desktop);
-    platform::WindowSystem system{loader, std::make_shared<SimWindowList>(desktop),
+    auto images = std::make_shared<SimLoadedImages>();
+    auto runtime = std::make_shared<SimObjectRuntime>();
+    auto bridge = SimSpaceBridge::create(desktop);
+    bridge->install(*images, *runtime);
+    platform::WindowSystem system{loader,
+                                  std::make_shared<SimWindowList>(desktop),
                                   std::make_shared<SimDisplayServices>(desktop),
                                   std::make_shared<SimScreenList>(desktop),
                                   std::make_shared<SimProcessInformation>(desktop),
+                                  images,
+                                  runtime,
                                   std::make_shared<SimAccessibility>(desktop),
                                   std::make_shared<SimSystemWorkspace>(desktop)};
-    return SimWindowSystem{std::move(desktop), std::move(loader), std::move(system)};
+    return SimWindowSystem{std::move(desktop), std::move(loader), std::move(images), std::move(runtime),
+                           std::move(bridge), std::move(system)};
 }
 
 } // namespace sorvan::sim

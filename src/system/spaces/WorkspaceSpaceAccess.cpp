@@ -10,14 +10,22 @@ namespace Key = platform::WindowDescriptionKey;
 using platform::Value;
 
 WorkspaceSpaceAccess::WorkspaceSpaceAccess()
-    : WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::shared(), platform::WindowSystem::shared())
+    : WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::shared(), platform::WindowSystem::shared(),
+                           SorvanSpaceBridge::shared())
 {
 }
 
 WorkspaceSpaceAccess::WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native,
                                            platform::WindowSystem system)
+    : WorkspaceSpaceAccess(std::move(native), system, std::make_shared<SorvanSpaceBridge>(system))
+{
+}
+
+WorkspaceSpaceAccess::WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native,
+                                           platform::WindowSystem system, std::shared_ptr<SorvanSpaceBridge> bridge)
     : native(std::move(native))
     , system(std::move(system))
+    , bridge(std::move(bridge))
 {
 }
 

@@ -4,6 +4,9 @@
 #include "platform/ScreenList.h"
 #include "platform/Value.h"
 #include "platform/WindowSystem.h"
+#include "foundation/Clock.h"
+#include "foundation/MainExecutor.h"
+#include "system/spaces/SorvanSpaceBridge.h"
 #include "system/spaces/WorkspaceSpaceNativeSymbols.h"
 #include "system/spaces/records/WorkspaceSpaceRead.h"
 #include "system/spaces/records/WorkspaceSpaceTopology.h"
@@ -22,12 +25,19 @@ namespace sorvan {
 // reference to the resolved function table plus the platform facilities; copies are cheap.
 class WorkspaceSpaceAccess {
 public:
-    // Over the process's function table and window system.
+    // Over the process's function table, window system and Space bridge.
     WorkspaceSpaceAccess();
+    // Over the given table and window system, with a bridge of its own over that system.
     WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system);
+    WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system,
+                         std::shared_ptr<SorvanSpaceBridge> bridge);
+
+    // The number of reads that verify a background move, 50 ms apart.
+    static constexpr int moveVerificationReads = 40;
 
     std::shared_ptr<const WorkspaceSpaceNativeSymbols> native;
     platform::WindowSystem system;
+    std::shared_ptr<SorvanSpaceBridge> bridge;
 
     // Displays and Spaces joined into one snapshot. Main actor only (reads the screen list).
     WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology(const WorkspaceSpaceReadBatch& batch) const;
@@ -60,6 +70,18 @@ public:
                                                                         const WorkspaceSpaceReadBatch& batch,
                                                                         const QString& operation,
                                                                         WorkspaceSpaceID spaceID) const;
+
+    // Whether background moves can be submitted at all; the diagnostic names the reason.
+    WorkspaceSpaceRead<bool> checkBridgeAvailability(WorkspaceSpaceID spaceID, const WorkspaceSpaceReadBatch& batch) const;
+
+    // Moves a window of the process, on exactly one other Space, to an ordinary desktop without
+    // switching to it, then reads the window's Spaces back until it is on the target alone: true
+    // only when a read showed that. Runs on the main actor; a cancelled task ends it with a
+    // diagnostic saying where. The clock spaces the verification reads and must outlive the task.
+    Task<WorkspaceSpaceRead<bool>> moveWindowToSpace(const MainExecutor& main, Clock& clock, std::uint32_t windowID,
+                                                     WorkspaceSpaceID targetSpaceID, std::int32_t processIdentifier,
+                                                     const WorkspaceSpaceReadBatch& batch,
+                                                     int readLimit = moveVerificationReads) const;
 
     // One candidate from its window number, the descriptions by window number and the
     // queried Spaces that listed it.

@@ -86,15 +86,15 @@ TEST(SimDesktopFixture, ApplicationAndAccessibilityStatesAreOptional)
     text.replace(R"("spaces": [4]})", R"("spaces": [4], "subrole": null, "minimized": true,
                   "minimumSize": {"width": 300, "height": 200}, "document": "file:///a"})");
     text.replace(R"("osVersion": "v")", R"("osVersion": "v", "frontmostPID": 9, "accessibilityTrusted": false)");
-    const SimDesktopSetup spec = SimDesktopFixture::parse(text);
-    EXPECT_EQ(spec.processes[0].activationPolicy, platform::ApplicationActivationPolicy::accessory);
-    EXPECT_TRUE(spec.processes[0].hidden);
-    EXPECT_EQ(spec.windows[0].subrole, std::nullopt);
-    EXPECT_TRUE(spec.windows[0].minimized);
-    EXPECT_EQ(spec.windows[0].minimumSize, (WorkspaceSize{300, 200}));
-    EXPECT_EQ(spec.windows[0].document, QStringLiteral("file:///a"));
-    EXPECT_EQ(spec.frontmostPID, 9);
-    EXPECT_FALSE(spec.accessibilityTrusted);
+    const SimDesktopSetup setup = SimDesktopFixture::parse(text);
+    EXPECT_EQ(setup.processes[0].activationPolicy, platform::ApplicationActivationPolicy::accessory);
+    EXPECT_TRUE(setup.processes[0].hidden);
+    EXPECT_EQ(setup.windows[0].subrole, std::nullopt);
+    EXPECT_TRUE(setup.windows[0].minimized);
+    EXPECT_EQ(setup.windows[0].minimumSize, (WorkspaceSize{300, 200}));
+    EXPECT_EQ(setup.windows[0].document, QStringLiteral("file:///a"));
+    EXPECT_EQ(setup.frontmostPID, 9);
+    EXPECT_FALSE(setup.accessibilityTrusted);
 }
 
 } // namespace

@@ -1,26 +1,10 @@
 #include "WindowAccessTestSupport.h"
 
-#include "localisation/Localization.h"
-#include "platform/InMemoryUserDefaults.h"
-#include "platform/PreferredLanguages.h"
+#include "localisation/testing/SimplifiedChineseEnvironment.h"
 
 namespace sorvan::test {
 
-namespace {
-
-// The texts of these tests are the Simplified Chinese ones, the keys themselves.
-class SimplifiedChinese : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Localization::installShared(Localization::create(
-            std::make_shared<platform::InMemoryUserDefaults>(),
-            std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("zh-Hans-CN")}), nullptr)));
-    }
-};
-const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChinese);
-
-} // namespace
+const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChineseEnvironment);
 
 void WindowAccessTest::SetUp()
 {

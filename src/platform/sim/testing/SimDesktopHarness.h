@@ -3,6 +3,9 @@
 #include "foundation/VirtualClock.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDynamicLoader.h"
+#include "platform/sim/SimLoadedImages.h"
+#include "platform/sim/SimObjectRuntime.h"
+#include "platform/sim/SimSpaceBridge.h"
 #include "platform/sim/SimWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@ public:
 
     SimDesktop& desktop() { return *sim_.desktop; }
     SimDynamicLoader& loader() { return *sim_.loader; }
+    SimLoadedImages& loadedImages() { return *sim_.loadedImages; }
+    SimObjectRuntime& objectRuntime() { return *sim_.objectRuntime; }
+    SimSpaceBridge& spaceBridge() { return *sim_.spaceBridge; }
     const platform::WindowSystem& system() const { return sim_.system; }
 
     // A running application named after the last part of its bundle identifier.

@@ -1,0 +1,84 @@
+#include "repository/JSONWorkspaceRepositoryStorage.h"
+
+#include "repository/WorkspaceFileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace sorvan {
+
+namespace {
+
+using Kind = WorkspaceFileError::Kind;
+
+Kind readKind(QFileDevice::FileError error)
+{
+    return error == QFileDevice::PermissionsError ? Kind::readNoPermission : Kind::readUnknown;
+}
+
+Kind writeKind(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::PermissionsError:
+        return Kind::writeNoPermission;
+    case QFileDevice::ResourceError:
+        return Kind::writeOutOfSpace;
+    default:
+        return Kind::writeUnknown;
+    }
+}
+
+} // namespace
+
+QUrl JSONWorkspaceRepositoryStorage::defaultDirectoryURL()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QUrl::fromLocalFile(QDir(data).filePath(QStringLiteral("Sorvan")));
+}
+
+QUrl JSONWorkspaceRepositoryStorage::fileURL() const
+{
+    return QUrl::fromLocalFile(QDir(m_directoryURL.toLocalFile()).filePath(QString::fromLatin1(fileName)));
+}
+
+std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
+{
+    const QString path = fileURL().toLocalFile();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    if (info.isDir())
+        throw WorkspaceFileError(Kind::readUnknown, path, QStringLiteral("Is a directory"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
+    return bytes;
+}
+
+void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
+{
+    const QString directory = m_directoryURL.toLocalFile();
+    if (!QDir().mkpath(directory))
+        throw WorkspaceFileError(Kind::writeUnknown, directory, QStringLiteral("Cannot create the directory"));
+    const QString path = fileURL().toLocalFile();
+    // QSaveFile writes beside the target, flushes and renames; when anything fails it removes
+    // its temporary file and leaves the target as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WorkspaceFileError(writeKind(file.error()), path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const WorkspaceFileError error(writeKind(file.error()), path, file.errorString());
+        file.cancelWriting();
+        throw error;
+    }
+    if (!file.commit())
+        throw WorkspaceFileError(writeKind(file.error()), path, file.errorString());
+}
+
+} // namespace sorvan

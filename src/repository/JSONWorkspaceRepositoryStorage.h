@@ -1,0 +1,33 @@
+#pragma once
+
+#include "repository/WorkspaceRepositoryStorage.h"
+
+#include <QString>
+
+namespace sorvan {
+
+// The catalog file "workspaces-v2.json" in the workspace directory.
+class JSONWorkspaceRepositoryStorage final : public WorkspaceRepositoryStorage {
+public:
+    static constexpr const char* fileName = "workspaces-v2.json";
+
+    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL) : m_directoryURL(std::move(directoryURL)) {}
+
+    // The user's data folder plus "Sorvan": where the program keeps its catalog.
+    static QUrl defaultDirectoryURL();
+
+    QUrl directoryURL() const { return m_directoryURL; }
+    QUrl fileURL() const override;
+    // Throws WorkspaceFileError when the item is a directory or cannot be read.
+    std::optional<QByteArray> load() const override;
+    // Creates the directory (and its parents) when missing, then writes a temporary file
+    // beside the catalog, flushes it and renames it over the catalog, so a reader sees the old
+    // or the new file, never a part of one. On failure the old file is untouched and no
+    // temporary file stays behind. Throws WorkspaceFileError.
+    void save(const QByteArray& bytes) override;
+
+private:
+    QUrl m_directoryURL;
+};
+
+} // namespace sorvan

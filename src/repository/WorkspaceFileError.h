@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/Error.h"
+
+#include <QString>
+
+namespace sorvan {
+
+// A file system failure of the catalog storage, presented as the platform's file errors
+// (the Cocoa domain and its file error codes), which is what failure details record.
+class WorkspaceFileError final : public Error {
+public:
+    enum class Kind {
+        noSuchFile = 4,
+        readUnknown = 256,
+        readNoPermission = 257,
+        writeUnknown = 512,
+        writeNoPermission = 513,
+        writeOutOfSpace = 640,
+    };
+
+    // The file-not-found error as the platform makes it without further information.
+    static WorkspaceFileError noSuchFile() { return WorkspaceFileError(Kind::noSuchFile, {}, {}); }
+    // path: the item that failed; systemReason: the operating system's own text.
+    WorkspaceFileError(Kind kind, QString path, QString systemReason);
+
+    Kind kind() const { return m_kind; }
+
+    QString domain() const override;
+    long long code() const override;
+    L10n::Message localizedDescription() const override;
+
+private:
+    Kind m_kind;
+    QString m_path;
+    QString m_systemReason;
+};
+
+} // namespace sorvan

@@ -1,0 +1,139 @@
+#include "repository/WorkspaceRepository.h"
+
+#include "foundation/Error.h"
+#include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogValidation.h"
+#include "repository/WorkspaceFileError.h"
+#include "repository/WorkspaceRepositoryError.h"
+#include "repository/WorkspaceRepositoryFailureDetail.h"
+
+#include <limits>
+
+namespace sorvan {
+
+namespace {
+
+// The version alone, read before anything else of a file.
+struct VersionProbe {
+    std::int64_t schemaVersion = 0;
+
+    static VersionProbe fromJson(const json::Decoder& decoder) { return {decoder.field("schemaVersion").int64()}; }
+};
+
+} // namespace
+
+WorkspaceRepository::WorkspaceRepository(const Executor& base, std::unique_ptr<WorkspaceRepositoryStorage> storage,
+                                         std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator,
+                                         QUuid runtimeSessionID)
+    : Actor(base)
+    , m_storage(std::move(storage))
+    , m_descriptorValidator(std::move(descriptorValidator))
+    , m_runtimeSessionID(runtimeSessionID)
+{
+    // Nothing else can reach the repository before its constructor returns, so the load runs
+    // here, off the strand, without racing any operation.
+    if (std::optional<WorkspaceCatalogDocument> document = readDocument())
+        m_latestDocument = std::move(*document);
+}
+
+WorkspaceRepository::WorkspaceRepository(const Executor& base, const QUrl& directoryURL,
+                                         std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator,
+                                         QUuid runtimeSessionID)
+    : WorkspaceRepository(base, std::make_unique<JSONWorkspaceRepositoryStorage>(directoryURL),
+                          std::move(descriptorValidator), runtimeSessionID)
+{
+}
+
+Task<WorkspaceCatalogDocument> WorkspaceRepository::latestDocument() const
+{
+    return onActor([this] { return m_latestDocument; });
+}
+
+Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
+{
+    return onActor([this] {
+        std::optional<WorkspaceCatalogDocument> document = readDocument();
+        if (!document) {
+            // A catalog that was committed cannot silently become empty again.
+            if (m_latestDocument.catalogRevision == 0)
+                return m_latestDocument;
+            throw WorkspaceRepositoryError::readFailed(
+                filePath(), WorkspaceRepositoryFailureDetail::from(WorkspaceFileError::noSuchFile()));
+        }
+        m_latestDocument = std::move(*document);
+        return m_latestDocument;
+    });
+}
+
+Task<std::optional<WorkspaceDefinition>> WorkspaceRepository::workspace(QUuid id) const
+{
+    return onActor([this, id]() -> std::optional<WorkspaceDefinition> {
+        for (const WorkspaceDefinition& definition : m_latestDocument.workspaces) {
+            if (definition.workspaceID == id)
+                return definition;
+        }
+        return std::nullopt;
+    });
+}
+
+Task<void> WorkspaceRepository::persist(WorkspaceCatalogDocument& document)
+{
+    return onActor([this, &document] { persistNow(document); });
+}
+
+WorkspaceCatalogDocument WorkspaceRepository::decodeDocument(const QByteArray& bytes)
+{
+    const json::Value root = json::parse(bytes);
+    const json::Decoder decoder(root);
+    const VersionProbe probe = VersionProbe::fromJson(decoder);
+    if (probe.schemaVersion != WorkspaceCatalogDocument::currentSchemaVersion)
+        throw WorkspaceRepositoryError::unsupportedSchema(probe.schemaVersion);
+    return WorkspaceCatalogDocument::fromJson(decoder);
+}
+
+QByteArray WorkspaceRepository::encode(const json::Value& value)
+{
+    return json::encodePretty(value);
+}
+
+std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() const
+{
+    try {
+        std::optional<QByteArray> bytes = m_storage->load();
+        if (!bytes)
+            return std::nullopt;
+        WorkspaceCatalogDocument document = decodeDocument(*bytes);
+        WorkspaceCatalogValidation::validateDocument(document, *m_descriptorValidator);
+        return document;
+    } catch (const WorkspaceRepositoryError&) {
+        throw;
+    } catch (const Error& error) {
+        throw WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
+    }
+}
+
+void WorkspaceRepository::persistNow(WorkspaceCatalogDocument& document)
+{
+    if (document.catalogRevision == std::numeric_limits<std::uint64_t>::max())
+        throw WorkspaceRepositoryError::revisionOverflow();
+    ++document.catalogRevision;
+    WorkspaceCatalogValidation::validateDocument(document, *m_descriptorValidator);
+    commitNow(document);
+}
+
+void WorkspaceRepository::commitNow(const WorkspaceCatalogDocument& document)
+{
+    try {
+        m_storage->save(encode(document.toJson()));
+    } catch (const Error& error) {
+        throw WorkspaceRepositoryError::saveFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
+    }
+    m_latestDocument = document;
+}
+
+QString WorkspaceRepository::filePath() const
+{
+    return m_storage->fileURL().toLocalFile();
+}
+
+} // namespace sorvan

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <optional>
+
+namespace sorvan {
+
+// Where the repository's encoded catalog is read from and written to. Called only from the
+// repository's executor.
+class WorkspaceRepositoryStorage {
+public:
+    virtual ~WorkspaceRepositoryStorage() = default;
+
+    // The catalog file; its path names the catalog in error texts.
+    virtual QUrl fileURL() const = 0;
+    // The file's bytes, or nothing when no item exists at fileURL. Throws an Error when the
+    // item cannot be read.
+    virtual std::optional<QByteArray> load() const = 0;
+    // Makes `bytes` the new catalog file, whole or not at all. Throws an Error on failure.
+    virtual void save(const QByteArray& bytes) = 0;
+};
+
+} // namespace sorvan

@@ -1,0 +1,48 @@
+#include "views/Appearance.h"
+
+namespace sorvan::views {
+
+Appearance appearanceOf(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    return window.lightness() < text.lightness() ? Appearance::dark : Appearance::light;
+}
+
+QColor systemColor(SystemColor color, Appearance appearance)
+{
+    const bool dark = appearance == Appearance::dark;
+    switch (color) {
+    case SystemColor::blue:
+        return dark ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+    case SystemColor::brown:
+        return dark ? QColor(0xAC, 0x8E, 0x68) : QColor(0xA2, 0x84, 0x5E);
+    case SystemColor::cyan:
+        return dark ? QColor(0x64, 0xD2, 0xFF) : QColor(0x32, 0xAD, 0xE6);
+    case SystemColor::indigo:
+        return dark ? QColor(0x5E, 0x5C, 0xE6) : QColor(0x58, 0x56, 0xD6);
+    case SystemColor::mint:
+        return dark ? QColor(0x63, 0xE6, 0xE2) : QColor(0x00, 0xC7, 0xBE);
+    case SystemColor::orange:
+        return dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
+    case SystemColor::pink:
+        return dark ? QColor(0xFF, 0x37, 0x5F) : QColor(0xFF, 0x2D, 0x55);
+    case SystemColor::purple:
+        return dark ? QColor(0xBF, 0x5A, 0xF2) : QColor(0xAF, 0x52, 0xDE);
+    case SystemColor::teal:
+        return dark ? QColor(0x40, 0xC8, 0xE0) : QColor(0x30, 0xB0, 0xC7);
+    }
+    return {};
+}
+
+QColor primaryColor(Appearance appearance)
+{
+    return appearance == Appearance::dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor secondaryColor(Appearance appearance)
+{
+    return appearance == Appearance::dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
+}
+
+} // namespace sorvan::views

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+namespace sorvan::views {
+
+// The light or dark appearance a view is drawn in, read from its palette.
+enum class Appearance { light, dark };
+
+// Dark when the palette's window colour is darker than its text colour.
+Appearance appearanceOf(const QPalette& palette);
+
+// The system's named colours, each with its light and dark variant.
+enum class SystemColor { blue, brown, cyan, indigo, mint, orange, pink, purple, teal };
+
+QColor systemColor(SystemColor color, Appearance appearance);
+// The foreground of main text (black or white) and of secondary text (dimmed).
+QColor primaryColor(Appearance appearance);
+QColor secondaryColor(Appearance appearance);
+
+} // namespace sorvan::views

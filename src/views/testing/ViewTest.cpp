@@ -1,0 +1,138 @@
+#include "views/testing/ViewTest.h"
+
+#include "localisation/Localization.h"
+#include "platform/InMemoryUserDefaults.h"
+#include "platform/PreferredLanguages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStyleFactory>
+
+#include <stdexcept>
+
+namespace sorvan::views {
+
+namespace {
+
+const QString cjkFamily = QStringLiteral("WenQuanYi Micro Hei");
+
+void setDefault(const char* name, const char* value)
+{
+    if (qEnvironmentVariableIsEmpty(name)) {
+        qputenv(name, value);
+    }
+}
+
+QApplication* application = nullptr;
+
+// Releases the application when the tests are done, while Qt's globals still live, so that
+// the font database lets go of what it holds and leak checkers see a clean end.
+class ApplicationRelease final : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete application;
+        application = nullptr;
+    }
+};
+const auto* const applicationRelease = ::testing::AddGlobalTestEnvironment(new ApplicationRelease);
+
+void makeApplication()
+{
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", "1");
+    static int argc = 1;
+    static char name[] = "sorvan-view-test";
+    static char* argv[] = {name, nullptr};
+    // Made once for the whole test program: Qt allows one application object per process.
+    application = new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!QFontDatabase::families().contains(cjkFamily)) {
+        throw std::runtime_error("view tests need the font \"WenQuanYi Micro Hei\" (package fonts-wqy-microhei)");
+    }
+    QFont font(cjkFamily);
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    if (QFontInfo(QApplication::font()).family() != cjkFamily) {
+        throw std::runtime_error("view tests could not select the font \"WenQuanYi Micro Hei\"");
+    }
+    Localization::installShared(Localization::create(
+        std::make_shared<platform::InMemoryUserDefaults>(),
+        std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("zh-Hans-CN")}), nullptr));
+}
+
+QString fileSafe(QString name)
+{
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.')) {
+            c = QLatin1Char('_');
+        }
+    }
+    return name;
+}
+
+} // namespace
+
+void ViewEnvironment::ensure()
+{
+    if (!application) {
+        makeApplication();
+    }
+}
+
+QPalette ViewEnvironment::palette(Appearance appearance)
+{
+    if (appearance == Appearance::light) {
+        QPalette light(QColor(0xEC, 0xEC, 0xEC));
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::Text, QColor(0x1D, 0x1D, 0x1F));
+        light.setColor(QPalette::WindowText, QColor(0x1D, 0x1D, 0x1F));
+        return light;
+    }
+    QPalette dark(QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Base, QColor(0x28, 0x28, 0x28));
+    dark.setColor(QPalette::Text, QColor(0xF5, 0xF5, 0xF7));
+    dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF7));
+    dark.setColor(QPalette::ButtonText, QColor(0xF5, 0xF5, 0xF7));
+    return dark;
+}
+
+QString ViewEnvironment::screenshotDirectory()
+{
+    return QStringLiteral(SORVAN_SCREENSHOT_DIR);
+}
+
+void ViewTest::show(QWidget& widget, Appearance appearance)
+{
+    widget.setPalette(ViewEnvironment::palette(appearance));
+    widget.setAutoFillBackground(true);
+    widget.show();
+    // Children added to a visible widget are shown, and its layout redone, by posted events:
+    // let them run before the size is taken, so a view that changed its content is measured
+    // with it.
+    QApplication::processEvents();
+    widget.adjustSize();
+    QApplication::processEvents();
+}
+
+QImage ViewTest::screenshot(QWidget& widget, const QString& name) const
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString suite = test ? QString::fromUtf8(test->test_suite_name()) : QStringLiteral("views");
+    QDir directory(ViewEnvironment::screenshotDirectory());
+    directory.mkpath(fileSafe(suite));
+    const QImage image = widget.grab().toImage();
+    if (image.isNull()) {
+        return image;  // a widget without area has nothing to review
+    }
+    const QString file = directory.filePath(fileSafe(suite) + QLatin1Char('/') + fileSafe(name) + QStringLiteral(".png"));
+    EXPECT_TRUE(image.save(file)) << "could not write " << file.toStdString();
+    return image;
+}
+
+} // namespace sorvan::views

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "views/Appearance.h"
+
+#include <QImage>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace sorvan::views {
+
+// The environment every widget test runs in, made once per test program: the offscreen
+// platform, 96 DPI with no scaling, the Fusion style, the CJK font "WenQuanYi Micro Hei" as
+// the application font (the harness fails loudly when it is missing) and Simplified Chinese
+// as the language of every text.
+class ViewEnvironment {
+public:
+    static void ensure();
+
+    static QPalette palette(Appearance appearance);
+    // Where screenshots go: <build>/screenshots.
+    static QString screenshotDirectory();
+};
+
+// Base of widget tests. Views read their appearance from their palette, so a test shows a
+// view in the light or the dark palette with show(); screenshot() writes a PNG for review
+// under <build>/screenshots/<test suite>/<name>.png and returns the image (a null image,
+// and no file, for a widget without area).
+class ViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ViewEnvironment::ensure(); }
+
+    // Applies the palette, shows the widget offscreen and lays it out at its size hint; call
+    // it again after changing what a shown view displays.
+    static void show(QWidget& widget, Appearance appearance);
+    QImage screenshot(QWidget& widget, const QString& name) const;
+};
+
+} // namespace sorvan::views
