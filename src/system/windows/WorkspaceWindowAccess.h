@@ -49,8 +49,8 @@ namespace sorvan {
 // Failures are WorkspaceControlError, logged where they are made (category "WorkspaceControl",
 // error level) except the permission error.
 // Holders that keep only a capability (WorkspaceWindowAccessing, WorkspaceConfigurationWindowAccess,
-// WorkspaceWindowRaising, WorkspaceWindowClosing) are served by an adapter over the actor:
-// several of those operations are synchronous here under the same names.
+// WorkspaceWindowRaising) are served by an adapter over the actor: several of those operations
+// are synchronous here under the same names. The closing capability the actor offers itself.
 class WorkspaceWindowAccess final : public Actor,
                                     public WorkspaceWindowClosing,
                                     public std::enable_shared_from_this<WorkspaceWindowAccess> {
