@@ -24,6 +24,8 @@ inline const QString name = QStringLiteral("kCGWindowName");
 namespace WindowListOption {
 inline constexpr std::uint32_t all = 0;
 inline constexpr std::uint32_t onScreenOnly = 1u << 0;
+// Only the window named as the list's reference window.
+inline constexpr std::uint32_t includingWindow = 1u << 3;
 inline constexpr std::uint32_t excludeDesktopElements = 1u << 4;
 } // namespace WindowListOption
 
@@ -33,8 +35,9 @@ class WindowList {
 public:
     virtual ~WindowList() = default;
 
-    // Descriptions of all windows, front to back, filtered by WindowListOption bits.
-    virtual std::optional<Value> copyWindowInfo(std::uint32_t options) = 0;
+    // Descriptions of all windows, front to back, filtered by WindowListOption bits. The
+    // reference window (0: none) is the one that includingWindow keeps.
+    virtual std::optional<Value> copyWindowInfo(std::uint32_t options, std::uint32_t relativeToWindow = 0) = 0;
     // Descriptions of the given windows, in the order asked; unknown numbers are left out.
     virtual std::optional<Value> createDescriptionFromArray(const std::vector<std::uint32_t>& windowNumbers) = 0;
 };

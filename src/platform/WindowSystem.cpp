@@ -12,7 +12,7 @@ namespace {
 
 class EmptyWindowList final : public WindowList {
 public:
-    std::optional<Value> copyWindowInfo(std::uint32_t) override { return Value::fromArray({}); }
+    std::optional<Value> copyWindowInfo(std::uint32_t, std::uint32_t) override { return Value::fromArray({}); }
     std::optional<Value> createDescriptionFromArray(const std::vector<std::uint32_t>&) override
     {
         return Value::fromArray({});

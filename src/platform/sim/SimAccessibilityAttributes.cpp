@@ -463,12 +463,33 @@ AXError SimAccessibilityModel::perform(const QString& action)
         return AXErrorCode::success;
     }
     if (found && std::holds_alternative<Element::CloseButton>(target) && action == platform::AXAction::press) {
-        const std::uint32_t number = found->number;
-        std::erase_if(state_.desktop.windows, [&](const SimWindow& w) { return w.number == number; });
-        state_.accessibility.pendingWrites.erase(number);
-        return AXErrorCode::success;
+        return pressClose(found->number);
     }
     return AXErrorCode::actionUnsupported;
+}
+
+AXError SimAccessibilityModel::pressClose(std::uint32_t number)
+{
+    const auto scripted = state_.accessibility.closeBehaviours.find(number);
+    const SimCloseBehaviour behaviour =
+        scripted == state_.accessibility.closeBehaviours.end() ? SimCloseBehaviour::immediate() : scripted->second;
+    switch (behaviour.kind) {
+    case SimCloseBehaviour::Kind::immediate:
+        removeWindow(number);
+        break;
+    case SimCloseBehaviour::Kind::afterProbes:
+    case SimCloseBehaviour::Kind::busy:
+        // A second press does not restart a close already under way.
+        state_.accessibility.pendingCloses.try_emplace(
+            number, SimAccessibilityState::PendingClose{behaviour.probes, behaviour.kind == SimCloseBehaviour::Kind::busy});
+        break;
+    case SimCloseBehaviour::Kind::saveSheet:
+        state_.accessibility.saveSheets.insert(number);
+        break;
+    case SimCloseBehaviour::Kind::disabled:
+        return AXErrorCode::cannotComplete;
+    }
+    return AXErrorCode::success;
 }
 
 } // namespace sorvan::sim

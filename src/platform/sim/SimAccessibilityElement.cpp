@@ -42,6 +42,9 @@ AXError message(const SimAccessibilityElement& element, const QString& function,
         if (const auto wait = model.hang()) {
             return Outcome{AXErrorCode::cannotComplete, wait};
         }
+        if (const auto wait = model.advanceClose()) {
+            return Outcome{AXErrorCode::cannotComplete, wait};
+        }
         if (const AXError validity = model.validity(); validity != AXErrorCode::success) {
             return Outcome{validity, std::nullopt};
         }

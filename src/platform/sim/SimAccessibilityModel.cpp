@@ -127,9 +127,45 @@ std::optional<std::chrono::nanoseconds> SimAccessibilityModel::hang() const
     if (!hangs) {
         return std::nullopt;
     }
+    return messagingWait();
+}
+
+std::chrono::nanoseconds SimAccessibilityModel::messagingWait() const
+{
     const float own = element_.messagingTimeout();
     const float seconds = own > 0 ? own : state_.accessibility.defaultMessagingTimeout;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+std::optional<std::chrono::nanoseconds> SimAccessibilityModel::advanceClose()
+{
+    const Element::Target& target = element_.target();
+    if (!std::holds_alternative<Element::Window>(target) && !std::holds_alternative<Element::Remote>(target)) {
+        return std::nullopt;
+    }
+    const SimWindow* closing = window();
+    if (!closing) {
+        return std::nullopt;
+    }
+    auto& pending = state_.accessibility.pendingCloses;
+    const auto it = pending.find(closing->number);
+    if (it == pending.end()) {
+        return std::nullopt;
+    }
+    if (it->second.remainingCalls == 0) {
+        removeWindow(closing->number);
+        return std::nullopt;
+    }
+    --it->second.remainingCalls;
+    return it->second.busy ? std::optional<std::chrono::nanoseconds>(messagingWait()) : std::nullopt;
+}
+
+void SimAccessibilityModel::removeWindow(std::uint32_t number)
+{
+    std::erase_if(state_.desktop.windows, [&](const SimWindow& w) { return w.number == number; });
+    state_.accessibility.pendingWrites.erase(number);
+    state_.accessibility.pendingCloses.erase(number);
+    state_.accessibility.saveSheets.erase(number);
 }
 
 AXError SimAccessibilityModel::gate() const

@@ -27,6 +27,9 @@ public:
     // How long a call waits before it fails with cannotComplete: the element's time-out, or
     // the default. Nothing when the application answers.
     std::optional<std::chrono::nanoseconds> hang() const;
+    // A call on a window that is closing after a press: once the window has answered its last
+    // call it closes (the call then finds it gone); before that, the wait of a busy application.
+    std::optional<std::chrono::nanoseconds> advanceClose();
 
     platform::AXError read(const QString& attribute, std::optional<platform::AccessibilityValue>& value);
     platform::AXError settable(const QString& attribute, bool& settable);
@@ -49,6 +52,9 @@ public:
 
 private:
     platform::AXError gate() const;
+    std::chrono::nanoseconds messagingWait() const;
+    void removeWindow(std::uint32_t number);
+    platform::AXError pressClose(std::uint32_t number);
     const SimElementScript* script() const;
     SimProcess* process() const;
     // The window the element names, whether or not the element is still valid for it.

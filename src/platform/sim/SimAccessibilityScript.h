@@ -58,6 +58,25 @@ struct SimFrameBehaviour {
     WorkspaceSize sizeDriftPerRead;
 };
 
+// How a window's application answers a press of the window's close button.
+struct SimCloseBehaviour {
+    enum class Kind { immediate, afterProbes, busy, saveSheet, disabled };
+    Kind kind = Kind::immediate;
+    int probes = 0;
+
+    // The window closes with the press.
+    static SimCloseBehaviour immediate() { return {}; }
+    // The window still answers the next `probes` calls on it; the call after them finds it closed.
+    static SimCloseBehaviour afterProbes(int probes) { return {Kind::afterProbes, probes}; }
+    // The application is busy closing: the next `probes` calls on the window wait out their
+    // messaging time-out and fail with cannotComplete; the call after them finds it closed.
+    static SimCloseBehaviour busy(int probes) { return {Kind::busy, probes}; }
+    // The application asks whether to save first: a sheet opens and the window stays.
+    static SimCloseBehaviour saveSheet() { return {Kind::saveSheet, 0}; }
+    // The close button is disabled: the press fails and nothing happens.
+    static SimCloseBehaviour disabled() { return {Kind::disabled, 0}; }
+};
+
 // The accessibility side of the simulated desktop: scripts, and what the interface keeps
 // between calls.
 struct SimAccessibilityState {
@@ -89,6 +108,16 @@ struct SimAccessibilityState {
     std::set<std::uint32_t> withdrawnWindows;
     // How long making one element from a remote token blocks.
     std::chrono::nanoseconds remoteElementCost{0};
+
+    // Closing. A pressed window that is closing: the calls it still answers, and whether its
+    // application is busy meanwhile.
+    struct PendingClose {
+        int remainingCalls = 0;
+        bool busy = false;
+    };
+    std::map<std::uint32_t, SimCloseBehaviour> closeBehaviours;
+    std::map<std::uint32_t, PendingClose> pendingCloses;
+    std::set<std::uint32_t> saveSheets;  // windows showing a save sheet after a close press
 };
 
 } // namespace sorvan::sim

@@ -249,6 +249,8 @@ void SimDesktop::closeWindow(std::uint32_t number)
             unknown("window", number);
         }
         dropPendingSpaceMovesOfClosedWindows(state);
+        state.accessibility.pendingCloses.erase(number);
+        state.accessibility.saveSheets.erase(number);
     });
 }
 

@@ -112,6 +112,10 @@ public:
     void setWindowPresentation(std::uint32_t number, SimWindowPresentation behaviour);
     void setApplicationPresentation(std::int32_t pid, SimApplicationPresentation behaviour);
     platform::AccessibilityElement systemWideElement();
+    // How the window's application answers a press of its close button (SimDesktopCloseScripts.cpp).
+    void setCloseBehaviour(std::uint32_t number, SimCloseBehaviour behaviour);
+    // Whether a close press left the window showing a save sheet.
+    bool showsSaveSheet(std::uint32_t number) const;
     // What a blocking call does with the time it would block (a scripted hang): the program
     // waits it out, tests let a virtual clock jump. Without one, no time passes.
     void setBlocking(std::function<void(std::chrono::nanoseconds)> block);

@@ -41,7 +41,7 @@ Value describe(const SimDesktopState& state, const SimWindow& window)
 
 } // namespace
 
-std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options)
+std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options, std::uint32_t relativeToWindow)
 {
     const auto read = [&](const SimDesktopState& state) -> std::optional<Value> {
         if (state.script.windowList) {
@@ -50,6 +50,9 @@ std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options)
         Value::Array descriptions;
         for (const SimWindow& window : state.desktop.windows) {
             if ((options & platform::WindowListOption::onScreenOnly) && !window.onScreen) {
+                continue;
+            }
+            if ((options & platform::WindowListOption::includingWindow) && window.number != relativeToWindow) {
                 continue;
             }
             descriptions.push_back(describe(state, window));

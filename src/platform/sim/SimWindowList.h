@@ -14,7 +14,7 @@ class SimWindowList final : public platform::WindowList {
 public:
     explicit SimWindowList(std::shared_ptr<SimDesktop> desktop) : desktop_(std::move(desktop)) {}
 
-    std::optional<platform::Value> copyWindowInfo(std::uint32_t options) override;
+    std::optional<platform::Value> copyWindowInfo(std::uint32_t options, std::uint32_t relativeToWindow) override;
     std::optional<platform::Value> createDescriptionFromArray(const std::vector<std::uint32_t>& windowNumbers) override;
 
 private:

@@ -2,12 +2,18 @@
 
 #include "foundation/Actor.h"
 #include "foundation/Geometry.h"
+#include "layout-picker/WindowLayoutObservation.h"
+#include "layout-picker/WindowLayoutPlacement.h"
+#include "layout-picker/WindowLayoutSelection.h"
 #include "model/AccessibilityWindowIdentity.h"
 #include "platform/AccessibilityValue.h"
+#include "system/finder/FinderWindowScreen.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
 #include "system/windows/WorkspaceWindowRaiseOperation.h"
+#include "system/windows/WorkspaceWindowClosing.h"
 #include "system/windows/records/WorkspaceControlError.h"
+#include "system/windows/records/WorkspaceMoveObservation.h"
 #include "system/windows/records/WorkspaceWindow.h"
 #include "system/windows/records/WorkspaceWindowDisappearance.h"
 #include "system/windows/records/WorkspaceWindowID.h"
@@ -45,9 +51,11 @@ namespace sorvan {
 // Failures are WorkspaceControlError, logged where they are made (category "WorkspaceControl",
 // error level) except the permission error.
 // Holders that keep only a capability (WorkspaceWindowAccessing, WorkspaceConfigurationWindowAccess,
-// WorkspaceWindowRaising, WorkspaceWindowClosing) are served by an adapter over the actor:
-// several of those operations are synchronous here under the same names.
-class WorkspaceWindowAccess final : public Actor, public std::enable_shared_from_this<WorkspaceWindowAccess> {
+// WorkspaceWindowRaising) are served by an adapter over the actor: several of those operations
+// are synchronous here under the same names. The closing capability the actor offers itself.
+class WorkspaceWindowAccess final : public Actor,
+                                    public WorkspaceWindowClosing,
+                                    public std::enable_shared_from_this<WorkspaceWindowAccess> {
 public:
     // base: the executor the actor's strand serialises on.
     static std::shared_ptr<WorkspaceWindowAccess> create(const Executor& base, WorkspaceWindowAccessEnvironment environment);
@@ -219,9 +227,57 @@ public:
     // The wait between two reads of a raise.
     Task<void> stepPause() const;
 
+    // Closing, live moves and single-window layout.
+
+    // Presses the window's close button, as a user would, and watches until its element is
+    // invalid: then the token is retired and kept among closedWindows(). Gives up after 60
+    // waits of 50 ms (a save sheet, a user who cancelled, an application that does not answer).
+    Task<void> close(WorkspaceWindowID window);
+    // close of the retained token of a live-catalog window.
+    Task<void> close(AccessibilityWindowIdentity identity) override;
+
+    // One window of a live-move batch and the top-left origin it goes to.
+    using WindowMove = std::pair<WorkspaceWindowID, WorkspacePoint>;
+    // Writes the position of every window of the batch, then reads every frame back, timing
+    // each step. No checks, waits or retries: the caller judges the frames. The first failure
+    // ends the batch (logged with the trace and the stage it happened in).
+    WorkspaceMoveObservation moveWindows(const std::vector<WindowMove>& moves, const QString& traceID,
+                                         std::int64_t sequence);
+
+    // Lays the catalog's window out into a cell of a single-window template on the screen that
+    // holds most of it, through the verified placement; returns the frame it was left at.
+    Task<WorkspaceRect> layoutWindow(WindowLayoutSelection selection, AccessibilityWindowIdentity identity);
+    // The window's accessibility frame with the bounds the window server lists for its number.
+    WindowLayoutObservation windowServerBounds(const WorkspaceWindowID& id, std::uint32_t windowServerID);
+    // The placement's resize and move: the display state checked, then one write.
+    Task<void> layoutResize(WorkspaceSize size, WorkspaceWindowID id);
+    Task<void> layoutMove(WorkspacePoint point, WorkspaceWindowID id);
+
     const WorkspaceWindowAccessEnvironment& environment() const { return environment_; }
 
 private:
+    // Closing, live moves and single-window layout.
+    Task<void> closeOnActor(WorkspaceWindowID window);
+    Task<void> closeIdentityOnActor(AccessibilityWindowIdentity identity);
+    // A verified close: the token is retired and remembered as closed by Sorvan.
+    void retireClosedWindow(const WorkspaceWindowID& window);
+    Task<WorkspaceRect> layoutWindowOnActor(WindowLayoutSelection selection, AccessibilityWindowIdentity identity);
+    // The token of a layout request, once the window is known to be movable and resizable.
+    WorkspaceWindowID layoutTarget(const AccessibilityWindowIdentity& identity);
+    struct LayoutPlacement {
+        WindowLayoutPlacement placement;
+        QString requestID;  // ties the log lines of one layout together
+    };
+    // The placement into the cell on the screen that holds most of `current`, pinned to the
+    // element's window-server window.
+    LayoutPlacement layoutPlacement(const WorkspaceWindowID& id, const WindowLayoutSelection& selection,
+                                    const WorkspaceRect& current, const std::vector<FinderWindowScreen>& screens);
+    // Brings the window forward for a layout: its application unhidden, the window restored
+    // and raised.
+    Task<void> presentWindowForLayout(WorkspaceWindowID id);
+    Task<void> layoutWriteOnActor(WorkspaceWindowID id, QString attribute, std::optional<platform::AccessibilityValue> value,
+                                  L10n::Message operation, L10n::Message detail);
+
     struct RetainedElement {
         WorkspaceWindowID id;
         platform::AccessibilityElement element;

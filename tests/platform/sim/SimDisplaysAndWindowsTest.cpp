@@ -58,6 +58,14 @@ TEST_F(SimDisplaysAndWindows, DescribesWindowsWithTheUsualKeys)
     sim().desktop().setWindowOnScreen(window.number, false);
     EXPECT_TRUE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly)->array()->empty());
     EXPECT_EQ(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all)->array()->size(), 1u);
+    // Only the reference window, whether on screen or not; a number of no window lists nothing.
+    EXPECT_EQ(sim().system().windowList->copyWindowInfo(platform::WindowListOption::includingWindow, window.number)
+                  ->array()
+                  ->size(),
+              1u);
+    EXPECT_TRUE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::includingWindow, window.number + 1)
+                    ->array()
+                    ->empty());
 
     sim().desktop().answerWindowList(SimRawAnswer::null());
     EXPECT_FALSE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all));
