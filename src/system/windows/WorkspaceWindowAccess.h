@@ -272,9 +272,6 @@ private:
     // element's window-server window.
     LayoutPlacement layoutPlacement(const WorkspaceWindowID& id, const WindowLayoutSelection& selection,
                                     const WorkspaceRect& current, const std::vector<FinderWindowScreen>& screens);
-    // Brings the window forward for a layout: its application unhidden, the window restored
-    // and raised.
-    Task<void> presentWindowForLayout(WorkspaceWindowID id);
     Task<void> layoutWriteOnActor(WorkspaceWindowID id, QString attribute, std::optional<platform::AccessibilityValue> value,
                                   L10n::Message operation, L10n::Message detail);
 

@@ -98,7 +98,9 @@ Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindowOnActor(WindowLayoutSelec
                                                                AccessibilityWindowIdentity identity)
 {
     const WorkspaceWindowID id = layoutTarget(identity);
-    co_await presentWindowForLayout(id);
+    // The window comes forward before its frame is read: unhidden, restored, raised.
+    co_await preparePresentationOnActor(id, std::nullopt);
+    co_await raiseOnActor(id, emptyCheckpoint());
 
     const WorkspaceRect current = readFrame(id);
     auto readScreens = [screens = environment_.spaceAccess.system.screens] {

@@ -4,6 +4,8 @@
 #include "foundation/LogCategories.h"
 #include "platform/WindowList.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace sorvan::test {
@@ -73,15 +75,35 @@ TEST_F(LayoutWindow, PutsTheWindowIntoTheCellOfTheScreenThatHoldsMostOfIt)
         EXPECT_EQ(placed, c.placed);
         EXPECT_EQ(sim().desktop().window(window.number)->bounds, c.placed);
         const QStringList lines = log.texts(lcWorkspaceControl());
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("window-layout begin request=")));
-        EXPECT_TRUE(lines.first().contains(QStringLiteral(" cgID=%1 ").arg(window.number)));
+        // The window is raised before the layout begins.
+        const qsizetype raised = lines.indexOf(QRegularExpression(QStringLiteral("raise begin request=.*")));
+        const qsizetype begun = lines.indexOf(QRegularExpression(QStringLiteral("window-layout begin request=.*")));
+        ASSERT_GE(raised, 0);
+        ASSERT_GT(begun, raised);
+        EXPECT_TRUE(lines.at(begun).contains(QStringLiteral(" cgID=%1 ").arg(window.number)));
         EXPECT_TRUE(lines.filter(QStringLiteral(" phase=resize AXError=0 requested=")).size() == 1);
         EXPECT_TRUE(lines.filter(QStringLiteral("window-layout failed")).isEmpty());
         // Every pause is one polling interval.
         EXPECT_EQ(std::count(clock->pauses.begin(), clock->pauses.end(), 25ms),
                   static_cast<std::ptrdiff_t>(clock->pauses.size()));
     }
+}
+
+TEST_F(LayoutWindow, UnhidesRestoresAndRaisesTheWindowBeforePlacingIt)
+{
+    open({100, 120, 400, 300});
+    sim().desktop().setWindowMinimized(window.number, true);
+    sim().desktop().setApplicationHidden(app.pid, true);
+    LogCapture log;
+
+    const WorkspaceRect placed =
+        loop.runTask(access->layoutWindow({WindowLayoutTemplate::twoColumns, 0}, identity()));
+
+    EXPECT_EQ(placed, (WorkspaceRect{0, 25, 720, 875}));
+    EXPECT_FALSE(sim().desktop().process(app.pid)->hidden);
+    EXPECT_FALSE(sim().desktop().window(window.number)->minimized);
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    EXPECT_GE(lines.indexOf(QRegularExpression(QStringLiteral("raise request=.* result=verified"))), 0);
 }
 
 TEST_F(LayoutWindow, RefusesOrFailsBeforeThePlacementRuns)
