@@ -11,17 +11,8 @@ namespace Attribute = platform::AXAttribute;
 
 // applyFrame against applications that answer as scripted: how often it pauses, writes and
 // reads, and what it returns. Everything runs under virtual time.
-class ApplyFrame : public WindowAccessTest {
+class ApplyFrame : public OneWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
-        window = sim().openWindow(app, {100, 120, 400, 300});
-        id = issue(app, window);
-        sim().desktop().resetCallCounts();
-    }
-
     void script(const sim::SimFrameBehaviour& behaviour, std::optional<WorkspaceSize> maximumSize = std::nullopt)
     {
         sim().desktop().setFrameBehaviour(window.number, behaviour);
@@ -32,13 +23,9 @@ protected:
     {
         return static_cast<int>(std::count(clock->pauses.begin(), clock->pauses.end(), length));
     }
-    int writes(const QString& attribute) { return calls(QStringLiteral("AXUIElementSetAttributeValue(%1)").arg(attribute)); }
     int frameReads() { return calls(QStringLiteral("AXUIElementCopyAttributeValue(AXPosition)")); }
 
     const WorkspaceRect requested{10, 40, 500, 350};
-    sim::SimProcess app;
-    sim::SimWindow window;
-    WorkspaceWindowID id;
 };
 
 TEST_F(ApplyFrame, WritesPositionBeforeSizeAndWaitsOnlyAsLongAsTheWindowNeeds)

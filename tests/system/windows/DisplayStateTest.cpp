@@ -8,21 +8,12 @@ namespace {
 using namespace std::chrono_literals;
 namespace Attribute = platform::AXAttribute;
 
-// The caller's own way of stopping, told apart from window-control failures by type.
-struct Stop : std::runtime_error {
-    Stop() : std::runtime_error("stop") {}
-};
-
 // The display-state check before frame writes, alone and inside applyFrame.
-class DisplayState : public WindowAccessTest {
+class DisplayState : public OneWindowTest {
 protected:
     void SetUp() override
     {
-        WindowAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
-        window = sim().openWindow(app, {100, 120, 400, 300});
-        id = issue(app, window);
-        sim().desktop().resetCallCounts();
+        OneWindowTest::SetUp();
         runs = 0;
     }
 
@@ -38,11 +29,7 @@ protected:
         };
     }
 
-    int writes(const QString& attribute) { return calls(QStringLiteral("AXUIElementSetAttributeValue(%1)").arg(attribute)); }
 
-    sim::SimProcess app;
-    sim::SimWindow window;
-    WorkspaceWindowID id;
     int runs = 0;
 };
 

@@ -9,10 +9,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace Attribute = platform::AXAttribute;
 
-struct Stop : std::runtime_error {
-    Stop() : std::runtime_error("stop") {}
-};
-
 // placeWindow against applications that answer as scripted. The checkpoint records the frame
 // the window server shows each time it runs, which is also how the order of the writes shows:
 // it runs before each write.
@@ -42,7 +38,6 @@ protected:
         };
     }
 
-    int writes(const QString& attribute) { return calls(QStringLiteral("AXUIElementSetAttributeValue(%1)").arg(attribute)); }
     int frameReads() { return calls(QStringLiteral("AXUIElementCopyAttributeValue(AXPosition)")); }
     int pauses(std::chrono::nanoseconds length) const
     {

@@ -11,15 +11,11 @@ namespace Attribute = platform::AXAttribute;
 
 // Minimising, restoring, unhiding and the focused window, against applications that take
 // their time or never comply.
-class Presentation : public WindowAccessTest {
+class Presentation : public OneWindowTest {
 protected:
     void SetUp() override
     {
-        WindowAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
-        window = sim().openWindow(app, {100, 120, 400, 300});
-        id = issue(app, window);
-        sim().desktop().resetCallCounts();
+        OneWindowTest::SetUp();
         clock->pauses.clear();
         seen.clear();
     }
@@ -33,12 +29,7 @@ protected:
         };
     }
 
-    int writes(const QString& attribute) { return calls(QStringLiteral("AXUIElementSetAttributeValue(%1)").arg(attribute)); }
-    int reads(const QString& attribute) { return calls(QStringLiteral("AXUIElementCopyAttributeValue(%1)").arg(attribute)); }
 
-    sim::SimProcess app;
-    sim::SimWindow window;
-    WorkspaceWindowID id;
     std::vector<std::pair<bool, bool>> seen;  // (hidden, minimised) at each checkpoint
 };
 

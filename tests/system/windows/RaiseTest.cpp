@@ -8,10 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Stop : std::runtime_error {
-    Stop() : std::runtime_error("stop") {}
-};
-
 // The raise through the actor over a simulated desktop where another application is in front.
 class Raise : public WindowAccessTest {
 protected:

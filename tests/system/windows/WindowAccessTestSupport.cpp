@@ -35,4 +35,13 @@ WorkspaceWindowID WindowAccessTest::issue(const sim::SimProcess& process, const 
     return on([&](WorkspaceWindowAccess& a) { return a.windowID(element, applicationOf(process), process.pid); });
 }
 
+void OneWindowTest::SetUp()
+{
+    WindowAccessTest::SetUp();
+    app = sim().launchApp(QStringLiteral("com.example.notes"));
+    window = sim().openWindow(app, {100, 120, 400, 300});
+    id = issue(app, window);
+    sim().desktop().resetCallCounts();
+}
+
 } // namespace sorvan::test

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace sorvan::test {
@@ -76,10 +77,28 @@ protected:
     }
 
     int calls(const QString& function) { return sim().desktop().callCount(function); }
+    int writes(const QString& attribute) { return calls(QStringLiteral("AXUIElementSetAttributeValue(%1)").arg(attribute)); }
+    int reads(const QString& attribute) { return calls(QStringLiteral("AXUIElementCopyAttributeValue(%1)").arg(attribute)); }
 
     VirtualLoop loop;
     std::shared_ptr<RecordingClock> clock;
     std::shared_ptr<WorkspaceWindowAccess> access;
+};
+
+// One application with one ordinary window and its token, the call counts reset: where most
+// window-control tests start.
+class OneWindowTest : public WindowAccessTest {
+protected:
+    void SetUp() override;
+
+    sim::SimProcess app;
+    sim::SimWindow window;
+    WorkspaceWindowID id;
+};
+
+// The caller's own way of stopping, told apart from window-control failures by type.
+struct Stop : std::runtime_error {
+    Stop() : std::runtime_error("stop") {}
 };
 
 } // namespace sorvan::test
