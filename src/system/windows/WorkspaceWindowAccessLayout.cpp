@@ -5,7 +5,7 @@
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
 
 #include <QStringList>

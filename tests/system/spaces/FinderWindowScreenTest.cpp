@@ -1,4 +1,4 @@
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 
 #include "foundation/TaskHandle.h"
 #include "foundation/VirtualLoop.h"

@@ -1,4 +1,4 @@
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 
 #include "platform/ScreenList.h"
 
