@@ -25,8 +25,6 @@ namespace sorvan {
 // reference to the resolved function table plus the platform facilities; copies are cheap.
 class WorkspaceSpaceAccess {
 public:
-    // Over the process's function table, window system and Space bridge.
-    WorkspaceSpaceAccess();
     // Over the given table and window system, with a bridge of its own over that system.
     WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system);
     WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system,

@@ -159,11 +159,5 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, TheSystemLoaderLeavesEveryFunctionAbsent
     EXPECT_TRUE(error.contains(fn::applicationServicesPath)) << "the loader's own text: " << error.toStdString();
 }
 
-TEST_F(WorkspaceSpaceNativeSymbolsTest, EveryDefaultAccessSharesOneTable)
-{
-    EXPECT_EQ(WorkspaceSpaceAccess().native, WorkspaceSpaceAccess().native);
-    EXPECT_EQ(WorkspaceSpaceNativeSymbols::shared(), WorkspaceSpaceNativeSymbols::shared());
-}
-
 } // namespace
 } // namespace sorvan::test
