@@ -118,12 +118,12 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, FallbackTextsAreLocalised)
 {
     sim().loader().removeLibrary(platform::PrivateWindowServerFunctions::skyLightPath, std::nullopt);
     sim().loader().removeSymbol(fn::getWindowName, std::nullopt);
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     const auto table = WorkspaceSpaceNativeSymbols::load(sim().loader());
     auto withoutErrors = std::make_shared<WorkspaceSpaceNativeSymbols>(*table);
     withoutErrors->errors.clear();
     const auto fallback = WorkspaceSpaceAccess(withoutErrors, sim().system()).readTopology(batch());
-    Localization::shared().setPreferredLanguage(AppLanguage::system);
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
 
     EXPECT_EQ(table->errors.at(fn::mainConnectionIDName), QStringLiteral("SLSMainConnectionID: dlopen returned NULL"));
     EXPECT_EQ(table->errors.at(fn::getWindowName), QStringLiteral("_AXUIElementGetWindow: dlsym returned NULL"));
