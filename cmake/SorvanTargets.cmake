@@ -13,6 +13,11 @@ function(sorvan_library target)
   foreach(_qt IN LISTS ARG_QT)
     target_link_libraries(${target} PUBLIC Qt6::${_qt})
   endforeach()
+  # Every library compiles with the foundation's precompiled header, and so with the
+  # definitions the foundation passes on: its users need them as well.
+  if(NOT target STREQUAL "sorvan_foundation")
+    target_link_libraries(${target} PUBLIC sorvan_foundation)
+  endif()
   set_property(GLOBAL APPEND PROPERTY SORVAN_LIBRARIES ${target})
   set_target_properties(${target} PROPERTIES SORVAN_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT target STREQUAL "sorvan_foundation")
