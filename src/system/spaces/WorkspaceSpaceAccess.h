@@ -37,8 +37,10 @@ public:
     platform::WindowSystem system;
     std::shared_ptr<SorvanSpaceBridge> bridge;
 
-    // Displays and Spaces joined into one snapshot. Main actor only (reads the screen list).
-    WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology(const WorkspaceSpaceReadBatch& batch) const;
+    // Displays and Spaces joined into one snapshot. Main actor only (reads the screen list):
+    // called elsewhere it throws std::logic_error.
+    WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology(const MainExecutor& mainActor,
+                                                            const WorkspaceSpaceReadBatch& batch) const;
 
     // The Spaces a window is on. The process only labels the diagnostics.
     WorkspaceSpaceRead<std::set<WorkspaceSpaceID>> readWindowSpaces(std::uint32_t windowID,
