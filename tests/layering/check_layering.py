@@ -252,8 +252,9 @@ class Checker:
                 continue
             target = graph.by_folder[os.path.dirname(header)]
             passed_on = graph.public_closure(target)
+            kept = graph.usable(target) - passed_on  # an include of neither was reported already
             for line, _, owner in resolved[header]:
-                if owner not in passed_on:
+                if owner in kept:
                     self.fail(header, line, f"other libraries include this header, but {target} links {owner} "
                                             "PRIVATE: link it PUBLIC or keep the include out of the header")
 

@@ -109,6 +109,11 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(len(violations), 1, violations)
         self.assertTrue(violations[0].startswith("src/system/spaces/Detail.h:1: other libraries include this header"))
 
+    def test_an_include_of_a_library_not_linked_at_all_is_reported_once(self):
+        violations = check({"src/system/spaces/Access.h": '#include "model/Layout.h"\n#include "views/Label.h"\n'})
+        self.assertEqual(len(violations), 1, violations)
+        self.assertTrue(violations[0].startswith("src/system/spaces/Access.h:2: \"views/Label.h\" belongs to views"))
+
     def test_forbidden_arrows_are_reported_even_when_linked(self):
         cases = [
             ("the model with the platform", {"model": library("src/model", public=["foundation", "platform"])},
