@@ -13,14 +13,14 @@ function(sorvan_library target)
   foreach(_qt IN LISTS ARG_QT)
     target_link_libraries(${target} PUBLIC Qt6::${_qt})
   endforeach()
-  # Every library compiles with the foundation's precompiled header, and so with the
-  # definitions the foundation passes on: its users need them as well.
+  # Every library uses the foundation, and with SORVAN_PCH compiles with its precompiled
+  # header, so with the definitions it passes on: users of the library need them as well.
   if(NOT target STREQUAL "sorvan_foundation")
     target_link_libraries(${target} PUBLIC sorvan_foundation)
   endif()
   set_property(GLOBAL APPEND PROPERTY SORVAN_LIBRARIES ${target})
   set_target_properties(${target} PROPERTIES SORVAN_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT target STREQUAL "sorvan_foundation")
+  if(SORVAN_PCH AND NOT target STREQUAL "sorvan_foundation")
     target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
   endif()
 endfunction()
@@ -31,7 +31,9 @@ function(sorvan_test target)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
+  if(SORVAN_PCH)
+    target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     # Test discovery splits every list, so each property carries a single variable.
