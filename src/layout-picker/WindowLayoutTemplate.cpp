@@ -2,6 +2,7 @@
 
 #include "foundation/Hash.h"
 #include "foundation/Message.h"
+#include "foundation/RawValueTable.h"
 #include "localisation/L10n.h"
 
 #include <cmath>
@@ -12,28 +13,42 @@ namespace sorvan {
 
 namespace {
 
+using Case = WindowLayoutTemplate::Case;
+
+constexpr auto rawValues = rawValueTable<Case>({
+    {WindowLayoutTemplate::fullScreen, "fullScreen"},
+    {WindowLayoutTemplate::twoColumns, "twoColumns"},
+    {WindowLayoutTemplate::twoRows, "twoRows"},
+    {WindowLayoutTemplate::threeColumns, "threeColumns"},
+    {WindowLayoutTemplate::threeRows, "threeRows"},
+    {WindowLayoutTemplate::fourEqual, "fourEqual"},
+    {WindowLayoutTemplate::topTwoBottomOne, "topTwoBottomOne"},
+    {WindowLayoutTemplate::topOneBottomTwo, "topOneBottomTwo"},
+    {WindowLayoutTemplate::leftTwoRightOne, "leftTwoRightOne"},
+    {WindowLayoutTemplate::leftOneRightTwo, "leftOneRightTwo"},
+});
+
 struct TemplateDefinition {
-    const char* rawValue;
     std::vector<double> columnWeights;
     std::vector<double> rowWeights;
     const char* titleKey;
     std::vector<const char*> cellNameKeys;
 };
 
-const TemplateDefinition& definition(WindowLayoutTemplate::Case value)
+const TemplateDefinition& definition(Case value)
 {
     // Indexed by the case; the order of the enumeration.
     static const std::array<TemplateDefinition, 10> definitions{{
-        {"fullScreen", {1}, {1}, "全屏", {"铺满可用区域"}},
-        {"twoColumns", {1, 1}, {1}, "左右 2 分", {"左半屏", "右半屏"}},
-        {"twoRows", {1}, {1, 1}, "上下 2 分", {"上半屏", "下半屏"}},
-        {"threeColumns", {1, 1, 1}, {1}, "左右 3 分", {"左侧", "中间", "右侧"}},
-        {"threeRows", {1}, {1, 1, 1}, "上下 3 分", {"顶部", "中间", "底部"}},
-        {"fourEqual", {1, 1}, {1, 1}, "四等分", {"左上角", "右上角", "左下角", "右下角"}},
-        {"topTwoBottomOne", {1}, {2, 1}, "上下 2:1", {"上方三分之二", "下方三分之一"}},
-        {"topOneBottomTwo", {1}, {1, 2}, "上下 1:2", {"上方三分之一", "下方三分之二"}},
-        {"leftTwoRightOne", {2, 1}, {1}, "左右 2:1", {"左侧三分之二", "右侧三分之一"}},
-        {"leftOneRightTwo", {1, 2}, {1}, "左右 1:2", {"左侧三分之一", "右侧三分之二"}},
+        {{1}, {1}, "全屏", {"铺满可用区域"}}, // fullScreen
+        {{1, 1}, {1}, "左右 2 分", {"左半屏", "右半屏"}}, // twoColumns
+        {{1}, {1, 1}, "上下 2 分", {"上半屏", "下半屏"}}, // twoRows
+        {{1, 1, 1}, {1}, "左右 3 分", {"左侧", "中间", "右侧"}}, // threeColumns
+        {{1}, {1, 1, 1}, "上下 3 分", {"顶部", "中间", "底部"}}, // threeRows
+        {{1, 1}, {1, 1}, "四等分", {"左上角", "右上角", "左下角", "右下角"}}, // fourEqual
+        {{1}, {2, 1}, "上下 2:1", {"上方三分之二", "下方三分之一"}}, // topTwoBottomOne
+        {{1}, {1, 2}, "上下 1:2", {"上方三分之一", "下方三分之二"}}, // topOneBottomTwo
+        {{2, 1}, {1}, "左右 2:1", {"左侧三分之二", "右侧三分之一"}}, // leftTwoRightOne
+        {{1, 2}, {1}, "左右 1:2", {"左侧三分之一", "右侧三分之二"}}, // leftOneRightTwo
     }};
     return definitions[static_cast<std::size_t>(value)];
 }
@@ -92,15 +107,13 @@ const std::array<WindowLayoutTemplate, 10> WindowLayoutTemplate::allCases{
 
 QString WindowLayoutTemplate::rawValue() const
 {
-    return QString::fromUtf8(definition(value_).rawValue);
+    return rawValues.rawValue(value_);
 }
 
 std::optional<WindowLayoutTemplate> WindowLayoutTemplate::fromRawValue(const QString& rawValue)
 {
-    for (const WindowLayoutTemplate layoutTemplate : allCases) {
-        if (layoutTemplate.rawValue() == rawValue)
-            return layoutTemplate;
-    }
+    if (const std::optional<Case> value = rawValues.value(rawValue))
+        return WindowLayoutTemplate(*value);
     return std::nullopt;
 }
 

@@ -1,25 +1,26 @@
 #include "model/WorkspaceAxis.h"
 
+#include "foundation/RawValueTable.h"
+
 namespace sorvan {
+
+namespace {
+
+constexpr auto rawValues = rawValueTable<WorkspaceAxis>({
+    {WorkspaceAxis::columns, "columns"},
+    {WorkspaceAxis::rows, "rows"},
+});
+
+} // namespace
 
 QString rawValue(WorkspaceAxis axis)
 {
-    switch (axis) {
-    case WorkspaceAxis::columns:
-        return QStringLiteral("columns");
-    case WorkspaceAxis::rows:
-        return QStringLiteral("rows");
-    }
-    return {};
+    return rawValues.rawValue(axis);
 }
 
 std::optional<WorkspaceAxis> workspaceAxis(const QString& rawValue)
 {
-    if (rawValue == QLatin1String("columns"))
-        return WorkspaceAxis::columns;
-    if (rawValue == QLatin1String("rows"))
-        return WorkspaceAxis::rows;
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 } // namespace sorvan

@@ -1,25 +1,26 @@
 #include "model/WorkspaceLayoutAxis.h"
 
+#include "foundation/RawValueTable.h"
+
 namespace sorvan {
+
+namespace {
+
+constexpr auto rawValues = rawValueTable<WorkspaceLayoutAxis>({
+    {WorkspaceLayoutAxis::columns, "columns"},
+    {WorkspaceLayoutAxis::rows, "rows"},
+});
+
+} // namespace
 
 QString rawValue(WorkspaceLayoutAxis axis)
 {
-    switch (axis) {
-    case WorkspaceLayoutAxis::columns:
-        return QStringLiteral("columns");
-    case WorkspaceLayoutAxis::rows:
-        return QStringLiteral("rows");
-    }
-    return {};
+    return rawValues.rawValue(axis);
 }
 
 std::optional<WorkspaceLayoutAxis> workspaceLayoutAxis(const QString& rawValue)
 {
-    if (rawValue == QLatin1String("columns"))
-        return WorkspaceLayoutAxis::columns;
-    if (rawValue == QLatin1String("rows"))
-        return WorkspaceLayoutAxis::rows;
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 } // namespace sorvan

@@ -1,5 +1,6 @@
 #include "model/WorkspaceLayoutTemplate.h"
 
+#include "foundation/RawValueTable.h"
 #include "localisation/L10n.h"
 
 #include <cstddef>
@@ -13,26 +14,47 @@ using Template = WorkspaceLayoutTemplate;
 constexpr double third = 1.0 / 3.0;
 constexpr double twoThirds = 2.0 / 3.0;
 
+constexpr auto rawValues = rawValueTable<Template>({
+    {Template::twoColumns, "twoColumns"},
+    {Template::twoRows, "twoRows"},
+    {Template::threeColumns, "threeColumns"},
+    {Template::threeRows, "threeRows"},
+    {Template::oneAboveTwoBelow, "oneAboveTwoBelow"},
+    {Template::twoAboveOneBelow, "twoAboveOneBelow"},
+    {Template::fourEqual, "fourEqual"},
+    {Template::topTwoBottomOne, "topTwoBottomOne"},
+    {Template::topOneBottomTwo, "topOneBottomTwo"},
+    {Template::leftTwoRightOne, "leftTwoRightOne"},
+    {Template::leftOneRightTwo, "leftOneRightTwo"},
+});
+
 struct TemplateInfo {
     Template layoutTemplate;
-    const char* rawValue;
     int leafCount;
     const char* nameKey; // the Simplified Chinese short name
 };
 
+// Indexed by the case, in declaration order.
 constexpr std::array<TemplateInfo, 11> infos{{
-    {Template::twoColumns, "twoColumns", 2, "左右 2 分"},
-    {Template::twoRows, "twoRows", 2, "上下 2 分"},
-    {Template::threeColumns, "threeColumns", 3, "左右 3 分"},
-    {Template::threeRows, "threeRows", 3, "上下 3 分"},
-    {Template::oneAboveTwoBelow, "oneAboveTwoBelow", 3, "上 1 下 2"},
-    {Template::twoAboveOneBelow, "twoAboveOneBelow", 3, "上 2 下 1"},
-    {Template::fourEqual, "fourEqual", 4, "左 2 右 2（4 等分）"},
-    {Template::topTwoBottomOne, "topTwoBottomOne", 2, "上下 2:1"},
-    {Template::topOneBottomTwo, "topOneBottomTwo", 2, "上下 1:2"},
-    {Template::leftTwoRightOne, "leftTwoRightOne", 2, "左右 2:1"},
-    {Template::leftOneRightTwo, "leftOneRightTwo", 2, "左右 1:2"},
+    {Template::twoColumns, 2, "左右 2 分"},
+    {Template::twoRows, 2, "上下 2 分"},
+    {Template::threeColumns, 3, "左右 3 分"},
+    {Template::threeRows, 3, "上下 3 分"},
+    {Template::oneAboveTwoBelow, 3, "上 1 下 2"},
+    {Template::twoAboveOneBelow, 3, "上 2 下 1"},
+    {Template::fourEqual, 4, "左 2 右 2（4 等分）"},
+    {Template::topTwoBottomOne, 2, "上下 2:1"},
+    {Template::topOneBottomTwo, 2, "上下 1:2"},
+    {Template::leftTwoRightOne, 2, "左右 2:1"},
+    {Template::leftOneRightTwo, 2, "左右 1:2"},
 }};
+static_assert([] {
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        if (static_cast<std::size_t>(infos[i].layoutTemplate) != i)
+            return false;
+    }
+    return true;
+}());
 
 const TemplateInfo& info(Template layoutTemplate)
 {
@@ -85,27 +107,18 @@ WorkspaceNode tree(Template layoutTemplate, const std::vector<QUuid>& l)
 
 const std::array<WorkspaceLayoutTemplate, 11>& allWorkspaceLayoutTemplates()
 {
-    static const std::array<WorkspaceLayoutTemplate, 11> all = [] {
-        std::array<WorkspaceLayoutTemplate, 11> result{};
-        for (std::size_t i = 0; i < infos.size(); ++i)
-            result[i] = infos[i].layoutTemplate;
-        return result;
-    }();
+    static constexpr std::array<WorkspaceLayoutTemplate, 11> all = rawValues.values();
     return all;
 }
 
 QString rawValue(WorkspaceLayoutTemplate layoutTemplate)
 {
-    return QLatin1String(info(layoutTemplate).rawValue);
+    return rawValues.rawValue(layoutTemplate);
 }
 
 std::optional<WorkspaceLayoutTemplate> workspaceLayoutTemplate(const QString& rawValue)
 {
-    for (const TemplateInfo& candidate : infos) {
-        if (rawValue == QLatin1String(candidate.rawValue))
-            return candidate.layoutTemplate;
-    }
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 int leafCount(WorkspaceLayoutTemplate layoutTemplate)

@@ -1,8 +1,7 @@
 #include "model/WorkspaceMigrationMemberPhase.h"
 
 #include "foundation/Hash.h"
-
-#include <utility>
+#include "foundation/RawValueTable.h"
 
 namespace sorvan {
 
@@ -10,30 +9,24 @@ namespace {
 
 using Phase = WorkspaceMigrationMemberPhase;
 
-constexpr std::pair<Phase, const char*> kRawValues[] = {
-    {Phase::notStarted, "notStarted"}, {Phase::movedAwaitingLayout, "movedAwaitingLayout"},
-    {Phase::verified, "verified"},     {Phase::failed, "failed"},
+constexpr auto rawValues = rawValueTable<Phase>({
+    {Phase::notStarted, "notStarted"},
+    {Phase::movedAwaitingLayout, "movedAwaitingLayout"},
+    {Phase::verified, "verified"},
+    {Phase::failed, "failed"},
     {Phase::disappeared, "disappeared"},
-};
+});
 
 } // namespace
 
 QString rawValue(WorkspaceMigrationMemberPhase phase)
 {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == phase)
-            return QString::fromLatin1(raw);
-    }
-    return {};
+    return rawValues.rawValue(phase);
 }
 
 std::optional<WorkspaceMigrationMemberPhase> workspaceMigrationMemberPhase(const QString& rawValue)
 {
-    for (const auto& [phase, raw] : kRawValues) {
-        if (rawValue == QLatin1String(raw))
-            return phase;
-    }
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 std::size_t hashValue(WorkspaceMigrationMemberPhase phase)

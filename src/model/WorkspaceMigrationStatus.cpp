@@ -1,8 +1,7 @@
 #include "model/WorkspaceMigrationStatus.h"
 
 #include "foundation/Hash.h"
-
-#include <utility>
+#include "foundation/RawValueTable.h"
 
 namespace sorvan {
 
@@ -10,30 +9,22 @@ namespace {
 
 using Status = WorkspaceMigrationStatus;
 
-constexpr std::pair<Status, const char*> kRawValues[] = {
+constexpr auto rawValues = rawValueTable<Status>({
     {Status::active, "active"},
     {Status::cancelled, "cancelled"},
     {Status::completed, "completed"},
-};
+});
 
 } // namespace
 
 QString rawValue(WorkspaceMigrationStatus status)
 {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == status)
-            return QString::fromLatin1(raw);
-    }
-    return {};
+    return rawValues.rawValue(status);
 }
 
 std::optional<WorkspaceMigrationStatus> workspaceMigrationStatus(const QString& rawValue)
 {
-    for (const auto& [status, raw] : kRawValues) {
-        if (rawValue == QLatin1String(raw))
-            return status;
-    }
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 std::size_t hashValue(WorkspaceMigrationStatus status)

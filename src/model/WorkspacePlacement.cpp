@@ -1,38 +1,29 @@
 #include "model/WorkspacePlacement.h"
 
-#include <array>
-#include <utility>
+#include "foundation/RawValueTable.h"
 
 namespace sorvan {
 
 namespace {
 
-constexpr std::array<std::pair<WorkspacePlacement, const char*>, 5> rawValues{{
+constexpr auto rawValues = rawValueTable<WorkspacePlacement>({
     {WorkspacePlacement::left, "left"},
     {WorkspacePlacement::right, "right"},
     {WorkspacePlacement::top, "top"},
     {WorkspacePlacement::bottom, "bottom"},
     {WorkspacePlacement::center, "center"},
-}};
+});
 
 } // namespace
 
 QString rawValue(WorkspacePlacement placement)
 {
-    for (const auto& [value, text] : rawValues) {
-        if (value == placement)
-            return QLatin1String(text);
-    }
-    return {};
+    return rawValues.rawValue(placement);
 }
 
 std::optional<WorkspacePlacement> workspacePlacement(const QString& rawValue)
 {
-    for (const auto& [value, text] : rawValues) {
-        if (rawValue == QLatin1String(text))
-            return value;
-    }
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 } // namespace sorvan
