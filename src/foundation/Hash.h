@@ -119,14 +119,14 @@ public:
     template<typename T>
     Hasher& combine(const T& value)
     {
-        m_state = hashCombine(m_state, hashValue(value));
+        state_ = hashCombine(state_, hashValue(value));
         return *this;
     }
 
-    std::size_t finalize() const noexcept { return m_state; }
+    std::size_t finalize() const noexcept { return state_; }
 
 private:
-    std::size_t m_state = 0;
+    std::size_t state_ = 0;
 };
 
 // An absent value feeds the marker 0, a present one the marker 1 and then the value, so

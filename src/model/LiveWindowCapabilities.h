@@ -18,40 +18,40 @@ public:
 
     // The empty set.
     constexpr LiveWindowCapabilities() = default;
-    constexpr explicit LiveWindowCapabilities(std::uint16_t rawValue) : m_rawValue(rawValue) {}
+    constexpr explicit LiveWindowCapabilities(std::uint16_t rawValue) : rawValue_(rawValue) {}
     // A list of flags: their union, so {raise, close} holds both.
     constexpr LiveWindowCapabilities(std::initializer_list<LiveWindowCapabilities> flags)
     {
         for (const LiveWindowCapabilities flag : flags)
-            m_rawValue |= flag.m_rawValue;
+            rawValue_ |= flag.rawValue_;
     }
 
-    constexpr std::uint16_t rawValue() const { return m_rawValue; }
-    constexpr bool isEmpty() const { return m_rawValue == 0; }
+    constexpr std::uint16_t rawValue() const { return rawValue_; }
+    constexpr bool isEmpty() const { return rawValue_ == 0; }
 
     // Holds every flag of `flags`.
-    constexpr bool contains(LiveWindowCapabilities flags) const { return (m_rawValue & flags.m_rawValue) == flags.m_rawValue; }
+    constexpr bool contains(LiveWindowCapabilities flags) const { return (rawValue_ & flags.rawValue_) == flags.rawValue_; }
     constexpr bool isSubset(LiveWindowCapabilities of) const { return of.contains(*this); }
     constexpr bool isSuperset(LiveWindowCapabilities of) const { return contains(of); }
-    constexpr bool isDisjoint(LiveWindowCapabilities with) const { return (m_rawValue & with.m_rawValue) == 0; }
+    constexpr bool isDisjoint(LiveWindowCapabilities with) const { return (rawValue_ & with.rawValue_) == 0; }
 
     friend constexpr LiveWindowCapabilities operator|(LiveWindowCapabilities a, LiveWindowCapabilities b)
     {
-        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.m_rawValue | b.m_rawValue));
+        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.rawValue_ | b.rawValue_));
     }
     friend constexpr LiveWindowCapabilities operator&(LiveWindowCapabilities a, LiveWindowCapabilities b)
     {
-        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.m_rawValue & b.m_rawValue));
+        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.rawValue_ & b.rawValue_));
     }
     // Symmetric difference.
     friend constexpr LiveWindowCapabilities operator^(LiveWindowCapabilities a, LiveWindowCapabilities b)
     {
-        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.m_rawValue ^ b.m_rawValue));
+        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.rawValue_ ^ b.rawValue_));
     }
     // Subtraction: the flags of `a` that `b` lacks.
     friend constexpr LiveWindowCapabilities operator-(LiveWindowCapabilities a, LiveWindowCapabilities b)
     {
-        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.m_rawValue & ~b.m_rawValue));
+        return LiveWindowCapabilities(static_cast<std::uint16_t>(a.rawValue_ & ~b.rawValue_));
     }
     constexpr LiveWindowCapabilities& operator|=(LiveWindowCapabilities other) { return *this = *this | other; }
     constexpr LiveWindowCapabilities& operator&=(LiveWindowCapabilities other) { return *this = *this & other; }
@@ -83,7 +83,7 @@ public:
     friend constexpr bool operator==(LiveWindowCapabilities, LiveWindowCapabilities) = default;
 
 private:
-    std::uint16_t m_rawValue = 0;
+    std::uint16_t rawValue_ = 0;
 };
 
 inline constexpr LiveWindowCapabilities LiveWindowCapabilities::raise(std::uint16_t{1});

@@ -45,7 +45,7 @@ public:
     // One of the four cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    LiveWindowDesktopMembership(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    LiveWindowDesktopMembership(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
     static LiveWindowDesktopMembership verified(RuntimeDesktopID desktop) { return Verified{std::move(desktop)}; }
@@ -53,12 +53,12 @@ public:
     static LiveWindowDesktopMembership verifiedCurrent() { return VerifiedCurrent{}; }
     static LiveWindowDesktopMembership allDesktops() { return AllDesktops{}; }
 
-    const Case& cases() const { return m_case; }
+    const Case& cases() const { return case_; }
 
     friend bool operator==(const LiveWindowDesktopMembership&, const LiveWindowDesktopMembership&) = default;
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan

@@ -33,20 +33,20 @@ public:
     // One of the three cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    LiveWindowReadState(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    LiveWindowReadState(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
     static LiveWindowReadState stale(QString reason) { return Stale{std::move(reason)}; }
     static LiveWindowReadState unavailable(QString reason) { return Unavailable{std::move(reason)}; }
     static LiveWindowReadState current() { return Current{}; }
 
-    const Case& cases() const { return m_case; }
-    bool isCurrent() const { return std::holds_alternative<Current>(m_case); }
+    const Case& cases() const { return case_; }
+    bool isCurrent() const { return std::holds_alternative<Current>(case_); }
 
     friend bool operator==(const LiveWindowReadState&, const LiveWindowReadState&) = default;
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan

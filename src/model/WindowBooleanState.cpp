@@ -12,7 +12,7 @@ bool operator==(const WindowBooleanState::Unknown& a, const WindowBooleanState::
 
 bool WindowBooleanState::is(bool known) const
 {
-    const auto* value = std::get_if<Value>(&m_case);
+    const auto* value = std::get_if<Value>(&case_);
     return value && value->value == known;
 }
 

@@ -26,21 +26,21 @@ public:
     // One of the two cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    WindowBooleanState(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    WindowBooleanState(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
     static WindowBooleanState value(bool known) { return Value{known}; }
     static WindowBooleanState unknown(QString reason) { return Unknown{std::move(reason)}; }
 
-    const Case& cases() const { return m_case; }
+    const Case& cases() const { return case_; }
     // Whether the fact is known and is `known`: unknown is neither true nor false.
     bool is(bool known) const;
-    bool isUnknown() const { return std::holds_alternative<Unknown>(m_case); }
+    bool isUnknown() const { return std::holds_alternative<Unknown>(case_); }
 
     friend bool operator==(const WindowBooleanState&, const WindowBooleanState&) = default;
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 // Its text as a message argument: `value(true)`, `value(false)` or `unknown(reason: "…")`.

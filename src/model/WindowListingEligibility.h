@@ -33,7 +33,7 @@ public:
     // One of the three cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    WindowListingEligibility(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    WindowListingEligibility(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
     static WindowListingEligibility excluded(QString reason) { return Excluded{std::move(reason)}; }
@@ -51,13 +51,13 @@ public:
                                              const WindowBooleanState& orderedInState,
                                              const WindowBooleanState& onScreenState);
 
-    const Case& cases() const { return m_case; }
-    bool isEligible() const { return std::holds_alternative<Eligible>(m_case); }
+    const Case& cases() const { return case_; }
+    bool isEligible() const { return std::holds_alternative<Eligible>(case_); }
 
     friend bool operator==(const WindowListingEligibility&, const WindowListingEligibility&) = default;
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan

@@ -10,8 +10,8 @@ WorkspaceLayoutNodeDefinition::Split::Split(QUuid splitID, WorkspaceLayoutAxis a
     : splitID(splitID)
     , axis(axis)
     , ratio(ratio)
-    , m_first(std::make_shared<const WorkspaceLayoutNodeDefinition>(std::move(first)))
-    , m_second(std::make_shared<const WorkspaceLayoutNodeDefinition>(std::move(second)))
+    , first_(std::make_shared<const WorkspaceLayoutNodeDefinition>(std::move(first)))
+    , second_(std::make_shared<const WorkspaceLayoutNodeDefinition>(std::move(second)))
 {
 }
 

@@ -29,27 +29,27 @@ public:
         QUuid splitID;
         WorkspaceLayoutAxis axis;
         double ratio; // share of first along the axis
-        const WorkspaceLayoutNodeDefinition& first() const { return *m_first; }
-        const WorkspaceLayoutNodeDefinition& second() const { return *m_second; }
+        const WorkspaceLayoutNodeDefinition& first() const { return *first_; }
+        const WorkspaceLayoutNodeDefinition& second() const { return *second_; }
 
         friend bool operator==(const Split& a, const Split& b);
 
     private:
-        std::shared_ptr<const WorkspaceLayoutNodeDefinition> m_first;
-        std::shared_ptr<const WorkspaceLayoutNodeDefinition> m_second;
+        std::shared_ptr<const WorkspaceLayoutNodeDefinition> first_;
+        std::shared_ptr<const WorkspaceLayoutNodeDefinition> second_;
     };
 
-    WorkspaceLayoutNodeDefinition(Member member) : m_case(std::move(member)) {}
-    WorkspaceLayoutNodeDefinition(Split split) : m_case(std::move(split)) {}
+    WorkspaceLayoutNodeDefinition(Member member) : case_(std::move(member)) {}
+    WorkspaceLayoutNodeDefinition(Split split) : case_(std::move(split)) {}
 
     static WorkspaceLayoutNodeDefinition member(QUuid layoutLeafID) { return Member{layoutLeafID}; }
     static WorkspaceLayoutNodeDefinition split(QUuid splitID, WorkspaceLayoutAxis axis, double ratio,
                                                WorkspaceLayoutNodeDefinition first,
                                                WorkspaceLayoutNodeDefinition second);
 
-    const std::variant<Member, Split>& cases() const { return m_case; }
-    const Member* asMember() const { return std::get_if<Member>(&m_case); }
-    const Split* asSplit() const { return std::get_if<Split>(&m_case); }
+    const std::variant<Member, Split>& cases() const { return case_; }
+    const Member* asMember() const { return std::get_if<Member>(&case_); }
+    const Split* asSplit() const { return std::get_if<Split>(&case_); }
 
     // The tiles depth-first, first before second.
     std::vector<QUuid> leafIDs() const;
@@ -63,7 +63,7 @@ public:
     friend bool operator==(const WorkspaceLayoutNodeDefinition&, const WorkspaceLayoutNodeDefinition&) = default;
 
 private:
-    std::variant<Member, Split> m_case;
+    std::variant<Member, Split> case_;
 };
 
 } // namespace sorvan

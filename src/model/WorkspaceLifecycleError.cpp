@@ -57,12 +57,12 @@ QString WorkspaceLifecycleError::domain() const
 
 long long WorkspaceLifecycleError::code() const
 {
-    return static_cast<long long>(m_case.index());
+    return static_cast<long long>(case_.index());
 }
 
 L10n::Message WorkspaceLifecycleError::localizedDescription() const
 {
-    return std::visit(Describe{}, m_case);
+    return std::visit(Describe{}, case_);
 }
 
 } // namespace sorvan

@@ -59,7 +59,7 @@ public:
     // One of the nine cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    explicit WorkspaceLifecycleError(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    explicit WorkspaceLifecycleError(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
 
@@ -88,7 +88,7 @@ public:
     static WorkspaceLifecycleError snapshotFailed(QString detail) { return WorkspaceLifecycleError(SnapshotFailed{std::move(detail)}); }
     static WorkspaceLifecycleError invalidName() { return WorkspaceLifecycleError(InvalidName{}); }
 
-    const Case& cases() const { return m_case; }
+    const Case& cases() const { return case_; }
 
     QString domain() const override;
     // The case's position in declaration order.
@@ -97,11 +97,11 @@ public:
 
     friend bool operator==(const WorkspaceLifecycleError& a, const WorkspaceLifecycleError& b)
     {
-        return a.m_case == b.m_case;
+        return a.case_ == b.case_;
     }
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan

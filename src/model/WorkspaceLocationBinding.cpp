@@ -63,9 +63,9 @@ bool savedDesktopExists(const std::vector<WorkspaceSpaceDescriptor>& spaces, con
 
 std::optional<WorkspaceLocationEvidence> WorkspaceLocationBinding::evidence() const
 {
-    if (const auto* bound = std::get_if<Bound>(&m_case))
+    if (const auto* bound = std::get_if<Bound>(&case_))
         return bound->evidence;
-    if (const auto* pending = std::get_if<NeedsConfirmation>(&m_case))
+    if (const auto* pending = std::get_if<NeedsConfirmation>(&case_))
         return pending->evidence;
     return std::nullopt;
 }
@@ -87,9 +87,9 @@ WorkspaceLocationBinding WorkspaceLocationBinding::fromJson(const json::Decoder&
 
 json::Value WorkspaceLocationBinding::toJson() const
 {
-    if (const auto* bound = std::get_if<Bound>(&m_case))
+    if (const auto* bound = std::get_if<Bound>(&case_))
         return json::oneKey(QStringLiteral("bound"), json::Value{{"_0", bound->evidence.toJson()}});
-    if (const auto* pending = std::get_if<NeedsConfirmation>(&m_case))
+    if (const auto* pending = std::get_if<NeedsConfirmation>(&case_))
         return json::oneKey(QStringLiteral("needsConfirmation"),
                             json::Value{{"_0", pending->evidence.toJson()}, {"reason", json::string(pending->reason)}});
     return json::oneKey(QStringLiteral("unbound"), json::Value::object());

@@ -36,7 +36,7 @@ public:
     // One of the three cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    WorkspaceLocationBinding(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    WorkspaceLocationBinding(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
 
@@ -47,7 +47,7 @@ public:
         return NeedsConfirmation{std::move(evidence), std::move(reason)};
     }
 
-    const Case& cases() const { return m_case; }
+    const Case& cases() const { return case_; }
     // The evidence of bound and of needsConfirmation; absent for unbound.
     std::optional<WorkspaceLocationEvidence> evidence() const;
 
@@ -68,7 +68,7 @@ public:
     friend bool operator==(const WorkspaceLocationBinding&, const WorkspaceLocationBinding&) = default;
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan

@@ -35,8 +35,8 @@ WorkspaceNode::Split::Split(QUuid id, WorkspaceAxis axis, double ratio, Workspac
     : id(id)
     , axis(axis)
     , ratio(ratio)
-    , m_first(std::make_shared<const WorkspaceNode>(std::move(first)))
-    , m_second(std::make_shared<const WorkspaceNode>(std::move(second)))
+    , first_(std::make_shared<const WorkspaceNode>(std::move(first)))
+    , second_(std::make_shared<const WorkspaceNode>(std::move(second)))
 {
 }
 

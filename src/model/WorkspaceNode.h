@@ -31,26 +31,26 @@ public:
         QUuid id;
         WorkspaceAxis axis;
         double ratio; // share of first along the axis
-        const WorkspaceNode& first() const { return *m_first; }
-        const WorkspaceNode& second() const { return *m_second; }
+        const WorkspaceNode& first() const { return *first_; }
+        const WorkspaceNode& second() const { return *second_; }
 
         // Ratios compare exactly.
         friend bool operator==(const Split& a, const Split& b);
 
     private:
-        std::shared_ptr<const WorkspaceNode> m_first;
-        std::shared_ptr<const WorkspaceNode> m_second;
+        std::shared_ptr<const WorkspaceNode> first_;
+        std::shared_ptr<const WorkspaceNode> second_;
     };
 
-    WorkspaceNode(Pane pane) : m_case(std::move(pane)) {}
-    WorkspaceNode(Split split) : m_case(std::move(split)) {}
+    WorkspaceNode(Pane pane) : case_(std::move(pane)) {}
+    WorkspaceNode(Split split) : case_(std::move(split)) {}
 
     static WorkspaceNode pane(QUuid id) { return Pane{id}; }
     static WorkspaceNode split(QUuid id, WorkspaceAxis axis, double ratio, WorkspaceNode first, WorkspaceNode second);
 
-    const std::variant<Pane, Split>& cases() const { return m_case; }
-    const Pane* asPane() const { return std::get_if<Pane>(&m_case); }
-    const Split* asSplit() const { return std::get_if<Split>(&m_case); }
+    const std::variant<Pane, Split>& cases() const { return case_; }
+    const Pane* asPane() const { return std::get_if<Pane>(&case_); }
+    const Split* asSplit() const { return std::get_if<Split>(&case_); }
 
     // The smallest tile this node needs: a pane its stored minimum window size plus the pane
     // header (the default tile size without one), a split both children plus the divider.
@@ -97,7 +97,7 @@ public:
     friend bool operator==(const WorkspaceNode&, const WorkspaceNode&) = default;
 
 private:
-    std::variant<Pane, Split> m_case;
+    std::variant<Pane, Split> case_;
 };
 
 struct WorkspaceNode::Resized {

@@ -27,7 +27,7 @@ public:
         snapshot.id = WorkspaceDisplayID{id};
         snapshot.uuid = std::move(uuid);
         snapshot.name = std::move(name);
-        m_topology.displays.push_back(snapshot);
+        topology_.displays.push_back(snapshot);
         return *this;
     }
 
@@ -35,26 +35,26 @@ public:
                                 std::vector<WorkspaceSpaceDescriptor> spaces, std::optional<std::uint64_t> current)
     {
         WorkspaceManagedDisplaySpaces group;
-        group.managedDisplayIdentifier = QStringLiteral("group-%1").arg(m_topology.groups.size());
+        group.managedDisplayIdentifier = QStringLiteral("group-%1").arg(topology_.groups.size());
         for (std::uint32_t id : displayIDs)
             group.displayIDs.insert(WorkspaceDisplayID{id});
         group.spaces = std::move(spaces);
         if (current)
             group.currentSpaceID = WorkspaceSpaceID{*current};
-        m_topology.groups.push_back(group);
+        topology_.groups.push_back(group);
         return *this;
     }
 
     SpaceTopologyBuilder& completeness(WorkspaceSpaceCompleteness value)
     {
-        m_topology.completeness = value;
+        topology_.completeness = value;
         return *this;
     }
 
-    WorkspaceSpaceTopology build() const { return m_topology; }
+    WorkspaceSpaceTopology build() const { return topology_; }
 
 private:
-    WorkspaceSpaceTopology m_topology;
+    WorkspaceSpaceTopology topology_;
 };
 
 } // namespace sorvan::samples
