@@ -46,7 +46,7 @@ WorkspaceLayoutNodeDefinition chain(const std::vector<QUuid>& leaves, std::size_
 {
     if (from + 1 == leaves.size())
         return WorkspaceLayoutNodeDefinition::member(leaves[from]);
-    const WorkspaceLayoutAxis axis = from % 2 == 0 ? WorkspaceLayoutAxis::columns : WorkspaceLayoutAxis::rows;
+    const WorkspaceAxis axis = from % 2 == 0 ? WorkspaceAxis::columns : WorkspaceAxis::rows;
     return WorkspaceLayoutNodeDefinition::split(QUuid::createUuid(), axis, 0.4,
                                                 WorkspaceLayoutNodeDefinition::member(leaves[from]),
                                                 chain(leaves, from + 1));

@@ -27,10 +27,10 @@ void setOptionalString(json::Value& object, const char* key, const std::optional
         object[key] = json::string(*value);
 }
 
-WorkspaceLayoutAxis decodeLayoutAxis(const json::Decoder& decoder)
+WorkspaceAxis decodeLayoutAxis(const json::Decoder& decoder)
 {
     const QString text = decoder.string();
-    const auto axis = workspaceLayoutAxis(text);
+    const auto axis = workspaceAxis(text);
     if (!axis)
         decoder.fail(QStringLiteral("Cannot initialize WorkspaceLayoutAxis from invalid String value %1").arg(text));
     return *axis;

@@ -5,7 +5,7 @@
 
 #include "foundation/Geometry.h"
 #include "foundation/Json.h"
-#include "model/WorkspaceLayoutAxis.h"
+#include "model/WorkspaceAxis.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ namespace sorvan::coding {
 std::optional<QString> optionalString(const json::Decoder& decoder, std::string_view key);
 void setOptionalString(json::Value& object, const char* key, const std::optional<QString>& value);
 
-WorkspaceLayoutAxis decodeLayoutAxis(const json::Decoder& decoder);
+WorkspaceAxis decodeLayoutAxis(const json::Decoder& decoder);
 
 // Keyed forms: {"x","y"}, {"width","height"}, {"origin","size"}.
 json::Value encodePoint(const WorkspacePoint& point);

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "model/WorkspaceAxis.h"
 
 namespace sorvan {
 
-// The direction of a split, saved as its raw value.
-enum class WorkspaceLayoutAxis {
-    columns, // divides the width: children side by side, first on the left
-    rows,    // divides the height: children stacked, first on top
-};
-
-QString rawValue(WorkspaceLayoutAxis axis);
-// Exact, case-sensitive: "Columns" names no axis.
-std::optional<WorkspaceLayoutAxis> workspaceLayoutAxis(const QString& rawValue);
+// A saved split divides its rectangle the way a live one does.
+using WorkspaceLayoutAxis = WorkspaceAxis;
 
 } // namespace sorvan

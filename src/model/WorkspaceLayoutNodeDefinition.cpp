@@ -4,7 +4,7 @@
 
 namespace sorvan {
 
-WorkspaceLayoutNodeDefinition::Split::Split(QUuid splitID, WorkspaceLayoutAxis axis, double ratio,
+WorkspaceLayoutNodeDefinition::Split::Split(QUuid splitID, WorkspaceAxis axis, double ratio,
                                             WorkspaceLayoutNodeDefinition first,
                                             WorkspaceLayoutNodeDefinition second)
     : splitID(splitID)
@@ -21,7 +21,7 @@ bool operator==(const WorkspaceLayoutNodeDefinition::Split& a, const WorkspaceLa
         && a.second() == b.second();
 }
 
-WorkspaceLayoutNodeDefinition WorkspaceLayoutNodeDefinition::split(QUuid splitID, WorkspaceLayoutAxis axis,
+WorkspaceLayoutNodeDefinition WorkspaceLayoutNodeDefinition::split(QUuid splitID, WorkspaceAxis axis,
                                                                    double ratio,
                                                                    WorkspaceLayoutNodeDefinition first,
                                                                    WorkspaceLayoutNodeDefinition second)
@@ -74,7 +74,7 @@ WorkspaceLayoutNodeDefinition WorkspaceLayoutNodeDefinition::fromJson(const json
     if (caseName == QLatin1String("member"))
         return member(payload.field("layoutLeafID").uuid());
     const QUuid splitID = payload.field("splitID").uuid();
-    const WorkspaceLayoutAxis axis = coding::decodeLayoutAxis(payload.field("axis"));
+    const WorkspaceAxis axis = coding::decodeLayoutAxis(payload.field("axis"));
     const double ratio = payload.field("ratio").number();
     WorkspaceLayoutNodeDefinition first = fromJson(payload.field("first"));
     WorkspaceLayoutNodeDefinition second = fromJson(payload.field("second"));

@@ -23,11 +23,11 @@ public:
 
     class Split {
     public:
-        Split(QUuid splitID, WorkspaceLayoutAxis axis, double ratio, WorkspaceLayoutNodeDefinition first,
+        Split(QUuid splitID, WorkspaceAxis axis, double ratio, WorkspaceLayoutNodeDefinition first,
               WorkspaceLayoutNodeDefinition second);
 
         QUuid splitID;
-        WorkspaceLayoutAxis axis;
+        WorkspaceAxis axis;
         double ratio; // share of first along the axis
         const WorkspaceLayoutNodeDefinition& first() const { return *first_; }
         const WorkspaceLayoutNodeDefinition& second() const { return *second_; }
@@ -43,7 +43,7 @@ public:
     WorkspaceLayoutNodeDefinition(Split split) : case_(std::move(split)) {}
 
     static WorkspaceLayoutNodeDefinition member(QUuid layoutLeafID) { return Member{layoutLeafID}; }
-    static WorkspaceLayoutNodeDefinition split(QUuid splitID, WorkspaceLayoutAxis axis, double ratio,
+    static WorkspaceLayoutNodeDefinition split(QUuid splitID, WorkspaceAxis axis, double ratio,
                                                WorkspaceLayoutNodeDefinition first,
                                                WorkspaceLayoutNodeDefinition second);
 

@@ -16,7 +16,7 @@ void appendTiles(const Node& node, const WorkspaceRect& r, std::vector<Workspace
         return;
     }
     const auto& split = *node.asSplit();
-    if (split.axis == WorkspaceLayoutAxis::columns) {
+    if (split.axis == WorkspaceAxis::columns) {
         const double f = split.ratio * r.width();
         appendTiles(split.first(), {r.minX(), r.minY(), f, r.height()}, out);
         appendTiles(split.second(), {r.minX() + f, r.minY(), r.width() - f, r.height()}, out);
@@ -27,9 +27,9 @@ void appendTiles(const Node& node, const WorkspaceRect& r, std::vector<Workspace
     }
 }
 
-double alongAxis(const WorkspaceSize& size, WorkspaceLayoutAxis axis)
+double alongAxis(const WorkspaceSize& size, WorkspaceAxis axis)
 {
-    return axis == WorkspaceLayoutAxis::columns ? size.width : size.height;
+    return axis == WorkspaceAxis::columns ? size.width : size.height;
 }
 
 void appendFrames(const Node& node, const WorkspaceRect& r, const WorkspaceSizeTable& minimumSizes,
@@ -40,7 +40,7 @@ void appendFrames(const Node& node, const WorkspaceRect& r, const WorkspaceSizeT
         return;
     }
     const auto& split = *node.asSplit();
-    const bool columns = split.axis == WorkspaceLayoutAxis::columns;
+    const bool columns = split.axis == WorkspaceAxis::columns;
     const double length = columns ? r.width() : r.height();
     const double m1 = alongAxis(minimumSize(split.first(), minimumSizes), split.axis);
     const double m2 = alongAxis(minimumSize(split.second(), minimumSizes), split.axis);
@@ -78,7 +78,7 @@ WorkspaceSize minimumSize(const WorkspaceLayoutNodeDefinition& node, const Works
     const auto& split = *node.asSplit();
     const WorkspaceSize a = minimumSize(split.first(), minimumSizes);
     const WorkspaceSize b = minimumSize(split.second(), minimumSizes);
-    if (split.axis == WorkspaceLayoutAxis::columns)
+    if (split.axis == WorkspaceAxis::columns)
         return {a.width + b.width, std::max(a.height, b.height)};
     return {std::max(a.width, b.width), a.height + b.height};
 }

@@ -224,9 +224,7 @@ WorkspaceLayoutNodeDefinition WorkspaceNode::definition() const
     if (const auto* pane = asPane())
         return WorkspaceLayoutNodeDefinition::member(pane->id);
     const auto& split = *asSplit();
-    const WorkspaceLayoutAxis axis =
-        split.axis == WorkspaceAxis::columns ? WorkspaceLayoutAxis::columns : WorkspaceLayoutAxis::rows;
-    return WorkspaceLayoutNodeDefinition::split(split.id, axis, split.ratio, split.first().definition(),
+    return WorkspaceLayoutNodeDefinition::split(split.id, split.axis, split.ratio, split.first().definition(),
                                                 split.second().definition());
 }
 

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"LayoutRatioChanged",
                   [](MatchFixture& f) {
                       f.definition.layout.root = WorkspaceLayoutNodeDefinition::split(
-                          uuid(30), WorkspaceLayoutAxis::columns, 0.6, WorkspaceLayoutNodeDefinition::member(uuid(20)),
+                          uuid(30), WorkspaceAxis::columns, 0.6, WorkspaceLayoutNodeDefinition::member(uuid(20)),
                           WorkspaceLayoutNodeDefinition::member(uuid(21)));
                   },
                   false},

@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [] {
                           auto d = plainDefinition();
                           using Node = WorkspaceLayoutNodeDefinition;
-                          d.layout.root = Node::split(uuid(30), WorkspaceLayoutAxis::rows, 0.25,
-                                                      Node::split(uuid(31), WorkspaceLayoutAxis::columns, 1,
+                          d.layout.root = Node::split(uuid(30), WorkspaceAxis::rows, 0.25,
+                                                      Node::split(uuid(31), WorkspaceAxis::columns, 1,
                                                                   Node::member(uuid(20)), Node::member(uuid(22))),
                                                       Node::member(uuid(21)));
                           d.members[1].windowMatch = WorkspaceWindowMatch{QString(), QString(), QString()};

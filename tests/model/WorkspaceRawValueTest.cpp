@@ -1,5 +1,4 @@
 #include "model/WorkspaceAxis.h"
-#include "model/WorkspaceLayoutAxis.h"
 #include "model/WorkspaceMigrationMemberPhase.h"
 #include "model/WorkspaceMigrationStatus.h"
 #include "model/WorkspacePlacement.h"
@@ -46,8 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         rawCase("Axis", WorkspaceAxis::columns, "columns", workspaceAxis),
         rawCase("Axis", WorkspaceAxis::rows, "rows", workspaceAxis),
-        rawCase("LayoutAxis", WorkspaceLayoutAxis::columns, "columns", workspaceLayoutAxis),
-        rawCase("LayoutAxis", WorkspaceLayoutAxis::rows, "rows", workspaceLayoutAxis),
         rawCase("Placement", WorkspacePlacement::left, "left", workspacePlacement),
         rawCase("Placement", WorkspacePlacement::right, "right", workspacePlacement),
         rawCase("Placement", WorkspacePlacement::top, "top", workspacePlacement),

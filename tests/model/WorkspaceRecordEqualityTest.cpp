@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](WorkspaceDefinition& d) { d.members[0].windowMatch->title.reset(); }, false},
         EqualityCase{"SplitChildrenSwapped",
                      [](WorkspaceDefinition& d) {
-                         d.layout.root = Node::split(uuid(30), WorkspaceLayoutAxis::columns, 0.5, Node::member(uuid(21)),
+                         d.layout.root = Node::split(uuid(30), WorkspaceAxis::columns, 0.5, Node::member(uuid(21)),
                                                      Node::member(uuid(20)));
                      },
                      false},
         EqualityCase{"OtherAxis",
                      [](WorkspaceDefinition& d) {
-                         d.layout.root = Node::split(uuid(30), WorkspaceLayoutAxis::rows, 0.5, Node::member(uuid(20)),
+                         d.layout.root = Node::split(uuid(30), WorkspaceAxis::rows, 0.5, Node::member(uuid(20)),
                                                      Node::member(uuid(21)));
                      },
                      false},
@@ -110,7 +110,7 @@ TEST(WorkspaceRecordEquality, ANaNMakesARecordUnequalToItself)
     d.placement.capturedVisibleFrame.size.height = std::nan("");
     EXPECT_NE(d, d);
 
-    const Node split = Node::split(uuid(30), WorkspaceLayoutAxis::columns, std::nan(""), Node::member(uuid(1)),
+    const Node split = Node::split(uuid(30), WorkspaceAxis::columns, std::nan(""), Node::member(uuid(1)),
                                    Node::member(uuid(2)));
     EXPECT_NE(split, split);
 }
@@ -118,7 +118,7 @@ TEST(WorkspaceRecordEquality, ANaNMakesARecordUnequalToItself)
 TEST(WorkspaceLayoutNodeDefinition, ALeafNeverEqualsASplit)
 {
     const Node leaf = Node::member(uuid(1));
-    EXPECT_NE(leaf, Node::split(uuid(1), WorkspaceLayoutAxis::rows, 0.5, leaf, leaf));
+    EXPECT_NE(leaf, Node::split(uuid(1), WorkspaceAxis::rows, 0.5, leaf, leaf));
 }
 
 TEST(WorkspaceLayoutNodeDefinition, ListsLeavesDepthFirstAndRatiosInPreOrder)
@@ -129,9 +129,9 @@ TEST(WorkspaceLayoutNodeDefinition, ListsLeavesDepthFirstAndRatiosInPreOrder)
 
     // rows 0.3 ( columns 0.6 (1, 2), columns 0.4 (3, 4) )
     const Node tree = Node::split(
-        uuid(10), WorkspaceLayoutAxis::rows, 0.3,
-        Node::split(uuid(11), WorkspaceLayoutAxis::columns, 0.6, Node::member(uuid(1)), Node::member(uuid(2))),
-        Node::split(uuid(12), WorkspaceLayoutAxis::columns, 0.4, Node::member(uuid(3)), Node::member(uuid(4))));
+        uuid(10), WorkspaceAxis::rows, 0.3,
+        Node::split(uuid(11), WorkspaceAxis::columns, 0.6, Node::member(uuid(1)), Node::member(uuid(2))),
+        Node::split(uuid(12), WorkspaceAxis::columns, 0.4, Node::member(uuid(3)), Node::member(uuid(4))));
     EXPECT_EQ(tree.leafIDs(), (std::vector<QUuid>{uuid(1), uuid(2), uuid(3), uuid(4)}));
     EXPECT_EQ(tree.splitRatios(), (std::vector<double>{0.3, 0.6, 0.4}));
 }

@@ -48,7 +48,7 @@ inline WorkspaceDefinition fullDefinition()
                  member(11, QStringLiteral("com.example.browser"), 21)};
     d.members[0].windowMatch = WorkspaceWindowMatch{QStringLiteral("Draft"), QStringLiteral("file:///tmp/draft.txt"),
                                                     std::nullopt};
-    d.layout.root = WorkspaceLayoutNodeDefinition::split(uuid(30), WorkspaceLayoutAxis::columns, 0.5,
+    d.layout.root = WorkspaceLayoutNodeDefinition::split(uuid(30), WorkspaceAxis::columns, 0.5,
                                                          WorkspaceLayoutNodeDefinition::member(uuid(20)),
                                                          WorkspaceLayoutNodeDefinition::member(uuid(21)));
     d.layout.minimumSizes = {{uuid(20), 320, 240.5}};

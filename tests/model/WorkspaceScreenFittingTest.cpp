@@ -23,14 +23,14 @@ WorkspaceLayoutNodeDefinition member(const QUuid& id)
     return WorkspaceLayoutNodeDefinition::member(id);
 }
 
-WorkspaceLayoutNodeDefinition savedSplit(WorkspaceLayoutAxis axis, double ratio, WorkspaceLayoutNodeDefinition first,
+WorkspaceLayoutNodeDefinition savedSplit(WorkspaceAxis axis, double ratio, WorkspaceLayoutNodeDefinition first,
                                          WorkspaceLayoutNodeDefinition second)
 {
     return WorkspaceLayoutNodeDefinition::split(QUuid::createUuid(), axis, ratio, std::move(first), std::move(second));
 }
 
 const WorkspaceLayoutNodeDefinition twoColumns =
-    savedSplit(WorkspaceLayoutAxis::columns, 0.5, member(A), member(B));
+    savedSplit(WorkspaceAxis::columns, 0.5, member(A), member(B));
 
 struct FramesCase {
     const char* name;
@@ -63,21 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"the second minimum wins", twoColumns, {0, 0, 1001, 800}, {{A, {600, 0}}, {B, {450, 0}}},
                    "A(0 0 551 800) B(551 0 450 800)"},
         FramesCase{"rows put the first on top",
-                   savedSplit(WorkspaceLayoutAxis::rows, 0.25, member(A), member(B)), {100, 50, 800, 600}, {},
+                   savedSplit(WorkspaceAxis::rows, 0.25, member(A), member(B)), {100, 50, 800, 600}, {},
                    "A(100 500 800 150) B(100 50 800 450)"},
         // A rounded-up minimum of 221 raises the top's 150.
         FramesCase{"minimums round up",
-                   savedSplit(WorkspaceLayoutAxis::rows, 0.25, member(A), member(B)), {100, 50, 800, 600},
+                   savedSplit(WorkspaceAxis::rows, 0.25, member(A), member(B)), {100, 50, 800, 600},
                    {{A, {399.2, 220.4}}}, "A(100 429 800 221) B(100 50 800 379)"},
         FramesCase{"nested leaves come depth-first",
-                   savedSplit(WorkspaceLayoutAxis::columns, 0.5, member(A),
-                              savedSplit(WorkspaceLayoutAxis::rows, 0.5, member(B), member(C))),
+                   savedSplit(WorkspaceAxis::columns, 0.5, member(A),
+                              savedSplit(WorkspaceAxis::rows, 0.5, member(B), member(C))),
                    {0, 0, 1000, 601}, {}, "A(0 0 500 601) B(500 300 500 301) C(500 0 500 300)"}));
 
 TEST(SavedLayoutMinimumSize, RoundsEachLeafUpAndAddsAlongTheAxis)
 {
-    const auto tree = savedSplit(WorkspaceLayoutAxis::columns, 0.5, member(A),
-                                 savedSplit(WorkspaceLayoutAxis::rows, 0.5, member(B), member(C)));
+    const auto tree = savedSplit(WorkspaceAxis::columns, 0.5, member(A),
+                                 savedSplit(WorkspaceAxis::rows, 0.5, member(B), member(C)));
     EXPECT_EQ(minimumSize(member(A), {{A, {399.2, 220.4}}}), (WorkspaceSize{400, 221}));
     EXPECT_EQ(minimumSize(member(A), {}), (WorkspaceSize{0, 0}));
     // B and C stacked: max(300, 200) × (100 + 50); beside A: 400 + 300 wide, max(221, 150) high.
