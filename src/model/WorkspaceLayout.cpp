@@ -26,10 +26,9 @@ void layOut(const WorkspaceNode& node, std::size_t index, const std::vector<Work
         return;
     }
     const auto& split = *node.asSplit();
-    const std::size_t firstIndex = index + 1;
-    const std::size_t secondIndex = firstIndex + minimums[firstIndex].nodeCount;
-    const WorkspaceSize firstMinimum = minimums[firstIndex].size;
-    const WorkspaceSize secondMinimum = minimums[secondIndex].size;
+    const auto [firstIndex, secondIndex] = WorkspaceNode::childPositions(minimums, index);
+    const WorkspaceSize firstMinimum = minimums[firstIndex].value;
+    const WorkspaceSize secondMinimum = minimums[secondIndex].value;
     const double bar = Metrics::dividerThickness;
     WorkspaceRect first;
     WorkspaceRect divider;

@@ -4,23 +4,6 @@
 
 namespace sorvan {
 
-WorkspaceLayoutNodeDefinition::Split::Split(QUuid splitID, WorkspaceAxis axis, double ratio,
-                                            WorkspaceLayoutNodeDefinition first,
-                                            WorkspaceLayoutNodeDefinition second)
-    : splitID(splitID)
-    , axis(axis)
-    , ratio(ratio)
-    , first_(std::make_shared<const WorkspaceLayoutNodeDefinition>(std::move(first)))
-    , second_(std::make_shared<const WorkspaceLayoutNodeDefinition>(std::move(second)))
-{
-}
-
-bool operator==(const WorkspaceLayoutNodeDefinition::Split& a, const WorkspaceLayoutNodeDefinition::Split& b)
-{
-    return a.splitID == b.splitID && a.axis == b.axis && a.ratio == b.ratio && a.first() == b.first()
-        && a.second() == b.second();
-}
-
 WorkspaceLayoutNodeDefinition WorkspaceLayoutNodeDefinition::split(QUuid splitID, WorkspaceAxis axis,
                                                                    double ratio,
                                                                    WorkspaceLayoutNodeDefinition first,
@@ -30,17 +13,6 @@ WorkspaceLayoutNodeDefinition WorkspaceLayoutNodeDefinition::split(QUuid splitID
 }
 
 namespace {
-
-void appendLeafIDs(const WorkspaceLayoutNodeDefinition& node, std::vector<QUuid>& out)
-{
-    if (const auto* member = node.asMember()) {
-        out.push_back(member->layoutLeafID);
-        return;
-    }
-    const auto& split = *node.asSplit();
-    appendLeafIDs(split.first(), out);
-    appendLeafIDs(split.second(), out);
-}
 
 void appendSplitRatios(const WorkspaceLayoutNodeDefinition& node, std::vector<double>& out)
 {
@@ -53,13 +25,6 @@ void appendSplitRatios(const WorkspaceLayoutNodeDefinition& node, std::vector<do
 }
 
 } // namespace
-
-std::vector<QUuid> WorkspaceLayoutNodeDefinition::leafIDs() const
-{
-    std::vector<QUuid> ids;
-    appendLeafIDs(*this, ids);
-    return ids;
-}
 
 std::vector<double> WorkspaceLayoutNodeDefinition::splitRatios() const
 {
@@ -87,7 +52,7 @@ json::Value WorkspaceLayoutNodeDefinition::toJson() const
         return json::oneKey(QStringLiteral("member"), json::Value{{"layoutLeafID", json::uuid(leaf->layoutLeafID)}});
     const auto& node = *asSplit();
     return json::oneKey(QStringLiteral("split"),
-                        json::Value{{"splitID", json::uuid(node.splitID)},
+                        json::Value{{"splitID", json::uuid(node.id)},
                                     {"axis", json::string(rawValue(node.axis))},
                                     {"ratio", node.ratio},
                                     {"first", node.first().toJson()},

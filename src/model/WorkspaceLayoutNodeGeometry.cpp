@@ -27,12 +27,30 @@ void appendTiles(const Node& node, const WorkspaceRect& r, std::vector<Workspace
     }
 }
 
-double alongAxis(const WorkspaceSize& size, WorkspaceAxis axis)
+// A leaf's entry of `minimumSizes` rounded up to whole points (0 × 0 without one).
+WorkspaceSize leafMinimum(const Node::Member& member, const WorkspaceSizeTable& minimumSizes)
 {
-    return axis == WorkspaceAxis::columns ? size.width : size.height;
+    const auto entry = minimumSizes.find(member.layoutLeafID);
+    if (entry == minimumSizes.end())
+        return {};
+    return {std::ceil(entry->second.width), std::ceil(entry->second.height)};
 }
 
-void appendFrames(const Node& node, const WorkspaceRect& r, const WorkspaceSizeTable& minimumSizes,
+using Minimums = std::vector<Node::Subtree<WorkspaceSize>>;
+
+// Every node's minimum in pre-order, each computed once from its children's.
+Minimums subtreeMinimums(const Node& node, const WorkspaceSizeTable& minimumSizes)
+{
+    return node.subtreeValues<WorkspaceSize>(
+        [&](const Node::Member& member) { return leafMinimum(member, minimumSizes); },
+        [](const Node::Split& split, const WorkspaceSize& first, const WorkspaceSize& second) {
+            return combinedSize(first, second, split.axis, 0);
+        });
+}
+
+// Lays out the node whose minimum sits at `minimums[index]`; its children follow it in
+// pre-order, so nothing is recomputed per split.
+void appendFrames(const Node& node, std::size_t index, const Minimums& minimums, const WorkspaceRect& r,
                   std::vector<WorkspaceTile>& out)
 {
     if (const auto* member = node.asMember()) {
@@ -40,21 +58,22 @@ void appendFrames(const Node& node, const WorkspaceRect& r, const WorkspaceSizeT
         return;
     }
     const auto& split = *node.asSplit();
+    const auto [firstIndex, secondIndex] = Node::childPositions(minimums, index);
     const bool columns = split.axis == WorkspaceAxis::columns;
     const double length = columns ? r.width() : r.height();
-    const double m1 = alongAxis(minimumSize(split.first(), minimumSizes), split.axis);
-    const double m2 = alongAxis(minimumSize(split.second(), minimumSizes), split.axis);
+    const double m1 = alongAxis(minimums[firstIndex].value, split.axis);
+    const double m2 = alongAxis(minimums[secondIndex].value, split.axis);
     double e = std::round(split.ratio * length);
     if (e < m1)
         e = m1;
     if (e > length - m2)
         e = length - m2;
     if (columns) {
-        appendFrames(split.first(), {r.minX(), r.minY(), e, r.height()}, minimumSizes, out);
-        appendFrames(split.second(), {r.minX() + e, r.minY(), r.width() - e, r.height()}, minimumSizes, out);
+        appendFrames(split.first(), firstIndex, minimums, {r.minX(), r.minY(), e, r.height()}, out);
+        appendFrames(split.second(), secondIndex, minimums, {r.minX() + e, r.minY(), r.width() - e, r.height()}, out);
     } else {
-        appendFrames(split.first(), {r.minX(), r.maxY() - e, r.width(), e}, minimumSizes, out);
-        appendFrames(split.second(), {r.minX(), r.minY(), r.width(), r.height() - e}, minimumSizes, out);
+        appendFrames(split.first(), firstIndex, minimums, {r.minX(), r.maxY() - e, r.width(), e}, out);
+        appendFrames(split.second(), secondIndex, minimums, {r.minX(), r.minY(), r.width(), r.height() - e}, out);
     }
 }
 
@@ -69,25 +88,14 @@ std::vector<WorkspaceTile> tiles(const WorkspaceLayoutNodeDefinition& node, cons
 
 WorkspaceSize minimumSize(const WorkspaceLayoutNodeDefinition& node, const WorkspaceSizeTable& minimumSizes)
 {
-    if (const auto* member = node.asMember()) {
-        const auto entry = minimumSizes.find(member->layoutLeafID);
-        if (entry == minimumSizes.end())
-            return {};
-        return {std::ceil(entry->second.width), std::ceil(entry->second.height)};
-    }
-    const auto& split = *node.asSplit();
-    const WorkspaceSize a = minimumSize(split.first(), minimumSizes);
-    const WorkspaceSize b = minimumSize(split.second(), minimumSizes);
-    if (split.axis == WorkspaceAxis::columns)
-        return {a.width + b.width, std::max(a.height, b.height)};
-    return {std::max(a.width, b.width), a.height + b.height};
+    return subtreeMinimums(node, minimumSizes).front().value;
 }
 
 std::vector<WorkspaceTile> frames(const WorkspaceLayoutNodeDefinition& node, const WorkspaceRect& area,
                                   const WorkspaceSizeTable& minimumSizes)
 {
     std::vector<WorkspaceTile> result;
-    appendFrames(node, area, minimumSizes, result);
+    appendFrames(node, 0, subtreeMinimums(node, minimumSizes), area, result);
     return result;
 }
 

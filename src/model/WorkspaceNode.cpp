@@ -11,40 +11,20 @@ namespace Metrics = WorkspaceLayoutMetrics;
 
 namespace {
 
-double alongAxis(const WorkspaceSize& size, WorkspaceAxis axis)
-{
-    return axis == WorkspaceAxis::columns ? size.width : size.height;
-}
-
 double alongAxis(const WorkspaceRect& rect, WorkspaceAxis axis)
 {
     return axis == WorkspaceAxis::columns ? rect.width() : rect.height();
 }
 
-// The size of two children side by side (columns) or stacked (rows), with `gap` between them.
-WorkspaceSize combined(const WorkspaceSize& a, const WorkspaceSize& b, WorkspaceAxis axis, double gap)
+WorkspaceSize paneMinimum(const WorkspacePane& pane, const WorkspaceSizeTable& minimumWindowSizes)
 {
-    if (axis == WorkspaceAxis::columns)
-        return {a.width + b.width + gap, std::max(a.height, b.height)};
-    return {std::max(a.width, b.width), a.height + b.height + gap};
+    const auto stored = minimumWindowSizes.find(pane.id);
+    if (stored == minimumWindowSizes.end())
+        return Metrics::defaultMinimumTileSize;
+    return {stored->second.width, stored->second.height + Metrics::paneHeaderHeight};
 }
 
 } // namespace
-
-WorkspaceNode::Split::Split(QUuid id, WorkspaceAxis axis, double ratio, WorkspaceNode first, WorkspaceNode second)
-    : id(id)
-    , axis(axis)
-    , ratio(ratio)
-    , first_(std::make_shared<const WorkspaceNode>(std::move(first)))
-    , second_(std::make_shared<const WorkspaceNode>(std::move(second)))
-{
-}
-
-bool operator==(const WorkspaceNode::Split& a, const WorkspaceNode::Split& b)
-{
-    return a.id == b.id && a.axis == b.axis && a.ratio == b.ratio && a.first() == b.first()
-        && a.second() == b.second();
-}
 
 WorkspaceNode WorkspaceNode::split(QUuid id, WorkspaceAxis axis, double ratio, WorkspaceNode first,
                                    WorkspaceNode second)
@@ -54,45 +34,19 @@ WorkspaceNode WorkspaceNode::split(QUuid id, WorkspaceAxis axis, double ratio, W
 
 WorkspaceSize WorkspaceNode::minimumSize(const WorkspaceSizeTable& minimumWindowSizes) const
 {
-    if (const auto* pane = asPane()) {
-        const auto stored = minimumWindowSizes.find(pane->id);
-        if (stored == minimumWindowSizes.end())
-            return Metrics::defaultMinimumTileSize;
-        return {stored->second.width, stored->second.height + Metrics::paneHeaderHeight};
-    }
-    const auto& split = *asSplit();
-    return combined(split.first().minimumSize(minimumWindowSizes), split.second().minimumSize(minimumWindowSizes),
-                    split.axis, Metrics::dividerThickness);
+    if (const auto* pane = asPane())
+        return paneMinimum(*pane, minimumWindowSizes);
+    return subtreeMinimums(minimumWindowSizes).front().value;
 }
-
-namespace {
-
-void appendMinimums(const WorkspaceNode& node, const WorkspaceSizeTable& minimumWindowSizes,
-                    std::vector<WorkspaceNode::SubtreeMinimum>& out)
-{
-    const std::size_t slot = out.size();
-    out.emplace_back();
-    const auto* split = node.asSplit();
-    if (!split) {
-        out[slot].size = node.minimumSize(minimumWindowSizes);
-        return;
-    }
-    appendMinimums(split->first(), minimumWindowSizes, out);
-    const WorkspaceNode::SubtreeMinimum first = out[slot + 1];
-    appendMinimums(split->second(), minimumWindowSizes, out);
-    const WorkspaceNode::SubtreeMinimum second = out[slot + 1 + first.nodeCount];
-    out[slot] = {combined(first.size, second.size, split->axis, Metrics::dividerThickness),
-                 1 + first.nodeCount + second.nodeCount};
-}
-
-} // namespace
 
 std::vector<WorkspaceNode::SubtreeMinimum>
 WorkspaceNode::subtreeMinimums(const WorkspaceSizeTable& minimumWindowSizes) const
 {
-    std::vector<SubtreeMinimum> result;
-    appendMinimums(*this, minimumWindowSizes, result);
-    return result;
+    return subtreeValues<WorkspaceSize>(
+        [&](const Pane& pane) { return paneMinimum(pane, minimumWindowSizes); },
+        [](const Split& split, const WorkspaceSize& first, const WorkspaceSize& second) {
+            return combinedSize(first, second, split.axis, Metrics::dividerThickness);
+        });
 }
 
 double WorkspaceNode::firstExtent(double length, double ratio, double firstMinimum, double secondMinimum)
@@ -135,30 +89,8 @@ WorkspaceNode::Resized WorkspaceNode::resized(const WorkspaceSizeTable& tileSize
     // Two children without extent have no share to compute; 0 / 0 would leave a NaN ratio that
     // every later layout would spread into its frames.
     const double ratio = a + b > 0 ? a / (a + b) : split.ratio;
-    const WorkspaceSize size = combined(first.size, second.size, split.axis, Metrics::dividerThickness);
+    const WorkspaceSize size = combinedSize(first.size, second.size, split.axis, Metrics::dividerThickness);
     return {WorkspaceNode::split(split.id, split.axis, ratio, std::move(first.node), std::move(second.node)), size};
-}
-
-namespace {
-
-void appendPaneIDs(const WorkspaceNode& node, std::vector<QUuid>& out)
-{
-    if (const auto* pane = node.asPane()) {
-        out.push_back(pane->id);
-        return;
-    }
-    const auto& split = *node.asSplit();
-    appendPaneIDs(split.first(), out);
-    appendPaneIDs(split.second(), out);
-}
-
-} // namespace
-
-std::vector<QUuid> WorkspaceNode::paneIDs() const
-{
-    std::vector<QUuid> ids;
-    appendPaneIDs(*this, ids);
-    return ids;
 }
 
 bool WorkspaceNode::containsPane(const QUuid& paneID) const

@@ -4,63 +4,40 @@
 #include "model/WorkspaceAxis.h"
 #include "model/WorkspaceLayoutNodeDefinition.h"
 #include "model/WorkspaceSizeTable.h"
+#include "model/WorkspaceSplitTree.h"
 
 #include <QUuid>
 
-#include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace sorvan {
 
+// A pane of a live Scene panel: a leaf of its split tree.
+struct WorkspacePane {
+    QUuid id;
+    friend bool operator==(const WorkspacePane&, const WorkspacePane&) = default;
+};
+
 // The split tree of a live Scene panel: panes, and splits that divide their rectangle between
 // exactly two children. Nodes are immutable; copies share unchanged subtrees, and every edit
 // builds new nodes along the path it changes.
-class WorkspaceNode {
+class WorkspaceNode : public WorkspaceSplitTree<WorkspaceNode, WorkspacePane, &WorkspacePane::id> {
 public:
-    struct Pane {
-        QUuid id;
-        friend bool operator==(const Pane&, const Pane&) = default;
-    };
-
-    class Split {
-    public:
-        Split(QUuid id, WorkspaceAxis axis, double ratio, WorkspaceNode first, WorkspaceNode second);
-
-        QUuid id;
-        WorkspaceAxis axis;
-        double ratio; // share of first along the axis
-        const WorkspaceNode& first() const { return *first_; }
-        const WorkspaceNode& second() const { return *second_; }
-
-        // Ratios compare exactly.
-        friend bool operator==(const Split& a, const Split& b);
-
-    private:
-        std::shared_ptr<const WorkspaceNode> first_;
-        std::shared_ptr<const WorkspaceNode> second_;
-    };
-
-    WorkspaceNode(Pane pane) : case_(std::move(pane)) {}
-    WorkspaceNode(Split split) : case_(std::move(split)) {}
+    using Pane = WorkspacePane;
+    using WorkspaceSplitTree::WorkspaceSplitTree;
 
     static WorkspaceNode pane(QUuid id) { return Pane{id}; }
     static WorkspaceNode split(QUuid id, WorkspaceAxis axis, double ratio, WorkspaceNode first, WorkspaceNode second);
 
-    const std::variant<Pane, Split>& cases() const { return case_; }
-    const Pane* asPane() const { return std::get_if<Pane>(&case_); }
-    const Split* asSplit() const { return std::get_if<Split>(&case_); }
+    const Pane* asPane() const { return asLeaf(); }
 
     // The smallest tile this node needs: a pane its stored minimum window size plus the pane
     // header (the default tile size without one), a split both children plus the divider.
     WorkspaceSize minimumSize(const WorkspaceSizeTable& minimumWindowSizes) const;
     // The minimum size of every node of this tree with the number of nodes below and at it, in
-    // pre-order, each computed once from its children's: one pass, whatever the tree's shape.
-    struct SubtreeMinimum {
-        WorkspaceSize size;
-        std::size_t nodeCount = 1;
-    };
+    // pre-order, each computed once from its children's (see subtreeValues).
+    using SubtreeMinimum = Subtree<WorkspaceSize>;
     std::vector<SubtreeMinimum> subtreeMinimums(const WorkspaceSizeTable& minimumWindowSizes) const;
 
     // The extent of a split's first child along its axis in `rect`, in whole points: the ratio's
@@ -78,7 +55,7 @@ public:
     Resized resized(const WorkspaceSizeTable& tileSizes, const WorkspaceSizeTable& minimumWindowSizes) const;
 
     // Panes in order, first before second.
-    std::vector<QUuid> paneIDs() const;
+    std::vector<QUuid> paneIDs() const { return leafIDs(); }
     bool containsPane(const QUuid& paneID) const;
 
     // Every pane with that ID becomes `node`.
@@ -95,9 +72,6 @@ public:
     WorkspaceLayoutNodeDefinition definition() const;
 
     friend bool operator==(const WorkspaceNode&, const WorkspaceNode&) = default;
-
-private:
-    std::variant<Pane, Split> case_;
 };
 
 struct WorkspaceNode::Resized {

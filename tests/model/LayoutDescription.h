@@ -78,8 +78,7 @@ inline std::string describe(const WorkspaceLayoutNodeDefinition& node)
     if (const auto* member = node.asMember())
         return nameOf(member->layoutLeafID).toStdString();
     const auto& split = *node.asSplit();
-    const QString axis = split.axis == WorkspaceAxis::columns ? QStringLiteral("columns") : QStringLiteral("rows");
-    return (axis + QLatin1Char('(') + number(split.ratio) + QStringLiteral(", ")).toStdString() + describe(split.first())
+    return (axisText(split.axis) + QLatin1Char('(') + number(split.ratio) + QStringLiteral(", ")).toStdString() + describe(split.first())
         + ", " + describe(split.second()) + ")";
 }
 

@@ -70,8 +70,38 @@ TEST(WorkspaceNode, DefinitionKeepsIDsAxesRatiosAndOrder)
     const WorkspaceNode tree = threePanes();
     const WorkspaceLayoutNodeDefinition saved = tree.definition();
     EXPECT_EQ(describe(saved), "columns(0.3, A, rows(0.6, B, C))");
-    EXPECT_EQ(saved.asSplit()->splitID, tree.asSplit()->id);
-    EXPECT_EQ(saved.asSplit()->second().asSplit()->splitID, tree.asSplit()->second().asSplit()->id);
+    EXPECT_EQ(saved.asSplit()->id, tree.asSplit()->id);
+    EXPECT_EQ(saved.asSplit()->second().asSplit()->id, tree.asSplit()->second().asSplit()->id);
+}
+
+TEST(WorkspaceNode, SubtreeValuesListEveryNodeOnceInPreOrderWithItsChildrenFound)
+{
+    // Lopsided on both sides, so a child's position depends on its sibling's node count.
+    const WorkspaceNode tree = columns(0.3, rows(0.6, pane(A), columns(0.5, pane(B), pane(C))), pane(D));
+    int leafCalls = 0;
+    const auto values = tree.subtreeValues<std::string>(
+        [&](const WorkspaceNode::Pane& leaf) {
+            ++leafCalls;
+            return nameOf(leaf.id).toStdString();
+        },
+        [](const WorkspaceNode::Split& split, const std::string& first, const std::string& second) {
+            return axisText(split.axis).toStdString() + "(" + first + ", " + second + ")";
+        });
+
+    std::vector<std::pair<std::string, std::size_t>> listed;
+    for (const auto& value : values)
+        listed.emplace_back(value.value, value.nodeCount);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::size_t>>{{"columns(rows(A, columns(B, C)), D)", 7},
+                                                                       {"rows(A, columns(B, C))", 5},
+                                                                       {"A", 1},
+                                                                       {"columns(B, C)", 3},
+                                                                       {"B", 1},
+                                                                       {"C", 1},
+                                                                       {"D", 1}}));
+    EXPECT_EQ(leafCalls, 4);
+    EXPECT_EQ(WorkspaceNode::childPositions(values, 0), (std::pair<std::size_t, std::size_t>{1, 6}));
+    EXPECT_EQ(WorkspaceNode::childPositions(values, 1), (std::pair<std::size_t, std::size_t>{2, 3}));
+    EXPECT_EQ(WorkspaceNode::childPositions(values, 3), (std::pair<std::size_t, std::size_t>{4, 5}));
 }
 
 } // namespace
