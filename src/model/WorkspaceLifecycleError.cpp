@@ -55,14 +55,9 @@ QString WorkspaceLifecycleError::domain() const
     return QStringLiteral("Sorvan.WorkspaceLifecycleError");
 }
 
-long long WorkspaceLifecycleError::code() const
-{
-    return static_cast<long long>(case_.index());
-}
-
 L10n::Message WorkspaceLifecycleError::localizedDescription() const
 {
-    return std::visit(Describe{}, case_);
+    return std::visit(Describe{}, cases());
 }
 
 } // namespace sorvan

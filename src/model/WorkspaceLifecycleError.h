@@ -1,21 +1,16 @@
 #pragma once
 
-#include "foundation/Error.h"
-#include "foundation/VariantCase.h"
+#include "foundation/CaseError.h"
 
 #include <QString>
 #include <QUuid>
 
-#include <type_traits>
 #include <variant>
 
 namespace sorvan {
 
-// The failures of a Scene's life (apply, save, delete, locate, reopen). The texts a case
-// carries are already resolved when it is made; the description around them is looked up
-// each time it is read.
-class WorkspaceLifecycleError : public Error {
-public:
+// The cases of WorkspaceLifecycleError.
+struct WorkspaceLifecycleErrorCases {
     struct Unavailable {
         QString detail;
         friend bool operator==(const Unavailable&, const Unavailable&) = default;
@@ -55,13 +50,15 @@ public:
     using Case = std::variant<Unavailable, WorkspaceNotFound, OperationInProgress, MemberUnavailable,
                               RecoveryUnsupported, RecoveryVerificationFailed, CatalogIdentityUnavailable,
                               SnapshotFailed, InvalidName>;
+};
 
+// The failures of a Scene's life (apply, save, delete, locate, reopen). The texts a case
+// carries are already resolved when it is made; the description around them is looked up
+// each time it is read.
+class WorkspaceLifecycleError : public CaseError<WorkspaceLifecycleErrorCases> {
+public:
     // One of the nine cases, built in place.
-    template <class Alternative>
-        requires VariantAlternative<Alternative, Case>
-    explicit WorkspaceLifecycleError(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
-    {
-    }
+    using CaseError::CaseError;
 
     static WorkspaceLifecycleError unavailable(QString detail) { return WorkspaceLifecycleError(Unavailable{std::move(detail)}); }
     static WorkspaceLifecycleError workspaceNotFound(QUuid id) { return WorkspaceLifecycleError(WorkspaceNotFound{id}); }
@@ -88,20 +85,8 @@ public:
     static WorkspaceLifecycleError snapshotFailed(QString detail) { return WorkspaceLifecycleError(SnapshotFailed{std::move(detail)}); }
     static WorkspaceLifecycleError invalidName() { return WorkspaceLifecycleError(InvalidName{}); }
 
-    const Case& cases() const { return case_; }
-
     QString domain() const override;
-    // The case's position in declaration order.
-    long long code() const override;
     L10n::Message localizedDescription() const override;
-
-    friend bool operator==(const WorkspaceLifecycleError& a, const WorkspaceLifecycleError& b)
-    {
-        return a.case_ == b.case_;
-    }
-
-private:
-    Case case_;
 };
 
 } // namespace sorvan
