@@ -10,11 +10,13 @@
 namespace sorvan::L10n {
 namespace {
 
-const QString tableFileName = QStringLiteral("Localizable.strings");
+// Constant-initialised: a lookup may build the bundles while other files' statics are still
+// being initialised, before a QString here would be.
+constexpr QLatin1StringView tableFileName("Localizable.strings");
 
 QHash<QString, QString> readTable(const QString& directory)
 {
-    const QString fileName = QDir(directory).filePath(tableFileName);
+    const QString fileName = QDir(directory).filePath(QString(tableFileName));
     QFile file(fileName);
     if (!file.exists())
         return {};
