@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Json.h"
+#include "foundation/Unicode.h"
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "repository/WorkspaceMigrationValidation.h"
@@ -35,8 +36,10 @@ void validateDescriptor(const QUuid& workspaceID, const WorkspaceMemberDefinitio
                         const ReopenDescriptorValidating& descriptorValidator)
 {
     const ReopenDescriptor& descriptor = member.reopenDescriptor;
+    // Compared as the adapters compare them, so that the NFD form of an identifier from one
+    // source matches the NFC form of another.
     if (member.applicationBundleIdentifier.isEmpty()
-        || member.applicationBundleIdentifier != descriptor.applicationBundleIdentifier
+        || !canonicallyEqual(member.applicationBundleIdentifier, descriptor.applicationBundleIdentifier)
         || isBlank(descriptor.adapterID) || descriptor.schemaVersion < 1 || isBlank(descriptor.verificationStrategy))
         failForScene(QStringLiteral("Scene %1$@ 的成员应用标识与恢复描述不一致，或恢复描述信封无效"), workspaceID);
     try {

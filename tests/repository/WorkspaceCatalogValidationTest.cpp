@@ -214,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                      scene(d).members[0].applicationBundleIdentifier = QStringLiteral("com.example.Editor");
                  },
                  invalidScene(kEnvelope)},
+        RuleCase{"BundleIdentifierInAnotherNormalForm",
+                 [](auto& d) {
+                     scene(d).members[0].applicationBundleIdentifier = QStringLiteral("com.example.caf\u00E9");
+                     scene(d).members[0].reopenDescriptor.applicationBundleIdentifier =
+                         QStringLiteral("com.example.cafe\u0301");
+                 },
+                 std::nullopt},
         RuleCase{"EmptyBundleIdentifiers",
                  [](auto& d) {
                      scene(d).members[0].applicationBundleIdentifier.clear();
