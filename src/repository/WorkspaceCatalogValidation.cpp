@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <set>
 
 namespace sorvan::WorkspaceCatalogValidation {
@@ -91,12 +92,21 @@ void validateLayout(const WorkspaceDefinition& definition)
     }
 }
 
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// Every number must also be finite: the file cannot hold an infinite one, and a Scene that
+// passed here would fail only when it is saved.
 bool isUsablePlacement(const WorkspacePlacementDefinition& placement)
 {
     const WorkspacePoint& anchor = placement.normalizedAnchor;
-    const WorkspaceSize& captured = placement.capturedVisibleFrame.size;
-    return placement.containerSize.width > 0 && placement.containerSize.height > 0 && anchor.x >= 0
-        && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && captured.width > 0 && captured.height > 0;
+    const WorkspaceRect& captured = placement.capturedVisibleFrame;
+    return isPositiveFinite(placement.containerSize.width) && isPositiveFinite(placement.containerSize.height)
+        && anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && std::isfinite(captured.origin.x)
+        && std::isfinite(captured.origin.y) && isPositiveFinite(captured.size.width)
+        && isPositiveFinite(captured.size.height);
 }
 
 } // namespace
