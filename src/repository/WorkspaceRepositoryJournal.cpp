@@ -4,7 +4,6 @@
 #include "repository/WorkspaceRepository.h"
 
 #include "localisation/L10n.h"
-#include "model/WorkspaceCatalogDate.h"
 #include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceMigrationValidation.h"
 #include "repository/WorkspaceRepositoryError.h"
@@ -275,7 +274,7 @@ WorkspaceMigrationOperation WorkspaceRepository::resumeNow(const QUuid& operatio
     operation.executionSessionID = viewpoint.runtimeSessionID;
     operation.viewpointBefore = viewpoint;
     operation.finalVerification.reset();
-    operation.updatedAt = catalogDate(date);
+    operation.updatedAt = date;
     return commitOperation(std::move(next), index);
 }
 
