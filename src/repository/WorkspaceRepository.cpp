@@ -6,6 +6,7 @@
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
+#include "repository/WorkspaceValidationFailure.h"
 
 #include <limits>
 
@@ -134,6 +135,10 @@ WorkspaceCatalogDocument WorkspaceRepository::commitNow(const WorkspaceCatalogDo
     } catch (const json::EncodeError& error) {
         throw failedSave(error);
     }
+    // The loader refuses deeper text, so committing it would lose the whole catalog at the
+    // next start.
+    if (json::depth(value) > json::defaultMaxDepth)
+        validation::failInvalid(QStringLiteral("布局层级过深"));
     // The catalog in memory is what the loader makes of these bytes (dates in whole seconds,
     // above all), so it equals what a restart reads; and bytes it could not read are never
     // saved.

@@ -135,8 +135,9 @@ public:
     // Commits `document` as the next catalog: raises its catalogRevision (the caller keeps the
     // raised number even when a later step fails), validates, encodes and saves it, then
     // keeps it as saved, its dates cut to whole seconds, and hands that back in `document`.
-    // Throws revisionOverflow, the validation error unchanged, or saveFailed; on failure the
-    // file and the catalog in memory keep their old content. The caller must await it before
+    // Throws revisionOverflow, the validation error unchanged, invalidDocument when the
+    // encoded catalog nests deeper than a load accepts, or saveFailed; on failure the file
+    // and the catalog in memory keep their old content. The caller must await it before
     // touching `document` again.
     Task<void> persist(WorkspaceCatalogDocument& document);
 
@@ -154,9 +155,9 @@ private:
     // The steps of an operation; they run on the strand and never suspend.
     std::optional<WorkspaceCatalogDocument> readDocument() const;
     void persistNow(WorkspaceCatalogDocument& document);
-    // The one commit path: encodes a validated document, reads the bytes back as the loader
-    // would, saves them, and makes the document as read back the catalog in memory. Returns
-    // that document: `document` with every date cut to whole seconds.
+    // The one commit path: encodes a validated document, refuses it when the loader could not
+    // read it back, saves it, and makes the document as read back the catalog in memory.
+    // Returns that document: `document` with every date cut to whole seconds.
     WorkspaceCatalogDocument commitNow(const WorkspaceCatalogDocument& document);
     QString filePath() const;
 
