@@ -1,10 +1,12 @@
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 
+#include "foundation/Log.h"
 #include "repository/WorkspaceFileError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -31,6 +33,32 @@ Kind writeKind(QFileDevice::FileError error)
     }
 }
 
+// A save's temporary file: the catalog's name, a dot and six random letters or digits, as
+// QSaveFile names the file it renames over the catalog. A process killed between the two
+// steps leaves it behind, complete, and nothing else would ever remove it.
+bool isLeftoverSaveFile(const QString& name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QString::fromLatin1(JSONWorkspaceRepositoryStorage::fileName))
+        + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    return pattern.match(name).hasMatch();
+}
+
+void removeLeftoverSaveFiles(const QString& directory)
+{
+    const QDir folder(directory);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!isLeftoverSaveFile(name))
+            continue;
+        QFile file(folder.filePath(name));
+        if (file.remove())
+            logNotice(lcWorkspaceRepository(), "event=leftoverSaveFileRemoved name=%1", name);
+        else
+            logError(lcWorkspaceRepository(), "event=leftoverSaveFileKept name=%1 reason=%2", name, file.errorString());
+    }
+}
+
 } // namespace
 
 QUrl JSONWorkspaceRepositoryStorage::defaultDirectoryURL()
@@ -46,6 +74,7 @@ QUrl JSONWorkspaceRepositoryStorage::fileURL() const
 
 std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 {
+    removeLeftoverSaveFiles(m_directoryURL.toLocalFile());
     const QString path = fileURL().toLocalFile();
     const QFileInfo info(path);
     if (!info.exists())

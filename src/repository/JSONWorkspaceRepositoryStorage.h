@@ -18,7 +18,9 @@ public:
 
     QUrl directoryURL() const { return m_directoryURL; }
     QUrl fileURL() const override;
-    // Throws WorkspaceFileError when the item is a directory or cannot be read.
+    // First removes temporary files that an interrupted save left beside the catalog (only
+    // those: names of the catalog plus a dot and six letters or digits). Throws
+    // WorkspaceFileError when the item is a directory or cannot be read.
     std::optional<QByteArray> load() const override;
     // Creates the directory (and its parents) when missing, then writes a temporary file
     // beside the catalog, flushes it and renames it over the catalog, so a reader sees the old
