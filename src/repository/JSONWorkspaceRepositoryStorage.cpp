@@ -10,6 +10,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace sorvan {
 
 namespace {
@@ -59,6 +65,42 @@ void removeLeftoverSaveFiles(const QString& directory)
     }
 }
 
+// A new or renamed entry of a directory survives a power loss only once the directory itself
+// is synced; the file's own data QSaveFile has synced already.
+// Returns 0, or the system's error number.
+int syncDirectory(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int error = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
+    return error;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates the directory with its missing parents and syncs the parent of each one made.
+void makeDirectory(const QString& directory)
+{
+    QStringList missing; // the outermost last
+    for (QFileInfo info(directory); !info.exists(); info.setFile(info.absolutePath())) {
+        missing.append(info.absoluteFilePath());
+        if (info.isRoot())
+            break;
+    }
+    if (!QDir().mkpath(directory))
+        throw WorkspaceFileError(Kind::writeUnknown, directory, QStringLiteral("Cannot create the directory"));
+    for (auto made = missing.crbegin(); made != missing.crend(); ++made) {
+        const QString parent = QFileInfo(*made).absolutePath();
+        if (const int error = syncDirectory(parent))
+            throw WorkspaceFileError(Kind::writeUnknown, parent, systemErrorText(error));
+    }
+}
+
 } // namespace
 
 QUrl JSONWorkspaceRepositoryStorage::defaultDirectoryURL()
@@ -93,8 +135,7 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
 {
     const QString directory = m_directoryURL.toLocalFile();
-    if (!QDir().mkpath(directory))
-        throw WorkspaceFileError(Kind::writeUnknown, directory, QStringLiteral("Cannot create the directory"));
+    makeDirectory(directory);
     const QString path = fileURL().toLocalFile();
     // QSaveFile writes beside the target, flushes and renames; when anything fails it removes
     // its temporary file and leaves the target as it was.
@@ -108,6 +149,10 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     }
     if (!file.commit())
         throw WorkspaceFileError(writeKind(file.error()), path, file.errorString());
+    // The new file is the catalog now, for every reader; failing the save here would leave
+    // the repository holding a document older than the file.
+    if (const int error = syncDirectory(directory))
+        logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
 }
 
 } // namespace sorvan
