@@ -7,7 +7,7 @@
 #include "layout-picker/WindowLayoutSelection.h"
 #include "model/AccessibilityWindowIdentity.h"
 #include "platform/AccessibilityValue.h"
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
 #include "system/windows/WorkspaceWindowRaiseOperation.h"

@@ -5,7 +5,7 @@
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
 
 #include <QStringList>
@@ -103,8 +103,8 @@ Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindowOnActor(WindowLayoutSelec
     co_await raiseOnActor(id, emptyCheckpoint());
 
     const WorkspaceRect current = readFrame(id);
-    auto readScreens = [screens = environment_.spaceAccess.system.screens] {
-        return screens ? FinderWindowScreen::currentScreens(*screens) : std::vector<FinderWindowScreen>();
+    auto readScreens = [main = environment_.mainExecutor, screens = environment_.spaceAccess.system.screens] {
+        return screens ? FinderWindowScreen::currentScreens(main, *screens) : std::vector<FinderWindowScreen>();
     };
     const std::vector<FinderWindowScreen> screens = co_await environment_.mainExecutor.run(std::move(readScreens));
     LayoutPlacement layout = layoutPlacement(id, selection, current, screens);
