@@ -40,6 +40,15 @@ bool isReopenRequired(const std::exception_ptr& error)
     }
 }
 
+// Of the failures of one listing one is kept: a held reopen request gives way to any later
+// failure, any other held failure stays.
+void holdFailure(std::exception_ptr& deferred, std::exception_ptr failure)
+{
+    if (!deferred || isReopenRequired(deferred)) {
+        deferred = std::move(failure);
+    }
+}
+
 // Every field of a control error, for log lines.
 QString debugText(const WorkspaceControlError& error)
 {
@@ -141,9 +150,7 @@ std::vector<AccessibilityElement> WorkspaceWindowAccess::instanceWindowElements(
         } catch (const WorkspaceControlError& error) {
             logError(lcWorkspaceControl(), "supplemental window read pid=%1 attribute=%2 error=%3", processKey.pid,
                      attribute, debugText(error));
-            if (!deferred) {
-                deferred = std::make_exception_ptr(error);
-            }
+            holdFailure(deferred, std::make_exception_ptr(error));
         }
     }
 
@@ -162,10 +169,7 @@ void WorkspaceWindowAccess::listInspected(const WorkspaceWindowID& id, std::vect
     } catch (const Error& error) {
         const QString description = L10n::localizedDescription(error);
         if (std::exception_ptr outcome = confirmDisappearance(id, std::current_exception())) {
-            // A window that only needs reopening gives way to any other failure.
-            if (!deferred || isReopenRequired(deferred)) {
-                deferred = std::move(outcome);
-            }
+            holdFailure(deferred, std::move(outcome));
         }
         logError(lcWorkspaceControl(), logFormat, id.pid, id.windowID, description);
     }

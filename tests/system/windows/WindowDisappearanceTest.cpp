@@ -58,6 +58,28 @@ TEST_F(WindowEnumeration, KeepsOneFailureByTheMergeRule)
     }
 }
 
+// Two instances of one application: the first instance's window needs reopening, the second
+// instance cannot say which window has the focus. Its list is incomplete, so a complete
+// listing fails with that read, not with the reopen request.
+TEST_F(WindowEnumeration, AReopenRequestGivesWayToALaterInstancesFailedSupplementalRead)
+{
+    const sim::SimProcess second = sim().launchApp(QStringLiteral("com.example.notes"));
+    const sim::SimWindow other = sim().openWindow(second, {500, 500, 300, 200});
+    sim().desktop().updateWindow(other.number, [](sim::SimWindow& w) { w.title = QStringLiteral("Other"); });
+    sim().desktop().setWindowOrderedIn(back.number, false);
+    scriptWindow(back, Attribute::title, AXErrorCode::invalidUIElement);
+    sim::SimElementScript busy;
+    busy.readErrors[Attribute::focusedWindow] = AXErrorCode::cannotComplete;
+    sim().desktop().scriptApplicationElement(second.pid, busy);
+
+    EXPECT_EQ(outcome(false), QStringLiteral("Front, Other"));
+    EXPECT_EQ(outcome(true), QStringLiteral("error 读取 AXFocusedWindow -25204"));
+
+    // Without the second instance's failure the reopen request stands.
+    sim().desktop().scriptApplicationElement(second.pid, {});
+    EXPECT_EQ(outcome(true), QStringLiteral("reopen %1").arg(back.number));
+}
+
 TEST_F(WindowEnumeration, RetiresAWindowTheWindowServerNoLongerDescribes)
 {
     const WorkspaceWindowID gone = tokenOf(back);
