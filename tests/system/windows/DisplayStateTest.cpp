@@ -55,7 +55,7 @@ TEST_F(DisplayState, PassesAVisibleWindowAndRefusesAMinimisedOrHiddenOne)
         LogCapture log;
         if (c.detail.isEmpty()) {
             loop.runTask(access->verifyDisplayState(id, counting()));
-            loop.runTask(access->verifyDisplayStateForLayout(id));
+            loop.runTask(access->verifyDisplayState(id, std::nullopt));
             EXPECT_TRUE(log.records().empty());
         } else {
             const auto error = failureOf<WorkspaceControlError>(access->verifyDisplayState(id, counting()));
@@ -63,7 +63,7 @@ TEST_F(DisplayState, PassesAVisibleWindowAndRefusesAMinimisedOrHiddenOne)
             EXPECT_EQ(error.detail, c.detail);
             EXPECT_EQ(error.windowID, 1);
             EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
-            EXPECT_EQ(failureOf<WorkspaceControlError>(access->verifyDisplayStateForLayout(id)), error);
+            EXPECT_EQ(failureOf<WorkspaceControlError>(access->verifyDisplayState(id, std::nullopt)), error);
         }
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);

@@ -127,7 +127,7 @@ TEST_F(Presentation, PreparePresentationUnhidesBeforeItRestoresAndChangesOnlyWha
             sim().desktop().setWindowMinimized(window.number, c.minimized);
             sim().desktop().setApplicationHidden(app.pid, c.hidden);
             if (forLayout) {
-                loop.runTask(access->preparePresentationForLayout(id));
+                loop.runTask(access->preparePresentation(id, std::nullopt));
                 EXPECT_TRUE(seen.empty());
             } else {
                 loop.runTask(access->preparePresentation(id, recording()));
