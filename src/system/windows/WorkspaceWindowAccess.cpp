@@ -91,7 +91,7 @@ std::int32_t WorkspaceWindowAccess::issueToken(const WorkspaceApplication& appli
     // overflowed into a token that was issued before.
     if (!nextToken_) {
         failControl(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("分配窗口令牌"))), application, std::nullopt,
-                                   L10n::text(L10n::message("窗口令牌已用尽，请重新启动 Sorvan；PID=", pid))));
+                                          L10n::text(L10n::message("窗口令牌已用尽，请重新启动 Sorvan；PID=", pid))));
     }
     const std::int32_t token = *nextToken_;
     nextToken_ = token < std::numeric_limits<std::int32_t>::max() ? std::optional<std::int32_t>(token + 1) : std::nullopt;
@@ -192,14 +192,14 @@ AccessibilityElement WorkspaceWindowAccess::resolveElement(const WorkspaceWindow
     const RetainedElement* entry = retained(id);
     if (!entry || std::find(pids.begin(), pids.end(), id.pid) == pids.end()) {
         failControl(windowError(L10n::Message(QStringLiteral("定位窗口")), id,
-                       L10n::message("原窗口或进程已失效；预期 PID=", id.pid, "，当前 PID=", L10n::listText(pids))));
+                                L10n::message("原窗口或进程已失效；预期 PID=", id.pid, "，当前 PID=", L10n::listText(pids))));
     }
     if (id.processLaunchDate) {
         const std::optional<QDateTime> current = launchDate(id.pid);
         if (current && *current != *id.processLaunchDate) {
             failControl(windowError(L10n::Message(QStringLiteral("定位进程实例")), id,
-                           L10n::message("进程启动时间已变化；PID=", id.pid, "，原启动时间=", *id.processLaunchDate,
-                                         "，当前启动时间=", *current)));
+                                    L10n::message("进程启动时间已变化；PID=", id.pid, "，原启动时间=", *id.processLaunchDate,
+                                                  "，当前启动时间=", *current)));
         }
     }
     return entry->element;

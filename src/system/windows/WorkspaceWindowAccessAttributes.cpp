@@ -40,7 +40,7 @@ AccessibilityValue WorkspaceWindowAccess::copyAttribute(const AccessibilityEleme
     controlError(code, id, operation);
     if (!value) {
         failControl(WorkspaceControlError(operation, id.application, id.windowID,
-                                   L10n::text(L10n::Message(QStringLiteral("AX 成功回复缺少值")))));
+                                          L10n::text(L10n::Message(QStringLiteral("AX 成功回复缺少值")))));
     }
     return *value;
 }
@@ -53,7 +53,7 @@ bool WorkspaceWindowAccess::booleanAttribute(const AccessibilityElement& element
         return *flag;
     }
     failControl(WorkspaceControlError(readOperation(attribute), id.application, id.windowID,
-                               L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid))));
+                                      L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid))));
 }
 
 std::optional<AccessibilityValue> WorkspaceWindowAccess::optionalAttribute(const AccessibilityElement& element,

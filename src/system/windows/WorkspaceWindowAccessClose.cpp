@@ -21,7 +21,7 @@ constexpr int closeWaits = 60;
 
 // Presses the window's close button and watches until the window's own element turns
 // invalid: only that proves the close.
-Task<void> pressAndWatch(WorkspaceWindowAccess& access, const WorkspaceWindowID& window)
+Task<void> pressAndWatch(WorkspaceWindowAccess& access, WorkspaceWindowID window)
 {
     co_await checkCancellation();
     const AccessibilityElement element = access.resolveElement(window);

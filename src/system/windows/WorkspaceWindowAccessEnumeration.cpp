@@ -51,7 +51,7 @@ std::vector<AccessibilityElement> instanceWindowElements(WorkspaceWindowAccess& 
     std::optional<std::vector<AccessibilityElement>> elements = listed.elements();
     if (!elements) {
         failControl(windowError(L10n::Message(QStringLiteral("读取窗口列表")), processKey,
-                       L10n::Message(QStringLiteral("AXWindows 返回的类型不是窗口数组"))));
+                                L10n::Message(QStringLiteral("AXWindows 返回的类型不是窗口数组"))));
     }
     const std::size_t listedCount = elements->size();
 
@@ -68,7 +68,7 @@ std::vector<AccessibilityElement> instanceWindowElements(WorkspaceWindowAccess& 
             }
             if (value->typeID() != platform::AccessibilityTypeID::uiElement || !value->element()) {
                 failControl(windowError(readOperation(attribute), processKey,
-                               L10n::message("预期 AXUIElement，实际类型=", value->typeID())));
+                                        L10n::message("预期 AXUIElement，实际类型=", value->typeID())));
             }
             const AccessibilityElement window = value->element();
             const bool listedAlready = std::any_of(elements->begin(), elements->end(), [&](const AccessibilityElement& e) {
@@ -105,7 +105,7 @@ WorkspaceWindowMatch identityHints(WorkspaceWindowAccess& access, const Workspac
         const QString* text = value->text();
         if (!text) {
             failControl(windowError(readOperation(attributes[i]), window.id,
-                           L10n::message("预期字符串，实际类型=", value->typeID())));
+                                    L10n::message("预期字符串，实际类型=", value->typeID())));
         }
         hints[i] = *text;
     }

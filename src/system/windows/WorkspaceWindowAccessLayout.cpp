@@ -106,7 +106,7 @@ LayoutPlacement layoutPlacement(WorkspaceWindowAccess& access, const WorkspaceWi
         available ? selection.layoutTemplate.cellFrame(selection.cell, *available) : std::nullopt;
     if (!cell) {
         failControl(windowError(L10n::Message(QStringLiteral("调整布局")), id,
-                       L10n::Message(QStringLiteral("无法确定窗口所在屏幕的可用区域"))));
+                                L10n::Message(QStringLiteral("无法确定窗口所在屏幕的可用区域"))));
     }
 
     // Every later read is pinned to the one window-server window behind the element.
@@ -119,7 +119,7 @@ LayoutPlacement layoutPlacement(WorkspaceWindowAccess& access, const WorkspaceWi
             diagnostics.append(diagnosticText(diagnostic));
         }
         failControl(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验布局窗口身份"))), id.application,
-                                   id.windowID, diagnostics.join(QStringLiteral("；"))));
+                                          id.windowID, diagnostics.join(QStringLiteral("；"))));
     }
     const std::uint32_t windowServerID = *identityRead.value;
 
@@ -222,8 +222,8 @@ WindowLayoutObservation WorkspaceWindowAccess::windowServerBounds(const Workspac
         }
     }
     failControl(windowError(L10n::Message(QStringLiteral("读取布局实际位置")), id,
-                   L10n::message("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=", windowServerID,
-                                 "，PID=", id.pid)));
+                            L10n::message("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=", windowServerID,
+                                          "，PID=", id.pid)));
 }
 
 Task<void> WorkspaceWindowAccess::layoutResize(WorkspaceSize size, WorkspaceWindowID id)
