@@ -4,9 +4,24 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace sorvan::bench {
+
+// The test script runs every benchmark once with SORVAN_BENCH_QUICK set, only to prove it
+// still works: benchmarks shrink their fixtures and baselines then.
+inline bool quickRun()
+{
+    static const bool quick = std::getenv("SORVAN_BENCH_QUICK") != nullptr;
+    return quick;
+}
+
+// `full` rounds of a baseline, or one in a quick run.
+inline int baselineRounds(int full)
+{
+    return quickRun() ? 1 : full;
+}
 
 // Mean time of one call over a fixed number of rounds: the baseline each benchmark measures in
 // the same run, so that the reported ratio does not depend on how busy the machine is.

@@ -1,6 +1,7 @@
-// A text lookup should cost about what a plain hash lookup of its template plus one scan
-// costs: the tables are read once, nothing is searched or compiled per call. Reported as
-// the ratio of a lookup to that baseline, both measured in this run.
+// A text lookup should cost about what the plainest code doing the same work costs: a miss in
+// the language's table, a hash lookup in the English one, and the substitution of each
+// argument into the template. The tables are read once; nothing is searched or compiled per
+// call. Reported as the ratio of a lookup to that baseline, both measured in this run.
 #include "localisation/LanguageBundles.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include "BaselineRatio.h"
 
 #include <chrono>
 
@@ -27,6 +30,7 @@ struct Fixture {
     QTemporaryDir directory;
     L10n::LanguageBundles bundles;
     QHash<QString, QString> plainTable;
+    QHash<QString, QString> plainFrenchTable; // empty, as French has no table here
 
     Fixture()
     {
@@ -58,12 +62,18 @@ void BM_LocalizedString(benchmark::State& state)
     const QString key = keyNumber(entryCount / 2);
     const QStringList arguments{QStringLiteral("Safari"), QStringLiteral("2")};
 
-    // Baseline: the hash lookup and the copy of the template that any lookup must make.
-    constexpr int baselineRounds = 200000;
+    // Baseline: the same steps written plainly. A miss in the French table, the English
+    // template, and each positional placeholder replaced by its argument.
+    const int baselineRounds = bench::baselineRounds(200000);
+    const QStringList placeholders{QStringLiteral("%1$@"), QStringLiteral("%2$@")};
     const auto baselineStart = std::chrono::steady_clock::now();
     for (int round = 0; round < baselineRounds; ++round) {
-        QString copy = data.plainTable.value(key);
-        benchmark::DoNotOptimize(copy);
+        QString text = data.plainFrenchTable.value(key);
+        if (text.isNull())
+            text = data.plainTable.value(key);
+        for (qsizetype index = 0; index < placeholders.size(); ++index)
+            text.replace(placeholders[index], arguments[index]);
+        benchmark::DoNotOptimize(text);
     }
     const double baselineNs =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - baselineStart).count()

@@ -1,11 +1,16 @@
 // Every commit of the Scene repository validates the whole catalog, encodes it and rewrites the
-// file atomically, so its cost grows with the catalog. For a catalog of 1,000 Scenes of 5
-// members each, one commit is reported as a ratio to a plain parse plus pretty dump of the same
-// file's bytes measured in this run (the work any whole-file JSON store does); the ratio should
-// stay at or below 3. The start-up load of the same catalog is reported the same way.
+// file durably, so its cost grows with the catalog. For a catalog of 1,000 Scenes of 5 members
+// each, one commit is reported as a ratio to the floor of any whole-file JSON store: dumping
+// the same document with nlohmann and writing the same bytes the same durable way (a commit
+// never parses). Both run in every iteration, taking turns at going first, so load affects them
+// alike. A second benchmark reports where a commit's time goes. The start-up load of the same
+// catalog is reported against a parse plus dump of the file.
 #include "foundation/Json.h"
 #include "foundation/VirtualLoop.h"
+#include "foundation/JsonCodec.h"
 #include "model/WorkspaceCatalogDocument.h"
+#include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogValidation.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
@@ -26,7 +31,9 @@ namespace {
 
 using namespace sorvan;
 
-constexpr int sceneCount = 1000;
+// A quick run only proves the benchmark still works.
+const int sceneCount = bench::quickRun() ? 20 : 1000;
+const int commitIterations = bench::quickRun() ? 1 : 40;
 constexpr int membersPerScene = 5;
 
 QDateTime at(int seconds)
@@ -93,7 +100,7 @@ WorkspaceCatalogDocument catalog()
         document.completedOperations.push_back({QUuid::createUuid(), document.workspaces.back().workspaceID,
                                                 QByteArray(600, 'f'), std::uint64_t(i + 1), 1});
     }
-    document.catalogRevision = sceneCount;
+    document.catalogRevision = std::uint64_t(sceneCount);
     return document;
 }
 
@@ -119,10 +126,10 @@ struct Fixture {
     }
 };
 
-// The baseline: parse the file's bytes and dump them pretty again, nothing else.
+// The load's baseline: parse the file's bytes and dump them pretty again, nothing else.
 double parseAndDumpNs(const QByteArray& bytes)
 {
-    return bench::nanosecondsPerCall(5, [&] {
+    return bench::nanosecondsPerCall(bench::quickRun() ? 1 : 5, [&] {
         const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
         const std::string text = value.dump(2);
         benchmark::DoNotOptimize(text.data());
@@ -131,22 +138,104 @@ double parseAndDumpNs(const QByteArray& bytes)
 
 const bench::BaselineCounters counters{"ms_per_call", "baseline_ms", "ratio_to_parse_dump", 1e6};
 
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration total, benchmark::IterationCount iterations)
+{
+    return std::chrono::duration<double, std::milli>(total).count() / double(iterations);
+}
+
+template <typename Operation>
+void timed(Clock::duration& total, Operation&& operation)
+{
+    const auto start = Clock::now();
+    operation();
+    total += Clock::now() - start;
+}
+
+// Renames one Scene per call, so that every commit writes a new file.
+struct Renamer {
+    int change = 0;
+    void operator()(WorkspaceCatalogDocument& document)
+    {
+        WorkspaceDefinition& changed = document.workspaces[std::size_t(change % sceneCount)];
+        changed.name = QStringLiteral("Scene renamed %1").arg(++change);
+    }
+};
+
 void BM_CommitOneChange1000Scenes(benchmark::State& state)
 {
     Fixture fixture;
-    const double baselineNs = parseAndDumpNs(fixture.fileBytes());
     WorkspaceRepository repository(fixture.loop.executor(), fixture.directoryURL, fixture.validator,
                                    QUuid::createUuid());
     WorkspaceCatalogDocument document = fixture.loop.runTask(repository.latestDocument());
-    int change = 0;
-    bench::reportAgainstBaseline(state, baselineNs, counters, [&] {
-        WorkspaceDefinition& changed = document.workspaces[std::size_t(change % sceneCount)];
-        changed.name = QStringLiteral("Scene renamed %1").arg(++change);
-        fixture.loop.runTask(repository.persist(document));
-    });
+    // The baseline writes to a folder of its own, the same durable way the repository does.
+    QTemporaryDir baselineDirectory;
+    JSONWorkspaceRepositoryStorage baselineStorage(QUrl::fromLocalFile(baselineDirectory.path()));
+    Renamer rename;
+    Clock::duration commit{};
+    Clock::duration baseline{};
+    const auto timeCommit = [&] {
+        rename(document);
+        timed(commit, [&] { fixture.loop.runTask(repository.persist(document)); });
+    };
+    const auto timeBaseline = [&] {
+        const json::Value value = document.toJson();
+        timed(baseline, [&] {
+            const std::string text = value.dump(2);
+            baselineStorage.save(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+        });
+    };
+    bool commitFirst = true;
+    for (auto _ : state) {
+        if (commitFirst) {
+            timeCommit();
+            timeBaseline();
+        } else {
+            timeBaseline();
+            timeCommit();
+        }
+        commitFirst = !commitFirst;
+    }
+    state.counters["commit_ms"] = milliseconds(commit, state.iterations());
+    state.counters["baseline_ms"] = milliseconds(baseline, state.iterations());
+    state.counters["ratio_to_dump_write"] = milliseconds(commit, state.iterations()) / milliseconds(baseline, state.iterations());
     state.counters["file_mb"] = double(fixture.fileBytes().size()) / 1e6;
 }
-BENCHMARK(BM_CommitOneChange1000Scenes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitOneChange1000Scenes)->Unit(benchmark::kMillisecond)->Iterations(commitIterations);
+
+// The steps of a commit one by one, as shares of their sum: validation, conversion of the
+// records to a JSON value, encoding that value, and the durable write.
+void BM_CommitPhases1000Scenes(benchmark::State& state)
+{
+    Fixture fixture;
+    WorkspaceRepository repository(fixture.loop.executor(), fixture.directoryURL, fixture.validator,
+                                   QUuid::createUuid());
+    WorkspaceCatalogDocument document = fixture.loop.runTask(repository.latestDocument());
+    JSONWorkspaceRepositoryStorage storage(fixture.directoryURL);
+    Renamer rename;
+    Clock::duration validation{};
+    Clock::duration conversion{};
+    Clock::duration encoding{};
+    Clock::duration write{};
+    for (auto _ : state) {
+        rename(document);
+        timed(validation, [&] { WorkspaceCatalogValidation::validateDocument(document, *fixture.validator); });
+        json::Value value;
+        timed(conversion, [&] { value = document.toJson(); });
+        QByteArray bytes;
+        timed(encoding, [&] { bytes = json::encodePretty(value); });
+        timed(write, [&] { storage.save(bytes); });
+    }
+    const double total = milliseconds(validation + conversion + encoding + write, state.iterations());
+    const auto share = [&](Clock::duration phase) { return 100 * milliseconds(phase, state.iterations()) / total; };
+    state.counters["total_ms"] = total;
+    state.counters["validation_pct"] = share(validation);
+    state.counters["conversion_pct"] = share(conversion);
+    state.counters["encoding_pct"] = share(encoding);
+    state.counters["write_pct"] = share(write);
+}
+BENCHMARK(BM_CommitPhases1000Scenes)->Unit(benchmark::kMillisecond)->Iterations(commitIterations);
 
 void BM_LoadCatalog1000Scenes(benchmark::State& state)
 {

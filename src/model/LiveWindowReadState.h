@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/VariantCase.h"
+
 #include <QString>
 
 #include <type_traits>
@@ -30,7 +32,7 @@ public:
 
     // One of the three cases, built in place.
     template <class Alternative>
-        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+        requires VariantAlternative<Alternative, Case>
     LiveWindowReadState(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
     {
     }

@@ -14,16 +14,22 @@ WorkspaceRect WorkspaceLayout::contentRect() const
     return {inset, inset, frame.width() - 2 * inset, frame.height() - Metrics::titleStripHeight - 2 * inset};
 }
 
-void WorkspaceLayout::tileLayout(const WorkspaceNode& node, const WorkspaceRect& rect,
-                                 std::vector<WorkspaceTile>& tiles, std::vector<WorkspaceDivider>& dividers) const
+namespace {
+
+// Lays out the node whose minimum sits at `minimums[index]`; its children follow it in
+// pre-order, so nothing is recomputed per split.
+void layOut(const WorkspaceNode& node, std::size_t index, const std::vector<WorkspaceNode::SubtreeMinimum>& minimums,
+            const WorkspaceRect& rect, std::vector<WorkspaceTile>& tiles, std::vector<WorkspaceDivider>& dividers)
 {
     if (const auto* pane = node.asPane()) {
         tiles.push_back({pane->id, rect});
         return;
     }
     const auto& split = *node.asSplit();
-    const WorkspaceSize firstMinimum = split.first().minimumSize(minimumWindowSizes);
-    const WorkspaceSize secondMinimum = split.second().minimumSize(minimumWindowSizes);
+    const std::size_t firstIndex = index + 1;
+    const std::size_t secondIndex = firstIndex + minimums[firstIndex].nodeCount;
+    const WorkspaceSize firstMinimum = minimums[firstIndex].size;
+    const WorkspaceSize secondMinimum = minimums[secondIndex].size;
     const double bar = Metrics::dividerThickness;
     WorkspaceRect first;
     WorkspaceRect divider;
@@ -47,8 +53,16 @@ void WorkspaceLayout::tileLayout(const WorkspaceNode& node, const WorkspaceRect&
         second = {rect.minX(), rect.minY(), rect.width(), (rect.maxY() - e - bar) - rect.minY()};
     }
     dividers.push_back({split.id, split.axis, divider, rect, m1, m2});
-    tileLayout(split.first(), first, tiles, dividers);
-    tileLayout(split.second(), second, tiles, dividers);
+    layOut(split.first(), firstIndex, minimums, first, tiles, dividers);
+    layOut(split.second(), secondIndex, minimums, second, tiles, dividers);
+}
+
+} // namespace
+
+void WorkspaceLayout::tileLayout(const WorkspaceNode& node, const WorkspaceRect& rect,
+                                 std::vector<WorkspaceTile>& tiles, std::vector<WorkspaceDivider>& dividers) const
+{
+    layOut(node, 0, node.subtreeMinimums(minimumWindowSizes), rect, tiles, dividers);
 }
 
 WorkspaceLayout::Arrangement WorkspaceLayout::arrangement() const

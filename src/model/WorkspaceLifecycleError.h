@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "foundation/VariantCase.h"
 
 #include <QString>
 #include <QUuid>
@@ -57,7 +58,7 @@ public:
 
     // One of the nine cases, built in place.
     template <class Alternative>
-        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+        requires VariantAlternative<Alternative, Case>
     explicit WorkspaceLifecycleError(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
     {
     }

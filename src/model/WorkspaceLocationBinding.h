@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Json.h"
+#include "foundation/VariantCase.h"
 #include "model/WorkspaceLocationEvidence.h"
 #include "system/spaces/records/WorkspaceSpaceRead.h"
 #include "system/spaces/records/WorkspaceSpaceTopology.h"
@@ -34,7 +35,7 @@ public:
     WorkspaceLocationBinding() = default;
     // One of the three cases, built in place.
     template <class Alternative>
-        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+        requires VariantAlternative<Alternative, Case>
     WorkspaceLocationBinding(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
     {
     }

@@ -65,6 +65,36 @@ WorkspaceSize WorkspaceNode::minimumSize(const WorkspaceSizeTable& minimumWindow
                     split.axis, Metrics::dividerThickness);
 }
 
+namespace {
+
+void appendMinimums(const WorkspaceNode& node, const WorkspaceSizeTable& minimumWindowSizes,
+                    std::vector<WorkspaceNode::SubtreeMinimum>& out)
+{
+    const std::size_t slot = out.size();
+    out.emplace_back();
+    const auto* split = node.asSplit();
+    if (!split) {
+        out[slot].size = node.minimumSize(minimumWindowSizes);
+        return;
+    }
+    appendMinimums(split->first(), minimumWindowSizes, out);
+    const WorkspaceNode::SubtreeMinimum first = out[slot + 1];
+    appendMinimums(split->second(), minimumWindowSizes, out);
+    const WorkspaceNode::SubtreeMinimum second = out[slot + 1 + first.nodeCount];
+    out[slot] = {combined(first.size, second.size, split->axis, Metrics::dividerThickness),
+                 1 + first.nodeCount + second.nodeCount};
+}
+
+} // namespace
+
+std::vector<WorkspaceNode::SubtreeMinimum>
+WorkspaceNode::subtreeMinimums(const WorkspaceSizeTable& minimumWindowSizes) const
+{
+    std::vector<SubtreeMinimum> result;
+    appendMinimums(*this, minimumWindowSizes, result);
+    return result;
+}
+
 double WorkspaceNode::firstExtent(double length, double ratio, double firstMinimum, double secondMinimum)
 {
     const double total = std::max(length - Metrics::dividerThickness, 1.0);

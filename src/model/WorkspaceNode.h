@@ -55,6 +55,13 @@ public:
     // The smallest tile this node needs: a pane its stored minimum window size plus the pane
     // header (the default tile size without one), a split both children plus the divider.
     WorkspaceSize minimumSize(const WorkspaceSizeTable& minimumWindowSizes) const;
+    // The minimum size of every node of this tree with the number of nodes below and at it, in
+    // pre-order, each computed once from its children's: one pass, whatever the tree's shape.
+    struct SubtreeMinimum {
+        WorkspaceSize size;
+        std::size_t nodeCount = 1;
+    };
+    std::vector<SubtreeMinimum> subtreeMinimums(const WorkspaceSizeTable& minimumWindowSizes) const;
 
     // The extent of a split's first child along its axis in `rect`, in whole points: the ratio's
     // share, kept within both children's minimums; when the minimums do not fit, the space is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "foundation/VariantCase.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
 
 #include <QString>
@@ -103,7 +104,7 @@ public:
 
     // One of the sixteen cases, built in place.
     template <class Alternative>
-        requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+        requires VariantAlternative<Alternative, Case>
     explicit WorkspaceRepositoryError(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
     {
     }

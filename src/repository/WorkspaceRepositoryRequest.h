@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Json.h"
+#include "foundation/VariantCase.h"
 #include "model/WorkspaceDefinition.h"
 
 #include <QUuid>
@@ -33,7 +34,7 @@ struct WorkspaceRepositoryRequest {
 
         Change() = default;
         template <class Alternative>
-            requires std::is_constructible_v<Case, std::in_place_type_t<Alternative>, Alternative>
+            requires VariantAlternative<Alternative, Case>
         Change(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
         {
         }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvan {
 
@@ -101,10 +102,12 @@ std::vector<std::uint64_t> orderedSpaces(const std::vector<std::uint64_t>& space
     std::vector<std::uint64_t> ordered(spaceIDs.begin(), spaceIDs.end());
     std::sort(ordered.begin(), ordered.end());
     ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
-    std::stable_sort(ordered.begin(), ordered.end(), [&](std::uint64_t a, std::uint64_t b) {
-        return positionOf(unique, a).value_or(qsizetype(unique.size()))
-               < positionOf(unique, b).value_or(qsizetype(unique.size()));
-    });
+    // By position, then by ID: the IDs are unique, so this is the stable order without
+    // std::stable_sort's deprecated temporary buffer.
+    const auto key = [&](std::uint64_t id) {
+        return std::pair(positionOf(unique, id).value_or(qsizetype(unique.size())), id);
+    };
+    std::sort(ordered.begin(), ordered.end(), [&](std::uint64_t a, std::uint64_t b) { return key(a) < key(b); });
     return ordered;
 }
 

@@ -16,7 +16,6 @@ const QByteArray wanted = "__ZL7performP9Operation";
 constexpr std::uint64_t wantedValue = SimMachOImage::defaultTextAddress + 0x2F10;
 constexpr std::int64_t slide = 0x34A8000;
 constexpr std::uint64_t fileOffset = SimMachOImage::defaultLinkEditFileOffset;
-constexpr std::uint32_t symbolTable = 0x2;
 
 // A well-formed image: __TEXT, __LINKEDIT, then the symbol table of two symbols, the wanted
 // one second.
