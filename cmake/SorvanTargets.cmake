@@ -1,15 +1,25 @@
 # Each source folder is one library target; its sources are the .cpp/.h files of that
 # folder (not of subfolders, which are targets of their own).
+#   DEPENDS          targets its headers expose to its users (linked PUBLIC)
+#   PRIVATE_DEPENDS  targets only its sources use (linked PRIVATE)
+#   QT               Qt modules, linked PUBLIC: Qt types appear in the headers
 function(sorvan_library target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;QT;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;QT;EXTRA_SOURCES" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${_sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   foreach(_qt IN LISTS ARG_QT)
     target_link_libraries(${target} PUBLIC Qt6::${_qt})
   endforeach()
+  # Every library uses the foundation, and with SORVAN_PCH compiles with its precompiled
+  # header, so with the definitions it passes on: users of the library need them as well.
+  if(NOT target STREQUAL "sorvan_foundation")
+    target_link_libraries(${target} PUBLIC sorvan_foundation)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SORVAN_LIBRARIES ${target})
+  set_target_properties(${target} PROPERTIES SORVAN_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   if(SORVAN_PCH AND NOT target STREQUAL "sorvan_foundation")
     target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
   endif()
@@ -29,4 +39,47 @@ function(sorvan_test target)
     # Test discovery splits every list, so each property carries a single variable.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}")
+endfunction()
+
+# Writes the library graph the layering test reads: for every library its folder and its
+# PUBLIC and PRIVATE links, and the header folders of the Qt modules that only views may use.
+# Call once, after every library is defined.
+function(sorvan_write_target_graph path)
+  get_property(_libraries GLOBAL PROPERTY SORVAN_LIBRARIES)
+  set(_json "{}")
+  set(_targets "{}")
+  foreach(_target IN LISTS _libraries)
+    get_target_property(_folder ${_target} SORVAN_FOLDER)
+    file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${_folder})
+    get_target_property(_all ${_target} LINK_LIBRARIES)
+    get_target_property(_interface ${_target} INTERFACE_LINK_LIBRARIES)
+    # A static library passes its PRIVATE links on as $<LINK_ONLY:...>: linked, not usable.
+    set(_public "[]")
+    set(_private "[]")
+    foreach(_dependency IN LISTS _all)
+      list(FIND _interface ${_dependency} _index)
+      if(_index EQUAL -1)
+        string(JSON _length LENGTH "${_private}")
+        string(JSON _private SET "${_private}" ${_length} "\"${_dependency}\"")
+      else()
+        string(JSON _length LENGTH "${_public}")
+        string(JSON _public SET "${_public}" ${_length} "\"${_dependency}\"")
+      endif()
+    endforeach()
+    string(JSON _targets SET "${_targets}" ${_target}
+           "{\"folder\": \"${_folder}\", \"public\": ${_public}, \"private\": ${_private}}")
+  endforeach()
+  string(JSON _json SET "${_json}" targets "${_targets}")
+  set(_viewModules "[]")
+  foreach(_module IN ITEMS Gui Widgets Svg)
+    get_target_property(_directories Qt6::${_module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(_directory IN LISTS _directories)
+      if(_directory MATCHES "/Qt${_module}$")
+        string(JSON _length LENGTH "${_viewModules}")
+        string(JSON _viewModules SET "${_viewModules}" ${_length} "\"${_directory}\"")
+      endif()
+    endforeach()
+  endforeach()
+  string(JSON _json SET "${_json}" viewOnlyQtHeaderFolders "${_viewModules}")
+  file(WRITE ${path} "${_json}\n")
 endfunction()

@@ -4,6 +4,9 @@
 #include "foundation/Task.h"
 
 #include <concepts>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 
 namespace sorvan {
@@ -14,9 +17,22 @@ namespace sorvan {
 // main actor, so a test can hand in its own.
 class MainExecutor {
 public:
-    explicit MainExecutor(Executor executor) : executor_(std::move(executor)) {}
+    // Made on the thread that runs the main actor: the Qt thread in the program, the test
+    // thread in tests.
+    explicit MainExecutor(Executor executor) : executor_(std::move(executor)), thread_(std::this_thread::get_id()) {}
 
     const Executor& executor() const { return executor_; }
+
+    // Whether the calling code runs on the main actor's thread.
+    bool isCurrent() const { return std::this_thread::get_id() == thread_; }
+
+    // For operations reserved to the main actor: throws std::logic_error naming `operation`
+    // when called on another thread, as actors do for their own synchronous operations.
+    void requireCurrent(const char* operation) const
+    {
+        if (!isCurrent())
+            throw std::logic_error(std::string(operation) + " runs only on the main actor");
+    }
 
     // Runs body on the main actor and resumes the caller on its own executor, exactly like
     // Actor::onActor (an async body may interleave with other main-actor work at its awaits).
@@ -29,6 +45,7 @@ public:
 
 private:
     Executor executor_;
+    std::thread::id thread_;
 };
 
 } // namespace sorvan

@@ -1,11 +1,6 @@
 #include "localisation/Localization.h"
 
 #include "foundation/Log.h"
-#include "platform/ApplicationNotifications.h"
-#include "platform/InMemoryUserDefaults.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PreferredLanguages.h"
-#include "platform/UserDefaults.h"
 
 #include <atomic>
 
@@ -23,44 +18,13 @@ void keepForever(std::shared_ptr<Localization> localization)
 
 } // namespace
 
-const QString Localization::languageDidChangeNotification = QStringLiteral("SorvanLanguageDidChange");
-const QString Localization::appLanguageKey = QStringLiteral("appLanguage");
-
-std::shared_ptr<Localization> Localization::create(std::shared_ptr<platform::UserDefaults> defaults,
-                                                   std::shared_ptr<platform::PreferredLanguages> preferredLanguages,
-                                                   std::shared_ptr<platform::NotificationCenter> center)
+Localization::Localization(AppLanguage language)
+    : resolved_(language == AppLanguage::system ? AppLanguage::english : language)
+    , registrar_(resolved_)
 {
-    std::shared_ptr<Localization> localization(
-        new Localization(std::move(defaults), std::move(preferredLanguages), std::move(center)));
-    localization->installObservers();
-    return localization;
-}
-
-Localization::Localization(std::shared_ptr<platform::UserDefaults> defaults,
-                           std::shared_ptr<platform::PreferredLanguages> preferredLanguages,
-                           std::shared_ptr<platform::NotificationCenter> center)
-    : defaults_(std::move(defaults)), preferredLanguages_(std::move(preferredLanguages)), center_(std::move(center))
-{
-    resolved_ = decide();
-    registrar_.set(resolved_);
 }
 
 Localization::~Localization() = default;
-
-void Localization::installObservers()
-{
-    if (!center_)
-        return;
-    const std::weak_ptr<Localization> weakSelf = weak_from_this();
-    const auto refreshIfAlive = [weakSelf](const platform::Notification&) {
-        if (const auto self = weakSelf.lock())
-            self->refresh();
-    };
-    observers_.push_back(center_->addObserver(platform::UserDefaults::didChangeNotification, nullptr, refreshIfAlive));
-    observers_.push_back(
-        center_->addObserver(platform::ApplicationNotifications::currentLocaleDidChange, nullptr, refreshIfAlive));
-    observers_.push_back(center_->addObserver(platform::ApplicationNotifications::didBecomeActive, nullptr, refreshIfAlive));
-}
 
 Localization& Localization::shared()
 {
@@ -69,9 +33,8 @@ Localization& Localization::shared()
     std::lock_guard guard(sharedMutex);
     if (const auto* instance = sharedInstance.load(std::memory_order_acquire))
         return **instance;
-    logInfo(lcLocalization(), "event=sharedCreatedWithoutInstall defaults=inMemory");
-    auto fallback = create(std::make_shared<platform::InMemoryUserDefaults>(),
-                           std::make_shared<platform::SystemPreferredLanguages>(), nullptr);
+    auto fallback = std::make_shared<Localization>();
+    logInfo(lcLocalization(), "event=sharedCreatedWithoutInstall language=%1", code(fallback->resolved()));
     keepForever(fallback);
     return *fallback;
 }
@@ -128,33 +91,19 @@ AppLanguage Localization::resolveLanguage(const std::optional<QString>& stored, 
     return AppLanguage::english;
 }
 
-AppLanguage Localization::decide() const
-{
-    return resolveLanguage(defaults_->string(appLanguageKey), preferredLanguages_->preferredLanguages());
-}
-
-void Localization::refresh()
-{
-    const AppLanguage decided = decide();
-    if (decided == resolved())
-        return;
-    {
-        std::lock_guard guard(lock_);
-        resolved_ = decided;
-    }
-    logInfo(lcLocalization(), "event=languageChanged language=%1", code(decided));
-    registrar_.set(decided);
-    if (center_)
-        center_->post(languageDidChangeNotification, this);
-}
-
-void Localization::setPreferredLanguage(AppLanguage language)
+bool Localization::setResolved(AppLanguage language)
 {
     if (language == AppLanguage::system)
-        defaults_->remove(appLanguageKey);
-    else
-        defaults_->set(appLanguageKey, code(language));
-    refresh();
+        return false;
+    {
+        std::lock_guard guard(lock_);
+        if (resolved_ == language)
+            return false;
+        resolved_ = language;
+    }
+    logInfo(lcLocalization(), "event=languageChanged language=%1", code(language));
+    registrar_.set(language);
+    return true;
 }
 
 ObservationToken Localization::observeResolved(std::function<void(AppLanguage)> observer)

@@ -4,8 +4,6 @@
 
 #include <QSysInfo>
 
-#include <mutex>
-
 namespace sorvan::platform {
 
 namespace {
@@ -112,14 +110,6 @@ public:
     bool openURL(const QUrl&) override { return false; }
 };
 
-std::mutex sharedMutex;
-
-WindowSystem& sharedStorage()
-{
-    static WindowSystem system = WindowSystem::withoutWindowServer();
-    return system;
-}
-
 } // namespace
 
 WindowSystem WindowSystem::withoutWindowServer()
@@ -129,18 +119,6 @@ WindowSystem WindowSystem::withoutWindowServer()
                         std::make_shared<HostProcessInformation>(), std::make_shared<NoLoadedImages>(),
                         std::make_shared<NoObjectRuntime>(), std::make_shared<UntrustedAccessibility>(),
                         std::make_shared<EmptyWorkspace>()};
-}
-
-WindowSystem WindowSystem::shared()
-{
-    std::lock_guard lock(sharedMutex);
-    return sharedStorage();
-}
-
-void WindowSystem::installShared(WindowSystem system)
-{
-    std::lock_guard lock(sharedMutex);
-    sharedStorage() = std::move(system);
 }
 
 } // namespace sorvan::platform

@@ -14,8 +14,9 @@
 
 namespace sorvan::platform {
 
-// The window-system facilities one process works with. The program installs one at start
-// (the simulated desktop on this tree); code under test is handed its own.
+// The window-system facilities one process works with. The composition root makes them (the
+// simulated desktop on this tree) and hands them to what needs them; code under test is
+// handed its own. There is no process-wide instance.
 struct WindowSystem {
     std::shared_ptr<DynamicLoader> loader;
     std::shared_ptr<WindowList> windowList;
@@ -26,12 +27,6 @@ struct WindowSystem {
     std::shared_ptr<ObjectRuntime> objectRuntime;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<SystemWorkspace> workspace;
-
-    // The process's facilities. Until one is installed: the system loader and a window
-    // server that lists no window, display or screen.
-    static WindowSystem shared();
-    // Replaces the process's facilities; call before anything reads them.
-    static void installShared(WindowSystem system);
 
     // The facilities of a system without a window server: no accessibility trust and no
     // running application.

@@ -2,8 +2,6 @@
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/StringInterpolation.h"
-#include "platform/InMemoryUserDefaults.h"
-#include "platform/PreferredLanguages.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +14,7 @@ class SharedLocalization : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(Localization::installShared(Localization::create(
-            std::make_shared<platform::InMemoryUserDefaults>(),
-            std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("zh-Hans-CN")}), nullptr)));
+        ASSERT_TRUE(Localization::installShared(std::make_shared<Localization>(AppLanguage::simplifiedChinese)));
     }
 };
 const auto* const sharedLocalization = ::testing::AddGlobalTestEnvironment(new SharedLocalization);
@@ -32,19 +28,17 @@ public:
 
 TEST(L10nText, ResolvesInTheSharedLanguageInEffectAtEachCall)
 {
-    EXPECT_FALSE(Localization::installShared(Localization::create(
-        std::make_shared<platform::InMemoryUserDefaults>(), std::make_shared<platform::InMemoryPreferredLanguages>(),
-        nullptr)));
+    EXPECT_FALSE(Localization::installShared(std::make_shared<Localization>()));
 
     const L10n::Message followSystem(QStringLiteral("跟随系统"));
     const SampleError error;
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     EXPECT_EQ(L10n::text(followSystem), QStringLiteral("Follow System"));
     EXPECT_EQ(displayName(AppLanguage::system), QStringLiteral("Follow System"));
     // The description carries a ready text: it reads the same in every language.
     EXPECT_EQ(L10n::localizedDescription(error), QStringLiteral("跟随系统"));
 
-    Localization::shared().setPreferredLanguage(AppLanguage::system);
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
     EXPECT_EQ(Localization::shared().resolved(), AppLanguage::simplifiedChinese);
     EXPECT_EQ(L10n::text(followSystem), QStringLiteral("跟随系统"));
     EXPECT_EQ(L10n::text(followSystem, AppLanguage::german), QStringLiteral("System folgen"));

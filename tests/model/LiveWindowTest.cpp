@@ -24,8 +24,8 @@ LiveWindow sampleWindow(const QDateTime& observedAt)
 
 class LiveWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese); }
-    void TearDown() override { Localization::shared().setPreferredLanguage(AppLanguage::system); }
+    void SetUp() override { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    void TearDown() override { Localization::shared().setResolved(AppLanguage::english); }
 };
 
 TEST_F(LiveWindowTest, StartsWithTheThreeFactsNotYetReadAndTheClocksTime)
@@ -41,7 +41,7 @@ TEST_F(LiveWindowTest, StartsWithTheThreeFactsNotYetReadAndTheClocksTime)
     EXPECT_EQ(fromClock.onScreenState, WindowBooleanState::unknown(QStringLiteral("尚未读取系统可见性")));
 
     // The reasons are resolved when the record is made and keep that language.
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     const LiveWindow english = sampleWindow(kObserved);
     EXPECT_EQ(english.minimizedState,
               WindowBooleanState::unknown(

@@ -20,8 +20,8 @@ WindowBooleanState U(const char* reason)
 // machine's own choice back afterwards.
 class WindowListingEligibilityTest : public ::testing::Test {
 protected:
-    void SetUp() override { Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese); }
-    void TearDown() override { Localization::shared().setPreferredLanguage(AppLanguage::system); }
+    void SetUp() override { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    void TearDown() override { Localization::shared().setResolved(AppLanguage::english); }
 };
 
 struct RuleCase {
@@ -91,7 +91,7 @@ TEST_F(WindowListingEligibilityTest, AReasonKeepsTheLanguageItWasEvaluatedIn)
     const WindowListingEligibility chinese = WindowListingEligibility::evaluate(T, F, T, T, T);
     EXPECT_EQ(chinese, WindowListingEligibility::excluded(QStringLiteral("应用窗口已隐藏")));
 
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     const WindowListingEligibility english = WindowListingEligibility::evaluate(T, F, T, T, T);
     EXPECT_EQ(chinese, WindowListingEligibility::excluded(QStringLiteral("应用窗口已隐藏")));
     EXPECT_EQ(english, WindowListingEligibility::excluded(L10n::text(L10n::Message(QStringLiteral("应用窗口已隐藏")),

@@ -24,8 +24,8 @@ const WorkspaceRepositoryFailureDetail kDetail{QStringLiteral("NSCocoaErrorDomai
 // the machine's own choice back afterwards.
 class WorkspaceRepositoryErrorTest : public ::testing::Test {
 protected:
-    void SetUp() override { Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese); }
-    void TearDown() override { Localization::shared().setPreferredLanguage(AppLanguage::system); }
+    void SetUp() override { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    void TearDown() override { Localization::shared().setResolved(AppLanguage::english); }
 };
 
 struct DescriptionCase {
@@ -93,7 +93,7 @@ TEST_F(WorkspaceRepositoryErrorTest, TheDescriptionFollowsALanguageSwitchBetween
     const E unreadable = thrown(E::readFailed(kPath, kDetail));
     const E overflow = thrown(E::revisionOverflow());
 
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     // The reason and the failure detail's description keep the language they were made in.
     EXPECT_EQ(L10n::localizedDescription(invalid), QStringLiteral("The Scene catalog is invalid: 第 2 个成员缺少布局叶"));
     EXPECT_EQ(L10n::localizedDescription(conflict),
@@ -103,7 +103,7 @@ TEST_F(WorkspaceRepositoryErrorTest, TheDescriptionFollowsALanguageSwitchBetween
                   + QStringLiteral("): NSCocoaErrorDomain -1, 文件已损坏"));
     EXPECT_EQ(L10n::localizedDescription(overflow), QStringLiteral("The Scene catalog revision number has overflowed"));
 
-    Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese);
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
     EXPECT_EQ(L10n::localizedDescription(conflict),
               QStringLiteral("Scene 修订冲突：") + kSceneText + QStringLiteral("，预期 不存在，实际 3"));
 }
@@ -115,7 +115,7 @@ TEST_F(WorkspaceRepositoryErrorTest, AFailureDetailKeepsTheDescriptionOfItsMomen
     EXPECT_EQ(detail, (WorkspaceRepositoryFailureDetail{QStringLiteral("Sorvan.WorkspaceRepositoryError"), 4,
                                                         QStringLiteral("Scene 不存在：") + kSceneText}));
 
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     EXPECT_EQ(L10n::localizedDescription(E::saveFailed(kPath, detail)),
               QStringLiteral("Could not save the Scene catalog (") + kPath
                   + QStringLiteral("): Sorvan.WorkspaceRepositoryError 4, Scene 不存在：") + kSceneText);

@@ -50,14 +50,6 @@ SorvanSpaceBridge::SorvanSpaceBridge(const platform::WindowSystem& system)
 {
 }
 
-std::shared_ptr<SorvanSpaceBridge> SorvanSpaceBridge::shared()
-{
-    // A function-local static is made once, thread-safely, and never released.
-    static const std::shared_ptr<SorvanSpaceBridge> bridge =
-        std::make_shared<SorvanSpaceBridge>(platform::WindowSystem::shared());
-    return bridge;
-}
-
 std::optional<std::uint64_t> SorvanSpaceBridge::findPerformFunction(const platform::LoadedImageList& images)
 {
     const QByteArray name = performSymbolName.toUtf8();

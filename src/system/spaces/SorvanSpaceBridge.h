@@ -34,9 +34,6 @@ public:
                       std::shared_ptr<platform::ObjectRuntime> runtime);
     explicit SorvanSpaceBridge(const platform::WindowSystem& system);
 
-    // The process's bridge, over the installed window system.
-    static std::shared_ptr<SorvanSpaceBridge> shared();
-
     // Why the bridge cannot be used; nothing when it can. The texts are not translated.
     std::optional<QString> unavailabilityReason();
 

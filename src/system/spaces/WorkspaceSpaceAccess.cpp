@@ -9,12 +9,6 @@ namespace sorvan {
 namespace Key = platform::WindowDescriptionKey;
 using platform::Value;
 
-WorkspaceSpaceAccess::WorkspaceSpaceAccess()
-    : WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::shared(), platform::WindowSystem::shared(),
-                           SorvanSpaceBridge::shared())
-{
-}
-
 WorkspaceSpaceAccess::WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native,
                                            platform::WindowSystem system)
     : WorkspaceSpaceAccess(std::move(native), system, std::make_shared<SorvanSpaceBridge>(system))

@@ -25,8 +25,6 @@ namespace sorvan {
 // reference to the resolved function table plus the platform facilities; copies are cheap.
 class WorkspaceSpaceAccess {
 public:
-    // Over the process's function table, window system and Space bridge.
-    WorkspaceSpaceAccess();
     // Over the given table and window system, with a bridge of its own over that system.
     WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system);
     WorkspaceSpaceAccess(std::shared_ptr<const WorkspaceSpaceNativeSymbols> native, platform::WindowSystem system,
@@ -39,8 +37,10 @@ public:
     platform::WindowSystem system;
     std::shared_ptr<SorvanSpaceBridge> bridge;
 
-    // Displays and Spaces joined into one snapshot. Main actor only (reads the screen list).
-    WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology(const WorkspaceSpaceReadBatch& batch) const;
+    // Displays and Spaces joined into one snapshot. Main actor only (reads the screen list):
+    // called elsewhere it throws std::logic_error.
+    WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology(const MainExecutor& mainActor,
+                                                            const WorkspaceSpaceReadBatch& batch) const;
 
     // The Spaces a window is on. The process only labels the diagnostics.
     WorkspaceSpaceRead<std::set<WorkspaceSpaceID>> readWindowSpaces(std::uint32_t windowID,

@@ -126,12 +126,13 @@ Task<std::optional<QString>> pause(Clock& clock)
 }
 
 // The move itself, on the main actor from start to end; only the pauses suspend it.
-Task<WorkspaceSpaceRead<bool>> moveOnMainActor(WorkspaceSpaceAccess access, Clock& clock, MoveRequest request)
+Task<WorkspaceSpaceRead<bool>> moveOnMainActor(WorkspaceSpaceAccess access, MainExecutor main, Clock& clock,
+                                               MoveRequest request)
 {
     const MoveReport report(access, request);
     const Spaces targetAlone{request.target};
 
-    const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = access.readTopology(request.batch);
+    const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = access.readTopology(main, request.batch);
     if (!topology.value) {
         co_return report.result(false, topology.diagnostics);
     }
@@ -223,7 +224,7 @@ Task<WorkspaceSpaceRead<bool>> WorkspaceSpaceAccess::moveWindowToSpace(const Mai
 {
     // Everything the move needs is copied, so it outlives neither this value nor the caller's.
     MoveRequest request{windowID, targetSpaceID, processIdentifier, batch, std::max(readLimit, 1)};
-    auto body = [access = *this, &clock, request] { return moveOnMainActor(access, clock, request); };
+    auto body = [access = *this, main, &clock, request] { return moveOnMainActor(access, main, clock, request); };
     return main.run(std::move(body));
 }
 

@@ -85,8 +85,10 @@ std::optional<WorkspaceDisplaySnapshot> WorkspaceSpaceAccess::makeDisplaySnapsho
     return snapshot;
 }
 
-WorkspaceSpaceRead<WorkspaceSpaceTopology> WorkspaceSpaceAccess::readTopology(const WorkspaceSpaceReadBatch& batch) const
+WorkspaceSpaceRead<WorkspaceSpaceTopology> WorkspaceSpaceAccess::readTopology(const MainExecutor& mainActor,
+                                                                            const WorkspaceSpaceReadBatch& batch) const
 {
+    mainActor.requireCurrent("WorkspaceSpaceAccess::readTopology");
     using Read = WorkspaceSpaceRead<WorkspaceSpaceTopology>;
     const SpaceReadDiagnostics diagnostics(*this, L10n::Message(QStringLiteral("读取屏幕与桌面拓扑")), batch);
     if (!native->mainConnection || !native->managedDisplaySpaces) {

@@ -1,7 +1,6 @@
 #include "system/spaces/WorkspaceSpaceNativeSymbols.h"
 
 #include "localisation/L10n.h"
-#include "platform/WindowSystem.h"
 
 namespace sorvan {
 
@@ -69,14 +68,6 @@ std::shared_ptr<const WorkspaceSpaceNativeSymbols> WorkspaceSpaceNativeSymbols::
         fn::createWithRemoteTokenName, loader, applicationServices, applicationServicesError, errors);
     table->windowIsOrderedIn = resolveSymbol<fn::WindowIsOrderedIn>(fn::windowIsOrderedInName, loader, skyLight,
                                                                     skyLightError, errors);
-    return table;
-}
-
-std::shared_ptr<const WorkspaceSpaceNativeSymbols> WorkspaceSpaceNativeSymbols::shared()
-{
-    // A function-local static is initialised once, thread-safely, and never released.
-    static const std::shared_ptr<const WorkspaceSpaceNativeSymbols> table =
-        load(*platform::WindowSystem::shared().loader);
     return table;
 }
 

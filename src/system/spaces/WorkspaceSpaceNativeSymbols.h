@@ -26,9 +26,6 @@ public:
     // By function name: "name: reason" for each function that could not be resolved.
     std::map<QString, QString> errors;
 
-    // The process's table, resolved on first use through the installed window system's loader.
-    static std::shared_ptr<const WorkspaceSpaceNativeSymbols> shared();
-
     // A table resolved through the given loader: both libraries opened once (lazy, local) and
     // never closed, the functions looked up in field order. Error texts are made in the
     // current language and kept as they are.

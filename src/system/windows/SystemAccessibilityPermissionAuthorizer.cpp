@@ -7,12 +7,6 @@ namespace sorvan {
 const QString SystemAccessibilityPermissionAuthorizer::accessibilitySettingsLink =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 
-SystemAccessibilityPermissionAuthorizer::SystemAccessibilityPermissionAuthorizer()
-    : SystemAccessibilityPermissionAuthorizer(platform::WindowSystem::shared().accessibility,
-                                              platform::WindowSystem::shared().workspace)
-{
-}
-
 SystemAccessibilityPermissionAuthorizer::SystemAccessibilityPermissionAuthorizer(
     std::shared_ptr<platform::Accessibility> accessibility, std::shared_ptr<platform::SystemWorkspace> workspace)
     : accessibility_(std::move(accessibility))

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/WindowSystem.h"
+#include "platform/Accessibility.h"
+#include "platform/SystemWorkspace.h"
 #include "system/windows/AccessibilityPermissionAuthorizing.h"
 
 #include <memory>
@@ -10,8 +11,6 @@ namespace sorvan {
 // The permission check and request over the platform's trust functions and workspace.
 class SystemAccessibilityPermissionAuthorizer final : public AccessibilityPermissionAuthorizing {
 public:
-    // Over the process's window system.
-    SystemAccessibilityPermissionAuthorizer();
     SystemAccessibilityPermissionAuthorizer(std::shared_ptr<platform::Accessibility> accessibility,
                                             std::shared_ptr<platform::SystemWorkspace> workspace);
 

@@ -6,7 +6,7 @@
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowTiming.h"
@@ -173,8 +173,8 @@ Task<WorkspaceRect> layoutWindowOnActor(WorkspaceWindowAccess& access, WindowLay
     co_await raiseOnActor(access, id, emptyCheckpoint());
 
     const WorkspaceRect current = readFrame(access, id);
-    auto readScreens = [screens = access.environment().spaceAccess.system.screens] {
-        return screens ? FinderWindowScreen::currentScreens(*screens) : std::vector<FinderWindowScreen>();
+    auto readScreens = [main = access.environment().mainExecutor, screens = access.environment().spaceAccess.system.screens] {
+        return screens ? FinderWindowScreen::currentScreens(main, *screens) : std::vector<FinderWindowScreen>();
     };
     const std::vector<FinderWindowScreen> screens = co_await access.environment().mainExecutor.run(std::move(readScreens));
     LayoutPlacement layout = layoutPlacement(access, id, selection, current, screens);

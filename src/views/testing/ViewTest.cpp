@@ -1,8 +1,6 @@
 #include "views/testing/ViewTest.h"
 
 #include "localisation/Localization.h"
-#include "platform/InMemoryUserDefaults.h"
-#include "platform/PreferredLanguages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,9 +58,7 @@ void makeApplication()
     if (QFontInfo(QApplication::font()).family() != cjkFamily) {
         throw std::runtime_error("view tests could not select the font \"WenQuanYi Micro Hei\"");
     }
-    Localization::installShared(Localization::create(
-        std::make_shared<platform::InMemoryUserDefaults>(),
-        std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("zh-Hans-CN")}), nullptr));
+    Localization::installShared(std::make_shared<Localization>(AppLanguage::simplifiedChinese));
 }
 
 QString fileSafe(QString name)

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(ReadTopology, JoinsScreensAndGroupsOfACleanDesktop)
 {
-    const auto read = access().readTopology(batch());
+    const auto read = access().readTopology(mainActor(), batch());
     ASSERT_TRUE(read.value);
     EXPECT_TRUE(read.diagnostics.empty());
     EXPECT_EQ(read.batch, batch());
@@ -74,7 +74,7 @@ TEST_F(ReadTopology, DropsInvalidSpaceEntriesAndKeepsThePositionsOfTheOthers)
     desktop().editSpaceEntry(3, QStringLiteral("uuid"), Value::fromSigned(3));
     desktop().insertRawSpaceEntry(2, 9, Value::fromText(QStringLiteral("not a map")));
 
-    const auto read = access().readTopology(batch());
+    const auto read = access().readTopology(mainActor(), batch());
     ASSERT_TRUE(read.value);
     const WorkspaceManagedDisplaySpaces& group = read.value->groups[1];
     EXPECT_EQ(orderIndexes(group), (std::vector<int>{0, 5, 6, 7, 8}));
@@ -103,7 +103,7 @@ TEST_F(ReadTopology, ACurrentSpaceThatWasDroppedIsNoCurrentSpace)
     desktop().editSpaceEntry(3, QStringLiteral("type"), std::nullopt);  // still a valid id for "Current Space"
     desktop().editGroupEntry(1, QStringLiteral("Current Space"), Value::fromText(QStringLiteral("1")));
 
-    const auto read = access().readTopology(batch());
+    const auto read = access().readTopology(mainActor(), batch());
     ASSERT_TRUE(read.value);
     EXPECT_EQ(read.value->groups[0].currentSpaceID, std::nullopt);
     EXPECT_EQ(read.value->groups[1].currentSpaceID, std::nullopt);
@@ -147,7 +147,7 @@ TEST_F(ReadTopology, MatchesGroupsToDisplays)
         sim::SimDesktopHarness harness(sim::SimDesktopHarness::twoDisplaysWithMenuBar());
         c.script(harness.desktop());
         const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
-        const auto read = access.readTopology(batch());
+        const auto read = access.readTopology(mainActor(), batch());
         ASSERT_TRUE(read.value);
         std::vector<std::set<WorkspaceDisplayID>> groups;
         for (const auto& group : read.value->groups) {
@@ -164,7 +164,7 @@ TEST_F(ReadTopology, AScreenWithoutNumberIsSkipped)
     setup.displays[1].reportsScreenNumber = false;
     sim::SimDesktopHarness harness(setup);
     const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
-    const auto read = access.readTopology(batch());
+    const auto read = access.readTopology(mainActor(), batch());
     ASSERT_TRUE(read.value);
     ASSERT_EQ(read.value->displays.size(), 1u);
     EXPECT_EQ(read.value->displays[0].id, WorkspaceDisplayID{1});
@@ -174,7 +174,7 @@ TEST_F(ReadTopology, AScreenWithoutNumberIsSkipped)
     setup.displays[0].reportsScreenNumber = false;
     sim::SimDesktopHarness noNumbers(setup);
     const WorkspaceSpaceAccess access2(WorkspaceSpaceNativeSymbols::load(noNumbers.loader()), noNumbers.system());
-    const auto empty = access2.readTopology(batch());
+    const auto empty = access2.readTopology(mainActor(), batch());
     ASSERT_TRUE(empty.value) << "the value is still returned";
     EXPECT_TRUE(empty.value->displays.empty());
     EXPECT_EQ(empty.value->completeness, WorkspaceSpaceCompleteness::partial);
@@ -198,7 +198,7 @@ TEST_F(ReadTopology, WindowServerFailuresGiveNoValueAndReadNoScreen)
         sim::SimDesktopHarness harness(sim::SimDesktopHarness::twoDisplaysWithMenuBar());
         c.script(harness.desktop());
         const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
-        const auto read = access.readTopology(batch());
+        const auto read = access.readTopology(mainActor(), batch());
         EXPECT_FALSE(read.value);
         const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);
         EXPECT_EQ(diagnostic.operation, QStringLiteral("读取屏幕与桌面拓扑"));
@@ -227,7 +227,7 @@ TEST_F(ReadTopology, DoesNotCrashWhenThePayloadHasTheWrongTypes)
     for (const Value& payload : payloads) {
         SCOPED_TRACE(payload.debugDescription().toStdString());
         desktop().answerManagedDisplaySpaces(sim::SimRawAnswer::of(payload));
-        const auto read = access().readTopology(batch());
+        const auto read = access().readTopology(mainActor(), batch());
         ASSERT_TRUE(read.value);
         EXPECT_FALSE(read.diagnostics.empty());
         EXPECT_EQ(read.value->completeness, WorkspaceSpaceCompleteness::partial);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/MainExecutor.h"
+#include "foundation/VirtualLoop.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 
@@ -15,6 +17,8 @@ protected:
 
     const WorkspaceSpaceAccess& access();
     WorkspaceSpaceReadBatch batch() const { return batch_; }
+    // The test thread's main actor, for the reads reserved to it.
+    const MainExecutor& mainActor() const { return mainActor_; }
 
     // The one diagnostic of a read, with the fields every test checks.
     template <typename T>
@@ -28,6 +32,8 @@ protected:
     static QStringList details(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics);
 
 private:
+    VirtualLoop loop_;
+    MainExecutor mainActor_{loop_.executor()};
     std::optional<WorkspaceSpaceAccess> access_;
     WorkspaceSpaceReadBatch batch_;
 };

@@ -85,7 +85,7 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, MissingFunctionsFailOnlyTheReadsThatNeed
             EXPECT_FALSE(read.diagnostics[0].code.has_value());
         };
         harness.desktop().resetCallCounts();
-        check(access.readTopology(batch()), c.topology, "topology");
+        check(access.readTopology(mainActor(), batch()), c.topology, "topology");
         check(access.readWindowSpaces(window.number, app.pid, batch()), c.windowSpaces, "window Spaces");
         check(access.readSpaceWindowCandidates({WorkspaceSpaceID{1}}, batch()), c.candidates, "candidates");
         check(access.verifyAccessibilityWindow(harness.desktop().windowElement(window.number), app.pid, batch()),
@@ -118,19 +118,19 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, FallbackTextsAreLocalised)
 {
     sim().loader().removeLibrary(platform::PrivateWindowServerFunctions::skyLightPath, std::nullopt);
     sim().loader().removeSymbol(fn::getWindowName, std::nullopt);
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     const auto table = WorkspaceSpaceNativeSymbols::load(sim().loader());
     auto withoutErrors = std::make_shared<WorkspaceSpaceNativeSymbols>(*table);
     withoutErrors->errors.clear();
-    const auto fallback = WorkspaceSpaceAccess(withoutErrors, sim().system()).readTopology(batch());
-    Localization::shared().setPreferredLanguage(AppLanguage::system);
+    const auto fallback = WorkspaceSpaceAccess(withoutErrors, sim().system()).readTopology(mainActor(), batch());
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
 
     EXPECT_EQ(table->errors.at(fn::mainConnectionIDName), QStringLiteral("SLSMainConnectionID: dlopen returned NULL"));
     EXPECT_EQ(table->errors.at(fn::getWindowName), QStringLiteral("_AXUIElementGetWindow: dlsym returned NULL"));
     EXPECT_EQ(onlyDiagnostic(fallback).detail, QStringLiteral("Private interface symbol unavailable"));
 
     const WorkspaceSpaceAccess access(table, sim().system());
-    EXPECT_EQ(onlyDiagnostic(access.readTopology(batch())).detail,
+    EXPECT_EQ(onlyDiagnostic(access.readTopology(mainActor(), batch())).detail,
               QStringLiteral("SLSMainConnectionID: dlopen returned NULL；SLSCopyManagedDisplaySpaces: dlopen returned NULL"))
         << "the load errors are not translated again";
 }
@@ -157,12 +157,6 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, TheSystemLoaderLeavesEveryFunctionAbsent
     const QString error = table->errors.at(fn::getWindowName);
     EXPECT_TRUE(error.startsWith(QStringLiteral("_AXUIElementGetWindow: "))) << error.toStdString();
     EXPECT_TRUE(error.contains(fn::applicationServicesPath)) << "the loader's own text: " << error.toStdString();
-}
-
-TEST_F(WorkspaceSpaceNativeSymbolsTest, EveryDefaultAccessSharesOneTable)
-{
-    EXPECT_EQ(WorkspaceSpaceAccess().native, WorkspaceSpaceAccess().native);
-    EXPECT_EQ(WorkspaceSpaceNativeSymbols::shared(), WorkspaceSpaceNativeSymbols::shared());
 }
 
 } // namespace

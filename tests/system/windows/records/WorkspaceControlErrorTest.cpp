@@ -11,8 +11,8 @@ namespace {
 
 class ControlErrorTexts : public ::testing::Test {
 protected:
-    void SetUp() override { Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese); }
-    void TearDown() override { Localization::shared().setPreferredLanguage(AppLanguage::system); }
+    void SetUp() override { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    void TearDown() override { Localization::shared().setResolved(AppLanguage::english); }
 
     const WorkspaceApplication notes{QStringLiteral("com.example.notes"), QStringLiteral("备忘录")};
 };
@@ -28,7 +28,7 @@ TEST_F(ControlErrorTexts, DescribeTheApplicationTheOperationTheWindowAndTheDetai
     EXPECT_EQ(permission.errorDescription(), QStringLiteral("备忘录 · 访问窗口：请允许"));
 
     // The window part is looked up when the description is read, not when the error was made.
-    Localization::shared().setPreferredLanguage(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::english);
     EXPECT_EQ(window.errorDescription(), QStringLiteral("备忘录 · 定位窗口 (window 7)：原窗口或进程已失效"));
 }
 

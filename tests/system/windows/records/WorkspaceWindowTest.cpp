@@ -51,7 +51,7 @@ TEST(WorkspaceWindow, ComparesEveryFieldExactly)
 // The listing decisions of an inspected window, for the states inspection can report.
 TEST(WorkspaceWindow, DecidesListingMembershipAndOrderedOutOnly)
 {
-    Localization::shared().setPreferredLanguage(AppLanguage::simplifiedChinese);
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
     const WindowBooleanState yes = WindowBooleanState::value(true);
     const WindowBooleanState no = WindowBooleanState::value(false);
     const WindowBooleanState unread = WindowBooleanState::unknown(QStringLiteral("未读取"));
@@ -102,7 +102,7 @@ TEST(WorkspaceWindow, DecidesListingMembershipAndOrderedOutOnly)
         EXPECT_EQ(window.memberEligibility(), c.member);
         EXPECT_EQ(window.isOrderedOutOnly(), c.orderedOutOnly);
     }
-    Localization::shared().setPreferredLanguage(AppLanguage::system);
+    Localization::shared().setResolved(AppLanguage::english);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "model/selection/WorkspaceWindowMatching.h"
+#include "system/windows/selection/WorkspaceWindowMatching.h"
 
 #include "foundation/Unicode.h"
 #include "model/WorkspaceWindowMatch.h"

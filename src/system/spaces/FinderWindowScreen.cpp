@@ -1,4 +1,4 @@
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 
 #include "platform/ScreenList.h"
 
@@ -25,8 +25,10 @@ bool edgeWithin(double a, double b)
 
 } // namespace
 
-std::vector<FinderWindowScreen> FinderWindowScreen::currentScreens(const platform::ScreenList& screenList)
+std::vector<FinderWindowScreen> FinderWindowScreen::currentScreens(const MainExecutor& mainActor,
+                                                                   const platform::ScreenList& screenList)
 {
+    mainActor.requireCurrent("FinderWindowScreen::currentScreens");
     const std::vector<platform::Screen> screens = screenList.screens();
     std::vector<FinderWindowScreen> result;
     if (screens.empty())
@@ -60,7 +62,7 @@ FinderWindowScreensReader finderWindowScreensReader(MainExecutor mainActor,
                                                     std::shared_ptr<const platform::ScreenList> screens)
 {
     return [mainActor = std::move(mainActor), screens = std::move(screens)] {
-        auto read = [screens] { return FinderWindowScreen::currentScreens(*screens); };
+        auto read = [mainActor, screens] { return FinderWindowScreen::currentScreens(mainActor, *screens); };
         return mainActor.run(std::move(read));
     };
 }

@@ -22,8 +22,10 @@ struct FinderWindowScreen {
     WorkspaceRect visibleFrame;
 
     // Every screen of the list, in its order, flipped from the framework's bottom-left
-    // coordinates about the first screen's top edge. Main actor only, like the screen list.
-    static std::vector<FinderWindowScreen> currentScreens(const platform::ScreenList& screens);
+    // coordinates about the first screen's top edge. Main actor only, like the screen list:
+    // called elsewhere it throws std::logic_error.
+    static std::vector<FinderWindowScreen> currentScreens(const MainExecutor& mainActor,
+                                                          const platform::ScreenList& screens);
 
     // The visible frame of the screen whose frame overlaps `rect` most; the first of equal
     // overlaps wins. Nothing without screens or when no screen overlaps.

@@ -1,6 +1,6 @@
 #include "WindowFixtures.h"
 
-#include "model/selection/WorkspaceWindowMatching.h"
+#include "system/windows/selection/WorkspaceWindowMatching.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "WindowFixtures.h"
 
-#include "model/selection/WorkspaceWindowSelection.h"
+#include "system/windows/selection/WorkspaceWindowSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/selection/WorkspaceWindowSelection.h"
+#include "system/windows/selection/WorkspaceWindowSelection.h"
 
 #include "foundation/Unicode.h"
 

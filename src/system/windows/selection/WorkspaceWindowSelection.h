@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/WorkspaceWindowMatch.h"
-#include "model/selection/WorkspaceWindowMatching.h"
+#include "system/windows/selection/WorkspaceWindowMatching.h"
 #include "system/windows/records/WorkspaceWindow.h"
 #include "system/windows/records/WorkspaceWindowID.h"
 

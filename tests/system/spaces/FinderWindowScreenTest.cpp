@@ -1,4 +1,4 @@
-#include "system/finder/FinderWindowScreen.h"
+#include "system/spaces/FinderWindowScreen.h"
 
 #include "foundation/TaskHandle.h"
 #include "foundation/VirtualLoop.h"
@@ -60,10 +60,11 @@ TEST(FinderWindowScreen, CurrentScreensAreFlippedAboutTheFirstScreensTop)
     const auto mainActor = asio::make_strand(loop.executor());
     FakeScreenList list(twoScreens(), mainActor);
 
-    EXPECT_EQ(FinderWindowScreen::currentScreens(list),
+    EXPECT_EQ(FinderWindowScreen::currentScreens(MainExecutor(mainActor), list),
               (std::vector<FinderWindowScreen>{{{0, 0, 1440, 900}, {0, 25, 1440, 875}},
                                                {{1440, -280, 1920, 1080}, {1440, -255, 1920, 1055}}}));
-    EXPECT_EQ(FinderWindowScreen::currentScreens(FakeScreenList({}, mainActor)), std::vector<FinderWindowScreen>());
+    EXPECT_EQ(FinderWindowScreen::currentScreens(MainExecutor(mainActor), FakeScreenList({}, mainActor)),
+              std::vector<FinderWindowScreen>());
 }
 
 TEST(FinderWindowScreen, TheReaderReadsTheScreensOnTheMainActor)
