@@ -1,4 +1,6 @@
 #include "localisation/Localization.h"
+#include "platform/ErrorObject.h"
+#include "system/finder/FinderEnumerationFailure.h"
 #include "system/finder/WindowServerInventoryFailure.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,23 @@ protected:
     void SetUp() override { Localization::shared().setResolved(AppLanguage::english); }
     void TearDown() override { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
 };
+
+TEST_F(FinderTextsInEnglish, StageTitlesAndReadFailures)
+{
+    for (const FinderEnumerationStage stage : allFinderEnumerationStages)
+        EXPECT_FALSE(hasHan(localizedTitle(stage))) << localizedTitle(stage).toStdString();
+    const FinderEnumerationFailure failure(FinderEnumerationStage::readWindowName, 42,
+                                           FinderEnumerationFailureCause::invalidResponse(QStringLiteral("text"),
+                                                                                          QStringLiteral("number")));
+    EXPECT_EQ(failure.localizedMessage(), QStringLiteral("Read window name failed, window ID 42: expected text, got number"));
+    const FinderEnumerationFailure withoutWindow(
+        FinderEnumerationStage::createApplication, std::nullopt,
+        FinderEnumerationFailureCause::system(
+            NSErrorSnapshot(platform::ErrorObject(QStringLiteral("NSCocoaErrorDomain"), -1, QStringLiteral("无法连接")))));
+    EXPECT_EQ(withoutWindow.localizedMessage(),
+              QStringLiteral("Connect to Finder failed: NSCocoaErrorDomain (-1): 无法连接"))
+        << "the system's own text stays as it came";
+}
 
 TEST_F(FinderTextsInEnglish, InventoryFailures)
 {
