@@ -3,6 +3,7 @@
 #include "foundation/JsonError.h"
 #include "foundation/JsonPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -174,6 +175,21 @@ Value parse(QByteArrayView bytes, int maxDepth)
         throw DecodeError(QString(), QString::fromUtf8(strippedMessage(e.what())));
     }
     return result;
+}
+
+int depth(const Value& value)
+{
+    int deepest = 0;
+    if (value.is_array()) {
+        for (const Value& element : value.get_ref<const Value::array_t&>())
+            deepest = std::max(deepest, depth(element));
+    } else if (value.is_object()) {
+        for (const auto& member : value.get_ref<const Value::object_t&>())
+            deepest = std::max(deepest, depth(member.second));
+    } else {
+        return 0;
+    }
+    return deepest + 1;
 }
 
 } // namespace sorvan::json

@@ -30,4 +30,9 @@ QByteArray encodeCompact(const Value& value);
 // doubles that no integer read accepts.
 Value parse(QByteArrayView bytes, int maxDepth = defaultMaxDepth);
 
+// The nesting depth of a value as parse counts it: 0 for a number, text, boolean or null,
+// 1 for "[]" or "{}", one more for each array or object around. The encoded value reads back
+// through parse(text, maxDepth) exactly when its depth is at most maxDepth.
+int depth(const Value& value);
+
 } // namespace sorvan::json

@@ -155,9 +155,11 @@ QByteArray Decoder::data() const
     // Qt accepts text without its padding; standard base64 has it.
     if (t.size() % 4 != 0)
         fail(QStringLiteral("Invalid base64 text."));
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray(t.data(), static_cast<qsizetype>(t.size())),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const QByteArray text(t.data(), static_cast<qsizetype>(t.size()));
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    // Qt ignores the unused bits of the last character ("QR==" reads as "QQ=="); such text
+    // would not re-encode to itself, so a value could change its bytes on the next save.
+    if (!decoded || decoded.decoded.toBase64() != text)
         fail(QStringLiteral("Invalid base64 text."));
     return std::move(decoded.decoded);
 }

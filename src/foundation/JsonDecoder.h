@@ -59,7 +59,8 @@ public:
     QUuid uuid() const;
     // "yyyy-MM-ddTHH:mm:ssZ" only (see IsoDate.h); a UTC date.
     QDateTime date() const;
-    // Standard base64 with padding; any other character, missing padding or bad padding fails.
+    // Standard base64 with padding, in the one form that encodes the bytes read: any other
+    // character, missing or bad padding, or unused bits that are not zero fail.
     QByteArray data() const;
 
     // The elements of an array, with the paths "path[i]".

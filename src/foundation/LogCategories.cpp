@@ -23,5 +23,6 @@ Q_LOGGING_CATEGORY(lcSettingsWindow, "SettingsWindow")
 Q_LOGGING_CATEGORY(lcLayoutHover, "LayoutHover")
 Q_LOGGING_CATEGORY(lcBranding, "Branding")
 Q_LOGGING_CATEGORY(lcLocalization, "Localization")
+Q_LOGGING_CATEGORY(lcWorkspaceRepository, "WorkspaceRepository")
 
 } // namespace sorvan

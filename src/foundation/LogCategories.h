@@ -27,5 +27,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettingsWindow)
 Q_DECLARE_LOGGING_CATEGORY(lcLayoutHover)
 Q_DECLARE_LOGGING_CATEGORY(lcBranding)
 Q_DECLARE_LOGGING_CATEGORY(lcLocalization)
+Q_DECLARE_LOGGING_CATEGORY(lcWorkspaceRepository)
 
 } // namespace sorvan

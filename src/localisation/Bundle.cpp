@@ -6,15 +6,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace sorvan::L10n {
 namespace {
 
-const QString tableFileName = QStringLiteral("Localizable.strings");
+// Constant-initialised: a lookup may build the bundles while other files' statics are still
+// being initialised, before a QString here would be.
+constexpr QLatin1StringView tableFileName("Localizable.strings");
+
+QString lineList(const std::vector<qsizetype>& lines)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const qsizetype line : lines)
+        texts.append(QString::number(line));
+    return texts.join(u',');
+}
 
 QHash<QString, QString> readTable(const QString& directory)
 {
-    const QString fileName = QDir(directory).filePath(tableFileName);
+    const QString fileName = QDir(directory).filePath(QString(tableFileName));
     QFile file(fileName);
     if (!file.exists())
         return {};
@@ -29,8 +41,18 @@ QHash<QString, QString> readTable(const QString& directory)
                  error->reason);
         return {};
     }
+    const auto& read = std::get<StringsTable>(parsed);
+    // Lines only: keys and values are user texts.
+    if (!read.repeatedKeyLines.empty()) {
+        logNotice(lcLocalization(), "event=stringTableRepeatedKeys path=%1 count=%2 lines=%3", fileName,
+                  read.repeatedKeyLines.size(), lineList(read.repeatedKeyLines));
+    }
+    if (!read.unknownEscapeLines.empty()) {
+        logNotice(lcLocalization(), "event=stringTableUnknownEscapes path=%1 count=%2 lines=%3", fileName,
+                  read.unknownEscapeLines.size(), lineList(read.unknownEscapeLines));
+    }
     QHash<QString, QString> table;
-    for (const auto& entry : std::get<std::vector<StringsEntry>>(parsed))
+    for (const auto& entry : read.entries)
         table.insert(entry.key, entry.value);
     return table;
 }

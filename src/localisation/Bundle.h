@@ -12,7 +12,8 @@ namespace sorvan::L10n {
 class Bundle {
 public:
     // The bundle at `directory`, or null when it is not a directory. A missing table reads
-    // as empty; a table that does not parse is logged and read as missing too.
+    // as empty; a table that cannot be read is logged and read as missing too. Repeated keys
+    // (the later one wins) and odd escapes are logged once per table, by line.
     static std::shared_ptr<const Bundle> open(const QString& directory);
 
     const QString& path() const { return path_; }

@@ -1,8 +1,9 @@
 #include "localisation/StringsFile.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace sorvan::L10n {
@@ -12,15 +13,14 @@ class Parser {
 public:
     explicit Parser(QString text) : text_(std::move(text)) {}
 
-    std::variant<std::vector<StringsEntry>, StringsFileError> parse()
+    std::variant<StringsTable, StringsFileError> parse()
     {
-        std::vector<StringsEntry> entries;
-        QSet<QString> keys;
+        QHash<QString, std::size_t> positions; // key -> index in table_.entries
         while (true) {
             if (!skipSpaceAndComments())
                 return error_;
             if (atEnd())
-                return entries;
+                return std::move(table_);
             const qsizetype entryLine = line_;
             auto key = quotedString();
             if (!key)
@@ -32,10 +32,13 @@ public:
                 return error_;
             if (!expect(u';'))
                 return error_;
-            if (keys.contains(*key))
-                return StringsFileError{entryLine, QStringLiteral("repeated key")};
-            keys.insert(*key);
-            entries.push_back({std::move(*key), std::move(*value)});
+            if (const auto found = positions.constFind(*key); found != positions.constEnd()) {
+                table_.entries[*found].value = std::move(*value);
+                table_.repeatedKeyLines.push_back(entryLine);
+                continue;
+            }
+            positions.insert(*key, table_.entries.size());
+            table_.entries.push_back({std::move(*key), std::move(*value)});
         }
     }
 
@@ -96,13 +99,12 @@ private:
         return true;
     }
 
+    // The four hex digits after \u, taken only when all four are there.
     std::optional<char16_t> hexUnit()
     {
         char16_t unit = 0;
         for (int index = 0; index < 4; ++index) {
-            if (atEnd())
-                return std::nullopt;
-            const char16_t character = take().unicode();
+            const char16_t character = peek(index).unicode();
             int digit = 0;
             if (character >= u'0' && character <= u'9')
                 digit = character - u'0';
@@ -114,7 +116,16 @@ private:
                 return std::nullopt;
             unit = static_cast<char16_t>(unit * 16 + digit);
         }
+        position_ += 4;
         return unit;
+    }
+
+    void noteLenientEscape(qsizetype line)
+    {
+        auto& lines = table_.unknownEscapeLines;
+        const auto position = std::lower_bound(lines.begin(), lines.end(), line);
+        if (position == lines.end() || *position != line)
+            lines.insert(position, line);
     }
 
     std::optional<QString> quotedString()
@@ -140,9 +151,11 @@ private:
                 continue;
             }
             if (atEnd()) {
+                line_ = startLine;
                 fail(QStringLiteral("unterminated string"));
                 return std::nullopt;
             }
+            const qsizetype escapeLine = line_;
             const QChar escaped = take();
             switch (escaped.unicode()) {
             case u'"': result += u'"'; break;
@@ -154,51 +167,52 @@ private:
             case u'0': result += QChar(u'\0'); break;
             case u'u':
             case u'U': {
-                const auto unit = hexUnit();
-                if (!unit) {
-                    fail(QStringLiteral("bad \\u escape"));
-                    return std::nullopt;
+                if (const auto unit = hexUnit()) {
+                    result += QChar(*unit);
+                } else {
+                    result += escaped;
+                    noteLenientEscape(escapeLine);
                 }
-                result += QChar(*unit);
                 break;
             }
             default:
-                fail(QStringLiteral("unknown escape \\%1").arg(escaped));
-                return std::nullopt;
+                result += escaped;
+                noteLenientEscape(escapeLine);
+                break;
             }
         }
-        if (!isWellFormed(result)) {
-            line_ = startLine;
-            fail(QStringLiteral("unpaired surrogate"));
-            return std::nullopt;
-        }
+        if (replaceLoneSurrogates(result))
+            noteLenientEscape(startLine);
         return result;
     }
 
-    static bool isWellFormed(const QString& text)
+    // Only a \u escape can leave a lone surrogate (decoding UTF-8 never does); no valid text
+    // holds one, so it becomes the replacement character. True when one was replaced.
+    static bool replaceLoneSurrogates(QString& text)
     {
+        bool replaced = false;
         for (qsizetype index = 0; index < text.size(); ++index) {
             const QChar character = text[index];
-            if (character.isHighSurrogate()) {
-                if (index + 1 >= text.size() || !text[index + 1].isLowSurrogate())
-                    return false;
+            if (character.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
                 ++index;
-            } else if (character.isLowSurrogate()) {
-                return false;
+            } else if (character.isSurrogate()) {
+                text[index] = QChar::ReplacementCharacter;
+                replaced = true;
             }
         }
-        return true;
+        return replaced;
     }
 
     QString text_;
     qsizetype position_ = 0;
     qsizetype line_ = 1;
     StringsFileError error_;
+    StringsTable table_;
 };
 
 } // namespace
 
-std::variant<std::vector<StringsEntry>, StringsFileError> parseStringsFile(QByteArrayView bytes)
+std::variant<StringsTable, StringsFileError> parseStringsFile(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);

@@ -6,10 +6,9 @@
 
 namespace sorvan {
 
-// The catalog file holds dates in whole seconds, so a date kept in a catalog record must be
-// made whole when the record is made: otherwise the document in memory would differ from the
-// one read back after a restart, and a fingerprint taken before a save would not match one
-// taken after. Every date that goes into a catalog record is made through these.
+// The catalog file holds dates in whole seconds, and the repository cuts every date it stores
+// to that. Code that keeps a date it hands to the repository, to compare it later with what
+// the repository hands back, makes it through these so that both agree.
 
 // The instant in UTC with the fraction of its second dropped (the second it falls in).
 QDateTime catalogDate(const QDateTime& instant);

@@ -1,12 +1,20 @@
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 
+#include "foundation/Log.h"
 #include "repository/WorkspaceFileError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sorvan {
 
@@ -31,6 +39,68 @@ Kind writeKind(QFileDevice::FileError error)
     }
 }
 
+// A save's temporary file: the catalog's name, a dot and six random letters or digits, as
+// QSaveFile names the file it renames over the catalog. A process killed between the two
+// steps leaves it behind, complete, and nothing else would ever remove it.
+bool isLeftoverSaveFile(const QString& name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QString::fromLatin1(JSONWorkspaceRepositoryStorage::fileName))
+        + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    return pattern.match(name).hasMatch();
+}
+
+void removeLeftoverSaveFiles(const QString& directory)
+{
+    const QDir folder(directory);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!isLeftoverSaveFile(name))
+            continue;
+        QFile file(folder.filePath(name));
+        if (file.remove())
+            logNotice(lcWorkspaceRepository(), "event=leftoverSaveFileRemoved name=%1", name);
+        else
+            logError(lcWorkspaceRepository(), "event=leftoverSaveFileKept name=%1 reason=%2", name, file.errorString());
+    }
+}
+
+// A new or renamed entry of a directory survives a power loss only once the directory itself
+// is synced; the file's own data QSaveFile has synced already.
+// Returns 0, or the system's error number.
+int syncDirectory(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int error = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
+    return error;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates the directory with its missing parents and syncs the parent of each one made.
+void makeDirectory(const QString& directory)
+{
+    QStringList missing; // the outermost last
+    for (QFileInfo info(directory); !info.exists(); info.setFile(info.absolutePath())) {
+        missing.append(info.absoluteFilePath());
+        if (info.isRoot())
+            break;
+    }
+    if (!QDir().mkpath(directory))
+        throw WorkspaceFileError(Kind::writeUnknown, directory, QStringLiteral("Cannot create the directory"));
+    for (auto made = missing.crbegin(); made != missing.crend(); ++made) {
+        const QString parent = QFileInfo(*made).absolutePath();
+        if (const int error = syncDirectory(parent))
+            throw WorkspaceFileError(Kind::writeUnknown, parent, systemErrorText(error));
+    }
+}
+
 } // namespace
 
 QUrl JSONWorkspaceRepositoryStorage::defaultDirectoryURL()
@@ -46,6 +116,7 @@ QUrl JSONWorkspaceRepositoryStorage::fileURL() const
 
 std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 {
+    removeLeftoverSaveFiles(m_directoryURL.toLocalFile());
     const QString path = fileURL().toLocalFile();
     const QFileInfo info(path);
     if (!info.exists())
@@ -64,8 +135,7 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
 {
     const QString directory = m_directoryURL.toLocalFile();
-    if (!QDir().mkpath(directory))
-        throw WorkspaceFileError(Kind::writeUnknown, directory, QStringLiteral("Cannot create the directory"));
+    makeDirectory(directory);
     const QString path = fileURL().toLocalFile();
     // QSaveFile writes beside the target, flushes and renames; when anything fails it removes
     // its temporary file and leaves the target as it was.
@@ -79,6 +149,10 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     }
     if (!file.commit())
         throw WorkspaceFileError(writeKind(file.error()), path, file.errorString());
+    // The new file is the catalog now, for every reader; failing the save here would leave
+    // the repository holding a document older than the file.
+    if (const int error = syncDirectory(directory))
+        logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
 }
 
 } // namespace sorvan

@@ -18,11 +18,14 @@ public:
 
     QUrl directoryURL() const { return m_directoryURL; }
     QUrl fileURL() const override;
-    // Throws WorkspaceFileError when the item is a directory or cannot be read.
+    // First removes temporary files that an interrupted save left beside the catalog (only
+    // those: names of the catalog plus a dot and six letters or digits). Throws
+    // WorkspaceFileError when the item is a directory or cannot be read.
     std::optional<QByteArray> load() const override;
-    // Creates the directory (and its parents) when missing, then writes a temporary file
-    // beside the catalog, flushes it and renames it over the catalog, so a reader sees the old
-    // or the new file, never a part of one. On failure the old file is untouched and no
+    // Creates the directory (and its parents) when missing and syncs their parents, then
+    // writes a temporary file beside the catalog, syncs it, renames it over the catalog and
+    // syncs the directory, so a reader sees the old or the new file, never a part of one, and
+    // the new one survives a power loss. On failure the old file is untouched and no
     // temporary file stays behind. Throws WorkspaceFileError.
     void save(const QByteArray& bytes) override;
 

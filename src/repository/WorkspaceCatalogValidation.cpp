@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Json.h"
+#include "foundation/Unicode.h"
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "repository/WorkspaceMigrationValidation.h"
@@ -10,6 +11,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <set>
 
 namespace sorvan::WorkspaceCatalogValidation {
@@ -35,8 +37,10 @@ void validateDescriptor(const QUuid& workspaceID, const WorkspaceMemberDefinitio
                         const ReopenDescriptorValidating& descriptorValidator)
 {
     const ReopenDescriptor& descriptor = member.reopenDescriptor;
+    // Compared as the adapters compare them, so that the NFD form of an identifier from one
+    // source matches the NFC form of another.
     if (member.applicationBundleIdentifier.isEmpty()
-        || member.applicationBundleIdentifier != descriptor.applicationBundleIdentifier
+        || !canonicallyEqual(member.applicationBundleIdentifier, descriptor.applicationBundleIdentifier)
         || isBlank(descriptor.adapterID) || descriptor.schemaVersion < 1 || isBlank(descriptor.verificationStrategy))
         failForScene(QStringLiteral("Scene %1$@ 的成员应用标识与恢复描述不一致，或恢复描述信封无效"), workspaceID);
     try {
@@ -88,12 +92,21 @@ void validateLayout(const WorkspaceDefinition& definition)
     }
 }
 
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// Every number must also be finite: the file cannot hold an infinite one, and a Scene that
+// passed here would fail only when it is saved.
 bool isUsablePlacement(const WorkspacePlacementDefinition& placement)
 {
     const WorkspacePoint& anchor = placement.normalizedAnchor;
-    const WorkspaceSize& captured = placement.capturedVisibleFrame.size;
-    return placement.containerSize.width > 0 && placement.containerSize.height > 0 && anchor.x >= 0
-        && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && captured.width > 0 && captured.height > 0;
+    const WorkspaceRect& captured = placement.capturedVisibleFrame;
+    return isPositiveFinite(placement.containerSize.width) && isPositiveFinite(placement.containerSize.height)
+        && anchor.x >= 0 && anchor.x <= 1 && anchor.y >= 0 && anchor.y <= 1 && std::isfinite(captured.origin.x)
+        && std::isfinite(captured.origin.y) && isPositiveFinite(captured.size.width)
+        && isPositiveFinite(captured.size.height);
 }
 
 } // namespace

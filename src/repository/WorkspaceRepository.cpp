@@ -6,6 +6,7 @@
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
+#include "repository/WorkspaceValidationFailure.h"
 
 #include <limits>
 
@@ -118,17 +119,42 @@ void WorkspaceRepository::persistNow(WorkspaceCatalogDocument& document)
         throw WorkspaceRepositoryError::revisionOverflow();
     ++document.catalogRevision;
     WorkspaceCatalogValidation::validateDocument(document, *m_descriptorValidator);
-    commitNow(document);
+    document = commitNow(document);
 }
 
-void WorkspaceRepository::commitNow(const WorkspaceCatalogDocument& document)
+WorkspaceCatalogDocument WorkspaceRepository::commitNow(const WorkspaceCatalogDocument& document)
 {
+    const auto failedSave = [this](const Error& error) {
+        return WorkspaceRepositoryError::saveFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
+    };
+    json::Value value;
+    QByteArray bytes;
     try {
-        m_storage->save(encode(document.toJson()));
-    } catch (const Error& error) {
-        throw WorkspaceRepositoryError::saveFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
+        value = document.toJson();
+        bytes = encode(value);
+    } catch (const json::EncodeError& error) {
+        throw failedSave(error);
     }
-    m_latestDocument = document;
+    // The loader refuses deeper text, so committing it would lose the whole catalog at the
+    // next start.
+    if (json::depth(value) > json::defaultMaxDepth)
+        validation::failInvalid(QStringLiteral("布局层级过深"));
+    // The catalog in memory is what the loader makes of these bytes (dates in whole seconds,
+    // above all), so it equals what a restart reads; and bytes it could not read are never
+    // saved.
+    WorkspaceCatalogDocument stored;
+    try {
+        stored = decodeDocument(bytes);
+    } catch (const json::DecodeError& error) {
+        throw failedSave(error);
+    }
+    try {
+        m_storage->save(bytes);
+    } catch (const Error& error) {
+        throw failedSave(error);
+    }
+    m_latestDocument = stored;
+    return stored;
 }
 
 QString WorkspaceRepository::filePath() const

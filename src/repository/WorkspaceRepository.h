@@ -134,9 +134,11 @@ public:
 
     // Commits `document` as the next catalog: raises its catalogRevision (the caller keeps the
     // raised number even when a later step fails), validates, encodes and saves it, then
-    // keeps it. Throws revisionOverflow, the validation error unchanged, or saveFailed; on
-    // failure the file and the catalog in memory keep their old content. The caller must
-    // await it before touching `document` again.
+    // keeps it as saved, its dates cut to whole seconds, and hands that back in `document`.
+    // Throws revisionOverflow, the validation error unchanged, invalidDocument when the
+    // encoded catalog nests deeper than a load accepts, or saveFailed; on failure the file
+    // and the catalog in memory keep their old content. The caller must await it before
+    // touching `document` again.
     Task<void> persist(WorkspaceCatalogDocument& document);
 
     // The file's bytes as a document: the schema version alone first, so that another format
@@ -153,8 +155,10 @@ private:
     // The steps of an operation; they run on the strand and never suspend.
     std::optional<WorkspaceCatalogDocument> readDocument() const;
     void persistNow(WorkspaceCatalogDocument& document);
-    // Encodes and saves a validated document and makes it the catalog in memory.
-    void commitNow(const WorkspaceCatalogDocument& document);
+    // The one commit path: encodes a validated document, refuses it when the loader could not
+    // read it back, saves it, and makes the document as read back the catalog in memory.
+    // Returns that document: `document` with every date cut to whole seconds.
+    WorkspaceCatalogDocument commitNow(const WorkspaceCatalogDocument& document);
     QString filePath() const;
 
     // Synchronous steps of the operations above; each runs on the strand without suspending,

@@ -2,7 +2,7 @@
 
 #include "repository/WorkspaceRepository.h"
 
-#include "localisation/L10n.h"
+#include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceRepositoryError.h"
 
 #include <algorithm>
@@ -29,12 +29,7 @@ struct Payload {
 
 QByteArray requestFingerprint(const WorkspaceRepositoryRequest& request)
 {
-    try {
-        return WorkspaceRepository::encode(Payload{request}.toJson());
-    } catch (const json::EncodeError& error) {
-        throw WorkspaceRepositoryError::invalidDocument(L10n::text(
-            L10n::Message(QStringLiteral("无法编码操作内容：%1$@"), {L10n::localizedDescription(error)})));
-    }
+    return contentFingerprint(Payload{request});
 }
 
 } // namespace

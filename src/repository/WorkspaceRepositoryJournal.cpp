@@ -4,7 +4,7 @@
 #include "repository/WorkspaceRepository.h"
 
 #include "localisation/L10n.h"
-#include "model/WorkspaceCatalogDate.h"
+#include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceMigrationValidation.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceValidationFailure.h"
@@ -37,7 +37,7 @@ struct Content {
 template <class Record>
 bool encodedEqual(const Record& a, const Record& b)
 {
-    return WorkspaceRepository::encode(a.toJson()) == WorkspaceRepository::encode(b.toJson());
+    return contentFingerprint(a) == contentFingerprint(b);
 }
 
 [[noreturn]] void failVerification(const QUuid& operationID, const char* key)
@@ -274,7 +274,7 @@ WorkspaceMigrationOperation WorkspaceRepository::resumeNow(const QUuid& operatio
     operation.executionSessionID = viewpoint.runtimeSessionID;
     operation.viewpointBefore = viewpoint;
     operation.finalVerification.reset();
-    operation.updatedAt = catalogDate(date);
+    operation.updatedAt = date;
     return commitOperation(std::move(next), index);
 }
 
@@ -301,7 +301,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::completeNow(const QUuid& operatio
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
     const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
-    const QByteArray fingerprint = encode(Content{stored}.toJson());
+    const QByteArray fingerprint = contentFingerprint(Content{stored});
 
     for (const WorkspaceOperationReceipt& receipt : m_latestDocument.completedOperations) {
         if (receipt.operationID != stored.completionOperationID)

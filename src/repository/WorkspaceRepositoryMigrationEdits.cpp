@@ -2,7 +2,6 @@
 
 #include "repository/WorkspaceRepository.h"
 
-#include "model/WorkspaceCatalogDate.h"
 #include "repository/WorkspaceRepositoryError.h"
 
 #include <limits>
@@ -42,7 +41,7 @@ WorkspaceMigrationOperation WorkspaceRepository::cancelNow(const QUuid& operatio
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.status = WorkspaceMigrationStatus::cancelled;
     operation.finalVerification.reset();
-    operation.updatedAt = catalogDate(date);
+    operation.updatedAt = date;
     return commitOperation(std::move(next), index);
 }
 
@@ -66,7 +65,7 @@ WorkspaceMigrationOperation WorkspaceRepository::replaceDraftNow(const QUuid& op
     ++operation.operationVersion;
     operation.completionOperationID = QUuid::createUuid();
     operation.finalVerification.reset();
-    operation.updatedAt = catalogDate(date);
+    operation.updatedAt = date;
     return commitOperation(std::move(next), index);
 }
 

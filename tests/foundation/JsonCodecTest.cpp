@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace sorvan::json {
 namespace {
@@ -156,6 +157,30 @@ TEST(JsonCodec, NestingDeeperThanTheLimitFailsDecoding)
         } else {
             const auto error = errorOf<DecodeError>([&] { (void)parse(QByteArray::fromStdString(c.text), c.maxDepth); });
             EXPECT_EQ(reasonOf(error), "Nesting deeper than " + std::to_string(c.maxDepth) + " levels.") << c.text;
+        }
+    }
+}
+
+// What a writer checks to be sure its text reads back: a value of depth d parses at limit d
+// and fails at d - 1.
+TEST(JsonCodec, DepthIsTheNestingThatParseCounts)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"1", 0},
+        {"\"[[\"", 0},
+        {"[]", 1},
+        {"{}", 1},
+        {"[[],[],[[]]]", 3},
+        {"{\"a\":{\"b\":[{}]},\"c\":[]}", 4},
+        {nestedArrays(128), 128},
+    };
+    for (const auto& [text, expected] : cases) {
+        const Value value = parse(QByteArray::fromStdString(text), 1000);
+        EXPECT_EQ(depth(value), expected) << text;
+        const QByteArray encoded = encodePretty(value);
+        EXPECT_NO_THROW((void)parse(encoded, expected)) << text;
+        if (expected > 0) {
+            EXPECT_THROW((void)parse(encoded, expected - 1), DecodeError) << text;
         }
     }
 }

@@ -187,6 +187,10 @@ TEST(JsonDecoder, DataReadsStandardPaddedBase64Only)
         {"-_8=", std::nullopt},
         {"QQ==QQ==", std::nullopt},
         {"====", std::nullopt},
+        // Unused bits of the last character set: Qt would read them as "QQ==" and "QUI=".
+        {"QR==", std::nullopt},
+        {"QUJ=", std::nullopt},
+        {"QUI=", QByteArray("AB")},
     };
     for (const Case& c : cases) {
         const Value v = std::string(c.text);

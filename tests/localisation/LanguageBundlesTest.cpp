@@ -112,6 +112,39 @@ TEST(LanguageBundles, AMalformedTableCountsAsMissingAndIsLoggedOnce)
     EXPECT_TRUE(records.front().text.contains(QStringLiteral(" line=2 reason=")));
 }
 
+TEST(LanguageBundles, ATableWithRepeatedKeysAndOddEscapesIsUsedAndLoggedOnceByLine)
+{
+    ResourceDirectory resources;
+    resources.addTable(QStringLiteral("en"), englishTable);
+    resources.addTable(QStringLiteral("fr"), "\"问候 %1$@\" = \"Salut %1$@\";\n"
+                                             "\"引号\" = \"\\«secret\\»\";\n"
+                                             "\"问候 %1$@\" = \"Bonjour %1$@\";\n"
+                                             "\"其他\" = \"Autre\\ texte\";\n");
+
+    LogCapture capture(LogPrivacy::reveal);
+    const LanguageBundles bundles = resources.load();
+    const auto french = [&](const char* key) {
+        return bundles.localizedString(QString::fromUtf8(key), {QStringLiteral("x")}, AppLanguage::french);
+    };
+    EXPECT_EQ(french("问候 %1$@"), QStringLiteral("Bonjour x"));
+    EXPECT_EQ(french("引号"), QStringLiteral("«secret»"));
+    EXPECT_EQ(french("其他"), QStringLiteral("Autre texte"));
+    EXPECT_EQ(french("问候 %1$@"), QStringLiteral("Bonjour x"));
+
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].level, LogLevel::notice);
+    EXPECT_EQ(records[0].category, QStringLiteral("Localization"));
+    EXPECT_TRUE(records[0].text.startsWith(QStringLiteral("event=stringTableRepeatedKeys path=")));
+    EXPECT_TRUE(records[0].text.endsWith(QStringLiteral(" count=1 lines=3")));
+    EXPECT_TRUE(records[1].text.startsWith(QStringLiteral("event=stringTableUnknownEscapes path=")));
+    EXPECT_TRUE(records[1].text.endsWith(QStringLiteral(" count=2 lines=2,4")));
+    for (const auto& record : records) {
+        for (const char* text : {"secret", "Bonjour", "Salut", "问候", "Autre"})
+            EXPECT_FALSE(record.text.contains(QString::fromUtf8(text))) << record.text.toStdString();
+    }
+}
+
 TEST(LanguageBundles, AGivenBundleIsUsedWhateverTheLanguage)
 {
     ResourceDirectory resources;
@@ -136,11 +169,15 @@ TEST(ShippedStringTables, EveryTableParsesAndKeepsItsKeysSorted)
             continue;
         ++tables;
         const auto parsed = parseStringsFile(file.readAll());
-        const auto* entries = std::get_if<std::vector<StringsEntry>>(&parsed);
-        ASSERT_NE(entries, nullptr) << file.fileName().toStdString() << " line "
-                                    << std::get<StringsFileError>(parsed).line;
-        for (std::size_t index = 1; index < entries->size(); ++index) {
-            EXPECT_LT((*entries)[index - 1].key, (*entries)[index].key)
+        const auto* table = std::get_if<StringsTable>(&parsed);
+        ASSERT_NE(table, nullptr) << file.fileName().toStdString() << " line "
+                                  << std::get<StringsFileError>(parsed).line;
+        // The reader forgives these in translators' tables; our own must not need it.
+        EXPECT_TRUE(table->repeatedKeyLines.empty()) << file.fileName().toStdString();
+        EXPECT_TRUE(table->unknownEscapeLines.empty()) << file.fileName().toStdString();
+        const auto& entries = table->entries;
+        for (std::size_t index = 1; index < entries.size(); ++index) {
+            EXPECT_LT(entries[index - 1].key, entries[index].key)
                 << file.fileName().toStdString() << ": keys out of order";
         }
     }

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sorvan::L10n {
 namespace {
 
-std::vector<StringsEntry> parsedEntries(const QByteArray& bytes)
+StringsTable parsedTable(const QByteArray& bytes)
 {
     auto parsed = parseStringsFile(bytes);
     if (const auto* error = std::get_if<StringsFileError>(&parsed)) {
         ADD_FAILURE() << "line " << error->line << ": " << error->reason.toStdString();
         return {};
     }
-    return std::get<std::vector<StringsEntry>>(parsed);
+    return std::get<StringsTable>(std::move(parsed));
 }
 
 TEST(StringsFile, ReadsEntriesWithCommentsEscapesAndAByteOrderMark)
@@ -31,41 +33,77 @@ TEST(StringsFile, ReadsEntriesWithCommentsEscapesAndAByteOrderMark)
         {QStringLiteral("multi\nline"), QString()},
         {QString(), QStringLiteral("empty key")},
     };
-    EXPECT_EQ(parsedEntries(file), expected);
-    EXPECT_TRUE(parsedEntries("").empty());
-    EXPECT_TRUE(parsedEntries("  /* only a comment */ \n").empty());
+    const StringsTable table = parsedTable(file);
+    EXPECT_EQ(table.entries, expected);
+    EXPECT_TRUE(table.repeatedKeyLines.empty());
+    EXPECT_TRUE(table.unknownEscapeLines.empty());
+    EXPECT_TRUE(parsedTable("").entries.empty());
+    EXPECT_TRUE(parsedTable("  /* only a comment */ \n").entries.empty());
 }
 
-TEST(StringsFile, RefusesAnythingMalformedWithItsLine)
+// What tables merged by translators hold: the later of two equal keys wins, an unknown
+// escape reads as the character escaped, and both are reported by line.
+TEST(StringsFile, ReadsRepeatedKeysAndOddEscapesAndReportsTheirLines)
 {
-    struct Case {
-        QByteArray file;
-        qsizetype line;
+    const QByteArray file = "/* merged from two sources */\n"
+                            "\"保存\" = \"Save\";\n"
+                            "\"打开\" /* note */ = \"Open\";\n"
+                            "\"保存\" = \"Store\";\n"
+                            "\"引号\" = \"\\«quoted\\» with\\ space\";\n"
+                            "\"两行\" = \"one\\\ntwo\";\n"
+                            "\"短\" = \"\\u12G \\x\";\n"
+                            "\"孤\" = \"\\uD83D!\";\n"
+                            "\"打开\" = \"Open…\";\n";
+    const StringsTable table = parsedTable(file);
+    const std::vector<StringsEntry> expected{
+        {QStringLiteral("保存"), QStringLiteral("Store")},
+        {QStringLiteral("打开"), QStringLiteral("Open…")},
+        {QStringLiteral("引号"), QStringLiteral("«quoted» with space")},
+        {QStringLiteral("两行"), QStringLiteral("one\ntwo")},
+        {QStringLiteral("短"), QStringLiteral("u12G x")},
+        {QStringLiteral("孤"), QStringLiteral("\uFFFD!")},
     };
-    const Case cases[] = {
-        {"\"a\" = \"b\"", 1},                      // missing semicolon
-        {"\"a\" \"b\";", 1},                       // missing equals sign
-        {"\"a\" = \"b\";\n\"c\" = d;", 2},          // unquoted value
-        {"a = \"b\";", 1},                         // unquoted key
-        {"\"a\";", 1},                             // key without value
-        {"\"a\" = \"b", 1},                        // unterminated string
-        {"\"a\" = \"b\\\";", 1},                   // escaped closing quote leaves it open
-        {"\"a\" = \"\\x\";", 1},                   // unknown escape
-        {"\"a\" = \"\\u12\";", 1},                 // short unicode escape
-        {"\"a\" = \"\\uD83D\";", 1},                // unpaired surrogate
-        {"\n/* open comment\n\"a\" = \"b\";", 2},  // unterminated comment
-        {"\"a\" = \"b\";\n\"a\" = \"c\";", 2},       // repeated key
-        {"\"a\" = \"b\"; ;", 1},                    // stray semicolon
-        {"\"a\" = \"\xC3\x28\";", 0},               // invalid UTF-8
-    };
-    for (const auto& testCase : cases) {
-        const auto parsed = parseStringsFile(testCase.file);
-        const auto* error = std::get_if<StringsFileError>(&parsed);
-        ASSERT_NE(error, nullptr) << testCase.file.toStdString();
-        EXPECT_EQ(error->line, testCase.line) << testCase.file.toStdString() << ": " << error->reason.toStdString();
-        EXPECT_FALSE(error->reason.isEmpty());
-    }
+    EXPECT_EQ(table.entries, expected);
+    EXPECT_EQ(table.repeatedKeyLines, (std::vector<qsizetype>{4, 10}));
+    EXPECT_EQ(table.unknownEscapeLines, (std::vector<qsizetype>{5, 6, 8, 9}));
 }
+
+struct UnreadableTable {
+    const char* name;
+    QByteArray file;
+    qsizetype line;
+};
+
+void PrintTo(const UnreadableTable& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StringsFileUnreadable : public ::testing::TestWithParam<UnreadableTable> {};
+
+TEST_P(StringsFileUnreadable, IsRefusedWithItsLine)
+{
+    const auto parsed = parseStringsFile(GetParam().file);
+    const auto* error = std::get_if<StringsFileError>(&parsed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->line, GetParam().line) << error->reason.toStdString();
+    EXPECT_FALSE(error->reason.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StringsFileUnreadable,
+    ::testing::Values(UnreadableTable{"MissingSemicolon", "\"a\" = \"b\"", 1},
+                      UnreadableTable{"MissingEqualsSign", "\"a\" \"b\";", 1},
+                      UnreadableTable{"UnquotedValue", "\"a\" = \"b\";\n\"c\" = d;", 2},
+                      UnreadableTable{"UnquotedKey", "a = \"b\";", 1},
+                      UnreadableTable{"KeyWithoutValue", "\"a\";", 1},
+                      UnreadableTable{"UnterminatedString", "\"a\" = \"b", 1},
+                      UnreadableTable{"EscapedClosingQuoteLeavesItOpen", "\"a\" = \"b\\\";", 1},
+                      UnreadableTable{"BackslashAtTheEnd", "\n\"a\" = \"b\\", 2},
+                      UnreadableTable{"UnterminatedComment", "\n/* open comment\n\"a\" = \"b\";", 2},
+                      UnreadableTable{"StraySemicolon", "\"a\" = \"b\"; ;", 1},
+                      UnreadableTable{"InvalidUtf8", "\"a\" = \"\xC3\x28\";", 0}),
+    [](const ::testing::TestParamInfo<UnreadableTable>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::L10n

@@ -1,6 +1,7 @@
 #include "foundation/Hash.h"
 #include "localisation/StringInterpolation.h"
 #include "model/AccessibilityWindowIdentity.h"
+#include "model/FinderWindowPreviewIdentity.h"
 #include "model/LiveProcessIdentity.h"
 #include "model/LiveWindowDesktopMembership.h"
 #include "model/LiveWindowID.h"
@@ -108,6 +109,9 @@ TEST(LiveIdentity, SmallIdentifiersAreKeysByValue)
         "live window", {{QUuid(QStringLiteral("{00000000-0000-4000-8000-000000000001}"))},
                         {QUuid(QStringLiteral("{00000000-0000-4000-8000-000000000002}"))},
                         {QUuid(QStringLiteral("{00000000-0000-4000-8000-000000000001}"))}});
+    // A file-manager window under another process is another key.
+    expectKeysFollowEquality<FinderWindowPreviewIdentity>(
+        "finder preview", {{7, 9, 97}, {7, 9, 98}, {7, 9, 97}, {8, 9, 97}, {7, 10, 97}, {-1, 9, 97}});
 }
 
 TEST(LiveIdentity, MessagesShowIdentitiesAsDumps)

@@ -1,8 +1,10 @@
+#include "foundation/LogCapture.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 #include "repository/WorkspaceFileError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,50 @@ TEST_F(JSONStorage, SaveCreatesTheDirectoriesThenReplacesTheFileWithNothingLeftB
     catalog.save("second, longer");
     EXPECT_EQ(catalog.load(), QByteArray("second, longer"));
     EXPECT_EQ(filesInDirectory(), QStringList{QStringLiteral("workspaces-v2.json")});
+}
+
+// A save killed between writing its temporary file and renaming it leaves that file beside
+// the catalog; the next load removes it, and nothing else.
+TEST_F(JSONStorage, LoadRemovesTheLeftoverOfAnInterruptedSaveOnly)
+{
+    const QStringList leftovers{QStringLiteral("workspaces-v2.json.QropVd"), QStringLiteral("workspaces-v2.json.a1B2c3")};
+    const QStringList unrelated{
+        QStringLiteral("notes.txt"),
+        QStringLiteral("workspaces-v2.json.bak"),     // three letters
+        QStringLiteral("workspaces-v2.json.QropVdX"), // seven
+        QStringLiteral("workspaces-v2.json.Qrop-d"),
+        QStringLiteral("workspaces-v1.json.QropVd"),
+        QStringLiteral("xworkspaces-v2.json.QropVd"),
+    };
+    for (const bool withCatalog : {true, false}) {
+        SCOPED_TRACE(withCatalog ? "with a catalog" : "without a catalog");
+        ASSERT_TRUE(QDir(directoryPath()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(directoryPath()));
+        for (const QString& name : leftovers + unrelated) {
+            QFile file(directoryPath() + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{\"schemaVersion\" : 2}");
+        }
+        // A folder of that name is no file QSaveFile made.
+        ASSERT_TRUE(QDir().mkpath(directoryPath() + QStringLiteral("/workspaces-v2.json.Folder")));
+        if (withCatalog)
+            storage().save("the catalog");
+
+        LogCapture capture;
+        EXPECT_EQ(storage().load(), withCatalog ? std::optional<QByteArray>("the catalog") : std::nullopt);
+        QStringList expected = unrelated;
+        if (withCatalog)
+            expected.append(QStringLiteral("workspaces-v2.json"));
+        expected.sort();
+        QStringList remaining = filesInDirectory();
+        remaining.sort();
+        EXPECT_EQ(remaining, expected);
+        EXPECT_TRUE(QFileInfo(directoryPath() + QStringLiteral("/workspaces-v2.json.Folder")).isDir());
+        const auto records = capture.records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].category, QStringLiteral("WorkspaceRepository"));
+        EXPECT_TRUE(records[0].text.startsWith(QStringLiteral("event=leftoverSaveFileRemoved name=workspaces-v2.json.")));
+    }
 }
 
 TEST_F(JSONStorage, LoadingADirectoryFailsAsAReadError)

@@ -3,9 +3,11 @@
 #include "CatalogSamples.h"
 
 #include "foundation/VirtualLoop.h"
+#include "localisation/L10n.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepository.h"
+#include "repository/WorkspaceRepositoryError.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +87,22 @@ protected:
     T run(Task<T> task)
     {
         return m_loop.runTask(std::move(task));
+    }
+
+    // Runs a call that must fail with `expected` and leave the file as it was.
+    template <class T>
+    void expectRefused(Task<T> task, const WorkspaceRepositoryError& expected)
+    {
+        const int saves = *m_saves;
+        const QByteArray file = readFile();
+        try {
+            run(std::move(task));
+            ADD_FAILURE() << "succeeded, expected " << L10n::localizedDescription(expected).toStdString();
+        } catch (const WorkspaceRepositoryError& error) {
+            EXPECT_EQ(error, expected) << L10n::localizedDescription(error).toStdString();
+        }
+        EXPECT_EQ(*m_saves, saves);
+        EXPECT_EQ(readFile(), file);
     }
 
     VirtualLoop& loop() { return m_loop; }

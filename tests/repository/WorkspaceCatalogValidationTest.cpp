@@ -214,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                      scene(d).members[0].applicationBundleIdentifier = QStringLiteral("com.example.Editor");
                  },
                  invalidScene(kEnvelope)},
+        RuleCase{"BundleIdentifierInAnotherNormalForm",
+                 [](auto& d) {
+                     scene(d).members[0].applicationBundleIdentifier = QStringLiteral("com.example.caf\u00E9");
+                     scene(d).members[0].reopenDescriptor.applicationBundleIdentifier =
+                         QStringLiteral("com.example.cafe\u0301");
+                 },
+                 std::nullopt},
         RuleCase{"EmptyBundleIdentifiers",
                  [](auto& d) {
                      scene(d).members[0].applicationBundleIdentifier.clear();
@@ -242,9 +249,24 @@ INSTANTIATE_TEST_SUITE_P(
                  invalidScene(kPlacement)},
         RuleCase{"CapturedFrameWithoutHeight", [](auto& d) { scene(d).placement.capturedVisibleFrame.size.height = 0; },
                  invalidScene(kPlacement)},
+        // The file cannot hold an infinite number, so such a placement could never be saved.
         RuleCase{"InfiniteContainer",
                  [](auto& d) { scene(d).placement.containerSize.width = std::numeric_limits<double>::infinity(); },
+                 invalidScene(kPlacement)},
+        RuleCase{"InfiniteCapturedHeight",
+                 [](auto& d) {
+                     scene(d).placement.capturedVisibleFrame.size.height = std::numeric_limits<double>::infinity();
+                 },
+                 invalidScene(kPlacement)},
+        RuleCase{"CapturedOriginFarAway", [](auto& d) { scene(d).placement.capturedVisibleFrame.origin = {-5e6, 7e6}; },
                  std::nullopt},
+        RuleCase{"CapturedOriginInfinite",
+                 [](auto& d) {
+                     scene(d).placement.capturedVisibleFrame.origin.x = -std::numeric_limits<double>::infinity();
+                 },
+                 invalidScene(kPlacement)},
+        RuleCase{"CapturedOriginNaN", [](auto& d) { scene(d).placement.capturedVisibleFrame.origin.y = std::nan(""); },
+                 invalidScene(kPlacement)},
         RuleCase{"CoverPathWithEmptyComponent", [](auto& d) { setCoverPath(d, QStringLiteral("covers//a.png")); },
                  std::nullopt},
         RuleCase{"CoverPathAbsolute", [](auto& d) { setCoverPath(d, QStringLiteral("/covers/a.png")); },

@@ -22,21 +22,7 @@ WorkspaceRepositoryError invalid(const char* reason)
     return WorkspaceRepositoryError::invalidDocument(L10n::text(L10n::Message(QString::fromUtf8(reason))));
 }
 
-class JournalTest : public RepositoryTest {
-protected:
-    template <class T>
-    void expectRefused(Task<T> task, const WorkspaceRepositoryError& expected)
-    {
-        const int saves = *m_saves;
-        try {
-            run(std::move(task));
-            ADD_FAILURE() << "succeeded, expected " << L10n::localizedDescription(expected).toStdString();
-        } catch (const WorkspaceRepositoryError& error) {
-            EXPECT_EQ(error, expected) << L10n::localizedDescription(error).toStdString();
-        }
-        EXPECT_EQ(*m_saves, saves);
-    }
-};
+class JournalTest : public RepositoryTest {};
 
 TEST_F(JournalTest, BeginRecordVerifyAndCompleteAMigrationEachRepeatAnsweredFromWhatIsStored)
 {

@@ -10,23 +10,7 @@ namespace {
 
 using namespace samples;
 
-class MigrationEditsTest : public RepositoryTest {
-protected:
-    template <class T>
-    void expectRefused(Task<T> task, const WorkspaceRepositoryError& expected)
-    {
-        const int saves = *m_saves;
-        const QByteArray file = readFile();
-        try {
-            run(std::move(task));
-            ADD_FAILURE() << "succeeded, expected " << L10n::localizedDescription(expected).toStdString();
-        } catch (const WorkspaceRepositoryError& error) {
-            EXPECT_EQ(error, expected) << L10n::localizedDescription(error).toStdString();
-        }
-        EXPECT_EQ(*m_saves, saves);
-        EXPECT_EQ(readFile(), file);
-    }
-};
+class MigrationEditsTest : public RepositoryTest {};
 
 WorkspaceMigrationDraft otherDraft(double anchorX)
 {

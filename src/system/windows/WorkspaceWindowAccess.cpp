@@ -1,6 +1,8 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include "foundation/Log.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowTiming.h"
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -14,8 +16,6 @@ using platform::AccessibilityElement;
 namespace AXErrorCode = platform::AXErrorCode;
 
 namespace {
-
-constexpr float retainedMessagingTimeout = 1.0F;
 
 bool sameLaunchDate(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
 {
@@ -56,11 +56,6 @@ std::optional<QDateTime> WorkspaceWindowAccess::launchDate(std::int32_t pid) con
     return app ? app->launchDate : std::nullopt;
 }
 
-WorkspaceSpaceReadBatch WorkspaceWindowAccess::newBatch() const
-{
-    return WorkspaceSpaceReadBatch::make(environment_.clock->now());
-}
-
 WorkspaceWindowAccess::RetainedElement* WorkspaceWindowAccess::retained(const WorkspaceWindowID& id)
 {
     const auto it = elements_.find(id.windowID);
@@ -95,8 +90,8 @@ std::int32_t WorkspaceWindowAccess::issueToken(const WorkspaceApplication& appli
     // The counter is signed 32-bit: after its largest value it is used up, never wrapped or
     // overflowed into a token that was issued before.
     if (!nextToken_) {
-        fail(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("分配窗口令牌"))), application, std::nullopt,
-                                   L10n::text(L10n::message("窗口令牌已用尽，请重新启动 Sorvan；PID=", pid))));
+        failControl(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("分配窗口令牌"))), application, std::nullopt,
+                                          L10n::text(L10n::message("窗口令牌已用尽，请重新启动 Sorvan；PID=", pid))));
     }
     const std::int32_t token = *nextToken_;
     nextToken_ = token < std::numeric_limits<std::int32_t>::max() ? std::optional<std::int32_t>(token + 1) : std::nullopt;
@@ -116,7 +111,7 @@ WorkspaceWindowID WorkspaceWindowAccess::windowID(const AccessibilityElement& el
         }
     }
 
-    const WorkspaceSpaceReadBatch batch = newBatch();
+    const WorkspaceSpaceReadBatch batch = newReadBatch(environment_);
     const std::optional<std::uint32_t> number =
         environment_.spaceAccess.verifyAccessibilityWindow(element, pid, batch).value;
     bool present = false;
@@ -138,7 +133,7 @@ WorkspaceWindowID WorkspaceWindowAccess::windowID(const AccessibilityElement& el
             if (entry.element->copyAttributeValue(platform::AXAttribute::role, role) != AXErrorCode::invalidUIElement) {
                 continue;
             }
-            element->setMessagingTimeout(retainedMessagingTimeout);
+            element->setMessagingTimeout(WorkspaceWindowTiming::elementMessagingTimeout);
             entry.element = element;
             logNotice(lcWorkspaceControl(), "rebound invalid AX reference pid=%1 token=%2 cgWindow=%3 originalAXError=%4",
                       pid, entry.id.windowID, *number, AXErrorCode::invalidUIElement);
@@ -147,7 +142,7 @@ WorkspaceWindowID WorkspaceWindowAccess::windowID(const AccessibilityElement& el
     }
 
     const WorkspaceWindowID key{application, pid, issueToken(application, pid), currentLaunchDate};
-    element->setMessagingTimeout(retainedMessagingTimeout);
+    element->setMessagingTimeout(WorkspaceWindowTiming::elementMessagingTimeout);
     elements_[key.windowID] = RetainedElement{key, element};
     if (number) {
         lastExactWindowIDs_[key] = *number;
@@ -196,18 +191,65 @@ AccessibilityElement WorkspaceWindowAccess::resolveElement(const WorkspaceWindow
     }
     const RetainedElement* entry = retained(id);
     if (!entry || std::find(pids.begin(), pids.end(), id.pid) == pids.end()) {
-        fail(makeError(L10n::Message(QStringLiteral("定位窗口")), id,
-                       L10n::message("原窗口或进程已失效；预期 PID=", id.pid, "，当前 PID=", L10n::listText(pids))));
+        failControl(windowError(L10n::Message(QStringLiteral("定位窗口")), id,
+                                L10n::message("原窗口或进程已失效；预期 PID=", id.pid, "，当前 PID=", L10n::listText(pids))));
     }
     if (id.processLaunchDate) {
         const std::optional<QDateTime> current = launchDate(id.pid);
         if (current && *current != *id.processLaunchDate) {
-            fail(makeError(L10n::Message(QStringLiteral("定位进程实例")), id,
-                           L10n::message("进程启动时间已变化；PID=", id.pid, "，原启动时间=", *id.processLaunchDate,
-                                         "，当前启动时间=", *current)));
+            failControl(windowError(L10n::Message(QStringLiteral("定位进程实例")), id,
+                                    L10n::message("进程启动时间已变化；PID=", id.pid, "，原启动时间=", *id.processLaunchDate,
+                                                  "，当前启动时间=", *current)));
         }
     }
     return entry->element;
+}
+
+std::optional<WorkspaceWindowID> WorkspaceWindowAccess::retainedToken(std::int32_t pid,
+                                                                   const AccessibilityElement& element) const
+{
+    requireOnActor("retainedToken");
+    if (!element) {
+        return std::nullopt;
+    }
+    for (const auto& [token, entry] : elements_) {
+        if (entry.id.pid == pid && platform::elementsEqual(entry.element, element)) {
+            return entry.id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<WorkspaceWindowID> WorkspaceWindowAccess::retainedTokens(const WorkspaceWindowID& processKey,
+                                                                     const std::unordered_set<std::int32_t>& seen) const
+{
+    // The application is not compared: the process instance names the tokens.
+    std::vector<WorkspaceWindowID> tokens;
+    for (const auto& [token, entry] : elements_) {
+        if (entry.id.pid == processKey.pid && sameLaunchDate(entry.id.processLaunchDate, processKey.processLaunchDate)
+            && seen.count(token) == 0) {
+            tokens.push_back(entry.id);
+        }
+    }
+    return tokens;
+}
+
+void WorkspaceWindowAccess::retire(const WorkspaceWindowID& id)
+{
+    // A concurrent close of the same window may have retired it already.
+    if (retained(id)) {
+        elements_.erase(id.windowID);
+    }
+    // The Scene coordinator tells the windows Sorvan closed itself by this set; the stored
+    // window number belongs to a window that no longer exists.
+    lastExactWindowIDs_.erase(id);
+    closedWindows_.insert(id);
+}
+
+std::unordered_set<WorkspaceWindowID, Hash> WorkspaceWindowAccess::closedWindows() const
+{
+    requireOnActor("closedWindows");
+    return closedWindows_;
 }
 
 bool WorkspaceWindowAccess::isProcessGone(const WorkspaceWindowID& id) const

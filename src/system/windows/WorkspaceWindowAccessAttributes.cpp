@@ -1,8 +1,8 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
-#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
 
 namespace sorvan {
 
@@ -19,18 +19,6 @@ QString readOperation(const QString& attribute)
 
 } // namespace
 
-void WorkspaceWindowAccess::fail(WorkspaceControlError error) const
-{
-    logError(lcWorkspaceControl(), "%1", error.errorDescription());
-    throw std::move(error);
-}
-
-WorkspaceControlError WorkspaceWindowAccess::makeError(const L10n::Message& operation, const WorkspaceWindowID& id,
-                                                       const L10n::Message& detail) const
-{
-    return WorkspaceControlError(L10n::text(operation), id.application, id.windowID, L10n::text(detail));
-}
-
 void WorkspaceWindowAccess::controlError(platform::AXError code, const WorkspaceWindowID& id, const QString& operation)
 {
     requireOnActor("controlError");
@@ -39,7 +27,7 @@ void WorkspaceWindowAccess::controlError(platform::AXError code, const Workspace
     }
     // Not localised: the code and the process are for whoever reads the log or the report.
     const QString detail = QStringLiteral("AXError=%1 (%2)；PID=%3").arg(code).arg(platform::axErrorName(code)).arg(id.pid);
-    fail(WorkspaceControlError(operation, id.application, id.windowID, detail, code));
+    failControl(WorkspaceControlError(operation, id.application, id.windowID, detail, code));
 }
 
 AccessibilityValue WorkspaceWindowAccess::copyAttribute(const AccessibilityElement& element, const QString& attribute,
@@ -51,8 +39,8 @@ AccessibilityValue WorkspaceWindowAccess::copyAttribute(const AccessibilityEleme
     const QString operation = readOperation(attribute);
     controlError(code, id, operation);
     if (!value) {
-        fail(WorkspaceControlError(operation, id.application, id.windowID,
-                                   L10n::text(L10n::Message(QStringLiteral("AX 成功回复缺少值")))));
+        failControl(WorkspaceControlError(operation, id.application, id.windowID,
+                                          L10n::text(L10n::Message(QStringLiteral("AX 成功回复缺少值")))));
     }
     return *value;
 }
@@ -64,8 +52,8 @@ bool WorkspaceWindowAccess::booleanAttribute(const AccessibilityElement& element
     if (const std::optional<bool> flag = value.boolean()) {
         return *flag;
     }
-    fail(WorkspaceControlError(readOperation(attribute), id.application, id.windowID,
-                               L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid))));
+    failControl(WorkspaceControlError(readOperation(attribute), id.application, id.windowID,
+                                      L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid))));
 }
 
 std::optional<AccessibilityValue> WorkspaceWindowAccess::optionalAttribute(const AccessibilityElement& element,

@@ -4,6 +4,8 @@
 #include "platform/PrivateWindowServerFunctions.h"
 #include "platform/WindowList.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowTiming.h"
 
 #include <QStringList>
 
@@ -17,12 +19,6 @@ using platform::Value;
 namespace AXErrorCode = platform::AXErrorCode;
 
 namespace {
-
-// The search walks remote element identifiers one by one, so it is bounded in time per call
-// and in calls per process instance; the next search resumes where this one stopped.
-constexpr double searchBudget = 0.25;
-constexpr double searchInterval = 2.0;
-constexpr float probeMessagingTimeout = 0.05F;
 
 QString numbersText(const std::set<std::uint32_t>& numbers)
 {
@@ -59,22 +55,20 @@ std::optional<platform::Number> numberOf(const Value& description, const QString
     return value ? value->number() : std::nullopt;
 }
 
-} // namespace
-
-struct WorkspaceWindowAccess::RemoteProbe {
+// A remote element that turned out to be a window of the process.
+struct RemoteProbe {
     std::uint32_t windowNumber = 0;
     QString role;
 };
 
-std::optional<WorkspaceWindowAccess::RemoteProbe>
-WorkspaceWindowAccess::probeRemoteElement(const AccessibilityElement& element, const WorkspaceWindowID& processKey,
-                                          const std::set<std::uint32_t>& candidates,
-                                          const WorkspaceSpaceReadBatch& batch,
-                                          std::map<std::int64_t, int>& tally) const
+std::optional<RemoteProbe> probeRemoteElement(const WorkspaceWindowAccessEnvironment& environment,
+                                              const AccessibilityElement& element, const WorkspaceWindowID& processKey,
+                                              const std::set<std::uint32_t>& candidates,
+                                              const WorkspaceSpaceReadBatch& batch, std::map<std::int64_t, int>& tally)
 {
-    element->setMessagingTimeout(probeMessagingTimeout);
+    element->setMessagingTimeout(WorkspaceWindowTiming::remoteProbeMessagingTimeout);
     const WorkspaceSpaceRead<std::uint32_t> number =
-        environment_.spaceAccess.verifyAccessibilityWindow(element, processKey.pid, batch);
+        environment.spaceAccess.verifyAccessibilityWindow(element, processKey.pid, batch);
     if (!number.value || candidates.count(*number.value) == 0) {
         countCodes(number.diagnostics, tally);
         return std::nullopt;
@@ -90,7 +84,7 @@ WorkspaceWindowAccess::probeRemoteElement(const AccessibilityElement& element, c
         ++tally[0];
         return std::nullopt;
     }
-    const auto exact = environment_.spaceAccess.verifyExactWindow(*number.value, processKey.pid, batch).value;
+    const auto exact = environment.spaceAccess.verifyExactWindow(*number.value, processKey.pid, batch).value;
     const auto* present = exact ? std::get_if<WorkspaceSpaceWindowPresence::Present>(&exact->value) : nullptr;
     if (!present || present->ownerPID != processKey.pid) {
         return std::nullopt;
@@ -98,14 +92,15 @@ WorkspaceWindowAccess::probeRemoteElement(const AccessibilityElement& element, c
     return RemoteProbe{*number.value, *roleText};
 }
 
-std::set<std::uint32_t> WorkspaceWindowAccess::discoveryCandidates(const WorkspaceWindowID& processKey,
-                                                                   const std::vector<AccessibilityElement>& known,
-                                                                   const Value::Array& descriptions,
-                                                                   const WorkspaceSpaceReadBatch& batch) const
+// The process's windows on a Space of their own that no known element stands for.
+std::set<std::uint32_t> discoveryCandidates(const WorkspaceWindowAccessEnvironment& environment,
+                                            const WorkspaceWindowID& processKey,
+                                            const std::vector<AccessibilityElement>& known,
+                                            const Value::Array& descriptions, const WorkspaceSpaceReadBatch& batch)
 {
     std::set<std::uint32_t> knownNumbers;
     for (const AccessibilityElement& element : known) {
-        if (const auto number = environment_.spaceAccess.verifyAccessibilityWindow(element, processKey.pid, batch).value) {
+        if (const auto number = environment.spaceAccess.verifyAccessibilityWindow(element, processKey.pid, batch).value) {
             knownNumbers.insert(*number);
         }
     }
@@ -121,7 +116,7 @@ std::set<std::uint32_t> WorkspaceWindowAccess::discoveryCandidates(const Workspa
         if (knownNumbers.count(windowNumber) != 0) {
             continue;
         }
-        const auto spaces = environment_.spaceAccess.readWindowSpaces(windowNumber, processKey.pid, batch);
+        const auto spaces = environment.spaceAccess.readWindowSpaces(windowNumber, processKey.pid, batch);
         for (const WorkspaceSpaceDiagnostic& diagnostic : spaces.diagnostics) {
             logError(lcWorkspaceControl(), "background discovery %1", diagnosticText(diagnostic));
         }
@@ -132,6 +127,8 @@ std::set<std::uint32_t> WorkspaceWindowAccess::discoveryCandidates(const Workspa
     return candidates;
 }
 
+} // namespace
+
 std::vector<AccessibilityElement>
 WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& processKey,
                                                  const std::vector<AccessibilityElement>& known,
@@ -139,7 +136,7 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
 {
     requireOnActor("discoverBackgroundWindows");
     const std::int32_t pid = processKey.pid;
-    const WorkspaceSpaceReadBatch batch = newBatch();
+    const WorkspaceSpaceReadBatch batch = newReadBatch(environment_);
 
     const std::optional<Value> list =
         environment_.spaceAccess.system.windowList->copyWindowInfo(platform::WindowListOption::all);
@@ -150,7 +147,7 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
         return {};
     }
 
-    const std::set<std::uint32_t> candidates = discoveryCandidates(processKey, known, *descriptions, batch);
+    const std::set<std::uint32_t> candidates = discoveryCandidates(environment_, processKey, known, *descriptions, batch);
     if (candidates.empty()) {
         remoteSearches_.erase(processKey);
         return {};
@@ -164,7 +161,7 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
 
     const double start = environment_.clock->uptime();
     const auto previous = remoteSearches_.find(processKey);
-    if (previous != remoteSearches_.end() && start - previous->second.lastAttempt < searchInterval) {
+    if (previous != remoteSearches_.end() && start - previous->second.lastAttempt < WorkspaceWindowTiming::remoteSearchInterval) {
         return {};
     }
     std::uint64_t n = previous != remoteSearches_.end() ? previous->second.next : 0;
@@ -175,12 +172,12 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
     std::uint64_t next = 0;
     for (;;) {
         // The budget is checked before each probe, so one probe may run past it.
-        if (environment_.clock->uptime() - start >= searchBudget || (cancelled && cancelled())) {
+        if (environment_.clock->uptime() - start >= WorkspaceWindowTiming::remoteSearchBudget || (cancelled && cancelled())) {
             next = n;
             break;
         }
         if (const AccessibilityElement element = environment_.spaceAccess.remoteAccessibilityElement(pid, n)) {
-            const std::optional<RemoteProbe> probe = probeRemoteElement(element, processKey, candidates, batch, tally);
+            const std::optional<RemoteProbe> probe = probeRemoteElement(environment_, element, processKey, candidates, batch, tally);
             if (probe && probe->role == platform::AXRole::window && remaining.erase(probe->windowNumber) != 0) {
                 found.push_back(element);
                 if (remaining.empty()) {

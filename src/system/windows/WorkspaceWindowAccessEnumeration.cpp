@@ -3,6 +3,9 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowEnumeration.h"
+#include "system/windows/WorkspaceWindowTiming.h"
 #include "system/windows/records/WorkspaceWindowReopenRequired.h"
 
 #include <algorithm>
@@ -17,27 +20,9 @@ namespace AXErrorCode = platform::AXErrorCode;
 
 namespace {
 
-constexpr float applicationMessagingTimeout = 1.0F;
-
 L10n::Message readOperation(const QString& attribute)
 {
     return L10n::message("读取 ", attribute);
-}
-
-bool sameLaunchDate(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
-{
-    return a.has_value() == b.has_value() && (!a || *a == *b);
-}
-
-bool isReopenRequired(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const WorkspaceWindowReopenRequired&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 // Every field of a control error, for log lines.
@@ -53,66 +38,20 @@ QString debugText(const WorkspaceControlError& error)
              error.requiresAccessibilityPermission ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-} // namespace
-
-std::vector<WorkspaceWindow> WorkspaceWindowAccess::windows(const WorkspaceApplication& application,
-                                                            std::optional<std::int32_t> pid, bool requireComplete,
-                                                            const CancellationProbe& cancelled)
+// The window elements of one instance: its window list, then the main and focused windows it
+// does not list yet, then the windows found on other Spaces.
+std::vector<AccessibilityElement> instanceWindowElements(WorkspaceWindowAccess& access, const WorkspaceWindowID& processKey,
+                                                         WorkspaceListingFailure& failure,
+                                                         const WorkspaceWindowAccess::CancellationProbe& cancelled)
 {
-    requireOnActor("windows");
-    requireAccessibilityTrust(application);
-    std::vector<platform::RunningApplication> instances = environment_.workspace->runningApplications(application.rawValue);
-    if (pid) {
-        std::erase_if(instances, [&](const platform::RunningApplication& app) { return app.processIdentifier != *pid; });
-    }
+    const AccessibilityElement application = access.environment().accessibility->createApplication(processKey.pid);
+    application->setMessagingTimeout(WorkspaceWindowTiming::elementMessagingTimeout);
 
-    std::vector<WorkspaceWindow> result;
-    std::exception_ptr deferred;
-    for (const platform::RunningApplication& instance : instances) {
-        const WorkspaceWindowID processKey{application, instance.processIdentifier, 0, instance.launchDate};
-        const std::vector<AccessibilityElement> elements = instanceWindowElements(processKey, deferred, cancelled);
-
-        std::set<std::int32_t> seen;
-        for (const AccessibilityElement& element : elements) {
-            const WorkspaceWindowID id = windowID(element, application, processKey.pid);
-            // Two elements may stand for one token (a rebound element, an equal supplemental one).
-            if (!seen.insert(id.windowID).second) {
-                continue;
-            }
-            listInspected(id, result, deferred, "enumerate skipped pid=%1 token=%2: %3");
-        }
-
-        // Tokens of this instance that no list showed: the window may still be there, or gone.
-        std::vector<WorkspaceWindowID> retainedTokens;
-        for (const auto& [token, entry] : elements_) {
-            if (entry.id.pid == processKey.pid && sameLaunchDate(entry.id.processLaunchDate, processKey.processLaunchDate)
-                && seen.count(token) == 0) {
-                retainedTokens.push_back(entry.id);
-            }
-        }
-        for (const WorkspaceWindowID& id : retainedTokens) {
-            listInspected(id, result, deferred, "retained window recheck pid=%1 token=%2: %3");
-        }
-    }
-
-    if (deferred && (requireComplete || result.empty())) {
-        std::rethrow_exception(deferred);
-    }
-    return result;
-}
-
-std::vector<AccessibilityElement> WorkspaceWindowAccess::instanceWindowElements(const WorkspaceWindowID& processKey,
-                                                                                std::exception_ptr& deferred,
-                                                                                const CancellationProbe& cancelled)
-{
-    const AccessibilityElement application = environment_.accessibility->createApplication(processKey.pid);
-    application->setMessagingTimeout(applicationMessagingTimeout);
-
-    const AccessibilityValue listed = copyAttribute(application, AXAttribute::windows, processKey);
+    const AccessibilityValue listed = access.copyAttribute(application, AXAttribute::windows, processKey);
     std::optional<std::vector<AccessibilityElement>> elements = listed.elements();
     if (!elements) {
-        fail(makeError(L10n::Message(QStringLiteral("读取窗口列表")), processKey,
-                       L10n::Message(QStringLiteral("AXWindows 返回的类型不是窗口数组"))));
+        failControl(windowError(L10n::Message(QStringLiteral("读取窗口列表")), processKey,
+                                L10n::Message(QStringLiteral("AXWindows 返回的类型不是窗口数组"))));
     }
     const std::size_t listedCount = elements->size();
 
@@ -123,13 +62,13 @@ std::vector<AccessibilityElement> WorkspaceWindowAccess::instanceWindowElements(
             if (code == AXErrorCode::noValue || code == AXErrorCode::attributeUnsupported) {
                 continue;
             }
-            controlError(code, processKey, L10n::text(readOperation(attribute)));
+            access.controlError(code, processKey, L10n::text(readOperation(attribute)));
             if (!value) {
                 continue;
             }
             if (value->typeID() != platform::AccessibilityTypeID::uiElement || !value->element()) {
-                fail(makeError(readOperation(attribute), processKey,
-                               L10n::message("预期 AXUIElement，实际类型=", value->typeID())));
+                failControl(windowError(readOperation(attribute), processKey,
+                                        L10n::message("预期 AXUIElement，实际类型=", value->typeID())));
             }
             const AccessibilityElement window = value->element();
             const bool listedAlready = std::any_of(elements->begin(), elements->end(), [&](const AccessibilityElement& e) {
@@ -141,34 +80,69 @@ std::vector<AccessibilityElement> WorkspaceWindowAccess::instanceWindowElements(
         } catch (const WorkspaceControlError& error) {
             logError(lcWorkspaceControl(), "supplemental window read pid=%1 attribute=%2 error=%3", processKey.pid,
                      attribute, debugText(error));
-            if (!deferred) {
-                deferred = std::make_exception_ptr(error);
-            }
+            failure.hold(std::make_exception_ptr(error));
         }
     }
 
-    const std::vector<AccessibilityElement> background = discoverBackgroundWindows(processKey, *elements, cancelled);
+    const std::vector<AccessibilityElement> background = access.discoverBackgroundWindows(processKey, *elements, cancelled);
     elements->insert(elements->end(), background.begin(), background.end());
     logInfo(lcWorkspaceControl(), "window discovery app=%1 pid=%2 AXWindows=%3 combined=%4",
             processKey.application.rawValue, processKey.pid, listedCount, elements->size());
     return std::move(*elements);
 }
 
-void WorkspaceWindowAccess::listInspected(const WorkspaceWindowID& id, std::vector<WorkspaceWindow>& result,
-                                          std::exception_ptr& deferred, const char* logFormat)
+// The window's title, document and accessibility identifier, read anew.
+WorkspaceWindowMatch identityHints(WorkspaceWindowAccess& access, const WorkspaceWindow& window)
 {
-    try {
-        result.push_back(inspect(id));
-    } catch (const Error& error) {
-        const QString description = L10n::localizedDescription(error);
-        if (std::exception_ptr outcome = confirmDisappearance(id, std::current_exception())) {
-            // A window that only needs reopening gives way to any other failure.
-            if (!deferred || isReopenRequired(deferred)) {
-                deferred = std::move(outcome);
-            }
+    const AccessibilityElement element = access.resolveElement(window.id);
+    std::array<std::optional<QString>, 3> hints;
+    const std::array<QString, 3> attributes{AXAttribute::title, AXAttribute::document, AXAttribute::identifier};
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const std::optional<AccessibilityValue> value = access.optionalAttribute(element, attributes[i], window.id);
+        if (!value) {
+            continue;
         }
-        logError(lcWorkspaceControl(), logFormat, id.pid, id.windowID, description);
+        const QString* text = value->text();
+        if (!text) {
+            failControl(windowError(readOperation(attributes[i]), window.id,
+                                    L10n::message("预期字符串，实际类型=", value->typeID())));
+        }
+        hints[i] = *text;
     }
+    return WorkspaceWindowMatch::normalizing(hints[0], hints[1], hints[2]);
+}
+
+} // namespace
+
+std::vector<WorkspaceWindow> WorkspaceWindowAccess::windows(const WorkspaceApplication& application,
+                                                            std::optional<std::int32_t> pid, bool requireComplete,
+                                                            const CancellationProbe& cancelled)
+{
+    requireOnActor("windows");
+    requireAccessibilityTrust(application);
+    std::vector<WorkspaceWindowID> processKeys;
+    for (const platform::RunningApplication& instance : environment_.workspace->runningApplications(application.rawValue)) {
+        if (!pid || instance.processIdentifier == *pid) {
+            processKeys.push_back(
+                WorkspaceWindowID{application, instance.processIdentifier, 0, instance.launchDate});
+        }
+    }
+
+    WorkspaceWindowEnumeration enumeration;
+    enumeration.elements = [&](const WorkspaceWindowID& processKey, WorkspaceListingFailure& failure) {
+        return instanceWindowElements(*this, processKey, failure, cancelled);
+    };
+    enumeration.token = [&](const AccessibilityElement& element, const WorkspaceWindowID& processKey) {
+        return windowID(element, application, processKey.pid);
+    };
+    enumeration.inspect = [&](const WorkspaceWindowID& id) { return inspect(id); };
+    enumeration.confirmDisappearance = [&](const WorkspaceWindowID& id, std::exception_ptr failure) {
+        return confirmDisappearance(id, std::move(failure));
+    };
+    enumeration.retainedTokens = [&](const WorkspaceWindowID& processKey, const std::unordered_set<std::int32_t>& seen) {
+        return retainedTokens(processKey, seen);
+    };
+    return enumeration.run(processKeys, requireComplete);
 }
 
 std::exception_ptr WorkspaceWindowAccess::confirmDisappearance(const WorkspaceWindowID& id, std::exception_ptr error)
@@ -189,7 +163,7 @@ std::exception_ptr WorkspaceWindowAccess::confirmDisappearance(const WorkspaceWi
         return error;
     }
     const std::uint32_t number = known->second;
-    const auto presence = environment_.spaceAccess.verifyExactWindow(number, id.pid, newBatch()).value;
+    const auto presence = environment_.spaceAccess.verifyExactWindow(number, id.pid, newReadBatch(environment_)).value;
     if (!presence || number == 0) {
         return error;
     }
@@ -198,17 +172,13 @@ std::exception_ptr WorkspaceWindowAccess::confirmDisappearance(const WorkspaceWi
             id, number, *original,
             L10n::text(L10n::Message(
                 QStringLiteral("AX 引用 invalidUIElement，CGWindowListCreateDescriptionFromArray 对精确窗口 ID 返回空记录")))});
-        if (retained(id)) {
-            elements_.erase(id.windowID);
-        }
-        lastExactWindowIDs_.erase(id);
-        closedWindows_.insert(id);
+        retire(id);
         return nullptr;
     }
     const auto* present = std::get_if<WorkspaceSpaceWindowPresence::Present>(&presence->value);
     if (present && present->ownerPID == id.pid) {
         const std::optional<bool> orderedIn =
-            environment_.spaceAccess.readOrderedInState(number, id.pid, newBatch()).value;
+            environment_.spaceAccess.readOrderedInState(number, id.pid, newReadBatch(environment_)).value;
         if (orderedIn == false) {
             return std::make_exception_ptr(WorkspaceWindowReopenRequired(*original, number));
         }
@@ -228,12 +198,6 @@ WorkspaceWindowAccess::confirmedDisappearances(const WorkspaceApplication& appli
     }
     confirmedDisappearances_ = std::move(others);
     return collected;
-}
-
-std::unordered_set<WorkspaceWindowID, Hash> WorkspaceWindowAccess::closedWindows() const
-{
-    requireOnActor("closedWindows");
-    return closedWindows_;
 }
 
 std::vector<WorkspaceWindow> WorkspaceWindowAccess::eligibleWindows(const WorkspaceApplication& application,
@@ -257,33 +221,13 @@ std::vector<WorkspaceWindow> WorkspaceWindowAccess::configurationWindows(const W
         return !eligibility.isEligible();
     });
     for (WorkspaceWindow& window : kept) {
-        window.windowMatch = identityHints(window);
+        window.windowMatch = identityHints(*this, window);
         logInfo(lcWorkspaceControl(),
                 "configuration identity app=%1 pid=%2 token=%3 title=%4 document=%5 identifier=%6",
                 application.rawValue, window.id.pid, window.id.windowID, window.windowMatch.title.has_value(),
                 window.windowMatch.documentURL.has_value(), window.windowMatch.accessibilityIdentifier.has_value());
     }
     return kept;
-}
-
-WorkspaceWindowMatch WorkspaceWindowAccess::identityHints(const WorkspaceWindow& window)
-{
-    const AccessibilityElement element = resolveElement(window.id);
-    std::array<std::optional<QString>, 3> hints;
-    const std::array<QString, 3> attributes{AXAttribute::title, AXAttribute::document, AXAttribute::identifier};
-    for (std::size_t i = 0; i < attributes.size(); ++i) {
-        const std::optional<AccessibilityValue> value = optionalAttribute(element, attributes[i], window.id);
-        if (!value) {
-            continue;
-        }
-        const QString* text = value->text();
-        if (!text) {
-            fail(makeError(readOperation(attributes[i]), window.id,
-                           L10n::message("预期字符串，实际类型=", value->typeID())));
-        }
-        hints[i] = *text;
-    }
-    return WorkspaceWindowMatch::normalizing(hints[0], hints[1], hints[2]);
 }
 
 } // namespace sorvan

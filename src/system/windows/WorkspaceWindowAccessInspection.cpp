@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowHitTest.h"
 
 #include <QStringList>
@@ -104,7 +105,7 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
     }
 
     const WorkspaceSpaceRead<std::uint32_t> number =
-        environment_.spaceAccess.verifyAccessibilityWindow(element, id.pid, newBatch());
+        environment_.spaceAccess.verifyAccessibilityWindow(element, id.pid, newReadBatch(environment_));
     if (number.value) {
         // Kept even when a later read of this inspection fails.
         lastExactWindowIDs_[id] = *number.value;
@@ -124,7 +125,7 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
         window.orderedInState = WindowBooleanState::unknown(text("缺少精确系统窗口身份，不能核验显示序列"));
     } else {
         const WorkspaceSpaceRead<bool> orderedIn =
-            environment_.spaceAccess.readOrderedInState(*window.exactWindowID, id.pid, newBatch());
+            environment_.spaceAccess.readOrderedInState(*window.exactWindowID, id.pid, newReadBatch(environment_));
         if (orderedIn.value) {
             window.orderedInState = WindowBooleanState::value(*orderedIn.value);
         } else {
@@ -155,34 +156,18 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
     return window;
 }
 
-Task<std::optional<WorkspaceWindow>> WorkspaceWindowAccess::window(WorkspacePoint at)
-{
-    return onActor([self = shared_from_this(), at] { return self->windowOnActor(at); });
-}
+namespace {
 
-Task<std::optional<WorkspaceWindow>> WorkspaceWindowAccess::windowOnActor(WorkspacePoint at)
-{
-    if (!environment_.accessibility->isProcessTrusted()) {
-        co_return std::nullopt;
-    }
-    auto test = [accessibility = environment_.accessibility, at, own = environment_.ownProcessIdentifier] {
-        return hitTest(*accessibility, at, own);
-    };
-    const AccessibilityElement element = co_await environment_.mainExecutor.run(std::move(test));
-    if (!element) {
-        co_return std::nullopt;
-    }
-    co_return windowOfHitElement(element);
-}
-
-std::optional<WorkspaceWindow> WorkspaceWindowAccess::windowOfHitElement(const AccessibilityElement& element)
+// The window of the element under a point, inspected under its token; none when the element
+// belongs to no window of a regular application.
+std::optional<WorkspaceWindow> windowOfHitElement(WorkspaceWindowAccess& access, const AccessibilityElement& element)
 {
     std::int32_t pid = 0;
     if (const platform::AXError result = element->processIdentifier(pid); result != platform::AXErrorCode::success) {
         logError(lcWorkspaceControl(), "hit-test AXUIElementGetPid AXError=%1", result);
         return std::nullopt;
     }
-    const std::optional<platform::RunningApplication> running = environment_.workspace->runningApplication(pid);
+    const std::optional<platform::RunningApplication> running = access.environment().workspace->runningApplication(pid);
     if (!running || running->activationPolicy != platform::ApplicationActivationPolicy::regular
         || !running->bundleIdentifier) {
         return std::nullopt;
@@ -191,18 +176,38 @@ std::optional<WorkspaceWindow> WorkspaceWindowAccess::windowOfHitElement(const A
                                            running->localizedName.value_or(*running->bundleIdentifier)};
     const WorkspaceWindowID context{application, pid, 0, std::nullopt};
 
-    const AccessibilityValue role = copyAttribute(element, AXAttribute::role, context);
+    const AccessibilityValue role = access.copyAttribute(element, AXAttribute::role, context);
     AccessibilityElement windowElement;
     if (const QString* roleText = role.text(); roleText && *roleText == platform::AXRole::window) {
         windowElement = element;
     } else {
-        const std::optional<AccessibilityValue> owner = optionalAttribute(element, AXAttribute::window, context);
+        const std::optional<AccessibilityValue> owner = access.optionalAttribute(element, AXAttribute::window, context);
         if (!owner || owner->typeID() != platform::AccessibilityTypeID::uiElement || !owner->element()) {
             return std::nullopt;
         }
         windowElement = owner->element();
     }
-    return inspect(windowID(windowElement, application, pid));
+    return access.inspect(access.windowID(windowElement, application, pid));
+}
+
+} // namespace
+
+Task<std::optional<WorkspaceWindow>> WorkspaceWindowAccess::window(WorkspacePoint at)
+{
+    return onActor([self = shared_from_this(), at]() -> Task<std::optional<WorkspaceWindow>> {
+        const WorkspaceWindowAccessEnvironment& environment = self->environment();
+        if (!environment.accessibility->isProcessTrusted()) {
+            co_return std::nullopt;
+        }
+        auto test = [accessibility = environment.accessibility, at, own = environment.ownProcessIdentifier] {
+            return hitTest(*accessibility, at, own);
+        };
+        const AccessibilityElement element = co_await environment.mainExecutor.run(std::move(test));
+        if (!element) {
+            co_return std::nullopt;
+        }
+        co_return windowOfHitElement(*self, element);
+    });
 }
 
 } // namespace sorvan

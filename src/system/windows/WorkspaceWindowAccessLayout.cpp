@@ -1,5 +1,6 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
+#include "foundation/ExceptionDescription.h"
 #include "foundation/Log.h"
 #include "layout-picker/WindowLayoutPlacement.h"
 #include "localisation/ArgumentText.h"
@@ -7,6 +8,8 @@
 #include "localisation/StringInterpolation.h"
 #include "system/spaces/FinderWindowScreen.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowTiming.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -18,12 +21,8 @@ namespace sorvan {
 
 using platform::AccessibilityElement;
 using platform::Value;
-using namespace std::chrono_literals;
 
 namespace {
-
-// The placement's polling interval, the same step as the other window waits of the actor.
-constexpr auto layoutPause = 25ms;
 
 // A window-list number equal to `expected`; anything that is not a number is not equal.
 bool numberEquals(const Value* value, std::int64_t expected)
@@ -33,22 +32,6 @@ bool numberEquals(const Value* value, std::int64_t expected)
         return false;
     }
     return number->isReal() ? number->doubleValue() == static_cast<double>(expected) : number->int64Value() == expected;
-}
-
-// The error's own account, for the failure log line.
-QString debugDescription(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const WorkspaceControlError& controlError) {
-        return QStringLiteral("WorkspaceControlError(%1)").arg(controlError.errorDescription());
-    } catch (const Error& other) {
-        return QStringLiteral("%1(%2): %3").arg(other.domain()).arg(other.code()).arg(L10n::text(other.localizedDescription()));
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 Task<void> resizeStep(std::shared_ptr<WorkspaceWindowAccess> access, WorkspaceWindowID id, QString requestID,
@@ -78,83 +61,65 @@ Task<WorkspaceRect> runPlacement(WindowLayoutPlacement placement, QString reques
         failure = std::current_exception();
     }
     if (failure) {
-        logError(lcWorkspaceControl(), "window-layout failed request=%1 error=%2", requestID, debugDescription(failure));
+        logError(lcWorkspaceControl(), "window-layout failed request=%1 error=%2", requestID, describeException(failure, ExceptionRendering::debug,
+                                                                          [](const Error& error) {
+                                                                              return L10n::localizedDescription(error);
+                                                                          }));
         std::rethrow_exception(failure);
     }
     co_return *placed;
 }
 
-} // namespace
-
-Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindow(WindowLayoutSelection selection,
-                                                        AccessibilityWindowIdentity identity)
+// The token of a layout request, once the window is known to be movable and resizable.
+WorkspaceWindowID layoutTarget(WorkspaceWindowAccess& access, const AccessibilityWindowIdentity& identity)
 {
-    return onActor([self = shared_from_this(), selection, identity = std::move(identity)]() mutable {
-        return self->layoutWindowOnActor(selection, std::move(identity));
-    });
-}
-
-Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindowOnActor(WindowLayoutSelection selection,
-                                                               AccessibilityWindowIdentity identity)
-{
-    const WorkspaceWindowID id = layoutTarget(identity);
-    // The window comes forward before its frame is read: unhidden, restored, raised.
-    co_await preparePresentationOnActor(id, std::nullopt);
-    co_await raiseOnActor(id, emptyCheckpoint());
-
-    const WorkspaceRect current = readFrame(id);
-    auto readScreens = [main = environment_.mainExecutor, screens = environment_.spaceAccess.system.screens] {
-        return screens ? FinderWindowScreen::currentScreens(main, *screens) : std::vector<FinderWindowScreen>();
-    };
-    const std::vector<FinderWindowScreen> screens = co_await environment_.mainExecutor.run(std::move(readScreens));
-    LayoutPlacement layout = layoutPlacement(id, selection, current, screens);
-    const WorkspaceRect placed = co_await runPlacement(std::move(layout.placement), std::move(layout.requestID));
-    co_return placed;
-}
-
-WorkspaceWindowID WorkspaceWindowAccess::layoutTarget(const AccessibilityWindowIdentity& identity)
-{
-    const WorkspaceWindowID id = retainedElement(identity);
-    const AccessibilityElement element = resolveElement(id);
+    const WorkspaceWindowID id = access.retainedElement(identity);
+    const AccessibilityElement element = access.resolveElement(id);
     const L10n::Message operation(QStringLiteral("调整布局"));
     // Refused before anything about the window changes.
     const std::optional<platform::AccessibilityValue> fullScreen =
-        optionalAttribute(element, platform::AXAttribute::fullScreen, id);
+        access.optionalAttribute(element, platform::AXAttribute::fullScreen, id);
     if (fullScreen && fullScreen->boolean().value_or(false)) {
-        fail(makeError(operation, id, L10n::Message(QStringLiteral("请先退出此窗口的系统全屏模式"))));
+        failControl(windowError(operation, id, L10n::Message(QStringLiteral("请先退出此窗口的系统全屏模式"))));
     }
-    const bool movable = isAttributeSettable(element, platform::AXAttribute::position, id)
-        && isAttributeSettable(element, platform::AXAttribute::size, id);
+    const bool movable = access.isAttributeSettable(element, platform::AXAttribute::position, id)
+        && access.isAttributeSettable(element, platform::AXAttribute::size, id);
     if (!movable) {
-        fail(makeError(operation, id, L10n::Message(QStringLiteral("此窗口不支持移动或调整大小"))));
+        failControl(windowError(operation, id, L10n::Message(QStringLiteral("此窗口不支持移动或调整大小"))));
     }
     return id;
 }
 
-WorkspaceWindowAccess::LayoutPlacement WorkspaceWindowAccess::layoutPlacement(const WorkspaceWindowID& id,
-                                                                              const WindowLayoutSelection& selection,
-                                                                              const WorkspaceRect& current,
-                                                                              const std::vector<FinderWindowScreen>& screens)
+struct LayoutPlacement {
+    WindowLayoutPlacement placement;
+    QString requestID;  // ties the log lines of one layout together
+};
+
+// The placement into the cell on the screen that holds most of `current`, pinned to the
+// element's window-server window.
+LayoutPlacement layoutPlacement(WorkspaceWindowAccess& access, const WorkspaceWindowID& id,
+                                const WindowLayoutSelection& selection, const WorkspaceRect& current,
+                                const std::vector<FinderWindowScreen>& screens)
 {
     const std::optional<WorkspaceRect> available = FinderWindowScreen::bestScreen(current, screens);
     const std::optional<WorkspaceRect> cell =
         available ? selection.layoutTemplate.cellFrame(selection.cell, *available) : std::nullopt;
     if (!cell) {
-        fail(makeError(L10n::Message(QStringLiteral("调整布局")), id,
-                       L10n::Message(QStringLiteral("无法确定窗口所在屏幕的可用区域"))));
+        failControl(windowError(L10n::Message(QStringLiteral("调整布局")), id,
+                                L10n::Message(QStringLiteral("无法确定窗口所在屏幕的可用区域"))));
     }
 
     // Every later read is pinned to the one window-server window behind the element.
-    const AccessibilityElement element = resolveElement(id);
+    const AccessibilityElement element = access.resolveElement(id);
     const WorkspaceSpaceRead<std::uint32_t> identityRead =
-        environment_.spaceAccess.verifyAccessibilityWindow(element, id.pid, newBatch());
+        access.environment().spaceAccess.verifyAccessibilityWindow(element, id.pid, newReadBatch(access.environment()));
     if (!identityRead.value) {
         QStringList diagnostics;
         for (const WorkspaceSpaceDiagnostic& diagnostic : identityRead.diagnostics) {
             diagnostics.append(diagnosticText(diagnostic));
         }
-        fail(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验布局窗口身份"))), id.application,
-                                   id.windowID, diagnostics.join(QStringLiteral("；"))));
+        failControl(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验布局窗口身份"))), id.application,
+                                          id.windowID, diagnostics.join(QStringLiteral("；"))));
     }
     const std::uint32_t windowServerID = *identityRead.value;
 
@@ -163,7 +128,7 @@ WorkspaceWindowAccess::LayoutPlacement WorkspaceWindowAccess::layoutPlacement(co
               requestID, id.application.rawValue, id.pid, id.windowID, windowServerID, L10n::argumentText(*cell));
 
     // The placement holds the actor until it is done; each step hops onto the actor itself.
-    const std::shared_ptr<WorkspaceWindowAccess> self = shared_from_this();
+    const std::shared_ptr<WorkspaceWindowAccess> self = access.shared_from_this();
     auto makeError = [id](const WindowLayoutPlacementFailure& failure) {
         const WorkspaceControlError error(L10n::text(failure.operation), id.application, id.windowID,
                                           L10n::text(failure.detail));
@@ -179,10 +144,52 @@ WorkspaceWindowAccess::LayoutPlacement WorkspaceWindowAccess::layoutPlacement(co
     auto record = [requestID](const QString& line) {
         logNotice(lcWorkspaceControl(), "window-layout request=%1 %2", requestID, line);
     };
-    auto pause = [clock = environment_.clock] { return clock->sleep(layoutPause); };
+    auto pause = [clock = access.environment().clock] { return clock->sleep(WorkspaceWindowTiming::stepPause); };
     return LayoutPlacement{WindowLayoutPlacement{std::move(makeError), *cell, *available, selection, std::move(read),
                                                  std::move(resize), std::move(move), std::move(record), std::move(pause)},
                            requestID};
+}
+
+// The layout's write: the display state checked, then one write.
+Task<void> layoutWriteOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID id, QString attribute,
+                              std::optional<platform::AccessibilityValue> value, L10n::Message operation,
+                              L10n::Message detail)
+{
+    co_await verifyDisplayStateOnActor(access, id, std::nullopt);
+    // The value was made up front; an unencodable one is reported only after the display
+    // state, as the write would have been.
+    if (!value) {
+        failControl(windowError(operation, id, detail));
+    }
+    writeFrameAttribute(access, id, attribute, *value);
+}
+
+Task<WorkspaceRect> layoutWindowOnActor(WorkspaceWindowAccess& access, WindowLayoutSelection selection,
+                                        AccessibilityWindowIdentity identity)
+{
+    const WorkspaceWindowID id = layoutTarget(access, identity);
+    // The window comes forward before its frame is read: unhidden, restored, raised.
+    co_await preparePresentationOnActor(access, id, std::nullopt);
+    co_await raiseOnActor(access, id, emptyCheckpoint());
+
+    const WorkspaceRect current = readFrame(access, id);
+    auto readScreens = [main = access.environment().mainExecutor, screens = access.environment().spaceAccess.system.screens] {
+        return screens ? FinderWindowScreen::currentScreens(main, *screens) : std::vector<FinderWindowScreen>();
+    };
+    const std::vector<FinderWindowScreen> screens = co_await access.environment().mainExecutor.run(std::move(readScreens));
+    LayoutPlacement layout = layoutPlacement(access, id, selection, current, screens);
+    const WorkspaceRect placed = co_await runPlacement(std::move(layout.placement), std::move(layout.requestID));
+    co_return placed;
+}
+
+} // namespace
+
+Task<WorkspaceRect> WorkspaceWindowAccess::layoutWindow(WindowLayoutSelection selection,
+                                                        AccessibilityWindowIdentity identity)
+{
+    return onActor([self = shared_from_this(), selection, identity = std::move(identity)]() mutable {
+        return layoutWindowOnActor(*self, selection, std::move(identity));
+    });
 }
 
 WindowLayoutObservation WorkspaceWindowAccess::windowServerBounds(const WorkspaceWindowID& id,
@@ -190,7 +197,7 @@ WindowLayoutObservation WorkspaceWindowAccess::windowServerBounds(const Workspac
 {
     requireOnActor("windowServerBounds");
     WindowLayoutObservation observation;
-    observation.accessibility = readFrame(id);
+    observation.accessibility = readFrame(*this, id);
 
     const std::shared_ptr<platform::WindowList>& windowList = environment_.spaceAccess.system.windowList;
     const std::optional<Value> list =
@@ -214,16 +221,16 @@ WindowLayoutObservation WorkspaceWindowAccess::windowServerBounds(const Workspac
             break;
         }
     }
-    fail(makeError(L10n::Message(QStringLiteral("读取布局实际位置")), id,
-                   L10n::message("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=", windowServerID,
-                                 "，PID=", id.pid)));
+    failControl(windowError(L10n::Message(QStringLiteral("读取布局实际位置")), id,
+                            L10n::message("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=", windowServerID,
+                                          "，PID=", id.pid)));
 }
 
 Task<void> WorkspaceWindowAccess::layoutResize(WorkspaceSize size, WorkspaceWindowID id)
 {
     return onActor([self = shared_from_this(), size, id = std::move(id)]() mutable {
-        std::optional<platform::AccessibilityValue> value = self->environment_.accessibility->createSizeValue(size);
-        return self->layoutWriteOnActor(std::move(id), platform::AXAttribute::size, std::move(value),
+        std::optional<platform::AccessibilityValue> value = self->environment().accessibility->createSizeValue(size);
+        return layoutWriteOnActor(*self, std::move(id), platform::AXAttribute::size, std::move(value),
                                         L10n::Message(QStringLiteral("窗口布局缩放")),
                                         L10n::message("无法编码尺寸：", size));
     });
@@ -232,24 +239,11 @@ Task<void> WorkspaceWindowAccess::layoutResize(WorkspaceSize size, WorkspaceWind
 Task<void> WorkspaceWindowAccess::layoutMove(WorkspacePoint point, WorkspaceWindowID id)
 {
     return onActor([self = shared_from_this(), point, id = std::move(id)]() mutable {
-        std::optional<platform::AccessibilityValue> value = self->environment_.accessibility->createPointValue(point);
-        return self->layoutWriteOnActor(std::move(id), platform::AXAttribute::position, std::move(value),
+        std::optional<platform::AccessibilityValue> value = self->environment().accessibility->createPointValue(point);
+        return layoutWriteOnActor(*self, std::move(id), platform::AXAttribute::position, std::move(value),
                                         L10n::Message(QStringLiteral("窗口布局移动")),
                                         L10n::message("无法编码位置：", point));
     });
-}
-
-Task<void> WorkspaceWindowAccess::layoutWriteOnActor(WorkspaceWindowID id, QString attribute,
-                                                     std::optional<platform::AccessibilityValue> value,
-                                                     L10n::Message operation, L10n::Message detail)
-{
-    co_await verifyDisplayStateOnActor(id, std::nullopt);
-    // The value was made up front; an unencodable one is reported only after the display
-    // state, as the write would have been.
-    if (!value) {
-        fail(makeError(operation, id, detail));
-    }
-    writeFrameAttribute(id, attribute, *value);
 }
 
 } // namespace sorvan

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ WorkspaceMoveObservation WorkspaceWindowAccess::moveWindows(const std::vector<Wi
             current = &id;
             const std::optional<platform::AccessibilityValue> value = environment_.accessibility->createPointValue(origin);
             if (!value) {
-                fail(makeError(L10n::Message(QStringLiteral("移动窗口")), id, L10n::message("无法编码位置：", origin)));
+                failControl(windowError(L10n::Message(QStringLiteral("移动窗口")), id, L10n::message("无法编码位置：", origin)));
             }
             begin("resolve-before-write");
             const AccessibilityElement element = resolveElement(id);

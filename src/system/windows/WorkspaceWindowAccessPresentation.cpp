@@ -1,7 +1,10 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
+#include "foundation/PollUntil.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowTiming.h"
 
 #include <algorithm>
 
@@ -9,16 +12,13 @@ namespace sorvan {
 
 using platform::AccessibilityElement;
 using platform::AccessibilityValue;
-using namespace std::chrono_literals;
 
 namespace {
 
-// A minimise or restore may take the application an animation; an unhide is quicker.
-constexpr auto minimizePollInterval = 50ms;
-constexpr int minimizePolls = 29;
-constexpr auto unhidePollInterval = 25ms;
+// A minimise or restore gets a read at once and up to 29 more; an unhide is watched for 20
+// pauses.
+constexpr int minimizeReadsAfterPauses = 29;
 constexpr int unhidePauses = 20;
-constexpr float focusMessagingTimeout = 0.25F;
 
 // An optional Boolean as the detail of a failed minimise shows the value last read.
 QString optionalBooleanText(const std::optional<bool>& value)
@@ -29,101 +29,100 @@ QString optionalBooleanText(const std::optional<bool>& value)
     return *value ? QStringLiteral("Optional(true)") : QStringLiteral("Optional(false)");
 }
 
+Task<void> runCheckpoint(WorkspaceWindowAccess& access, const std::optional<WorkspaceCheckpoint>& checkpoint)
+{
+    if (checkpoint) {
+        WorkspaceCheckpoint run = *checkpoint;
+        co_await access.environment().mainExecutor.run(std::move(run));
+    }
+}
+
+Task<void> setMinimizedOnActor(WorkspaceWindowAccess& access, bool minimized, WorkspaceWindowID id,
+                               std::optional<WorkspaceCheckpoint> checkpoint)
+{
+    co_await runCheckpoint(access, checkpoint);
+    {
+        const AccessibilityElement element = access.resolveElement(id);
+        access.controlError(
+            element->setAttributeValue(platform::AXAttribute::minimized, AccessibilityValue::fromBoolean(minimized)), id,
+            L10n::text(L10n::message("设置 ", platform::AXAttribute::minimized)));
+    }
+    std::optional<bool> last;
+    auto shows = [&] {
+        const AccessibilityElement element = access.resolveElement(id);
+        last = access.copyAttribute(element, platform::AXAttribute::minimized, id).boolean();
+        return last == minimized;
+    };
+    if (!shows()) {
+        co_await pollUntil(*access.environment().clock, WorkspaceWindowTiming::minimizePollInterval,
+                           minimizeReadsAfterPauses, shows);
+    }
+    if (last == minimized) {
+        co_return;
+    }
+    failControl(windowError(L10n::Message(QStringLiteral("核验最小化状态")), id,
+                            L10n::message("请求=", minimized, "，实际=", optionalBooleanText(last), "；PID=", id.pid)));
+}
+
+Task<void> unhideApplication(WorkspaceWindowAccess& access, WorkspaceWindowID id)
+{
+    access.resolveElement(id);
+    const AccessibilityElement application = access.environment().accessibility->createApplication(id.pid);
+    access.controlError(application->setAttributeValue(platform::AXAttribute::hidden, AccessibilityValue::fromBoolean(false)),
+                        id, L10n::text(L10n::message("设置 ", platform::AXAttribute::hidden)));
+    auto shown = [&] {
+        access.resolveElement(id);
+        return !access.booleanAttribute(application, platform::AXAttribute::hidden, id);
+    };
+    if (shown()) {
+        co_return;
+    }
+    Clock& clock = *access.environment().clock;
+    const bool unhidden = co_await pollUntil(clock, WorkspaceWindowTiming::stepPause, unhidePauses - 1, shown);
+    if (unhidden) {
+        co_return;
+    }
+    // The watch lasts its pauses out: the last one ends it without another read.
+    co_await clock.sleep(WorkspaceWindowTiming::stepPause);
+    failControl(windowError(L10n::Message(QStringLiteral("核验取消应用隐藏")), id,
+                            L10n::message("AXHidden 在操作后仍为 true；PID=", id.pid)));
+}
+
 } // namespace
 
 Task<void> WorkspaceWindowAccess::setMinimized(bool minimized, WorkspaceWindowID id,
                                                std::optional<WorkspaceCheckpoint> checkpoint)
 {
     return onActor([self = shared_from_this(), minimized, id = std::move(id), checkpoint = std::move(checkpoint)]() mutable {
-        return self->setMinimizedOnActor(minimized, std::move(id), std::move(checkpoint));
+        return setMinimizedOnActor(*self, minimized, std::move(id), std::move(checkpoint));
     });
 }
 
-Task<void> WorkspaceWindowAccess::preparePresentation(WorkspaceWindowID id, WorkspaceCheckpoint checkpoint)
+Task<void> WorkspaceWindowAccess::preparePresentation(WorkspaceWindowID id, std::optional<WorkspaceCheckpoint> checkpoint)
 {
     return onActor([self = shared_from_this(), id = std::move(id), checkpoint = std::move(checkpoint)]() mutable {
-        return self->preparePresentationOnActor(std::move(id), std::move(checkpoint));
+        return preparePresentationOnActor(*self, std::move(id), std::move(checkpoint));
     });
 }
 
-Task<void> WorkspaceWindowAccess::preparePresentationForLayout(WorkspaceWindowID id)
+Task<void> preparePresentationOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID id,
+                                      std::optional<WorkspaceCheckpoint> checkpoint)
 {
-    return onActor([self = shared_from_this(), id = std::move(id)]() mutable {
-        return self->preparePresentationOnActor(std::move(id), std::nullopt);
-    });
-}
-
-Task<void> WorkspaceWindowAccess::setMinimizedOnActor(bool minimized, WorkspaceWindowID id,
-                                                      std::optional<WorkspaceCheckpoint> checkpoint)
-{
-    if (checkpoint) {
-        WorkspaceCheckpoint run = std::move(*checkpoint);
-        co_await environment_.mainExecutor.run(std::move(run));
-    }
-    {
-        const AccessibilityElement element = resolveElement(id);
-        controlError(element->setAttributeValue(platform::AXAttribute::minimized, AccessibilityValue::fromBoolean(minimized)),
-                     id, L10n::text(L10n::message("设置 ", platform::AXAttribute::minimized)));
-    }
-    const auto read = [&] {
-        const AccessibilityElement element = resolveElement(id);
-        return copyAttribute(element, platform::AXAttribute::minimized, id).boolean();
-    };
-    std::optional<bool> last = read();
-    for (int poll = 0; poll < minimizePolls && last != minimized; ++poll) {
-        co_await environment_.clock->sleep(minimizePollInterval);
-        last = read();
-    }
-    if (last == minimized) {
-        co_return;
-    }
-    fail(makeError(L10n::Message(QStringLiteral("核验最小化状态")), id,
-                   L10n::message("请求=", minimized, "，实际=", optionalBooleanText(last), "；PID=", id.pid)));
-}
-
-Task<void> WorkspaceWindowAccess::preparePresentationOnActor(WorkspaceWindowID id,
-                                                             std::optional<WorkspaceCheckpoint> checkpoint)
-{
-    const WorkspaceWindow window = inspect(id);
+    const WorkspaceWindow window = access.inspect(id);
     // Nothing is changed on a guess.
     if (window.minimizedState.isUnknown() || window.hiddenState.isUnknown()) {
-        fail(makeError(L10n::Message(QStringLiteral("准备展示窗口")), id,
-                       L10n::message("窗口显示状态待核验；minimized=", argumentText(window.minimizedState),
-                                     "，hidden=", argumentText(window.hiddenState))));
+        failControl(windowError(L10n::Message(QStringLiteral("准备展示窗口")), id,
+                                L10n::message("窗口显示状态待核验；minimized=", argumentText(window.minimizedState),
+                                              "，hidden=", argumentText(window.hiddenState))));
     }
     // The application first: a window of a hidden application cannot be restored into view.
     if (window.hiddenState.is(true)) {
-        if (checkpoint) {
-            WorkspaceCheckpoint run = *checkpoint;
-            co_await environment_.mainExecutor.run(std::move(run));
-        }
-        co_await unhideApplication(id);
+        co_await runCheckpoint(access, checkpoint);
+        co_await unhideApplication(access, id);
     }
     if (window.minimizedState.is(true)) {
         std::optional<WorkspaceCheckpoint> restoreCheckpoint = checkpoint ? std::move(*checkpoint) : emptyCheckpoint();
-        co_await setMinimizedOnActor(false, id, std::move(restoreCheckpoint));
-    }
-}
-
-Task<void> WorkspaceWindowAccess::unhideApplication(WorkspaceWindowID id)
-{
-    resolveElement(id);
-    const AccessibilityElement application = environment_.accessibility->createApplication(id.pid);
-    controlError(application->setAttributeValue(platform::AXAttribute::hidden, AccessibilityValue::fromBoolean(false)), id,
-                 L10n::text(L10n::message("设置 ", platform::AXAttribute::hidden)));
-    int pauses = 0;
-    while (true) {
-        resolveElement(id);
-        const bool hidden = booleanAttribute(application, platform::AXAttribute::hidden, id);
-        if (!hidden) {
-            co_return;
-        }
-        co_await environment_.clock->sleep(unhidePollInterval);
-        ++pauses;
-        if (pauses == unhidePauses) {
-            fail(makeError(L10n::Message(QStringLiteral("核验取消应用隐藏")), id,
-                           L10n::message("AXHidden 在操作后仍为 true；PID=", id.pid)));
-        }
+        co_await setMinimizedOnActor(access, false, id, std::move(restoreCheckpoint));
     }
 }
 
@@ -137,31 +136,13 @@ std::optional<WorkspaceWindowID> WorkspaceWindowAccess::focusedWindow(std::int32
         return std::nullopt;
     }
     const AccessibilityElement application = environment_.accessibility->createApplication(pid);
-    application->setMessagingTimeout(focusMessagingTimeout);
+    application->setMessagingTimeout(WorkspaceWindowTiming::focusMessagingTimeout);
     const std::optional<AccessibilityValue> focused =
         optionalAttribute(application, platform::AXAttribute::focusedWindow, first->second.id);
     if (!focused) {
         return std::nullopt;
     }
-    const std::optional<std::int32_t> token = retainedTokenOf(pid, focused->element());
-    if (!token) {
-        return std::nullopt;
-    }
-    return elements_.at(*token).id;
-}
-
-std::optional<std::int32_t> WorkspaceWindowAccess::retainedTokenOf(std::int32_t pid,
-                                                                   const AccessibilityElement& element) const
-{
-    if (!element) {
-        return std::nullopt;
-    }
-    for (const auto& [token, entry] : elements_) {
-        if (entry.id.pid == pid && platform::elementsEqual(entry.element, element)) {
-            return token;
-        }
-    }
-    return std::nullopt;
+    return retainedToken(pid, focused->element());
 }
 
 } // namespace sorvan

@@ -1,8 +1,12 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/ExceptionDescription.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowRaiseOperation.h"
+#include "system/windows/WorkspaceWindowTiming.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -13,33 +17,12 @@ using platform::AccessibilityElement;
 using platform::AccessibilityValue;
 using platform::AXError;
 namespace AXErrorCode = platform::AXErrorCode;
-using namespace std::chrono_literals;
 
 namespace {
-
-constexpr auto raiseStepPause = 25ms;
-// The focused-window read goes to the application, which may be busy; it must not hold the
-// actor for long.
-constexpr float focusMessagingTimeout = 0.25F;
 
 QString durationText(double seconds)
 {
     return QString::number(seconds) + QStringLiteral(" seconds");
-}
-
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WorkspaceControlError& error) {
-        return error.errorDescription();
-    } catch (const Error& error) {
-        return L10n::localizedDescription(error);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 QString actionNamesText(AXError code, const std::vector<QString>& names)
@@ -54,6 +37,34 @@ QString actionNamesText(AXError code, const std::vector<QString>& names)
     return QStringLiteral("Optional([") + quoted.join(QStringLiteral(", ")) + QStringLiteral("])");
 }
 
+// One raise action on the window; the result code, nonzero ones logged with the actions the
+// window offers.
+AXError performRaise(WorkspaceWindowAccess& access, const WorkspaceWindowID& window, const QString& requestID)
+{
+    const AccessibilityElement element = access.resolveElement(window);
+    const AXError code = element->performAction(platform::AXAction::raise);
+    if (code != AXErrorCode::success) {
+        // Only for the log: what the window offers tells a refused raise from a missing one.
+        std::vector<QString> names;
+        const AXError namesCode = element->copyActionNames(names);
+        logError(lcWorkspaceControl(), "raise capabilities request=%1 AXError=%2 actionsReadAXError=%3 actions=%4",
+                 requestID, code, namesCode, actionNamesText(namesCode, names));
+    }
+    return code;
+}
+
+// Runs on the main actor: asks the window's process to come to the front; the system's
+// acceptance, false when the process no longer runs.
+bool activateOwningApplication(platform::SystemWorkspace& workspace, const WorkspaceWindowID& window)
+{
+    for (const platform::RunningApplication& app : workspace.runningApplications(window.application.rawValue)) {
+        if (app.processIdentifier == window.pid) {
+            return workspace.activate(app.processIdentifier);
+        }
+    }
+    return false;
+}
+
 // The checkpoint on the main actor, then one raise on the actor.
 Task<std::int32_t> raiseStep(std::shared_ptr<WorkspaceWindowAccess> access, WorkspaceWindowID window,
                              WorkspaceCheckpoint checkpoint, QString requestID)
@@ -61,7 +72,7 @@ Task<std::int32_t> raiseStep(std::shared_ptr<WorkspaceWindowAccess> access, Work
     co_await access->environment().mainExecutor.run(std::move(checkpoint));
     co_await checkCancellation();
     auto body = [window = std::move(window), requestID = std::move(requestID)](WorkspaceWindowAccess& a) {
-        return a.performRaise(window, requestID);
+        return performRaise(a, window, requestID);
     };
     co_return co_await access->isolated(std::move(body));
 }
@@ -78,7 +89,9 @@ Task<bool> activationStep(std::shared_ptr<WorkspaceWindowAccess> access, Workspa
         return 0;
     };
     co_await access->isolated(std::move(validity));
-    auto activate = [access, window] { return access->activateOwningApplication(window); };
+    auto activate = [workspace = access->environment().workspace, window] {
+        return activateOwningApplication(*workspace, window);
+    };
     co_return co_await access->environment().mainExecutor.run(std::move(activate));
 }
 
@@ -87,18 +100,19 @@ Task<bool> activationStep(std::shared_ptr<WorkspaceWindowAccess> access, Workspa
 Task<void> WorkspaceWindowAccess::raise(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint)
 {
     return onActor([self = shared_from_this(), window = std::move(window), checkpoint = std::move(checkpoint)]() mutable {
-        return self->raiseOnActor(std::move(window), std::move(checkpoint));
+        return raiseOnActor(*self, std::move(window), std::move(checkpoint));
     });
 }
 
-Task<void> WorkspaceWindowAccess::raiseOnActor(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint)
+Task<void> raiseOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID window, WorkspaceCheckpoint checkpoint)
 {
     const QString requestID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const double start = environment_.clock->uptime();
+    const std::shared_ptr<Clock> clock = access.environment().clock;
+    const double start = clock->uptime();
     logNotice(lcWorkspaceControl(), "raise begin request=%1 app=%2 pid=%3 token=%4", requestID,
               window.application.rawValue, window.pid, window.windowID);
 
-    const std::shared_ptr<WorkspaceWindowAccess> self = shared_from_this();
+    const std::shared_ptr<WorkspaceWindowAccess> self = access.shared_from_this();
     WorkspaceWindowRaiseOperation operation;
     operation.target = window;
     operation.readState = [self, window] { return self->readRaiseState(window); };
@@ -107,7 +121,7 @@ Task<void> WorkspaceWindowAccess::raiseOnActor(WorkspaceWindowID window, Workspa
     operation.record = [requestID](const QString& line) {
         logNotice(lcWorkspaceControl(), "raise request=%1 %2", requestID, line);
     };
-    operation.pause = [self] { return self->stepPause(); };
+    operation.pause = [clock] { return clock->sleep(WorkspaceWindowTiming::stepPause); };
 
     std::exception_ptr failure;
     try {
@@ -115,74 +129,42 @@ Task<void> WorkspaceWindowAccess::raiseOnActor(WorkspaceWindowID window, Workspa
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString elapsed = durationText(environment_.clock->uptime() - start);
+    const QString elapsed = durationText(clock->uptime() - start);
     if (!failure) {
         logNotice(lcWorkspaceControl(), "raise complete request=%1 elapsed=%2", requestID, elapsed);
         co_return;
     }
-    logError(lcWorkspaceControl(), "raise failed request=%1 elapsed=%2 error=%3", requestID, elapsed, describe(failure));
+    logError(lcWorkspaceControl(), "raise failed request=%1 elapsed=%2 error=%3", requestID, elapsed,
+             describeException(failure, ExceptionRendering::description,
+                               [](const Error& error) { return L10n::localizedDescription(error); }));
     std::rethrow_exception(failure);
 }
 
 Task<WorkspaceWindowRaiseState> WorkspaceWindowAccess::readRaiseState(WorkspaceWindowID window)
 {
-    return onActor([self = shared_from_this(), window = std::move(window)]() mutable {
-        return self->readRaiseStateOnActor(std::move(window));
+    return onActor([self = shared_from_this(), window = std::move(window)]() mutable -> Task<WorkspaceWindowRaiseState> {
+        self->resolveElement(window);
+        WorkspaceWindowRaiseState state;
+        {
+            const AccessibilityElement application = self->environment_.accessibility->createApplication(window.pid);
+            application->setMessagingTimeout(WorkspaceWindowTiming::focusMessagingTimeout);
+            std::optional<AccessibilityValue> focused;
+            // A failed read is no error: its code keeps the state from showing the target.
+            state.focusReadCode = application->copyAttributeValue(platform::AXAttribute::focusedWindow, focused);
+            if (focused) {
+                const std::optional<WorkspaceWindowID> token = self->retainedToken(window.pid, focused->element());
+                state.focusedToken = token ? std::optional<std::int32_t>(token->windowID) : std::nullopt;
+            }
+        }
+        auto frontmost = [workspace = self->environment_.workspace]() -> std::optional<std::int32_t> {
+            const std::optional<platform::RunningApplication> app = workspace->frontmostApplication();
+            return app ? std::optional<std::int32_t>(app->processIdentifier) : std::nullopt;
+        };
+        state.foregroundPID = co_await self->environment_.mainExecutor.run(std::move(frontmost));
+        // Other operations may have run meanwhile; the window must still be there.
+        self->resolveElement(window);
+        co_return state;
     });
-}
-
-Task<WorkspaceWindowRaiseState> WorkspaceWindowAccess::readRaiseStateOnActor(WorkspaceWindowID window)
-{
-    resolveElement(window);
-    WorkspaceWindowRaiseState state;
-    {
-        const AccessibilityElement application = environment_.accessibility->createApplication(window.pid);
-        application->setMessagingTimeout(focusMessagingTimeout);
-        std::optional<AccessibilityValue> focused;
-        // A failed read is no error: its code keeps the state from showing the target.
-        state.focusReadCode = application->copyAttributeValue(platform::AXAttribute::focusedWindow, focused);
-        if (focused) {
-            state.focusedToken = retainedTokenOf(window.pid, focused->element());
-        }
-    }
-    auto frontmost = [workspace = environment_.workspace]() -> std::optional<std::int32_t> {
-        const std::optional<platform::RunningApplication> app = workspace->frontmostApplication();
-        return app ? std::optional<std::int32_t>(app->processIdentifier) : std::nullopt;
-    };
-    state.foregroundPID = co_await environment_.mainExecutor.run(std::move(frontmost));
-    // Other operations may have run meanwhile; the window must still be there.
-    resolveElement(window);
-    co_return state;
-}
-
-AXError WorkspaceWindowAccess::performRaise(const WorkspaceWindowID& window, const QString& requestID)
-{
-    requireOnActor("performRaise");
-    const AccessibilityElement element = resolveElement(window);
-    const AXError code = element->performAction(platform::AXAction::raise);
-    if (code != AXErrorCode::success) {
-        // Only for the log: what the window offers tells a refused raise from a missing one.
-        std::vector<QString> names;
-        const AXError namesCode = element->copyActionNames(names);
-        logError(lcWorkspaceControl(), "raise capabilities request=%1 AXError=%2 actionsReadAXError=%3 actions=%4",
-                 requestID, code, namesCode, actionNamesText(namesCode, names));
-    }
-    return code;
-}
-
-bool WorkspaceWindowAccess::activateOwningApplication(const WorkspaceWindowID& window) const
-{
-    for (const platform::RunningApplication& app : environment_.workspace->runningApplications(window.application.rawValue)) {
-        if (app.processIdentifier == window.pid) {
-            return environment_.workspace->activate(app.processIdentifier);
-        }
-    }
-    return false;
-}
-
-Task<void> WorkspaceWindowAccess::stepPause() const
-{
-    co_await environment_.clock->sleep(raiseStepPause);
 }
 
 } // namespace sorvan

@@ -1,6 +1,7 @@
 #include "system/windows/WorkspaceWindowRaiseOperation.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/ExceptionDescription.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/AccessibilityElement.h"
@@ -8,12 +9,7 @@
 
 #include <QStringList>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <typeinfo>
 
 namespace sorvan {
 
@@ -24,22 +20,6 @@ constexpr int waitPauses = 20;
 
 const QString firstStep = QStringLiteral("AXRaise");
 const QString secondStep = QStringLiteral("AXRaise after activation");
-
-// The full text of a foreign error for the trace: its dynamic type and what it says.
-QString reflectingText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        int status = 0;
-        const std::unique_ptr<char, decltype(&std::free)> name(
-            abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
-        const QString type = status == 0 && name ? QString::fromUtf8(name.get()) : QString::fromUtf8(typeid(e).name());
-        return type + QStringLiteral("(\"") + QString::fromUtf8(e.what()) + QStringLiteral("\")");
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // One run: the trace and the last nonzero raise code, and the steps that write them.
 class RaiseRun {
@@ -126,7 +106,7 @@ public:
                                         trace_.join(QStringLiteral("；")),
                                         caught.rawAXError ? caught.rawAXError : lastRaiseCode_, false);
         } catch (...) {
-            write(QStringLiteral("result=failed error=") + reflectingText(error));
+            write(QStringLiteral("result=failed error=") + describeException(error, ExceptionRendering::reflecting));
             throw;
         }
     }

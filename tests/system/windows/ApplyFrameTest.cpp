@@ -28,8 +28,28 @@ protected:
     const WorkspaceRect requested{10, 40, 500, 350};
 };
 
-TEST_F(ApplyFrame, WritesPositionBeforeSizeAndWaitsOnlyAsLongAsTheWindowNeeds)
+struct ApplyCase {
+    const char* name;
+    sim::SimFrameBehaviour behaviour;
+    std::optional<WorkspaceSize> maximumSize;
+    std::optional<WorkspaceRect> current;
+    int resizePauses;
+    int shortPauses;
+    int positionWrites;
+    int sizeWrites;
+    int reads;
+    WorkspaceRect result;
+    bool setFrameAccepts;
+};
+
+void PrintTo(const ApplyCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+std::vector<ApplyCase> applyCases()
+{
+    const WorkspaceRect requested{10, 40, 500, 350};
     sim::SimFrameBehaviour immediate;
     sim::SimFrameBehaviour offByHalf;  // the position a resize leaves is within the tolerance
     offByHalf.originShiftOnResize = {0, 0.5};
@@ -43,20 +63,7 @@ TEST_F(ApplyFrame, WritesPositionBeforeSizeAndWaitsOnlyAsLongAsTheWindowNeeds)
     nothingHolds.sizeDriftPerRead = {0, 1};
     sim::SimFrameBehaviour late;
     late.position = sim::SimWriteTiming::afterReads(2);
-    struct Case {
-        const char* name;
-        sim::SimFrameBehaviour behaviour;
-        std::optional<WorkspaceSize> maximumSize;
-        std::optional<WorkspaceRect> current;
-        int resizePauses;
-        int shortPauses;
-        int positionWrites;
-        int sizeWrites;
-        int reads;
-        WorkspaceRect result;
-        bool setFrameAccepts;
-    };
-    const Case cases[] = {
+    return {
         // Position poll without pauses; four identical reads at the requested size settle it.
         {"applies at once", immediate, {}, {}, 1, 3, 1, 1, 6, requested, true},
         // The size is taken on the caller's word: not written, and no pause for it.
@@ -76,40 +83,60 @@ TEST_F(ApplyFrame, WritesPositionBeforeSizeAndWaitsOnlyAsLongAsTheWindowNeeds)
         // The longest a write can take: 300 ms + 20 + 20 + 12 pauses of 25 ms.
         {"nothing holds", nothingHolds, {}, {}, 1, 52, 2, 1, 54, {10, 43, 500, 383}, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        script(c.behaviour, c.maximumSize);
-        clock->pauses.clear();
-        const auto started = loop.clock().elapsed();
-        const WorkspaceRect result = loop.runTask(access->applyFrame(id, requested, c.current, std::nullopt));
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(pauses(300ms), c.resizePauses);
-        EXPECT_EQ(pauses(25ms), c.shortPauses);
-        EXPECT_EQ(static_cast<int>(clock->pauses.size()), c.resizePauses + c.shortPauses);
-        EXPECT_EQ(loop.clock().elapsed() - started, c.resizePauses * 300ms + c.shortPauses * 25ms);
-        EXPECT_EQ(writes(Attribute::position), c.positionWrites);
-        EXPECT_EQ(writes(Attribute::size), c.sizeWrites);
-        EXPECT_EQ(frameReads(), c.reads);
-        EXPECT_EQ(sim().desktop().window(window.number)->bounds, result) << "what the window server reports";
+}
 
-        if (c.current) {
-            continue;  // setFrame always writes the size
-        }
-        SetUp();
-        script(c.behaviour, c.maximumSize);
-        try {
-            loop.runTask(access->setFrame(id, requested));
-            EXPECT_TRUE(c.setFrameAccepts);
-        } catch (const WorkspaceControlError& error) {
-            EXPECT_FALSE(c.setFrameAccepts);
-            EXPECT_EQ(error.operation, QStringLiteral("核验窗口位置"));
-            EXPECT_EQ(error.detail, QStringLiteral("应用限制了位置或尺寸；请求=(10.0, 40.0, 500.0, 350.0)，实际=%1")
-                                        .arg(L10n::argumentText(c.result)));
-        }
-        TearDown();
+// setFrame always writes the size, so the cases with a known size are not its own.
+std::vector<ApplyCase> setFrameCases()
+{
+    std::vector<ApplyCase> cases = applyCases();
+    std::erase_if(cases, [](const ApplyCase& c) { return c.current.has_value(); });
+    return cases;
+}
+
+class ApplyFrameCases : public ApplyFrame, public ::testing::WithParamInterface<ApplyCase> {
+protected:
+    void SetUp() override
+    {
+        ApplyFrame::SetUp();
+        script(GetParam().behaviour, GetParam().maximumSize);
+        clock->pauses.clear();
+    }
+};
+
+TEST_P(ApplyFrameCases, WritesPositionBeforeSizeAndWaitsOnlyAsLongAsTheWindowNeeds)
+{
+    const ApplyCase& c = GetParam();
+    const WorkspaceRect result = loop.runTask(access->applyFrame(id, requested, c.current, std::nullopt));
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(pauses(300ms), c.resizePauses);
+    EXPECT_EQ(pauses(25ms), c.shortPauses);
+    EXPECT_EQ(static_cast<int>(clock->pauses.size()), c.resizePauses + c.shortPauses);
+    EXPECT_EQ(loop.clock().elapsed(), c.resizePauses * 300ms + c.shortPauses * 25ms);
+    EXPECT_EQ(writes(Attribute::position), c.positionWrites);
+    EXPECT_EQ(writes(Attribute::size), c.sizeWrites);
+    EXPECT_EQ(frameReads(), c.reads);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, result) << "what the window server reports";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyFrameCases, ::testing::ValuesIn(applyCases()), CaseName());
+
+using SetFrameCases = ApplyFrameCases;
+
+TEST_P(SetFrameCases, AcceptsOnlyAFrameWithinTheSharedTolerance)
+{
+    const ApplyCase& c = GetParam();
+    try {
+        loop.runTask(access->setFrame(id, requested));
+        EXPECT_TRUE(c.setFrameAccepts);
+    } catch (const WorkspaceControlError& error) {
+        EXPECT_FALSE(c.setFrameAccepts);
+        EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("核验窗口位置"), applicationOf(app), id.windowID,
+                                               QStringLiteral("应用限制了位置或尺寸；请求=(10.0, 40.0, 500.0, 350.0)，实际=%1")
+                                                   .arg(L10n::argumentText(c.result))));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetFrameCases, ::testing::ValuesIn(setFrameCases()), CaseName());
 
 TEST_F(ApplyFrame, LogsEachPhase)
 {
@@ -132,34 +159,39 @@ TEST_F(ApplyFrame, FailsBeforeWritingWhatItCannotEncode)
     EXPECT_EQ(writes(Attribute::position), 0);
 }
 
-TEST_F(ApplyFrame, ReadsThatCannotBeDecodedEndTheWriteAfterThePositionWasWritten)
+struct UndecodableCase {
+    const char* name;
+    platform::AccessibilityValue position;
+    QString detail;
+};
+
+void PrintTo(const UndecodableCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        platform::AccessibilityValue position;
-        QString detail;
-    };
-    const Case cases[] = {
-        {"not a boxed value", platform::AccessibilityValue::fromText(QStringLiteral("10,40")),
-         QStringLiteral("AXPosition / AXSize 不是 AXValue")},
-        {"a point that cannot be decoded", platform::AccessibilityValue::undecodable(platform::AXValueType::cgPoint),
-         QStringLiteral("无法解码 AXPosition / AXSize")},
-        {"a size where a point belongs", platform::AccessibilityValue::fromSize({1, 1}),
-         QStringLiteral("无法解码 AXPosition / AXSize")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        sim::SimElementScript answers;
-        answers.readAnswers[Attribute::position] = c.position;
-        sim().desktop().scriptWindowElement(window.number, answers);
-        const auto error = failureOf<WorkspaceControlError>(access->applyFrame(id, requested, std::nullopt, std::nullopt));
-        EXPECT_EQ(error.operation, QStringLiteral("读取位置"));
-        EXPECT_EQ(error.detail, c.detail);
-        EXPECT_EQ(sim().desktop().window(window.number)->bounds.origin, requested.origin);
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class UndecodableFrames : public ApplyFrame, public ::testing::WithParamInterface<UndecodableCase> {};
+
+TEST_P(UndecodableFrames, EndTheWriteAfterThePositionWasWritten)
+{
+    sim::SimElementScript answers;
+    answers.readAnswers[Attribute::position] = GetParam().position;
+    sim().desktop().scriptWindowElement(window.number, answers);
+    const auto error = failureOf<WorkspaceControlError>(access->applyFrame(id, requested, std::nullopt, std::nullopt));
+    EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("读取位置"), applicationOf(app), id.windowID, GetParam().detail));
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds.origin, requested.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndecodableFrames,
+    ::testing::Values(UndecodableCase{"not a boxed value", platform::AccessibilityValue::fromText(QStringLiteral("10,40")),
+                                      QStringLiteral("AXPosition / AXSize 不是 AXValue")},
+                      UndecodableCase{"a point that cannot be decoded",
+                                      platform::AccessibilityValue::undecodable(platform::AXValueType::cgPoint),
+                                      QStringLiteral("无法解码 AXPosition / AXSize")},
+                      UndecodableCase{"a size where a point belongs", platform::AccessibilityValue::fromSize({1, 1}),
+                                      QStringLiteral("无法解码 AXPosition / AXSize")}),
+    CaseName());
 
 TEST_F(ApplyFrame, ARefusedWriteIsTheApplicationsError)
 {

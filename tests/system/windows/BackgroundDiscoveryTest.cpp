@@ -37,6 +37,11 @@ struct DiscoveryCase {
     QString lastLog;  // with {pid}, {first} and {second} for the numbers of the scene
 };
 
+void PrintTo(const DiscoveryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::function<void(sim::SimDesktopHarness&, DiscoveryScene&)> costPerProbe(std::chrono::nanoseconds cost)
 {
     return [cost](sim::SimDesktopHarness& sim, DiscoveryScene&) { sim.desktop().setRemoteElementCost(cost); };
@@ -177,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Progress{4, 5.0}, std::nullopt, {}, Progress{4, 5.0},
                       QStringLiteral("background discovery pid={pid} CGWindowListCopyWindowInfo returned nil")}),
-    [](const ::testing::TestParamInfo<DiscoveryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 class BackgroundDiscoveryWithoutRemoteElements : public WindowAccessTest {};
 

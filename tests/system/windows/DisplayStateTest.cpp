@@ -33,43 +33,47 @@ protected:
     int runs = 0;
 };
 
-TEST_F(DisplayState, PassesAVisibleWindowAndRefusesAMinimisedOrHiddenOne)
+struct StateCase {
+    const char* name;
+    bool minimized;
+    bool hidden;
+    QString detail;  // empty: passes
+};
+
+void PrintTo(const StateCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        bool minimized;
-        bool hidden;
-        QString detail;
-    };
-    const Case cases[] = {
-        {"visible", false, false, {}},
-        {"minimised", true, false, QStringLiteral("窗口显示状态已变化；minimized=true，hidden=false")},
-        {"hidden", false, true, QStringLiteral("窗口显示状态已变化；minimized=false，hidden=true")},
-        {"both", true, true, QStringLiteral("窗口显示状态已变化；minimized=true，hidden=true")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        sim().desktop().setWindowMinimized(window.number, c.minimized);
-        sim().desktop().setApplicationHidden(app.pid, c.hidden);
-        LogCapture log;
-        if (c.detail.isEmpty()) {
-            loop.runTask(access->verifyDisplayState(id, counting()));
-            loop.runTask(access->verifyDisplayStateForLayout(id));
-            EXPECT_TRUE(log.records().empty());
-        } else {
-            const auto error = failureOf<WorkspaceControlError>(access->verifyDisplayState(id, counting()));
-            EXPECT_EQ(error.operation, QStringLiteral("写入窗口位置前核验"));
-            EXPECT_EQ(error.detail, c.detail);
-            EXPECT_EQ(error.windowID, 1);
-            EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
-            EXPECT_EQ(failureOf<WorkspaceControlError>(access->verifyDisplayStateForLayout(id)), error);
-        }
-        EXPECT_EQ(runs, 1);
-        EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class DisplayStates : public DisplayState, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(DisplayStates, PassAVisibleWindowAndRefuseAMinimisedOrHiddenOne)
+{
+    const StateCase& c = GetParam();
+    sim().desktop().setWindowMinimized(window.number, c.minimized);
+    sim().desktop().setApplicationHidden(app.pid, c.hidden);
+    LogCapture log;
+    if (c.detail.isEmpty()) {
+        loop.runTask(access->verifyDisplayState(id, counting()));
+        loop.runTask(access->verifyDisplayState(id, std::nullopt));
+        EXPECT_TRUE(log.records().empty());
+    } else {
+        const auto error = failureOf<WorkspaceControlError>(access->verifyDisplayState(id, counting()));
+        EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("写入窗口位置前核验"), applicationOf(app), 1, c.detail));
+        EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
+        EXPECT_EQ(failureOf<WorkspaceControlError>(access->verifyDisplayState(id, std::nullopt)), error);
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayStates,
+    ::testing::Values(StateCase{"visible", false, false, {}},
+                      StateCase{"minimised", true, false, QStringLiteral("窗口显示状态已变化；minimized=true，hidden=false")},
+                      StateCase{"hidden", false, true, QStringLiteral("窗口显示状态已变化；minimized=false，hidden=true")},
+                      StateCase{"both", true, true, QStringLiteral("窗口显示状态已变化；minimized=true，hidden=true")}),
+    CaseName());
 
 TEST_F(DisplayState, TheCheckpointRunsFirstAndItsErrorPassesUnchanged)
 {
@@ -98,30 +102,35 @@ TEST_F(DisplayState, AFailedReadIsTheReadsError)
     EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
 }
 
-TEST_F(DisplayState, ApplyFrameChecksBeforeEachWriteItMakes)
+struct CheckCase {
+    const char* name;
+    std::optional<WorkspaceRect> current;
+    WorkspacePoint positionOffset;
+    int checkpoints;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os)
 {
-    sim::SimFrameBehaviour offByThree;
-    offByThree.positionOffset = {3, 0};
-    struct Case {
-        const char* name;
-        std::optional<WorkspaceRect> current;
-        sim::SimFrameBehaviour behaviour;
-        int checkpoints;
-    };
-    const Case cases[] = {
-        {"position and size", std::nullopt, {}, 2},
-        {"size known: position only", WorkspaceRect{0, 0, 500, 350}, {}, 1},
-        {"position written twice", std::nullopt, offByThree, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        sim().desktop().setFrameBehaviour(window.number, c.behaviour);
-        loop.runTask(access->applyFrame(id, {10, 40, 500, 350}, c.current, counting()));
-        EXPECT_EQ(runs, c.checkpoints);
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class CheckedFrameWrites : public DisplayState, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckedFrameWrites, ApplyFrameChecksBeforeEachWriteItMakes)
+{
+    const CheckCase& c = GetParam();
+    sim::SimFrameBehaviour behaviour;
+    behaviour.positionOffset = c.positionOffset;
+    sim().desktop().setFrameBehaviour(window.number, behaviour);
+    loop.runTask(access->applyFrame(id, {10, 40, 500, 350}, c.current, counting()));
+    EXPECT_EQ(runs, c.checkpoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckedFrameWrites,
+                         ::testing::Values(CheckCase{"position and size", std::nullopt, {}, 2},
+                                           CheckCase{"size known: position only", WorkspaceRect{0, 0, 500, 350}, {}, 1},
+                                           CheckCase{"position written twice", std::nullopt, {3, 0}, 3}),
+                         CaseName());
 
 TEST_F(DisplayState, AWindowMinimisedAfterThePositionWriteIsNotResized)
 {

@@ -44,50 +44,56 @@ protected:
     WorkspaceWindowID id;
 };
 
-TEST_F(LayoutWindow, PutsTheWindowIntoTheCellOfTheScreenThatHoldsMostOfIt)
+struct CellCase {
+    const char* name;
+    WorkspaceRect start;
+    WindowLayoutSelection selection;
+    WorkspaceRect placed;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        WorkspaceRect start;
-        WindowLayoutSelection selection;
-        WorkspaceRect placed;
-    };
-    const Case cases[] = {
-        {"left half of the primary screen", {100, 120, 400, 300}, {WindowLayoutTemplate::twoColumns, 0},
-         {0, 25, 720, 875}},
-        {"full visible frame of the primary screen", {100, 120, 400, 300}, {WindowLayoutTemplate::fullScreen, 0},
-         {0, 25, 1440, 875}},
-        // Mostly on the second screen, though it starts on the first.
-        {"right half of the second screen", {1300, 100, 600, 400}, {WindowLayoutTemplate::twoColumns, 1},
-         {2400, 0, 960, 1080}},
-        {"lower row of the second screen", {1500, 600, 400, 300}, {WindowLayoutTemplate::twoRows, 1},
-         {1440, 540, 1920, 540}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        open(c.start);
-        LogCapture log;
-
-        const WorkspaceRect placed = loop.runTask(access->layoutWindow(c.selection, identity()));
-
-        EXPECT_EQ(placed, c.placed);
-        EXPECT_EQ(sim().desktop().window(window.number)->bounds, c.placed);
-        const QStringList lines = log.texts(lcWorkspaceControl());
-        // The window is raised before the layout begins.
-        const qsizetype raised = lines.indexOf(QRegularExpression(QStringLiteral("raise begin request=.*")));
-        const qsizetype begun = lines.indexOf(QRegularExpression(QStringLiteral("window-layout begin request=.*")));
-        ASSERT_GE(raised, 0);
-        ASSERT_GT(begun, raised);
-        EXPECT_TRUE(lines.at(begun).contains(QStringLiteral(" cgID=%1 ").arg(window.number)));
-        EXPECT_TRUE(lines.filter(QStringLiteral(" phase=resize AXError=0 requested=")).size() == 1);
-        EXPECT_TRUE(lines.filter(QStringLiteral("window-layout failed")).isEmpty());
-        // Every pause is one polling interval.
-        EXPECT_EQ(std::count(clock->pauses.begin(), clock->pauses.end(), 25ms),
-                  static_cast<std::ptrdiff_t>(clock->pauses.size()));
-    }
+    *os << c.name;
 }
+
+class LayoutCells : public LayoutWindow, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(LayoutCells, PutTheWindowIntoTheCellOfTheScreenThatHoldsMostOfIt)
+{
+    const CellCase& c = GetParam();
+    open(c.start);
+    LogCapture log;
+
+    const WorkspaceRect placed = loop.runTask(access->layoutWindow(c.selection, identity()));
+
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, c.placed);
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    // The window is raised before the layout begins.
+    const qsizetype raised = lines.indexOf(QRegularExpression(QStringLiteral("raise begin request=.*")));
+    const qsizetype begun = lines.indexOf(QRegularExpression(QStringLiteral("window-layout begin request=.*")));
+    ASSERT_GE(raised, 0);
+    ASSERT_GT(begun, raised);
+    EXPECT_TRUE(lines.at(begun).contains(QStringLiteral(" cgID=%1 ").arg(window.number)));
+    EXPECT_TRUE(lines.filter(QStringLiteral(" phase=resize AXError=0 requested=")).size() == 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("window-layout failed")).isEmpty());
+    // Every pause is one polling interval.
+    EXPECT_EQ(std::count(clock->pauses.begin(), clock->pauses.end(), 25ms),
+              static_cast<std::ptrdiff_t>(clock->pauses.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutCells,
+    ::testing::Values(CellCase{"left half of the primary screen", {100, 120, 400, 300},
+                               {WindowLayoutTemplate::twoColumns, 0}, {0, 25, 720, 875}},
+                      CellCase{"full visible frame of the primary screen", {100, 120, 400, 300},
+                               {WindowLayoutTemplate::fullScreen, 0}, {0, 25, 1440, 875}},
+                      // Mostly on the second screen, though it starts on the first.
+                      CellCase{"right half of the second screen", {1300, 100, 600, 400},
+                               {WindowLayoutTemplate::twoColumns, 1}, {2400, 0, 960, 1080}},
+                      CellCase{"lower row of the second screen", {1500, 600, 400, 300},
+                               {WindowLayoutTemplate::twoRows, 1}, {1440, 540, 1920, 540}}),
+    CaseName());
 
 TEST_F(LayoutWindow, UnhidesRestoresAndRaisesTheWindowBeforePlacingIt)
 {
@@ -106,64 +112,77 @@ TEST_F(LayoutWindow, UnhidesRestoresAndRaisesTheWindowBeforePlacingIt)
     EXPECT_GE(lines.indexOf(QRegularExpression(QStringLiteral("raise request=.* result=verified"))), 0);
 }
 
-TEST_F(LayoutWindow, RefusesOrFailsBeforeThePlacementRuns)
+using LayoutScript = std::function<void(sim::SimDesktop&, std::uint32_t)>;
+
+LayoutScript editWindow(std::function<void(sim::SimWindow&)> change)
 {
-    using Script = std::function<void(sim::SimDesktop&, std::uint32_t)>;
-    const auto edit = [](std::function<void(sim::SimWindow&)> change) -> Script {
-        return [change](sim::SimDesktop& desktop, std::uint32_t number) { desktop.updateWindow(number, change); };
-    };
-    struct Case {
-        const char* name;
-        Script script;
-        WindowLayoutSelection selection;
-        QString operation;
-        QString detail;  // empty: not compared
-        bool raisedFirst; // whether the presentation step ran before the failure
-    };
-    const Case cases[] = {
-        {"full screen", edit([](sim::SimWindow& w) { w.fullScreen = true; }), {WindowLayoutTemplate::twoColumns, 0},
-         QStringLiteral("调整布局"), QStringLiteral("请先退出此窗口的系统全屏模式"), false},
-        {"position fixed", edit([](sim::SimWindow& w) { w.movable = false; }), {WindowLayoutTemplate::twoColumns, 0},
-         QStringLiteral("调整布局"), QStringLiteral("此窗口不支持移动或调整大小"), false},
-        {"size fixed", edit([](sim::SimWindow& w) { w.resizable = false; }), {WindowLayoutTemplate::twoColumns, 0},
-         QStringLiteral("调整布局"), QStringLiteral("此窗口不支持移动或调整大小"), false},
-        {"no such cell", {}, {WindowLayoutTemplate::twoColumns, 2}, QStringLiteral("调整布局"),
-         QStringLiteral("无法确定窗口所在屏幕的可用区域"), true},
-        {"a negative cell", {}, {WindowLayoutTemplate::fourEqual, -1}, QStringLiteral("调整布局"),
-         QStringLiteral("无法确定窗口所在屏幕的可用区域"), true},
-        {"on no screen", edit([](sim::SimWindow& w) { w.bounds = {-3000, -3000, 400, 300}; }),
-         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("调整布局"),
-         QStringLiteral("无法确定窗口所在屏幕的可用区域"), true},
-        {"no window-server number",
-         [](sim::SimDesktop& desktop, std::uint32_t number) {
-             desktop.answerGetWindow(number, sim::SimGetWindowAnswer{AXErrorCode::failure, 0});
-         },
-         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("核验布局窗口身份"), {}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        open({100, 120, 400, 300});
-        if (c.script) {
-            c.script(sim().desktop(), window.number);
-        }
-        LogCapture log;
-
-        const auto error = failureOf<WorkspaceControlError>(access->layoutWindow(c.selection, identity()));
-
-        EXPECT_EQ(error.operation, c.operation);
-        if (!c.detail.isEmpty()) {
-            EXPECT_EQ(error.detail, c.detail);
-        }
-        EXPECT_EQ(error.windowID, id.windowID);
-        EXPECT_EQ(writes(), 0) << "nothing written before the placement";
-        const QStringList lines = log.texts(lcWorkspaceControl());
-        EXPECT_TRUE(lines.contains(error.errorDescription()));
-        EXPECT_TRUE(lines.filter(QStringLiteral("window-layout")).isEmpty()) << "no request began";
-        EXPECT_EQ(calls(QStringLiteral("AXUIElementCopyAttributeValue(AXMinimized)")) > 0, c.raisedFirst);
-    }
+    return [change](sim::SimDesktop& desktop, std::uint32_t number) { desktop.updateWindow(number, change); };
 }
+
+struct EarlyFailureCase {
+    const char* name;
+    LayoutScript script;
+    WindowLayoutSelection selection;
+    QString operation;
+    QString detail;  // empty: not compared
+    bool raisedFirst; // whether the presentation step ran before the failure
+};
+
+void PrintTo(const EarlyFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LayoutEarlyFailures : public LayoutWindow, public ::testing::WithParamInterface<EarlyFailureCase> {};
+
+TEST_P(LayoutEarlyFailures, RefuseOrFailBeforeThePlacementRuns)
+{
+    const EarlyFailureCase& c = GetParam();
+    open({100, 120, 400, 300});
+    if (c.script) {
+        c.script(sim().desktop(), window.number);
+    }
+    LogCapture log;
+
+    const auto error = failureOf<WorkspaceControlError>(access->layoutWindow(c.selection, identity()));
+
+    EXPECT_EQ(error.operation, c.operation);
+    if (!c.detail.isEmpty()) {
+        EXPECT_EQ(error.detail, c.detail);
+    }
+    EXPECT_EQ(error.windowID, id.windowID);
+    EXPECT_EQ(writes(), 0) << "nothing written before the placement";
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    EXPECT_TRUE(lines.contains(error.errorDescription()));
+    EXPECT_TRUE(lines.filter(QStringLiteral("window-layout")).isEmpty()) << "no request began";
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementCopyAttributeValue(AXMinimized)")) > 0, c.raisedFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutEarlyFailures,
+    ::testing::Values(
+        EarlyFailureCase{"full screen", editWindow([](sim::SimWindow& w) { w.fullScreen = true; }),
+                         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("调整布局"),
+                         QStringLiteral("请先退出此窗口的系统全屏模式"), false},
+        EarlyFailureCase{"position fixed", editWindow([](sim::SimWindow& w) { w.movable = false; }),
+                         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("调整布局"),
+                         QStringLiteral("此窗口不支持移动或调整大小"), false},
+        EarlyFailureCase{"size fixed", editWindow([](sim::SimWindow& w) { w.resizable = false; }),
+                         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("调整布局"),
+                         QStringLiteral("此窗口不支持移动或调整大小"), false},
+        EarlyFailureCase{"no such cell", {}, {WindowLayoutTemplate::twoColumns, 2}, QStringLiteral("调整布局"),
+                         QStringLiteral("无法确定窗口所在屏幕的可用区域"), true},
+        EarlyFailureCase{"a negative cell", {}, {WindowLayoutTemplate::fourEqual, -1}, QStringLiteral("调整布局"),
+                         QStringLiteral("无法确定窗口所在屏幕的可用区域"), true},
+        EarlyFailureCase{"on no screen", editWindow([](sim::SimWindow& w) { w.bounds = {-3000, -3000, 400, 300}; }),
+                         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("调整布局"),
+                         QStringLiteral("无法确定窗口所在屏幕的可用区域"), true},
+        EarlyFailureCase{"no window-server number",
+                         [](sim::SimDesktop& desktop, std::uint32_t number) {
+                             desktop.answerGetWindow(number, sim::SimGetWindowAnswer{AXErrorCode::failure, 0});
+                         },
+                         {WindowLayoutTemplate::twoColumns, 0}, QStringLiteral("核验布局窗口身份"), {}, true}),
+    CaseName());
 
 TEST_F(LayoutWindow, AnIdentityThatIsNotRetainedFailsWithoutTouchingAnything)
 {

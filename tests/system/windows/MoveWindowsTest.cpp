@@ -105,86 +105,97 @@ TEST_F(MoveWindows, AnEmptyBatchObservesNothing)
     EXPECT_LE(observation.startedAt, observation.finishedAt);
 }
 
-TEST_F(MoveWindows, AFailureEndsTheBatchAndNamesItsStage)
+struct FailureCase {
+    const char* name;
+    std::function<void(sim::SimDesktop&, const std::vector<sim::SimWindow>&)> script;
+    std::vector<WorkspacePoint> points;
+    const char* stage;
+    std::size_t failing;          // the window named in the log line
+    std::size_t movedBefore;      // windows written before the failure
+    QString operation;
+    std::optional<std::int32_t> rawAXError;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
 {
-    const double nan = std::nan("");
-    struct Case {
-        const char* name;
-        std::function<void(sim::SimDesktop&, const std::vector<sim::SimWindow>&)> script;
-        std::vector<WorkspacePoint> points;
-        const char* stage;
-        std::size_t failing;          // the window named in the log line
-        std::size_t movedBefore;      // windows written before the failure
-        QString operation;
-        std::optional<std::int32_t> rawAXError;
-    };
-    const std::vector<Case> cases{
-        {"the second window's application quit",
-         [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) { desktop.terminateProcess(w[1].ownerPID); },
-         {{10, 30}, {20, 40}, {30, 50}}, "resolve-before-write", 1, 1, QStringLiteral("定位窗口"), {}},
-        {"the second window closed",
-         [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) { desktop.closeWindow(w[1].number); },
-         {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("设置 AXPosition"),
-         platform::AXErrorCode::invalidUIElement},
-        {"the first point cannot be boxed", {}, {{nan, 30}, {20, 40}, {30, 50}}, "prepare", 0, 0,
-         QStringLiteral("移动窗口"), {}},
-        {"the second point cannot be boxed", {}, {{10, 30}, {nan, 40}, {30, 50}}, "position-write", 1, 1,
-         QStringLiteral("移动窗口"), {}},
-        {"the second write is refused",
-         [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) {
-             sim::SimElementScript script;
-             script.writeErrors[QStringLiteral("AXPosition")] = platform::AXErrorCode::cannotComplete;
-             desktop.scriptWindowElement(w[1].number, script);
-         },
-         {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("设置 AXPosition"),
-         platform::AXErrorCode::cannotComplete},
-        {"the third frame cannot be read",
-         [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) {
-             sim::SimElementScript script;
-             script.readErrors[QStringLiteral("AXSize")] = platform::AXErrorCode::failure;
-             desktop.scriptWindowElement(w[2].number, script);
-         },
-         {{10, 30}, {20, 40}, {30, 50}}, "bounds-read", 2, 3, QStringLiteral("读取 AXSize"), platform::AXErrorCode::failure},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        const std::vector<WorkspaceRect> before{boundsOf(0), boundsOf(1), boundsOf(2)};
-        if (c.script) {
-            c.script(sim().desktop(), windows);
-        }
-        std::vector<WorkspaceWindowAccess::WindowMove> moves;
-        for (std::size_t i = 0; i < 3; ++i) {
-            moves.emplace_back(ids[i], c.points[i]);
-        }
-        LogCapture log;
+    *os << c.name;
+}
 
-        const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) {
-            a.moveWindows(moves, QStringLiteral("trace-1"), 7);
-        });
+class MoveFailures : public MoveWindows, public ::testing::WithParamInterface<FailureCase> {};
 
-        EXPECT_EQ(error.operation, c.operation);
-        EXPECT_EQ(error.windowID, ids[c.failing].windowID);
-        EXPECT_EQ(error.rawAXError, c.rawAXError);
-        const QString prefix = QStringLiteral("drag-timing error trace=trace-1 seq=7 stage=%1 pid=%2 token=%3 stage_ms=")
-                                   .arg(QLatin1String(c.stage))
-                                   .arg(ids[c.failing].pid)
-                                   .arg(ids[c.failing].windowID);
-        const QStringList lines = log.texts(lcWorkspaceControl());
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.last().startsWith(prefix)) << lines.last().toStdString();
-        EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" original=") + error.errorDescription()));
-        // Windows written before the failure stay moved; the rest are not touched.
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (!sim().desktop().window(windows[i].number)) {
-                continue;  // closed, or gone with its application
-            }
-            SCOPED_TRACE(i);
-            EXPECT_EQ(boundsOf(i).origin, i < c.movedBefore ? c.points[i] : before[i].origin);
+TEST_P(MoveFailures, EndTheBatchAndNameTheirStage)
+{
+    const FailureCase& c = GetParam();
+    const std::vector<WorkspaceRect> before{boundsOf(0), boundsOf(1), boundsOf(2)};
+    if (c.script) {
+        c.script(sim().desktop(), windows);
+    }
+    std::vector<WorkspaceWindowAccess::WindowMove> moves;
+    for (std::size_t i = 0; i < 3; ++i) {
+        moves.emplace_back(ids[i], c.points[i]);
+    }
+    LogCapture log;
+
+    const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) {
+        a.moveWindows(moves, QStringLiteral("trace-1"), 7);
+    });
+
+    EXPECT_EQ(error.operation, c.operation);
+    EXPECT_EQ(error.windowID, ids[c.failing].windowID);
+    EXPECT_EQ(error.rawAXError, c.rawAXError);
+    const QString prefix = QStringLiteral("drag-timing error trace=trace-1 seq=7 stage=%1 pid=%2 token=%3 stage_ms=")
+                               .arg(QLatin1String(c.stage))
+                               .arg(ids[c.failing].pid)
+                               .arg(ids[c.failing].windowID);
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(prefix)) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" original=") + error.errorDescription()));
+    // Windows written before the failure stay moved; the rest are not touched.
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!sim().desktop().window(windows[i].number)) {
+            continue;  // closed, or gone with its application
         }
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boundsOf(i).origin, i < c.movedBefore ? c.points[i] : before[i].origin);
     }
 }
+
+const double nan = std::nan("");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveFailures,
+    ::testing::Values(
+        FailureCase{"the second window's application quit",
+                    [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) {
+                        desktop.terminateProcess(w[1].ownerPID);
+                    },
+                    {{10, 30}, {20, 40}, {30, 50}}, "resolve-before-write", 1, 1, QStringLiteral("定位窗口"), {}},
+        FailureCase{"the second window closed",
+                    [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) { desktop.closeWindow(w[1].number); },
+                    {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("设置 AXPosition"),
+                    platform::AXErrorCode::invalidUIElement},
+        FailureCase{"the first point cannot be boxed", {}, {{nan, 30}, {20, 40}, {30, 50}}, "prepare", 0, 0,
+                    QStringLiteral("移动窗口"), {}},
+        FailureCase{"the second point cannot be boxed", {}, {{10, 30}, {nan, 40}, {30, 50}}, "position-write", 1, 1,
+                    QStringLiteral("移动窗口"), {}},
+        FailureCase{"the second write is refused",
+                    [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) {
+                        sim::SimElementScript script;
+                        script.writeErrors[QStringLiteral("AXPosition")] = platform::AXErrorCode::cannotComplete;
+                        desktop.scriptWindowElement(w[1].number, script);
+                    },
+                    {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("设置 AXPosition"),
+                    platform::AXErrorCode::cannotComplete},
+        FailureCase{"the third frame cannot be read",
+                    [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) {
+                        sim::SimElementScript script;
+                        script.readErrors[QStringLiteral("AXSize")] = platform::AXErrorCode::failure;
+                        desktop.scriptWindowElement(w[2].number, script);
+                    },
+                    {{10, 30}, {20, 40}, {30, 50}}, "bounds-read", 2, 3, QStringLiteral("读取 AXSize"),
+                    platform::AXErrorCode::failure}),
+    CaseName());
 
 } // namespace
 } // namespace sorvan::test

@@ -9,6 +9,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace Attribute = platform::AXAttribute;
 
+// Where the window starts.
+const WorkspaceRect start{100, 120, 400, 300};
+
 // placeWindow against applications that answer as scripted. The checkpoint records the frame
 // the window server shows each time it runs, which is also how the order of the writes shows:
 // it runs before each write.
@@ -44,14 +47,31 @@ protected:
         return static_cast<int>(std::count(clock->pauses.begin(), clock->pauses.end(), length));
     }
 
-    const WorkspaceRect start{100, 120, 400, 300};
     sim::SimProcess app;
     sim::SimWindow window;
     WorkspaceWindowID id;
     std::vector<WorkspaceRect> seen;
 };
 
-TEST_F(PlaceWindow, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSettles)
+struct PlacementCase {
+    const char* name;
+    WorkspaceRect requested;
+    sim::SimFrameBehaviour behaviour;
+    bool resizable;
+    std::optional<WorkspaceSize> maximumSize;
+    std::vector<WorkspaceRect> checkpointsSaw;
+    int sizeWrites;
+    int positionWrites;
+    int pauses;  // of 25 ms each
+    WorkspaceRect result;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<PlacementCase> placementCases()
 {
     const WorkspaceRect requested{10, 40, 500, 350};
     const WorkspaceRect resized{100, 120, 500, 350};
@@ -61,19 +81,7 @@ TEST_F(PlaceWindow, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSettl
     lateOrigin.position = sim::SimWriteTiming::afterReads(5);
     sim::SimFrameBehaviour drifting;  // no two reads agree
     drifting.originDriftPerRead = {1, 0};
-    struct Case {
-        const char* name;
-        WorkspaceRect requested;
-        sim::SimFrameBehaviour behaviour;
-        bool resizable;
-        std::optional<WorkspaceSize> maximumSize;
-        std::vector<WorkspaceRect> checkpointsSaw;
-        int sizeWrites;
-        int positionWrites;
-        int pauses;  // of 25 ms each
-        WorkspaceRect result;
-    };
-    const Case cases[] = {
+    return {
         {"already there", start, {}, true, {}, {}, 0, 0, 0, start},
         // The application answers the first read with the request: one pause.
         {"size then position", requested, {}, true, {}, {start, resized}, 1, 1, 1, requested},
@@ -95,76 +103,93 @@ TEST_F(PlaceWindow, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSettl
         {"nothing holds", requested, drifting, true, {}, {{101, 120, 400, 300}, {101, 120, 500, 350}, {22, 40, 500, 350}},
          1, 2, 20, {18, 40, 500, 350}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        sim().desktop().setFrameBehaviour(window.number, c.behaviour);
-        sim().desktop().updateWindow(window.number, [&](sim::SimWindow& w) {
-            w.resizable = c.resizable;
-            w.maximumSize = c.maximumSize;
-        });
-        LogCapture log;
-        const auto started = loop.clock().elapsed();
-        const WorkspaceRect result = loop.runTask(access->placeWindow(id, c.requested, recording()));
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(seen, c.checkpointsSaw);
-        EXPECT_EQ(writes(Attribute::size), c.sizeWrites);
-        EXPECT_EQ(writes(Attribute::position), c.positionWrites);
-        EXPECT_EQ(pauses(25ms), c.pauses);
-        EXPECT_EQ(static_cast<int>(clock->pauses.size()), c.pauses);
-        EXPECT_EQ(frameReads(), 1 + c.pauses) << "the first read, then one after each pause";
-        EXPECT_EQ(loop.clock().elapsed() - started, c.pauses * 25ms);
-        if (c.pauses == 0) {
-            EXPECT_TRUE(log.records().empty()) << "the short cut logs nothing";
-        } else {
-            EXPECT_EQ(log.texts(lcWorkspaceControl()),
-                      QStringList{QStringLiteral("suggested-placement app=com.example.notes token=1 duration_ms=%1 "
-                                                 "requested=%2 actual=%3")
-                                      .arg(QString::number(c.pauses * 25.0, 'f', 6), L10n::argumentText(c.requested),
-                                           L10n::argumentText(c.result))});
-        }
-        TearDown();
+}
+
+class PlacementCases : public PlaceWindow, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementCases, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSettles)
+{
+    const PlacementCase& c = GetParam();
+    sim().desktop().setFrameBehaviour(window.number, c.behaviour);
+    sim().desktop().updateWindow(window.number, [&](sim::SimWindow& w) {
+        w.resizable = c.resizable;
+        w.maximumSize = c.maximumSize;
+    });
+    LogCapture log;
+    const auto started = loop.clock().elapsed();
+    const WorkspaceRect result = loop.runTask(access->placeWindow(id, c.requested, recording()));
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(seen, c.checkpointsSaw);
+    EXPECT_EQ(writes(Attribute::size), c.sizeWrites);
+    EXPECT_EQ(writes(Attribute::position), c.positionWrites);
+    EXPECT_EQ(pauses(25ms), c.pauses);
+    EXPECT_EQ(static_cast<int>(clock->pauses.size()), c.pauses);
+    EXPECT_EQ(frameReads(), 1 + c.pauses) << "the first read, then one after each pause";
+    EXPECT_EQ(loop.clock().elapsed() - started, c.pauses * 25ms);
+    if (c.pauses == 0) {
+        EXPECT_TRUE(log.records().empty()) << "the short cut logs nothing";
+    } else {
+        EXPECT_EQ(log.texts(lcWorkspaceControl()),
+                  QStringList{QStringLiteral("suggested-placement app=com.example.notes token=1 duration_ms=%1 "
+                                             "requested=%2 actual=%3")
+                                  .arg(QString::number(c.pauses * 25.0, 'f', 6), L10n::argumentText(c.requested),
+                                       L10n::argumentText(c.result))});
     }
 }
 
-TEST_F(PlaceWindow, RefusesWhatCannotBePlacedBeforeWritingAnything)
+INSTANTIATE_TEST_SUITE_P(Cases, PlacementCases, ::testing::ValuesIn(placementCases()), CaseName());
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(sim::SimDesktop&, std::uint32_t window)> arrange;
+    WorkspaceRect requested;
+    QString operation;
+    QString detail;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        WorkspaceRect requested;
-        QString operation;
-        QString detail;
-    };
-    const WorkspaceRect elsewhere{10, 40, 500, 350};
-    const Case cases[] = {
-        {"full screen", [this] { sim().desktop().updateWindow(window.number, [](sim::SimWindow& w) { w.fullScreen = true; }); },
-         elsewhere, QStringLiteral("应用布局"), QStringLiteral("请先退出此窗口的系统全屏模式")},
-        // The minimised check comes before the equality short cut.
-        {"minimised at its frame", [this] { sim().desktop().setWindowMinimized(window.number, true); }, start,
-         QStringLiteral("应用布局"), QStringLiteral("窗口仍处于最小化状态；请先完成明确的展示恢复步骤")},
-        {"not movable", [this] { sim().desktop().updateWindow(window.number, [](sim::SimWindow& w) { w.movable = false; }); },
-         elsewhere, QStringLiteral("移动窗口"), QStringLiteral("此窗口不支持修改位置")},
-        {"values cannot be made", [this] { sim().desktop().refuseValueCreation(true); }, elsewhere,
-         QStringLiteral("应用布局"), QStringLiteral("无法编码位置或尺寸：(10.0, 40.0, 500.0, 350.0)")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.arrange();
-        LogCapture log;
-        const auto error = failureOf<WorkspaceControlError>(access->placeWindow(id, c.requested, recording()));
-        EXPECT_EQ(error.operation, c.operation);
-        EXPECT_EQ(error.detail, c.detail);
-        EXPECT_EQ(error.windowID, id.windowID);
-        EXPECT_EQ(error.rawAXError, std::nullopt);
-        EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
-        EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
-        EXPECT_TRUE(seen.empty());
-        EXPECT_TRUE(clock->pauses.empty());
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class PlacementRefusals : public PlaceWindow, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PlacementRefusals, RefuseWhatCannotBePlacedBeforeWritingAnything)
+{
+    const RefusalCase& c = GetParam();
+    c.arrange(sim().desktop(), window.number);
+    LogCapture log;
+    const auto error = failureOf<WorkspaceControlError>(access->placeWindow(id, c.requested, recording()));
+    EXPECT_EQ(error, WorkspaceControlError(c.operation, applicationOf(app), id.windowID, c.detail));
+    EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(clock->pauses.empty());
+}
+
+const WorkspaceRect elsewhere{10, 40, 500, 350};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementRefusals,
+    ::testing::Values(
+        RefusalCase{"full screen",
+                    [](sim::SimDesktop& desktop, std::uint32_t w) {
+                        desktop.updateWindow(w, [](sim::SimWindow& window) { window.fullScreen = true; });
+                    },
+                    elsewhere, QStringLiteral("应用布局"), QStringLiteral("请先退出此窗口的系统全屏模式")},
+        // The minimised check comes before the equality short cut.
+        RefusalCase{"minimised at its frame",
+                    [](sim::SimDesktop& desktop, std::uint32_t w) { desktop.setWindowMinimized(w, true); }, start,
+                    QStringLiteral("应用布局"), QStringLiteral("窗口仍处于最小化状态；请先完成明确的展示恢复步骤")},
+        RefusalCase{"not movable",
+                    [](sim::SimDesktop& desktop, std::uint32_t w) {
+                        desktop.updateWindow(w, [](sim::SimWindow& window) { window.movable = false; });
+                    },
+                    elsewhere, QStringLiteral("移动窗口"), QStringLiteral("此窗口不支持修改位置")},
+        RefusalCase{"values cannot be made",
+                    [](sim::SimDesktop& desktop, std::uint32_t) { desktop.refuseValueCreation(true); }, elsewhere,
+                    QStringLiteral("应用布局"), QStringLiteral("无法编码位置或尺寸：(10.0, 40.0, 500.0, 350.0)")}),
+    CaseName());
 
 TEST_F(PlaceWindow, AWindowWithoutFullScreenSupportIsPlaced)
 {
@@ -174,72 +199,90 @@ TEST_F(PlaceWindow, AWindowWithoutFullScreenSupportIsPlaced)
     EXPECT_EQ(loop.runTask(access->placeWindow(id, {10, 40, 400, 300}, recording())), (WorkspaceRect{10, 40, 400, 300}));
 }
 
-TEST_F(PlaceWindow, HandsAFileManagerWindowToApplyFrameOnlyWhenOriginAndSizeBothDiffer)
+struct FileManagerCase {
+    const char* name;
+    WorkspaceRect requested;
+    bool resizable;
+    bool handedOver;
+};
+
+void PrintTo(const FileManagerCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        WorkspaceRect requested;
-        bool resizable;
-        bool handedOver;
-    };
-    const Case cases[] = {
-        {"both differ", {10, 40, 500, 350}, true, true},
-        {"only the origin differs", {10, 40, 400, 300}, true, false},
-        {"only the size differs", {100, 120, 500, 350}, true, false},
-        {"both differ, size not settable", {10, 40, 500, 350}, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    *os << c.name;
+}
+
+// The same placement of a file-manager window.
+class FileManagerPlacement : public PlaceWindow, public ::testing::WithParamInterface<FileManagerCase> {
+protected:
+    void SetUp() override
+    {
         WindowAccessTest::SetUp();
         launch(QStringLiteral("com.apple.finder"));
-        sim().desktop().updateWindow(window.number, [&](sim::SimWindow& w) { w.resizable = c.resizable; });
-        LogCapture log;
-        loop.runTask(access->placeWindow(id, c.requested, recording()));
-        const QStringList lines = log.texts(lcWorkspaceControl());
-        ASSERT_FALSE(lines.isEmpty());
-        if (c.handedOver) {
-            // Position first, with applyFrame's pause for the resize and its checkpoint before each write.
-            EXPECT_EQ(seen, (std::vector<WorkspaceRect>{start, {10, 40, 400, 300}}));
-            EXPECT_EQ(pauses(300ms), 1);
-            EXPECT_TRUE(lines.last().startsWith(QStringLiteral("placement app=com.apple.finder")));
-        } else {
-            EXPECT_EQ(pauses(300ms), 0);
-            EXPECT_EQ(lines, QStringList{lines.first()});
-            EXPECT_TRUE(lines.first().startsWith(QStringLiteral("suggested-placement app=com.apple.finder")));
-        }
-        TearDown();
+    }
+};
+
+TEST_P(FileManagerPlacement, GoesThroughApplyFrameOnlyWhenOriginAndSizeBothDiffer)
+{
+    const FileManagerCase& c = GetParam();
+    sim().desktop().updateWindow(window.number, [&](sim::SimWindow& w) { w.resizable = c.resizable; });
+    LogCapture log;
+    loop.runTask(access->placeWindow(id, c.requested, recording()));
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    ASSERT_FALSE(lines.isEmpty());
+    if (c.handedOver) {
+        // Position first, with applyFrame's pause for the resize and its checkpoint before each write.
+        EXPECT_EQ(seen, (std::vector<WorkspaceRect>{start, {10, 40, 400, 300}}));
+        EXPECT_EQ(pauses(300ms), 1);
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("placement app=com.apple.finder")));
+    } else {
+        EXPECT_EQ(pauses(300ms), 0);
+        EXPECT_EQ(lines, QStringList{lines.first()});
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("suggested-placement app=com.apple.finder")));
     }
 }
 
-TEST_F(PlaceWindow, ACheckpointThatThrowsStopsThePlacementAndKeepsWhatWasWritten)
+INSTANTIATE_TEST_SUITE_P(Cases, FileManagerPlacement,
+                         ::testing::Values(FileManagerCase{"both differ", {10, 40, 500, 350}, true, true},
+                                           FileManagerCase{"only the origin differs", {10, 40, 400, 300}, true, false},
+                                           FileManagerCase{"only the size differs", {100, 120, 500, 350}, true, false},
+                                           FileManagerCase{"both differ, size not settable", {10, 40, 500, 350}, false,
+                                                           false}),
+                         CaseName());
+
+struct StopCase {
+    const char* name;
+    int throwsOnRun;
+    WorkspaceRect frameAfter;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        int throwsOnRun;
-        WorkspaceRect frameAfter;
-    };
-    const Case cases[] = {
-        {"before the size write", 1, start},
-        {"before the position write", 2, {100, 120, 500, 350}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        int runs = 0;
-        const WorkspaceCheckpoint stopping = [&runs, throwsOnRun = c.throwsOnRun]() -> Task<void> {
-            ++runs;
-            if (runs == throwsOnRun) {
-                throw Stop();
-            }
-            co_return;
-        };
-        EXPECT_THROW(loop.runTask(access->placeWindow(id, {10, 40, 500, 350}, stopping)), Stop);
-        EXPECT_EQ(sim().desktop().window(window.number)->bounds, c.frameAfter);
-        EXPECT_EQ(writes(Attribute::position), 0);
-        EXPECT_TRUE(clock->pauses.empty());
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class PlacementStops : public PlaceWindow, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PlacementStops, ACheckpointThatThrowsStopsThePlacementAndKeepsWhatWasWritten)
+{
+    const StopCase& c = GetParam();
+    int runs = 0;
+    const WorkspaceCheckpoint stopping = [&runs, throwsOnRun = c.throwsOnRun]() -> Task<void> {
+        ++runs;
+        if (runs == throwsOnRun) {
+            throw Stop();
+        }
+        co_return;
+    };
+    EXPECT_THROW(loop.runTask(access->placeWindow(id, {10, 40, 500, 350}, stopping)), Stop);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, c.frameAfter);
+    EXPECT_EQ(writes(Attribute::position), 0);
+    EXPECT_TRUE(clock->pauses.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlacementStops,
+                         ::testing::Values(StopCase{"before the size write", 1, start},
+                                           StopCase{"before the position write", 2, {100, 120, 500, 350}}),
+                         CaseName());
 
 TEST_F(PlaceWindow, AWindowMinimisedWhileTheCheckpointRanIsNotMoved)
 {

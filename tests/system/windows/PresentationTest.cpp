@@ -39,62 +39,69 @@ Task<void> after(VirtualClock& clock, std::chrono::milliseconds delay, std::func
     change();
 }
 
-TEST_F(Presentation, SetMinimizedWritesOnceAndPollsUntilTheWindowReportsTheState)
+struct MinimizeCase {
+    const char* name;
+    bool minimized;
+    sim::SimWriteTiming timing;
+    std::optional<std::chrono::milliseconds> arrivesAt;  // the application shows the state then
+    std::optional<platform::AccessibilityValue> answer;  // what every read gives instead
+    int reads;
+    std::optional<QString> detail;  // with %1 for the pid
+};
+
+void PrintTo(const MinimizeCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        bool minimized;
-        sim::SimWriteTiming timing;
-        std::optional<std::chrono::milliseconds> arrivesAt;  // the application shows the state then
-        std::optional<platform::AccessibilityValue> answer;  // what every read gives instead
-        int reads;
-        std::optional<QString> detail;
-    };
-    const auto never = sim::SimWriteTiming::never();
-    const Case cases[] = {
-        {"already restored", false, {}, {}, {}, 1, {}},
-        {"minimised at once", true, {}, {}, {}, 1, {}},
-        {"arrives at 120 ms", true, never, 120ms, {}, 4, {}},
-        {"never", true, never, {}, {}, 30, QStringLiteral("请求=true，实际=Optional(false)；PID=%1")},
-        {"restore never shows", false, never, {}, platform::AccessibilityValue::fromBoolean(true), 30,
-         QStringLiteral("请求=false，实际=Optional(true)；PID=%1")},
-        {"not a Boolean", true, {}, {}, platform::AccessibilityValue::fromText(QStringLiteral("yes")), 30,
-         QStringLiteral("请求=true，实际=nil；PID=%1")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        sim().desktop().setWindowPresentation(window.number, {c.timing, true});
-        if (c.answer) {
-            sim::SimElementScript answering;
-            answering.readAnswers[Attribute::minimized] = *c.answer;
-            sim().desktop().scriptWindowElement(window.number, answering);
-        }
-        if (c.arrivesAt) {
-            spawn(loop.executor(), after(loop.clock(), *c.arrivesAt, [this, c] {
-                      sim().desktop().setWindowMinimized(window.number, c.minimized);
-                  }));
-        }
-        const auto started = loop.clock().elapsed();
-        if (!c.detail) {
-            loop.runTask(access->setMinimized(c.minimized, id, recording()));
-            EXPECT_EQ(sim().desktop().window(window.number)->minimized, c.minimized);
-        } else {
-            LogCapture log;
-            const auto error = failureOf<WorkspaceControlError>(access->setMinimized(c.minimized, id, recording()));
-            EXPECT_EQ(error.operation, QStringLiteral("核验最小化状态"));
-            EXPECT_EQ(error.detail, c.detail->arg(app.pid));
-            EXPECT_EQ(error.rawAXError, std::nullopt);
-            EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
-        }
-        EXPECT_EQ(writes(Attribute::minimized), 1);
-        EXPECT_EQ(reads(Attribute::minimized), c.reads);
-        EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.reads - 1), 50ms));
-        EXPECT_EQ(loop.clock().elapsed() - started, (c.reads - 1) * 50ms);
-        EXPECT_EQ(seen.size(), 1u) << "the checkpoint runs once, before the write";
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class MinimizeCases : public Presentation, public ::testing::WithParamInterface<MinimizeCase> {};
+
+TEST_P(MinimizeCases, SetMinimizedWritesOnceAndPollsUntilTheWindowReportsTheState)
+{
+    const MinimizeCase& c = GetParam();
+    sim().desktop().setWindowPresentation(window.number, {c.timing, true});
+    if (c.answer) {
+        sim::SimElementScript answering;
+        answering.readAnswers[Attribute::minimized] = *c.answer;
+        sim().desktop().scriptWindowElement(window.number, answering);
+    }
+    if (c.arrivesAt) {
+        spawn(loop.executor(), after(loop.clock(), *c.arrivesAt, [this, minimized = c.minimized] {
+                  sim().desktop().setWindowMinimized(window.number, minimized);
+              }));
+    }
+    const auto started = loop.clock().elapsed();
+    if (!c.detail) {
+        loop.runTask(access->setMinimized(c.minimized, id, recording()));
+        EXPECT_EQ(sim().desktop().window(window.number)->minimized, c.minimized);
+    } else {
+        LogCapture log;
+        const auto error = failureOf<WorkspaceControlError>(access->setMinimized(c.minimized, id, recording()));
+        EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("核验最小化状态"), applicationOf(app), id.windowID,
+                                               c.detail->arg(app.pid)));
+        EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
+    }
+    EXPECT_EQ(writes(Attribute::minimized), 1);
+    EXPECT_EQ(reads(Attribute::minimized), c.reads);
+    EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.reads - 1), 50ms));
+    EXPECT_EQ(loop.clock().elapsed() - started, (c.reads - 1) * 50ms);
+    EXPECT_EQ(seen.size(), 1u) << "the checkpoint runs once, before the write";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MinimizeCases,
+    ::testing::Values(
+        MinimizeCase{"already restored", false, {}, {}, {}, 1, {}},
+        MinimizeCase{"minimised at once", true, {}, {}, {}, 1, {}},
+        MinimizeCase{"arrives at 120 ms", true, sim::SimWriteTiming::never(), 120ms, {}, 4, {}},
+        MinimizeCase{"never", true, sim::SimWriteTiming::never(), {}, {}, 30,
+                     QStringLiteral("请求=true，实际=Optional(false)；PID=%1")},
+        MinimizeCase{"restore never shows", false, sim::SimWriteTiming::never(), {},
+                     platform::AccessibilityValue::fromBoolean(true), 30,
+                     QStringLiteral("请求=false，实际=Optional(true)；PID=%1")},
+        MinimizeCase{"not a Boolean", true, {}, {}, platform::AccessibilityValue::fromText(QStringLiteral("yes")), 30,
+                     QStringLiteral("请求=true，实际=nil；PID=%1")}),
+    CaseName());
 
 TEST_F(Presentation, SetMinimizedWithoutACheckpointWritesAtOnce)
 {
@@ -103,69 +110,77 @@ TEST_F(Presentation, SetMinimizedWithoutACheckpointWritesAtOnce)
     EXPECT_EQ(loop.clock().elapsed(), 0ms);
 }
 
-TEST_F(Presentation, PreparePresentationUnhidesBeforeItRestoresAndChangesOnlyWhatNeedsIt)
+struct PrepareCase {
+    const char* name;
+    bool hidden;
+    bool minimized;
+    bool withCheckpoint;
+    std::vector<std::pair<bool, bool>> checkpointsSaw;
+};
+
+void PrintTo(const PrepareCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        bool hidden;
-        bool minimized;
-        std::vector<std::pair<bool, bool>> checkpointsSaw;
-    };
-    const Case cases[] = {
-        // Visible: inspected, and nothing else; the checkpoint is not awaited.
-        {"visible", false, false, {}},
-        {"hidden", true, false, {{true, false}}},
-        {"minimised", false, true, {{false, true}}},
-        // Unhidden first, restored after: the second checkpoint sees the application visible.
-        {"hidden and minimised", true, true, {{true, true}, {false, true}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool forLayout : {false, true}) {
-            SCOPED_TRACE(forLayout ? "for layout" : "with checkpoint");
-            SetUp();
-            sim().desktop().setWindowMinimized(window.number, c.minimized);
-            sim().desktop().setApplicationHidden(app.pid, c.hidden);
-            if (forLayout) {
-                loop.runTask(access->preparePresentationForLayout(id));
-                EXPECT_TRUE(seen.empty());
-            } else {
-                loop.runTask(access->preparePresentation(id, recording()));
-                EXPECT_EQ(seen, c.checkpointsSaw);
-            }
-            EXPECT_FALSE(sim().desktop().process(app.pid)->hidden);
-            EXPECT_FALSE(sim().desktop().window(window.number)->minimized);
-            EXPECT_EQ(writes(Attribute::hidden), c.hidden ? 1 : 0);
-            EXPECT_EQ(writes(Attribute::minimized), c.minimized ? 1 : 0);
-            EXPECT_TRUE(clock->pauses.empty());
-            TearDown();
-        }
-    }
+    *os << c.name;
 }
 
-TEST_F(Presentation, PreparePresentationRefusesAnUnknownStateAndGivesUpOnAnApplicationThatStaysHidden)
+class PrepareCases : public Presentation, public ::testing::WithParamInterface<PrepareCase> {};
+
+TEST_P(PrepareCases, PreparePresentationUnhidesBeforeItRestoresAndChangesOnlyWhatNeedsIt)
 {
-    // The minimised state cannot be read: refused before anything changes.
-    {
-        sim::SimElementScript busy;
-        busy.readErrors[Attribute::minimized] = platform::AXErrorCode::cannotComplete;
-        sim().desktop().scriptWindowElement(window.number, busy);
-        sim().desktop().setApplicationHidden(app.pid, true);
-        const auto error = failureOf<WorkspaceControlError>(access->preparePresentation(id, recording()));
-        EXPECT_EQ(error.operation, QStringLiteral("准备展示窗口"));
-        EXPECT_TRUE(error.detail.startsWith(QStringLiteral("窗口显示状态待核验；minimized=unknown(")));
-        EXPECT_TRUE(error.detail.endsWith(QStringLiteral("，hidden=value(true)")));
-        EXPECT_TRUE(seen.empty());
-        EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
+    const PrepareCase& c = GetParam();
+    sim().desktop().setWindowMinimized(window.number, c.minimized);
+    sim().desktop().setApplicationHidden(app.pid, c.hidden);
+    if (c.withCheckpoint) {
+        loop.runTask(access->preparePresentation(id, recording()));
+    } else {
+        loop.runTask(access->preparePresentation(id, std::nullopt));
     }
-    // The application takes the unhide and never shows it: 20 pauses, and the window stays minimised.
-    SetUp();
+    EXPECT_EQ(seen, c.checkpointsSaw);
+    EXPECT_FALSE(sim().desktop().process(app.pid)->hidden);
+    EXPECT_FALSE(sim().desktop().window(window.number)->minimized);
+    EXPECT_EQ(writes(Attribute::hidden), c.hidden ? 1 : 0);
+    EXPECT_EQ(writes(Attribute::minimized), c.minimized ? 1 : 0);
+    EXPECT_TRUE(clock->pauses.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrepareCases,
+    ::testing::Values(
+        // Visible: inspected, and nothing else; the checkpoint is not awaited.
+        PrepareCase{"visible", false, false, true, {}},
+        PrepareCase{"hidden", true, false, true, {{true, false}}},
+        PrepareCase{"minimised", false, true, true, {{false, true}}},
+        // Unhidden first, restored after: the second checkpoint sees the application visible.
+        PrepareCase{"hidden and minimised", true, true, true, {{true, true}, {false, true}}},
+        PrepareCase{"visible, without checkpoint", false, false, false, {}},
+        PrepareCase{"hidden, without checkpoint", true, false, false, {}},
+        PrepareCase{"minimised, without checkpoint", false, true, false, {}},
+        PrepareCase{"hidden and minimised, without checkpoint", true, true, false, {}}),
+    CaseName());
+
+TEST_F(Presentation, PreparePresentationRefusesAnUnknownStateBeforeAnythingChanges)
+{
+    sim::SimElementScript busy;
+    busy.readErrors[Attribute::minimized] = platform::AXErrorCode::cannotComplete;
+    sim().desktop().scriptWindowElement(window.number, busy);
+    sim().desktop().setApplicationHidden(app.pid, true);
+    const auto error = failureOf<WorkspaceControlError>(access->preparePresentation(id, recording()));
+    EXPECT_EQ(error.operation, QStringLiteral("准备展示窗口"));
+    EXPECT_TRUE(error.detail.startsWith(QStringLiteral("窗口显示状态待核验；minimized=unknown(")));
+    EXPECT_TRUE(error.detail.endsWith(QStringLiteral("，hidden=value(true)")));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
+}
+
+// The application takes the unhide and never shows it: 20 pauses, and the window stays minimised.
+TEST_F(Presentation, PreparePresentationGivesUpOnAnApplicationThatStaysHidden)
+{
     sim().desktop().setWindowMinimized(window.number, true);
     sim().desktop().setApplicationHidden(app.pid, true);
     sim().desktop().setApplicationPresentation(app.pid, {sim::SimWriteTiming::never(), {}});
     const auto error = failureOf<WorkspaceControlError>(access->preparePresentation(id, recording()));
-    EXPECT_EQ(error.operation, QStringLiteral("核验取消应用隐藏"));
-    EXPECT_EQ(error.detail, QStringLiteral("AXHidden 在操作后仍为 true；PID=%1").arg(app.pid));
+    EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("核验取消应用隐藏"), applicationOf(app), id.windowID,
+                                           QStringLiteral("AXHidden 在操作后仍为 true；PID=%1").arg(app.pid)));
     EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(20, 25ms));
     EXPECT_EQ(writes(Attribute::minimized), 0);
     EXPECT_EQ(seen.size(), 1u);

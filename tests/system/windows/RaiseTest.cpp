@@ -52,59 +52,81 @@ protected:
     int runs = 0;
 };
 
-TEST_F(Raise, BringsTheWindowForwardAsFarAsTheApplicationLets)
+// What the desktop does about the raise: given the desktop, the target application and window.
+using RaiseScript = std::function<void(sim::SimDesktopHarness&, const sim::SimProcess&, const sim::SimWindow&)>;
+
+struct RaiseCase {
+    const char* name;
+    RaiseScript arrange;
+    QString lastLine;
+    int raises;
+    int activations;
+    int pauses;
+    bool succeeds;
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        QString lastLine;
-        int raises;
-        int activations;
-        int pauses;
-        bool succeeds;
-    };
-    const Case cases[] = {
-        {"already in front", [this] { sim().desktop().setFrontmostApplication(app.pid); },
-         QStringLiteral("result=alreadyPresented"), 0, 0, 0, true},
-        {"activation brings it at once", [] {}, QStringLiteral("result=verified"), 1, 1, 0, true},
-        {"the application comes after three reads",
-         [this] { sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::afterReads(3)}); },
-         QStringLiteral("result=verified"), 1, 1, 3, true},
-        {"the application never comes",
-         [this] { sim().desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()}); },
-         QStringLiteral("result=failed error="), 1, 1, 20, false},
-        {"activation refused", [this] { sim().desktop().refuseActivation(app.pid, true); },
-         QStringLiteral("result=failed error="), 1, 1, 20, false},
-        // In front, but the raise does not move the focus from its other window.
-        {"focus does not follow",
-         [this] {
-             sim().openWindow(app, {700, 100, 300, 200});
-             sim().desktop().setFrontmostApplication(app.pid);
-             sim().desktop().setWindowPresentation(window.number, {{}, false});
-         },
-         QStringLiteral("result=failed error="), 2, 0, 20, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.arrange();
-        LogCapture log;
-        if (c.succeeds) {
-            loop.runTask(access->raise(id, counting()));
-            EXPECT_EQ(sim().desktop().snapshot().frontmostPID, app.pid);
-        } else {
-            const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
-            EXPECT_EQ(error.operation, QStringLiteral("核验目标窗口置前"));
-            EXPECT_EQ(error.detail, traceOf(log).join(QStringLiteral("；")));
-        }
-        EXPECT_TRUE(traceOf(log).last().startsWith(c.lastLine)) << traceOf(log).join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), c.raises);
-        EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), c.activations);
-        EXPECT_EQ(runs, c.raises + c.activations) << "the checkpoint runs before each raise and the activation";
-        EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.pauses), 25ms));
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class RaiseCases : public Raise, public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(RaiseCases, BringTheWindowForwardAsFarAsTheApplicationLets)
+{
+    const RaiseCase& c = GetParam();
+    if (c.arrange) {
+        c.arrange(sim(), app, window);
+    }
+    LogCapture log;
+    if (c.succeeds) {
+        loop.runTask(access->raise(id, counting()));
+        EXPECT_EQ(sim().desktop().snapshot().frontmostPID, app.pid);
+    } else {
+        const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
+        EXPECT_EQ(error.operation, QStringLiteral("核验目标窗口置前"));
+        EXPECT_EQ(error.detail, traceOf(log).join(QStringLiteral("；")));
+    }
+    EXPECT_TRUE(traceOf(log).last().startsWith(c.lastLine)) << traceOf(log).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), c.raises);
+    EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), c.activations);
+    EXPECT_EQ(runs, c.raises + c.activations) << "the checkpoint runs before each raise and the activation";
+    EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.pauses), 25ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaiseCases,
+    ::testing::Values(
+        RaiseCase{"already in front",
+                  [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
+                      sim.desktop().setFrontmostApplication(app.pid);
+                  },
+                  QStringLiteral("result=alreadyPresented"), 0, 0, 0, true},
+        RaiseCase{"activation brings it at once", {}, QStringLiteral("result=verified"), 1, 1, 0, true},
+        RaiseCase{"the application comes after three reads",
+                  [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
+                      sim.desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::afterReads(3)});
+                  },
+                  QStringLiteral("result=verified"), 1, 1, 3, true},
+        RaiseCase{"the application never comes",
+                  [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
+                      sim.desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()});
+                  },
+                  QStringLiteral("result=failed error="), 1, 1, 20, false},
+        RaiseCase{"activation refused",
+                  [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
+                      sim.desktop().refuseActivation(app.pid, true);
+                  },
+                  QStringLiteral("result=failed error="), 1, 1, 20, false},
+        // In front, but the raise does not move the focus from its other window.
+        RaiseCase{"focus does not follow",
+                  [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow& window) {
+                      sim.openWindow(app, {700, 100, 300, 200});
+                      sim.desktop().setFrontmostApplication(app.pid);
+                      sim.desktop().setWindowPresentation(window.number, {{}, false});
+                  },
+                  QStringLiteral("result=failed error="), 2, 0, 20, false}),
+    CaseName());
 
 TEST_F(Raise, LogsTheRequestFromBeginToEnd)
 {
@@ -122,45 +144,44 @@ TEST_F(Raise, LogsTheRequestFromBeginToEnd)
     EXPECT_EQ(lines[3], QStringLiteral("raise complete %1 elapsed=0 seconds").arg(request));
 }
 
-TEST_F(Raise, FailuresReachTheCallerAsTheRaiseMakesThem)
+// A refused raise: the step's error with the trace, and the actions the window offers in the log.
+TEST_F(Raise, ARefusedRaiseIsTheStepsError)
 {
-    // A refused raise: the step's error with the trace, and the actions the window offers in the log.
-    {
-        sim::SimElementScript refusing;
-        refusing.actionErrors[platform::AXAction::raise] = platform::AXErrorCode::cannotComplete;
-        sim().desktop().scriptWindowElement(window.number, refusing);
-        LogCapture log;
-        const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
-        EXPECT_EQ(error.operation, QStringLiteral("AXRaise"));
-        EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
-        EXPECT_TRUE(log.texts(lcWorkspaceControl())
-                        .filter(QStringLiteral("AXError=-25204 actionsReadAXError=0 actions=Optional([\"AXRaise\"])"))
-                        .size()
-                    == 1);
-        EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), 0);
-    }
-    // Without the permission: a control error all the same, not flagged as a permission error.
-    {
-        SetUp();
-        sim().desktop().setAccessibilityTrusted(false);
-        const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
-        EXPECT_EQ(error.operation, QStringLiteral("访问窗口"));
-        EXPECT_FALSE(error.requiresAccessibilityPermission);
-        EXPECT_EQ(error.windowID, id.windowID);
-        EXPECT_EQ(runs, 0);
-    }
-    // The caller's own error passes unchanged.
-    {
-        SetUp();
-        const WorkspaceCheckpoint stopping = []() -> Task<void> {
-            throw Stop();
-            co_return;
-        };
-        LogCapture log;
-        EXPECT_THROW(loop.runTask(access->raise(id, stopping)), Stop);
-        EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
-        EXPECT_TRUE(log.texts(lcWorkspaceControl()).last().endsWith(QStringLiteral(" error=stop")));
-    }
+    sim::SimElementScript refusing;
+    refusing.actionErrors[platform::AXAction::raise] = platform::AXErrorCode::cannotComplete;
+    sim().desktop().scriptWindowElement(window.number, refusing);
+    LogCapture log;
+    const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
+    EXPECT_EQ(error.operation, QStringLiteral("AXRaise"));
+    EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
+    EXPECT_TRUE(log.texts(lcWorkspaceControl())
+                    .filter(QStringLiteral("AXError=-25204 actionsReadAXError=0 actions=Optional([\"AXRaise\"])"))
+                    .size()
+                == 1);
+    EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), 0);
+}
+
+// Without the permission: a control error all the same, not flagged as a permission error.
+TEST_F(Raise, WithoutThePermissionFailsWithoutThePermissionFlag)
+{
+    sim().desktop().setAccessibilityTrusted(false);
+    const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
+    EXPECT_EQ(error.operation, QStringLiteral("访问窗口"));
+    EXPECT_FALSE(error.requiresAccessibilityPermission);
+    EXPECT_EQ(error.windowID, id.windowID);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(Raise, TheCallersOwnErrorPassesUnchanged)
+{
+    const WorkspaceCheckpoint stopping = []() -> Task<void> {
+        throw Stop();
+        co_return;
+    };
+    LogCapture log;
+    EXPECT_THROW(loop.runTask(access->raise(id, stopping)), Stop);
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
+    EXPECT_TRUE(log.texts(lcWorkspaceControl()).last().endsWith(QStringLiteral(" error=stop")));
 }
 
 TEST_F(Raise, ACancelledCallerStopsDuringAPause)

@@ -1,8 +1,83 @@
 #include "WindowAccessTestSupport.h"
 
+#include "localisation/ArgumentText.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 
+#include <cctype>
+
+namespace sorvan {
+
+namespace {
+
+template<class T>
+std::string optionalText(const std::optional<T>& value)
+{
+    if (!value) {
+        return "nil";
+    }
+    if constexpr (std::is_same_v<T, QString>) {
+        return '"' + value->toStdString() + '"';
+    } else {
+        return std::to_string(*value);
+    }
+}
+
+} // namespace
+
+void PrintTo(const WorkspaceControlError& error, std::ostream* os)
+{
+    *os << "WorkspaceControlError(operation: \"" << error.operation.toStdString() << "\", application: "
+        << error.application.rawValue.toStdString() << " (" << error.application.title.toStdString()
+        << "), windowID: " << optionalText(error.windowID) << ", detail: \"" << error.detail.toStdString()
+        << "\", rawAXError: " << optionalText(error.rawAXError)
+        << ", requiresAccessibilityPermission: " << error.requiresAccessibilityPermission << ")";
+}
+
+void PrintTo(const WorkspaceWindow& window, std::ostream* os)
+{
+    const auto state = [](const WindowBooleanState& s) { return argumentText(s).toStdString(); };
+    *os << "WorkspaceWindow(token: " << window.id.windowID << ", pid: " << window.id.pid << ", title: \""
+        << window.title.toStdString() << "\", bounds: " << L10n::argumentText(window.bounds).toStdString()
+        << ", minimized: " << optionalText(window.minimized) << ", supportsClose: " << window.supportsClose
+        << ", canMove: " << optionalText(window.canMove) << ", isStandard: " << window.isStandard
+        << ", unavailableReason: " << optionalText(window.unavailableReason)
+        << ", match title: " << optionalText(window.windowMatch.title)
+        << ", minimizedState: " << state(window.minimizedState) << ", hiddenState: " << state(window.hiddenState)
+        << ", exactWindowID: " << optionalText(window.exactWindowID)
+        << ", identityDiagnostics: " << window.identityDiagnostics.size()
+        << ", userWindowState: " << state(window.userWindowState) << ", orderedInState: " << state(window.orderedInState)
+        << ")";
+}
+
+void PrintTo(const WorkspaceWindowDisappearance& disappearance, std::ostream* os)
+{
+    *os << "WorkspaceWindowDisappearance(token: " << disappearance.id.windowID << ", pid: " << disappearance.id.pid
+        << ", windowServerID: " << disappearance.windowServerID << ", originalError: ";
+    PrintTo(disappearance.originalError, os);
+    *os << ", verification: \"" << disappearance.verification.toStdString() << "\")";
+}
+
+} // namespace sorvan
+
 namespace sorvan::test {
+
+std::string caseName(const char* words)
+{
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = words; *c != 0; ++c) {
+        const auto ch = static_cast<unsigned char>(*c);
+        if (std::isalnum(ch) == 0) {
+            // A point inside a number ("1.5") and an apostrophe ("window's") join what they
+            // stand between; anything else starts a word.
+            wordStart = wordStart || (*c != '.' && *c != '\'');
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+        wordStart = false;
+    }
+    return name;
+}
 
 const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChineseEnvironment);
 

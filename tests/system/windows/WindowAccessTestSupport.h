@@ -8,10 +8,38 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+// Readable failure messages for the texts and records the window-control tests compare.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace sorvan {
+
+void PrintTo(const WorkspaceControlError& error, std::ostream* os);
+void PrintTo(const WorkspaceWindow& window, std::ostream* os);
+void PrintTo(const WorkspaceWindowDisappearance& disappearance, std::ostream* os);
+
+} // namespace sorvan
+
 namespace sorvan::test {
+
+// The test name of a case described in words: "origin 1.5 pt off" reports as Origin15PtOff.
+std::string caseName(const char* words);
+
+// The name generator of a parameterised suite whose cases carry their words in `name`.
+struct CaseName {
+    template<class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return caseName(info.param.name);
+    }
+};
 
 // The test's virtual clock, recording every pause asked of it.
 class RecordingClock final : public Clock {

@@ -50,110 +50,124 @@ struct ExpectedError {
     std::optional<std::int32_t> rawAXError;
 };
 
-TEST_F(WindowClose, WatchesTheWindowUntilItsElementIsGoneOrGivesUp)
+using CloseScript = std::function<void(sim::SimDesktop&, std::uint32_t)>;
+
+CloseScript closing(sim::SimCloseBehaviour b)
 {
-    using Script = std::function<void(sim::SimDesktop&, std::uint32_t)>;
-    const auto behaviour = [](sim::SimCloseBehaviour b) -> Script {
-        return [b](sim::SimDesktop& desktop, std::uint32_t number) { desktop.setCloseBehaviour(number, b); };
-    };
-    const ExpectedError noButton{QStringLiteral("关闭窗口"), QStringLiteral("目标窗口没有可用的系统关闭按钮"), {}};
-    struct Case {
-        const char* name;
-        Script script;
-        int presses;
-        int waits;
-        std::optional<ExpectedError> error;
-    };
-    const Case cases[] = {
-        {"closes with the press: proved by the first probe, no wait", behaviour(sim::SimCloseBehaviour::immediate()), 1, 0,
-         {}},
-        {"closes after three probes", behaviour(sim::SimCloseBehaviour::afterProbes(3)), 1, 3, {}},
-        {"busy for two probes, then closed", behaviour(sim::SimCloseBehaviour::busy(2)), 1, 2, {}},
-        {"no close button",
-         [](sim::SimDesktop& desktop, std::uint32_t number) {
-             desktop.updateWindow(number, [](sim::SimWindow& w) { w.hasCloseButton = false; });
-         },
-         0, 0, noButton},
-        {"a close button that is no element",
-         [](sim::SimDesktop& desktop, std::uint32_t number) {
-             sim::SimElementScript script;
-             script.readAnswers[QStringLiteral("AXCloseButton")] = platform::AccessibilityValue::fromText(QStringLiteral("x"));
-             desktop.scriptWindowElement(number, script);
-         },
-         0, 0, noButton},
-        {"the close-button read fails",
-         [](sim::SimDesktop& desktop, std::uint32_t number) {
-             sim::SimElementScript script;
-             script.readErrors[QStringLiteral("AXCloseButton")] = AXErrorCode::failure;
-             desktop.scriptWindowElement(number, script);
-         },
-         0, 0, ExpectedError{QStringLiteral("读取 AXCloseButton"), {}, AXErrorCode::failure}},
-        {"disabled button: the press fails", behaviour(sim::SimCloseBehaviour::disabled()), 1, 0,
-         ExpectedError{QStringLiteral("请求正常关闭"), {}, AXErrorCode::cannotComplete}},
-        {"save sheet: still there after 60 waits", behaviour(sim::SimCloseBehaviour::saveSheet()), 1, 60,
-         ExpectedError{QStringLiteral("核验窗口关闭"),
-                       QStringLiteral("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=0"),
-                       {}}},
-        {"busy beyond the watch: the last code is reported", behaviour(sim::SimCloseBehaviour::busy(100)), 1, 60,
-         ExpectedError{QStringLiteral("核验窗口关闭"),
-                       QStringLiteral(
-                           "3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=-25204"),
-                       {}}},
-        {"a probe answers that accessibility is disabled",
-         [](sim::SimDesktop& desktop, std::uint32_t number) {
-             desktop.setCloseBehaviour(number, sim::SimCloseBehaviour::saveSheet());
-             sim::SimElementScript script;
-             script.readErrors[QStringLiteral("AXRole")] = AXErrorCode::apiDisabled;
-             desktop.scriptWindowElement(number, script);
-         },
-         1, 0, ExpectedError{QStringLiteral("核验窗口关闭"), {}, AXErrorCode::apiDisabled}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.script(sim().desktop(), window.number);
-        LogCapture log;
-
-        std::optional<WorkspaceControlError> error;
-        try {
-            loop.runTask(access->close(id));
-        } catch (const WorkspaceControlError& e) {
-            error = e;
-        }
-
-        EXPECT_EQ(presses(), c.presses);
-        EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.waits), 50ms));
-        const QStringList lines = log.texts(lcWorkspaceControl());
-        if (!c.error) {
-            ASSERT_FALSE(error) << error->errorDescription().toStdString();
-            EXPECT_FALSE(sim().desktop().window(window.number));
-            EXPECT_TRUE(lines.contains(QStringLiteral("window close verified app=%1 pid=%2 token=%3")
-                                           .arg(app.bundleIdentifier)
-                                           .arg(app.pid)
-                                           .arg(id.windowID)));
-            // Retired, and remembered as closed by Sorvan.
-            EXPECT_EQ(controlErrorOf([&](WorkspaceWindowAccess& a) { a.resolveElement(id); }).operation,
-                      QStringLiteral("定位窗口"));
-            EXPECT_TRUE(recordedClosed());
-            EXPECT_FALSE(on([&](WorkspaceWindowAccess& a) { return a.lastExactWindowID(id).has_value(); }));
-            continue;
-        }
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->operation, c.error->operation);
-        if (!c.error->detail.isEmpty()) {
-            EXPECT_EQ(error->detail, c.error->detail);
-        }
-        EXPECT_EQ(error->rawAXError, c.error->rawAXError);
-        EXPECT_EQ(error->application, applicationOf(app));
-        EXPECT_EQ(error->windowID, id.windowID);
-        EXPECT_TRUE(lines.contains(error->errorDescription())) << "logged where made";
-        // Nothing is undone or forced: the window stays, and so does its token.
-        EXPECT_TRUE(sim().desktop().window(window.number));
-        EXPECT_TRUE(retained());
-        EXPECT_FALSE(recordedClosed());
-    }
+    return [b](sim::SimDesktop& desktop, std::uint32_t number) { desktop.setCloseBehaviour(number, b); };
 }
+
+struct CloseCase {
+    const char* name;
+    CloseScript script;
+    int presses;
+    int waits;
+    std::optional<ExpectedError> error;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CloseCases : public WindowClose, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseCases, WatchTheWindowUntilItsElementIsGoneOrGiveUp)
+{
+    const CloseCase& c = GetParam();
+    c.script(sim().desktop(), window.number);
+    LogCapture log;
+
+    std::optional<WorkspaceControlError> error;
+    try {
+        loop.runTask(access->close(id));
+    } catch (const WorkspaceControlError& e) {
+        error = e;
+    }
+
+    EXPECT_EQ(presses(), c.presses);
+    EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(static_cast<std::size_t>(c.waits), 50ms));
+    const QStringList lines = log.texts(lcWorkspaceControl());
+    if (!c.error) {
+        ASSERT_FALSE(error) << error->errorDescription().toStdString();
+        EXPECT_FALSE(sim().desktop().window(window.number));
+        EXPECT_TRUE(lines.contains(QStringLiteral("window close verified app=%1 pid=%2 token=%3")
+                                       .arg(app.bundleIdentifier)
+                                       .arg(app.pid)
+                                       .arg(id.windowID)));
+        // Retired, and remembered as closed by Sorvan.
+        EXPECT_EQ(controlErrorOf([&](WorkspaceWindowAccess& a) { a.resolveElement(id); }).operation,
+                  QStringLiteral("定位窗口"));
+        EXPECT_TRUE(recordedClosed());
+        EXPECT_FALSE(on([&](WorkspaceWindowAccess& a) { return a.lastExactWindowID(id).has_value(); }));
+        return;
+    }
+    ASSERT_TRUE(error);
+    // An empty detail is controlError's own.
+    const QString detail = !c.error->detail.isEmpty()
+        ? c.error->detail
+        : QStringLiteral("AXError=%1 (%2)；PID=%3")
+              .arg(*c.error->rawAXError)
+              .arg(platform::axErrorName(*c.error->rawAXError))
+              .arg(app.pid);
+    EXPECT_EQ(*error, WorkspaceControlError(c.error->operation, applicationOf(app), id.windowID, detail,
+                                            c.error->rawAXError));
+    EXPECT_TRUE(lines.contains(error->errorDescription())) << "logged where made";
+    // Nothing is undone or forced: the window stays, and so does its token.
+    EXPECT_TRUE(sim().desktop().window(window.number));
+    EXPECT_TRUE(retained());
+    EXPECT_FALSE(recordedClosed());
+}
+
+const ExpectedError noButton{QStringLiteral("关闭窗口"), QStringLiteral("目标窗口没有可用的系统关闭按钮"), {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseCases,
+    ::testing::Values(
+        CloseCase{"closes with the press: proved by the first probe, no wait", closing(sim::SimCloseBehaviour::immediate()),
+                  1, 0, {}},
+        CloseCase{"closes after three probes", closing(sim::SimCloseBehaviour::afterProbes(3)), 1, 3, {}},
+        CloseCase{"busy for two probes, then closed", closing(sim::SimCloseBehaviour::busy(2)), 1, 2, {}},
+        CloseCase{"no close button",
+                  [](sim::SimDesktop& desktop, std::uint32_t number) {
+                      desktop.updateWindow(number, [](sim::SimWindow& w) { w.hasCloseButton = false; });
+                  },
+                  0, 0, noButton},
+        CloseCase{"a close button that is no element",
+                  [](sim::SimDesktop& desktop, std::uint32_t number) {
+                      sim::SimElementScript script;
+                      script.readAnswers[QStringLiteral("AXCloseButton")] =
+                          platform::AccessibilityValue::fromText(QStringLiteral("x"));
+                      desktop.scriptWindowElement(number, script);
+                  },
+                  0, 0, noButton},
+        CloseCase{"the close-button read fails",
+                  [](sim::SimDesktop& desktop, std::uint32_t number) {
+                      sim::SimElementScript script;
+                      script.readErrors[QStringLiteral("AXCloseButton")] = AXErrorCode::failure;
+                      desktop.scriptWindowElement(number, script);
+                  },
+                  0, 0, ExpectedError{QStringLiteral("读取 AXCloseButton"), {}, AXErrorCode::failure}},
+        CloseCase{"disabled button: the press fails", closing(sim::SimCloseBehaviour::disabled()), 1, 0,
+                  ExpectedError{QStringLiteral("请求正常关闭"), {}, AXErrorCode::cannotComplete}},
+        CloseCase{"save sheet: still there after 60 waits", closing(sim::SimCloseBehaviour::saveSheet()), 1, 60,
+                  ExpectedError{QStringLiteral("核验窗口关闭"),
+                                QStringLiteral("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=0"),
+                                {}}},
+        CloseCase{"busy beyond the watch: the last code is reported", closing(sim::SimCloseBehaviour::busy(100)), 1, 60,
+                  ExpectedError{QStringLiteral("核验窗口关闭"),
+                                QStringLiteral(
+                                    "3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=-25204"),
+                                {}}},
+        CloseCase{"a probe answers that accessibility is disabled",
+                  [](sim::SimDesktop& desktop, std::uint32_t number) {
+                      desktop.setCloseBehaviour(number, sim::SimCloseBehaviour::saveSheet());
+                      sim::SimElementScript script;
+                      script.readErrors[QStringLiteral("AXRole")] = AXErrorCode::apiDisabled;
+                      desktop.scriptWindowElement(number, script);
+                  },
+                  1, 0, ExpectedError{QStringLiteral("核验窗口关闭"), {}, AXErrorCode::apiDisabled}}),
+    CaseName());
 
 TEST_F(WindowClose, LeavesTheSaveSheetOpenForTheUser)
 {

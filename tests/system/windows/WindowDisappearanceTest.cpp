@@ -11,52 +11,114 @@ namespace Attribute = platform::AXAttribute;
 namespace AXErrorCode = platform::AXErrorCode;
 using platform::AccessibilityValue;
 
-// Of the failures of one listing, one is kept: a reopen request gives way to any later
-// failure, any other failure stays. It is thrown when the list must be complete or is empty.
-TEST_F(WindowEnumeration, KeepsOneFailureByTheMergeRule)
-{
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        QString incomplete;
-        QString complete;
-    };
-    const auto orderedOutAndInvalid = [&](const sim::SimWindow& window) {
-        sim().desktop().setWindowOrderedIn(window.number, false);
-        scriptWindow(window, Attribute::title, AXErrorCode::invalidUIElement);
-    };
-    const QString reopenFront = QStringLiteral("reopen %1").arg(front.number);
-    const Case cases[] = {
-        {"reopen alone", [&] { orderedOutAndInvalid(front); }, QStringLiteral("Back"), reopenFront},
-        {"reopen, then an ordinary failure",
-         [&] {
-             orderedOutAndInvalid(front);
-             scriptWindow(back, Attribute::fullScreen, AXErrorCode::cannotComplete);
-         },
-         QStringLiteral("error 读取 AXFullScreen -25204"), QStringLiteral("error 读取 AXFullScreen -25204")},
-        {"an ordinary failure, then reopen",
-         [&] {
-             scriptWindow(front, Attribute::fullScreen, AXErrorCode::cannotComplete);
-             orderedOutAndInvalid(back);
-         },
-         QStringLiteral("error 读取 AXFullScreen -25204"), QStringLiteral("error 读取 AXFullScreen -25204")},
-        {"an ordinary failure, another window listed",
-         [&] { scriptWindow(front, Attribute::subrole, AXErrorCode::failure); }, QStringLiteral("Back"),
-         QStringLiteral("error 读取 AXSubrole -25200")},
-        {"invalid but still ordered in", [&] { scriptWindow(back, Attribute::title, AXErrorCode::invalidUIElement); },
-         QStringLiteral("Front"), QStringLiteral("error 读取 AXTitle -25202")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const sim::SimWindow& window : {front, back}) {
-            sim().desktop().setWindowOrderedIn(window.number, true);
-            sim().desktop().scriptWindowElement(window.number, {});
-        }
-        c.arrange();
-        EXPECT_EQ(outcome(false), c.incomplete);
-        EXPECT_EQ(outcome(true), c.complete);
+// A listing's desktop: the application with its windows Front and Back.
+struct ListingScene {
+    sim::SimDesktopHarness& sim;
+    const sim::SimProcess& app;
+    const sim::SimWindow& front;
+    const sim::SimWindow& back;
+
+    void failRead(const sim::SimWindow& window, const QString& attribute, platform::AXError error) const
+    {
+        sim::SimElementScript script;
+        script.readErrors[attribute] = error;
+        sim.desktop().scriptWindowElement(window.number, script);
     }
+
+    // Invalid to the accessibility interface, still the process's but out of the display
+    // order: only its application can show it again.
+    void withdraw(const sim::SimWindow& window) const
+    {
+        sim.desktop().setWindowOrderedIn(window.number, false);
+        failRead(window, Attribute::title, AXErrorCode::invalidUIElement);
+    }
+
+    // A second instance of the application with one window, "Other", whose focused-window
+    // read answers `focusRead`.
+    void launchSecondInstance(std::optional<platform::AXError> focusRead) const
+    {
+        const sim::SimProcess second = sim.launchApp(app.bundleIdentifier);
+        const sim::SimWindow other = sim.openWindow(second, {500, 500, 300, 200});
+        sim.desktop().updateWindow(other.number, [](sim::SimWindow& w) { w.title = QStringLiteral("Other"); });
+        if (focusRead) {
+            sim::SimElementScript busy;
+            busy.readErrors[Attribute::focusedWindow] = *focusRead;
+            sim.desktop().scriptApplicationElement(second.pid, busy);
+        }
+    }
+};
+
+struct MergeCase {
+    const char* name;
+    std::function<void(const ListingScene&)> arrange;
+    QString incomplete;  // the outcome without requireComplete; "{front}", "{back}": the windows' numbers
+    QString complete;    // with it
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+class ListingFailures : public WindowEnumeration, public ::testing::WithParamInterface<MergeCase> {
+protected:
+    QString expected(const QString& outcome) const
+    {
+        return QString(outcome)
+            .replace(QStringLiteral("{front}"), QString::number(front.number))
+            .replace(QStringLiteral("{back}"), QString::number(back.number));
+    }
+};
+
+// Of the failures of one listing, one is kept: a reopen request gives way to any later
+// failure, also one of a later instance of the application; any other failure stays. It is
+// thrown when the list must be complete or is empty.
+TEST_P(ListingFailures, KeepOneFailureByTheMergeRule)
+{
+    const MergeCase& c = GetParam();
+    c.arrange(ListingScene{sim(), app, front, back});
+    EXPECT_EQ(outcome(false), expected(c.incomplete));
+    EXPECT_EQ(outcome(true), expected(c.complete));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListingFailures,
+    ::testing::Values(
+        MergeCase{"reopen alone", [](const ListingScene& s) { s.withdraw(s.front); }, QStringLiteral("Back"),
+                  QStringLiteral("reopen {front}")},
+        MergeCase{"reopen, then an ordinary failure",
+                  [](const ListingScene& s) {
+                      s.withdraw(s.front);
+                      s.failRead(s.back, Attribute::fullScreen, AXErrorCode::cannotComplete);
+                  },
+                  QStringLiteral("error 读取 AXFullScreen -25204"), QStringLiteral("error 读取 AXFullScreen -25204")},
+        MergeCase{"an ordinary failure, then reopen",
+                  [](const ListingScene& s) {
+                      s.failRead(s.front, Attribute::fullScreen, AXErrorCode::cannotComplete);
+                      s.withdraw(s.back);
+                  },
+                  QStringLiteral("error 读取 AXFullScreen -25204"), QStringLiteral("error 读取 AXFullScreen -25204")},
+        MergeCase{"an ordinary failure, another window listed",
+                  [](const ListingScene& s) { s.failRead(s.front, Attribute::subrole, AXErrorCode::failure); },
+                  QStringLiteral("Back"), QStringLiteral("error 读取 AXSubrole -25200")},
+        MergeCase{"invalid but still ordered in",
+                  [](const ListingScene& s) { s.failRead(s.back, Attribute::title, AXErrorCode::invalidUIElement); },
+                  QStringLiteral("Front"), QStringLiteral("error 读取 AXTitle -25202")},
+        // The second instance's list is incomplete: a complete listing fails with that read,
+        // not with the first instance's reopen request.
+        MergeCase{"reopen, then a later instance's failed supplemental read",
+                  [](const ListingScene& s) {
+                      s.withdraw(s.back);
+                      s.launchSecondInstance(AXErrorCode::cannotComplete);
+                  },
+                  QStringLiteral("Front, Other"), QStringLiteral("error 读取 AXFocusedWindow -25204")},
+        MergeCase{"reopen, a later instance listed in full",
+                  [](const ListingScene& s) {
+                      s.withdraw(s.back);
+                      s.launchSecondInstance(std::nullopt);
+                  },
+                  QStringLiteral("Front, Other"), QStringLiteral("reopen {back}")}),
+    CaseName());
 
 TEST_F(WindowEnumeration, RetiresAWindowTheWindowServerNoLongerDescribes)
 {
@@ -78,12 +140,12 @@ TEST_F(WindowEnumeration, RetiresAWindowTheWindowServerNoLongerDescribes)
 
     const auto drained =
         on([&](WorkspaceWindowAccess& a) { return a.confirmedDisappearances(applicationOf(app), app.pid); });
-    ASSERT_EQ(drained.size(), 1u);
-    EXPECT_EQ(drained[0].id, gone);
-    EXPECT_EQ(drained[0].windowServerID, back.number);
-    EXPECT_EQ(drained[0].originalError.rawAXError, AXErrorCode::invalidUIElement);
-    EXPECT_EQ(drained[0].verification,
-              text("AX 引用 invalidUIElement，CGWindowListCreateDescriptionFromArray 对精确窗口 ID 返回空记录"));
+    const WorkspaceControlError invalid(QStringLiteral("读取 AXTitle"), applicationOf(app), gone.windowID,
+                                        QStringLiteral("AXError=-25202 (kAXErrorInvalidUIElement)；PID=%1").arg(app.pid),
+                                        AXErrorCode::invalidUIElement);
+    EXPECT_EQ(drained, (std::vector<WorkspaceWindowDisappearance>{
+                           {gone, back.number, invalid,
+                            text("AX 引用 invalidUIElement，CGWindowListCreateDescriptionFromArray 对精确窗口 ID 返回空记录")}}));
     EXPECT_TRUE(on([&](WorkspaceWindowAccess& a) {
                     return a.confirmedDisappearances(applicationOf(app), app.pid);
                 }).empty())

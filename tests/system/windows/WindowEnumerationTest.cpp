@@ -91,46 +91,61 @@ TEST_F(WindowEnumeration, AddsTheMainAndFocusedWindowsTheListLeftOut)
     EXPECT_EQ(all[2].title, QStringLiteral("Palette")) << "the focused window, equal to a listed one, is listed once";
 }
 
-TEST_F(WindowEnumeration, SupplementalReadFailuresAreDeferred)
+struct SupplementalCase {
+    const char* name;
+    std::map<QString, platform::AXError> errors;
+    std::map<QString, std::optional<AccessibilityValue>> answers;
+    QString incomplete;  // the outcome without requireComplete
+    QString complete;    // with it
+    int loggedFailures;
+};
+
+void PrintTo(const SupplementalCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        std::map<QString, platform::AXError> errors;
-        std::map<QString, std::optional<AccessibilityValue>> answers;
-        QString incomplete;  // the outcome without requireComplete
-        QString complete;    // with it
-        int loggedFailures;
-    };
-    const QString both = QStringLiteral("Front, Back");
-    const Case cases[] = {
-        {"no main window, focus unsupported",
-         {{Attribute::mainWindow, AXErrorCode::noValue}, {Attribute::focusedWindow, AXErrorCode::attributeUnsupported}},
-         {},
-         both,
-         both,
-         0},
-        {"main window busy", {{Attribute::mainWindow, AXErrorCode::cannotComplete}}, {}, both,
-         QStringLiteral("error 读取 AXMainWindow -25204"), 1},
-        {"focused window of another type, then the main window busy",
-         {{Attribute::mainWindow, AXErrorCode::cannotComplete}},
-         {{Attribute::focusedWindow, AccessibilityValue::fromText(QStringLiteral("Front"))}},
-         both,
-         QStringLiteral("error 读取 AXMainWindow -25204"),
-         2},
-        {"success without a value", {}, {{Attribute::focusedWindow, std::nullopt}}, both, both, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim::SimElementScript script;
-        script.readErrors = c.errors;
-        script.readAnswers = c.answers;
-        sim().desktop().scriptApplicationElement(app.pid, script);
-        LogCapture log;
-        EXPECT_EQ(outcome(false), c.incomplete);
-        EXPECT_EQ(outcome(true), c.complete);
-        EXPECT_EQ(log.texts(lcWorkspaceControl()).filter(QStringLiteral("supplemental window read")).size(),
-                  2 * c.loggedFailures);
-    }
+    *os << c.name;
+}
+
+class SupplementalReads : public WindowEnumeration, public ::testing::WithParamInterface<SupplementalCase> {};
+
+TEST_P(SupplementalReads, FailuresAreDeferred)
+{
+    const SupplementalCase& c = GetParam();
+    sim::SimElementScript script;
+    script.readErrors = c.errors;
+    script.readAnswers = c.answers;
+    sim().desktop().scriptApplicationElement(app.pid, script);
+    LogCapture log;
+    EXPECT_EQ(outcome(false), c.incomplete);
+    EXPECT_EQ(outcome(true), c.complete);
+    EXPECT_EQ(log.texts(lcWorkspaceControl()).filter(QStringLiteral("supplemental window read")).size(),
+              2 * c.loggedFailures);
+}
+
+const QString both = QStringLiteral("Front, Back");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SupplementalReads,
+    ::testing::Values(
+        SupplementalCase{"no main window, focus unsupported",
+                         {{Attribute::mainWindow, AXErrorCode::noValue},
+                          {Attribute::focusedWindow, AXErrorCode::attributeUnsupported}},
+                         {},
+                         both,
+                         both,
+                         0},
+        SupplementalCase{"main window busy", {{Attribute::mainWindow, AXErrorCode::cannotComplete}}, {}, both,
+                         QStringLiteral("error 读取 AXMainWindow -25204"), 1},
+        SupplementalCase{"focused window of another type, then the main window busy",
+                         {{Attribute::mainWindow, AXErrorCode::cannotComplete}},
+                         {{Attribute::focusedWindow, AccessibilityValue::fromText(QStringLiteral("Front"))}},
+                         both,
+                         QStringLiteral("error 读取 AXMainWindow -25204"),
+                         2},
+        SupplementalCase{"success without a value", {}, {{Attribute::focusedWindow, std::nullopt}}, both, both, 0}),
+    CaseName());
+
+TEST_F(WindowEnumeration, AFocusedWindowOfAnotherTypeIsTheListingsError)
+{
     sim::SimElementScript typed;
     typed.readAnswers[Attribute::focusedWindow] = AccessibilityValue::fromText(QStringLiteral("Front"));
     sim().desktop().scriptApplicationElement(app.pid, typed);

@@ -50,13 +50,6 @@ protected:
         }
     }
 
-    void scriptWindow(const sim::SimWindow& window, const QString& attribute, platform::AXError error)
-    {
-        sim::SimElementScript script;
-        script.readErrors[attribute] = error;
-        sim().desktop().scriptWindowElement(window.number, script);
-    }
-
     WorkspaceWindowID tokenOf(const sim::SimWindow& window) { return issue(app, window); }
 
     static QString text(const char* key) { return L10n::text(L10n::Message(QString::fromUtf8(key))); }

@@ -40,22 +40,13 @@ protected:
 
 TEST_F(WindowInspection, ReadsEveryFieldOfAnOrdinaryWindow)
 {
-    const WorkspaceWindow found = inspected();
-    EXPECT_EQ(found.id, id);
-    EXPECT_EQ(found.title, QStringLiteral("Draft"));
-    EXPECT_EQ(found.bounds, (WorkspaceRect{100, 120, 400, 300}));
-    EXPECT_EQ(found.minimized, false);
-    EXPECT_TRUE(found.supportsClose);
-    EXPECT_EQ(found.canMove, true);
-    EXPECT_TRUE(found.isStandard);
-    EXPECT_EQ(found.unavailableReason, std::nullopt);
-    EXPECT_EQ(found.windowMatch, (WorkspaceWindowMatch{QStringLiteral("Draft"), std::nullopt, std::nullopt}));
-    EXPECT_EQ(found.minimizedState, WindowBooleanState::value(false));
-    EXPECT_EQ(found.hiddenState, WindowBooleanState::value(false));
-    EXPECT_EQ(found.exactWindowID, window.number);
-    EXPECT_TRUE(found.identityDiagnostics.empty());
-    EXPECT_EQ(found.userWindowState, WindowBooleanState::value(true));
-    EXPECT_EQ(found.orderedInState, WindowBooleanState::value(true));
+    const WindowBooleanState no = WindowBooleanState::value(false);
+    const WindowBooleanState yes = WindowBooleanState::value(true);
+    // In field order: usable, settled, numbered, in the display order.
+    const WorkspaceWindow expected{id, QStringLiteral("Draft"), {100, 120, 400, 300}, false, true, true, true, std::nullopt,
+                                   WorkspaceWindowMatch{QStringLiteral("Draft"), std::nullopt, std::nullopt},
+                                   no, no, window.number, {}, yes, yes};
+    EXPECT_EQ(inspected(), expected);
 }
 
 // The first reason that applies wins; role, hidden state and display order never give one.

@@ -20,66 +20,72 @@ protected:
     WorkspaceWindowID id;
 };
 
-// Each refusal of a token, in the order resolveElement checks them: the first that applies wins.
-TEST_F(ResolveElement, RefusesInOrder)
+struct RefusalCase {
+    const char* name;
+    std::function<void(sim::SimDesktop&, const sim::SimProcess&)> arrange;
+    std::optional<std::int32_t> otherToken;  // a token never issued instead of the window's
+    QString operation;
+    QString detail;  // %1: the application's pid
+    bool permission; // the permission error: not logged, names no window
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
 {
-    const QDateTime launched = app.launchDate;
-    const QDateTime relaunched = launched.addSecs(90);
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        std::function<WorkspaceWindowID()> token;
-        QString operation;
-        QString detail;
-        bool logged;
-    };
-    const auto sameToken = [this] { return id; };
-    const Case cases[] = {
-        {"no permission, whatever else holds",
-         [&] {
-             sim().desktop().setAccessibilityTrusted(false);
-             sim().desktop().terminateProcess(app.pid);
-         },
-         sameToken, QStringLiteral("访问窗口"), QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan"), false},
-        {"process gone", [&] { sim().desktop().terminateProcess(app.pid); }, sameToken, QStringLiteral("定位窗口"),
-         QStringLiteral("原窗口或进程已失效；预期 PID=%1，当前 PID=[]").arg(app.pid), true},
-        {"token never issued, another instance running",
-         [&] { sim().desktop().launchProcess(sim::SimProcess{4000, app.bundleIdentifier, app.name, launched}); },
-         [&] {
-             WorkspaceWindowID other = id;
-             other.windowID = 9;
-             return other;
-         },
-         QStringLiteral("定位窗口"), QStringLiteral("原窗口或进程已失效；预期 PID=%1，当前 PID=[%1, 4000]").arg(app.pid), true},
-        {"relaunched", [&] { sim().desktop().updateProcess(app.pid, [&](sim::SimProcess& p) { p.launchDate = relaunched; }); },
-         sameToken, QStringLiteral("定位进程实例"),
-         QStringLiteral("进程启动时间已变化；PID=%1，原启动时间=2026-09-21 14:13:20 +0000，当前启动时间=2026-09-21 14:14:50 +0000")
-             .arg(app.pid),
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.arrange();
-        sim().desktop().resetCallCounts();
-        LogCapture log;
-        const WorkspaceWindowID token = c.token();
-        const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) { a.resolveElement(token); });
-        EXPECT_EQ(error.operation, c.operation);
-        EXPECT_EQ(error.detail, c.detail);
-        EXPECT_EQ(error.application, applicationOf(app));
-        EXPECT_EQ(error.rawAXError, std::nullopt);
-        const bool permission = !c.logged;
-        EXPECT_EQ(error.requiresAccessibilityPermission, permission);
-        EXPECT_EQ(error.windowID, permission ? std::nullopt : std::optional<std::int32_t>(token.windowID));
-        EXPECT_EQ(log.texts(lcWorkspaceControl()), c.logged ? QStringList{error.errorDescription()} : QStringList{});
-        if (permission) {
-            EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.runningApplicationsWithBundleIdentifier")), 0)
-                << "refused before any table is read";
-        }
-        TearDown();
+    *os << c.name;
+}
+
+class ResolveRefusals : public ResolveElement, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Each refusal of a token, in the order resolveElement checks them: the first that applies wins.
+TEST_P(ResolveRefusals, ComeInOrder)
+{
+    const RefusalCase& c = GetParam();
+    c.arrange(sim().desktop(), app);
+    sim().desktop().resetCallCounts();
+    LogCapture log;
+    WorkspaceWindowID token = id;
+    if (c.otherToken) {
+        token.windowID = *c.otherToken;
+    }
+    const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) { a.resolveElement(token); });
+    EXPECT_EQ(error, WorkspaceControlError(c.operation, applicationOf(app),
+                                           c.permission ? std::nullopt : std::optional<std::int32_t>(token.windowID),
+                                           c.detail.arg(app.pid), std::nullopt, c.permission));
+    EXPECT_EQ(log.texts(lcWorkspaceControl()), c.permission ? QStringList{} : QStringList{error.errorDescription()});
+    if (c.permission) {
+        EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.runningApplicationsWithBundleIdentifier")), 0)
+            << "refused before any table is read";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveRefusals,
+    ::testing::Values(
+        RefusalCase{"no permission, whatever else holds",
+                    [](sim::SimDesktop& desktop, const sim::SimProcess& app) {
+                        desktop.setAccessibilityTrusted(false);
+                        desktop.terminateProcess(app.pid);
+                    },
+                    std::nullopt, QStringLiteral("访问窗口"), QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan"),
+                    true},
+        RefusalCase{"process gone",
+                    [](sim::SimDesktop& desktop, const sim::SimProcess& app) { desktop.terminateProcess(app.pid); },
+                    std::nullopt, QStringLiteral("定位窗口"), QStringLiteral("原窗口或进程已失效；预期 PID=%1，当前 PID=[]"),
+                    false},
+        RefusalCase{"token never issued, another instance running",
+                    [](sim::SimDesktop& desktop, const sim::SimProcess& app) {
+                        desktop.launchProcess(sim::SimProcess{4000, app.bundleIdentifier, app.name, app.launchDate});
+                    },
+                    9, QStringLiteral("定位窗口"), QStringLiteral("原窗口或进程已失效；预期 PID=%1，当前 PID=[%1, 4000]"), false},
+        RefusalCase{"relaunched",
+                    [](sim::SimDesktop& desktop, const sim::SimProcess& app) {
+                        desktop.updateProcess(app.pid, [&](sim::SimProcess& p) { p.launchDate = app.launchDate.addSecs(90); });
+                    },
+                    std::nullopt, QStringLiteral("定位进程实例"),
+                    QStringLiteral("进程启动时间已变化；PID=%1，原启动时间=2026-09-21 14:13:20 +0000，当前启动时间=2026-09-21 "
+                                   "14:14:50 +0000"),
+                    false}),
+    CaseName());
 
 TEST_F(ResolveElement, ATokenWithoutALaunchDateResolvesWhileItsProcessRuns)
 {
@@ -93,31 +99,49 @@ TEST_F(ResolveElement, ATokenWithoutALaunchDateResolvesWhileItsProcessRuns)
     EXPECT_FALSE(on([&](WorkspaceWindowAccess& a) { return a.isProcessGone(token); }));
 }
 
-TEST_F(ResolveElement, TellsWhenATokensProcessIsGone)
+struct GoneCase {
+    const char* name;
+    std::function<void(sim::SimDesktop&, std::int32_t pid)> arrange;
+    bool gone;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        bool gone;
-    };
-    const Case cases[] = {
-        {"running", [] {}, false},
-        {"terminated but still listed", [&] { sim().desktop().updateProcess(app.pid, [](sim::SimProcess& p) { p.terminated = true; }); },
-         true},
-        {"no such process", [&] { sim().desktop().terminateProcess(app.pid); }, true},
-        {"relaunched", [&] { sim().desktop().updateProcess(app.pid, [](sim::SimProcess& p) { p.launchDate = p.launchDate.addSecs(1); }); },
-         true},
-        {"reports no launch date", [&] { sim().desktop().updateProcess(app.pid, [](sim::SimProcess& p) { p.launchDate = QDateTime(); }); },
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        c.arrange();
-        EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.isProcessGone(id); }), c.gone);
-        TearDown();
-    }
+    *os << c.name;
 }
+
+class ProcessGone : public ResolveElement, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(ProcessGone, TellsWhenATokensProcessIsGone)
+{
+    const GoneCase& c = GetParam();
+    if (c.arrange) {
+        c.arrange(sim().desktop(), app.pid);
+    }
+    EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.isProcessGone(id); }), c.gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessGone,
+    ::testing::Values(
+        GoneCase{"running", {}, false},
+        GoneCase{"terminated but still listed",
+                 [](sim::SimDesktop& desktop, std::int32_t pid) {
+                     desktop.updateProcess(pid, [](sim::SimProcess& p) { p.terminated = true; });
+                 },
+                 true},
+        GoneCase{"no such process", [](sim::SimDesktop& desktop, std::int32_t pid) { desktop.terminateProcess(pid); }, true},
+        GoneCase{"relaunched",
+                 [](sim::SimDesktop& desktop, std::int32_t pid) {
+                     desktop.updateProcess(pid, [](sim::SimProcess& p) { p.launchDate = p.launchDate.addSecs(1); });
+                 },
+                 true},
+        GoneCase{"reports no launch date",
+                 [](sim::SimDesktop& desktop, std::int32_t pid) {
+                     desktop.updateProcess(pid, [](sim::SimProcess& p) { p.launchDate = QDateTime(); });
+                 },
+                 false}),
+    CaseName());
 
 TEST_F(ResolveElement, SynchronousOperationsRunOnlyOnTheActor)
 {
