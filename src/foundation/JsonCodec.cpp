@@ -89,12 +89,12 @@ class DocumentBuilder {
 public:
     using Dom = nlohmann::detail::json_sax_dom_parser<Value>;
 
-    DocumentBuilder(Value& result, int maxDepth) : m_dom(result, true), m_maxDepth(maxDepth) {}
+    DocumentBuilder(Value& result, int maxDepth) : dom_(result, true), maxDepth_(maxDepth) {}
 
-    bool null() { return m_dom.null(); }
-    bool boolean(bool value) { return m_dom.boolean(value); }
-    bool number_integer(Value::number_integer_t value) { return m_dom.number_integer(value); }
-    bool number_unsigned(Value::number_unsigned_t value) { return m_dom.number_unsigned(value); }
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(Value::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(Value::number_unsigned_t value) { return dom_.number_unsigned(value); }
     bool number_float(Value::number_float_t value, const Value::string_t& text)
     {
         // An integer literal just below -2^63 rounds to -2^63 itself, which an int64 read
@@ -105,35 +105,35 @@ public:
         static const double int64Min = -std::ldexp(1.0, 63);
         if (value == int64Min && isIntegerLiteral(text))
             value = std::nextafter(int64Min, -std::numeric_limits<double>::infinity());
-        return m_dom.number_float(value, text);
+        return dom_.number_float(value, text);
     }
-    bool string(Value::string_t& value) { return m_dom.string(value); }
-    bool binary(Value::binary_t& value) { return m_dom.binary(value); }
-    bool key(Value::string_t& value) { return m_dom.key(value); }
+    bool string(Value::string_t& value) { return dom_.string(value); }
+    bool binary(Value::binary_t& value) { return dom_.binary(value); }
+    bool key(Value::string_t& value) { return dom_.key(value); }
     bool start_object(std::size_t count)
     {
         open();
-        return m_dom.start_object(count);
+        return dom_.start_object(count);
     }
     bool end_object()
     {
-        --m_depth;
-        return m_dom.end_object();
+        --depth_;
+        return dom_.end_object();
     }
     bool start_array(std::size_t count)
     {
         open();
-        return m_dom.start_array(count);
+        return dom_.start_array(count);
     }
     bool end_array()
     {
-        --m_depth;
-        return m_dom.end_array();
+        --depth_;
+        return dom_.end_array();
     }
     template<typename Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& error)
     {
-        return m_dom.parse_error(position, token, error);
+        return dom_.parse_error(position, token, error);
     }
 
 private:
@@ -144,13 +144,13 @@ private:
 
     void open()
     {
-        if (++m_depth > m_maxDepth)
-            throw DecodeError(QString(), QStringLiteral("Nesting deeper than %1 levels.").arg(m_maxDepth));
+        if (++depth_ > maxDepth_)
+            throw DecodeError(QString(), QStringLiteral("Nesting deeper than %1 levels.").arg(maxDepth_));
     }
 
-    Dom m_dom;
-    int m_maxDepth;
-    int m_depth = 0;
+    Dom dom_;
+    int maxDepth_;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -59,19 +59,19 @@ I readInteger(const Decoder& decoder, const char* typeName)
 
 } // namespace
 
-Decoder::Decoder(const Value& value, QString path) : m_value(&value), m_path(std::move(path)) {}
+Decoder::Decoder(const Value& value, QString path) : value_(&value), path_(std::move(path)) {}
 
 bool Decoder::has(std::string_view key) const
 {
-    if (!m_value->is_object())
+    if (!value_->is_object())
         return false;
-    const auto it = m_value->find(key);
-    return it != m_value->end() && !it->is_null();
+    const auto it = value_->find(key);
+    return it != value_->end() && !it->is_null();
 }
 
 bool Decoder::isNull() const
 {
-    return m_value->is_null();
+    return value_->is_null();
 }
 
 Decoder Decoder::field(std::string_view key) const
@@ -79,8 +79,8 @@ Decoder Decoder::field(std::string_view key) const
     const Value& o = object();
     const auto it = o.find(key);
     if (it == o.end())
-        throw DecodeError(childPath(m_path, key), QStringLiteral("missing key"));
-    return Decoder(*it, childPath(m_path, key));
+        throw DecodeError(childPath(path_, key), QStringLiteral("missing key"));
+    return Decoder(*it, childPath(path_, key));
 }
 
 std::optional<Decoder> Decoder::optionalField(std::string_view key) const
@@ -89,7 +89,7 @@ std::optional<Decoder> Decoder::optionalField(std::string_view key) const
     const auto it = o.find(key);
     if (it == o.end() || it->is_null())
         return std::nullopt;
-    return Decoder(*it, childPath(m_path, key));
+    return Decoder(*it, childPath(path_, key));
 }
 
 QString Decoder::string() const
@@ -99,9 +99,9 @@ QString Decoder::string() const
 
 bool Decoder::boolean() const
 {
-    if (!m_value->is_boolean())
+    if (!value_->is_boolean())
         failType("boolean");
-    return m_value->get<bool>();
+    return value_->get<bool>();
 }
 
 std::int64_t Decoder::int64() const
@@ -126,9 +126,9 @@ std::uint32_t Decoder::uint32() const
 
 double Decoder::number() const
 {
-    if (!m_value->is_number())
+    if (!value_->is_number())
         failType("number");
-    return m_value->get<double>();
+    return value_->get<double>();
 }
 
 QUuid Decoder::uuid() const
@@ -149,9 +149,9 @@ QDateTime Decoder::date() const
 
 QByteArray Decoder::data() const
 {
-    if (!m_value->is_string())
+    if (!value_->is_string())
         failType("string");
-    const std::string& t = m_value->get_ref<const std::string&>();
+    const std::string& t = value_->get_ref<const std::string&>();
     // Qt accepts text without its padding; standard base64 has it.
     if (t.size() % 4 != 0)
         fail(QStringLiteral("Invalid base64 text."));
@@ -170,7 +170,7 @@ std::vector<Decoder> Decoder::elements() const
     std::vector<Decoder> result;
     result.reserve(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        result.emplace_back(a[i], elementPath(m_path, i));
+        result.emplace_back(a[i], elementPath(path_, i));
     return result;
 }
 
@@ -180,7 +180,7 @@ std::vector<std::pair<QString, Decoder>> Decoder::members() const
     std::vector<std::pair<QString, Decoder>> result;
     result.reserve(o.size());
     for (auto it = o.begin(); it != o.end(); ++it)
-        result.emplace_back(QString::fromStdString(it.key()), Decoder(it.value(), childPath(m_path, it.key())));
+        result.emplace_back(QString::fromStdString(it.key()), Decoder(it.value(), childPath(path_, it.key())));
     return result;
 }
 
@@ -190,7 +190,7 @@ std::pair<QString, Decoder> Decoder::oneKey() const
     if (o.size() != 1)
         fail(QStringLiteral("Invalid number of keys found, expected one."));
     const auto it = o.begin();
-    return {QString::fromStdString(it.key()), Decoder(it.value(), childPath(m_path, it.key()))};
+    return {QString::fromStdString(it.key()), Decoder(it.value(), childPath(path_, it.key()))};
 }
 
 std::pair<QString, Decoder> Decoder::oneKey(std::initializer_list<std::string_view> caseNames) const
@@ -207,38 +207,38 @@ std::pair<QString, Decoder> Decoder::oneKey(std::initializer_list<std::string_vi
     if (count != 1)
         fail(QStringLiteral("Invalid number of keys found, expected one."));
     const auto it = *found;
-    return {QString::fromStdString(it.key()), Decoder(it.value(), childPath(m_path, it.key()))};
+    return {QString::fromStdString(it.key()), Decoder(it.value(), childPath(path_, it.key()))};
 }
 
 void Decoder::fail(QString reason) const
 {
-    throw DecodeError(m_path, std::move(reason));
+    throw DecodeError(path_, std::move(reason));
 }
 
 const Value& Decoder::object() const
 {
-    if (!m_value->is_object())
+    if (!value_->is_object())
         failType("object");
-    return *m_value;
+    return *value_;
 }
 
 const Value& Decoder::array() const
 {
-    if (!m_value->is_array())
+    if (!value_->is_array())
         failType("array");
-    return *m_value;
+    return *value_;
 }
 
 void Decoder::failType(const char* expected) const
 {
-    fail(QStringLiteral("Expected %1, found %2.").arg(QLatin1String(expected), QLatin1String(m_value->type_name())));
+    fail(QStringLiteral("Expected %1, found %2.").arg(QLatin1String(expected), QLatin1String(value_->type_name())));
 }
 
 QString Decoder::text() const
 {
-    if (!m_value->is_string())
+    if (!value_->is_string())
         failType("string");
-    return QString::fromStdString(m_value->get_ref<const std::string&>());
+    return QString::fromStdString(value_->get_ref<const std::string&>());
 }
 
 } // namespace sorvan::json

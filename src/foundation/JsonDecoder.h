@@ -29,8 +29,8 @@ public:
     // A Decoder over a temporary would dangle at once.
     Decoder(Value&&, QString = {}) = delete;
 
-    const Value& value() const { return *m_value; }
-    QString path() const { return m_path; }
+    const Value& value() const { return *value_; }
+    QString path() const { return path_; }
 
     // Whether this object has the key with a value other than null; false when this is not
     // an object.
@@ -83,8 +83,8 @@ private:
     [[noreturn]] void failType(const char* expected) const;
     QString text() const;
 
-    const Value* m_value;
-    QString m_path;
+    const Value* value_;
+    QString path_;
 };
 
 } // namespace sorvan::json

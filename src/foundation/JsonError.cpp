@@ -3,9 +3,9 @@
 namespace sorvan::json {
 
 JsonError::JsonError(QString path, QString reason)
-    : m_path(std::move(path))
-    , m_reason(std::move(reason))
-    , m_what((m_path.isEmpty() ? m_reason : m_reason + QStringLiteral(" (at ") + m_path + QStringLiteral(")"))
+    : path_(std::move(path))
+    , reason_(std::move(reason))
+    , what_((path_.isEmpty() ? reason_ : reason_ + QStringLiteral(" (at ") + path_ + QStringLiteral(")"))
                  .toStdString())
 {
 }
@@ -17,12 +17,12 @@ QString JsonError::domain() const
 
 std::optional<L10n::Message> JsonError::failureReason() const
 {
-    return L10n::Message(QString::fromStdString(m_what));
+    return L10n::Message(QString::fromStdString(what_));
 }
 
 const char* JsonError::what() const noexcept
 {
-    return m_what.c_str();
+    return what_.c_str();
 }
 
 long long DecodeError::code() const

@@ -16,8 +16,8 @@ class JsonError : public Error {
 public:
     JsonError(QString path, QString reason);
 
-    QString path() const { return m_path; }
-    QString reason() const { return m_reason; }
+    QString path() const { return path_; }
+    QString reason() const { return reason_; }
 
     QString domain() const override;
     // The reason, followed by the path when there is one.
@@ -25,9 +25,9 @@ public:
     const char* what() const noexcept override;
 
 private:
-    QString m_path;
-    QString m_reason;
-    std::string m_what;
+    QString path_;
+    QString reason_;
+    std::string what_;
 };
 
 // A text that is no JSON, a value nested too deeply, or a value of the wrong shape.

@@ -111,12 +111,12 @@ QUrl JSONWorkspaceRepositoryStorage::defaultDirectoryURL()
 
 QUrl JSONWorkspaceRepositoryStorage::fileURL() const
 {
-    return QUrl::fromLocalFile(QDir(m_directoryURL.toLocalFile()).filePath(QString::fromLatin1(fileName)));
+    return QUrl::fromLocalFile(QDir(directoryURL_.toLocalFile()).filePath(QString::fromLatin1(fileName)));
 }
 
 std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 {
-    removeLeftoverSaveFiles(m_directoryURL.toLocalFile());
+    removeLeftoverSaveFiles(directoryURL_.toLocalFile());
     const QString path = fileURL().toLocalFile();
     const QFileInfo info(path);
     if (!info.exists())
@@ -134,7 +134,7 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 
 void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
 {
-    const QString directory = m_directoryURL.toLocalFile();
+    const QString directory = directoryURL_.toLocalFile();
     makeDirectory(directory);
     const QString path = fileURL().toLocalFile();
     // QSaveFile writes beside the target, flushes and renames; when anything fails it removes

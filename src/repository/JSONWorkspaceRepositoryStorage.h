@@ -11,12 +11,12 @@ class JSONWorkspaceRepositoryStorage final : public WorkspaceRepositoryStorage {
 public:
     static constexpr const char* fileName = "workspaces-v2.json";
 
-    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL) : m_directoryURL(std::move(directoryURL)) {}
+    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL) : directoryURL_(std::move(directoryURL)) {}
 
     // The user's data folder plus "Sorvan": where the program keeps its catalog.
     static QUrl defaultDirectoryURL();
 
-    QUrl directoryURL() const { return m_directoryURL; }
+    QUrl directoryURL() const { return directoryURL_; }
     QUrl fileURL() const override;
     // First removes temporary files that an interrupted save left beside the catalog (only
     // those: names of the catalog plus a dot and six letters or digits). Throws
@@ -30,7 +30,7 @@ public:
     void save(const QByteArray& bytes) override;
 
 private:
-    QUrl m_directoryURL;
+    QUrl directoryURL_;
 };
 
 } // namespace sorvan

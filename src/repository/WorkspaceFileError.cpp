@@ -3,7 +3,7 @@
 namespace sorvan {
 
 WorkspaceFileError::WorkspaceFileError(Kind kind, QString path, QString systemReason)
-    : m_kind(kind), m_path(std::move(path)), m_systemReason(std::move(systemReason))
+    : kind_(kind), path_(std::move(path)), systemReason_(std::move(systemReason))
 {
 }
 
@@ -14,23 +14,23 @@ QString WorkspaceFileError::domain() const
 
 long long WorkspaceFileError::code() const
 {
-    return static_cast<long long>(m_kind);
+    return static_cast<long long>(kind_);
 }
 
 L10n::Message WorkspaceFileError::localizedDescription() const
 {
-    switch (m_kind) {
+    switch (kind_) {
     case Kind::noSuchFile:
         return {QStringLiteral("文件不存在。")};
     case Kind::readUnknown:
     case Kind::readNoPermission:
-        return {QStringLiteral("未能读取文件“%1$@”：%2$@"), {m_path, m_systemReason}};
+        return {QStringLiteral("未能读取文件“%1$@”：%2$@"), {path_, systemReason_}};
     case Kind::writeUnknown:
     case Kind::writeNoPermission:
     case Kind::writeOutOfSpace:
         break;
     }
-    return {QStringLiteral("未能写入文件“%1$@”：%2$@"), {m_path, m_systemReason}};
+    return {QStringLiteral("未能写入文件“%1$@”：%2$@"), {path_, systemReason_}};
 }
 
 } // namespace sorvan

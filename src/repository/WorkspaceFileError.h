@@ -24,16 +24,16 @@ public:
     // path: the item that failed; systemReason: the operating system's own text.
     WorkspaceFileError(Kind kind, QString path, QString systemReason);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return kind_; }
 
     QString domain() const override;
     long long code() const override;
     L10n::Message localizedDescription() const override;
 
 private:
-    Kind m_kind;
-    QString m_path;
-    QString m_systemReason;
+    Kind kind_;
+    QString path_;
+    QString systemReason_;
 };
 
 } // namespace sorvan

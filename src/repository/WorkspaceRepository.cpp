@@ -27,14 +27,14 @@ WorkspaceRepository::WorkspaceRepository(const Executor& base, std::unique_ptr<W
                                          std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator,
                                          QUuid runtimeSessionID)
     : Actor(base)
-    , m_storage(std::move(storage))
-    , m_descriptorValidator(std::move(descriptorValidator))
-    , m_runtimeSessionID(runtimeSessionID)
+    , storage_(std::move(storage))
+    , descriptorValidator_(std::move(descriptorValidator))
+    , runtimeSessionID_(runtimeSessionID)
 {
     // Nothing else can reach the repository before its constructor returns, so the load runs
     // here, off the strand, without racing any operation.
     if (std::optional<WorkspaceCatalogDocument> document = readDocument())
-        m_latestDocument = std::move(*document);
+        latestDocument_ = std::move(*document);
 }
 
 WorkspaceRepository::WorkspaceRepository(const Executor& base, const QUrl& directoryURL,
@@ -47,7 +47,7 @@ WorkspaceRepository::WorkspaceRepository(const Executor& base, const QUrl& direc
 
 Task<WorkspaceCatalogDocument> WorkspaceRepository::latestDocument() const
 {
-    return onActor([this] { return m_latestDocument; });
+    return onActor([this] { return latestDocument_; });
 }
 
 Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
@@ -56,20 +56,20 @@ Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
         std::optional<WorkspaceCatalogDocument> document = readDocument();
         if (!document) {
             // A catalog that was committed cannot silently become empty again.
-            if (m_latestDocument.catalogRevision == 0)
-                return m_latestDocument;
+            if (latestDocument_.catalogRevision == 0)
+                return latestDocument_;
             throw WorkspaceRepositoryError::readFailed(
                 filePath(), WorkspaceRepositoryFailureDetail::from(WorkspaceFileError::noSuchFile()));
         }
-        m_latestDocument = std::move(*document);
-        return m_latestDocument;
+        latestDocument_ = std::move(*document);
+        return latestDocument_;
     });
 }
 
 Task<std::optional<WorkspaceDefinition>> WorkspaceRepository::workspace(QUuid id) const
 {
     return onActor([this, id]() -> std::optional<WorkspaceDefinition> {
-        for (const WorkspaceDefinition& definition : m_latestDocument.workspaces) {
+        for (const WorkspaceDefinition& definition : latestDocument_.workspaces) {
             if (definition.workspaceID == id)
                 return definition;
         }
@@ -100,11 +100,11 @@ QByteArray WorkspaceRepository::encode(const json::Value& value)
 std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() const
 {
     try {
-        std::optional<QByteArray> bytes = m_storage->load();
+        std::optional<QByteArray> bytes = storage_->load();
         if (!bytes)
             return std::nullopt;
         WorkspaceCatalogDocument document = decodeDocument(*bytes);
-        WorkspaceCatalogValidation::validateDocument(document, *m_descriptorValidator);
+        WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
         return document;
     } catch (const WorkspaceRepositoryError&) {
         throw;
@@ -118,7 +118,7 @@ void WorkspaceRepository::persistNow(WorkspaceCatalogDocument& document)
     if (document.catalogRevision == std::numeric_limits<std::uint64_t>::max())
         throw WorkspaceRepositoryError::revisionOverflow();
     ++document.catalogRevision;
-    WorkspaceCatalogValidation::validateDocument(document, *m_descriptorValidator);
+    WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
     document = commitNow(document);
 }
 
@@ -149,17 +149,17 @@ WorkspaceCatalogDocument WorkspaceRepository::commitNow(const WorkspaceCatalogDo
         throw failedSave(error);
     }
     try {
-        m_storage->save(bytes);
+        storage_->save(bytes);
     } catch (const Error& error) {
         throw failedSave(error);
     }
-    m_latestDocument = stored;
+    latestDocument_ = stored;
     return stored;
 }
 
 QString WorkspaceRepository::filePath() const
 {
-    return m_storage->fileURL().toLocalFile();
+    return storage_->fileURL().toLocalFile();
 }
 
 } // namespace sorvan

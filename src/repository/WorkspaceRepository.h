@@ -48,8 +48,8 @@ public:
                         QUuid runtimeSessionID);
 
     // The run that this repository stamps into journal records; fixed at construction.
-    const QUuid& runtimeSessionID() const { return m_runtimeSessionID; }
-    QUrl fileURL() const { return m_storage->fileURL(); }
+    const QUuid& runtimeSessionID() const { return runtimeSessionID_; }
+    QUrl fileURL() const { return storage_->fileURL(); }
 
     // A copy of the catalog as it is now.
     Task<WorkspaceCatalogDocument> latestDocument() const;
@@ -184,10 +184,10 @@ private:
     WorkspaceMigrationOperation replaceDraftNow(const QUuid& operationID, std::uint64_t expectedVersion,
                                                 const WorkspaceMigrationDraft& draft, const QDateTime& date);
 
-    std::unique_ptr<WorkspaceRepositoryStorage> m_storage;
-    std::shared_ptr<const ReopenDescriptorValidating> m_descriptorValidator;
-    WorkspaceCatalogDocument m_latestDocument;
-    QUuid m_runtimeSessionID;
+    std::unique_ptr<WorkspaceRepositoryStorage> storage_;
+    std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator_;
+    WorkspaceCatalogDocument latestDocument_;
+    QUuid runtimeSessionID_;
 };
 
 } // namespace sorvan

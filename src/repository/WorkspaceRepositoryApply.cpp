@@ -51,7 +51,7 @@ Task<QByteArray> WorkspaceRepository::fingerprint(WorkspaceRepositoryRequest req
 
 const WorkspaceDefinition& WorkspaceRepository::pinnedWorkspace(const QUuid& id, std::uint64_t expectedRevision) const
 {
-    const auto& workspaces = m_latestDocument.workspaces;
+    const auto& workspaces = latestDocument_.workspaces;
     const auto found = std::find_if(workspaces.begin(), workspaces.end(),
                                     [&](const WorkspaceDefinition& definition) { return definition.workspaceID == id; });
     if (found == workspaces.end())
@@ -65,22 +65,22 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyNow(const WorkspaceRepositor
 {
     const QByteArray fingerprint = requestFingerprint(request);
 
-    for (const WorkspaceOperationReceipt& receipt : m_latestDocument.completedOperations) {
+    for (const WorkspaceOperationReceipt& receipt : latestDocument_.completedOperations) {
         if (receipt.operationID != request.operationID)
             continue;
         if (receipt.workspaceID == request.workspaceID && receipt.requestFingerprint == fingerprint)
-            return {m_latestDocument, request.workspaceID, receipt.resultingWorkspaceRevision,
+            return {latestDocument_, request.workspaceID, receipt.resultingWorkspaceRevision,
                     receipt.catalogRevision, false};
         throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
     }
     // A migration's identifiers name journal commits; a request must never be mistaken for one.
-    for (const WorkspaceMigrationOperation& operation : m_latestDocument.migrationOperations) {
+    for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
         if (operation.intent.operationID == request.operationID
             || operation.completionOperationID == request.operationID)
             throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
     }
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     std::vector<WorkspaceDefinition>& workspaces = next.workspaces;
     const auto found = std::find_if(workspaces.begin(), workspaces.end(), [&](const WorkspaceDefinition& definition) {
         return definition.workspaceID == request.workspaceID;
@@ -135,7 +135,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyNow(const WorkspaceRepositor
     next.completedOperations.push_back(
         {request.operationID, request.workspaceID, fingerprint, next.catalogRevision + 1, resulting});
     persistNow(next);
-    return {std::move(next), request.workspaceID, resulting, m_latestDocument.catalogRevision, true};
+    return {std::move(next), request.workspaceID, resulting, latestDocument_.catalogRevision, true};
 }
 
 } // namespace sorvan

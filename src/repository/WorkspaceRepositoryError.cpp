@@ -127,12 +127,12 @@ QString WorkspaceRepositoryError::domain() const
 
 long long WorkspaceRepositoryError::code() const
 {
-    return static_cast<long long>(m_case.index());
+    return static_cast<long long>(case_.index());
 }
 
 L10n::Message WorkspaceRepositoryError::localizedDescription() const
 {
-    return std::visit(Describe{}, m_case);
+    return std::visit(Describe{}, case_);
 }
 
 } // namespace sorvan

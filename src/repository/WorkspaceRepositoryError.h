@@ -105,7 +105,7 @@ public:
     // One of the sixteen cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    explicit WorkspaceRepositoryError(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+    explicit WorkspaceRepositoryError(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
 
@@ -173,7 +173,7 @@ public:
     }
     static WorkspaceRepositoryError revisionOverflow() { return WorkspaceRepositoryError(RevisionOverflow{}); }
 
-    const Case& cases() const { return m_case; }
+    const Case& cases() const { return case_; }
 
     QString domain() const override;
     // The case's position in declaration order.
@@ -184,11 +184,11 @@ public:
 
     friend bool operator==(const WorkspaceRepositoryError& a, const WorkspaceRepositoryError& b)
     {
-        return a.m_case == b.m_case;
+        return a.case_ == b.case_;
     }
 
 private:
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan

@@ -83,7 +83,7 @@ bool namesSamePlace(const WorkspaceLocationEvidence& proposed, const WorkspaceLo
 Task<std::optional<WorkspaceMigrationOperation>> WorkspaceRepository::migrationOperation(QUuid id) const
 {
     return onActor([this, id]() -> std::optional<WorkspaceMigrationOperation> {
-        for (const WorkspaceMigrationOperation& operation : m_latestDocument.migrationOperations) {
+        for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
             if (operation.intent.operationID == id)
                 return operation;
         }
@@ -96,7 +96,7 @@ Task<WorkspaceRepository::ActiveMigration> WorkspaceRepository::activeMigration(
 {
     return onActor([this, operationID, expectedVersion] {
         const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
-        return ActiveMigration{m_latestDocument, index};
+        return ActiveMigration{latestDocument_, index};
     });
 }
 
@@ -138,7 +138,7 @@ Task<WorkspaceRepositoryCommit> WorkspaceRepository::completeMigration(QUuid ope
 
 std::size_t WorkspaceRepository::activeMigrationIndex(const QUuid& operationID, std::uint64_t expectedVersion) const
 {
-    const auto& operations = m_latestDocument.migrationOperations;
+    const auto& operations = latestDocument_.migrationOperations;
     for (std::size_t index = 0; index < operations.size(); ++index) {
         const WorkspaceMigrationOperation& operation = operations[index];
         if (operation.intent.operationID != operationID)
@@ -153,7 +153,7 @@ std::size_t WorkspaceRepository::activeMigrationIndex(const QUuid& operationID, 
 
 void WorkspaceRepository::ensureNoOtherActiveMigration(const QUuid& workspaceID, const QUuid& operationID) const
 {
-    for (const WorkspaceMigrationOperation& operation : m_latestDocument.migrationOperations) {
+    for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
         if (operation.intent.workspaceID == workspaceID && operation.intent.operationID != operationID
             && operation.status == WorkspaceMigrationStatus::active)
             throw WorkspaceRepositoryError::migrationAlreadyActive(workspaceID, operation.intent.operationID);
@@ -163,7 +163,7 @@ void WorkspaceRepository::ensureNoOtherActiveMigration(const QUuid& workspaceID,
 void WorkspaceRepository::ensureCurrentRuntimeSession(const WorkspaceMigrationOperation& operation) const
 {
     // Readings of an earlier run say nothing about the windows now.
-    if (operation.executionSessionID != m_runtimeSessionID || operation.target.runtimeSessionID != m_runtimeSessionID)
+    if (operation.executionSessionID != runtimeSessionID_ || operation.target.runtimeSessionID != runtimeSessionID_)
         failVerification(operation.intent.operationID, "上次运行的进度不是当前窗口事实，请重新核验");
 }
 
@@ -171,12 +171,12 @@ WorkspaceMigrationOperation WorkspaceRepository::commitOperation(WorkspaceCatalo
                                                                  std::size_t index)
 {
     persistNow(document);
-    return m_latestDocument.migrationOperations[index];
+    return latestDocument_.migrationOperations[index];
 }
 
 WorkspaceMigrationOperation WorkspaceRepository::beginNow(const WorkspaceMigrationIntent& intent)
 {
-    const WorkspaceCatalogDocument& latest = m_latestDocument;
+    const WorkspaceCatalogDocument& latest = latestDocument_;
     for (const WorkspaceMigrationOperation& operation : latest.migrationOperations) {
         if (operation.intent.operationID != intent.operationID)
             continue;
@@ -219,13 +219,13 @@ WorkspaceMigrationOperation
 WorkspaceRepository::recordProgressNow(const QUuid& operationID, const WorkspaceMigrationMemberProgress& progress)
 {
     const std::size_t index = activeMigrationIndex(operationID, progress.operationVersion);
-    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     if (stored.status != WorkspaceMigrationStatus::active)
         throw WorkspaceRepositoryError::migrationNotActive(stored.intent.operationID);
     ensureCurrentRuntimeSession(stored);
     const std::vector<QUuid> members = stored.intent.memberIDs();
     if (std::find(members.begin(), members.end(), progress.memberID) == members.end() || progress.sequence < 1
-        || progress.runtimeSessionID != m_runtimeSessionID)
+        || progress.runtimeSessionID != runtimeSessionID_)
         validation::failInvalid(QStringLiteral("迁移进度的成员、读取序号或运行会话无效"));
 
     const auto last = std::find_if(stored.progress.rbegin(), stored.progress.rend(),
@@ -239,7 +239,7 @@ WorkspaceRepository::recordProgressNow(const QUuid& operationID, const Workspace
         throw WorkspaceRepositoryError::staleMigrationProgress(operationID, progress.memberID);
     }
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.progress.push_back(progress);
     // A verification stands for the readings before it; a new reading needs a new one.
@@ -254,18 +254,18 @@ WorkspaceMigrationOperation WorkspaceRepository::resumeNow(const QUuid& operatio
                                                            const QDateTime& date)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
-    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     if (stored.status == WorkspaceMigrationStatus::completed)
         throw WorkspaceRepositoryError::migrationNotActive(operationID);
     pinnedWorkspace(stored.intent.workspaceID, stored.intent.baseWorkspaceRevision);
     ensureNoOtherActiveMigration(stored.intent.workspaceID, stored.intent.operationID);
-    if (!namesSamePlace(target, stored.target) || viewpoint.runtimeSessionID != m_runtimeSessionID
-        || target.runtimeSessionID != m_runtimeSessionID)
+    if (!namesSamePlace(target, stored.target) || viewpoint.runtimeSessionID != runtimeSessionID_
+        || target.runtimeSessionID != runtimeSessionID_)
         failVerification(operationID, "无法确认仍是原迁移目标，请明确选择位置并创建新操作");
     if (stored.operationVersion == largestRevision)
         throw WorkspaceRepositoryError::revisionOverflow();
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     ++operation.operationVersion;
     operation.completionOperationID = QUuid::createUuid();
@@ -282,14 +282,14 @@ WorkspaceMigrationOperation
 WorkspaceRepository::recordVerificationNow(const QUuid& operationID, const WorkspaceMigrationVerification& verification)
 {
     const std::size_t index = activeMigrationIndex(operationID, verification.operationVersion);
-    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     if (stored.status != WorkspaceMigrationStatus::active)
         throw WorkspaceRepositoryError::migrationNotActive(stored.intent.operationID);
     ensureCurrentRuntimeSession(stored);
     pinnedWorkspace(stored.intent.workspaceID, stored.intent.baseWorkspaceRevision);
     WorkspaceMigrationValidation::validateVerification(verification, stored, false);
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.verificationHistory.push_back(verification);
     operation.finalVerification = verification;
@@ -300,14 +300,14 @@ WorkspaceRepository::recordVerificationNow(const QUuid& operationID, const Works
 WorkspaceRepositoryCommit WorkspaceRepository::completeNow(const QUuid& operationID, std::uint64_t expectedVersion)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
-    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     const QByteArray fingerprint = contentFingerprint(Content{stored});
 
-    for (const WorkspaceOperationReceipt& receipt : m_latestDocument.completedOperations) {
+    for (const WorkspaceOperationReceipt& receipt : latestDocument_.completedOperations) {
         if (receipt.operationID != stored.completionOperationID)
             continue;
         if (receipt.workspaceID == stored.intent.workspaceID && receipt.requestFingerprint == fingerprint)
-            return {m_latestDocument, receipt.workspaceID, receipt.resultingWorkspaceRevision, receipt.catalogRevision,
+            return {latestDocument_, receipt.workspaceID, receipt.resultingWorkspaceRevision, receipt.catalogRevision,
                     false};
         throw WorkspaceRepositoryError::reusedOperationID(stored.completionOperationID);
     }
@@ -330,7 +330,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::completeNow(const QUuid& operatio
     scene.updatedAt = verifiedAt;
     const std::uint64_t resultingRevision = scene.revision;
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     const auto found = std::find_if(next.workspaces.begin(), next.workspaces.end(),
                                     [&](const WorkspaceDefinition& definition) {
                                         return definition.workspaceID == workspaceID;

@@ -30,14 +30,14 @@ WorkspaceMigrationOperation WorkspaceRepository::cancelNow(const QUuid& operatio
                                                            const QDateTime& date)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
-    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     // Decided from the stored status, not from the caller's copy.
     if (stored.status == WorkspaceMigrationStatus::cancelled)
         return stored;
     if (stored.status == WorkspaceMigrationStatus::completed)
         throw WorkspaceRepositoryError::migrationNotActive(operationID);
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.status = WorkspaceMigrationStatus::cancelled;
     operation.finalVerification.reset();
@@ -51,14 +51,14 @@ WorkspaceMigrationOperation WorkspaceRepository::replaceDraftNow(const QUuid& op
                                                                  const QDateTime& date)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
-    const WorkspaceMigrationOperation& stored = m_latestDocument.migrationOperations[index];
+    const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     pinnedWorkspace(stored.intent.workspaceID, stored.intent.baseWorkspaceRevision);
     if (stored.status == WorkspaceMigrationStatus::completed)
         throw WorkspaceRepositoryError::migrationNotActive(operationID);
     if (stored.operationVersion == std::numeric_limits<std::uint64_t>::max())
         throw WorkspaceRepositoryError::revisionOverflow();
 
-    WorkspaceCatalogDocument next = m_latestDocument;
+    WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.draft = draft;
     // Readings and verifications of the old draft must not complete the new one.

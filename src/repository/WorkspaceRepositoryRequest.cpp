@@ -19,9 +19,9 @@ Change Change::fromJson(const json::Decoder& decoder)
 
 json::Value Change::toJson() const
 {
-    if (const auto* created = std::get_if<Create>(&m_case))
+    if (const auto* created = std::get_if<Create>(&case_))
         return json::oneKey(QStringLiteral("create"), json::Value{{"_0", created->definition.toJson()}});
-    if (const auto* updated = std::get_if<Update>(&m_case))
+    if (const auto* updated = std::get_if<Update>(&case_))
         return json::oneKey(QStringLiteral("update"), json::Value{{"_0", updated->definition.toJson()}});
     return json::oneKey(QStringLiteral("delete"), json::Value::object());
 }

@@ -35,7 +35,7 @@ struct WorkspaceRepositoryRequest {
         Change() = default;
         template <class Alternative>
             requires VariantAlternative<Alternative, Case>
-        Change(Alternative value) : m_case(std::in_place_type<Alternative>, std::move(value))
+        Change(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
         {
         }
 
@@ -43,7 +43,7 @@ struct WorkspaceRepositoryRequest {
         static Change update(WorkspaceDefinition definition) { return Update{std::move(definition)}; }
         static Change deleteWorkspace() { return Delete{}; }
 
-        const Case& cases() const { return m_case; }
+        const Case& cases() const { return case_; }
 
         // {"create": {"_0": definition}}, {"update": {"_0": definition}} or {"delete": {}}; when
         // read, keys that name no case are ignored.
@@ -53,7 +53,7 @@ struct WorkspaceRepositoryRequest {
         friend bool operator==(const Change&, const Change&) = default;
 
     private:
-        Case m_case = Delete{};
+        Case case_ = Delete{};
     };
 
     QUuid workspaceID;

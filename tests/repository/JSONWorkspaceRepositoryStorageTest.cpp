@@ -17,7 +17,7 @@ namespace {
 
 class JSONStorage : public ::testing::Test {
 protected:
-    QString directoryPath() const { return m_temp.filePath(QStringLiteral("a/b/Sorvan")); }
+    QString directoryPath() const { return temp_.filePath(QStringLiteral("a/b/Sorvan")); }
     QString filePath() const { return directoryPath() + QStringLiteral("/workspaces-v2.json"); }
     JSONWorkspaceRepositoryStorage storage() const
     {
@@ -33,7 +33,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir m_temp;
+    QTemporaryDir temp_;
 };
 
 TEST_F(JSONStorage, NamesTheCatalogFileInsideTheDirectory)
@@ -110,7 +110,7 @@ TEST_F(JSONStorage, LoadingADirectoryFailsAsAReadError)
 
 TEST_F(JSONStorage, SaveFailsWithoutWritingWhenTheDirectoryCannotBeMade)
 {
-    QFile blocker(m_temp.filePath(QStringLiteral("a")));
+    QFile blocker(temp_.filePath(QStringLiteral("a")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder must go
     blocker.close();
     EXPECT_THROW(storage().save("bytes"), WorkspaceFileError);
@@ -122,21 +122,21 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
     }
     ~FileSizeLimit()
     {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedHandler_);
     }
 
 private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
+    rlimit saved_{};
+    void (*savedHandler_)(int) = nullptr;
 };
 
 TEST_F(JSONStorage, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)

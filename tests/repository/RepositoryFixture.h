@@ -24,33 +24,33 @@ namespace sorvan::samples {
 class FailingStorage final : public WorkspaceRepositoryStorage {
 public:
     FailingStorage(QUrl directory, std::shared_ptr<bool> failSaves, std::shared_ptr<int> saves = {})
-        : m_inner(std::move(directory)), m_failSaves(std::move(failSaves)), m_saves(std::move(saves))
+        : inner_(std::move(directory)), failSaves_(std::move(failSaves)), saves_(std::move(saves))
     {
     }
 
-    QUrl fileURL() const override { return m_inner.fileURL(); }
-    std::optional<QByteArray> load() const override { return m_inner.load(); }
+    QUrl fileURL() const override { return inner_.fileURL(); }
+    std::optional<QByteArray> load() const override { return inner_.load(); }
     void save(const QByteArray& bytes) override
     {
-        if (*m_failSaves)
+        if (*failSaves_)
             throw WorkspaceFileError(WorkspaceFileError::Kind::writeOutOfSpace, fileURL().toLocalFile(),
                                      QStringLiteral("No space left on device"));
-        m_inner.save(bytes);
-        if (m_saves)
-            ++*m_saves;
+        inner_.save(bytes);
+        if (saves_)
+            ++*saves_;
     }
 
 private:
-    JSONWorkspaceRepositoryStorage m_inner;
-    std::shared_ptr<bool> m_failSaves;
-    std::shared_ptr<int> m_saves;
+    JSONWorkspaceRepositoryStorage inner_;
+    std::shared_ptr<bool> failSaves_;
+    std::shared_ptr<int> saves_;
 };
 
 // A workspace directory that does not exist yet, inside a temporary folder.
 class RepositoryTest : public ::testing::Test {
 protected:
-    QUrl directory() const { return QUrl::fromLocalFile(m_temp.filePath(QStringLiteral("data/Sorvan"))); }
-    QString filePath() const { return m_temp.filePath(QStringLiteral("data/Sorvan/workspaces-v2.json")); }
+    QUrl directory() const { return QUrl::fromLocalFile(temp_.filePath(QStringLiteral("data/Sorvan"))); }
+    QString filePath() const { return temp_.filePath(QStringLiteral("data/Sorvan/workspaces-v2.json")); }
 
     void writeFile(const QByteArray& bytes) const
     {
@@ -73,27 +73,27 @@ protected:
 
     std::shared_ptr<WorkspaceRepository> open(QUuid run = thisRun())
     {
-        return std::make_shared<WorkspaceRepository>(m_loop.executor(), directory(), m_validator, run);
+        return std::make_shared<WorkspaceRepository>(loop_.executor(), directory(), validator_, run);
     }
 
-    // Saves fail while *m_failSaves is set; every save that reached the file adds 1 to *m_saves.
+    // Saves fail while *failSaves_ is set; every save that reached the file adds 1 to *saves_.
     std::shared_ptr<WorkspaceRepository> openFailing(QUuid run = thisRun())
     {
         return std::make_shared<WorkspaceRepository>(
-            m_loop.executor(), std::make_unique<FailingStorage>(directory(), m_failSaves, m_saves), m_validator, run);
+            loop_.executor(), std::make_unique<FailingStorage>(directory(), failSaves_, saves_), validator_, run);
     }
 
     template <class T>
     T run(Task<T> task)
     {
-        return m_loop.runTask(std::move(task));
+        return loop_.runTask(std::move(task));
     }
 
     // Runs a call that must fail with `expected` and leave the file as it was.
     template <class T>
     void expectRefused(Task<T> task, const WorkspaceRepositoryError& expected)
     {
-        const int saves = *m_saves;
+        const int saves = *saves_;
         const QByteArray file = readFile();
         try {
             run(std::move(task));
@@ -101,19 +101,19 @@ protected:
         } catch (const WorkspaceRepositoryError& error) {
             EXPECT_EQ(error, expected) << L10n::localizedDescription(error).toStdString();
         }
-        EXPECT_EQ(*m_saves, saves);
+        EXPECT_EQ(*saves_, saves);
         EXPECT_EQ(readFile(), file);
     }
 
-    VirtualLoop& loop() { return m_loop; }
+    VirtualLoop& loop() { return loop_; }
 
-    std::shared_ptr<bool> m_failSaves = std::make_shared<bool>(false);
-    std::shared_ptr<int> m_saves = std::make_shared<int>(0);
+    std::shared_ptr<bool> failSaves_ = std::make_shared<bool>(false);
+    std::shared_ptr<int> saves_ = std::make_shared<int>(0);
 
 private:
-    QTemporaryDir m_temp;
-    VirtualLoop m_loop;
-    std::shared_ptr<const ReopenDescriptorValidating> m_validator = std::make_shared<FakeDescriptorValidator>();
+    QTemporaryDir temp_;
+    VirtualLoop loop_;
+    std::shared_ptr<const ReopenDescriptorValidating> validator_ = std::make_shared<FakeDescriptorValidator>();
 };
 
 } // namespace sorvan::samples

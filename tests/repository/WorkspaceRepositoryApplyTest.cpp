@@ -81,14 +81,14 @@ TEST_F(RepositoryTest, TheSameRequestAgainIsAnsweredFromItsReceiptWithoutAWriteA
         EXPECT_EQ(again.document.catalogRevision, 7u);
         return commit;
     }();
-    EXPECT_EQ(*m_saves, 2);
+    EXPECT_EQ(*saves_, 2);
     const QByteArray file = readFile();
 
     const auto restarted = openFailing();
     const WorkspaceRepositoryCommit replayed = run(restarted->apply(create));
     EXPECT_EQ(replayed, (WorkspaceRepositoryCommit{run(restarted->latestDocument()), uuid(3), first.resultingWorkspaceRevision,
                                                    first.committedCatalogRevision, false}));
-    EXPECT_EQ(*m_saves, 2);
+    EXPECT_EQ(*saves_, 2);
     EXPECT_EQ(readFile(), file);
 }
 
@@ -114,7 +114,7 @@ TEST_P(RepositoryApplyRefusal, ChangesNothing)
     run(repository->apply(createRequest(60, sceneNamed(2, "阅读"))));
     const WorkspaceCatalogDocument before = run(repository->latestDocument());
     const QByteArray file = readFile();
-    const int saves = *m_saves;
+    const int saves = *saves_;
 
     try {
         run(repository->apply(GetParam().request()));
@@ -124,7 +124,7 @@ TEST_P(RepositoryApplyRefusal, ChangesNothing)
     }
     EXPECT_EQ(run(repository->latestDocument()), before);
     EXPECT_EQ(readFile(), file);
-    EXPECT_EQ(*m_saves, saves);
+    EXPECT_EQ(*saves_, saves);
 }
 
 WorkspaceRepositoryError conflict(int workspace, std::optional<std::uint64_t> expected,
@@ -276,7 +276,7 @@ TEST_P(RepositoryApplyOverflow, RefusesEveryNewChangeWithoutAWrite)
     } catch (const WorkspaceRepositoryError& error) {
         EXPECT_EQ(error, WorkspaceRepositoryError::revisionOverflow());
     }
-    EXPECT_EQ(*m_saves, 0);
+    EXPECT_EQ(*saves_, 0);
     EXPECT_EQ(readFile(), file);
     EXPECT_EQ(run(repository->latestDocument()), GetParam().catalog);
 }
@@ -318,7 +318,7 @@ TEST_F(RepositoryTest, AReceiptIsStillReplayedAtTheLargestCatalogRevision)
 
     const auto repository = openFailing();
     EXPECT_EQ(run(repository->apply(create)), (WorkspaceRepositoryCommit{document, uuid(3), 1, largest - 4, false}));
-    EXPECT_EQ(*m_saves, 0);
+    EXPECT_EQ(*saves_, 0);
 }
 
 } // namespace

@@ -122,8 +122,8 @@ TEST_F(RepositoryTest, ConcurrentRequestsAndJournalWritesAreEachCommittedOrRefus
 
     const WorkspaceCatalogDocument final = run(repository->latestDocument());
     // Each writer's two commits, the racer's one and five journal writes.
-    EXPECT_EQ(*m_saves, 2 * writers + 1 + 5);
-    EXPECT_EQ(final.catalogRevision, start.catalogRevision + std::uint64_t(*m_saves));
+    EXPECT_EQ(*saves_, 2 * writers + 1 + 5);
+    EXPECT_EQ(final.catalogRevision, start.catalogRevision + std::uint64_t(*saves_));
     std::set<std::uint64_t> revisions;
     outcomes->applied.push_back(outcomes->migrationsCompleted[0]);
     for (const WorkspaceRepositoryCommit& commit : outcomes->applied) {

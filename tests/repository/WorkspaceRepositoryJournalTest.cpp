@@ -38,14 +38,14 @@ TEST_F(JournalTest, BeginRecordVerifyAndCompleteAMigrationEachRepeatAnsweredFrom
     EXPECT_FALSE(begun.completionOperationID.isNull());
     EXPECT_EQ(run(repository->beginMigration(intentFor(40))), begun);
     EXPECT_EQ(run(repository->latestDocument()).catalogRevision, 2u);
-    EXPECT_EQ(*m_saves, 1);
+    EXPECT_EQ(*saves_, 1);
 
     run(repository->recordMigrationProgress(uuid(40), arrived(10, 1, 1)));
     run(repository->recordMigrationProgress(uuid(40), arrived(11, 1, 1)));
     const WorkspaceMigrationOperation read = run(repository->recordMigrationProgress(uuid(40), arrived(11, 1, 1)));
     EXPECT_EQ(read.progress.size(), 2u);
     EXPECT_EQ(read.updatedAt, at(301));
-    EXPECT_EQ(*m_saves, 3);
+    EXPECT_EQ(*saves_, 3);
 
     EXPECT_TRUE(run(repository->recordMigrationVerification(uuid(40), verification(1, 400))).finalVerification);
     // A later reading needs a later verification.
@@ -70,7 +70,7 @@ TEST_F(JournalTest, BeginRecordVerifyAndCompleteAMigrationEachRepeatAnsweredFrom
     EXPECT_EQ(completed.document.migrationOperations[0].status, WorkspaceMigrationStatus::completed);
     EXPECT_EQ(completed.document.completedOperations.back().operationID, begun.completionOperationID);
     EXPECT_EQ(completed.document.completedOperations.back().catalogRevision, completed.document.catalogRevision);
-    EXPECT_EQ(*m_saves, 7);
+    EXPECT_EQ(*saves_, 7);
 
     const WorkspaceRepositoryCommit again = run(repository->completeMigration(uuid(40), 1));
     EXPECT_EQ(again, (WorkspaceRepositoryCommit{completed.document, uuid(1), 3, 8, false}));
@@ -79,7 +79,7 @@ TEST_F(JournalTest, BeginRecordVerifyAndCompleteAMigrationEachRepeatAnsweredFrom
                   WorkspaceRepositoryError::migrationNotActive(uuid(40)));
     expectRefused(repository->resumeMigration(uuid(40), 1, migrationTarget(), viewpoint(500), at(500)),
                   WorkspaceRepositoryError::migrationNotActive(uuid(40)));
-    EXPECT_EQ(*m_saves, 7);
+    EXPECT_EQ(*saves_, 7);
     EXPECT_EQ(run(open()->latestDocument()), completed.document);
 }
 

@@ -32,9 +32,9 @@ TEST_F(MigrationEditsTest, CancelOnceThenRedraftTwiceKeepingTheStatusAndResumeTo
     EXPECT_FALSE(cancelled.finalVerification);
     EXPECT_EQ(cancelled.verificationHistory.size(), 1u);
     EXPECT_EQ(cancelled.updatedAt, at(450));
-    const int saves = *m_saves;
+    const int saves = *saves_;
     EXPECT_EQ(run(repository->cancelMigration(uuid(40), 1, at(460))), cancelled);
-    EXPECT_EQ(*m_saves, saves);
+    EXPECT_EQ(*saves_, saves);
     expectRefused(repository->completeMigration(uuid(40), 1), WorkspaceRepositoryError::migrationNotActive(uuid(40)));
     expectRefused(repository->recordMigrationVerification(uuid(40), verification(1, 470)),
                   WorkspaceRepositoryError::migrationNotActive(uuid(40)));

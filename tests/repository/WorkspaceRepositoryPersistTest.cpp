@@ -71,7 +71,7 @@ TEST_P(RepositoryPersistFailure, KeepsTheOldFileAndCatalogAndLaterCommitsStartFr
 
     WorkspaceCatalogDocument document = run(repository->latestDocument());
     document.workspaces[0].name = QStringLiteral("改名");
-    GetParam().prepare(document, *m_failSaves);
+    GetParam().prepare(document, *failSaves_);
     try {
         run(repository->persist(document));
         FAIL() << "committed";
@@ -83,7 +83,7 @@ TEST_P(RepositoryPersistFailure, KeepsTheOldFileAndCatalogAndLaterCommitsStartFr
     EXPECT_EQ(run(repository->latestDocument()), validCatalog());
     EXPECT_EQ(run(repository->reload()), validCatalog());
 
-    *m_failSaves = false;
+    *failSaves_ = false;
     WorkspaceCatalogDocument next = run(repository->latestDocument());
     run(repository->persist(next));
     EXPECT_EQ(next.catalogRevision, 4u);

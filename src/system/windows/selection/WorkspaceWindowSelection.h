@@ -35,11 +35,11 @@ public:
     static WorkspaceWindowSelection choose() { return WorkspaceWindowSelection(Choose{}); }
     static WorkspaceWindowSelection unavailable() { return WorkspaceWindowSelection(Unavailable{}); }
 
-    const Case& cases() const { return m_case; }
+    const Case& cases() const { return case_; }
     // The selected window; none for the other cases.
     const WorkspaceWindowID* selectedWindow() const
     {
-        const auto* selected = std::get_if<Selected>(&m_case);
+        const auto* selected = std::get_if<Selected>(&case_);
         return selected ? &selected->window : nullptr;
     }
 
@@ -59,9 +59,9 @@ public:
     friend bool operator==(const WorkspaceWindowSelection&, const WorkspaceWindowSelection&) = default;
 
 private:
-    explicit WorkspaceWindowSelection(Case value) : m_case(std::move(value)) {}
+    explicit WorkspaceWindowSelection(Case value) : case_(std::move(value)) {}
 
-    Case m_case;
+    Case case_;
 };
 
 } // namespace sorvan
