@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Json.h"
-#include "model/WorkspaceLayoutAxis.h"
+#include "model/WorkspaceAxis.h"
 #include "model/WorkspaceSplitTree.h"
 
 #include <QUuid>

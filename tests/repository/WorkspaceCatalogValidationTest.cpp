@@ -67,7 +67,7 @@ WorkspaceMigrationOperation& completedOperation(WorkspaceCatalogDocument& d)
 
 void setRatio(WorkspaceLayoutDefinition& layout, double ratio)
 {
-    layout.root = WorkspaceLayoutNodeDefinition::split(uuid(30), WorkspaceLayoutAxis::columns, ratio,
+    layout.root = WorkspaceLayoutNodeDefinition::split(uuid(30), WorkspaceAxis::columns, ratio,
                                                        WorkspaceLayoutNodeDefinition::member(uuid(20)),
                                                        WorkspaceLayoutNodeDefinition::member(uuid(21)));
 }
@@ -186,14 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"LayoutNamingALeafTwice",
                  [](auto& d) {
                      scene(d).layout.root = WorkspaceLayoutNodeDefinition::split(
-                         uuid(30), WorkspaceLayoutAxis::rows, 0.5, *scene(d).layout.root,
+                         uuid(30), WorkspaceAxis::rows, 0.5, *scene(d).layout.root,
                          WorkspaceLayoutNodeDefinition::member(uuid(20)));
                  },
                  invalidScene(kMembersOutsideLayout)},
         RuleCase{"ThreeTilesTwoMembers",
                  [](auto& d) {
                      scene(d).layout.root = WorkspaceLayoutNodeDefinition::split(
-                         uuid(31), WorkspaceLayoutAxis::rows, 0.5, *scene(d).layout.root,
+                         uuid(31), WorkspaceAxis::rows, 0.5, *scene(d).layout.root,
                          WorkspaceLayoutNodeDefinition::member(uuid(22)));
                  },
                  std::nullopt},

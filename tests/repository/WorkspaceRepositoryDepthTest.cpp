@@ -16,10 +16,10 @@ using namespace samples;
 WorkspaceLayoutDefinition nestedLayout(int splits)
 {
     using Node = WorkspaceLayoutNodeDefinition;
-    Node node = Node::split(uuid(300), WorkspaceLayoutAxis::columns, 0.5, Node::member(uuid(20)),
+    Node node = Node::split(uuid(300), WorkspaceAxis::columns, 0.5, Node::member(uuid(20)),
                             Node::member(uuid(21)));
     for (int level = 1; level < splits; ++level) {
-        node = Node::split(uuid(300 + level), level % 2 ? WorkspaceLayoutAxis::rows : WorkspaceLayoutAxis::columns,
+        node = Node::split(uuid(300 + level), level % 2 ? WorkspaceAxis::rows : WorkspaceAxis::columns,
                            0.5, node, Node::member(uuid(500 + level)));
     }
     WorkspaceLayoutDefinition layout;
