@@ -79,7 +79,7 @@ Task<std::optional<WorkspaceDefinition>> WorkspaceRepository::workspace(QUuid id
 
 Task<void> WorkspaceRepository::persist(WorkspaceCatalogDocument& document)
 {
-    return onActor([this, &document] { persistNow(document); });
+    return onActor([this, &document] { persistOnActor(document); });
 }
 
 WorkspaceCatalogDocument WorkspaceRepository::decodeDocument(const QByteArray& bytes)
@@ -113,16 +113,16 @@ std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() cons
     }
 }
 
-void WorkspaceRepository::persistNow(WorkspaceCatalogDocument& document)
+void WorkspaceRepository::persistOnActor(WorkspaceCatalogDocument& document)
 {
     if (document.catalogRevision == std::numeric_limits<std::uint64_t>::max())
         throw WorkspaceRepositoryError::revisionOverflow();
     ++document.catalogRevision;
     WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
-    document = commitNow(document);
+    document = commitOnActor(document);
 }
 
-WorkspaceCatalogDocument WorkspaceRepository::commitNow(const WorkspaceCatalogDocument& document)
+WorkspaceCatalogDocument WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document)
 {
     const auto failedSave = [this](const Error& error) {
         return WorkspaceRepositoryError::saveFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));

@@ -154,35 +154,37 @@ public:
 private:
     // The steps of an operation; they run on the strand and never suspend.
     std::optional<WorkspaceCatalogDocument> readDocument() const;
-    void persistNow(WorkspaceCatalogDocument& document);
+    void persistOnActor(WorkspaceCatalogDocument& document);
     // The one commit path: encodes a validated document, refuses it when the loader could not
     // read it back, saves it, and makes the document as read back the catalog in memory.
     // Returns that document: `document` with every date cut to whole seconds.
-    WorkspaceCatalogDocument commitNow(const WorkspaceCatalogDocument& document);
+    WorkspaceCatalogDocument commitOnActor(const WorkspaceCatalogDocument& document);
     QString filePath() const;
 
     // Synchronous steps of the operations above; each runs on the strand without suspending,
     // from its first check to the end of its commit.
     const WorkspaceDefinition& pinnedWorkspace(const QUuid& id, std::uint64_t expectedRevision) const;
-    WorkspaceRepositoryCommit applyNow(const WorkspaceRepositoryRequest& request);
+    WorkspaceRepositoryCommit applyOnActor(const WorkspaceRepositoryRequest& request);
     std::size_t activeMigrationIndex(const QUuid& operationID, std::uint64_t expectedVersion) const;
     void ensureNoOtherActiveMigration(const QUuid& workspaceID, const QUuid& operationID) const;
     void ensureCurrentRuntimeSession(const WorkspaceMigrationOperation& operation) const;
     // Commits `document`, whose entry at `index` was changed, and returns that entry as stored.
     WorkspaceMigrationOperation commitOperation(WorkspaceCatalogDocument document, std::size_t index);
-    WorkspaceMigrationOperation beginNow(const WorkspaceMigrationIntent& intent);
-    WorkspaceMigrationOperation recordProgressNow(const QUuid& operationID,
-                                                  const WorkspaceMigrationMemberProgress& progress);
-    WorkspaceMigrationOperation resumeNow(const QUuid& operationID, std::uint64_t expectedVersion,
-                                          const WorkspaceLocationEvidence& target,
-                                          const WorkspaceMigrationViewpoint& viewpoint, const QDateTime& date);
-    WorkspaceMigrationOperation recordVerificationNow(const QUuid& operationID,
-                                                      const WorkspaceMigrationVerification& verification);
-    WorkspaceRepositoryCommit completeNow(const QUuid& operationID, std::uint64_t expectedVersion);
-    WorkspaceMigrationOperation cancelNow(const QUuid& operationID, std::uint64_t expectedVersion,
-                                          const QDateTime& date);
-    WorkspaceMigrationOperation replaceDraftNow(const QUuid& operationID, std::uint64_t expectedVersion,
-                                                const WorkspaceMigrationDraft& draft, const QDateTime& date);
+    WorkspaceMigrationOperation beginMigrationOnActor(const WorkspaceMigrationIntent& intent);
+    WorkspaceMigrationOperation recordMigrationProgressOnActor(const QUuid& operationID,
+                                                               const WorkspaceMigrationMemberProgress& progress);
+    WorkspaceMigrationOperation resumeMigrationOnActor(const QUuid& operationID, std::uint64_t expectedVersion,
+                                                       const WorkspaceLocationEvidence& target,
+                                                       const WorkspaceMigrationViewpoint& viewpoint,
+                                                       const QDateTime& date);
+    WorkspaceMigrationOperation recordMigrationVerificationOnActor(const QUuid& operationID,
+                                                                   const WorkspaceMigrationVerification& verification);
+    WorkspaceRepositoryCommit completeMigrationOnActor(const QUuid& operationID, std::uint64_t expectedVersion);
+    WorkspaceMigrationOperation cancelMigrationOnActor(const QUuid& operationID, std::uint64_t expectedVersion,
+                                                       const QDateTime& date);
+    WorkspaceMigrationOperation replaceMigrationDraftOnActor(const QUuid& operationID, std::uint64_t expectedVersion,
+                                                             const WorkspaceMigrationDraft& draft,
+                                                             const QDateTime& date);
 
     std::unique_ptr<WorkspaceRepositoryStorage> storage_;
     std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator_;

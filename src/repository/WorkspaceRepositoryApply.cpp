@@ -41,7 +41,7 @@ Task<WorkspaceDefinition> WorkspaceRepository::workspace(QUuid id, std::uint64_t
 
 Task<WorkspaceRepositoryCommit> WorkspaceRepository::apply(WorkspaceRepositoryRequest request)
 {
-    return onActor([this, request = std::move(request)] { return applyNow(request); });
+    return onActor([this, request = std::move(request)] { return applyOnActor(request); });
 }
 
 Task<QByteArray> WorkspaceRepository::fingerprint(WorkspaceRepositoryRequest request) const
@@ -61,7 +61,7 @@ const WorkspaceDefinition& WorkspaceRepository::pinnedWorkspace(const QUuid& id,
     return *found;
 }
 
-WorkspaceRepositoryCommit WorkspaceRepository::applyNow(const WorkspaceRepositoryRequest& request)
+WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepositoryRequest& request)
 {
     const QByteArray fingerprint = requestFingerprint(request);
 
@@ -134,7 +134,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyNow(const WorkspaceRepositor
         throw WorkspaceRepositoryError::revisionOverflow();
     next.completedOperations.push_back(
         {request.operationID, request.workspaceID, fingerprint, next.catalogRevision + 1, resulting});
-    persistNow(next);
+    persistOnActor(next);
     return {std::move(next), request.workspaceID, resulting, latestDocument_.catalogRevision, true};
 }
 

@@ -102,14 +102,15 @@ Task<WorkspaceRepository::ActiveMigration> WorkspaceRepository::activeMigration(
 
 Task<WorkspaceMigrationOperation> WorkspaceRepository::beginMigration(WorkspaceMigrationIntent intent)
 {
-    return onActor([this, intent = std::move(intent)] { return beginNow(intent); });
+    return onActor([this, intent = std::move(intent)] { return beginMigrationOnActor(intent); });
 }
 
 Task<WorkspaceMigrationOperation> WorkspaceRepository::recordMigrationProgress(QUuid operationID,
                                                                                WorkspaceMigrationMemberProgress progress)
 {
-    return onActor(
-        [this, operationID, progress = std::move(progress)] { return recordProgressNow(operationID, progress); });
+    return onActor([this, operationID, progress = std::move(progress)] {
+        return recordMigrationProgressOnActor(operationID, progress);
+    });
 }
 
 Task<WorkspaceMigrationOperation> WorkspaceRepository::resumeMigration(QUuid operationID,
@@ -119,21 +120,25 @@ Task<WorkspaceMigrationOperation> WorkspaceRepository::resumeMigration(QUuid ope
                                                                        QDateTime date)
 {
     return onActor([this, operationID, expectedVersion, target = std::move(target), viewpoint = std::move(viewpoint),
-                    date = std::move(date)] { return resumeNow(operationID, expectedVersion, target, viewpoint, date); });
+                    date = std::move(date)] {
+        return resumeMigrationOnActor(operationID, expectedVersion, target, viewpoint, date);
+    });
 }
 
 Task<WorkspaceMigrationOperation>
 WorkspaceRepository::recordMigrationVerification(QUuid operationID, WorkspaceMigrationVerification verification)
 {
     return onActor([this, operationID, verification = std::move(verification)] {
-        return recordVerificationNow(operationID, verification);
+        return recordMigrationVerificationOnActor(operationID, verification);
     });
 }
 
 Task<WorkspaceRepositoryCommit> WorkspaceRepository::completeMigration(QUuid operationID,
                                                                        std::uint64_t expectedVersion)
 {
-    return onActor([this, operationID, expectedVersion] { return completeNow(operationID, expectedVersion); });
+    return onActor([this, operationID, expectedVersion] {
+        return completeMigrationOnActor(operationID, expectedVersion);
+    });
 }
 
 std::size_t WorkspaceRepository::activeMigrationIndex(const QUuid& operationID, std::uint64_t expectedVersion) const
@@ -170,11 +175,11 @@ void WorkspaceRepository::ensureCurrentRuntimeSession(const WorkspaceMigrationOp
 WorkspaceMigrationOperation WorkspaceRepository::commitOperation(WorkspaceCatalogDocument document,
                                                                  std::size_t index)
 {
-    persistNow(document);
+    persistOnActor(document);
     return latestDocument_.migrationOperations[index];
 }
 
-WorkspaceMigrationOperation WorkspaceRepository::beginNow(const WorkspaceMigrationIntent& intent)
+WorkspaceMigrationOperation WorkspaceRepository::beginMigrationOnActor(const WorkspaceMigrationIntent& intent)
 {
     const WorkspaceCatalogDocument& latest = latestDocument_;
     for (const WorkspaceMigrationOperation& operation : latest.migrationOperations) {
@@ -216,7 +221,8 @@ WorkspaceMigrationOperation WorkspaceRepository::beginNow(const WorkspaceMigrati
 }
 
 WorkspaceMigrationOperation
-WorkspaceRepository::recordProgressNow(const QUuid& operationID, const WorkspaceMigrationMemberProgress& progress)
+WorkspaceRepository::recordMigrationProgressOnActor(const QUuid& operationID,
+                                                    const WorkspaceMigrationMemberProgress& progress)
 {
     const std::size_t index = activeMigrationIndex(operationID, progress.operationVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
@@ -248,10 +254,11 @@ WorkspaceRepository::recordProgressNow(const QUuid& operationID, const Workspace
     return commitOperation(std::move(next), index);
 }
 
-WorkspaceMigrationOperation WorkspaceRepository::resumeNow(const QUuid& operationID, std::uint64_t expectedVersion,
-                                                           const WorkspaceLocationEvidence& target,
-                                                           const WorkspaceMigrationViewpoint& viewpoint,
-                                                           const QDateTime& date)
+WorkspaceMigrationOperation WorkspaceRepository::resumeMigrationOnActor(const QUuid& operationID,
+                                                                       std::uint64_t expectedVersion,
+                                                                       const WorkspaceLocationEvidence& target,
+                                                                       const WorkspaceMigrationViewpoint& viewpoint,
+                                                                       const QDateTime& date)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
@@ -279,7 +286,8 @@ WorkspaceMigrationOperation WorkspaceRepository::resumeNow(const QUuid& operatio
 }
 
 WorkspaceMigrationOperation
-WorkspaceRepository::recordVerificationNow(const QUuid& operationID, const WorkspaceMigrationVerification& verification)
+WorkspaceRepository::recordMigrationVerificationOnActor(const QUuid& operationID,
+                                                        const WorkspaceMigrationVerification& verification)
 {
     const std::size_t index = activeMigrationIndex(operationID, verification.operationVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
@@ -297,7 +305,8 @@ WorkspaceRepository::recordVerificationNow(const QUuid& operationID, const Works
     return commitOperation(std::move(next), index);
 }
 
-WorkspaceRepositoryCommit WorkspaceRepository::completeNow(const QUuid& operationID, std::uint64_t expectedVersion)
+WorkspaceRepositoryCommit WorkspaceRepository::completeMigrationOnActor(const QUuid& operationID,
+                                                                       std::uint64_t expectedVersion)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
@@ -346,7 +355,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::completeNow(const QUuid& operatio
     // The receipt carries the revision of the very commit that makes the change.
     next.completedOperations.push_back(
         {operation.completionOperationID, workspaceID, fingerprint, next.catalogRevision + 1, resultingRevision});
-    persistNow(next);
+    persistOnActor(next);
     const std::uint64_t committed = next.catalogRevision;
     return {std::move(next), workspaceID, resultingRevision, committed, true};
 }

@@ -12,7 +12,7 @@ Task<WorkspaceMigrationOperation> WorkspaceRepository::cancelMigration(QUuid ope
                                                                        std::uint64_t expectedVersion, QDateTime date)
 {
     return onActor([this, operationID, expectedVersion, date = std::move(date)] {
-        return cancelNow(operationID, expectedVersion, date);
+        return cancelMigrationOnActor(operationID, expectedVersion, date);
     });
 }
 
@@ -22,12 +22,13 @@ Task<WorkspaceMigrationOperation> WorkspaceRepository::replaceMigrationDraft(QUu
                                                                              QDateTime date)
 {
     return onActor([this, operationID, expectedVersion, draft = std::move(draft), date = std::move(date)] {
-        return replaceDraftNow(operationID, expectedVersion, draft, date);
+        return replaceMigrationDraftOnActor(operationID, expectedVersion, draft, date);
     });
 }
 
-WorkspaceMigrationOperation WorkspaceRepository::cancelNow(const QUuid& operationID, std::uint64_t expectedVersion,
-                                                           const QDateTime& date)
+WorkspaceMigrationOperation WorkspaceRepository::cancelMigrationOnActor(const QUuid& operationID,
+                                                                       std::uint64_t expectedVersion,
+                                                                       const QDateTime& date)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
@@ -45,10 +46,10 @@ WorkspaceMigrationOperation WorkspaceRepository::cancelNow(const QUuid& operatio
     return commitOperation(std::move(next), index);
 }
 
-WorkspaceMigrationOperation WorkspaceRepository::replaceDraftNow(const QUuid& operationID,
-                                                                 std::uint64_t expectedVersion,
-                                                                 const WorkspaceMigrationDraft& draft,
-                                                                 const QDateTime& date)
+WorkspaceMigrationOperation WorkspaceRepository::replaceMigrationDraftOnActor(const QUuid& operationID,
+                                                                             std::uint64_t expectedVersion,
+                                                                             const WorkspaceMigrationDraft& draft,
+                                                                             const QDateTime& date)
 {
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
