@@ -113,10 +113,11 @@ struct Fixture {
 
     Fixture()
     {
-        WorkspaceRepository repository(loop.executor(), directoryURL, validator, QUuid::createUuid());
+        const auto repository =
+            std::make_shared<WorkspaceRepository>(loop.executor(), directoryURL, validator, QUuid::createUuid());
         WorkspaceCatalogDocument document = catalog();
         --document.catalogRevision; // persist raises it back
-        loop.runTask(repository.persist(document));
+        loop.runTask(repository->persist(document));
     }
 
     QByteArray fileBytes() const
@@ -166,9 +167,9 @@ struct Renamer {
 void BM_CommitOneChange1000Scenes(benchmark::State& state)
 {
     Fixture fixture;
-    WorkspaceRepository repository(fixture.loop.executor(), fixture.directoryURL, fixture.validator,
-                                   QUuid::createUuid());
-    WorkspaceCatalogDocument document = fixture.loop.runTask(repository.latestDocument());
+    const auto repository = std::make_shared<WorkspaceRepository>(fixture.loop.executor(), fixture.directoryURL,
+                                                                  fixture.validator, QUuid::createUuid());
+    WorkspaceCatalogDocument document = fixture.loop.runTask(repository->latestDocument());
     // The baseline writes to a folder of its own, the same durable way the repository does.
     QTemporaryDir baselineDirectory;
     JSONWorkspaceRepositoryStorage baselineStorage(QUrl::fromLocalFile(baselineDirectory.path()));
@@ -177,7 +178,7 @@ void BM_CommitOneChange1000Scenes(benchmark::State& state)
     Clock::duration baseline{};
     const auto timeCommit = [&] {
         rename(document);
-        timed(commit, [&] { fixture.loop.runTask(repository.persist(document)); });
+        timed(commit, [&] { fixture.loop.runTask(repository->persist(document)); });
     };
     const auto timeBaseline = [&] {
         const json::Value value = document.toJson();
@@ -209,9 +210,9 @@ BENCHMARK(BM_CommitOneChange1000Scenes)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_CommitPhases1000Scenes(benchmark::State& state)
 {
     Fixture fixture;
-    WorkspaceRepository repository(fixture.loop.executor(), fixture.directoryURL, fixture.validator,
-                                   QUuid::createUuid());
-    WorkspaceCatalogDocument document = fixture.loop.runTask(repository.latestDocument());
+    const auto repository = std::make_shared<WorkspaceRepository>(fixture.loop.executor(), fixture.directoryURL,
+                                                                  fixture.validator, QUuid::createUuid());
+    WorkspaceCatalogDocument document = fixture.loop.runTask(repository->latestDocument());
     JSONWorkspaceRepositoryStorage storage(fixture.directoryURL);
     Renamer rename;
     Clock::duration validation{};

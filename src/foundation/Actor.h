@@ -12,7 +12,13 @@ namespace sorvan {
 
 // Base of a serial service. The actor owns a strand; its state is touched only there.
 //
-// Each public operation is written as `return onActor([this, args...] { ... });`:
+// An actor is owned by shared_ptr and derives from std::enable_shared_from_this, and each
+// public operation `x` is written as
+//     return onActor([self = shared_from_this(), args...] { return self->xOnActor(args...); });
+// so the operation holds the actor until its body has run. A body of a line or two may stay
+// in the lambda (through `self->`); a longer one is the private member `xOnActor`.
+//
+// Where bodies run:
 // - an async body (returning Task<R>) runs on the strand and the caller resumes on its own
 //   executor with the result or error;
 // - a synchronous body (returning R) runs on the strand in one step, without suspending,
@@ -20,8 +26,7 @@ namespace sorvan {
 // Reentrancy: while an async body is suspended at a co_await, other operations of the same
 // actor may run. Never hold a mutex across a co_await; re-read state after every await.
 // The caller's cancellation is carried into the body (see RunOn.h).
-// Actors are owned by shared_ptr and must outlive the operations they run; bodies that
-// spawn work beyond the call capture a weak_ptr to the actor.
+// Bodies that spawn work beyond the call capture a weak_ptr to the actor.
 class Actor {
 public:
     // base: the executor the strand serialises on (a loop, a thread pool, ...).

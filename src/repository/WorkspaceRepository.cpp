@@ -47,29 +47,18 @@ WorkspaceRepository::WorkspaceRepository(const Executor& base, const QUrl& direc
 
 Task<WorkspaceCatalogDocument> WorkspaceRepository::latestDocument() const
 {
-    return onActor([this] { return latestDocument_; });
+    return onActor([self = shared_from_this()] { return self->latestDocument_; });
 }
 
 Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
 {
-    return onActor([this] {
-        std::optional<WorkspaceCatalogDocument> document = readDocument();
-        if (!document) {
-            // A catalog that was committed cannot silently become empty again.
-            if (latestDocument_.catalogRevision == 0)
-                return latestDocument_;
-            throw WorkspaceRepositoryError::readFailed(
-                filePath(), WorkspaceRepositoryFailureDetail::from(WorkspaceFileError::noSuchFile()));
-        }
-        latestDocument_ = std::move(*document);
-        return latestDocument_;
-    });
+    return onActor([self = shared_from_this()] { return self->reloadOnActor(); });
 }
 
 Task<std::optional<WorkspaceDefinition>> WorkspaceRepository::workspace(QUuid id) const
 {
-    return onActor([this, id]() -> std::optional<WorkspaceDefinition> {
-        for (const WorkspaceDefinition& definition : latestDocument_.workspaces) {
+    return onActor([self = shared_from_this(), id]() -> std::optional<WorkspaceDefinition> {
+        for (const WorkspaceDefinition& definition : self->latestDocument_.workspaces) {
             if (definition.workspaceID == id)
                 return definition;
         }
@@ -79,7 +68,7 @@ Task<std::optional<WorkspaceDefinition>> WorkspaceRepository::workspace(QUuid id
 
 Task<void> WorkspaceRepository::persist(WorkspaceCatalogDocument& document)
 {
-    return onActor([this, &document] { persistOnActor(document); });
+    return onActor([self = shared_from_this(), &document] { self->persistOnActor(document); });
 }
 
 WorkspaceCatalogDocument WorkspaceRepository::decodeDocument(const QByteArray& bytes)
@@ -95,6 +84,20 @@ WorkspaceCatalogDocument WorkspaceRepository::decodeDocument(const QByteArray& b
 QByteArray WorkspaceRepository::encode(const json::Value& value)
 {
     return json::encodePretty(value);
+}
+
+WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
+{
+    std::optional<WorkspaceCatalogDocument> document = readDocument();
+    if (!document) {
+        // A catalog that was committed cannot silently become empty again.
+        if (latestDocument_.catalogRevision == 0)
+            return latestDocument_;
+        throw WorkspaceRepositoryError::readFailed(
+            filePath(), WorkspaceRepositoryFailureDetail::from(WorkspaceFileError::noSuchFile()));
+    }
+    latestDocument_ = std::move(*document);
+    return latestDocument_;
 }
 
 std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() const

@@ -33,8 +33,9 @@ namespace sorvan {
 // from its first read of the catalog to its commit without suspending, so no two operations
 // interleave. A change reaches memory only after the whole new document passed validation
 // and was written to disk, so nothing needs saving at exit. Callers get copies, never
-// references into the catalog.
-class WorkspaceRepository : public Actor {
+// references into the catalog. Owned by shared_ptr: each operation holds the repository until
+// its body has run.
+class WorkspaceRepository : public Actor, public std::enable_shared_from_this<WorkspaceRepository> {
 public:
     // Loads and validates the catalog of `storage` (or starts empty when there is no file,
     // writing nothing). Throws WorkspaceRepositoryError (readFailed, unsupportedSchema,
@@ -154,6 +155,7 @@ public:
 private:
     // The steps of an operation; they run on the strand and never suspend.
     std::optional<WorkspaceCatalogDocument> readDocument() const;
+    WorkspaceCatalogDocument reloadOnActor();
     void persistOnActor(WorkspaceCatalogDocument& document);
     // The one commit path: encodes a validated document, refuses it when the loader could not
     // read it back, saves it, and makes the document as read back the catalog in memory.

@@ -36,12 +36,14 @@ QByteArray requestFingerprint(const WorkspaceRepositoryRequest& request)
 
 Task<WorkspaceDefinition> WorkspaceRepository::workspace(QUuid id, std::uint64_t expectedRevision) const
 {
-    return onActor([this, id, expectedRevision] { return pinnedWorkspace(id, expectedRevision); });
+    return onActor([self = shared_from_this(), id, expectedRevision] {
+        return self->pinnedWorkspace(id, expectedRevision);
+    });
 }
 
 Task<WorkspaceRepositoryCommit> WorkspaceRepository::apply(WorkspaceRepositoryRequest request)
 {
-    return onActor([this, request = std::move(request)] { return applyOnActor(request); });
+    return onActor([self = shared_from_this(), request = std::move(request)] { return self->applyOnActor(request); });
 }
 
 Task<QByteArray> WorkspaceRepository::fingerprint(WorkspaceRepositoryRequest request) const

@@ -82,8 +82,8 @@ bool namesSamePlace(const WorkspaceLocationEvidence& proposed, const WorkspaceLo
 
 Task<std::optional<WorkspaceMigrationOperation>> WorkspaceRepository::migrationOperation(QUuid id) const
 {
-    return onActor([this, id]() -> std::optional<WorkspaceMigrationOperation> {
-        for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
+    return onActor([self = shared_from_this(), id]() -> std::optional<WorkspaceMigrationOperation> {
+        for (const WorkspaceMigrationOperation& operation : self->latestDocument_.migrationOperations) {
             if (operation.intent.operationID == id)
                 return operation;
         }
@@ -94,22 +94,23 @@ Task<std::optional<WorkspaceMigrationOperation>> WorkspaceRepository::migrationO
 Task<WorkspaceRepository::ActiveMigration> WorkspaceRepository::activeMigration(QUuid operationID,
                                                                                std::uint64_t expectedVersion) const
 {
-    return onActor([this, operationID, expectedVersion] {
-        const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
-        return ActiveMigration{latestDocument_, index};
+    return onActor([self = shared_from_this(), operationID, expectedVersion] {
+        const std::size_t index = self->activeMigrationIndex(operationID, expectedVersion);
+        return ActiveMigration{self->latestDocument_, index};
     });
 }
 
 Task<WorkspaceMigrationOperation> WorkspaceRepository::beginMigration(WorkspaceMigrationIntent intent)
 {
-    return onActor([this, intent = std::move(intent)] { return beginMigrationOnActor(intent); });
+    return onActor(
+        [self = shared_from_this(), intent = std::move(intent)] { return self->beginMigrationOnActor(intent); });
 }
 
 Task<WorkspaceMigrationOperation> WorkspaceRepository::recordMigrationProgress(QUuid operationID,
                                                                                WorkspaceMigrationMemberProgress progress)
 {
-    return onActor([this, operationID, progress = std::move(progress)] {
-        return recordMigrationProgressOnActor(operationID, progress);
+    return onActor([self = shared_from_this(), operationID, progress = std::move(progress)] {
+        return self->recordMigrationProgressOnActor(operationID, progress);
     });
 }
 
@@ -119,25 +120,25 @@ Task<WorkspaceMigrationOperation> WorkspaceRepository::resumeMigration(QUuid ope
                                                                        WorkspaceMigrationViewpoint viewpoint,
                                                                        QDateTime date)
 {
-    return onActor([this, operationID, expectedVersion, target = std::move(target), viewpoint = std::move(viewpoint),
-                    date = std::move(date)] {
-        return resumeMigrationOnActor(operationID, expectedVersion, target, viewpoint, date);
+    return onActor([self = shared_from_this(), operationID, expectedVersion, target = std::move(target),
+                    viewpoint = std::move(viewpoint), date = std::move(date)] {
+        return self->resumeMigrationOnActor(operationID, expectedVersion, target, viewpoint, date);
     });
 }
 
 Task<WorkspaceMigrationOperation>
 WorkspaceRepository::recordMigrationVerification(QUuid operationID, WorkspaceMigrationVerification verification)
 {
-    return onActor([this, operationID, verification = std::move(verification)] {
-        return recordMigrationVerificationOnActor(operationID, verification);
+    return onActor([self = shared_from_this(), operationID, verification = std::move(verification)] {
+        return self->recordMigrationVerificationOnActor(operationID, verification);
     });
 }
 
 Task<WorkspaceRepositoryCommit> WorkspaceRepository::completeMigration(QUuid operationID,
                                                                        std::uint64_t expectedVersion)
 {
-    return onActor([this, operationID, expectedVersion] {
-        return completeMigrationOnActor(operationID, expectedVersion);
+    return onActor([self = shared_from_this(), operationID, expectedVersion] {
+        return self->completeMigrationOnActor(operationID, expectedVersion);
     });
 }
 

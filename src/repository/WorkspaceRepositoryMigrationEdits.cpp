@@ -11,8 +11,8 @@ namespace sorvan {
 Task<WorkspaceMigrationOperation> WorkspaceRepository::cancelMigration(QUuid operationID,
                                                                        std::uint64_t expectedVersion, QDateTime date)
 {
-    return onActor([this, operationID, expectedVersion, date = std::move(date)] {
-        return cancelMigrationOnActor(operationID, expectedVersion, date);
+    return onActor([self = shared_from_this(), operationID, expectedVersion, date = std::move(date)] {
+        return self->cancelMigrationOnActor(operationID, expectedVersion, date);
     });
 }
 
@@ -21,8 +21,9 @@ Task<WorkspaceMigrationOperation> WorkspaceRepository::replaceMigrationDraft(QUu
                                                                              WorkspaceMigrationDraft draft,
                                                                              QDateTime date)
 {
-    return onActor([this, operationID, expectedVersion, draft = std::move(draft), date = std::move(date)] {
-        return replaceMigrationDraftOnActor(operationID, expectedVersion, draft, date);
+    return onActor([self = shared_from_this(), operationID, expectedVersion, draft = std::move(draft),
+                    date = std::move(date)] {
+        return self->replaceMigrationDraftOnActor(operationID, expectedVersion, draft, date);
     });
 }
 

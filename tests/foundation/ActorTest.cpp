@@ -9,6 +9,7 @@
 #include <asio/thread_pool.hpp>
 
 #include <atomic>
+#include <memory>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -20,29 +21,29 @@ namespace {
 using namespace std::chrono_literals;
 
 // An actor whose operations say what they saw, so a test can check the interleaving.
-class Ledger final : public Actor {
+class Ledger final : public Actor, public std::enable_shared_from_this<Ledger> {
 public:
     using Actor::Actor;
 
     // Waits at the gate between reading and writing its entry.
     Task<int> slowAppend(std::string entry, Gate gate)
     {
-        return onActor([this, entry, gate]() -> Task<int> {
-            log.push_back("start " + entry);
+        return onActor([self = shared_from_this(), entry, gate]() -> Task<int> {
+            self->log.push_back("start " + entry);
             co_await gate.wait();
             // Re-read after the await: another operation may have run meanwhile.
-            entries.push_back(entry);
-            log.push_back("end " + entry);
-            co_return static_cast<int>(entries.size());
+            self->entries.push_back(entry);
+            self->log.push_back("end " + entry);
+            co_return static_cast<int>(self->entries.size());
         });
     }
 
     Task<int> append(std::string entry)
     {
-        return onActor([this, entry] {
-            log.push_back("append " + entry);
-            entries.push_back(entry);
-            return static_cast<int>(entries.size());
+        return onActor([self = shared_from_this(), entry] {
+            self->log.push_back("append " + entry);
+            self->entries.push_back(entry);
+            return static_cast<int>(self->entries.size());
         });
     }
 
@@ -53,11 +54,11 @@ public:
 TEST(Actor, RunsAnotherOperationWhileTheFirstIsSuspended)
 {
     VirtualLoop loop;
-    Ledger ledger(loop.executor());
+    const auto ledger = std::make_shared<Ledger>(loop.executor());
     Gate gate;
-    auto slow = spawn(loop.executor(), ledger.slowAppend("slow", gate));
+    auto slow = spawn(loop.executor(), ledger->slowAppend("slow", gate));
     loop.runUntilIdle();
-    auto quick = spawn(loop.executor(), ledger.append("quick"));
+    auto quick = spawn(loop.executor(), ledger->append("quick"));
     loop.runUntilIdle();
 
     EXPECT_FALSE(slow.isFinished());
@@ -67,20 +68,20 @@ TEST(Actor, RunsAnotherOperationWhileTheFirstIsSuspended)
     gate.open();
     loop.runUntilIdle();
     EXPECT_EQ(slow.result(), 2);
-    EXPECT_EQ(ledger.log, (std::vector<std::string>{"start slow", "append quick", "end slow"}));
+    EXPECT_EQ(ledger->log, (std::vector<std::string>{"start slow", "append quick", "end slow"}));
 }
 
 // Two actors: the caller's operation awaits the callee's and checks where it resumes.
-class Callee final : public Actor {
+class Callee final : public Actor, public std::enable_shared_from_this<Callee> {
 public:
     Callee(const Executor& executor, Clock& clock) : Actor(executor), clock_(clock) {}
 
     Task<int> answer(bool fail)
     {
-        return onActor([this, fail]() -> Task<int> {
-            const bool onMine = isOnActor();
-            co_await clock_.sleep(1s);
-            if (!onMine || !isOnActor())
+        return onActor([self = shared_from_this(), fail]() -> Task<int> {
+            const bool onMine = self->isOnActor();
+            co_await self->clock_.sleep(1s);
+            if (!onMine || !self->isOnActor())
                 throw std::logic_error("callee body left its strand");
             if (fail)
                 throw std::runtime_error("callee failed");
@@ -92,21 +93,21 @@ private:
     Clock& clock_;
 };
 
-class Caller final : public Actor {
+class Caller final : public Actor, public std::enable_shared_from_this<Caller> {
 public:
     Caller(const Executor& executor, Callee& callee) : Actor(executor), callee_(callee) {}
 
     // Returns what the callee answered and where the caller resumed.
     Task<std::string> ask(bool fail)
     {
-        return onActor([this, fail]() -> Task<std::string> {
+        return onActor([self = shared_from_this(), fail]() -> Task<std::string> {
             std::string answer;
             try {
-                answer = std::to_string(co_await callee_.answer(fail));
+                answer = std::to_string(co_await self->callee_.answer(fail));
             } catch (const std::runtime_error& error) {
                 answer = error.what();
             }
-            const bool onCaller = isOnActor() && !callee_.isOnActor();
+            const bool onCaller = self->isOnActor() && !self->callee_.isOnActor();
             co_return answer + (onCaller ? " on caller" : " elsewhere");
         });
     }
@@ -118,27 +119,27 @@ private:
 TEST(Actor, ResumesTheCallerOnItsOwnExecutorWithTheResultOrError)
 {
     VirtualLoop loop;
-    Callee callee(loop.executor(), loop.clock());
-    Caller caller(loop.executor(), callee);
+    const auto callee = std::make_shared<Callee>(loop.executor(), loop.clock());
+    const auto caller = std::make_shared<Caller>(loop.executor(), *callee);
 
-    EXPECT_EQ(loop.runTask(caller.ask(false)), "42 on caller");
-    EXPECT_EQ(loop.runTask(caller.ask(true)), "callee failed on caller");
+    EXPECT_EQ(loop.runTask(caller->ask(false)), "42 on caller");
+    EXPECT_EQ(loop.runTask(caller->ask(true)), "callee failed on caller");
     EXPECT_EQ(loop.clock().elapsed(), 2s);
 }
 
 // The strand is what keeps operations apart when many threads call at once.
-class Tally final : public Actor {
+class Tally final : public Actor, public std::enable_shared_from_this<Tally> {
 public:
     using Actor::Actor;
 
     Task<void> add()
     {
-        return onActor([this] {
-            if (busy_.exchange(true))
-                overlaps.fetch_add(1);
+        return onActor([self = shared_from_this()] {
+            if (self->busy_.exchange(true))
+                self->overlaps.fetch_add(1);
             for (int step = 0; step < 100; ++step)
-                ++total;
-            busy_.store(false);
+                ++self->total;
+            self->busy_.store(false);
         });
     }
 
@@ -154,20 +155,20 @@ TEST(Actor, NeverRunsTwoOperationsAtOnceFromManyThreads)
     constexpr int callers = 8;
     constexpr int callsEach = 200;
     asio::thread_pool pool(4);
-    Tally tally(pool.get_executor());
+    const auto tally = std::make_shared<Tally>(pool.get_executor());
     std::vector<TaskHandle<void>> handles;
     for (int caller = 0; caller < callers; ++caller) {
         handles.push_back(spawn(asio::make_strand(pool.get_executor()), [](Tally& actor) -> Task<void> {
             for (int call = 0; call < callsEach; ++call)
                 co_await actor.add();
-        }(tally)));
+        }(*tally)));
     }
     pool.join();
 
     for (const auto& handle : handles)
         EXPECT_TRUE(handle.isFinished());
-    EXPECT_EQ(tally.overlaps.load(), 0);
-    EXPECT_EQ(tally.total, long{callers} * callsEach * 100);
+    EXPECT_EQ(tally->overlaps.load(), 0);
+    EXPECT_EQ(tally->total, long{callers} * callsEach * 100);
 }
 
 } // namespace

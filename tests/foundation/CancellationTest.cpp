@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -129,14 +130,14 @@ TEST(Cancellation, IsCooperativeAndOnlyEndsCancellableWaits)
     EXPECT_EQ(loop.clock().elapsed(), 1s);
 }
 
-class Sleeper final : public Actor {
+class Sleeper final : public Actor, public std::enable_shared_from_this<Sleeper> {
 public:
     Sleeper(const Executor& executor, Clock& clock) : Actor(executor), clock_(clock) {}
 
     Task<int> nap(std::chrono::seconds duration)
     {
-        return onActor([this, duration]() -> Task<int> {
-            co_await clock_.sleep(duration);
+        return onActor([self = shared_from_this(), duration]() -> Task<int> {
+            co_await self->clock_.sleep(duration);
             co_return 1;
         });
     }
@@ -148,8 +149,8 @@ private:
 TEST(Cancellation, ReachesTheActorOperationTheTaskAwaits)
 {
     VirtualLoop loop;
-    Sleeper sleeper(loop.executor(), loop.clock());
-    auto handle = spawn(loop.executor(), sleeper.nap(10s));
+    const auto sleeper = std::make_shared<Sleeper>(loop.executor(), loop.clock());
+    auto handle = spawn(loop.executor(), sleeper->nap(10s));
     loop.runFor(1s);
 
     handle.cancel();
@@ -163,7 +164,7 @@ TEST(Cancellation, ReachesTheActorOperationTheTaskAwaits)
     auto late = spawn(loop.executor(), [](Sleeper& actor) -> Task<int> {
         co_await yieldNow();
         co_return co_await actor.nap(10s);
-    }(sleeper));
+    }(*sleeper));
     late.cancel();
     loop.runUntilIdle();
     ASSERT_TRUE(late.isFinished());

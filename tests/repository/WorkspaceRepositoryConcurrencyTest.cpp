@@ -143,5 +143,22 @@ TEST_F(RepositoryTest, ConcurrentRequestsAndJournalWritesAreEachCommittedOrRefus
     EXPECT_EQ(WorkspaceRepository::decodeDocument(readFile()), final);
 }
 
+TEST_F(RepositoryTest, AnOperationHoldsTheRepositoryUntilItsBodyHasRun)
+{
+    auto repository = open();
+    const std::weak_ptr<WorkspaceRepository> watched = repository;
+    TaskHandle<WorkspaceRepositoryCommit> created =
+        spawn(loop().executor(), repository->apply(createRequest(200, sceneNamed(100, "场景"))));
+    // The caller lets go before the strand has run the body.
+    repository.reset();
+    EXPECT_FALSE(watched.expired());
+
+    loop().runUntilIdle();
+    ASSERT_TRUE(created.isFinished());
+    EXPECT_TRUE(created.result().didApply);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(WorkspaceRepository::decodeDocument(readFile()).workspaces.size(), 1u);
+}
+
 } // namespace
 } // namespace sorvan
