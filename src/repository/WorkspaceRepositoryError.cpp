@@ -125,14 +125,9 @@ QString WorkspaceRepositoryError::domain() const
     return QStringLiteral("Sorvan.WorkspaceRepositoryError");
 }
 
-long long WorkspaceRepositoryError::code() const
-{
-    return static_cast<long long>(case_.index());
-}
-
 L10n::Message WorkspaceRepositoryError::localizedDescription() const
 {
-    return std::visit(Describe{}, case_);
+    return std::visit(Describe{}, cases());
 }
 
 } // namespace sorvan

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "foundation/Error.h"
-#include "foundation/VariantCase.h"
+#include "foundation/CaseError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
 
 #include <QString>
@@ -9,16 +8,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <variant>
 
 namespace sorvan {
 
-// Every failure of the Scene repository. The description is looked up each time it is
-// read, in the language in effect then; the texts a case carries (`reason`, a failure
-// detail's description) were resolved when it was made and keep that language.
-class WorkspaceRepositoryError : public Error {
-public:
+// The cases of WorkspaceRepositoryError.
+struct WorkspaceRepositoryErrorCases {
     struct ReadFailed {
         QString location; // the catalog file's full path
         WorkspaceRepositoryFailureDetail detail;
@@ -98,16 +93,18 @@ public:
                               MigrationAlreadyActive, MigrationNotFound, MigrationVersionConflict,
                               MigrationNotActive, MigrationNeedsVerification, StaleMigrationProgress, SaveFailed,
                               RevisionOverflow>;
+};
 
+// Every failure of the Scene repository. The description is looked up each time it is
+// read, in the language in effect then; the texts a case carries (`reason`, a failure
+// detail's description) were resolved when it was made and keep that language.
+class WorkspaceRepositoryError : public CaseError<WorkspaceRepositoryErrorCases> {
+public:
     // The schema version this program reads and writes.
     static constexpr long long supportedSchemaVersion = 2;
 
     // One of the sixteen cases, built in place.
-    template <class Alternative>
-        requires VariantAlternative<Alternative, Case>
-    explicit WorkspaceRepositoryError(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
-    {
-    }
+    using CaseError::CaseError;
 
     static WorkspaceRepositoryError readFailed(QString location, WorkspaceRepositoryFailureDetail detail)
     {
@@ -173,22 +170,10 @@ public:
     }
     static WorkspaceRepositoryError revisionOverflow() { return WorkspaceRepositoryError(RevisionOverflow{}); }
 
-    const Case& cases() const { return case_; }
-
     QString domain() const override;
-    // The case's position in declaration order.
-    long long code() const override;
     // An absent revision of revisionConflict reads as the text of "不存在" in the language in
     // effect when the description is asked for, which is when it is shown.
     L10n::Message localizedDescription() const override;
-
-    friend bool operator==(const WorkspaceRepositoryError& a, const WorkspaceRepositoryError& b)
-    {
-        return a.case_ == b.case_;
-    }
-
-private:
-    Case case_;
 };
 
 } // namespace sorvan
