@@ -6,9 +6,8 @@
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
+#include "repository/WorkspaceRevision.h"
 #include "repository/WorkspaceValidationFailure.h"
-
-#include <limits>
 
 namespace sorvan {
 
@@ -118,9 +117,7 @@ std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() cons
 
 void WorkspaceRepository::persistOnActor(WorkspaceCatalogDocument& document)
 {
-    if (document.catalogRevision == std::numeric_limits<std::uint64_t>::max())
-        throw WorkspaceRepositoryError::revisionOverflow();
-    ++document.catalogRevision;
+    document.catalogRevision = nextRevision(document.catalogRevision);
     WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
     document = commitOnActor(document);
 }

@@ -4,15 +4,13 @@
 
 #include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceRepositoryError.h"
+#include "repository/WorkspaceRevision.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace sorvan {
 
 namespace {
-
-constexpr std::uint64_t largestRevision = std::numeric_limits<std::uint64_t>::max();
 
 // The content of a request: everything but its operation identifier.
 struct Payload {
@@ -119,12 +117,10 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepos
         if (!current)
             throw WorkspaceRepositoryError::workspaceNotFound(request.workspaceID);
         checkExpectedRevision();
-        if (*current == largestRevision)
-            throw WorkspaceRepositoryError::revisionOverflow();
         WorkspaceDefinition definition = update->definition;
-        definition.revision = *current + 1;
+        definition.revision = nextRevision(*current);
+        resulting = definition.revision;
         *found = std::move(definition);
-        resulting = *current + 1;
     } else {
         if (!current)
             throw WorkspaceRepositoryError::workspaceNotFound(request.workspaceID);
@@ -132,10 +128,9 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepos
         workspaces.erase(found);
     }
 
-    if (next.catalogRevision == largestRevision)
-        throw WorkspaceRepositoryError::revisionOverflow();
-    next.completedOperations.push_back(
-        {request.operationID, request.workspaceID, fingerprint, next.catalogRevision + 1, resulting});
+    // The receipt carries the revision of the very commit that makes the change.
+    const std::uint64_t committing = nextRevision(next.catalogRevision);
+    next.completedOperations.push_back({request.operationID, request.workspaceID, fingerprint, committing, resulting});
     persistOnActor(next);
     return {std::move(next), request.workspaceID, resulting, latestDocument_.catalogRevision, true};
 }

@@ -7,17 +7,15 @@
 #include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceMigrationValidation.h"
 #include "repository/WorkspaceRepositoryError.h"
+#include "repository/WorkspaceRevision.h"
 #include "repository/WorkspaceValidationFailure.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 
 namespace sorvan {
 
 namespace {
-
-constexpr std::uint64_t largestRevision = std::numeric_limits<std::uint64_t>::max();
 
 // What a completion commits; its encoding is the completion receipt's fingerprint.
 struct Content {
@@ -270,12 +268,11 @@ WorkspaceMigrationOperation WorkspaceRepository::resumeMigrationOnActor(const QU
     if (!namesSamePlace(target, stored.target) || viewpoint.runtimeSessionID != runtimeSessionID_
         || target.runtimeSessionID != runtimeSessionID_)
         failVerification(operationID, "无法确认仍是原迁移目标，请明确选择位置并创建新操作");
-    if (stored.operationVersion == largestRevision)
-        throw WorkspaceRepositoryError::revisionOverflow();
+    const std::uint64_t version = nextRevision(stored.operationVersion);
 
     WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
-    ++operation.operationVersion;
+    operation.operationVersion = version;
     operation.completionOperationID = QUuid::createUuid();
     operation.target = target;
     operation.status = WorkspaceMigrationStatus::active;
@@ -334,9 +331,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::completeMigrationOnActor(const QU
     scene.location = WorkspaceLocationBinding::bound(stored.target);
     scene.layout = stored.draft.layout;
     scene.placement = stored.draft.placement;
-    if (scene.revision == largestRevision)
-        throw WorkspaceRepositoryError::revisionOverflow();
-    ++scene.revision;
+    scene.revision = nextRevision(scene.revision);
     scene.updatedAt = verifiedAt;
     const std::uint64_t resultingRevision = scene.revision;
 
@@ -351,11 +346,10 @@ WorkspaceRepositoryCommit WorkspaceRepository::completeMigrationOnActor(const QU
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.status = WorkspaceMigrationStatus::completed;
     operation.updatedAt = verifiedAt;
-    if (next.catalogRevision == largestRevision)
-        throw WorkspaceRepositoryError::revisionOverflow();
     // The receipt carries the revision of the very commit that makes the change.
+    const std::uint64_t committing = nextRevision(next.catalogRevision);
     next.completedOperations.push_back(
-        {operation.completionOperationID, workspaceID, fingerprint, next.catalogRevision + 1, resultingRevision});
+        {operation.completionOperationID, workspaceID, fingerprint, committing, resultingRevision});
     persistOnActor(next);
     const std::uint64_t committed = next.catalogRevision;
     return {std::move(next), workspaceID, resultingRevision, committed, true};

@@ -3,8 +3,7 @@
 #include "repository/WorkspaceRepository.h"
 
 #include "repository/WorkspaceRepositoryError.h"
-
-#include <limits>
+#include "repository/WorkspaceRevision.h"
 
 namespace sorvan {
 
@@ -57,14 +56,13 @@ WorkspaceMigrationOperation WorkspaceRepository::replaceMigrationDraftOnActor(co
     pinnedWorkspace(stored.intent.workspaceID, stored.intent.baseWorkspaceRevision);
     if (stored.status == WorkspaceMigrationStatus::completed)
         throw WorkspaceRepositoryError::migrationNotActive(operationID);
-    if (stored.operationVersion == std::numeric_limits<std::uint64_t>::max())
-        throw WorkspaceRepositoryError::revisionOverflow();
+    const std::uint64_t version = nextRevision(stored.operationVersion);
 
     WorkspaceCatalogDocument next = latestDocument_;
     WorkspaceMigrationOperation& operation = next.migrationOperations[index];
     operation.draft = draft;
     // Readings and verifications of the old draft must not complete the new one.
-    ++operation.operationVersion;
+    operation.operationVersion = version;
     operation.completionOperationID = QUuid::createUuid();
     operation.finalVerification.reset();
     operation.updatedAt = date;
