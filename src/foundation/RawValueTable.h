@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <cstddef>
@@ -73,7 +74,7 @@ public:
         return QString::fromLatin1(entries_[static_cast<std::size_t>(index)].rawValue);
     }
 
-    std::optional<Enum> value(const QString& rawValue) const
+    std::optional<Enum> value(QStringView rawValue) const
     {
         for (const RawValueEntry<Enum>& entry : entries_) {
             if (rawValue == QLatin1String(entry.rawValue))

@@ -1,35 +1,39 @@
 #include "localisation/AppLanguage.h"
 
+#include "foundation/RawValueTable.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 
 namespace sorvan {
 
+namespace {
+
+// The codes are stored in the user's preferences.
+constexpr auto codes = rawValueTable<AppLanguage>({
+    {AppLanguage::system, "system"},
+    {AppLanguage::simplifiedChinese, "zh-Hans"},
+    {AppLanguage::traditionalChinese, "zh-Hant"},
+    {AppLanguage::english, "en"},
+    {AppLanguage::japanese, "ja"},
+    {AppLanguage::korean, "ko"},
+    {AppLanguage::german, "de"},
+    {AppLanguage::french, "fr"},
+    {AppLanguage::spanish, "es"},
+    {AppLanguage::brazilianPortuguese, "pt-BR"},
+    {AppLanguage::italian, "it"},
+});
+static_assert(codes.values() == allAppLanguages);
+
+} // namespace
+
 QString code(AppLanguage language)
 {
-    switch (language) {
-    case AppLanguage::system: return QStringLiteral("system");
-    case AppLanguage::simplifiedChinese: return QStringLiteral("zh-Hans");
-    case AppLanguage::traditionalChinese: return QStringLiteral("zh-Hant");
-    case AppLanguage::english: return QStringLiteral("en");
-    case AppLanguage::japanese: return QStringLiteral("ja");
-    case AppLanguage::korean: return QStringLiteral("ko");
-    case AppLanguage::german: return QStringLiteral("de");
-    case AppLanguage::french: return QStringLiteral("fr");
-    case AppLanguage::spanish: return QStringLiteral("es");
-    case AppLanguage::brazilianPortuguese: return QStringLiteral("pt-BR");
-    case AppLanguage::italian: return QStringLiteral("it");
-    }
-    return {};
+    return codes.rawValue(language);
 }
 
 std::optional<AppLanguage> appLanguageFromCode(QStringView text)
 {
-    for (const auto language : allAppLanguages) {
-        if (text == code(language))
-            return language;
-    }
-    return std::nullopt;
+    return codes.value(text);
 }
 
 QString displayName(AppLanguage language, AppLanguage languageInEffect)

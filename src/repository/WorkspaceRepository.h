@@ -166,10 +166,16 @@ private:
     // Synchronous steps of the operations above; each runs on the strand without suspending,
     // from its first check to the end of its commit.
     const WorkspaceDefinition& pinnedWorkspace(const QUuid& id, std::uint64_t expectedRevision) const;
+    // The answer to a request or completion whose receipt is stored: the commit it made when
+    // the receipt has the same Scene and content, reusedOperationID when not; nothing without
+    // a receipt.
+    std::optional<WorkspaceRepositoryCommit> replayedCommit(const QUuid& operationID, const QUuid& workspaceID,
+                                                            const QByteArray& fingerprint) const;
     WorkspaceRepositoryCommit applyOnActor(const WorkspaceRepositoryRequest& request);
     std::size_t activeMigrationIndex(const QUuid& operationID, std::uint64_t expectedVersion) const;
     void ensureNoOtherActiveMigration(const QUuid& workspaceID, const QUuid& operationID) const;
-    void ensureCurrentRuntimeSession(const WorkspaceMigrationOperation& operation) const;
+    // What every write of a run checks first: the operation is active and run by this run.
+    void ensureRunningInThisRun(const WorkspaceMigrationOperation& operation) const;
     // Commits `document`, whose entry at `index` was changed, and returns that entry as stored.
     WorkspaceMigrationOperation commitOperation(WorkspaceCatalogDocument document, std::size_t index);
     WorkspaceMigrationOperation beginMigrationOnActor(const WorkspaceMigrationIntent& intent);

@@ -61,18 +61,27 @@ const WorkspaceDefinition& WorkspaceRepository::pinnedWorkspace(const QUuid& id,
     return *found;
 }
 
+std::optional<WorkspaceRepositoryCommit> WorkspaceRepository::replayedCommit(const QUuid& operationID,
+                                                                             const QUuid& workspaceID,
+                                                                             const QByteArray& fingerprint) const
+{
+    for (const WorkspaceOperationReceipt& receipt : latestDocument_.completedOperations) {
+        if (receipt.operationID != operationID)
+            continue;
+        if (receipt.workspaceID == workspaceID && receipt.requestFingerprint == fingerprint)
+            return WorkspaceRepositoryCommit{latestDocument_, workspaceID, receipt.resultingWorkspaceRevision,
+                                             receipt.catalogRevision, false};
+        throw WorkspaceRepositoryError::reusedOperationID(operationID);
+    }
+    return std::nullopt;
+}
+
 WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepositoryRequest& request)
 {
     const QByteArray fingerprint = requestFingerprint(request);
-
-    for (const WorkspaceOperationReceipt& receipt : latestDocument_.completedOperations) {
-        if (receipt.operationID != request.operationID)
-            continue;
-        if (receipt.workspaceID == request.workspaceID && receipt.requestFingerprint == fingerprint)
-            return {latestDocument_, request.workspaceID, receipt.resultingWorkspaceRevision,
-                    receipt.catalogRevision, false};
-        throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
-    }
+    if (std::optional<WorkspaceRepositoryCommit> replayed =
+            replayedCommit(request.operationID, request.workspaceID, fingerprint))
+        return std::move(*replayed);
     // A migration's identifiers name journal commits; a request must never be mistaken for one.
     for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
         if (operation.intent.operationID == request.operationID

@@ -164,8 +164,10 @@ void WorkspaceRepository::ensureNoOtherActiveMigration(const QUuid& workspaceID,
     }
 }
 
-void WorkspaceRepository::ensureCurrentRuntimeSession(const WorkspaceMigrationOperation& operation) const
+void WorkspaceRepository::ensureRunningInThisRun(const WorkspaceMigrationOperation& operation) const
 {
+    if (operation.status != WorkspaceMigrationStatus::active)
+        throw WorkspaceRepositoryError::migrationNotActive(operation.intent.operationID);
     // Readings of an earlier run say nothing about the windows now.
     if (operation.executionSessionID != runtimeSessionID_ || operation.target.runtimeSessionID != runtimeSessionID_)
         failVerification(operation.intent.operationID, "上次运行的进度不是当前窗口事实，请重新核验");
@@ -211,7 +213,7 @@ WorkspaceMigrationOperation WorkspaceRepository::beginMigrationOnActor(const Wor
     operation.executionSessionID = intent.initialViewpoint.runtimeSessionID;
     operation.viewpointBefore = intent.initialViewpoint;
     operation.updatedAt = intent.createdAt;
-    ensureCurrentRuntimeSession(operation);
+    ensureRunningInThisRun(operation);
 
     WorkspaceCatalogDocument next = latest;
     next.migrationOperations.push_back(std::move(operation));
@@ -225,9 +227,7 @@ WorkspaceRepository::recordMigrationProgressOnActor(const QUuid& operationID,
 {
     const std::size_t index = activeMigrationIndex(operationID, progress.operationVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
-    if (stored.status != WorkspaceMigrationStatus::active)
-        throw WorkspaceRepositoryError::migrationNotActive(stored.intent.operationID);
-    ensureCurrentRuntimeSession(stored);
+    ensureRunningInThisRun(stored);
     const std::vector<QUuid> members = stored.intent.memberIDs();
     if (std::find(members.begin(), members.end(), progress.memberID) == members.end() || progress.sequence < 1
         || progress.runtimeSessionID != runtimeSessionID_)
@@ -289,9 +289,7 @@ WorkspaceRepository::recordMigrationVerificationOnActor(const QUuid& operationID
 {
     const std::size_t index = activeMigrationIndex(operationID, verification.operationVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
-    if (stored.status != WorkspaceMigrationStatus::active)
-        throw WorkspaceRepositoryError::migrationNotActive(stored.intent.operationID);
-    ensureCurrentRuntimeSession(stored);
+    ensureRunningInThisRun(stored);
     pinnedWorkspace(stored.intent.workspaceID, stored.intent.baseWorkspaceRevision);
     WorkspaceMigrationValidation::validateVerification(verification, stored, false);
 
@@ -309,18 +307,10 @@ WorkspaceRepositoryCommit WorkspaceRepository::completeMigrationOnActor(const QU
     const std::size_t index = activeMigrationIndex(operationID, expectedVersion);
     const WorkspaceMigrationOperation& stored = latestDocument_.migrationOperations[index];
     const QByteArray fingerprint = contentFingerprint(Content{stored});
-
-    for (const WorkspaceOperationReceipt& receipt : latestDocument_.completedOperations) {
-        if (receipt.operationID != stored.completionOperationID)
-            continue;
-        if (receipt.workspaceID == stored.intent.workspaceID && receipt.requestFingerprint == fingerprint)
-            return {latestDocument_, receipt.workspaceID, receipt.resultingWorkspaceRevision, receipt.catalogRevision,
-                    false};
-        throw WorkspaceRepositoryError::reusedOperationID(stored.completionOperationID);
-    }
-    if (stored.status != WorkspaceMigrationStatus::active)
-        throw WorkspaceRepositoryError::migrationNotActive(stored.intent.operationID);
-    ensureCurrentRuntimeSession(stored);
+    if (std::optional<WorkspaceRepositoryCommit> replayed =
+            replayedCommit(stored.completionOperationID, stored.intent.workspaceID, fingerprint))
+        return std::move(*replayed);
+    ensureRunningInThisRun(stored);
     if (!stored.finalVerification)
         failVerification(operationID, "尚未完成全员位置、布局及视角核验");
     WorkspaceMigrationValidation::validateVerification(*stored.finalVerification, stored, true);
