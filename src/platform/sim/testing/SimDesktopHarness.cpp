@@ -1,20 +1,11 @@
 #include "platform/sim/testing/SimDesktopHarness.h"
 
+#include "platform/sim/SimDesktopAllocation.h"
 #include "platform/sim/testing/SimDesktopBuilder.h"
 
 #include <stdexcept>
 
 namespace sorvan::sim {
-
-namespace {
-
-double overlap(const WorkspaceRect& a, const WorkspaceRect& b)
-{
-    const std::optional<WorkspaceRect> common = a.intersection(b);
-    return common ? common->width() * common->height() : 0;
-}
-
-} // namespace
 
 SimDesktopHarness::SimDesktopHarness(SimDesktopSetup setup)
     : sim_(SimWindowSystem::over(SimDesktop::create(std::move(setup))))
@@ -40,23 +31,14 @@ SimProcess SimDesktopHarness::launchApp(const QString& bundleIdentifier)
 
 SimWindow SimDesktopHarness::openWindow(const SimProcess& app, const WorkspaceRect& frame)
 {
-    const SimDesktopSetup desktopNow = desktop().snapshot();
-    const SimDisplay* best = nullptr;
-    double bestArea = 0;
-    for (const SimDisplay& display : desktopNow.displays) {
-        const double area = overlap(display.frame, frame);
-        if (area > bestArea) {
-            best = &display;
-            bestArea = area;
-        }
-    }
-    if (!best || best->currentSpace == 0) {
+    const std::optional<std::uint64_t> space = currentSpaceUnder(desktop().snapshot(), frame);
+    if (!space) {
         throw std::invalid_argument("openWindow: the frame lies on no display with a current Space");
     }
     SimWindow window;
     window.ownerPID = app.pid;
     window.bounds = frame;
-    window.spaces = {best->currentSpace};
+    window.spaces = {*space};
     window.title = app.name;
     return desktop().openWindow(window);
 }
@@ -78,6 +60,11 @@ platform::AccessibilityElement SimDesktopHarness::windowElement(const SimWindow&
 void SimDesktopHarness::passBlockedTimeOn(VirtualClock& clock)
 {
     desktop().setBlocking([&clock](std::chrono::nanoseconds duration) { clock.advanceTo(clock.elapsed() + duration); });
+}
+
+void SimDesktopHarness::useClock(VirtualClock& clock)
+{
+    desktop().setClock([&clock] { return clock.elapsed(); }, [&clock] { return clock.now(); });
 }
 
 void SimDesktopTest::SetUp()

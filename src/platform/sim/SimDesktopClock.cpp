@@ -1,0 +1,154 @@
+#include "platform/sim/SimDesktopClock.h"
+
+#include "platform/sim/SimAccessibilityModel.h"
+#include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sorvan::sim {
+
+namespace {
+
+using Nanoseconds = std::chrono::nanoseconds;
+
+// One change whose moment has come, and how it lands.
+struct DueChange {
+    Nanoseconds at;
+    std::function<void(SimDesktopState&)> land;
+};
+
+SimWindow* findWindow(SimDesktopState& state, std::uint32_t number)
+{
+    auto& windows = state.desktop.windows;
+    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
+    return it == windows.end() ? nullptr : &*it;
+}
+
+SimProcess* findProcess(SimDesktopState& state, std::int32_t pid)
+{
+    auto& processes = state.desktop.processes;
+    const auto it = std::find_if(processes.begin(), processes.end(), [&](const SimProcess& p) { return p.pid == pid; });
+    return it == processes.end() ? nullptr : &*it;
+}
+
+bool isDue(const std::optional<Nanoseconds>& dueAt, Nanoseconds now)
+{
+    return dueAt && *dueAt <= now;
+}
+
+void collectFrameWrites(SimDesktopState& state, Nanoseconds now, std::vector<DueChange>& due)
+{
+    for (auto& [number, writes] : state.accessibility.pendingWrites) {
+        const std::uint32_t window = number;
+        if (writes.position && isDue(writes.position->dueAt, now)) {
+            due.push_back({*writes.position->dueAt, [window](SimDesktopState& s) {
+                               auto& write = s.accessibility.pendingWrites[window].position;
+                               if (SimWindow* found = findWindow(s, window)) {
+                                   found->bounds.origin = *write->origin;
+                               }
+                               write.reset();
+                           }});
+        }
+        if (writes.size && isDue(writes.size->dueAt, now)) {
+            due.push_back({*writes.size->dueAt, [window](SimDesktopState& s) {
+                               auto& write = s.accessibility.pendingWrites[window].size;
+                               if (SimWindow* found = findWindow(s, window)) {
+                                   const WorkspacePoint shift = s.accessibility.frames[window].originShiftOnResize;
+                                   found->bounds.size = *write->size;
+                                   found->bounds.origin = {found->bounds.origin.x + shift.x,
+                                                           found->bounds.origin.y + shift.y};
+                               }
+                               write.reset();
+                           }});
+        }
+    }
+}
+
+void collectFlags(SimDesktopState& state, Nanoseconds now, std::vector<DueChange>& due)
+{
+    for (const auto& [number, flag] : state.presentation.minimize) {
+        if (isDue(flag.dueAt, now)) {
+            due.push_back({*flag.dueAt, [window = number, value = flag.value](SimDesktopState& s) {
+                               if (SimWindow* found = findWindow(s, window)) {
+                                   SimAccessibilityModel::setMinimized(*found, value);
+                               }
+                               s.presentation.minimize.erase(window);
+                           }});
+        }
+    }
+    for (const auto& [pid, flag] : state.presentation.hide) {
+        if (isDue(flag.dueAt, now)) {
+            due.push_back({*flag.dueAt, [app = pid, value = flag.value](SimDesktopState& s) {
+                               if (SimProcess* found = findProcess(s, app)) {
+                                   SimAccessibilityModel::setHidden(s, *found, value);
+                               }
+                               s.presentation.hide.erase(app);
+                           }});
+        }
+    }
+    const auto& activation = state.presentation.activation;
+    if (activation && isDue(activation->dueAt, now)) {
+        due.push_back({*activation->dueAt, [](SimDesktopState& s) {
+                           s.desktop.frontmostPID = s.presentation.activation->pid;
+                           s.presentation.activation.reset();
+                       }});
+    }
+}
+
+} // namespace
+
+Nanoseconds simNow(const SimDesktopState& state)
+{
+    return state.clock.now ? state.clock.now() : Nanoseconds::zero();
+}
+
+QDateTime simDate(const SimDesktopState& state)
+{
+    return state.clock.date ? state.clock.date() : QDateTime::fromSecsSinceEpoch(1'797'000'000, Qt::UTC);
+}
+
+Nanoseconds momentAfter(Nanoseconds from, Nanoseconds delay)
+{
+    if (delay <= Nanoseconds::zero()) {
+        return from;
+    }
+    // from + delay overflows only for a positive `from`.
+    return from > Nanoseconds::zero() && delay > Nanoseconds::max() - from ? Nanoseconds::max() : from + delay;
+}
+
+std::optional<Nanoseconds> dueAt(const SimDesktopState& state, const SimWriteTiming& timing)
+{
+    if (timing.kind != SimWriteTiming::Kind::afterTime) {
+        return std::nullopt;
+    }
+    return momentAfter(simNow(state), timing.delay);
+}
+
+void settleDueChanges(SimDesktopState& state)
+{
+    const Nanoseconds now = simNow(state);
+    std::vector<DueChange> due;
+    collectFrameWrites(state, now, due);
+    collectFlags(state, now, due);
+    // Earliest first (ties in the order collected), so that a lagging window server sees each
+    // frame change at its moment.
+    std::vector<std::size_t> order(due.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return due[a].at != due[b].at ? due[a].at < due[b].at : a < b;
+    });
+    for (const std::size_t i : order) {
+        due[i].land(state);
+        noteFrameChanges(state, due[i].at);
+    }
+}
+
+void SimDesktop::setClock(std::function<Nanoseconds()> now, std::function<QDateTime()> date)
+{
+    change([&](SimDesktopState& state) { state.clock = SimDesktopClock{std::move(now), std::move(date)}; });
+}
+
+} // namespace sorvan::sim
