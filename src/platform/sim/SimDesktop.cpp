@@ -51,7 +51,7 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 }
 
 SimDesktop::SimDesktop(SimDesktopSetup setup)
-    : state_{std::move(setup), {}, {}, {}, {}, {}, {}}
+    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}}
 {
 }
 

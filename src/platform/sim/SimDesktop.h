@@ -5,6 +5,7 @@
 #include "platform/sim/SimDesktopClock.h"
 #include "platform/sim/SimDesktopSetup.h"
 #include "platform/sim/SimLaggingFrame.h"
+#include "platform/sim/SimLaunchState.h"
 #include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimPresentationScript.h"
 #include "platform/sim/SimScript.h"
@@ -33,6 +34,7 @@ struct SimDesktopState {
     SimPresentationState presentation;
     SimDesktopClock clock;
     std::map<std::uint32_t, SimLaggingFrame> laggingFrames;  // by window
+    SimLaunchState launches;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -124,12 +126,17 @@ public:
     // Whether a close press left the window showing a save sheet.
     bool showsSaveSheet(std::uint32_t number) const;
     // The clock that changes scripted to show after some time are measured against, and the
-    // dates it stands at (SimDesktopClock.cpp). Without one, time
+    // dates of applications launched from now on (SimDesktopClock.cpp). Without one, time
     // stands still. The functions are called under the model's lock and must not call back.
     void setClock(std::function<std::chrono::nanoseconds()> now, std::function<QDateTime()> date);
     // From now on, after each change of the window's frame the window server lists the frame
     // from before the change for `lag` (0: it follows at once), as while the system animates.
     void setWindowServerLag(std::uint32_t number, std::chrono::nanoseconds lag);
+    // Installs an application, or replaces the one installed under its bundle identifier
+    // (SimDesktopLaunches.cpp). Opening it is the system workspace's.
+    void installApplication(SimInstalledApplication application);
+    // The requests to open an application, in order.
+    std::vector<SimOpenRequest> openRequests() const;
     // What a blocking call does with the time it would block (a scripted hang): the program
     // waits it out, tests let a virtual clock jump. Without one, no time passes.
     void setBlocking(std::function<void(std::chrono::nanoseconds)> block);

@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopAllocation.h"
 
 #include <algorithm>
 #include <utility>
@@ -96,6 +97,40 @@ void collectFlags(SimDesktopState& state, Nanoseconds now, std::vector<DueChange
     }
 }
 
+// A window an application shows late opens in front of every other window, unless its
+// application has quit meanwhile.
+void openScheduledWindow(SimDesktopState& state, SimWindow window)
+{
+    if (!findProcess(state, window.ownerPID)) {
+        return;
+    }
+    if (window.number == 0) {
+        window.number = nextWindowNumber(state.desktop);
+    }
+    if (window.accessibilityElementID == 0) {
+        window.accessibilityElementID = nextElementID(state.desktop, window.ownerPID);
+    }
+    if (window.spaces.empty()) {
+        if (const std::optional<std::uint64_t> space = currentSpaceUnder(state.desktop, window.bounds)) {
+            window.spaces = {*space};
+        }
+    }
+    state.desktop.windows.insert(state.desktop.windows.begin(), std::move(window));
+}
+
+void collectWindows(SimDesktopState& state, Nanoseconds now, std::vector<DueChange>& due)
+{
+    auto& scheduled = state.launches.scheduledWindows;
+    for (auto it = scheduled.begin(); it != scheduled.end();) {
+        if (it->dueAt <= now) {
+            due.push_back({it->dueAt, [window = it->window](SimDesktopState& s) { openScheduledWindow(s, window); }});
+            it = scheduled.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 } // namespace
 
 Nanoseconds simNow(const SimDesktopState& state)
@@ -131,6 +166,7 @@ void settleDueChanges(SimDesktopState& state)
     std::vector<DueChange> due;
     collectFrameWrites(state, now, due);
     collectFlags(state, now, due);
+    collectWindows(state, now, due);
     // Earliest first (ties in the order collected), so that a lagging window server sees each
     // frame change at its moment.
     std::vector<std::size_t> order(due.size());

@@ -16,7 +16,7 @@ struct SimWriteTiming;
 // at zero and a change scripted to show after some time never does.
 struct SimDesktopClock {
     std::function<std::chrono::nanoseconds()> now;  // monotonic
-    std::function<QDateTime()> date;                // the wall-clock date
+    std::function<QDateTime()> date;                // the wall-clock date, for launch dates
 };
 
 // The moment the desktop stands at.
@@ -31,7 +31,7 @@ std::chrono::nanoseconds momentAfter(std::chrono::nanoseconds from, std::chrono:
 std::optional<std::chrono::nanoseconds> dueAt(const SimDesktopState& state, const SimWriteTiming& timing);
 
 // Lands every change whose moment has come, earliest first: frame writes, flag changes and
-// activations scripted to show after some time.
+// activations scripted to show after some time, and windows that applications open late.
 // Runs before the model answers anything, so a late change shows to every reader alike,
 // however often or seldom it reads.
 void settleDueChanges(SimDesktopState& state);

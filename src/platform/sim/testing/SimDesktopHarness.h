@@ -39,7 +39,8 @@ public:
     // Calls that block (a scripted hang) make the clock jump by the time they would block,
     // so budgets measured on it see the wait. The clock must outlive the desktop's use.
     void passBlockedTimeOn(VirtualClock& clock);
-    // Changes scripted to show after some time wait for this clock. The clock must outlive the desktop's use.
+    // Changes scripted to show after some time wait for this clock, and applications launched
+    // from now on carry its date. The clock must outlive the desktop's use.
     void useClock(VirtualClock& clock);
 
 private:
