@@ -53,6 +53,7 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 SimDesktop::SimDesktop(SimDesktopSetup setup)
     : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}}
 {
+    installBehaviours(state_);
 }
 
 SimDesktopSetup SimDesktop::snapshot() const

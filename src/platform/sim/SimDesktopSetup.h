@@ -2,6 +2,7 @@
 
 #include "foundation/Geometry.h"
 #include "platform/SystemWorkspace.h"
+#include "platform/sim/SimDesktopBehaviours.h"
 
 #include <QDateTime>
 #include <QString>
@@ -128,6 +129,9 @@ struct SimDesktopSetup {
     std::int32_t frontmostPID = 0;  // 0: no application is frontmost
     bool accessibilityTrusted = true;
     std::vector<SimInstalledApplication> installedApplications;
+    // How the applications and windows behave from the start. The model moves them into its
+    // scripts when it is made, so a snapshot of a running desktop holds none.
+    SimDesktopBehaviours behaviours;
 
     friend bool operator==(const SimDesktopSetup&, const SimDesktopSetup&) = default;
 };

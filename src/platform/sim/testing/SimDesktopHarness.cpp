@@ -1,14 +1,35 @@
 #include "platform/sim/testing/SimDesktopHarness.h"
 
 #include "platform/sim/SimDesktopAllocation.h"
+#include "platform/sim/SimSetupProblem.h"
 #include "platform/sim/testing/SimDesktopBuilder.h"
+
+#include <QStringList>
 
 #include <stdexcept>
 
 namespace sorvan::sim {
 
+namespace {
+
+// A desktop built in code is held to what a fixture file must satisfy.
+SimDesktopSetup consistent(SimDesktopSetup setup)
+{
+    const std::vector<SimSetupProblem> problems = setupProblems(setup);
+    if (!problems.empty()) {
+        QStringList texts;
+        for (const SimSetupProblem& problem : problems) {
+            texts << QStringLiteral("windows[%1].%2: %3").arg(problem.window).arg(problem.field, problem.description);
+        }
+        throw std::invalid_argument("inconsistent desktop: " + texts.join(QStringLiteral("; ")).toStdString());
+    }
+    return setup;
+}
+
+} // namespace
+
 SimDesktopHarness::SimDesktopHarness(SimDesktopSetup setup)
-    : sim_(SimWindowSystem::over(SimDesktop::create(std::move(setup))))
+    : sim_(SimWindowSystem::over(SimDesktop::create(consistent(std::move(setup)))))
 {
 }
 

@@ -16,6 +16,7 @@ namespace sorvan::sim {
 // that tests use to set a scene up. Helpers return what they made, or throw with a message.
 class SimDesktopHarness {
 public:
+    // Throws std::invalid_argument naming every inconsistency of the setup (setupProblems).
     explicit SimDesktopHarness(SimDesktopSetup setup);
 
     // Two side-by-side displays: display 1 (1440 x 900, menu bar 25 pt, the primary) with
