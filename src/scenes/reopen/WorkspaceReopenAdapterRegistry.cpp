@@ -1,11 +1,16 @@
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 
+#include "foundation/Gate.h"
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
 
 #include <QUrl>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
 
 namespace sorvan {
 
@@ -22,7 +27,51 @@ const QString kFinderStrategy = QStringLiteral("finder-location-url-and-new-wind
     throw WorkspaceLifecycleError::recoveryUnsupported(L10n::text(reason));
 }
 
+// Where the system's completion meets the waiting launch; the completion may come from any
+// thread, before or after the wait begins.
+struct OpenCompletion {
+    Gate done;
+    std::exception_ptr error;
+};
+
 } // namespace
+
+// A copy of the registry: the one asked to launch is a value that may be gone before the
+// task runs.
+Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry registry, ReopenDescriptor descriptor)
+{
+    registry.validate(descriptor);
+    const std::shared_ptr<platform::SystemWorkspace> workspace = registry.workspace_;
+    if (!workspace) {
+        throw std::logic_error("a reopen adapter registry made for validation only cannot launch applications");
+    }
+    const QString bundleIdentifier = descriptor.applicationBundleIdentifier;
+    const std::optional<QUrl> url = workspace->urlForApplication(bundleIdentifier);
+    if (!url) {
+        throw WorkspaceLifecycleError::unavailable(
+            L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
+    }
+    auto completion = std::make_shared<OpenCompletion>();
+    workspace->openApplication(*url, platform::OpenConfiguration{false},
+                               [completion](std::optional<platform::RunningApplication>, std::exception_ptr error) {
+                                   completion->error = std::move(error);
+                                   completion->done.open();
+                               });
+    co_await completion->done.wait();
+    if (completion->error) {
+        std::rethrow_exception(completion->error);
+    }
+}
+
+WorkspaceReopenAdapterRegistry::WorkspaceReopenAdapterRegistry(std::shared_ptr<platform::SystemWorkspace> workspace)
+    : workspace_(std::move(workspace))
+{
+}
+
+Task<void> WorkspaceReopenAdapterRegistry::launchApplication(ReopenDescriptor descriptor) const
+{
+    return launch(*this, std::move(descriptor));
+}
 
 void WorkspaceReopenAdapterRegistry::validate(const ReopenDescriptor& descriptor) const
 {
