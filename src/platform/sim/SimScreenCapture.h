@@ -35,7 +35,8 @@ struct SimCaptureRequest {
 // Thread-safe.
 class SimScreenCapture final : public platform::ScreenCapture {
 public:
-    // The clock must outlive every delivery still waiting.
+    // deliveries: a serial executor (a strand, or a loop run by one thread). The clock must
+    // outlive every delivery still waiting.
     SimScreenCapture(std::shared_ptr<SimDesktop> desktop, Executor deliveries, Clock& clock,
                      std::shared_ptr<const SimFramePainter> painter);
 
