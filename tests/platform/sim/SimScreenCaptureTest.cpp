@@ -241,8 +241,9 @@ TEST_P(SimScreenCaptureFailure, FailsWithTheServicesError)
     ASSERT_TRUE(content && image);
     EXPECT_EQ(errorCode(*content), GetParam().listError);
     EXPECT_EQ(errorCode(*image), GetParam().captureError);
-    if (const auto* error = std::get_if<ErrorObject>(&*image); error && *errorCode(*image) < 0)
+    if (const auto* error = std::get_if<ErrorObject>(&*image); error && *errorCode(*image) < 0) {
         EXPECT_EQ(error->domain(), StreamError::domain);
+    }
 }
 
 const FailureCase failureCases[] = {
