@@ -34,8 +34,9 @@ void expectKeyPair(const KeyPair<Key>& c)
 {
     EXPECT_EQ(c.a == c.b, c.equal);
     EXPECT_EQ(c.b == c.a, c.equal);
-    if (c.equal)
+    if (c.equal) {
         EXPECT_EQ(hashValue(c.a), hashValue(c.b));
+    }
 }
 
 const LiveProcessIdentity undatedEditor{QStringLiteral("com.example.editor"), 101, std::nullopt};

@@ -88,8 +88,9 @@ TEST_P(Reconcile, DropsTheWindowsAndApplicationSourceEntriesOfEndedProcessesOnly
     }
     // The file manager's own source keeps its state: only application sources are dropped.
     EXPECT_EQ(tables.sourceStates().at(WindowCatalogSourceID::finder()), before.sourceStates().at(WindowCatalogSourceID::finder()));
-    if (c.survivors.size() == 4)
+    if (c.survivors.size() == 4) {
         EXPECT_TRUE(tables == before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, Reconcile, ::testing::ValuesIn(reconcileCases),

@@ -82,8 +82,9 @@ TEST_P(UpdateBounds, StoresTheStandardisedRectangleOfTheNamedWindowOnly)
     EXPECT_EQ(*updated, expected);
     EXPECT_EQ(tables.window(updated->id), expected);
     for (const auto& [id, window] : before.windowsByID()) {
-        if (id != updated->id)
+        if (id != updated->id) {
             EXPECT_EQ(tables.window(id), window);
+        }
     }
 }
 

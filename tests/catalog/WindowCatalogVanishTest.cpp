@@ -164,12 +164,13 @@ TEST_P(ConfirmedDisappearance, RemovesOnlyAnInvalidElementWithItsWindowNumber)
     read.confirmedDisappearances = {disappearance(editor(), 1, c.number, c.axError)};
     take(sourceOf(editor()), read);
 
-    if (c.removes)
+    if (c.removes) {
         expectRemoved();
-    else if (c.readShowsItAgain)
+    } else if (c.readShowsItAgain) {
         EXPECT_EQ(tables.window(gone), original);
-    else
+    } else {
         expectStale();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, ConfirmedDisappearance, ::testing::ValuesIn(disappearanceCases),
