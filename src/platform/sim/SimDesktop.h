@@ -3,6 +3,7 @@
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopSetup.h"
+#include "platform/sim/SimFileManagerState.h"
 #include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimPresentationScript.h"
 #include "platform/sim/SimScript.h"
@@ -28,6 +29,7 @@ struct SimDesktopState {
     std::vector<SimPendingSpaceMove> pendingSpaceMoves;
     SimAccessibilityState accessibility;
     SimPresentationState presentation;
+    SimFileManagerState fileManager;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -147,6 +149,9 @@ public:
     }
 
 private:
+    // The file manager's scripts change the model as the other scripts do.
+    friend class SimFileManager;
+
     explicit SimDesktop(SimDesktopSetup setup);
 
     template <typename Change>
