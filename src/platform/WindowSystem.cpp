@@ -1,5 +1,6 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/AppleEventError.h"
 #include "platform/ErrorObject.h"
 #include "platform/LinuxDynamicLoader.h"
 
@@ -120,6 +121,29 @@ public:
     }
 };
 
+class NoApplicationToSendTo final : public AppleEventSending {
+public:
+    Result send(const AppleEventDescriptor&, std::uint32_t, std::chrono::nanoseconds) override
+    {
+        return appleEventError(AppleEventErrorCode::processNotFound);
+    }
+};
+
+class NoScriptableApplication final : public ScriptingBridge {
+public:
+    std::shared_ptr<ScriptingApplication> application(const QString&) override { return nullptr; }
+};
+
+class NoBundles final : public ApplicationBundles {
+public:
+    std::shared_ptr<const ApplicationBundle> bundle(const QString&) const override { return nullptr; }
+};
+
+class NoDefaultsSuites final : public UserDefaultsSuites {
+public:
+    std::shared_ptr<const UserDefaults> suite(const QString&) const override { return nullptr; }
+};
+
 } // namespace
 
 WindowSystem WindowSystem::withoutWindowServer()
@@ -128,7 +152,11 @@ WindowSystem WindowSystem::withoutWindowServer()
                         std::make_shared<NoDisplays>(), std::make_shared<NoScreens>(),
                         std::make_shared<HostProcessInformation>(), std::make_shared<NoLoadedImages>(),
                         std::make_shared<NoObjectRuntime>(), std::make_shared<UntrustedAccessibility>(),
-                        std::make_shared<EmptyWorkspace>()};
+                        std::make_shared<EmptyWorkspace>(),
+                        std::make_shared<NoApplicationToSendTo>(),
+                        std::make_shared<NoScriptableApplication>(),
+                        std::make_shared<NoBundles>(),
+                        std::make_shared<NoDefaultsSuites>()};
 }
 
 } // namespace sorvan::platform

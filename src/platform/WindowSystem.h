@@ -1,13 +1,17 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/AppleEventSending.h"
+#include "platform/ApplicationBundle.h"
 #include "platform/DisplayServices.h"
 #include "platform/DynamicLoader.h"
 #include "platform/LoadedImageList.h"
 #include "platform/ObjectRuntime.h"
 #include "platform/ProcessInformation.h"
 #include "platform/ScreenList.h"
+#include "platform/ScriptingBridge.h"
 #include "platform/SystemWorkspace.h"
+#include "platform/UserDefaultsSuites.h"
 #include "platform/WindowList.h"
 
 #include <memory>
@@ -27,9 +31,14 @@ struct WindowSystem {
     std::shared_ptr<ObjectRuntime> objectRuntime;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<SystemWorkspace> workspace;
+    // Other applications: events to them, their scripting objects, their bundles and defaults.
+    std::shared_ptr<AppleEventSending> appleEvents;
+    std::shared_ptr<ScriptingBridge> scripting;
+    std::shared_ptr<ApplicationBundles> bundles;
+    std::shared_ptr<UserDefaultsSuites> defaultsSuites;
 
-    // The facilities of a system without a window server: no accessibility trust and no
-    // running application.
+    // The facilities of a system without a window server: no accessibility trust, no
+    // running application and no other application's bundle.
     static WindowSystem withoutWindowServer();
 };
 

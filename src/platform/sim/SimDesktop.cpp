@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimAccessibilityElement.h"
 #include "platform/sim/SimDesktopAllocation.h"
+#include "platform/sim/SimFileManagerModel.h"
 
 #include <QUuid>
 
@@ -51,7 +52,7 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 }
 
 SimDesktop::SimDesktop(SimDesktopSetup setup)
-    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}}
+    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}, {}}
 {
     installBehaviours(state_);
 }
@@ -191,6 +192,7 @@ void SimDesktop::terminateProcess(std::int32_t pid)
         }
         std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.ownerPID == pid; });
         dropPendingSpaceMovesOfClosedWindows(state);
+        dropFileManagerWindowsOfClosedWindows(state);
     });
 }
 
@@ -215,6 +217,7 @@ void SimDesktop::closeWindow(std::uint32_t number)
             unknown("window", number);
         }
         dropPendingSpaceMovesOfClosedWindows(state);
+        state.fileManager.windows.erase(number);
         state.accessibility.pendingCloses.erase(number);
         state.accessibility.saveSheets.erase(number);
     });

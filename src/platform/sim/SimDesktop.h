@@ -4,6 +4,7 @@
 #include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopClock.h"
 #include "platform/sim/SimDesktopSetup.h"
+#include "platform/sim/SimFileManagerState.h"
 #include "platform/sim/SimLaggingFrame.h"
 #include "platform/sim/SimLaunchState.h"
 #include "platform/sim/SimPendingSpaceMove.h"
@@ -35,6 +36,7 @@ struct SimDesktopState {
     SimDesktopClock clock;
     std::map<std::uint32_t, SimLaggingFrame> laggingFrames;  // by window
     SimLaunchState launches;
+    SimFileManagerState fileManager;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -171,6 +173,9 @@ public:
     }
 
 private:
+    // The file manager's scripts change the model as the other scripts do.
+    friend class SimFileManager;
+
     explicit SimDesktop(SimDesktopSetup setup);
 
     // After a change, under the lock: a lagging window server notes the frames it changed.

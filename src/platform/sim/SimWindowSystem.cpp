@@ -1,15 +1,21 @@
 #include "platform/sim/SimWindowSystem.h"
 
+#include "platform/FinderScripting.h"
 #include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimAppleEvents.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDisplayServices.h"
 #include "platform/sim/SimDynamicLoader.h"
+#include "platform/sim/SimFileManager.h"
 #include "platform/sim/SimLoadedImages.h"
 #include "platform/sim/SimObjectRuntime.h"
 #include "platform/sim/SimProcessInformation.h"
 #include "platform/sim/SimScreenList.h"
+#include "platform/sim/SimScriptingBridge.h"
 #include "platform/sim/SimSpaceBridge.h"
 #include "platform/sim/SimSystemWorkspace.h"
+#include "platform/sim/SimUserDefaultsSuites.h"
 #include "platform/sim/SimWindowList.h"
 
 namespace sorvan::sim {
@@ -29,9 +35,20 @@ SimWindowSystem SimWindowSystem::over(std::shared_ptr<SimDesktop> desktop)
                                   images,
                                   runtime,
                                   std::make_shared<SimAccessibility>(desktop),
-                                  std::make_shared<SimSystemWorkspace>(desktop)};
-    return SimWindowSystem{std::move(desktop), std::move(loader), std::move(images), std::move(runtime),
-                           std::move(bridge), std::move(system)};
+                                  std::make_shared<SimSystemWorkspace>(desktop),
+                                  std::make_shared<SimAppleEvents>(desktop),
+                                  std::make_shared<SimScriptingBridge>(desktop),
+                                  nullptr,
+                                  nullptr};
+    auto bundles = std::make_shared<SimApplicationBundles>();
+    bundles->install(platform::FinderScripting::bundlePath, SimApplicationBundles::fileManagerBundle());
+    auto defaultsSuites = std::make_shared<SimUserDefaultsSuites>();
+    system.bundles = bundles;
+    system.defaultsSuites = defaultsSuites;
+    auto fileManager = std::make_shared<SimFileManager>(desktop);
+    return SimWindowSystem{std::move(desktop),      std::move(loader),     std::move(images),
+                           std::move(runtime),      std::move(bridge),     std::move(fileManager),
+                           std::move(bundles),      std::move(defaultsSuites), std::move(system)};
 }
 
 } // namespace sorvan::sim

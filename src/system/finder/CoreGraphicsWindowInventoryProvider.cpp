@@ -83,7 +83,7 @@ CoreGraphicsWindowInventoryProvider::CoreGraphicsWindowInventoryProvider(const E
 
 Task<WindowServerInventoryResult> CoreGraphicsWindowInventoryProvider::loadInventory()
 {
-    return onActor([this] { return loadInventoryOnActor(); });
+    return onActor([self = shared_from_this()] { return self->loadInventoryOnActor(); });
 }
 
 WindowServerInventoryResult CoreGraphicsWindowInventoryProvider::loadInventoryOnActor() const

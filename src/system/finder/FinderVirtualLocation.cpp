@@ -1,27 +1,28 @@
 #include "system/finder/FinderVirtualLocation.h"
 
+#include "foundation/RawValueTable.h"
+
 namespace sorvan {
+
+namespace {
+
+constexpr auto rawValues = rawValueTable<FinderVirtualLocation>({
+    {FinderVirtualLocation::recents, "recents"},
+    {FinderVirtualLocation::shared, "shared"},
+    {FinderVirtualLocation::airDrop, "airDrop"},
+});
+static_assert(rawValues.values() == allFinderVirtualLocations);
+
+} // namespace
 
 QString rawValue(FinderVirtualLocation location)
 {
-    switch (location) {
-    case FinderVirtualLocation::recents:
-        return QStringLiteral("recents");
-    case FinderVirtualLocation::shared:
-        return QStringLiteral("shared");
-    case FinderVirtualLocation::airDrop:
-        return QStringLiteral("airDrop");
-    }
-    return {};
+    return rawValues.rawValue(location);
 }
 
 std::optional<FinderVirtualLocation> finderVirtualLocation(const QString& rawValue)
 {
-    for (const FinderVirtualLocation location : allFinderVirtualLocations) {
-        if (sorvan::rawValue(location) == rawValue)
-            return location;
-    }
-    return std::nullopt;
+    return rawValues.value(rawValue);
 }
 
 } // namespace sorvan

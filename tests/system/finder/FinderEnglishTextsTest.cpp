@@ -1,11 +1,13 @@
 #include "localisation/Localization.h"
 #include "platform/ErrorObject.h"
 #include "system/finder/FinderEnumerationFailure.h"
+#include "system/finder/FinderWindowControlFailure.h"
 #include "system/finder/WindowServerInventoryFailure.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace sorvan {
 namespace {
@@ -55,6 +57,85 @@ TEST_F(FinderTextsInEnglish, InventoryFailures)
         EXPECT_FALSE(hasHan(failure.localizedMessage())) << failure.localizedMessage().toStdString();
     EXPECT_EQ(Failure(Failure::FinderProcessAmbiguous{{77, 301}}).localizedMessage(),
               QStringLiteral("Several Finder processes were found, PIDs: 77, 301"));
+}
+
+using Cause = FinderWindowControlFailureCause;
+using Operation = FinderWindowControlOperation;
+
+struct ControlCase {
+    const char* name;
+    FinderWindowControlFailure failure;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ControlFailureInEnglish : public FinderTextsInEnglish, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlFailureInEnglish, HasNoChineseLeft)
+{
+    const QString message = GetParam().failure.localizedMessage();
+    EXPECT_FALSE(hasHan(message)) << message.toStdString();
+}
+
+// Filled in directly: a copy of an error would read the language before the tests put theirs in
+// effect.
+NSErrorSnapshot timedOut()
+{
+    NSErrorSnapshot snapshot;
+    snapshot.domain = QStringLiteral("NSOSStatusErrorDomain");
+    snapshot.code = -1712;
+    snapshot.description = QStringLiteral("AppleEvent timed out.");
+    return snapshot;
+}
+
+// Every cause, and every action's title in a cause that shows it.
+INSTANTIATE_TEST_SUITE_P(
+    Finder, ControlFailureInEnglish,
+    ::testing::Values(
+        ControlCase{"IdentityUnavailable", {7, Operation::open, Cause::IdentityUnavailable{QStringLiteral("not mapped")}}},
+        ControlCase{"FinderProcessChanged", {7, Operation::open, Cause::FinderProcessChanged{1, {2, 3}}}},
+        ControlCase{"SourceWindowAmbiguous", {7, Operation::close, Cause::SourceWindowAmbiguous{2}}},
+        ControlCase{"AppleEvent", {7, Operation::open, Cause::AppleEvent{timedOut()}}},
+        ControlCase{"ActivationRejected", {7, Operation::open, Cause::FinderApplicationActivationRejected{1}}},
+        ControlCase{"Enumeration",
+                    {7, Operation::restore,
+                     Cause::Enumeration{FinderEnumerationFailure(FinderEnumerationStage::readWindowID, std::nullopt,
+                                                                 FinderEnumerationFailureCause::system(timedOut()))}}},
+        ControlCase{"PropertyAppleEvent",
+                    {7, Operation::maximize,
+                     Cause::PropertyAppleEvent{QStringLiteral("bounds"), QStringLiteral("read"), timedOut()}}},
+        ControlCase{"InvalidPropertyValue",
+                    {7, Operation::layout, Cause::InvalidPropertyValue{QStringLiteral("collapsed"), QStringLiteral("1")}}},
+        ControlCase{"PropertyResponseMissing",
+                    {7, Operation::layout, Cause::PropertyResponseMissing{QStringLiteral("bounds"), QStringLiteral("{}")}}},
+        ControlCase{"InvalidWindowBounds", {7, Operation::layout, Cause::InvalidWindowBounds{QStringLiteral("x=0")}}},
+        ControlCase{"BoundsVerificationFailed",
+                    {7, Operation::layout, Cause::BoundsVerificationFailed{{0, 0, 10, 10}, {0, 0, 10, 20}}}},
+        ControlCase{"StateVerificationFailed",
+                    {7, Operation::minimize, Cause::StateVerificationFailed{QStringLiteral("collapsed"), true, false}}},
+        ControlCase{"ActivationVerificationFailed",
+                    {7, Operation::open, Cause::ActivationVerificationFailed{std::nullopt, std::nullopt}}},
+        ControlCase{"SourceWindowMissing", {7, Operation::close, Cause::SourceWindowMissing{}}},
+        ControlCase{"DescriptorCreationFailed", {7, Operation::minimize, Cause::AppleEventDescriptorCreationFailed{}}},
+        ControlCase{"VerificationFailed", {7, Operation::close, Cause::VerificationFailed{}}},
+        ControlCase{"WindowNotResizable", {7, Operation::layout, Cause::WindowNotResizable{}}},
+        ControlCase{"ScreenUnavailable", {7, Operation::layout, Cause::ScreenUnavailable{}}},
+        ControlCase{"RestoreFrameUnavailable", {7, Operation::restoreSize, Cause::RestoreFrameUnavailable{}}},
+        ControlCase{"OperationCancelled", {7, Operation::layout, Cause::OperationCancelled{}}},
+        ControlCase{"RestoreSizeCancelled", {7, Operation::restoreSize, Cause::OperationCancelled{}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FinderTextsInEnglish, ControlFailureReadsInEnglish)
+{
+    EXPECT_EQ(FinderWindowControlFailure(7, Operation::close, Cause::SourceWindowAmbiguous{2}).localizedMessage(),
+              QStringLiteral("Close is not safe: Finder window ID 7 appears 2 times"));
+    EXPECT_EQ(FinderWindowControlFailure(7, Operation::open, Cause::ActivationVerificationFailed{std::nullopt, 77})
+                  .localizedMessage(),
+              QStringLiteral("Finder answered the open request, but the window did not come to the front: front window "
+                             "ID none, front application PID 77"));
 }
 
 } // namespace

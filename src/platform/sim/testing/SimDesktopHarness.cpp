@@ -64,6 +64,16 @@ SimWindow SimDesktopHarness::openWindow(const SimProcess& app, const WorkspaceRe
     return desktop().openWindow(window);
 }
 
+SimWindow SimDesktopHarness::openBrowserWindow(const SimProcess& fileManager, const QString& name,
+                                               const WorkspaceRect& frame, SimFileManagerTarget target)
+{
+    SimProcess named = fileManager;
+    named.name = name;
+    const SimWindow window = openWindow(named, frame);
+    this->fileManager().addBrowserWindow(window.number, std::move(target));
+    return window;
+}
+
 SimSpace SimDesktopHarness::addSpace(std::uint32_t display)
 {
     return desktop().addSpace(display);

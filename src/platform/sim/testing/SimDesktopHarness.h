@@ -1,11 +1,14 @@
 #pragma once
 
 #include "foundation/VirtualClock.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDynamicLoader.h"
+#include "platform/sim/SimFileManager.h"
 #include "platform/sim/SimLoadedImages.h"
 #include "platform/sim/SimObjectRuntime.h"
 #include "platform/sim/SimSpaceBridge.h"
+#include "platform/sim/SimUserDefaultsSuites.h"
 #include "platform/sim/SimWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,9 @@ public:
     SimLoadedImages& loadedImages() { return *sim_.loadedImages; }
     SimObjectRuntime& objectRuntime() { return *sim_.objectRuntime; }
     SimSpaceBridge& spaceBridge() { return *sim_.spaceBridge; }
+    SimFileManager& fileManager() { return *sim_.fileManager; }
+    SimApplicationBundles& bundles() { return *sim_.bundles; }
+    SimUserDefaultsSuites& defaultsSuites() { return *sim_.defaultsSuites; }
     const platform::WindowSystem& system() const { return sim_.system; }
 
     // A running application named after the last part of its bundle identifier.
@@ -35,6 +41,9 @@ public:
     // A window of the application on the current Space of the display it overlaps most.
     SimWindow openWindow(const SimProcess& app, const WorkspaceRect& frame);
     SimSpace addSpace(std::uint32_t display);
+    // A browser window of a file-manager process, named `name`, placed like openWindow.
+    SimWindow openBrowserWindow(const SimProcess& fileManager, const QString& name, const WorkspaceRect& frame,
+                                SimFileManagerTarget target);
     // The accessibility element of a window, as its application would hand it out now.
     platform::AccessibilityElement windowElement(const SimWindow& window);
     // Calls that block (a scripted hang) make the clock jump by the time they would block,
