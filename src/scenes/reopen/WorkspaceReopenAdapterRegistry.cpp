@@ -1,6 +1,6 @@
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 
-#include "foundation/Gate.h"
+#include "foundation/AwaitCompletion.h"
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -27,10 +28,8 @@ const QString kFinderStrategy = QStringLiteral("finder-location-url-and-new-wind
     throw WorkspaceLifecycleError::recoveryUnsupported(L10n::text(reason));
 }
 
-// Where the system's completion meets the waiting launch; the completion may come from any
-// thread, before or after the wait begins.
-struct OpenCompletion {
-    Gate done;
+// How the system's open request ended: nothing, or its error.
+struct OpenOutcome {
     std::exception_ptr error;
 };
 
@@ -51,15 +50,15 @@ Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry
         throw WorkspaceLifecycleError::unavailable(
             L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
     }
-    auto completion = std::make_shared<OpenCompletion>();
-    workspace->openApplication(*url, platform::OpenConfiguration{false},
-                               [completion](std::optional<platform::RunningApplication>, std::exception_ptr error) {
-                                   completion->error = std::move(error);
-                                   completion->done.open();
-                               });
-    co_await completion->done.wait();
-    if (completion->error) {
-        std::rethrow_exception(completion->error);
+    const QUrl location = *url;
+    auto start = [workspace, location](std::function<void(OpenOutcome)> done) {
+        workspace->openApplication(location, platform::OpenConfiguration{false},
+                                   [done = std::move(done)](std::optional<platform::RunningApplication>,
+                                                            std::exception_ptr error) { done({std::move(error)}); });
+    };
+    const OpenOutcome outcome = co_await awaitCompletion<OpenOutcome>(std::move(start));
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
     }
 }
 
