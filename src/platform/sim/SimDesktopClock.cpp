@@ -3,6 +3,7 @@
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopAllocation.h"
+#include "platform/sim/SimFileManagerModel.h"
 
 #include <algorithm>
 #include <utility>
@@ -45,7 +46,8 @@ void collectFrameWrites(SimDesktopState& state, Nanoseconds now, std::vector<Due
         if (writes.position && isDue(writes.position->dueAt, now)) {
             due.push_back({*writes.position->dueAt, [window](SimDesktopState& s) {
                                auto& write = s.accessibility.pendingWrites[window].position;
-                               if (SimWindow* found = findWindow(s, window)) {
+                               SimWindow* found = findWindow(s, window);
+                               if (write && found) {
                                    found->bounds.origin = *write->origin;
                                }
                                write.reset();
@@ -54,7 +56,8 @@ void collectFrameWrites(SimDesktopState& state, Nanoseconds now, std::vector<Due
         if (writes.size && isDue(writes.size->dueAt, now)) {
             due.push_back({*writes.size->dueAt, [window](SimDesktopState& s) {
                                auto& write = s.accessibility.pendingWrites[window].size;
-                               if (SimWindow* found = findWindow(s, window)) {
+                               SimWindow* found = findWindow(s, window);
+                               if (write && found) {
                                    const WorkspacePoint shift = s.accessibility.frames[window].originShiftOnResize;
                                    found->bounds.size = *write->size;
                                    found->bounds.origin = {found->bounds.origin.x + shift.x,
@@ -91,9 +94,61 @@ void collectFlags(SimDesktopState& state, Nanoseconds now, std::vector<DueChange
     const auto& activation = state.presentation.activation;
     if (activation && isDue(activation->dueAt, now)) {
         due.push_back({*activation->dueAt, [](SimDesktopState& s) {
-                           s.desktop.frontmostPID = s.presentation.activation->pid;
-                           s.presentation.activation.reset();
+                           if (s.presentation.activation) {
+                               s.desktop.frontmostPID = s.presentation.activation->pid;
+                               s.presentation.activation.reset();
+                           }
                        }});
+    }
+}
+
+SimFileManagerWindow* fileManagerRecord(SimDesktopState& state, std::uint32_t window)
+{
+    const auto it = state.fileManager.windows.find(window);
+    return it == state.fileManager.windows.end() ? nullptr : &it->second;
+}
+
+// The file manager's own late changes of its browser windows. Each lands only while the file
+// manager still keeps the window's record: a window closed meanwhile has nothing left to show.
+void collectFileManager(SimDesktopState& state, Nanoseconds now, std::vector<DueChange>& due)
+{
+    for (const auto& [number, record] : state.fileManager.windows) {
+        const std::uint32_t window = number;
+        if (record.pendingCollapse && isDue(record.pendingCollapse->dueAt, now)) {
+            due.push_back({*record.pendingCollapse->dueAt, [window](SimDesktopState& s) {
+                               SimFileManagerWindow* pending = fileManagerRecord(s, window);
+                               SimWindow* found = findWindow(s, window);
+                               if (pending && pending->pendingCollapse && found) {
+                                   SimAccessibilityModel::setMinimized(*found, pending->pendingCollapse->value);
+                                   pending->pendingCollapse.reset();
+                               }
+                           }});
+        }
+        if (record.pendingBounds && isDue(record.pendingBounds->dueAt, now)) {
+            due.push_back({*record.pendingBounds->dueAt, [window](SimDesktopState& s) {
+                               SimFileManagerWindow* pending = fileManagerRecord(s, window);
+                               SimWindow* found = findWindow(s, window);
+                               if (pending && pending->pendingBounds && found) {
+                                   found->bounds = pending->pendingBounds->bounds;
+                                   pending->pendingBounds.reset();
+                               }
+                           }});
+        }
+        if (isDue(record.raiseDueAt, now)) {
+            due.push_back({*record.raiseDueAt, [window](SimDesktopState& s) {
+                               if (SimFileManagerWindow* pending = fileManagerRecord(s, window)) {
+                                   pending->raiseDueAt.reset();
+                                   SimFileManagerModel(s).moveToFront(window);
+                               }
+                           }});
+        }
+        if (isDue(record.closeDueAt, now)) {
+            due.push_back({*record.closeDueAt, [window](SimDesktopState& s) {
+                               if (fileManagerRecord(s, window)) {
+                                   SimFileManagerModel(s).remove(window);
+                               }
+                           }});
+        }
     }
 }
 
@@ -166,6 +221,7 @@ void settleDueChanges(SimDesktopState& state)
     std::vector<DueChange> due;
     collectFrameWrites(state, now, due);
     collectFlags(state, now, due);
+    collectFileManager(state, now, due);
     collectWindows(state, now, due);
     // Earliest first (ties in the order collected), so that a lagging window server sees each
     // frame change at its moment.
