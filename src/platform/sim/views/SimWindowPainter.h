@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/sim/SimFramePainter.h"
+
+namespace sorvan::sim {
+
+// Draws a simulated window as a screenshot shows it: its body in its application's colour
+// under a darker title bar that carries its title. Needs a running Qt Gui application (for
+// its fonts); thread-safe.
+class SimWindowPainter final : public SimFramePainter {
+public:
+    platform::ScreenCaptureImage paint(const SimCaptureFrame& frame) const override;
+};
+
+} // namespace sorvan::sim
