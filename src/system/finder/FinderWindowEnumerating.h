@@ -4,6 +4,8 @@
 #include "system/finder/FinderWindowSnapshot.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace sorvan {
@@ -22,5 +24,8 @@ public:
     // the callers see a window that is missing or listed twice.
     virtual Task<std::vector<std::int64_t>> reconcileWindowIDs() = 0;
 };
+
+// Makes a fresh enumerator, as the controls of file-manager windows use one per action.
+using FinderWindowEnumeratorFactory = std::function<std::shared_ptr<FinderWindowEnumerating>()>;
 
 } // namespace sorvan

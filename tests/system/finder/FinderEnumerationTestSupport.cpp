@@ -66,11 +66,11 @@ sim::SimWindow FinderEnumerationTest::openFolder(const QString& name, const Work
     return sim().openBrowserWindow(finder, name, frame, sim::SimFileManagerTarget::folder(url, labelIndex));
 }
 
-QStringList FinderEnumerationTest::enumerationLog(LogLevel level) const
+QStringList FinderEnumerationTest::logLines(const QLoggingCategory& category, LogLevel level) const
 {
     QStringList lines;
     for (const LogRecord& record : log_.records()) {
-        if (record.category == QLatin1String(lcFinderEnumeration().categoryName()) && record.level == level)
+        if (record.category == QLatin1String(category.categoryName()) && record.level == level)
             lines << record.text;
     }
     return lines;

@@ -36,8 +36,9 @@ protected:
     // A browser window of the file manager showing a folder.
     sim::SimWindow openFolder(const QString& name, const WorkspaceRect& frame, const QString& url,
                               std::int64_t labelIndex = 0);
-    // The lines logged in the "FinderEnumeration" category at `level`, and forgetting them.
-    QStringList enumerationLog(LogLevel level) const;
+    // The lines logged in a category at `level`; forgetting every line logged so far.
+    QStringList logLines(const QLoggingCategory& category, LogLevel level) const;
+    QStringList enumerationLog(LogLevel level) const { return logLines(lcFinderEnumeration(), level); }
     void clearLog() { log_.clear(); }
     // `text` with each "{id}" replaced by the window's number.
     static std::string withID(const char* text, const sim::SimWindow& window);
