@@ -5,10 +5,12 @@
 #include "platform/AppleEventCodes.h"
 #include "platform/AppleEventError.h"
 #include "platform/FinderScripting.h"
+#include "system/finder/CoreGraphicsWindowInventoryProvider.h"
 #include "system/finder/FinderAppleEvent.h"
 #include "system/finder/FinderScriptingReader.h"
 #include "system/finder/FinderVirtualLocationReply.h"
 #include "system/finder/FinderWindowMaximizedState.h"
+#include "system/finder/RunningFinderProcessResolver.h"
 
 #include <utility>
 
@@ -58,6 +60,20 @@ FinderScriptingBridgeEnumerator::FinderScriptingBridgeEnumerator(const Executor&
     : Actor(base)
     , environment_(std::move(environment))
 {
+}
+
+FinderWindowEnumeratorFactory FinderScriptingBridgeEnumerator::factory(
+    const Executor& base, const platform::WindowSystem& system, MainExecutor mainActor,
+    std::shared_ptr<const FinderVirtualLocationNames> virtualLocationNames)
+{
+    return [base, system, mainActor, names = std::move(virtualLocationNames)]() -> std::shared_ptr<FinderWindowEnumerating> {
+        return std::make_shared<FinderScriptingBridgeEnumerator>(
+            base, Environment{system.scripting, system.appleEvents,
+                              std::make_shared<CoreGraphicsWindowInventoryProvider>(base, system.windowList),
+                              std::make_shared<RunningFinderProcessResolver>(
+                                  RunningFinderProcessResolver::defaultFinderBundleIdentifier, system.workspace, mainActor),
+                              finderWindowScreensReader(mainActor, system.screens), names});
+    };
 }
 
 Task<std::vector<FinderWindowSnapshot>> FinderScriptingBridgeEnumerator::enumerateWindows()

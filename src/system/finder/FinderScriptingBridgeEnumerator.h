@@ -3,6 +3,7 @@
 #include "foundation/Actor.h"
 #include "platform/AppleEventSending.h"
 #include "platform/ScriptingBridge.h"
+#include "platform/WindowSystem.h"
 #include "system/finder/FinderProcessResolving.h"
 #include "system/finder/FinderVirtualLocationNames.h"
 #include "system/finder/FinderWindowEnumerating.h"
@@ -47,6 +48,13 @@ public:
 
     // base: the executor the actor's strand serialises on.
     FinderScriptingBridgeEnumerator(const Executor& base, Environment environment);
+
+    // Makes enumerators over the window system, each with a window-server inventory provider
+    // and a file-manager process resolver of its own, as every action on a file-manager window
+    // takes a fresh one. The screens are read on the main actor.
+    static FinderWindowEnumeratorFactory factory(const Executor& base, const platform::WindowSystem& system,
+                                                 MainExecutor mainActor,
+                                                 std::shared_ptr<const FinderVirtualLocationNames> virtualLocationNames);
 
     Task<std::vector<FinderWindowSnapshot>> enumerateWindows() override;
     Task<std::vector<std::int64_t>> reconcileWindowIDs() override;

@@ -20,7 +20,7 @@ FinderControlEnvironment FinderControlTest::environment()
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
     return FinderControlEnvironment{system.workspace,
                                     system.appleEvents,
-                                    [this] { return std::shared_ptr<FinderWindowEnumerating>(enumerator()); },
+                                    FinderScriptingBridgeEnumerator::factory(loop.executor(), system, mainActor, virtualLocationNames()),
                                     finderWindowScreensReader(mainActor, system.screens),
                                     clock,
                                     mainActor};

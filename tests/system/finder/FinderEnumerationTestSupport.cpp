@@ -2,8 +2,6 @@
 
 #include "platform/AppleEventCodes.h"
 #include "platform/FinderScripting.h"
-#include "system/finder/CoreGraphicsWindowInventoryProvider.h"
-#include "system/finder/RunningFinderProcessResolver.h"
 
 namespace sorvan::test {
 
@@ -27,17 +25,9 @@ void FinderEnumerationTest::SetUp()
                                                           systemLanguages_);
 }
 
-std::shared_ptr<FinderScriptingBridgeEnumerator> FinderEnumerationTest::enumerator()
+std::shared_ptr<FinderWindowEnumerating> FinderEnumerationTest::enumerator()
 {
-    const platform::WindowSystem& system = sim().system();
-    return std::make_shared<FinderScriptingBridgeEnumerator>(
-        loop.executor(),
-        FinderScriptingBridgeEnumerator::Environment{
-            system.scripting, system.appleEvents,
-            std::make_shared<CoreGraphicsWindowInventoryProvider>(loop.executor(), system.windowList),
-            std::make_shared<RunningFinderProcessResolver>(RunningFinderProcessResolver::defaultFinderBundleIdentifier,
-                                                           system.workspace, mainActor),
-            finderWindowScreensReader(mainActor, system.screens), names_});
+    return FinderScriptingBridgeEnumerator::factory(loop.executor(), sim().system(), mainActor, names_)();
 }
 
 std::vector<FinderWindowSnapshot> FinderEnumerationTest::enumerate()

@@ -25,8 +25,10 @@ class FinderEnumerationTest : public sim::SimDesktopTest {
 protected:
     void SetUp() override;
 
-    // A fresh enumerator over the desktop's facilities.
-    std::shared_ptr<FinderScriptingBridgeEnumerator> enumerator();
+    // A fresh enumerator over the desktop's facilities, as the composition root makes them.
+    std::shared_ptr<FinderWindowEnumerating> enumerator();
+    // The process's table of the names of the places that are no folder.
+    const std::shared_ptr<const FinderVirtualLocationNames>& virtualLocationNames() const { return names_; }
     std::vector<FinderWindowSnapshot> enumerate();
     std::vector<std::int64_t> reconcile();
     // The failure an operation threw, or nothing when it succeeded.
