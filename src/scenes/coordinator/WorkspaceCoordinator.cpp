@@ -32,7 +32,8 @@ WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services
     , locationChecking_(services.locationChecking
                             ? std::move(services.locationChecking)
                             : WorkspaceSceneLocationChecker::create(services.mainActor, services.clock,
-                                                                    services.windowAccess, services.spaces))
+                                                                    services.windowAccess, services.spaces,
+                                                                    workspace_))
     , makeApplyPresentation_(std::move(services.makeApplyPresentation))
     , chooser_(std::move(services.chooser))
 {

@@ -73,22 +73,25 @@ std::optional<WorkspaceSpaceDescriptor> spaceOfDisplay(const WorkspaceSpaceTopol
 std::shared_ptr<WorkspaceSceneLocationChecker>
 WorkspaceSceneLocationChecker::create(MainExecutor mainActor, std::shared_ptr<Clock> clock,
                                       std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess,
-                                      WorkspaceSpaceAccess spaces)
+                                      WorkspaceSpaceAccess spaces,
+                                      std::shared_ptr<const platform::SystemWorkspace> workspace)
 {
-    if (!clock || !windowAccess) {
-        throw std::invalid_argument("WorkspaceSceneLocationChecker needs a clock and window control");
+    if (!clock || !windowAccess || !workspace) {
+        throw std::invalid_argument("WorkspaceSceneLocationChecker needs a clock, window control and the system workspace");
     }
     return std::shared_ptr<WorkspaceSceneLocationChecker>(new WorkspaceSceneLocationChecker(
-        std::move(mainActor), std::move(clock), std::move(windowAccess), std::move(spaces)));
+        std::move(mainActor), std::move(clock), std::move(windowAccess), std::move(spaces), std::move(workspace)));
 }
 
 WorkspaceSceneLocationChecker::WorkspaceSceneLocationChecker(MainExecutor mainActor, std::shared_ptr<Clock> clock,
                                                              std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess,
-                                                             WorkspaceSpaceAccess spaces)
+                                                             WorkspaceSpaceAccess spaces,
+                                                             std::shared_ptr<const platform::SystemWorkspace> workspace)
     : mainActor_(std::move(mainActor))
     , clock_(std::move(clock))
     , windowAccess_(std::move(windowAccess))
     , spaces_(std::move(spaces))
+    , workspace_(std::move(workspace))
 {
 }
 
@@ -126,6 +129,85 @@ Task<void> WorkspaceSceneLocationChecker::ensureWindowInSceneSpace(WorkspaceWind
     return mainActor_.run([self = shared_from_this(), id = std::move(id), sceneLocation = std::move(sceneLocation)] {
         return self->ensureWindowInSceneSpaceOnMainActor(id, sceneLocation);
     });
+}
+
+Task<std::optional<QString>>
+WorkspaceSceneLocationChecker::discoverBackgroundDesktopWindows(QString bundleIdentifier,
+                                                                std::vector<WorkspaceWindow> existingWindows)
+{
+    return mainActor_.run([self = shared_from_this(), bundleIdentifier = std::move(bundleIdentifier),
+                           existingWindows = std::move(existingWindows)] {
+        return self->discoverOnMainActor(bundleIdentifier, existingWindows);
+    });
+}
+
+std::optional<QString>
+WorkspaceSceneLocationChecker::discoverOnMainActor(const QString& bundleIdentifier,
+                                                   const std::vector<WorkspaceWindow>& existingWindows) const
+{
+    std::set<std::int32_t> processes;
+    for (const platform::RunningApplication& application : workspace_->runningApplications(bundleIdentifier)) {
+        if (!application.isTerminated) {
+            processes.insert(application.processIdentifier);
+        }
+    }
+    if (processes.empty()) {
+        return std::nullopt;
+    }
+
+    const WorkspaceSpaceReadBatch batch = newBatch();
+    const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = spaces_.readTopology(mainActor_, batch);
+    if (!topology.value) {
+        return L10n::text(lifecycleError(topology.diagnostics, text("后台桌面发现范围未知")).localizedDescription());
+    }
+    std::set<WorkspaceSpaceID> spaceIDs;
+    for (const WorkspaceSpaceDescriptor& space : topology.value->allSpaces()) {
+        spaceIDs.insert(space.id);
+    }
+    const WorkspaceSpaceRead<WorkspaceSpaceCandidateSnapshot> snapshot =
+        spaces_.readSpaceWindowCandidates(spaceIDs, batch);
+    if (!snapshot.value) {
+        return L10n::text(lifecycleError(snapshot.diagnostics, text("后台桌面窗口候选读取失败")).localizedDescription());
+    }
+
+    std::set<std::uint32_t> knownWindows;
+    for (const WorkspaceWindow& window : existingWindows) {
+        if (window.exactWindowID) {
+            knownWindows.insert(*window.exactWindowID);
+        }
+    }
+    std::size_t unknownWindows = 0;
+    for (const WorkspaceSpaceWindowCandidate& candidate : snapshot.value->candidates) {
+        if (candidate.ownerPID && processes.count(*candidate.ownerPID) != 0
+            && knownWindows.count(candidate.windowID) == 0 && (!candidate.layer || *candidate.layer == 0)) {
+            ++unknownWindows;
+        }
+    }
+    if (unknownWindows > 0) {
+        return L10n::text(L10n::message("发现 ", unknownWindows,
+                                        " 个此应用的系统窗口候选，但尚未取得精确 AX 控制身份；不能按缺窗口处理"));
+    }
+
+    // No Space read claims a verified range; a clean read of unknown completeness is the best
+    // there is. Without taking it as covering, an application running with no window could
+    // never be confirmed empty, and its members would never be reopened.
+    const auto covers = [](WorkspaceSpaceCompleteness completeness, const std::vector<WorkspaceSpaceDiagnostic>& diagnostics) {
+        return diagnostics.empty()
+            && (completeness == WorkspaceSpaceCompleteness::verifiedCoveredRange
+                || completeness == WorkspaceSpaceCompleteness::unknown);
+    };
+    if (covers(topology.value->completeness, topology.diagnostics)
+        && covers(snapshot.value->completeness, snapshot.diagnostics)) {
+        return std::nullopt;
+    }
+    QStringList details;
+    for (const auto* diagnostics : {&topology.diagnostics, &snapshot.diagnostics}) {
+        for (const WorkspaceSpaceDiagnostic& diagnostic : *diagnostics) {
+            details.append(diagnostic.summary());
+        }
+    }
+    const QString argument = details.isEmpty() ? QString() : QStringLiteral("；") + details.join(QStringLiteral("；"));
+    return L10n::text(L10n::message("AX 未返回可用窗口，后台桌面发现覆盖范围仍待确认；不能据此确认缺窗口", argument));
 }
 
 Task<WorkspaceLocationEvidence> WorkspaceSceneLocationChecker::checkWindowOnMainActor(WorkspaceWindowID id)

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
+#include "platform/SystemWorkspace.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 #include "system/windows/WorkspaceConfigurationWindowAccess.h"
@@ -17,11 +18,14 @@ class WorkspaceSceneLocationChecker final : public WorkspaceSceneLocationCheckin
 public:
     static std::shared_ptr<WorkspaceSceneLocationChecker> create(MainExecutor mainActor, std::shared_ptr<Clock> clock,
                                                                  std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess,
-                                                                 WorkspaceSpaceAccess spaces);
+                                                                 WorkspaceSpaceAccess spaces,
+                                                                 std::shared_ptr<const platform::SystemWorkspace> workspace);
 
     Task<WorkspaceLocationEvidence> checkWindow(WorkspaceWindowID id) override;
     Task<WorkspaceSceneTarget> resolveTarget(WorkspaceLocationBinding binding) override;
     Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) override;
+    Task<std::optional<QString>> discoverBackgroundDesktopWindows(QString bundleIdentifier,
+                                                                  std::vector<WorkspaceWindow> existingWindows) override;
     WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology() override;
 
     // Whether a window found at `window` is on the Scene's desktop: the same run, the same
@@ -31,17 +35,20 @@ public:
 private:
     WorkspaceSceneLocationChecker(MainExecutor mainActor, std::shared_ptr<Clock> clock,
                                   std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess,
-                                  WorkspaceSpaceAccess spaces);
+                                  WorkspaceSpaceAccess spaces, std::shared_ptr<const platform::SystemWorkspace> workspace);
 
     WorkspaceSpaceReadBatch newBatch() const;
     Task<WorkspaceLocationEvidence> checkWindowOnMainActor(WorkspaceWindowID id);
     WorkspaceSceneTarget resolveTargetOnMainActor(const WorkspaceLocationBinding& binding);
+    std::optional<QString> discoverOnMainActor(const QString& bundleIdentifier,
+                                               const std::vector<WorkspaceWindow>& existingWindows) const;
     Task<void> ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation);
 
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess_;
     WorkspaceSpaceAccess spaces_;
+    std::shared_ptr<const platform::SystemWorkspace> workspace_;
 };
 
 } // namespace sorvan

@@ -6,7 +6,13 @@
 #include "model/WorkspaceSceneTarget.h"
 #include "system/spaces/records/WorkspaceSpaceRead.h"
 #include "system/spaces/records/WorkspaceSpaceTopology.h"
+#include "system/windows/records/WorkspaceWindow.h"
 #include "system/windows/records/WorkspaceWindowID.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace sorvan {
 
@@ -29,6 +35,13 @@ public:
     // WorkspaceLifecycleError, WorkspaceLocationConstraintError when the moved window is
     // still found elsewhere, and window control's error.
     virtual Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) = 0;
+    // When accessibility lists no usable window of an application: none when nothing more can be
+    // found (no process of it runs, or every desktop was read cleanly and holds no other window
+    // of it); else why its windows cannot be confirmed missing, in the language in effect.
+    // `existingWindows` are the application's windows known already; their window-server
+    // numbers are not counted again. Never throws.
+    virtual Task<std::optional<QString>> discoverBackgroundDesktopWindows(QString bundleIdentifier,
+                                                                          std::vector<WorkspaceWindow> existingWindows) = 0;
     // One read of the displays and desktops in a new read batch. Main actor only.
     virtual WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology() = 0;
 };
