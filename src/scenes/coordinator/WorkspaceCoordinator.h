@@ -4,6 +4,8 @@
 #include "foundation/MainExecutor.h"
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceRepository.h"
+#include "foundation/Task.h"
+#include "scenes/coordinator/PreparedWindows.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
@@ -114,6 +116,17 @@ public:
     // choices.
     std::map<QUuid, WorkspaceWindowID> selectedWindows(const QUuid& workspaceID) const;
     void rememberWindow(const QUuid& workspaceID, const QUuid& layoutLeafID, const WorkspaceWindowID& window);
+    // The application's windows that can serve its members: its standard windows as read, then
+    // each of `preferredWindowIDs` (the windows chosen for its members, examined in order) that
+    // the read left out but still stands. A preferred window whose process is gone or that
+    // window control recorded as closed is forgotten in every Scene's chosen windows. Any failed
+    // read, or a preferred window that changed or cannot be listed, gives an unconfirmed result
+    // (logged once); with `discoverBackgroundDesktops`, an empty list is confirmed only when the
+    // background-desktop discovery finds nothing more. Throws only CancellationError.
+    Task<PreparedWindows> prepareApplication(WorkspaceApplication application,
+                                             std::vector<WorkspaceWindowID> preferredWindowIDs,
+                                             bool discoverBackgroundDesktops);
+
     // The application of each chosen window, in the map's order.
     static std::vector<WorkspaceApplication> applicationsOf(const std::map<QUuid, WorkspaceWindowID>& windows);
 
@@ -121,6 +134,12 @@ private:
     explicit WorkspaceCoordinator(WorkspaceCoordinatorServices services);
 
     void requireMainActor(const char* operation) const;
+    Task<PreparedWindows> prepareApplicationOnMainActor(WorkspaceApplication application,
+                                                        std::vector<WorkspaceWindowID> preferredWindowIDs,
+                                                        bool discoverBackgroundDesktops);
+    // Drops the window from the chosen windows of every Scene; a Scene left with none keeps its
+    // empty map.
+    void forgetWindowEverywhere(const WorkspaceWindowID& window);
     void notifyChange();
 
     MainExecutor mainActor_;
