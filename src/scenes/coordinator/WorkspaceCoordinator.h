@@ -5,6 +5,9 @@
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceRepository.h"
 #include "foundation/Task.h"
+#include "model/WorkspaceDefinition.h"
+#include "model/WorkspaceMemberDefinition.h"
+#include "model/WorkspaceWindowMatch.h"
 #include "scenes/coordinator/PreparedWindows.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
@@ -12,6 +15,7 @@
 #include "scenes/coordinator/WorkspaceWindowChoosing.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
+#include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceConfigurationWindowAccess.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindowID.h"
@@ -127,6 +131,28 @@ public:
                                              std::vector<WorkspaceWindowID> preferredWindowIDs,
                                              bool discoverBackgroundDesktops);
 
+    // Prepares the windows of one application of a Scene (`member` is its first member,
+    // `members` all of them): reads them once, and when the read asks for a reopen or shows no
+    // usable window, launches the application and polls (at most every 100 ms, for at most 1 s)
+    // until it shows one. The panes of `members` follow the launch. `checkpoint` is awaited
+    // before each step and its error ends the preparation. Writes exactly one "prepare" log
+    // line on every exit; errors are thrown on unchanged.
+    Task<PreparedWindows> awaitWindowsAfterReopen(WorkspaceMemberDefinition member,
+                                                  std::vector<WorkspaceMemberDefinition> members,
+                                                  std::vector<WorkspaceWindowID> preferredWindowIDs,
+                                                  std::shared_ptr<WorkspaceApplyPresenting> presentation,
+                                                  WorkspaceCheckpoint checkpoint);
+    // Whether the application has to be (re)opened to show a usable window: no window at all; a
+    // preferred window only ordered out; or a window a member's hints select only ordered out.
+    static bool needsReopen(const std::vector<WorkspaceWindow>& windows,
+                            const std::vector<WorkspaceWindowID>& preferredWindowIDs,
+                            const std::vector<WorkspaceMemberDefinition>& members);
+    static bool matchedWindowIsOrderedOutOnly(const WorkspaceMemberDefinition& member,
+                                              const std::vector<WorkspaceWindow>& windows);
+    // False only when the definition's member has a saved match equal to `match`.
+    static bool windowMatchDiffers(const QUuid& memberID, const WorkspaceWindowMatch& match,
+                                   const WorkspaceDefinition& definition);
+
     // The application of each chosen window, in the map's order.
     static std::vector<WorkspaceApplication> applicationsOf(const std::map<QUuid, WorkspaceWindowID>& windows);
 
@@ -137,6 +163,11 @@ private:
     Task<PreparedWindows> prepareApplicationOnMainActor(WorkspaceApplication application,
                                                         std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                         bool discoverBackgroundDesktops);
+    Task<PreparedWindows> awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefinition member,
+                                                             std::vector<WorkspaceMemberDefinition> members,
+                                                             std::vector<WorkspaceWindowID> preferredWindowIDs,
+                                                             std::shared_ptr<WorkspaceApplyPresenting> presentation,
+                                                             WorkspaceCheckpoint checkpoint);
     // Drops the window from the chosen windows of every Scene; a Scene left with none keeps its
     // empty map.
     void forgetWindowEverywhere(const WorkspaceWindowID& window);

@@ -1,0 +1,165 @@
+// WorkspaceCoordinator: bringing a member application back and waiting for its window.
+
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include "foundation/Log.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "system/windows/selection/WorkspaceWindowSelection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace sorvan {
+
+namespace {
+
+// The longest wait for a launched application's window, and the longest pause between reads.
+constexpr double reopenDeadlineSeconds = 1.0;
+constexpr double reopenPollSeconds = 0.1;
+
+void setPanes(WorkspaceApplyPresenting& presentation, const std::vector<WorkspaceMemberDefinition>& members,
+              WorkspaceApplyPaneState state)
+{
+    for (const WorkspaceMemberDefinition& member : members) {
+        presentation.setState(state, member.layoutLeafID);
+    }
+}
+
+} // namespace
+
+bool WorkspaceCoordinator::needsReopen(const std::vector<WorkspaceWindow>& windows,
+                                       const std::vector<WorkspaceWindowID>& preferredWindowIDs,
+                                       const std::vector<WorkspaceMemberDefinition>& members)
+{
+    if (windows.empty()) {
+        return true;
+    }
+    const bool preferredOrderedOut = std::any_of(windows.begin(), windows.end(), [&](const WorkspaceWindow& window) {
+        return std::find(preferredWindowIDs.begin(), preferredWindowIDs.end(), window.id) != preferredWindowIDs.end()
+            && window.isOrderedOutOnly();
+    });
+    return preferredOrderedOut
+        || std::any_of(members.begin(), members.end(), [&](const WorkspaceMemberDefinition& member) {
+               return matchedWindowIsOrderedOutOnly(member, windows);
+           });
+}
+
+bool WorkspaceCoordinator::matchedWindowIsOrderedOutOnly(const WorkspaceMemberDefinition& member,
+                                                         const std::vector<WorkspaceWindow>& windows)
+{
+    const WorkspaceWindowSelection selection = WorkspaceWindowSelection::select(
+        member.applicationBundleIdentifier, member.windowMatch, std::nullopt, windows, WorkspaceWindowIDSet());
+    const WorkspaceWindowID* selected = selection.selectedWindow();
+    if (!selected) {
+        return false;
+    }
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [&](const WorkspaceWindow& window) { return window.id == *selected; });
+    return it != windows.end() && it->isOrderedOutOnly();
+}
+
+bool WorkspaceCoordinator::windowMatchDiffers(const QUuid& memberID, const WorkspaceWindowMatch& match,
+                                              const WorkspaceDefinition& definition)
+{
+    const auto it = std::find_if(definition.members.begin(), definition.members.end(),
+                                 [&](const WorkspaceMemberDefinition& member) { return member.memberID == memberID; });
+    return it == definition.members.end() || !it->windowMatch || !(*it->windowMatch == match);
+}
+
+Task<PreparedWindows> WorkspaceCoordinator::awaitWindowsAfterReopen(WorkspaceMemberDefinition member,
+                                                                    std::vector<WorkspaceMemberDefinition> members,
+                                                                    std::vector<WorkspaceWindowID> preferredWindowIDs,
+                                                                    std::shared_ptr<WorkspaceApplyPresenting> presentation,
+                                                                    WorkspaceCheckpoint checkpoint)
+{
+    auto body = [self = shared_from_this(), member = std::move(member), members = std::move(members),
+                 preferredWindowIDs = std::move(preferredWindowIDs), presentation = std::move(presentation),
+                 checkpoint = std::move(checkpoint)]() mutable {
+        return self->awaitWindowsAfterReopenOnMainActor(std::move(member), std::move(members),
+                                                        std::move(preferredWindowIDs), std::move(presentation),
+                                                        std::move(checkpoint));
+    };
+    return mainActor_.run(std::move(body));
+}
+
+Task<PreparedWindows>
+WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefinition member,
+                                                         std::vector<WorkspaceMemberDefinition> members,
+                                                         std::vector<WorkspaceWindowID> preferredWindowIDs,
+                                                         std::shared_ptr<WorkspaceApplyPresenting> presentation,
+                                                         WorkspaceCheckpoint checkpoint)
+{
+    const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
+    const WorkspaceApplication application = applicationDisplayName(member.applicationBundleIdentifier);
+    const double start = clock_->uptime();
+    const auto logPrepare = [&] {
+        const QString duration = QString::number(clock_->uptime() - start, 'g', 9) + QStringLiteral(" seconds");
+        logInfo(lcWorkspaceApply(), "prepare app=%1 duration=%2", member.applicationBundleIdentifier, duration);
+    };
+    const auto noWindows = std::vector<WorkspaceWindow>();
+
+    PreparedWindows result;
+    try {
+        co_await checkpoint();
+        const PreparedWindows first = co_await prepareApplicationOnMainActor(application, preferredWindowIDs, false);
+        if ((!first.windows && !first.reopenRequired)
+            || !needsReopen(first.windows.value_or(noWindows), preferredWindowIDs, members)) {
+            result = first;
+        } else {
+            setPanes(*presentation, members, WorkspaceApplyPaneState::launching);
+            co_await checkpoint();
+            co_await applicationLauncher_->launchApplication(member.reopenDescriptor);
+            co_await checkpoint();
+            setPanes(*presentation, members, WorkspaceApplyPaneState::searching);
+            const double deadline = clock_->uptime() + reopenDeadlineSeconds;
+            co_await checkCancellation();
+
+            std::optional<QString> reason = first.unavailableReason;
+            bool finished = false;
+            PreparedWindows poll;
+            while (!finished) {
+                co_await checkpoint();
+                poll = co_await prepareApplicationOnMainActor(application, preferredWindowIDs, false);
+                if (!poll.windows && !poll.reopenRequired) {
+                    result = PreparedWindows{std::nullopt, true, poll.unavailableReason, false};
+                    finished = true;
+                    break;
+                }
+                if (poll.unavailableReason) {
+                    reason = poll.unavailableReason;
+                }
+                const double remaining = deadline - clock_->uptime();
+                if (!needsReopen(poll.windows.value_or(noWindows), preferredWindowIDs, members) || remaining <= 0) {
+                    break;
+                }
+                const std::chrono::duration<double> pause(std::min(remaining, reopenPollSeconds));
+                co_await clock_->sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(pause));
+                if (clock_->uptime() >= deadline) {
+                    break;
+                }
+                co_await checkCancellation();
+            }
+            if (!finished) {
+                if (needsReopen(poll.windows.value_or(noWindows), preferredWindowIDs, members)) {
+                    const QString suffix = reason ? QStringLiteral("；") + *reason : QString();
+                    result = PreparedWindows{
+                        std::nullopt, true,
+                        L10n::text(L10n::message(
+                            "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示", suffix)),
+                        false};
+                } else {
+                    result = PreparedWindows{poll.windows.value_or(noWindows), true, std::nullopt, false};
+                }
+            }
+        }
+    } catch (...) {
+        logPrepare();
+        throw;
+    }
+    logPrepare();
+    co_return result;
+}
+
+} // namespace sorvan
