@@ -1,0 +1,101 @@
+#include "CoordinatorTest.h"
+
+#include "foundation/LogCapture.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+
+#include <chrono>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kNotes = QStringLiteral("com.example.notes");
+
+// The notes application, installed but not running, and a Scene with one member of it.
+class ReopenWait : public CoordinatorTest {
+protected:
+    void install(std::vector<WorkspaceRect> windowsOnOpen, std::chrono::nanoseconds delay)
+    {
+        installApp(kNotes, QStringLiteral("Notes"), std::move(windowsOnOpen), delay);
+        definition = saveScene({kNotes}, WorkspaceLocationBinding::unbound());
+    }
+
+    PreparedWindows prepare() { return run(start()); }
+    Task<PreparedWindows> start()
+    {
+        WorkspaceCheckpoint checkpoint = []() -> Task<void> { co_return; };
+        return coordinator->awaitWindowsAfterReopen(definition.members.front(), definition.members, {}, presentation,
+                                                    checkpoint);
+    }
+    double elapsedSince(double start) const { return clock->uptime() - start; }
+    QStringList prepareLines(const LogCapture& log) const
+    {
+        return log.texts(lcWorkspaceApply()).filter(QStringLiteral("prepare app=com.example.notes duration="));
+    }
+
+    WorkspaceDefinition definition;
+    std::shared_ptr<RecordingApplyPresentation> presentation = std::make_shared<RecordingApplyPresentation>();
+};
+
+TEST_F(ReopenWait, ALaunchedApplicationShowingItsWindowOnTheThirdPollIsReady)
+{
+    install({{100, 100, 400, 300}}, 200ms);
+    const LogCapture log;
+    const double start = clock->uptime();
+    const PreparedWindows prepared = prepare();
+    ASSERT_TRUE(prepared.windows);
+    EXPECT_EQ(prepared.windows->size(), 1u);
+    EXPECT_TRUE(prepared.reopened);
+    EXPECT_FALSE(prepared.unavailableReason);
+    EXPECT_NEAR(elapsedSince(start), 0.2, 1e-6) << "polls 100 ms apart: at 0, 0.1 and 0.2 s";
+    const QUuid tile = definition.members.front().layoutLeafID;
+    EXPECT_EQ(presentation->stateChanges,
+              (std::vector<std::pair<QUuid, WorkspaceApplyPaneState>>{{tile, WorkspaceApplyPaneState::launching},
+                                                                       {tile, WorkspaceApplyPaneState::searching}}));
+    EXPECT_EQ(prepareLines(log).size(), 1);
+}
+
+TEST_F(ReopenWait, NoWindowWithinASecondGivesTheReopenMessage)
+{
+    install({}, 0ns);
+    const LogCapture log;
+    const double start = clock->uptime();
+    const PreparedWindows prepared = prepare();
+    EXPECT_FALSE(prepared.windows);
+    EXPECT_TRUE(prepared.reopened);
+    EXPECT_FALSE(prepared.reopenRequired);
+    EXPECT_EQ(prepared.unavailableReason,
+              L10n::text(L10n::message(
+                  "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示", QString())));
+    EXPECT_NEAR(elapsedSince(start), 1.0, 1e-6);
+    const QStringList lines = prepareLines(log);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.front(), QStringLiteral("prepare app=com.example.notes duration=1 seconds"));
+}
+
+TEST_F(ReopenWait, ARunningApplicationWithAWindowIsNotLaunched)
+{
+    install({}, 0ns);
+    const sim::SimProcess app = launchApp(kNotes);
+    openWindow(app, {100, 100, 400, 300});
+    const LogCapture log;
+    const PreparedWindows prepared = prepare();
+    ASSERT_TRUE(prepared.windows);
+    EXPECT_EQ(prepared.windows->size(), 1u);
+    EXPECT_FALSE(prepared.reopened);
+    EXPECT_TRUE(presentation->stateChanges.empty());
+    EXPECT_EQ(prepareLines(log).size(), 1);
+}
+
+TEST_F(ReopenWait, AFailedLaunchIsThrownOnAfterItsLogLine)
+{
+    definition = saveScene({kNotes}, WorkspaceLocationBinding::unbound());  // nothing installed
+    const LogCapture log;
+    EXPECT_THROW(prepare(), std::exception);
+    EXPECT_EQ(prepareLines(log).size(), 1);
+}
+
+} // namespace
+} // namespace sorvan::test
