@@ -10,6 +10,7 @@
 #include "model/WorkspaceWindowMatch.h"
 #include "scenes/coordinator/PreparedWindows.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
+#include "scenes/coordinator/WorkspaceApplyRun.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
 #include "scenes/coordinator/WorkspaceWindowChoosing.h"
@@ -142,6 +143,12 @@ public:
                                                   std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                   std::shared_ptr<WorkspaceApplyPresenting> presentation,
                                                   WorkspaceCheckpoint checkpoint);
+    // The apply's member preparation: prepares every application of the run's Scene at once and
+    // takes their results one at a time as they finish, binding each member to a window (by its
+    // remembered window and hints, or through the chooser, one chooser at a time) or counting it
+    // pending, unconfirmed or failed in the run. Never throws for a member's failure.
+    Task<void> prepareMembers(std::shared_ptr<WorkspaceApplyRun> run);
+
     // Whether the application has to be (re)opened to show a usable window: no window at all; a
     // preferred window only ordered out; or a window a member's hints select only ordered out.
     static bool needsReopen(const std::vector<WorkspaceWindow>& windows,
@@ -168,6 +175,16 @@ private:
                                                              std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                              std::shared_ptr<WorkspaceApplyPresenting> presentation,
                                                              WorkspaceCheckpoint checkpoint);
+    struct MemberPreparationEvent;
+    Task<void> prepareMembersOnMainActor(std::shared_ptr<WorkspaceApplyRun> run);
+    Task<void> handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event);
+    Task<void> prepareMember(WorkspaceApplyRun& run, const WorkspaceMemberDefinition& member,
+                             std::vector<WorkspaceMemberDefinition> members, std::vector<WorkspaceWindow> windows);
+    void assignWindow(WorkspaceApplyRun& run, const WorkspaceMemberDefinition& member, const WorkspaceWindowID& window,
+                      const std::vector<WorkspaceWindow>& windows, bool recordMatch);
+    // The window remembered for the tile of `member` in the Scene; none when there is none.
+    std::optional<WorkspaceWindowID> rememberedWindow(const QUuid& workspaceID,
+                                                      const WorkspaceMemberDefinition& member) const;
     // Drops the window from the chosen windows of every Scene; a Scene left with none keeps its
     // empty map.
     void forgetWindowEverywhere(const WorkspaceWindowID& window);

@@ -1,0 +1,202 @@
+// WorkspaceCoordinator: binding the members of an applied Scene to their windows.
+
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include "foundation/TaskGroup.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/windows/selection/WorkspaceWindowSelection.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sorvan {
+
+// What the preparation of one application delivered: its windows, or the error it ended with.
+struct WorkspaceCoordinator::MemberPreparationEvent {
+    std::vector<WorkspaceMemberDefinition> members;
+    PreparedWindows prepared;
+    std::exception_ptr error;
+};
+
+namespace {
+
+// The members of each application, in their saved order.
+std::map<QString, std::vector<WorkspaceMemberDefinition>> membersByApplication(const WorkspaceDefinition& definition)
+{
+    std::map<QString, std::vector<WorkspaceMemberDefinition>> groups;
+    for (const WorkspaceMemberDefinition& member : definition.members) {
+        groups[member.applicationBundleIdentifier].push_back(member);
+    }
+    return groups;
+}
+
+const WorkspaceWindow* windowWithID(const std::vector<WorkspaceWindow>& windows, const WorkspaceWindowID& id)
+{
+    const auto it =
+        std::find_if(windows.begin(), windows.end(), [&](const WorkspaceWindow& window) { return window.id == id; });
+    return it == windows.end() ? nullptr : &*it;
+}
+
+QString unconfirmedLine(const QString& title, const QString& reason)
+{
+    return L10n::text(L10n::message(title, "：窗口状态待核验；", reason));
+}
+
+} // namespace
+
+std::optional<WorkspaceWindowID> WorkspaceCoordinator::rememberedWindow(const QUuid& workspaceID,
+                                                                        const WorkspaceMemberDefinition& member) const
+{
+    const auto scene = selectedWindows_.find(workspaceID);
+    if (scene == selectedWindows_.end()) {
+        return std::nullopt;
+    }
+    const auto it = scene->second.find(member.layoutLeafID);
+    return it == scene->second.end() ? std::nullopt : std::optional<WorkspaceWindowID>(it->second);
+}
+
+Task<void> WorkspaceCoordinator::prepareMembers(std::shared_ptr<WorkspaceApplyRun> run)
+{
+    auto body = [self = shared_from_this(), run = std::move(run)]() mutable {
+        return self->prepareMembersOnMainActor(std::move(run));
+    };
+    return mainActor_.run(std::move(body));
+}
+
+Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<WorkspaceApplyRun> run)
+{
+    const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
+    const QUuid workspaceID = run->definition.workspaceID;
+    // The apply's checkpoint only comes back to the main actor; it never stops a preparation.
+    const MainExecutor mainActor = mainActor_;
+    const WorkspaceCheckpoint checkpoint = [mainActor]() -> Task<void> {
+        auto nothing = [] {};
+        co_await mainActor.run(nothing);
+    };
+
+    TaskGroup<MemberPreparationEvent> group(mainActor_.executor());
+    for (const auto& [bundleIdentifier, members] : membersByApplication(run->definition)) {
+        std::vector<WorkspaceWindowID> preferred;
+        for (const WorkspaceMemberDefinition& member : members) {
+            if (std::optional<WorkspaceWindowID> window = rememberedWindow(workspaceID, member)) {
+                preferred.push_back(std::move(*window));
+            }
+        }
+        auto child = [](std::shared_ptr<WorkspaceCoordinator> coordinator, std::vector<WorkspaceMemberDefinition> members,
+                        std::vector<WorkspaceWindowID> preferred, std::shared_ptr<WorkspaceApplyPresenting> presentation,
+                        WorkspaceCheckpoint checkpoint) -> Task<MemberPreparationEvent> {
+            MemberPreparationEvent event{members, {}, nullptr};
+            try {
+                event.prepared = co_await coordinator->awaitWindowsAfterReopenOnMainActor(
+                    members.front(), members, std::move(preferred), std::move(presentation), std::move(checkpoint));
+            } catch (...) {
+                event.error = std::current_exception();
+            }
+            co_return event;
+        };
+        group.spawn(child(self, members, std::move(preferred), run->presentation, checkpoint));
+    }
+    while (std::optional<MemberPreparationEvent> event = co_await group.next()) {
+        co_await handleMemberPreparation(*run, std::move(*event));
+    }
+}
+
+Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event)
+{
+    if (event.error) {
+        const QString detail = errorDetailText(event.error);
+        for (const WorkspaceMemberDefinition& member : event.members) {
+            run.failures.push_back(applicationDisplayName(member.applicationBundleIdentifier).title
+                                   + QStringLiteral("：") + detail);
+            run.presentation->setState(WorkspaceApplyPaneState::failed, member.layoutLeafID);
+        }
+        co_return;
+    }
+    if (!event.prepared.windows) {
+        const QString reason = event.prepared.unavailableReason.value_or(
+            L10n::text(L10n::Message(QStringLiteral("精确窗口读取未完成"))));
+        run.unconfirmedCount += static_cast<int>(event.members.size());
+        for (const WorkspaceMemberDefinition& member : event.members) {
+            run.presentation->setState(WorkspaceApplyPaneState::unconfirmed, member.layoutLeafID);
+            run.failures.push_back(unconfirmedLine(applicationDisplayName(member.applicationBundleIdentifier).title, reason));
+        }
+        co_return;
+    }
+    for (const WorkspaceMemberDefinition& member : event.members) {
+        co_await prepareMember(run, member, event.members, *event.prepared.windows);
+    }
+}
+
+Task<void> WorkspaceCoordinator::prepareMember(WorkspaceApplyRun& run, const WorkspaceMemberDefinition& member,
+                                               std::vector<WorkspaceMemberDefinition> members,
+                                               std::vector<WorkspaceWindow> windows)
+{
+    const QUuid workspaceID = run.definition.workspaceID;
+    WorkspaceWindowIDSet excluded = run.claimedWindowIDs;
+    for (const WorkspaceMemberDefinition& other : members) {
+        if (other.memberID != member.memberID) {
+            if (std::optional<WorkspaceWindowID> window = rememberedWindow(workspaceID, other)) {
+                excluded.insert(std::move(*window));
+            }
+        }
+    }
+    const WorkspaceWindowSelection selection = WorkspaceWindowSelection::select(
+        member.applicationBundleIdentifier, member.windowMatch, rememberedWindow(workspaceID, member), windows, excluded);
+
+    if (const WorkspaceWindowID* selected = selection.selectedWindow()) {
+        assignWindow(run, member, *selected, windows, !member.windowMatch);
+        co_return;
+    }
+    if (std::holds_alternative<WorkspaceWindowSelection::Choose>(selection.cases())) {
+        run.presentation->setState(WorkspaceApplyPaneState::choosing, member.layoutLeafID);
+        std::vector<WorkspaceWindow> candidates;
+        std::copy_if(windows.begin(), windows.end(), std::back_inserter(candidates),
+                     [&](const WorkspaceWindow& window) { return excluded.count(window.id) == 0; });
+        const std::optional<WorkspaceWindowID> chosen =
+            co_await chooser_->chooseWindow(applicationDisplayName(member.applicationBundleIdentifier),
+                                            std::move(candidates), run.chooserParentWindow, {}, {});
+        if (!chosen) {
+            ++run.pendingCount;
+            run.presentation->setState(WorkspaceApplyPaneState::pending, member.layoutLeafID);
+            co_return;
+        }
+        // A window the user chose replaces the member's hints.
+        if (const WorkspaceWindow* window = windowWithID(windows, *chosen)) {
+            run.windowMatches[member.memberID] = window->windowMatch;
+        } else {
+            run.windowMatches.erase(member.memberID);
+        }
+        assignWindow(run, member, *chosen, windows, !member.windowMatch);
+        co_return;
+    }
+    const std::optional<QString> doubt =
+        co_await locationChecking_->discoverBackgroundDesktopWindows(member.applicationBundleIdentifier, windows);
+    if (doubt) {
+        ++run.unconfirmedCount;
+        run.failures.push_back(unconfirmedLine(applicationDisplayName(member.applicationBundleIdentifier).title, *doubt));
+        run.presentation->setState(WorkspaceApplyPaneState::unconfirmed, member.layoutLeafID);
+    } else {
+        ++run.pendingCount;
+        run.presentation->setState(WorkspaceApplyPaneState::pending, member.layoutLeafID);
+    }
+}
+
+void WorkspaceCoordinator::assignWindow(WorkspaceApplyRun& run, const WorkspaceMemberDefinition& member,
+                                        const WorkspaceWindowID& window, const std::vector<WorkspaceWindow>& windows,
+                                        bool recordMatch)
+{
+    run.claimedWindowIDs.insert(window);
+    if (recordMatch) {
+        if (const WorkspaceWindow* found = windowWithID(windows, window)) {
+            run.windowMatches[member.memberID] = found->windowMatch;
+        } else {
+            run.windowMatches.erase(member.memberID);
+        }
+    }
+    selectedWindows_[run.definition.workspaceID][member.layoutLeafID] = window;
+    run.preparedAssignments.push_back({member, window});
+}
+
+} // namespace sorvan
