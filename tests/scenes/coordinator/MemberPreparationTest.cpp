@@ -1,0 +1,121 @@
+#include "CoordinatorTest.h"
+
+#include <chrono>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kNotes = QStringLiteral("com.example.notes");
+
+// An apply's working state over a Scene whose members are all of the notes application.
+class MemberPreparation : public CoordinatorTest {
+protected:
+    void scene(std::size_t members)
+    {
+        run_ = std::make_shared<WorkspaceApplyRun>();
+        run_->definition = saveScene(std::vector<QString>(members, kNotes), WorkspaceLocationBinding::unbound());
+        run_->presentation = presentation;
+    }
+    void prepare() { run(coordinator->prepareMembers(run_)); }
+    const WorkspaceMemberDefinition& member(std::size_t index) const { return run_->definition.members.at(index); }
+    WorkspaceApplyPaneState pane(std::size_t index) const { return presentation->states.at(member(index).layoutLeafID); }
+    std::vector<WorkspaceWindowID> assigned() const
+    {
+        std::vector<WorkspaceWindowID> windows;
+        for (const WorkspaceApplyAssignment& assignment : run_->preparedAssignments) {
+            windows.push_back(assignment.window);
+        }
+        return windows;
+    }
+
+    std::shared_ptr<WorkspaceApplyRun> run_;
+    std::shared_ptr<RecordingApplyPresentation> presentation = std::make_shared<RecordingApplyPresentation>();
+};
+
+TEST_F(MemberPreparation, TwoMembersOfOneApplicationGetTwoWindowsWithOneChooser)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    const WorkspaceWindowID left = token(app, openWindow(app, {100, 100, 400, 300}));
+    const WorkspaceWindowID right = token(app, openWindow(app, {600, 100, 400, 300}));
+    scene(2);
+    chooser->answers.push_back(ScriptedWindowChooser::pick(1));
+    prepare();
+
+    ASSERT_EQ(chooser->shown.size(), 1u) << "the second member takes the one window left";
+    EXPECT_EQ(chooser->shown.front().candidates.size(), 2u);
+    EXPECT_EQ(chooser->mostOpenAtOnce, 1);
+    EXPECT_EQ(assigned(), (std::vector<WorkspaceWindowID>{left, right})) << "the second of the read order was picked";
+    EXPECT_TRUE(run_->failures.empty());
+    EXPECT_EQ(run_->pendingCount, 0);
+    EXPECT_EQ(coordinator->selectedWindows(run_->definition.workspaceID),
+              (std::map<QUuid, WorkspaceWindowID>{{member(0).layoutLeafID, left}, {member(1).layoutLeafID, right}}));
+}
+
+TEST_F(MemberPreparation, AChooserWithoutCandidatesLeavesTheMemberPendingUnshown)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    const WorkspaceWindowID only = token(app, openWindow(app, {100, 100, 400, 300}));
+    scene(2);
+    // Both tiles remember the one window, so neither may take it from the other.
+    coordinator->rememberWindow(run_->definition.workspaceID, member(0).layoutLeafID, only);
+    coordinator->rememberWindow(run_->definition.workspaceID, member(1).layoutLeafID, only);
+    prepare();
+
+    EXPECT_TRUE(chooser->shown.empty());
+    EXPECT_EQ(run_->pendingCount, 2);
+    EXPECT_TRUE(run_->preparedAssignments.empty());
+    EXPECT_EQ(pane(0), WorkspaceApplyPaneState::pending);
+    EXPECT_EQ(pane(1), WorkspaceApplyPaneState::pending);
+}
+
+TEST_F(MemberPreparation, AChosenWindowReplacesTheMembersHints)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    openWindow(app, {100, 100, 400, 300});
+    openWindow(app, {600, 100, 400, 300});
+    scene(1);
+    run_->definition.members[0].windowMatch = WorkspaceWindowMatch::normalizing(QStringLiteral("Nowhere"), {}, {});
+    chooser->answers.push_back(ScriptedWindowChooser::pick(0));
+    prepare();
+
+    ASSERT_EQ(chooser->shown.size(), 1u);
+    const WorkspaceWindow& chosen = chooser->shown.front().candidates.front();
+    ASSERT_EQ(assigned(), (std::vector<WorkspaceWindowID>{chosen.id}));
+    EXPECT_EQ(run_->windowMatches.at(member(0).memberID), chosen.windowMatch);
+}
+
+TEST_F(MemberPreparation, AnAutomaticSelectionOnlyFillsMissingHints)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    const WorkspaceWindowID only = token(app, openWindow(app, {100, 100, 400, 300}));
+    scene(1);
+    prepare();
+    ASSERT_EQ(assigned(), (std::vector<WorkspaceWindowID>{only}));
+    EXPECT_EQ(run_->windowMatches.count(member(0).memberID), 1u) << "the member had none";
+}
+
+TEST_F(MemberPreparation, AnApplicationRunningWithoutWindowsIsReopened)
+{
+    installApp(kNotes, QStringLiteral("Notes"), {{100, 100, 400, 300}}, 150ms);
+    launchApp(kNotes);
+    scene(1);
+    prepare();
+    ASSERT_EQ(run_->preparedAssignments.size(), 1u) << "the window shown after the reopen is assigned";
+    EXPECT_TRUE(run_->failures.empty());
+    EXPECT_EQ(run_->pendingCount, 0);
+}
+
+TEST_F(MemberPreparation, AFailedLaunchFailsEveryMemberOfTheApplication)
+{
+    scene(2);  // nothing installed, nothing running
+    prepare();
+    EXPECT_EQ(run_->failures.size(), 2u);
+    EXPECT_EQ(pane(0), WorkspaceApplyPaneState::failed);
+    EXPECT_EQ(pane(1), WorkspaceApplyPaneState::failed);
+    EXPECT_EQ(run_->pendingCount + run_->unconfirmedCount, 0);
+}
+
+} // namespace
+} // namespace sorvan::test
