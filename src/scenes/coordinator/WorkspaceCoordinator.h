@@ -117,6 +117,17 @@ public:
     // display text) when the Scene is being rebound already.
     [[nodiscard]] RebindingMark markRebinding(const QUuid& workspaceID, const QString& operation);
 
+    // When the Scene's saved desktop was deleted while its display is still there, binds it to
+    // that display's current desktop and commits that as an update of `definition` (revision
+    // checked): returns the committed definition, or `definition` itself when nothing had to
+    // change. Throws the topology's error, operationInProgress while the Scene is being rebound
+    // already, and the repository's error.
+    Task<WorkspaceDefinition> rebindWorkspace(WorkspaceDefinition definition);
+    // Rebinds every saved Scene whose desktop was deleted, skipping those busy with another
+    // operation. Throws WorkspaceLifecycleError::unavailable listing, one line each in catalog
+    // order, the Scenes whose rebind failed, after every Scene had its turn.
+    Task<void> rebindDeletedDesktopWorkspaces();
+
     // The window chosen for each tile of a Scene, by layout leaf ID; empty for a Scene without
     // choices.
     std::map<QUuid, WorkspaceWindowID> selectedWindows(const QUuid& workspaceID) const;
@@ -175,6 +186,8 @@ private:
                                                              std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                              std::shared_ptr<WorkspaceApplyPresenting> presentation,
                                                              WorkspaceCheckpoint checkpoint);
+    Task<WorkspaceDefinition> rebindWorkspaceOnMainActor(WorkspaceDefinition definition);
+    Task<void> rebindDeletedDesktopWorkspacesOnMainActor();
     struct MemberPreparationEvent;
     Task<void> prepareMembersOnMainActor(std::shared_ptr<WorkspaceApplyRun> run);
     Task<void> handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event);
