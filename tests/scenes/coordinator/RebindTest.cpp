@@ -1,0 +1,150 @@
+#include "CoordinatorTest.h"
+
+#include "foundation/LogCapture.h"
+#include "foundation/TaskHandle.h"
+#include "localisation/L10n.h"
+
+namespace sorvan::test {
+namespace {
+
+const QString kNotes = QStringLiteral("com.example.notes");
+
+class Rebind : public CoordinatorTest {
+protected:
+    WorkspaceDefinition sceneOn(std::uint64_t space)
+    {
+        return saveScene({kNotes}, WorkspaceLocationBinding::bound(location(1, space)));
+    }
+    WorkspaceDefinition stored(const QUuid& id) { return *run(repository->workspace(id)); }
+    QStringList rebindLines(const LogCapture& log) const
+    {
+        return log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind"));
+    }
+};
+
+TEST_F(Rebind, BindsASceneWhoseDesktopWasDeletedToTheDisplaysCurrentOne)
+{
+    const WorkspaceDefinition saved = sceneOn(2);
+    sim().desktop().removeSpace(2);
+    loop.runFor(std::chrono::seconds(5));
+    const LogCapture log;
+
+    const WorkspaceDefinition rebound = run(coordinator->rebindWorkspace(saved));
+    EXPECT_EQ(rebound, stored(saved.workspaceID)) << "exactly the stored definition";
+    ASSERT_TRUE(rebound.location.evidence());
+    EXPECT_EQ(rebound.location, WorkspaceLocationBinding::bound(*rebound.location.evidence()));
+    EXPECT_EQ(rebound.location.evidence()->spaceID, 1u) << "display 1's current desktop";
+    EXPECT_GT(rebound.revision, saved.revision);
+    EXPECT_GT(rebound.updatedAt, saved.updatedAt);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
+    EXPECT_EQ(rebindLines(log).size(), 1);
+}
+
+struct UnchangedCase {
+    const char* name;
+    std::function<WorkspaceLocationBinding(Rebind&)> location;
+    std::function<void(sim::SimDesktop&)> change;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RebindUnchanged : public Rebind, public ::testing::WithParamInterface<UnchangedCase> {
+public:
+    WorkspaceLocationEvidence at(std::uint32_t display, std::uint64_t space) { return location(display, space); }
+};
+
+TEST_P(RebindUnchanged, ReturnsTheSceneAsItWas)
+{
+    const WorkspaceDefinition saved = saveScene({kNotes}, GetParam().location(*this));
+    GetParam().change(sim().desktop());
+    EXPECT_EQ(run(coordinator->rebindWorkspace(saved)), saved);
+    EXPECT_EQ(stored(saved.workspaceID).revision, saved.revision);
+    EXPECT_EQ(changes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rebind, RebindUnchanged,
+    ::testing::Values(
+        UnchangedCase{"UnboundEvenWithUnreadableDesktops", [](Rebind&) { return WorkspaceLocationBinding::unbound(); },
+                      [](sim::SimDesktop& desktop) { desktop.answerManagedDisplaySpaces(sim::SimRawAnswer::null()); }},
+        UnchangedCase{"DesktopStillThere",
+                      [](Rebind& t) { return WorkspaceLocationBinding::bound(static_cast<RebindUnchanged&>(t).at(1, 2)); },
+                      [](sim::SimDesktop&) {}},
+        UnchangedCase{"DisplayDisconnected",
+                      [](Rebind& t) {
+                          WorkspaceLocationEvidence elsewhere = static_cast<RebindUnchanged&>(t).at(1, 2);
+                          elsewhere.displayUUID = QStringLiteral("A6F1C2D3-4B5E-4F60-8172-93A4B5C6D7E8");
+                          elsewhere.spaceID = 77;
+                          elsewhere.spaceUUID = QStringLiteral("GONE");
+                          return WorkspaceLocationBinding::bound(elsewhere);
+                      },
+                      [](sim::SimDesktop&) {}}),
+    CaseName());
+
+TEST_F(Rebind, ASecondRebindWhileTheFirstCommitsIsRefused)
+{
+    const WorkspaceDefinition saved = sceneOn(2);
+    sim().desktop().removeSpace(2);
+    TaskHandle<WorkspaceDefinition> first = spawn(loop.executor(), coordinator->rebindWorkspace(saved));
+    const std::optional<WorkspaceLifecycleError> refusal =
+        failureOf<WorkspaceLifecycleError>(coordinator->rebindWorkspace(saved));
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, WorkspaceLifecycleError::operationInProgress(
+                            saved.workspaceID, L10n::text(L10n::Message(QStringLiteral("更新 Scene 位置")))));
+    loop.runUntilIdle();
+    ASSERT_TRUE(first.isFinished());
+    EXPECT_EQ(first.result(), stored(saved.workspaceID)) << "the first completes normally";
+    EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
+}
+
+TEST_F(Rebind, AStaleDefinitionIsRefusedByTheRepositoryAndReleased)
+{
+    const WorkspaceDefinition saved = sceneOn(2);
+    WorkspaceDefinition renamed = saved;
+    renamed.name = QStringLiteral("Renamed");
+    run(repository->apply({saved.workspaceID, saved.revision, QUuid::createUuid(),
+                           WorkspaceRepositoryRequest::Change::update(renamed)}));
+    sim().desktop().removeSpace(2);
+
+    EXPECT_ANY_THROW(run(coordinator->rebindWorkspace(saved)));
+    EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
+    EXPECT_EQ(stored(saved.workspaceID).name, QStringLiteral("Renamed"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(Rebind, ThePassListsEveryFailedSceneInCatalogOrderAndSkipsBusyOnes)
+{
+    WorkspaceDefinition first = sceneOn(2);
+    saveScene({kNotes}, WorkspaceLocationBinding::unbound());
+    const WorkspaceDefinition busy = sceneOn(2);
+    WorkspaceDefinition last = sceneOn(1);
+    coordinator->setStatus(busy.workspaceID, WorkspaceRuntimeStatus::opening());
+    sim().desktop().answerManagedDisplaySpaces(sim::SimRawAnswer::null());
+    const LogCapture log;
+
+    const std::optional<WorkspaceLifecycleError> error =
+        failureOf<WorkspaceLifecycleError>(coordinator->rebindDeletedDesktopWorkspaces());
+    ASSERT_TRUE(error);
+    const auto* unavailable = std::get_if<WorkspaceLifecycleError::Unavailable>(&error->cases());
+    ASSERT_TRUE(unavailable);
+    const QStringList lines = unavailable->detail.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << unavailable->detail.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(first.name + QStringLiteral("：")));
+    EXPECT_TRUE(lines[1].startsWith(last.name + QStringLiteral("：")));
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind failed")).size(), 2);
+}
+
+TEST_F(Rebind, ThePassOverAnEmptyCatalogDoesNothing)
+{
+    const LogCapture log;
+    run(coordinator->rebindDeletedDesktopWorkspaces());
+    EXPECT_TRUE(rebindLines(log).isEmpty());
+    EXPECT_EQ(changes, 0);
+}
+
+} // namespace
+} // namespace sorvan::test
