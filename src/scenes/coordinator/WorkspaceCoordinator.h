@@ -21,6 +21,8 @@
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindowID.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -160,6 +162,15 @@ public:
     // pending, unconfirmed or failed in the run. Never throws for a member's failure.
     Task<void> prepareMembers(std::shared_ptr<WorkspaceApplyRun> run);
 
+    // The migration's member preparation: binds every member of the Scene to a real window, one
+    // application after another, and returns the window of each member by member ID. Stops at
+    // the first member that cannot be bound, with WorkspaceLifecycleError::memberUnavailable, or
+    // with the error of `checkpoint` (awaited before each application and after each choice) or
+    // of the application's preparation, unchanged. The chooser is shown on `presentingWindow`.
+    Task<std::map<QUuid, WorkspaceWindowID>> prepareMigrationMembers(WorkspaceDefinition definition,
+                                                                     QPointer<QObject> presentingWindow,
+                                                                     WorkspaceCheckpoint checkpoint);
+
     // Whether the application has to be (re)opened to show a usable window: no window at all; a
     // preferred window only ordered out; or a window a member's hints select only ordered out.
     static bool needsReopen(const std::vector<WorkspaceWindow>& windows,
@@ -188,6 +199,9 @@ private:
                                                              WorkspaceCheckpoint checkpoint);
     Task<WorkspaceDefinition> rebindWorkspaceOnMainActor(WorkspaceDefinition definition);
     Task<void> rebindDeletedDesktopWorkspacesOnMainActor();
+    Task<std::map<QUuid, WorkspaceWindowID>> prepareMigrationMembersOnMainActor(WorkspaceDefinition definition,
+                                                                                QPointer<QObject> presentingWindow,
+                                                                                WorkspaceCheckpoint checkpoint);
     struct MemberPreparationEvent;
     Task<void> prepareMembersOnMainActor(std::shared_ptr<WorkspaceApplyRun> run);
     Task<void> handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event);
