@@ -10,15 +10,15 @@
 
 namespace sorvan {
 
-namespace {
-
-QString typeName(const std::exception& error)
+QString exceptionTypeName(const std::exception& error)
 {
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> name(
         abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), &std::free);
     return status == 0 && name ? QString::fromUtf8(name.get()) : QString::fromUtf8(typeid(error).name());
 }
+
+namespace {
 
 QString errorText(const Error& error, const std::function<QString(const Error&)>& describe)
 {
@@ -43,11 +43,11 @@ QString describeException(const std::exception_ptr& error, ExceptionRendering re
         case ExceptionRendering::debug:
             return QStringLiteral("%1(%2): %3").arg(caught.domain()).arg(caught.code()).arg(errorText(caught, describe));
         case ExceptionRendering::reflecting:
-            return typeName(caught) + QStringLiteral("(\"") + QString::fromUtf8(caught.what()) + QStringLiteral("\")");
+            return exceptionTypeName(caught) + QStringLiteral("(\"") + QString::fromUtf8(caught.what()) + QStringLiteral("\")");
         }
     } catch (const std::exception& caught) {
         if (rendering == ExceptionRendering::reflecting) {
-            return typeName(caught) + QStringLiteral("(\"") + QString::fromUtf8(caught.what()) + QStringLiteral("\")");
+            return exceptionTypeName(caught) + QStringLiteral("(\"") + QString::fromUtf8(caught.what()) + QStringLiteral("\")");
         }
         return QString::fromUtf8(caught.what());
     } catch (...) {

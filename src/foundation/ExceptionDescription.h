@@ -16,6 +16,9 @@ enum class ExceptionRendering {
     reflecting,   // the exception's full type name and what() it says: `ns::Type("text")`
 };
 
+// The exception's full dynamic type name, demangled when possible: "std::out_of_range".
+QString exceptionTypeName(const std::exception& error);
+
 // One text for a log line about `error`. An Error's description comes from `describe` (the
 // localisation's lookup, which this layer cannot reach); without it, from what(). Anything
 // that is not a std::exception reads "unknown error", no error at all "no error".

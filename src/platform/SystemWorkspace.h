@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,8 +29,19 @@ struct RunningApplication {
     friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };
 
-// The shared workspace of the platform: the running applications, their activation, and
-// opening links (such as a page of the system settings).
+// How an application is to be opened.
+struct OpenConfiguration {
+    bool activates = true;  // false: it opens without coming to the front
+};
+
+// The end of a request to open an application: the running application, or the system's
+// error (an ErrorObject). Called once, on any thread, possibly before the request returns.
+using OpenApplicationCompletion =
+    std::function<void(std::optional<RunningApplication> application, std::exception_ptr error)>;
+
+// The shared workspace of the platform: the running applications, their activation, the
+// installed applications, and opening applications and links (such as a page of the system
+// settings).
 class SystemWorkspace {
 public:
     virtual ~SystemWorkspace() = default;
@@ -45,6 +58,16 @@ public:
     virtual bool activate(std::int32_t pid) = 0;
     // Opens a link with its default handler; false when nothing could open it.
     virtual bool openURL(const QUrl& url) = 0;
+
+    // The location of the installed application with this bundle identifier; none when no
+    // such application is installed.
+    virtual std::optional<QUrl> urlForApplication(const QString& bundleIdentifier) const = 0;
+    // The name the file manager shows for the item at the path (an application bundle's name
+    // may keep its ".app"); the last component of the path for an item it does not know.
+    virtual QString displayName(const QString& path) const = 0;
+    // Opens the application at the location, launching it when it does not run.
+    virtual void openApplication(const QUrl& url, const OpenConfiguration& configuration,
+                                 OpenApplicationCompletion completion) = 0;
 };
 
 } // namespace sorvan::platform

@@ -1,8 +1,10 @@
 #include "platform/WindowSystem.h"
 
 #include "platform/AppleEventError.h"
+#include "platform/ErrorObject.h"
 #include "platform/LinuxDynamicLoader.h"
 
+#include <QFileInfo>
 #include <QSysInfo>
 
 namespace sorvan::platform {
@@ -109,6 +111,14 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override { return std::nullopt; }
     bool activate(std::int32_t) override { return false; }
     bool openURL(const QUrl&) override { return false; }
+    std::optional<QUrl> urlForApplication(const QString&) const override { return std::nullopt; }
+    QString displayName(const QString& path) const override { return QFileInfo(path).fileName(); }
+    void openApplication(const QUrl& url, const OpenConfiguration&, OpenApplicationCompletion completion) override
+    {
+        completion(std::nullopt, std::make_exception_ptr(ErrorObject(
+                                     QStringLiteral("NSCocoaErrorDomain"), 260,
+                                     QStringLiteral("The application at %1 cannot be opened here.").arg(url.toString()))));
+    }
 };
 
 class NoApplicationToSendTo final : public AppleEventSending {

@@ -62,7 +62,8 @@ template <typename Key>
 std::optional<bool> shownPending(std::map<Key, SimPendingFlag>& pending, Key key)
 {
     const auto it = pending.find(key);
-    if (it == pending.end()) {
+    // A change that waits for the clock lands with the other timed changes, not by reads.
+    if (it == pending.end() || it->second.dueAt) {
         return std::nullopt;
     }
     if (it->second.remainingReads > 0) {
@@ -76,14 +77,18 @@ std::optional<bool> shownPending(std::map<Key, SimPendingFlag>& pending, Key key
 
 // Files an accepted flag write by its timing; true when it shows at once.
 template <typename Key>
-bool acceptFlag(std::map<Key, SimPendingFlag>& pending, Key key, const SimWriteTiming& timing, bool value)
+bool acceptFlag(const SimDesktopState& state, std::map<Key, SimPendingFlag>& pending, Key key,
+                const SimWriteTiming& timing, bool value)
 {
     pending.erase(key);
     switch (timing.kind) {
     case SimWriteTiming::Kind::immediate:
         return true;
     case SimWriteTiming::Kind::afterReads:
-        pending[key] = SimPendingFlag{value, timing.reads};
+        pending[key] = SimPendingFlag{value, timing.reads, std::nullopt};
+        return false;
+    case SimWriteTiming::Kind::afterTime:
+        pending[key] = SimPendingFlag{value, 0, dueAt(state, timing)};
         return false;
     case SimWriteTiming::Kind::never:
         return false;
@@ -98,15 +103,15 @@ typename Map::mapped_type behaviourOf(const Map& map, const typename Map::key_ty
     return it == map.end() ? typename Map::mapped_type{} : it->second;
 }
 
-void setHidden(SimDesktopState& state, SimProcess& app, bool hidden)
+} // namespace
+
+void SimAccessibilityModel::setHidden(SimDesktopState& state, SimProcess& app, bool hidden)
 {
     app.hidden = hidden;
     if (hidden && state.desktop.frontmostPID == app.pid) {
         state.desktop.frontmostPID = 0;
     }
 }
-
-} // namespace
 
 AXError SimAccessibilityModel::read(const QString& attribute, std::optional<AccessibilityValue>& value)
 {
@@ -199,7 +204,8 @@ AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attr
     auto& pending = state_.accessibility.pendingWrites[window.number];
     // A write the application shows only after some reads counts this one.
     const auto countRead = [](std::optional<SimAccessibilityState::PendingWrite>& write) {
-        if (!write) {
+        // A write that waits for the clock lands with the other timed changes, not by reads.
+        if (!write || write->dueAt) {
             return false;
         }
         if (write->remainingReads > 0) {
@@ -336,7 +342,7 @@ AXError SimAccessibilityModel::writeApplication(const QString& attribute, const 
     }
     if (attribute == Attribute::hidden) {
         const SimWriteTiming timing = behaviourOf(state_.presentation.applications, app->pid).hide;
-        if (acceptFlag(state_.presentation.hide, app->pid, timing, *flag)) {
+        if (acceptFlag(state_, state_.presentation.hide, app->pid, timing, *flag)) {
             setHidden(state_, *app, *flag);
         }
     } else if (*flag) {
@@ -366,7 +372,7 @@ AXError SimAccessibilityModel::writeWindow(SimWindow& window, const QString& att
     }
     if (attribute == Attribute::minimized) {
         const SimWriteTiming timing = behaviourOf(state_.presentation.windows, window.number).minimize;
-        if (acceptFlag(state_.presentation.minimize, window.number, timing, *flag)) {
+        if (acceptFlag(state_, state_.presentation.minimize, window.number, timing, *flag)) {
             setMinimized(window, *flag);
         }
     } else if (attribute == Attribute::fullScreen) {
@@ -398,7 +404,10 @@ AXError SimAccessibilityModel::writePosition(SimWindow& window, const Accessibil
         pending.reset();
         break;
     case SimWriteTiming::Kind::afterReads:
-        pending = SimAccessibilityState::PendingWrite{landing, std::nullopt, behaviour.position.reads};
+        pending = SimAccessibilityState::PendingWrite{landing, std::nullopt, behaviour.position.reads, std::nullopt};
+        break;
+    case SimWriteTiming::Kind::afterTime:
+        pending = SimAccessibilityState::PendingWrite{landing, std::nullopt, 0, dueAt(state_, behaviour.position)};
         break;
     case SimWriteTiming::Kind::never:
         break;
@@ -428,7 +437,10 @@ AXError SimAccessibilityModel::writeSize(SimWindow& window, const AccessibilityV
         pending.reset();
         break;
     case SimWriteTiming::Kind::afterReads:
-        pending = SimAccessibilityState::PendingWrite{std::nullopt, landing, behaviour.size.reads};
+        pending = SimAccessibilityState::PendingWrite{std::nullopt, landing, behaviour.size.reads, std::nullopt};
+        break;
+    case SimWriteTiming::Kind::afterTime:
+        pending = SimAccessibilityState::PendingWrite{std::nullopt, landing, 0, dueAt(state_, behaviour.size)};
         break;
     case SimWriteTiming::Kind::never:
         break;

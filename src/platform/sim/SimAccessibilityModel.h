@@ -49,6 +49,8 @@ public:
     // As an application minimises or restores a window: a minimised window also leaves the
     // display order and the screen.
     static void setMinimized(SimWindow& window, bool minimized);
+    // As an application hides or shows itself: a hidden application is no longer frontmost.
+    static void setHidden(SimDesktopState& state, SimProcess& app, bool hidden);
 
 private:
     platform::AXError gate() const;

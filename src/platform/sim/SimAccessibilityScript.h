@@ -30,18 +30,25 @@ struct SimElementScript {
     bool hangs = false;
 };
 
-// When an accepted write of a window's position or size shows.
+// When an accepted change of a window or an application shows.
 struct SimWriteTiming {
-    enum class Kind { immediate, afterReads, never };
+    enum class Kind { immediate, afterReads, afterTime, never };
     Kind kind = Kind::immediate;
     int reads = 0;
+    std::chrono::nanoseconds delay{0};
 
     static SimWriteTiming immediate() { return {}; }
     // The next `reads` reads of the attribute still give the old value; the read after them
     // gives the new one.
-    static SimWriteTiming afterReads(int reads) { return {Kind::afterReads, reads}; }
+    static SimWriteTiming afterReads(int reads) { return {Kind::afterReads, reads, {}}; }
+    // The change shows once the desktop's clock has moved `delay` past the write, whatever was
+    // read meanwhile: an application that settles in 200 ms looks the same to a caller that
+    // reads once as to one that reads every millisecond.
+    static SimWriteTiming afterTime(std::chrono::nanoseconds delay) { return {Kind::afterTime, 0, delay}; }
     // Accepted, and never shown.
-    static SimWriteTiming never() { return {Kind::never, 0}; }
+    static SimWriteTiming never() { return {Kind::never, 0, {}}; }
+
+    friend bool operator==(const SimWriteTiming&, const SimWriteTiming&) = default;
 };
 
 // How a window's application answers writes and reads of its frame. Sizes are also clamped
@@ -56,6 +63,8 @@ struct SimFrameBehaviour {
     // Every read of the position (or size) first moves the window by this, so no two reads agree.
     WorkspacePoint originDriftPerRead;
     WorkspaceSize sizeDriftPerRead;
+
+    friend bool operator==(const SimFrameBehaviour&, const SimFrameBehaviour&) = default;
 };
 
 // How a window's application answers a press of the window's close button.
@@ -75,6 +84,8 @@ struct SimCloseBehaviour {
     static SimCloseBehaviour saveSheet() { return {Kind::saveSheet, 0}; }
     // The close button is disabled: the press fails and nothing happens.
     static SimCloseBehaviour disabled() { return {Kind::disabled, 0}; }
+
+    friend bool operator==(const SimCloseBehaviour&, const SimCloseBehaviour&) = default;
 };
 
 // The accessibility side of the simulated desktop: scripts, and what the interface keeps
@@ -84,6 +95,8 @@ struct SimAccessibilityState {
         std::optional<WorkspacePoint> origin;
         std::optional<WorkspaceSize> size;
         int remainingReads = 0;
+        // Set for a write that shows at this moment of the desktop's clock; reads do not count.
+        std::optional<std::chrono::nanoseconds> dueAt;
     };
     struct WindowWrites {
         std::optional<PendingWrite> position;

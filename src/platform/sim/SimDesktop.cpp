@@ -1,6 +1,7 @@
 #include "platform/sim/SimDesktop.h"
 
 #include "platform/sim/SimAccessibilityElement.h"
+#include "platform/sim/SimDesktopAllocation.h"
 #include "platform/sim/SimFileManagerModel.h"
 
 #include <QUuid>
@@ -38,46 +39,6 @@ SimDisplay& displayIn(SimDesktopState& state, std::uint32_t id)
     return *it;
 }
 
-std::uint64_t nextSpaceID(const SimDesktopSetup& desktop)
-{
-    std::uint64_t highest = 0;
-    for (const SimDisplay& d : desktop.displays) {
-        for (const SimSpace& s : d.spaces) {
-            highest = std::max(highest, s.id);
-        }
-    }
-    return highest + 1;
-}
-
-std::uint32_t nextWindowNumber(const SimDesktopSetup& desktop)
-{
-    std::uint32_t highest = 100;
-    for (const SimWindow& w : desktop.windows) {
-        highest = std::max(highest, w.number);
-    }
-    return highest + 1;
-}
-
-std::uint64_t nextElementID(const SimDesktopSetup& desktop, std::int32_t pid)
-{
-    std::uint64_t highest = 0;
-    for (const SimWindow& w : desktop.windows) {
-        if (w.ownerPID == pid) {
-            highest = std::max(highest, w.accessibilityElementID);
-        }
-    }
-    return highest + 1;
-}
-
-std::int32_t nextPID(const SimDesktopSetup& desktop)
-{
-    std::int32_t highest = 1000;
-    for (const SimProcess& p : desktop.processes) {
-        highest = std::max(highest, p.pid);
-    }
-    return highest + 1;
-}
-
 QString newUUID()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -91,19 +52,22 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 }
 
 SimDesktop::SimDesktop(SimDesktopSetup setup)
-    : state_{std::move(setup), {}, {}, {}, {}, {}}
+    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}, {}}
 {
+    installBehaviours(state_);
 }
 
 SimDesktopSetup SimDesktop::snapshot() const
 {
     std::lock_guard lock(mutex_);
+    settleDueChanges(state_);
     return state_.desktop;
 }
 
 std::optional<SimDisplay> SimDesktop::display(std::uint32_t id) const
 {
     std::lock_guard lock(mutex_);
+    settleDueChanges(state_);
     for (const SimDisplay& d : state_.desktop.displays) {
         if (d.id == id) {
             return d;
@@ -115,6 +79,7 @@ std::optional<SimDisplay> SimDesktop::display(std::uint32_t id) const
 std::optional<SimWindow> SimDesktop::window(std::uint32_t number) const
 {
     std::lock_guard lock(mutex_);
+    settleDueChanges(state_);
     for (const SimWindow& w : state_.desktop.windows) {
         if (w.number == number) {
             return w;
@@ -126,6 +91,7 @@ std::optional<SimWindow> SimDesktop::window(std::uint32_t number) const
 std::optional<SimProcess> SimDesktop::process(std::int32_t pid) const
 {
     std::lock_guard lock(mutex_);
+    settleDueChanges(state_);
     for (const SimProcess& p : state_.desktop.processes) {
         if (p.pid == pid) {
             return p;

@@ -2,12 +2,16 @@
 
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimAccessibilityScript.h"
+#include "platform/sim/SimDesktopClock.h"
 #include "platform/sim/SimDesktopSetup.h"
 #include "platform/sim/SimFileManagerState.h"
+#include "platform/sim/SimLaggingFrame.h"
+#include "platform/sim/SimLaunchState.h"
 #include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimPresentationScript.h"
 #include "platform/sim/SimScript.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -29,12 +33,17 @@ struct SimDesktopState {
     std::vector<SimPendingSpaceMove> pendingSpaceMoves;
     SimAccessibilityState accessibility;
     SimPresentationState presentation;
+    SimDesktopClock clock;
+    std::map<std::uint32_t, SimLaggingFrame> laggingFrames;  // by window
+    SimLaunchState launches;
     SimFileManagerState fileManager;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
 // changes only through the operations below; the facilities read it through answer(),
-// which also counts the call so that a test can assert that a read made none.
+// which also counts the call so that a test can assert that a read made none. Changes
+// scripted to show at a later moment of its clock land when the desktop is next looked at,
+// before anything answers.
 class SimDesktop : public std::enable_shared_from_this<SimDesktop> {
 public:
     static std::shared_ptr<SimDesktop> create(SimDesktopSetup setup);
@@ -118,6 +127,18 @@ public:
     void setCloseBehaviour(std::uint32_t number, SimCloseBehaviour behaviour);
     // Whether a close press left the window showing a save sheet.
     bool showsSaveSheet(std::uint32_t number) const;
+    // The clock that changes scripted to show after some time are measured against, and the
+    // dates of applications launched from now on (SimDesktopClock.cpp). Without one, time
+    // stands still. The functions are called under the model's lock and must not call back.
+    void setClock(std::function<std::chrono::nanoseconds()> now, std::function<QDateTime()> date);
+    // From now on, after each change of the window's frame the window server lists the frame
+    // from before the change for `lag` (0: it follows at once), as while the system animates.
+    void setWindowServerLag(std::uint32_t number, std::chrono::nanoseconds lag);
+    // Installs an application, or replaces the one installed under its bundle identifier
+    // (SimDesktopLaunches.cpp). Opening it is the system workspace's.
+    void installApplication(SimInstalledApplication application);
+    // The requests to open an application, in order.
+    std::vector<SimOpenRequest> openRequests() const;
     // What a blocking call does with the time it would block (a scripted hang): the program
     // waits it out, tests let a virtual clock jump. Without one, no time passes.
     void setBlocking(std::function<void(std::chrono::nanoseconds)> block);
@@ -135,6 +156,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         ++calls_[function];
+        settleDueChanges(state_);
         return std::forward<Read>(read)(std::as_const(state_));
     }
     // A facility call that changes the model as it answers (an application that applies a
@@ -145,6 +167,8 @@ public:
     {
         std::lock_guard lock(mutex_);
         ++calls_[function];
+        settleDueChanges(state_);
+        const NoteFrameChanges note{state_};
         return std::forward<Change>(change)(state_);
     }
 
@@ -154,15 +178,25 @@ private:
 
     explicit SimDesktop(SimDesktopSetup setup);
 
+    // After a change, under the lock: a lagging window server notes the frames it changed.
+    struct NoteFrameChanges {
+        SimDesktopState& state;
+        ~NoteFrameChanges() { noteFrameChanges(state, simNow(state)); }
+    };
+
     template <typename Change>
     void change(Change&& apply)
     {
         std::lock_guard lock(mutex_);
+        settleDueChanges(state_);
+        const NoteFrameChanges note{state_};
         std::forward<Change>(apply)(state_);
     }
 
     mutable std::mutex mutex_;
-    SimDesktopState state_;
+    // Mutable: a change whose moment has come lands when the desktop is next looked at, also
+    // by a read.
+    mutable SimDesktopState state_;
     mutable std::map<QString, int> calls_;
     mutable std::mutex blockMutex_;
     std::function<void(std::chrono::nanoseconds)> block_;

@@ -1,6 +1,8 @@
 #include "platform/sim/SimDesktopFixture.h"
 
 #include "foundation/Json.h"
+#include "platform/sim/SimFixtureBehaviours.h"
+#include "platform/sim/SimSetupProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +150,55 @@ SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std
     return window;
 }
 
+SimOpenFailure openFailure(const Decoder& d)
+{
+    return {d.field("domain").string(), d.field("code").int64(), d.field("description").string()};
+}
+
+SimInstalledApplication installedApplication(const Decoder& d)
+{
+    SimInstalledApplication app;
+    app.bundleIdentifier = d.field("bundleIdentifier").string();
+    app.path = d.field("path").string();
+    if (app.bundleIdentifier.isEmpty() || app.path.isEmpty()) {
+        d.fail(QStringLiteral("an installed application needs a bundle identifier and a path"));
+    }
+    app.displayName = d.field("displayName").string();
+    app.processName = d.field("processName").string();
+    if (const auto windows = d.optionalField("windowsOnOpen")) {
+        for (const Decoder& w : windows->elements()) {
+            SimWindow window;
+            window.bounds = rect(w.field("bounds"));
+            window.title = optionalOr(w, "title", QString(), [](const Decoder& f) { return f.string(); });
+            app.windowsOnOpen.push_back(window);
+        }
+    }
+    if (const auto delay = d.optionalField("windowDelaySeconds")) {
+        app.windowDelay = SimFixtureBehaviours::seconds(*delay);
+    }
+    if (const auto failure = d.optionalField("openFailure")) {
+        app.openFailure = openFailure(*failure);
+    }
+    return app;
+}
+
+// What a desktop gets wrong about itself, at the window's field (or the window, for a field
+// the fixture left to its default).
+void requireConsistency(const Decoder& root, const SimDesktopSetup& setup)
+{
+    const std::vector<SimSetupProblem> problems = setupProblems(setup);
+    if (problems.empty()) {
+        return;
+    }
+    const SimSetupProblem& first = problems.front();
+    const Decoder window = root.field("windows").elements().at(first.window);
+    const std::string field = first.field.toStdString();
+    if (window.has(field)) {
+        window.field(field).fail(first.description);
+    }
+    window.fail(first.description);
+}
+
 } // namespace
 
 SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
@@ -169,8 +220,12 @@ SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
     std::set<std::int32_t> pids;
     for (const Decoder& entry : d.field("processes").elements()) {
         setup.processes.push_back(process(entry));
-        if (!pids.insert(setup.processes.back().pid).second) {
+        const std::int32_t pid = setup.processes.back().pid;
+        if (!pids.insert(pid).second) {
             entry.field("pid").fail(QStringLiteral("process identifiers must be unique"));
+        }
+        if (const auto behaviour = entry.optionalField("behaviour")) {
+            setup.behaviours.applications[pid] = SimFixtureBehaviours::application(*behaviour);
         }
     }
     setup.frontmostPID = optionalOr(d, "frontmostPID", 0, [](const Decoder& f) { return f.int32(); });
@@ -182,8 +237,22 @@ SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
     std::map<std::int32_t, std::uint64_t> lastElement;
     for (const Decoder& entry : d.field("windows").elements()) {
         setup.windows.push_back(window(entry, pids, spaceIDs, lastElement));
-        if (setup.windows.back().number == 0 || !numbers.insert(setup.windows.back().number).second) {
+        const std::uint32_t number = setup.windows.back().number;
+        if (number == 0 || !numbers.insert(number).second) {
             entry.field("number").fail(QStringLiteral("window numbers must be unique and not 0"));
+        }
+        if (const auto behaviour = entry.optionalField("behaviour")) {
+            setup.behaviours.windows[number] = SimFixtureBehaviours::window(*behaviour);
+        }
+    }
+    requireConsistency(d, setup);
+    if (const auto installed = d.optionalField("installedApplications")) {
+        std::set<QString> bundles;
+        for (const Decoder& entry : installed->elements()) {
+            setup.installedApplications.push_back(installedApplication(entry));
+            if (!bundles.insert(setup.installedApplications.back().bundleIdentifier).second) {
+                entry.field("bundleIdentifier").fail(QStringLiteral("an application is installed once"));
+            }
         }
     }
     return setup;

@@ -14,10 +14,27 @@ namespace sorvan::sim {
 // ("regular") and "hidden" (false); of a window "role" ("AXWindow"), "subrole"
 // ("AXStandardWindow"; null for none), "minimized" and "fullScreen" (false), "movable",
 // "resizable" and "hasCloseButton" (true), "minimumSize" and "maximumSize" ({"width",
-// "height"}; none), "document" and "identifier" (none); of the desktop "frontmostPID" (0:
-// none) and "accessibilityTrusted" (true). Besides its JSON shape, a fixture
-// must be consistent: unique numbers, a current Space among its display's Spaces, window
-// owners that are listed processes and window Spaces that exist. Failures throw
+// "height"}: sizes are clamped to them; none), "document" and "identifier" (none); of the
+// desktop "frontmostPID" (0: none), "accessibilityTrusted" (true) and "installedApplications"
+// (none): each {"bundleIdentifier", "path", "displayName", "processName"} with optional
+// "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0) and "openFailure"
+// ({"domain", "code", "description"}).
+//
+// A process or a window may carry a "behaviour" object; every key is optional and an unknown
+// key is refused. A timing is "immediate", "never", {"afterReads": n} or {"afterSeconds": s}.
+// A window's: "position" and "size" (timings of accepted moves and resizes),
+// "positionOffset", "originShiftOnResize" and "originDriftPerRead" ({"x", "y"}),
+// "sizeDriftPerRead" ({"width", "height"}), "minimize" (a timing), "raiseMovesFocus" (true),
+// "close" ("immediate", "saveSheet", "disabled", {"afterProbes": n} or {"busy": n}) and
+// "windowServerLagSeconds" (0). A process's: "hide" and "activation" (timings) and
+// "refusesActivation" (false). Both: "hangs" (false) and the refusal codes "readErrors",
+// "settableErrors", "writeErrors" and "actionErrors" ({"AXPosition": -25204}, by attribute
+// or action name).
+//
+// Besides its JSON shape, a fixture must be consistent: unique numbers, a current Space among
+// its display's Spaces, window owners that are listed processes, window Spaces that exist,
+// one window per accessibility element identifier of a process, windows on a full-screen
+// Space in full screen, and one installed application per bundle identifier. Failures throw
 // json::DecodeError naming the path of the bad value.
 namespace SimDesktopFixture {
 

@@ -2,10 +2,12 @@
 
 #include "foundation/Geometry.h"
 #include "platform/SystemWorkspace.h"
+#include "platform/sim/SimDesktopBehaviours.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -89,6 +91,33 @@ struct SimWindow {
     friend bool operator==(const SimWindow&, const SimWindow&) = default;
 };
 
+// The error the system reports when an application cannot be opened.
+struct SimOpenFailure {
+    QString domain;
+    long long code = 0;
+    QString description;
+
+    friend bool operator==(const SimOpenFailure&, const SimOpenFailure&) = default;
+};
+
+// An application installed on the desktop: where its bundle lies, the name the file manager
+// shows for it, and what it does when it is opened.
+struct SimInstalledApplication {
+    QString bundleIdentifier;
+    QString path;         // the bundle, for example "/Applications/Notes.app"
+    QString displayName;  // what the file manager shows for the bundle, ".app" and all
+    QString processName;  // the name its running process reports
+    // The windows it shows when it is opened while it has none, each `windowDelay` after the
+    // open request. Their owner is the process; a window without Spaces goes on the current
+    // Space of the display holding most of it.
+    std::vector<SimWindow> windowsOnOpen;
+    std::chrono::nanoseconds windowDelay{0};
+    // Set: every open request fails with this error and launches nothing.
+    std::optional<SimOpenFailure> openFailure;
+
+    friend bool operator==(const SimInstalledApplication&, const SimInstalledApplication&) = default;
+};
+
 // A whole desktop: what a fixture describes and what the model holds. Windows are listed
 // front to back.
 struct SimDesktopSetup {
@@ -99,6 +128,10 @@ struct SimDesktopSetup {
     std::vector<SimWindow> windows;
     std::int32_t frontmostPID = 0;  // 0: no application is frontmost
     bool accessibilityTrusted = true;
+    std::vector<SimInstalledApplication> installedApplications;
+    // How the applications and windows behave from the start. The model moves them into its
+    // scripts when it is made, so a snapshot of a running desktop holds none.
+    SimDesktopBehaviours behaviours;
 
     friend bool operator==(const SimDesktopSetup&, const SimDesktopSetup&) = default;
 };

@@ -4,6 +4,7 @@
 #include "platform/FinderScripting.h"
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopClock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,7 +118,7 @@ bool SimFileManagerModel::readCollapsed(std::uint32_t number)
 {
     SimFileManagerWindow& record = *browserWindow(0, number);
     SimWindow& target = *window(number);
-    if (record.pendingCollapse && record.pendingCollapse->remainingReads-- <= 0) {
+    if (record.pendingCollapse && !record.pendingCollapse->dueAt && record.pendingCollapse->remainingReads-- <= 0) {
         SimAccessibilityModel::setMinimized(target, record.pendingCollapse->value);
         record.pendingCollapse.reset();
     }
@@ -128,7 +129,7 @@ WorkspaceRect SimFileManagerModel::readBounds(std::uint32_t number)
 {
     SimFileManagerWindow& record = *browserWindow(0, number);
     SimWindow& target = *window(number);
-    if (record.pendingBounds && record.pendingBounds->remainingReads-- <= 0) {
+    if (record.pendingBounds && !record.pendingBounds->dueAt && record.pendingBounds->remainingReads-- <= 0) {
         target.bounds = record.pendingBounds->bounds;
         record.pendingBounds.reset();
     }
@@ -143,7 +144,9 @@ void SimFileManagerModel::writeCollapsed(std::uint32_t number, bool collapsed)
     if (timing.kind == SimWriteTiming::Kind::immediate)
         SimAccessibilityModel::setMinimized(*window(number), collapsed);
     else if (timing.kind == SimWriteTiming::Kind::afterReads)
-        record.pendingCollapse = SimPendingFlag{collapsed, timing.reads};
+        record.pendingCollapse = SimPendingFlag{collapsed, timing.reads, std::nullopt};
+    else if (timing.kind == SimWriteTiming::Kind::afterTime)
+        record.pendingCollapse = SimPendingFlag{collapsed, 0, dueAt(state_, timing)};
 }
 
 void SimFileManagerModel::writeBounds(std::uint32_t number, const WorkspaceRect& bounds)
@@ -156,7 +159,9 @@ void SimFileManagerModel::writeBounds(std::uint32_t number, const WorkspaceRect&
     if (timing.kind == SimWriteTiming::Kind::immediate)
         target.bounds = shown;
     else if (timing.kind == SimWriteTiming::Kind::afterReads)
-        record.pendingBounds = SimFileManagerWindow::PendingBounds{shown, timing.reads};
+        record.pendingBounds = SimFileManagerWindow::PendingBounds{shown, timing.reads, std::nullopt};
+    else if (timing.kind == SimWriteTiming::Kind::afterTime)
+        record.pendingBounds = SimFileManagerWindow::PendingBounds{shown, 0, dueAt(state_, timing)};
 }
 
 void SimFileManagerModel::raise(std::uint32_t number)
@@ -164,10 +169,13 @@ void SimFileManagerModel::raise(std::uint32_t number)
     SimFileManagerWindow& record = *browserWindow(0, number);
     const SimWriteTiming timing = record.timings.raise;
     record.pendingRaise.reset();
+    record.raiseDueAt.reset();
     if (timing.kind == SimWriteTiming::Kind::immediate)
         moveToFront(number);
     else if (timing.kind == SimWriteTiming::Kind::afterReads)
         record.pendingRaise = timing.reads;
+    else if (timing.kind == SimWriteTiming::Kind::afterTime)
+        record.raiseDueAt = dueAt(state_, timing);
 }
 
 void SimFileManagerModel::close(std::uint32_t number)
@@ -178,6 +186,8 @@ void SimFileManagerModel::close(std::uint32_t number)
         remove(number);
     else if (timing.kind == SimWriteTiming::Kind::afterReads && !record.pendingClose)
         record.pendingClose = timing.reads;
+    else if (timing.kind == SimWriteTiming::Kind::afterTime && !record.closeDueAt)
+        record.closeDueAt = dueAt(state_, timing);
 }
 
 void SimFileManagerModel::moveToFront(std::uint32_t number)

@@ -47,10 +47,11 @@ public:
     void raise(std::uint32_t number);
     void close(std::uint32_t number);
 
-private:
+    // What a raise and a close do once they show.
     void moveToFront(std::uint32_t number);
     void remove(std::uint32_t number);
 
+private:
     SimDesktopState& state_;
 };
 

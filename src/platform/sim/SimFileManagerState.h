@@ -68,7 +68,8 @@ struct SimFileManagerEventAnswer {
 
 // When the file manager shows what it accepted. Collapsing is counted in reads of the
 // collapsed property, bounds in reads of the bounds, and bringing a window to the front or
-// closing it in reads of the list of browser windows.
+// closing it in reads of the list of browser windows; a timing in clock time is the same for
+// all four.
 struct SimFileManagerTimings {
     SimWriteTiming collapse;
     SimWriteTiming bounds;
@@ -93,10 +94,14 @@ struct SimFileManagerWindow {
     struct PendingBounds {
         WorkspaceRect bounds;
         int remainingReads = 0;
+        std::optional<std::chrono::nanoseconds> dueAt;  // set: shows at this moment, reads do not count
     };
     std::optional<PendingBounds> pendingBounds;
     std::optional<int> pendingRaise;  // remaining list reads
     std::optional<int> pendingClose;
+    // A raise or close that shows at this moment of the desktop's clock.
+    std::optional<std::chrono::nanoseconds> raiseDueAt;
+    std::optional<std::chrono::nanoseconds> closeDueAt;
 };
 
 // The simulated file manager: its browser windows by window number, and how it answers.

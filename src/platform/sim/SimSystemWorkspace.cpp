@@ -77,7 +77,7 @@ std::optional<RunningApplication> SimSystemWorkspace::frontmostApplication() con
                                 // An application that takes its time comes to the front after
                                 // the reads it was scripted to miss.
                                 auto& pending = state.presentation.activation;
-                                if (pending && pending->remainingReads-- <= 0) {
+                                if (pending && !pending->dueAt && pending->remainingReads-- <= 0) {
                                     state.desktop.frontmostPID = pending->pid;
                                     pending.reset();
                                 }
@@ -106,7 +106,10 @@ bool SimSystemWorkspace::activate(std::int32_t pid)
             state.desktop.frontmostPID = pid;
             break;
         case SimWriteTiming::Kind::afterReads:
-            state.presentation.activation = SimPresentationState::PendingActivation{pid, timing.reads};
+            state.presentation.activation = SimPresentationState::PendingActivation{pid, timing.reads, std::nullopt};
+            break;
+        case SimWriteTiming::Kind::afterTime:
+            state.presentation.activation = SimPresentationState::PendingActivation{pid, 0, dueAt(state, timing)};
             break;
         case SimWriteTiming::Kind::never:
             break;

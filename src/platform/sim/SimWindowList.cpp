@@ -21,7 +21,7 @@ Value describe(const SimDesktopState& state, const SimWindow& window)
         {Key::number, Value::fromSigned(window.number)},
         {Key::ownerPID, Value::fromSigned(window.ownerPID)},
         {Key::layer, Value::fromSigned(window.layer)},
-        {Key::bounds, platform::dictionaryFromRect(window.bounds)},
+        {Key::bounds, platform::dictionaryFromRect(windowServerBounds(state, window))},
         {Key::isOnscreen, Value::fromBoolean(window.onScreen)},
         {Key::ownerName, Value::fromText(ownerName)},
         {Key::name, Value::fromText(window.title)},

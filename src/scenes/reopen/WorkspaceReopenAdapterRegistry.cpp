@@ -1,11 +1,17 @@
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 
+#include "foundation/AwaitCompletion.h"
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
 
 #include <QUrl>
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace sorvan {
 
@@ -22,7 +28,49 @@ const QString kFinderStrategy = QStringLiteral("finder-location-url-and-new-wind
     throw WorkspaceLifecycleError::recoveryUnsupported(L10n::text(reason));
 }
 
+// How the system's open request ended: nothing, or its error.
+struct OpenOutcome {
+    std::exception_ptr error;
+};
+
 } // namespace
+
+// A copy of the registry: the one asked to launch is a value that may be gone before the
+// task runs.
+Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry registry, ReopenDescriptor descriptor)
+{
+    registry.validate(descriptor);
+    const std::shared_ptr<platform::SystemWorkspace> workspace = registry.workspace_;
+    if (!workspace) {
+        throw std::logic_error("a reopen adapter registry made for validation only cannot launch applications");
+    }
+    const QString bundleIdentifier = descriptor.applicationBundleIdentifier;
+    const std::optional<QUrl> url = workspace->urlForApplication(bundleIdentifier);
+    if (!url) {
+        throw WorkspaceLifecycleError::unavailable(
+            L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
+    }
+    const QUrl location = *url;
+    auto start = [workspace, location](std::function<void(OpenOutcome)> done) {
+        workspace->openApplication(location, platform::OpenConfiguration{false},
+                                   [done = std::move(done)](std::optional<platform::RunningApplication>,
+                                                            std::exception_ptr error) { done({std::move(error)}); });
+    };
+    const OpenOutcome outcome = co_await awaitCompletion<OpenOutcome>(std::move(start));
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+}
+
+WorkspaceReopenAdapterRegistry::WorkspaceReopenAdapterRegistry(std::shared_ptr<platform::SystemWorkspace> workspace)
+    : workspace_(std::move(workspace))
+{
+}
+
+Task<void> WorkspaceReopenAdapterRegistry::launchApplication(ReopenDescriptor descriptor) const
+{
+    return launch(*this, std::move(descriptor));
+}
 
 void WorkspaceReopenAdapterRegistry::validate(const ReopenDescriptor& descriptor) const
 {

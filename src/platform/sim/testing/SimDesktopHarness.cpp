@@ -1,6 +1,10 @@
 #include "platform/sim/testing/SimDesktopHarness.h"
 
+#include "platform/sim/SimDesktopAllocation.h"
+#include "platform/sim/SimSetupProblem.h"
 #include "platform/sim/testing/SimDesktopBuilder.h"
+
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -8,16 +12,24 @@ namespace sorvan::sim {
 
 namespace {
 
-double overlap(const WorkspaceRect& a, const WorkspaceRect& b)
+// A desktop built in code is held to what a fixture file must satisfy.
+SimDesktopSetup consistent(SimDesktopSetup setup)
 {
-    const std::optional<WorkspaceRect> common = a.intersection(b);
-    return common ? common->width() * common->height() : 0;
+    const std::vector<SimSetupProblem> problems = setupProblems(setup);
+    if (!problems.empty()) {
+        QStringList texts;
+        for (const SimSetupProblem& problem : problems) {
+            texts << QStringLiteral("windows[%1].%2: %3").arg(problem.window).arg(problem.field, problem.description);
+        }
+        throw std::invalid_argument("inconsistent desktop: " + texts.join(QStringLiteral("; ")).toStdString());
+    }
+    return setup;
 }
 
 } // namespace
 
 SimDesktopHarness::SimDesktopHarness(SimDesktopSetup setup)
-    : sim_(SimWindowSystem::over(SimDesktop::create(std::move(setup))))
+    : sim_(SimWindowSystem::over(SimDesktop::create(consistent(std::move(setup)))))
 {
 }
 
@@ -40,23 +52,14 @@ SimProcess SimDesktopHarness::launchApp(const QString& bundleIdentifier)
 
 SimWindow SimDesktopHarness::openWindow(const SimProcess& app, const WorkspaceRect& frame)
 {
-    const SimDesktopSetup desktopNow = desktop().snapshot();
-    const SimDisplay* best = nullptr;
-    double bestArea = 0;
-    for (const SimDisplay& display : desktopNow.displays) {
-        const double area = overlap(display.frame, frame);
-        if (area > bestArea) {
-            best = &display;
-            bestArea = area;
-        }
-    }
-    if (!best || best->currentSpace == 0) {
+    const std::optional<std::uint64_t> space = currentSpaceUnder(desktop().snapshot(), frame);
+    if (!space) {
         throw std::invalid_argument("openWindow: the frame lies on no display with a current Space");
     }
     SimWindow window;
     window.ownerPID = app.pid;
     window.bounds = frame;
-    window.spaces = {best->currentSpace};
+    window.spaces = {*space};
     window.title = app.name;
     return desktop().openWindow(window);
 }
@@ -88,6 +91,11 @@ platform::AccessibilityElement SimDesktopHarness::windowElement(const SimWindow&
 void SimDesktopHarness::passBlockedTimeOn(VirtualClock& clock)
 {
     desktop().setBlocking([&clock](std::chrono::nanoseconds duration) { clock.advanceTo(clock.elapsed() + duration); });
+}
+
+void SimDesktopHarness::useClock(VirtualClock& clock)
+{
+    desktop().setClock([&clock] { return clock.elapsed(); }, [&clock] { return clock.now(); });
 }
 
 void SimDesktopTest::SetUp()

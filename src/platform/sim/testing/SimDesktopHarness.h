@@ -19,6 +19,7 @@ namespace sorvan::sim {
 // that tests use to set a scene up. Helpers return what they made, or throw with a message.
 class SimDesktopHarness {
 public:
+    // Throws std::invalid_argument naming every inconsistency of the setup (setupProblems).
     explicit SimDesktopHarness(SimDesktopSetup setup);
 
     // Two side-by-side displays: display 1 (1440 x 900, menu bar 25 pt, the primary) with
@@ -48,6 +49,9 @@ public:
     // Calls that block (a scripted hang) make the clock jump by the time they would block,
     // so budgets measured on it see the wait. The clock must outlive the desktop's use.
     void passBlockedTimeOn(VirtualClock& clock);
+    // Changes scripted to show after some time wait for this clock, and applications launched
+    // from now on carry its date. The clock must outlive the desktop's use.
+    void useClock(VirtualClock& clock);
 
 private:
     SimWindowSystem sim_;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+#include "foundation/Hash.h"
+#include "model/WorkspaceDefinition.h"
+#include "model/WorkspaceMemberDefinition.h"
+#include "model/WorkspaceSceneTarget.h"
+#include "model/WorkspaceWindowMatch.h"
+#include "scenes/coordinator/WorkspaceApplyPresenting.h"
+#include "system/windows/records/WorkspaceWindowID.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace sorvan {
+
+// One member and the window it was given.
+struct WorkspaceApplyAssignment {
+    WorkspaceMemberDefinition member;
+    WorkspaceWindowID window;
+
+    friend bool operator==(const WorkspaceApplyAssignment&, const WorkspaceApplyAssignment&) = default;
+};
+
+// The last frame known for an arranged member's window, or the error that stopped it.
+using WorkspaceObservedFrame = std::variant<WorkspaceRect, std::exception_ptr>;
+
+// The working state of one apply, shared by its stages (start, member preparation, arranging,
+// fit passes, verification and finish) and touched on the main actor only. Frames are in
+// screen coordinates (origin at the bottom left of the primary display, y up), except
+// observedFrames, which are in placement coordinates (origin at its top left, y down, as
+// window control reads and writes them); flipped() with target.primaryDisplayHeight turns
+// one into the other. Tile IDs are the layout leaf IDs, the members' layoutLeafID.
+struct WorkspaceApplyRun {
+    // Set by the start.
+    WorkspaceDefinition definition;  // as read, or as rebound
+    WorkspaceSceneTarget target;
+    std::map<QUuid, WorkspaceRect> layoutFrames;  // computed inside target.visibleFrame
+    std::optional<std::map<QUuid, WorkspaceRect>> appliedFrames;  // the stored ones, while they still match
+    bool presentedAtStart = false;
+    double startUptime = 0;  // seconds
+    std::shared_ptr<WorkspaceApplyPresenting> presentation;
+    QPointer<QObject> chooserParentWindow;
+
+    // Filled by member preparation.
+    std::vector<QString> failures;  // the apply's result, one line each
+    int pendingCount = 0;           // members left without a window
+    int unconfirmedCount = 0;       // members whose window state was not verified
+    std::unordered_set<WorkspaceWindowID, Hash> claimedWindowIDs;
+    std::map<QUuid, WorkspaceWindowMatch> windowMatches;  // by member ID
+    std::vector<WorkspaceApplyAssignment> preparedAssignments;
+
+    // Filled by arranging and the fit passes.
+    std::vector<WorkspaceApplyAssignment> arrangeQueue;  // in tile order
+    std::map<QUuid, WorkspaceRect> tileFrames;
+    std::map<QUuid, WorkspaceObservedFrame> observedFrames;  // by member ID
+    std::set<QUuid> placedMemberIDs;
+    bool panesPresented = false;
+    std::vector<QString> fitFailures;  // empty, or the fit passes' one text
+};
+
+} // namespace sorvan

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/WorkspaceLifecycleError.h"
+#include "model/WorkspaceLocationEvidence.h"
+#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+#include "system/windows/records/WorkspaceApplication.h"
+
+#include <QString>
+
+#include <exception>
+#include <vector>
+
+namespace sorvan {
+
+namespace platform {
+class SystemWorkspace;
+}
+
+// The texts the coordinator's operations share for what they show and log.
+
+// The application of a member's bundle identifier, titled with the name the file manager
+// shows for its installed bundle, every ".app" in it removed; titled with the bundle
+// identifier itself when no such application is installed. Main actor.
+WorkspaceApplication applicationDisplayName(const platform::SystemWorkspace& workspace, const QString& bundleIdentifier);
+
+// One line for any error: its description, then its domain and code between full-width
+// parentheses, "description（domain，code）". Sorvan's errors give their own description
+// (in the language in effect), domain and code; any other exception its what(), its type's
+// name and 1; anything else "unknown error". Any thread.
+QString errorDetailText(const std::exception_ptr& error);
+QString errorDetailText(const std::exception& error);
+
+// A place in one line, "display · desktop": the display's name or "屏幕 <UUID>", the
+// desktop's label or "桌面 <Space number>", the fallbacks in the language in effect. A name
+// or label present but empty is kept. Any thread.
+QString displayDescription(const WorkspaceLocationEvidence& evidence);
+
+// The error for a Space read that gave no value: unavailable with the texts of its
+// diagnostics joined by "；", or with the fallback when it has none. Any thread.
+WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics, const QString& fallback);
+
+} // namespace sorvan

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/Clock.h"
+#include "foundation/MainExecutor.h"
+#include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
+#include "system/spaces/WorkspaceSpaceAccess.h"
+#include "system/windows/WorkspaceConfigurationWindowAccess.h"
+
+#include <memory>
+
+namespace sorvan {
+
+// The location checker over window control and the Space access. Every operation hops to the
+// main actor and holds the checker until it ends; a read batch is made for each.
+class WorkspaceSceneLocationChecker final : public WorkspaceSceneLocationChecking,
+                                            public std::enable_shared_from_this<WorkspaceSceneLocationChecker> {
+public:
+    static std::shared_ptr<WorkspaceSceneLocationChecker> create(MainExecutor mainActor, std::shared_ptr<Clock> clock,
+                                                                 std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess,
+                                                                 WorkspaceSpaceAccess spaces);
+
+    Task<WorkspaceLocationEvidence> checkWindow(WorkspaceWindowID id) override;
+    Task<WorkspaceSceneTarget> resolveTarget(WorkspaceLocationBinding binding) override;
+    Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) override;
+    WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology() override;
+
+    // Whether a window found at `window` is on the Scene's desktop: the same run, the same
+    // Space number, and the same Space identity where both know it. The display is not compared.
+    static bool isOnSceneSpace(const WorkspaceLocationEvidence& window, const WorkspaceLocationEvidence& scene);
+
+private:
+    WorkspaceSceneLocationChecker(MainExecutor mainActor, std::shared_ptr<Clock> clock,
+                                  std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess,
+                                  WorkspaceSpaceAccess spaces);
+
+    WorkspaceSpaceReadBatch newBatch() const;
+    Task<WorkspaceLocationEvidence> checkWindowOnMainActor(WorkspaceWindowID id);
+    WorkspaceSceneTarget resolveTargetOnMainActor(const WorkspaceLocationBinding& binding);
+    Task<void> ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation);
+
+    MainExecutor mainActor_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess_;
+    WorkspaceSpaceAccess spaces_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,70 @@
+#include "foundation/CancellationError.h"
+#include "layout-picker/controller/WindowLayoutFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+
+namespace sorvan::test {
+namespace {
+
+WorkspaceControlError controlError(QString detail, std::optional<std::int32_t> rawAXError)
+{
+    return WorkspaceControlError(QStringLiteral("移动窗口"), WorkspaceApplication{QStringLiteral("com.example.notes"),
+                                                                           QStringLiteral("Notes")},
+                                 7, std::move(detail), rawAXError);
+}
+
+// A caught error, the case it becomes, and the text the card shows.
+struct MessageCase {
+    const char* name;
+    std::function<std::exception_ptr()> error;  // made in the test, after the language is set
+    std::size_t kind;                           // the position of the case
+    const char* message;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LayoutFailureMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(LayoutFailureMessage, IsTheTextOfItsCase)
+{
+    const WindowLayoutFailure failure = WindowLayoutFailure::fromError(GetParam().error());
+    EXPECT_EQ(failure.cases().index(), GetParam().kind);
+    EXPECT_EQ(failure.message(), QString::fromUtf8(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LayoutFailureMessage,
+    ::testing::Values(
+        MessageCase{"FileManagerFailure",
+                    [] {
+                        return std::make_exception_ptr(FinderWindowControlFailure(
+                            42, FinderWindowControlOperation::layout, FinderWindowControlFailureCause::WindowNotResizable{}));
+                    },
+                    0, "Finder 窗口 ID 42 不支持调整大小"},
+        MessageCase{"ControlWithoutCode",
+                    [] { return std::make_exception_ptr(controlError(QStringLiteral("窗口已关闭"), std::nullopt)); }, 1,
+                    "Notes · 移动窗口（窗口 7）：窗口已关闭"},
+        MessageCase{"ControlWithACodeTheDetailLacks",
+                    [] { return std::make_exception_ptr(controlError(QStringLiteral("写入被拒绝"), -25204)); }, 1,
+                    "Notes · 移动窗口（窗口 7）：写入被拒绝；AXError=-25204"},
+        MessageCase{"ControlWithTheCodeInTheDetail",
+                    [] { return std::make_exception_ptr(controlError(QStringLiteral("AXError=-25204"), -25204)); }, 1,
+                    "Notes · 移动窗口（窗口 7）：AXError=-25204"},
+        MessageCase{"ControlWithAShortCodeInsideAPid",
+                    [] { return std::make_exception_ptr(controlError(QStringLiteral("PID=4123 已退出"), 12)); }, 1,
+                    "Notes · 移动窗口（窗口 7）：PID=4123 已退出"},
+        MessageCase{"Cancellation", [] { return std::make_exception_ptr(CancellationError()); }, 2,
+                    "Sorvan.Cancellation (1): 操作已取消"},
+        MessageCase{"AnyOtherException", [] { return std::make_exception_ptr(std::runtime_error("boom")); }, 2,
+                    "Sorvan.UnexpectedError (0): boom"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::test

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "foundation/Gate.h"
+#include "repository/WorkspaceRepositoryStorage.h"
+#include "scenes/coordinator/WorkspaceApplyPresenting.h"
+#include "scenes/coordinator/WorkspaceWindowChoosing.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sorvan::test {
+
+// The repository's catalog file, kept in memory.
+class InMemoryCatalogStorage final : public WorkspaceRepositoryStorage {
+public:
+    QUrl fileURL() const override { return QUrl::fromLocalFile(QStringLiteral("/memory/Sorvan/workspaces-v2.json")); }
+    std::optional<QByteArray> load() const override { return bytes_; }
+    void save(const QByteArray& bytes) override { bytes_ = bytes; }
+
+private:
+    std::optional<QByteArray> bytes_;
+};
+
+// Every call an apply makes of its presentation, in order, and the state each pane shows.
+class RecordingApplyPresentation final : public WorkspaceApplyPresenting {
+public:
+    struct Presented {
+        QUuid workspaceID;
+        std::map<QUuid, WorkspaceRect> frames;
+        friend bool operator==(const Presented&, const Presented&) = default;
+    };
+
+    void present(const WorkspaceDefinition& definition, const std::map<QUuid, WorkspaceRect>& frames) override
+    {
+        presented.push_back({definition.workspaceID, frames});
+    }
+    void setState(WorkspaceApplyPaneState state, const QUuid& tileID) override
+    {
+        stateChanges.emplace_back(tileID, state);
+        states[tileID] = state;
+    }
+    void dismissAll() override { ++dismissals; }
+
+    std::vector<Presented> presented;
+    std::vector<std::pair<QUuid, WorkspaceApplyPaneState>> stateChanges;  // in order
+    std::map<QUuid, WorkspaceApplyPaneState> states;                      // the last one of each tile
+    int dismissals = 0;
+};
+
+// A window chooser that answers from a script, as a user would: each shown chooser takes the
+// next answer (none queued: the user cancels). With no candidate it answers none at once and
+// shows nothing, as the editor's does. It can be held at a gate before it answers, so a test
+// can see what happens while one is open.
+class ScriptedWindowChooser final : public WorkspaceWindowChoosing {
+public:
+    struct Request {
+        WorkspaceApplication application;
+        std::vector<WorkspaceWindow> candidates;
+        QPointer<QObject> parentWindow;
+    };
+    // Given what is shown, the window the user picks; none: the user cancels.
+    using Answer = std::function<std::optional<WorkspaceWindowID>(const Request&)>;
+
+    Task<std::optional<WorkspaceWindowID>>
+    chooseWindow(WorkspaceApplication application, std::vector<WorkspaceWindow> candidates, QPointer<QObject> parentWindow,
+                 std::unordered_map<WorkspaceWindowID, WorkspaceSpaceID, Hash> spaceIDs,
+                 std::unordered_map<WorkspaceWindowID, QString, Hash> diagnostics) override;
+
+    // Picks the candidate at this position of the list shown.
+    static Answer pick(std::size_t position);
+    static Answer cancel();
+
+    std::deque<Answer> answers;
+    std::vector<Request> shown;  // the choosers that appeared, in order
+    std::optional<Gate> hold;    // set: every chooser waits for it before answering
+    int open = 0;                // choosers showing now
+    int mostOpenAtOnce = 0;
+    // Annotations passed with every request; the coordinator passes none.
+    std::size_t annotations = 0;
+};
+
+} // namespace sorvan::test
