@@ -11,7 +11,6 @@
 namespace sorvan::test {
 namespace {
 
-
 constexpr std::int32_t selfPID = 500;
 
 Task<void> waitFor(const Gate& gate)

@@ -1,11 +1,15 @@
 #include "SourceTestSupport.h"
 
 #include "catalog/sources/ApplicationLiveWindowSource.h"
+#include "catalog/sources/FinderLiveWindowSource.h"
 #include "catalog/sources/SystemRunningApplicationSnapshotProvider.h"
 #include "catalog/sources/WindowCatalogRefreshCoordinator.h"
 #include "foundation/VirtualLoop.h"
+#include "platform/PreferredLanguages.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "system/finder/CoreGraphicsWindowInventoryProvider.h"
+#include "system/finder/FinderScriptingBridgeEnumerator.h"
+#include "system/finder/RunningFinderProcessResolver.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "system/windows/WorkspaceWindowAccessingAdapter.h"
 
@@ -14,8 +18,8 @@
 namespace sorvan::test {
 namespace {
 
-// The application source over the simulated desktop's window control, window list and
-// running applications, refreshed into a catalog.
+// Both sources over the simulated desktop, as the composition root makes them, refreshed into
+// a catalog.
 class RefreshOnDesktop : public sim::SimDesktopTest {
 protected:
     void SetUp() override
@@ -28,22 +32,32 @@ protected:
             sim().desktop().launchProcess({0, QStringLiteral("com.sorvan.app"), QStringLiteral("Sorvan"), at(0),
                                            platform::ApplicationActivationPolicy::regular});
         const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
+        const MainExecutor mainActor(loop.executor());
+        const WorkspaceSpaceAccess spaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()), sim().system());
         const auto access = WorkspaceWindowAccess::create(
             loop.executor(),
-            WorkspaceWindowAccessEnvironment{
-                sim().system().accessibility, sim().system().workspace,
-                WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()), sim().system()), clock,
-                MainExecutor(loop.executor())});
-        const auto source = std::make_shared<ApplicationLiveWindowSource>(ApplicationLiveWindowSource::Environment{
-            std::make_shared<WorkspaceWindowAccessingAdapter>(access),
-            std::make_shared<SystemRunningApplicationSnapshotProvider>(sim().system().workspace,
-                                                                       MainExecutor(loop.executor())),
-            std::make_shared<CoreGraphicsWindowInventoryProvider>(loop.executor(), sim().system().windowList),
-            sorvan.pid,
-            {QStringLiteral("com.sorvan.app")},
-            clock});
-        finder->reads = {{{}, LiveWindowSourceResult::enumeration({})}};
-        coordinator.emplace(catalog, finder, source);
+            WorkspaceWindowAccessEnvironment{sim().system().accessibility, sim().system().workspace, spaceAccess, clock,
+                                             mainActor});
+        const auto inventory =
+            std::make_shared<CoreGraphicsWindowInventoryProvider>(loop.executor(), sim().system().windowList);
+        const auto applicationSource =
+            std::make_shared<ApplicationLiveWindowSource>(ApplicationLiveWindowSource::Environment{
+                std::make_shared<WorkspaceWindowAccessingAdapter>(access),
+                std::make_shared<SystemRunningApplicationSnapshotProvider>(sim().system().workspace, mainActor),
+                inventory,
+                sorvan.pid,
+                {QStringLiteral("com.sorvan.app")},
+                clock});
+        const auto names = std::make_shared<FinderVirtualLocationNames>(
+            sim().system().bundles, sim().system().defaultsSuites,
+            std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}));
+        const auto finderSource = std::make_shared<FinderLiveWindowSource>(FinderLiveWindowSource::Environment{
+            FinderScriptingBridgeEnumerator::factory(loop.executor(), sim().system(), mainActor, names)(), inventory,
+            std::make_shared<RunningFinderProcessResolver>(RunningFinderProcessResolver::defaultFinderBundleIdentifier,
+                                                           sim().system().workspace, mainActor),
+            defaultFinderVisibilityReader(spaceAccess, sim().system().workspace, clock), FinderCGWindowMapper(),
+            sim().system().workspace, clock});
+        coordinator.emplace(catalog, finderSource, applicationSource);
     }
 
     // The catalogued window with that window-server number.
@@ -61,12 +75,11 @@ protected:
     VirtualLoop loop;
     std::shared_ptr<WindowCatalog> catalog = std::make_shared<WindowCatalog>(
         loop.executor(), std::shared_ptr<Clock>(std::shared_ptr<Clock>(), &loop.clock()));
-    std::shared_ptr<FakeFinderSource> finder = std::make_shared<FakeFinderSource>();
     std::optional<WindowCatalogRefreshCoordinator> coordinator;
     QStringList reports;
 };
 
-TEST_F(RefreshOnDesktop, KeepsMinimisedWindowsAndWindowsOnOtherDesktopsCurrentAndListed)
+TEST_F(RefreshOnDesktop, ListsEveryWindowOfTheFileManagerAndTheApplications)
 {
     const sim::SimProcess editor = sim().launchApp(QStringLiteral("com.example.editor"));
     const sim::SimWindow front = sim().openWindow(editor, {100, 120, 400, 300});
@@ -76,17 +89,21 @@ TEST_F(RefreshOnDesktop, KeepsMinimisedWindowsAndWindowsOnOtherDesktopsCurrentAn
     sim().desktop().setWindowSpaces(elsewhere.number, {2});
     sim().desktop().setWindowOnScreen(elsewhere.number, false);
     sim().desktop().updateWindow(elsewhere.number, [](sim::SimWindow& w) { w.accessibilityElementID = 5; });
-    const sim::SimProcess finderApp = sim().launchApp(QStringLiteral("com.apple.finder"));
-    const sim::SimWindow finderWindow = sim().openWindow(finderApp, {500, 120, 400, 300});
+    const sim::SimProcess finder = sim().fileManager().launch();
+    const sim::SimWindow downloads =
+        sim().openBrowserWindow(finder, QStringLiteral("Downloads"), {500, 120, 400, 300},
+                                sim::SimFileManagerTarget::folder(QStringLiteral("file:///Users/a/Downloads/")));
 
     loop.runTask(coordinator->refresh(std::nullopt, recordInto(reports)));
 
     EXPECT_EQ(reports.count(QStringLiteral("application partial")), 1) << "only the editor is read";
-    EXPECT_EQ(loop.runTask(catalog->displayEntries()).size(), 3u) << "the file manager's windows are not the editor's";
+    EXPECT_EQ(reports.count(QStringLiteral("finder complete")), 1);
+    EXPECT_EQ(loop.runTask(catalog->displayEntries()).size(), 4u);
     const LiveWindow shown = windowNumbered(front.number);
     EXPECT_EQ(shown.readState, LiveWindowReadState::current());
     EXPECT_EQ(shown.desktopMembership, LiveWindowDesktopMembership::verifiedCurrent());
     EXPECT_EQ(shown.capabilities.rawValue(), 0x0F);
+    // A window the accessibility interface read stays current and listed wherever it is.
     const LiveWindow docked = windowNumbered(minimised.number);
     EXPECT_EQ(docked.readState, LiveWindowReadState::current());
     EXPECT_EQ(docked.minimizedState, WindowBooleanState::value(true));
@@ -98,11 +115,19 @@ TEST_F(RefreshOnDesktop, KeepsMinimisedWindowsAndWindowsOnOtherDesktopsCurrentAn
               LiveWindowDesktopMembership::unknown(
                   text("WindowServer 未报告窗口当前可见；可能是最小化、隐藏、Stage Manager 或其他桌面")));
     EXPECT_TRUE(away.listingEligibility.isEligible());
-    EXPECT_THROW(windowNumbered(finderWindow.number), std::runtime_error);
+    const LiveWindow browser = windowNumbered(downloads.number);
+    EXPECT_EQ(browser.kind, LiveWindowKind::finder);
+    EXPECT_EQ(browser.title, QStringLiteral("Downloads"));
+    EXPECT_EQ(browser.process,
+              (LiveProcessIdentity{QStringLiteral("com.apple.finder"), finder.pid, finder.launchDate}));
+    EXPECT_EQ(browser.capabilities.rawValue(), 0x1F);
+    EXPECT_EQ(loop.runTask(catalog->sourceStates()).size(), 2u);
 
     sim().desktop().terminateProcess(editor.pid);
     loop.runTask(coordinator->refresh(std::nullopt, recordInto(reports)));
-    EXPECT_TRUE(loop.runTask(catalog->displayEntries()).empty()) << "the editor quit";
+    const std::vector<WindowCatalogDisplayEntry> left = loop.runTask(catalog->displayEntries());
+    ASSERT_EQ(left.size(), 1u) << "the editor quit";
+    EXPECT_EQ(left.front().window.kind, LiveWindowKind::finder);
 }
 
 } // namespace

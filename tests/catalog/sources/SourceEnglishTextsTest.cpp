@@ -1,9 +1,11 @@
 #include "SourceTestSupport.h"
 
 #include "catalog/sources/ApplicationLiveWindowSource.h"
+#include "catalog/sources/FinderLiveWindowSource.h"
 #include "catalog/sources/LiveWindowVisibility.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/Localization.h"
+#include "platform/sim/testing/SimDesktopHarness.h"
 
 #include <algorithm>
 
@@ -98,6 +100,42 @@ TEST_F(SourceTextsInEnglish, CoveragesAndTheInstanceError)
                         .error.errorDescription());
     EXPECT_TRUE(failed.failures.at(0).message().contains(QStringLiteral(
         "The process instance changed during the read; PID=20, expected launch time=2024-05-01 08:00:00 +0000")));
+}
+
+TEST_F(SourceTextsInEnglish, ReasonsOfFileManagerWindows)
+{
+    VirtualLoop loop;
+    sim::SimDesktopHarness sim(sim::SimDesktopHarness::twoDisplaysWithMenuBar());
+    const sim::SimProcess finder = sim.launchApp(QStringLiteral("com.apple.finder"));
+    auto enumerator = std::make_shared<FakeEnumerator>();
+    FinderWindowSnapshot window{.sourceWindowID = 11,
+                                .name = FinderMetadataState<QString>::available(QStringLiteral("a")),
+                                .location = FinderMetadataState<FinderWindowLocation>::available({}),
+                                .tagColor = FinderMetadataState<std::optional<FinderTagColor>>::available(std::nullopt),
+                                .cgWindowMapping = {},
+                                .virtualLocation = std::nullopt,
+                                .minimized = std::nullopt,
+                                .maximized = std::nullopt,
+                                .resizable = std::nullopt};
+    enumerator->windows = {window};
+    auto inventory = std::make_shared<FakeInventory>();
+    inventory->result = WindowServerInventoryResult::available({{serverWindow(11, finder.pid)}});
+    auto resolver = std::make_shared<FakeProcessResolver>();
+    resolver->result = FinderProcessResolutionResult::available(finder.pid);
+    FinderLiveWindowSource source(
+        {enumerator, inventory, resolver,
+         [](const WindowServerWindow&) {
+             return FinderWindowVisibility{WindowBooleanState::value(true), WindowBooleanState::value(false)};
+         },
+         FinderCGWindowMapper(), sim.system().workspace, std::make_shared<VirtualClock>(at(0))});
+
+    const LiveWindowSourceResult result = loop.runTask(source.loadObservations());
+
+    const auto& read = std::get<LiveWindowSourceResult::Enumeration>(result.cases()).snapshot;
+    for (const QString& text : {read.coverage.reason, reasonOf(read.observations.at(0).window.minimizedState)}) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(hasHan(text)) << text.toStdString();
+    }
 }
 
 } // namespace

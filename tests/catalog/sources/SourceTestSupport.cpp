@@ -286,6 +286,26 @@ Task<WindowServerInventoryResult> FakeInventory::loadInventory()
     co_return result;
 }
 
+Task<std::vector<FinderWindowSnapshot>> FakeEnumerator::enumerateWindows()
+{
+    if (failure)
+        throw *failure;
+    co_return windows;
+}
+
+Task<std::vector<std::int64_t>> FakeEnumerator::reconcileWindowIDs()
+{
+    std::vector<std::int64_t> ids;
+    for (const FinderWindowSnapshot& window : windows)
+        ids.push_back(window.sourceWindowID);
+    co_return ids;
+}
+
+Task<FinderProcessResolutionResult> FakeProcessResolver::resolve()
+{
+    co_return result;
+}
+
 Task<LiveWindowSourceResult> FakeFinderSource::loadObservations()
 {
     ++calls;

@@ -6,6 +6,8 @@
 #include "catalog/sources/RunningApplicationSnapshotProviding.h"
 #include "catalog/sources/WindowCatalogRefreshProgress.h"
 #include "foundation/Gate.h"
+#include "system/finder/FinderProcessResolving.h"
+#include "system/finder/FinderWindowEnumerating.h"
 #include "system/finder/WindowServerInventoryProviding.h"
 #include "system/windows/WorkspaceWindowAccessing.h"
 
@@ -117,6 +119,23 @@ public:
 
     WindowServerInventoryResult result = WindowServerInventoryResult::available({});
     int loads = 0;
+};
+
+// The file manager's windows, or the failure of the whole read.
+class FakeEnumerator final : public FinderWindowEnumerating {
+public:
+    Task<std::vector<FinderWindowSnapshot>> enumerateWindows() override;
+    Task<std::vector<std::int64_t>> reconcileWindowIDs() override;
+
+    std::vector<FinderWindowSnapshot> windows;
+    std::optional<FinderEnumerationFailure> failure;
+};
+
+class FakeProcessResolver final : public FinderProcessResolving {
+public:
+    Task<FinderProcessResolutionResult> resolve() override;
+
+    FinderProcessResolutionResult result;
 };
 
 // A source held at a gate until the test opens it, when one is given.
