@@ -21,7 +21,8 @@ public:
     virtual ~OverviewCatalogRefreshing() = default;
 
     // processes: none refreshes everything; a set only the sources of those process
-    // instances. Returns after the last report; never throws.
+    // instances. Returns after the last report. Nothing of the refresh itself throws: a refused
+    // result travels in a report; only an error the progress callback throws ends it early.
     virtual Task<void> refresh(std::optional<LiveProcessIdentitySet> processes, Progress progress) = 0;
 };
 
