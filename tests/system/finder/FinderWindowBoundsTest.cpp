@@ -43,8 +43,9 @@ TEST_P(BoundsFromDescriptor, AcceptsOnlyANonEmptyEightByteRectangle)
     const DecodeCase& c = GetParam();
     const std::optional<FinderWindowBounds> bounds = FinderWindowBounds::fromDescriptor(c.descriptor);
     EXPECT_EQ(bounds, c.expected);
-    if (bounds && c.description)
+    if (bounds && c.description) {
         EXPECT_EQ(bounds->description(), QString::fromUtf8(c.description));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
