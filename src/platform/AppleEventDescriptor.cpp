@@ -195,6 +195,8 @@ std::optional<QString> AppleEventDescriptor::stringValue() const
 {
     if (type_ != AppleEventType::unicodeText || data_.size() % qsizetype(sizeof(char16_t)) != 0)
         return std::nullopt;
+    if (data_.isEmpty())
+        return QString();  // an empty vector's data() may be null, which memcpy must not see
     std::vector<char16_t> units(static_cast<std::size_t>(data_.size()) / sizeof(char16_t));
     std::memcpy(units.data(), data_.constData(), static_cast<std::size_t>(data_.size()));
     return QString::fromUtf16(units.data(), qsizetype(units.size()));
