@@ -8,7 +8,9 @@ forbidden whatever the links say:
 - the model (src/model) never reaches the platform (src/platform), not even through a link;
 - only views folders (src/views, any .../views) and the application (src/app) use Qt Gui,
   Widgets or Svg;
-- only the simulated desktop itself (src/platform/sim) and the application use it.
+- only the simulated desktop itself (src/platform/sim) and the application use it;
+- the application's records (src/app/records) are no part of the application in these rules:
+  lower layers link them, so they link nothing but the foundation and Qt Core.
 The library graph has no cycle.
 
 Usage: check_layering.py <graph.json> <repository root>
@@ -39,12 +41,20 @@ def is_under(folder, parent):
     return folder == parent or folder.startswith(parent + "/")
 
 
+APPLICATION_RECORDS = "src/app/records"
+RECORD_LINKS = ("Qt6::Core",)
+
+
+def is_application(folder):
+    return is_under(folder, "src/app") and not is_under(folder, APPLICATION_RECORDS)
+
+
 def is_views_folder(folder):
-    return "views" in folder.split("/")[1:] or is_under(folder, "src/app")
+    return "views" in folder.split("/")[1:] or is_application(folder)
 
 
 def may_use_sim(folder):
-    return is_under(folder, "src/platform/sim") or is_under(folder, "src/app")
+    return is_under(folder, "src/platform/sim") or is_application(folder)
 
 
 def source_files(root, top):
@@ -197,6 +207,12 @@ class Checker:
                     other_folder = graph.folder(other)
                     if other_folder and is_under(other_folder, "src/platform/sim"):
                         self.fail(folder, 0, f"{name} links the simulated desktop ({other})")
+            if is_under(folder, APPLICATION_RECORDS):
+                for other in direct:
+                    other_folder = graph.folder(other)
+                    if other not in RECORD_LINKS and not (other_folder and is_under(other_folder, "src/foundation")):
+                        self.fail(folder, 0, f"{name} holds records that lower layers link: it links only the "
+                                             f"foundation, not {other}")
 
     def check_file(self, path, target):
         graph = self.graph
