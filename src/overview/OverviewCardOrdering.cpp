@@ -3,6 +3,9 @@
 #include "foundation/Unicode.h"
 #include "localisation/ArgumentText.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace sorvan {
 
 namespace {
@@ -55,13 +58,20 @@ bool overviewKeyPrecedes(const QString& a, const QString& b)
 
 namespace detail {
 
-std::vector<std::u32string> overviewComparisonKeys(const std::vector<QString>& keys)
+std::vector<std::size_t> overviewSortOrder(const std::vector<QString>& keys)
 {
-    std::vector<std::u32string> result;
-    result.reserve(keys.size());
-    for (const QString& key : keys)
-        result.push_back(scalarValues(key));
-    return result;
+    // Each key is converted once; the position breaks ties, which keeps the sort stable
+    // without std::stable_sort's deprecated temporary buffer.
+    std::vector<std::pair<std::u32string, std::size_t>> entries;
+    entries.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        entries.emplace_back(scalarValues(keys[i]), i);
+    std::ranges::sort(entries);
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const auto& entry : entries)
+        order.push_back(entry.second);
+    return order;
 }
 
 } // namespace detail

@@ -40,23 +40,19 @@ QString overviewSortKey(const OverviewSourceIssue& issue);
 bool overviewKeyPrecedes(const QString& a, const QString& b);
 
 namespace detail {
-// The keys in a form that compares by scalar values; built once per element.
-std::vector<std::u32string> overviewComparisonKeys(const std::vector<QString>& keys);
+// The positions of the keys in ascending key order, equal keys in their original order.
+std::vector<std::size_t> overviewSortOrder(const std::vector<QString>& keys);
 } // namespace detail
 
 // Sorts the elements stably, ascending by their sort key.
 template <typename T>
 void sortCards(std::vector<T>& elements)
 {
-    std::vector<QString> texts;
-    texts.reserve(elements.size());
+    std::vector<QString> keys;
+    keys.reserve(elements.size());
     for (const T& element : elements)
-        texts.push_back(overviewSortKey(element));
-    const std::vector<std::u32string> keys = detail::overviewComparisonKeys(texts);
-    std::vector<std::size_t> order(elements.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::ranges::stable_sort(order, [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        keys.push_back(overviewSortKey(element));
+    const std::vector<std::size_t> order = detail::overviewSortOrder(keys);
     std::vector<T> sorted;
     sorted.reserve(elements.size());
     for (const std::size_t index : order)
@@ -77,9 +73,10 @@ std::vector<T> mergePreservingOrder(const std::vector<T>& previous, std::vector<
     using Key = std::decay_t<std::invoke_result_t<Identity&, const T&>>;
     std::unordered_map<Key, std::size_t, Hash> freshIndex;
     freshIndex.reserve(fresh.size());
-    std::vector<bool> isFirst(fresh.size(), false);
+    // Set for the fresh elements placed already, and for repeats of an earlier identity (dropped).
+    std::vector<bool> placed(fresh.size(), false);
     for (std::size_t i = 0; i < fresh.size(); ++i)
-        isFirst[i] = freshIndex.try_emplace(identity(fresh[i]), i).second;
+        placed[i] = !freshIndex.try_emplace(identity(fresh[i]), i).second;
 
     std::unordered_set<Key, Hash> previousKeys;
     previousKeys.reserve(previous.size());
@@ -89,13 +86,15 @@ std::vector<T> mergePreservingOrder(const std::vector<T>& previous, std::vector<
         Key key = identity(element);
         const auto found = freshIndex.find(key);
         // A repeat in the previous list takes its place once.
-        if (previousKeys.insert(std::move(key)).second && found != freshIndex.end())
+        if (previousKeys.insert(std::move(key)).second && found != freshIndex.end()) {
+            placed[found->second] = true;
             merged.push_back(std::move(fresh[found->second]));
+        }
     }
 
     std::vector<T> newcomers;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
-        if (isFirst[i] && !previousKeys.contains(identity(fresh[i])))
+        if (!placed[i])
             newcomers.push_back(std::move(fresh[i]));
     }
     sortCards(newcomers);
