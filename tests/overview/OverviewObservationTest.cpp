@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
+
 namespace sorvan::test {
 namespace {
 
@@ -78,6 +81,15 @@ TEST_F(StoreObservation, StartsWithTheDocumentedState)
     EXPECT_EQ(store->refreshGeneration(), 0u);
     EXPECT_FALSE(store->isDrawerPresentationActive());
     EXPECT_FALSE(store->selectedCategory().has_value());
+}
+
+TEST_F(StoreObservation, ViewsRefuseToRunOffTheMainActor)
+{
+    std::thread other([this] {
+        EXPECT_THROW(store->applicationCards(), std::logic_error);
+        EXPECT_THROW(store->relevantSourceIssues(OverviewCategory::application), std::logic_error);
+    });
+    other.join();
 }
 
 } // namespace
