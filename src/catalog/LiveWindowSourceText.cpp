@@ -35,8 +35,9 @@ QString causeText(const FinderEnumerationFailureCause& cause)
     if (const auto* system = std::get_if<FinderEnumerationFailureCause::System>(&cause.cases()))
         return L10n::dumpText(QStringLiteral("system"), {{QString(), snapshotText(system->error)}});
     const auto& invalid = std::get<FinderEnumerationFailureCause::InvalidResponse>(cause.cases());
-    return L10n::dumpText(QStringLiteral("invalidResponse"), {{QStringLiteral("expected"), L10n::quotedText(invalid.expected)},
-                                                              {QStringLiteral("actual"), L10n::quotedText(invalid.actual)}});
+    return L10n::dumpText(QStringLiteral("invalidResponse"),
+                          {{QStringLiteral("expected"), L10n::quotedText(invalid.expected)},
+                           {QStringLiteral("actual"), L10n::quotedText(invalid.actual)}});
 }
 
 QString enumerationFailureText(const FinderEnumerationFailure& failure)
@@ -44,7 +45,8 @@ QString enumerationFailureText(const FinderEnumerationFailure& failure)
     return L10n::dumpText(QStringLiteral("FinderEnumerationFailure"),
                           {{QStringLiteral("stage"), rawValue(failure.stage)},
                            {QStringLiteral("sourceWindowID"),
-                            optionalText(failure.sourceWindowID, [](std::int64_t id) { return L10n::argumentText(id); })},
+                            optionalText(failure.sourceWindowID,
+                                         [](std::int64_t id) { return L10n::argumentText(id); })},
                            {QStringLiteral("cause"), causeText(failure.cause)}});
 }
 
@@ -68,7 +70,8 @@ QString controlErrorText(const WorkspaceControlError& error)
          {QStringLiteral("windowID"), optionalText(error.windowID, number)},
          {QStringLiteral("detail"), L10n::quotedText(error.detail)},
          {QStringLiteral("rawAXError"), optionalText(error.rawAXError, number)},
-         {QStringLiteral("requiresAccessibilityPermission"), L10n::argumentText(error.requiresAccessibilityPermission)}});
+         {QStringLiteral("requiresAccessibilityPermission"),
+          L10n::argumentText(error.requiresAccessibilityPermission)}});
 }
 
 template <typename Range, typename Text>
@@ -121,7 +124,8 @@ struct FailureText {
 QString argumentText(const WindowCatalogSourceID& source)
 {
     if (const auto* application = std::get_if<WindowCatalogSourceID::Application>(&source.cases()))
-        return L10n::dumpText(QStringLiteral("application"), {{QStringLiteral("process"), argumentText(application->process)}});
+        return L10n::dumpText(QStringLiteral("application"),
+                              {{QStringLiteral("process"), argumentText(application->process)}});
     return QStringLiteral("finder");
 }
 
