@@ -181,15 +181,17 @@ TEST(MergePreservingOrder, AlwaysPermutesTheFreshListKeepingThePreviousOrder)
             previousPlace[previous[i].id] = i;
         std::size_t kept = 0;
         while (kept < merged.size() && previousPlace.contains(merged[kept].id)) {
-            if (kept > 0)
+            if (kept > 0) {
                 EXPECT_LT(previousPlace[merged[kept - 1].id], previousPlace[merged[kept].id]) << "round " << round;
+            }
             ++kept;
         }
         for (std::size_t i = kept; i < merged.size(); ++i) {
             EXPECT_FALSE(previousPlace.contains(merged[i].id)) << "round " << round;
-            if (i > kept)
+            if (i > kept) {
                 EXPECT_FALSE(overviewKeyPrecedes(overviewSortKey(merged[i]), overviewSortKey(merged[i - 1])))
                     << "round " << round;
+            }
         }
         previous = merged;
     }
