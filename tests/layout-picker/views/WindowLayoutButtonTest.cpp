@@ -6,6 +6,7 @@
 #include "layout-picker/views/WindowLayoutCellButton.h"
 #include "layout-picker/views/WindowLayoutPointerTracker.h"
 #include "localisation/AppLanguage.h"
+#include "localisation/Localization.h"
 #include "views/Appearance.h"
 
 #include <QApplication>
@@ -218,6 +219,37 @@ TEST_F(LayoutButton, ThePickerHighlightsTheCellUnderThePointer)
         EXPECT_EQ(highlighted.rgb(), sorvanAccent(appearance).rgb());
         click(*button);
     }
+}
+
+} // namespace
+} // namespace sorvan
+
+namespace sorvan {
+namespace {
+
+// Puts a language in effect for one test and Simplified Chinese back after it.
+class InLanguage {
+public:
+    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
+    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
+TEST_F(LayoutButton, TextsFollowALanguageChangeWhileShown)
+{
+    button->setFailure(QStringLiteral("timed out"));
+    click(*button);
+    ASSERT_TRUE(button->isPresented());
+    const WindowLayoutCellButton* cell = button->picker()->cell({WindowLayoutTemplate::fullScreen, 0});
+    EXPECT_EQ(cell->toolTip(), QStringLiteral("全屏 · 铺满可用区域"));
+    EXPECT_EQ(cell->accessibleName(), QStringLiteral("全屏，铺满可用区域"));
+
+    const InLanguage english(AppLanguage::english);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("The last layout did not complete: timed out"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Lay Out Window"));
+    EXPECT_TRUE(cell->toolTip().startsWith(QStringLiteral("Full Screen · "))) << cell->toolTip().toStdString();
+    EXPECT_FALSE(cell->accessibleName().contains(QStringLiteral("，")));
 }
 
 } // namespace
