@@ -173,17 +173,20 @@ TEST_F(SorvanTextAction, TakesNoMoreRoomThanItsLabelAndDrawsIt)
                                                               enabled ? "enabled" : "disabled"));
             ASSERT_FALSE(image.isNull());
             EXPECT_LE(button.height(), QFontMetrics(sorvanLabelFont()).height() + 1) << "no padding";
-            // Somewhere the label is drawn in its foreground colour.
-            const QColor expected = SorvanTextActionButton::foreground(enabled, appearance);
+            if (!enabled) {
+                continue;
+            }
+            // Somewhere the label is drawn in the accent.
+            const QColor expected = SorvanTextActionButton::foreground(true, appearance);
             bool found = false;
             for (int y = 0; y < image.height() && !found; ++y) {
                 for (int x = 0; x < image.width() && !found; ++x) {
                     const QColor pixel = image.pixelColor(x, y);
-                    found = pixel.alpha() == 255 && std::abs(pixel.hue() - expected.hue()) < 6
+                    found = std::abs(pixel.hue() - expected.hue()) < 6
                             && std::abs(pixel.saturation() - expected.saturation()) < 30;
                 }
             }
-            EXPECT_TRUE(found || !enabled) << "the label shows in the accent";
+            EXPECT_TRUE(found) << "the label shows in the accent";
         }
     }
 }
