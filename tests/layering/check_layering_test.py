@@ -28,6 +28,7 @@ LIBRARIES = {
     "views": library("src/views", public=["foundation", "Qt6::Widgets"]),
     "spaces_views": library("src/system/spaces/views", private=["spaces", "views"]),
     "app_records": library("src/app/records", public=["foundation"]),
+    "theme": library("src/app/theme", public=["views"]),
 }
 
 # A tree that keeps every rule.
@@ -135,7 +136,8 @@ class LayeringCheck(unittest.TestCase):
              {}, ["src/system/spaces:0: spaces links the simulated desktop (sim)"]),
             ("a library with Qt Widgets", {"model": library("src/model", public=["foundation", "Qt6::Widgets"])},
              {}, ["src/model:0: model is no views library but links Qt6::Widgets"]),
-            ("a library with a views library", {"windows": library("src/system/windows", public=["spaces", "app_records", "views"])},
+            ("a library with a views library",
+             {"windows": library("src/system/windows", public=["spaces", "app_records", "views"])},
              {}, ["src/system/windows:0: windows is no views library but links views"]),
             # The application's records are not the application: lower layers link them.
             ("the application's records with anything but the foundation",
@@ -147,6 +149,15 @@ class LayeringCheck(unittest.TestCase):
              {}, ["src/app/records:0: app_records is no views library but links Qt6::Widgets",
                   "src/app/records:0: app_records holds records that lower layers link: it links only the "
                   "foundation, not Qt6::Widgets"]),
+            ("the theme with more than the shared views",
+             {"theme": library("src/app/theme", public=["views"], private=["spaces"])},
+             {}, ["src/app/theme:0: theme (the theme) links spaces: it needs only the shared views"]),
+            ("the theme with the simulated desktop", {"theme": library("src/app/theme", public=["views", "sim"])},
+             {"src/app/theme/Bad.cpp": '#include "platform/sim/SimScreens.h"\n'},
+             ["src/app/theme:0: theme (the theme) links sim: it needs only the shared views",
+              "src/app/theme:0: theme links the simulated desktop (sim)",
+              "src/app/theme/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app use the "
+              "simulated desktop"]),
         ]
         for name, changed, files, expected in cases:
             with self.subTest(name):
