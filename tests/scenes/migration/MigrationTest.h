@@ -78,6 +78,14 @@ public:
         }
         return std::nullopt;
     }
+    // The task's value in an optional, for values that cannot cross executors themselves (they
+    // have no default value).
+    template <class T>
+    static Task<std::optional<T>> optional(Task<T> task)
+    {
+        co_return co_await std::move(task);
+    }
+
     // A run of the coordinator for the Scene with the viewpoint baseline taken and the watch
     // going.
     void beginRunWithBaseline(const QUuid& workspaceID);
