@@ -37,7 +37,7 @@ void MigrationTest::SetUp()
 void MigrationTest::TearDown()
 {
     // Stops a watch that a test left going.
-    if (coordinator->isRunning().value())
+    if (coordinator && coordinator->isRunning().value())
         coordinator->finishRun();
     loop.runFor(VirtualClock::Duration::zero());
 }
