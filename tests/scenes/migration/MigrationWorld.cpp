@@ -94,6 +94,8 @@ Task<WorkspaceMigrationViewpoint> MigrationWorld::capture(std::shared_ptr<Migrat
 Task<WorkspaceSceneTarget> MigrationWorld::resolve(std::shared_ptr<MigrationWorld> self)
 {
     self->calls.append(QStringLiteral("resolve"));
+    if (self->resolveError)
+        std::rethrow_exception(self->resolveError);
     co_return self->resolvedTarget;
 }
 

@@ -46,6 +46,7 @@ public:
     std::exception_ptr captureError;
     std::optional<Gate> captureGate; // while set and closed, captures wait on it
     WorkspaceSceneTarget resolvedTarget;
+    std::exception_ptr resolveError;
     std::exception_ptr acquireError;
     std::map<QUuid, WorkspaceWindowID> selections;
     // Runs inside setFrame between its checkpoint before the position and the one before the size.
