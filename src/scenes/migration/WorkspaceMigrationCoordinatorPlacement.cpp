@@ -43,8 +43,9 @@ Task<void> WorkspaceMigrationCoordinator::placeMember(WorkspaceMemberDefinition 
     WorkspaceMigrationWindowObservation observation = co_await inspectMember(windowID);
     setLatestObservation(member.memberID, observation);
     std::optional<WorkspaceMigrationWindowObservation> recorded = std::move(observation);
+    std::vector<WorkspaceMigrationDiagnostic> noDiagnostics;
     co_await recordMemberProgress(member.memberID, WorkspaceMigrationMemberPhase::movedAwaitingLayout,
-                                  std::move(recorded), {});
+                                  std::move(recorded), std::move(noDiagnostics));
     co_await ensureRunCanContinue(std::move(definition), std::move(target));
 }
 
