@@ -35,7 +35,6 @@ SimDesktopViewer::SimDesktopViewer(std::shared_ptr<SimDesktop> desktop, Executor
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    refresh();
     // Announcements come from any thread, often in bursts: only the first of a burst posts to
     // the main actor, which then waits for the next frame.
     auto posted = std::make_shared<std::atomic<bool>>(false);
@@ -48,6 +47,9 @@ SimDesktopViewer::SimDesktopViewer(std::shared_ptr<SimDesktop> desktop, Executor
                 viewer->scheduleFrame();
         });
     });
+    // After subscribing, so that no change falls between the first picture and the first
+    // announcement.
+    refresh();
 }
 
 SimDesktopViewer::~SimDesktopViewer()
