@@ -16,7 +16,7 @@ namespace sorvan::test {
 // on display 1, desktop 1, away from its tile; the Scene is bound to that desktop, its tiles
 // equal columns of the display's visible frame.
 class ApplySceneTest : public CoordinatorTest {
-protected:
+public:
     struct Member {
         sim::SimProcess app;
         sim::SimWindow window;
