@@ -118,5 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
                          std::nullopt}),
     CaseName());
 
+Task<void> inspectOnce(std::shared_ptr<WorkspaceConfigurationWindowAccess> access, WorkspaceWindowID window, int& inspections)
+{
+    co_await access->inspect(std::move(window));
+    ++inspections;
+}
+
+class RevalidationAsCheckpoint : public ApplySceneTest {};
+
+TEST_F(RevalidationAsCheckpoint, WindowControlInspectsWhileAPlacementWaitsInItsCheckpoint)
+{
+    makeScene(1);
+    const WorkspaceWindowID window = token(members[0].app, members[0].window);
+    int inspections = 0;
+    const WorkspaceCheckpoint inspecting = [&] { return inspectOnce(windowAccess, window, inspections); };
+
+    const WorkspaceRect placed = run(windowAccess->placeWindow(window, {10, 40, 500, 400}, inspecting));
+    EXPECT_EQ(placed, (WorkspaceRect{10, 40, 500, 400}));
+    EXPECT_EQ(inspections, 2) << "one before the size write, one before the position write";
+
+    // The apply's own checkpoint: a re-validation, which inspects the window too.
+    EXPECT_EQ(run(windowAccess->placeWindow(window, {20, 50, 400, 300},
+                                            coordinator->applyCheckpoint(window, definition, target()))),
+              (WorkspaceRect{20, 50, 400, 300}));
+}
+
 } // namespace
 } // namespace sorvan::test
