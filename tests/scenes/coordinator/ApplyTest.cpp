@@ -196,6 +196,17 @@ TEST_F(Apply, AnApplicationThatKeepsAWiderWindowConvergesThroughTheFitPasses)
     EXPECT_EQ(saved.appliedLayout->frames.at(leaf(1)).width(), 540);
 }
 
+TEST_F(Apply, AMinimisedWindowIsRestoredAndLaidIntoItsTile)
+{
+    makeScene(1);
+    sim().desktop().setWindowMinimized(members[0].window.number, true);
+
+    EXPECT_TRUE(apply().empty());
+    EXPECT_FALSE(sim().desktop().window(members[0].window.number)->minimized);
+    EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]);
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::open());
+}
+
 TEST_F(Apply, SwitchingTheLanguageMidwayDoesNotMakeTheDesktopLookChanged)
 {
     makeScene(2);
