@@ -102,6 +102,8 @@ public:
     void setApplicationHidden(std::int32_t pid, bool hidden);
     void setFrontmostApplication(std::int32_t pid);  // 0: none
     void setAccessibilityTrusted(bool trusted);
+    // The user's choice of appearance and accessibility display options.
+    void setDisplayPreferences(platform::DisplayPreferences preferences);
     void scriptApplicationElement(std::int32_t pid, SimElementScript script);
     void scriptWindowElement(std::uint32_t number, SimElementScript script);
     void setFrameBehaviour(std::uint32_t number, SimFrameBehaviour behaviour);

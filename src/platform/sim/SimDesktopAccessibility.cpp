@@ -78,6 +78,11 @@ void SimDesktop::setAccessibilityTrusted(bool trusted)
     change([&](SimDesktopState& state) { state.desktop.accessibilityTrusted = trusted; });
 }
 
+void SimDesktop::setDisplayPreferences(platform::DisplayPreferences preferences)
+{
+    change([&](SimDesktopState& state) { state.desktop.displayPreferences = preferences; });
+}
+
 void SimDesktop::scriptApplicationElement(std::int32_t pid, SimElementScript script)
 {
     change([&](SimDesktopState& state) { state.accessibility.applications[pid] = std::move(script); });
