@@ -78,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
 Task<void> recordRefusal(std::shared_ptr<WorkspaceCoordinator> coordinator, QUuid workspaceID,
                          std::optional<WorkspaceLifecycleError>& refusal)
 {
+    std::function<void(const QString&)> progress = [](const QString&) {};
     try {
-        co_await coordinator->apply(workspaceID, std::nullopt, nullptr, [](const QString&) {});
+        co_await coordinator->apply(workspaceID, std::nullopt, nullptr, std::move(progress));
     } catch (const WorkspaceLifecycleError& error) {
         refusal = error;
     }
