@@ -96,8 +96,9 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     // Only a clean apply of every member says where the Scene is and which frames it reached.
     if (run.failures.empty() && run.pendingCount == 0 && run.arrangeQueue.size() == definition.members.size()) {
         updated.location = WorkspaceLocationBinding::bound(run.target.position);
-        updated.appliedLayout = WorkspaceAppliedLayout{definition.layout, updated.members, run.target.position.displayUUID,
-                                                       run.target.visibleFrame, reachedFrames(run)};
+        updated.appliedLayout = WorkspaceAppliedLayout{definition.layout, updated.members,
+                                                       run.target.position.displayUUID, run.target.visibleFrame,
+                                                       reachedFrames(run)};
     }
     if (!(updated == definition)) {
         updated.updatedAt = clock_->now();

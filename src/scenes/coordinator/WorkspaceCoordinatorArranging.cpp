@@ -104,9 +104,11 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
     for (const WorkspaceApplyAssignment& assignment : run.preparedAssignments) {
         std::exception_ptr failure;
         try {
-            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target, RevalidationForm::firstPass);
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::firstPass);
             co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position);
-            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target, RevalidationForm::arranging);
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::arranging);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -125,7 +127,8 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
     for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
         std::exception_ptr failure;
         try {
-            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target, RevalidationForm::arranging);
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::arranging);
         } catch (...) {
             failure = std::current_exception();
         }

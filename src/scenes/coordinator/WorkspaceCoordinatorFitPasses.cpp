@@ -156,7 +156,8 @@ Task<WorkspaceFitResult> WorkspaceCoordinator::fitPassesOnMainActor(WorkspaceFit
             const WorkspaceSize available = input.visibleFrame.size;
             if (required.width > available.width || required.height > available.height) {
                 if (exponent == lastShrinkExponent || oversized.empty()) {
-                    co_return failWith(L10n::localizedDescription(WorkspaceScreenFitting::InsufficientSpace(required, available)));
+                    const WorkspaceScreenFitting::InsufficientSpace insufficient(required, available);
+                    co_return failWith(L10n::localizedDescription(insufficient));
                 }
                 if (pass + 1 >= passLimit) {
                     break;
