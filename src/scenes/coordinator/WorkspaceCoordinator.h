@@ -12,10 +12,14 @@
 #include "scenes/coordinator/PreparedWindows.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 #include "scenes/coordinator/WorkspaceApplyRun.h"
+#include "scenes/coordinator/WorkspaceEditorWindows.h"
 #include "scenes/coordinator/WorkspaceFitPasses.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
+#include "scenes/coordinator/WorkspaceSceneEditing.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
 #include "scenes/coordinator/WorkspaceWindowChoosing.h"
+#include "scenes/migration/WorkspaceMigrationCoordinator.h"
+#include "scenes/migration/WorkspaceMigrationDriver.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 #include "system/windows/WorkspaceCheckpoint.h"
@@ -37,6 +41,12 @@
 
 namespace sorvan {
 
+class WorkspaceCoordinator;
+
+// Builds the system operations of one Scene's migration engine over the coordinator.
+using WorkspaceMigrationDriverFactory =
+    std::function<WorkspaceMigrationDriver(const std::shared_ptr<WorkspaceCoordinator>& coordinator)>;
+
 // What the composition root builds a coordinator over. The two interfaces of the Scene
 // editor (the apply overlay and the window chooser) sit above the coordinator and are
 // plugged in here.
@@ -52,6 +62,8 @@ struct WorkspaceCoordinatorServices {
     std::shared_ptr<WorkspaceSceneLocationChecking> locationChecking;          // none: a checker over the above
     WorkspaceApplyPresentationFactory makeApplyPresentation;
     std::shared_ptr<WorkspaceWindowChoosing> chooser;
+    std::shared_ptr<WorkspaceEditorWindowFactory> editorWindows;  // none: openEditor refuses
+    WorkspaceMigrationDriverFactory makeMigrationDriver;          // none: migrationCoordinator refuses
 };
 
 // The one object that runs Scenes while the program runs, on the main actor: every
@@ -227,6 +239,38 @@ public:
     static bool windowMatchDiffers(const QUuid& memberID, const WorkspaceWindowMatch& match,
                                    const WorkspaceDefinition& definition);
 
+    // Removes a saved Scene from the catalog (revision checked) and forgets what the coordinator
+    // kept of it: its chosen windows, mismatch mark, migration engine (dropped, not stopped) and
+    // status, then onChange. Its windows and an editor open on it are left alone. Throws
+    // operationInProgress while the Scene is busy, workspaceNotFound, or the repository's error,
+    // changing nothing. A status another operation set while the delete waited is kept.
+    Task<void> deleteWorkspace(QUuid workspaceID);
+
+    // Saves the editor's Scene (a create for a Scene not saved yet, else an update at its saved
+    // revision) laid out on `screen`, with the chosen windows' identity hints read anew; then
+    // takes the editor's chosen windows that still fit a member, hands the hints back to the
+    // editor, marks the Scene closed, moves a new Scene's editor among the saved ones, and calls
+    // onChange. Returns the definition as stored. Throws invalidName, operationInProgress, a
+    // cancellation of a window read, or the repository's error, changing nothing. A status
+    // another operation set while the save waited is kept.
+    Task<WorkspaceDefinition> save(std::shared_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
+
+    // Brings forward the editor of a saved Scene (rebound first when its desktop was deleted and
+    // the Scene is not busy), or of a new Scene when `workspaceID` is none; makes the model and
+    // window when there is no open one. Throws workspaceNotFound or the rebind's error without
+    // touching any window.
+    Task<void> openEditor(std::optional<QUuid> workspaceID);
+    // The editor windows of saved Scenes, and the one of the Scene not saved yet.
+    const std::map<QUuid, std::shared_ptr<WorkspaceEditorWindow>>& editors() const;
+    const std::shared_ptr<WorkspaceEditorWindow>& creationEditor() const;
+    // "scene N" with the smallest N from 1 up that no name of `names`, lowercased, equals.
+    static QString defaultSceneName(const std::vector<QString>& names);
+
+    // The Scene's one migration engine, made on first request over this coordinator and kept
+    // until the Scene is deleted. Its commits clear the Scene's mismatch mark and call onChange.
+    std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator(const QUuid& workspaceID);
+    const std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>>& migrationCoordinators() const;
+
     // The application of each chosen window, in the map's order.
     static std::vector<WorkspaceApplication> applicationsOf(const std::map<QUuid, WorkspaceWindowID>& windows);
 
@@ -276,6 +320,14 @@ private:
     // empty map.
     void forgetWindowEverywhere(const WorkspaceWindowID& window);
     void notifyChange();
+    Task<void> deleteWorkspaceOnMainActor(QUuid workspaceID);
+    Task<WorkspaceDefinition> saveOnMainActor(std::shared_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
+    Task<std::map<QUuid, WorkspaceWindowMatch>> refreshWindowMatches(const WorkspaceSceneEditing& editor);
+    Task<void> openEditorOnMainActor(std::optional<QUuid> workspaceID);
+    // Puts `status` in place only while the Scene's status is still `seen`, so that a status
+    // another operation set meanwhile (and its busy guard) survives.
+    void replaceStatusIfUnchanged(const QUuid& workspaceID, const WorkspaceRuntimeStatus& seen,
+                                  std::optional<WorkspaceRuntimeStatus> status);
 
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;
@@ -287,12 +339,18 @@ private:
     std::shared_ptr<WorkspaceSceneLocationChecking> locationChecking_;
     WorkspaceApplyPresentationFactory makeApplyPresentation_;
     std::shared_ptr<WorkspaceWindowChoosing> chooser_;
+    std::shared_ptr<platform::DisplayServices> displays_;
+    std::shared_ptr<WorkspaceEditorWindowFactory> editorWindows_;
+    WorkspaceMigrationDriverFactory makeMigrationDriver_;
 
     std::function<void()> onChange_;
     std::map<QUuid, WorkspaceRuntimeStatus> statuses_;
     std::set<QUuid> locationMismatchWorkspaceIDs_;
     std::map<QUuid, std::map<QUuid, WorkspaceWindowID>> selectedWindows_;
     std::set<QUuid> rebindingWorkspaceIDs_;
+    std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>> migrationCoordinators_;
+    std::map<QUuid, std::shared_ptr<WorkspaceEditorWindow>> editors_;
+    std::shared_ptr<WorkspaceEditorWindow> creationEditor_;
 };
 
 } // namespace sorvan

@@ -1,0 +1,182 @@
+// WorkspaceCoordinator: saving a Scene from its editor.
+
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "scenes/coordinator/WorkspaceScreenPlacement.h"
+#include "scenes/reopen/WorkspaceReopenPayloads.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace sorvan {
+
+namespace {
+
+ReopenDescriptor launchDescriptor(const QString& bundleIdentifier)
+{
+    return ReopenDescriptor{QStringLiteral("application-launch"), 1, bundleIdentifier,
+                            WorkspaceApplicationLaunchPayload{bundleIdentifier}.encoded(),
+                            QStringLiteral("launch-application-only")};
+}
+
+// The members of the layout's tiles that hold an application, in leaf order. A tile keeps the
+// member ID it had in `saved`, whatever application it holds now.
+std::vector<WorkspaceMemberDefinition> membersByTile(const WorkspaceSceneEditing& editor,
+                                                     const std::optional<WorkspaceDefinition>& saved,
+                                                     const std::map<QUuid, WorkspaceWindowMatch>& matches)
+{
+    std::map<QUuid, QUuid> savedMemberIDs;
+    if (saved) {
+        for (const WorkspaceMemberDefinition& member : saved->members) {
+            // Of two saved members on one tile, the first keeps its ID.
+            savedMemberIDs.emplace(member.layoutLeafID, member.memberID);
+        }
+    }
+    const WorkspaceLayoutDefinition layout = editor.layout();
+    const std::map<QUuid, WorkspaceApplication> applications = editor.applications();
+    std::vector<WorkspaceMemberDefinition> members;
+    for (const QUuid& leaf : layout.root ? layout.root->leafIDs() : std::vector<QUuid>()) {
+        const auto application = applications.find(leaf);
+        if (application == applications.end()) {
+            continue;
+        }
+        const auto savedID = savedMemberIDs.find(leaf);
+        const auto match = matches.find(leaf);
+        members.push_back(WorkspaceMemberDefinition{
+            savedID != savedMemberIDs.end() ? savedID->second : QUuid::createUuid(), application->second.rawValue,
+            launchDescriptor(application->second.rawValue), leaf,
+            match != matches.end() ? std::optional<WorkspaceWindowMatch>(match->second) : std::nullopt});
+    }
+    return members;
+}
+
+} // namespace
+
+Task<WorkspaceDefinition> WorkspaceCoordinator::save(std::shared_ptr<WorkspaceSceneEditing> editor,
+                                                     platform::Screen screen)
+{
+    auto body = [self = shared_from_this(), editor = std::move(editor), screen = std::move(screen)]() mutable {
+        return self->saveOnMainActor(std::move(editor), std::move(screen));
+    };
+    return mainActor_.run(std::move(body));
+}
+
+Task<std::map<QUuid, WorkspaceWindowMatch>> WorkspaceCoordinator::refreshWindowMatches(const WorkspaceSceneEditing& editor)
+{
+    std::map<QUuid, WorkspaceWindowMatch> matches = editor.windowMatches();
+    const std::map<QUuid, WorkspaceWindowID> chosen = editor.selectedWindows();
+    std::vector<WorkspaceApplication> applications;
+    for (const WorkspaceApplication& application : applicationsOf(chosen)) {
+        if (std::find(applications.begin(), applications.end(), application) == applications.end()) {
+            applications.push_back(application);
+        }
+    }
+    for (const WorkspaceApplication& application : applications) {
+        std::vector<WorkspaceWindow> windows;
+        std::exception_ptr failure;
+        try {
+            windows = co_await windowAccess_->configurationWindows(application, std::nullopt, false);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (isCancellation(failure)) {
+                std::rethrow_exception(failure);
+            }
+            logError(lcWorkspaceApply(), "save identity unconfirmed app=%1 detail=%2", application.rawValue,
+                     errorDetailText(failure));
+            continue;
+        }
+        for (const auto& [leaf, window] : chosen) {
+            if (!(window.application == application)) {
+                continue;
+            }
+            const auto read = std::find_if(windows.begin(), windows.end(),
+                                           [&](const WorkspaceWindow& candidate) { return candidate.id == window; });
+            if (read != windows.end()) {
+                matches[leaf] = read->windowMatch;
+            }
+        }
+    }
+    co_return matches;
+}
+
+Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::shared_ptr<WorkspaceSceneEditing> editor,
+                                                               platform::Screen screen)
+{
+    const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
+    const QString name = editor->name().trimmed();
+    if (name.isEmpty()) {
+        throw WorkspaceLifecycleError::invalidName();
+    }
+    const std::optional<WorkspaceDefinition> saved = editor->savedDefinition();
+    const QUuid workspaceID = saved ? saved->workspaceID : QUuid::createUuid();
+    if (isBusy(workspaceID)) {
+        throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局或更新位置")));
+    }
+    const WorkspaceRuntimeStatus seen = status(workspaceID);
+
+    const std::map<QUuid, WorkspaceWindowMatch> matches = co_await refreshWindowMatches(*editor);
+
+    WorkspaceDefinition definition;
+    definition.workspaceID = workspaceID;
+    definition.name = name;
+    definition.revision = saved ? saved->revision : 0;
+    definition.members = membersByTile(*editor, saved, matches);
+    definition.layout = editor->layout();
+    definition.placement = screenPlacement(screen, *displays_);
+    definition.location = definition.members.empty() ? WorkspaceLocationBinding::unbound() : editor->location();
+    const QDateTime now = clock_->now();
+    definition.createdAt = saved ? saved->createdAt : now;
+    definition.updatedAt = now;
+
+    WorkspaceRepositoryRequest request{workspaceID, std::nullopt, QUuid::createUuid(),
+                                       WorkspaceRepositoryRequest::Change::create(definition)};
+    if (saved) {
+        request.expectedWorkspaceRevision = saved->revision;
+        request.change = WorkspaceRepositoryRequest::Change::update(definition);
+    }
+    const WorkspaceRepositoryCommit commit = co_await repository_->apply(std::move(request));
+    const auto& workspaces = commit.document.workspaces;
+    const auto stored = std::find_if(workspaces.begin(), workspaces.end(),
+                                     [&](const WorkspaceDefinition& each) { return each.workspaceID == workspaceID; });
+    if (stored == workspaces.end()) {
+        throw WorkspaceLifecycleError::workspaceNotFound(workspaceID);
+    }
+
+    std::map<QUuid, WorkspaceWindowID> kept;
+    for (const auto& [leaf, window] : editor->selectedWindows()) {
+        const bool fits = std::any_of(stored->members.begin(), stored->members.end(),
+                                      [&](const WorkspaceMemberDefinition& member) {
+                                          return member.layoutLeafID == leaf
+                                                 && member.applicationBundleIdentifier == window.application.rawValue;
+                                      });
+        if (fits) {
+            kept.emplace(leaf, window);
+        }
+    }
+    selectedWindows_[workspaceID] = std::move(kept);
+
+    std::map<QUuid, WorkspaceWindowMatch> learned;
+    for (const WorkspaceMemberDefinition& member : stored->members) {
+        if (member.windowMatch) {
+            learned.emplace(member.layoutLeafID, *member.windowMatch);
+        }
+    }
+    editor->setWindowMatches(std::move(learned));
+
+    replaceStatusIfUnchanged(workspaceID, seen, WorkspaceRuntimeStatus::closed());
+
+    if (creationEditor_ && creationEditor_->model() == editor) {
+        editors_[workspaceID] = std::exchange(creationEditor_, nullptr);
+    }
+    notifyChange();
+    co_return *stored;
+}
+
+} // namespace sorvan
