@@ -82,7 +82,7 @@ public:
         coordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock_, repository_, std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(windowControl_),
             spaces, sim_.system().workspace, *adapters, nullptr, nullptr,
-            [] { return std::make_shared<SilentPresentation>(); }, std::make_shared<NoChooser>()});
+            [] { return std::make_shared<SilentPresentation>(); }, std::make_shared<NoChooser>(), nullptr, nullptr});
 
         std::optional<WorkspaceLayoutNodeDefinition> root;
         for (int i = 0; i < memberCount; ++i) {

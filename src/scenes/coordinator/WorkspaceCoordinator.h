@@ -270,6 +270,10 @@ public:
     // until the Scene is deleted. Its commits clear the Scene's mismatch mark and call onChange.
     std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator(const QUuid& workspaceID);
     const std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>>& migrationCoordinators() const;
+    // What a Scene's migration engine calls after each commit: on the main actor, clears the
+    // Scene's mismatch mark and calls onChange; nothing once the coordinator is gone, which it
+    // holds only weakly.
+    WorkspaceMigrationCoordinator::DidCommit migrationDidCommit(const QUuid& workspaceID);
 
     // The application of each chosen window, in the map's order.
     static std::vector<WorkspaceApplication> applicationsOf(const std::map<QUuid, WorkspaceWindowID>& windows);

@@ -60,9 +60,17 @@ std::shared_ptr<WorkspaceMigrationCoordinator> WorkspaceCoordinator::migrationCo
     if (!makeMigrationDriver_) {
         throw std::logic_error("WorkspaceCoordinator has no migration driver factory");
     }
-    const std::weak_ptr<WorkspaceCoordinator> weakSelf = weak_from_this();
-    // Holds the coordinator weakly: an engine may outlive it.
-    auto didCommit = [weakSelf, workspaceID, mainActor = mainActor_](WorkspaceRepositoryCommit) {
+    auto made = WorkspaceMigrationCoordinator::create(repository_, makeMigrationDriver_(shared_from_this()),
+                                                      migrationDidCommit(workspaceID), mainActor_, clock_);
+    migrationCoordinators_.emplace(workspaceID, made);
+    return made;
+}
+
+WorkspaceMigrationCoordinator::DidCommit WorkspaceCoordinator::migrationDidCommit(const QUuid& workspaceID)
+{
+    requireMainActor("WorkspaceCoordinator::migrationDidCommit");
+    std::weak_ptr<WorkspaceCoordinator> weakSelf = weak_from_this();
+    return [weakSelf = std::move(weakSelf), workspaceID, mainActor = mainActor_](WorkspaceRepositoryCommit) {
         auto body = [weakSelf, workspaceID] {
             if (const std::shared_ptr<WorkspaceCoordinator> self = weakSelf.lock()) {
                 self->locationMismatchWorkspaceIDs_.erase(workspaceID);
@@ -71,10 +79,6 @@ std::shared_ptr<WorkspaceMigrationCoordinator> WorkspaceCoordinator::migrationCo
         };
         return mainActor.run(std::move(body));
     };
-    auto made = WorkspaceMigrationCoordinator::create(repository_, makeMigrationDriver_(shared_from_this()),
-                                                      std::move(didCommit), mainActor_, clock_);
-    migrationCoordinators_.emplace(workspaceID, made);
-    return made;
 }
 
 const std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>>&

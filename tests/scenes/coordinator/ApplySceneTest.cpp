@@ -2,6 +2,8 @@
 
 #include "scenes/coordinator/WorkspaceApplyFrames.h"
 
+#include <stdexcept>
+
 namespace sorvan::test {
 
 void ApplySceneTest::makeScene(std::size_t count)
@@ -14,6 +16,17 @@ void ApplySceneTest::makeScene(std::size_t count)
         members.push_back({app, openWindow(app, {100 + step, 120 + step, 300, 200}, 1)});
     }
     definition = saveScene(bundles, WorkspaceLocationBinding::bound(location(1, 1)));
+}
+
+platform::Screen ApplySceneTest::screenOf(std::uint32_t display)
+{
+    for (const platform::Screen& screen : sim().system().screens->screens()) {
+        const platform::Value* number = screen.deviceDescription.find(platform::ScreenDeviceKey::screenNumber);
+        if (number && number->number() && number->number()->uint32Value() == display) {
+            return screen;
+        }
+    }
+    throw std::invalid_argument("no screen for that display");
 }
 
 std::vector<QString> ApplySceneTest::apply(std::optional<platform::Screen> screen)

@@ -33,6 +33,8 @@ public:
     std::vector<WorkspaceRect> tilesAsWindowFrames();
     WorkspaceRect frameOf(std::size_t member);
     WorkspaceDefinition stored();
+    // The screen list's entry for a display.
+    platform::Screen screenOf(std::uint32_t display);
     QUuid leaf(std::size_t member) const { return definition.members.at(member).layoutLeafID; }
     RecordingApplyPresentation& presentation() const { return *presentations.back(); }
     // The pane state of a member as the last presentation shows it; none: never set.

@@ -12,20 +12,7 @@ namespace {
 
 using State = WorkspaceApplyPaneState;
 
-class ApplyStart : public ApplySceneTest {
-protected:
-    // The screen list's entry for a display.
-    platform::Screen screenOf(std::uint32_t display)
-    {
-        for (const platform::Screen& screen : sim().system().screens->screens()) {
-            const platform::Value* number = screen.deviceDescription.find(platform::ScreenDeviceKey::screenNumber);
-            if (number && number->number() && number->number()->uint32Value() == display) {
-                return screen;
-            }
-        }
-        throw std::invalid_argument("no screen for that display");
-    }
-};
+class ApplyStart : public ApplySceneTest {};
 
 struct BusyCase {
     std::string name;

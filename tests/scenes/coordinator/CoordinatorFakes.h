@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace sorvan::test {
@@ -19,7 +20,20 @@ class InMemoryCatalogStorage final : public WorkspaceRepositoryStorage {
 public:
     QUrl fileURL() const override { return QUrl::fromLocalFile(QStringLiteral("/memory/Sorvan/workspaces-v2.json")); }
     std::optional<QByteArray> load() const override { return bytes_; }
-    void save(const QByteArray& bytes) override { bytes_ = bytes; }
+    void save(const QByteArray& bytes) override
+    {
+        if (onSave) {
+            onSave();
+        }
+        if (failSaves) {
+            throw std::runtime_error("disk full");
+        }
+        bytes_ = bytes;
+    }
+
+    // Called as each write begins, while the repository commits.
+    std::function<void()> onSave;
+    bool failSaves = false;
 
 private:
     std::optional<QByteArray> bytes_;

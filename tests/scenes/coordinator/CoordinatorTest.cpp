@@ -24,7 +24,9 @@ void CoordinatorTest::SetUp()
                                                           clock, mainActor});
     windowAccess = std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(windowControl);
     adapters.emplace(sim().system().workspace);
-    repository = std::make_shared<WorkspaceRepository>(loop.executor(), std::make_unique<InMemoryCatalogStorage>(),
+    auto storage = std::make_unique<InMemoryCatalogStorage>();
+    catalogStorage = storage.get();
+    repository = std::make_shared<WorkspaceRepository>(loop.executor(), std::move(storage),
                                                        std::make_shared<const WorkspaceReopenAdapterRegistry>(*adapters),
                                                        currentRuntimeSessionID());
     chooser = std::make_shared<ScriptedWindowChooser>();
@@ -37,9 +39,14 @@ void CoordinatorTest::SetUp()
         };
         return std::shared_ptr<WorkspaceApplyPresenting>(presentations.back());
     };
+    editorWindows = std::make_shared<FakeEditorWindowFactory>();
+    auto makeMigrationDriver = [this](const std::shared_ptr<WorkspaceCoordinator>&) {
+        ++migrationDriversMade;
+        return WorkspaceMigrationDriver{};
+    };
     coordinator = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
         mainActor, clock, repository, windowAccess, *spaces, sim().system().workspace, *adapters, nullptr, nullptr,
-        makePresentation, chooser});
+        makePresentation, chooser, editorWindows, makeMigrationDriver});
     coordinator->setOnChange([this] { ++changes; });
 }
 

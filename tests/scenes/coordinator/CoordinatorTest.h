@@ -2,6 +2,7 @@
 
 #include "CoordinatorFakes.h"
 #include "CoordinatorTestSupport.h"
+#include "EditorFakes.h"
 
 #include "foundation/VirtualLoop.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -87,11 +88,14 @@ public:
     std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess;
     std::optional<WorkspaceSpaceAccess> spaces;
     std::shared_ptr<WorkspaceRepository> repository;
+    InMemoryCatalogStorage* catalogStorage = nullptr;  // the repository's
     std::optional<WorkspaceReopenAdapterRegistry> adapters;
     std::vector<std::shared_ptr<RecordingApplyPresentation>> presentations;  // every one made, in order
     // Called on every pane state any of them records.
     std::function<void(const QUuid&, WorkspaceApplyPaneState)> onPaneState;
     std::shared_ptr<ScriptedWindowChooser> chooser;
+    std::shared_ptr<FakeEditorWindowFactory> editorWindows;
+    int migrationDriversMade = 0;
     std::shared_ptr<WorkspaceCoordinator> coordinator;
     int changes = 0;  // calls of the coordinator's onChange
 };

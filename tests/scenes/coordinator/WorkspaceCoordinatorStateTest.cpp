@@ -199,7 +199,7 @@ TEST_F(WorkspaceCoordinatorState, NeedsItsServices)
 {
     WorkspaceCoordinatorServices services{MainExecutor(loop.executor()), clock, repository, windowAccess, *spaces,
                                           sim().system().workspace, *adapters, nullptr, nullptr,
-                                          [] { return std::make_shared<RecordingApplyPresentation>(); }, nullptr};
+                                          [] { return std::make_shared<RecordingApplyPresentation>(); }, nullptr, nullptr, nullptr};
     EXPECT_THROW(WorkspaceCoordinator::create(services), std::invalid_argument) << "no window chooser";
 }
 
