@@ -6,6 +6,7 @@
 #include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "model/WorkspaceMigrationNativeFailure.h"
 #include "model/WorkspaceMigrationStatus.h"
 #include "scenes/migration/WorkspaceMigrationFailure.h"
 
@@ -215,6 +216,46 @@ TEST_F(MigrationRunTest, CancelWithoutARunCancelsTheStoredOperationAndRefusesACo
     run(coordinator->cancel(coordinator->operation().value()->intent.operationID));
     EXPECT_EQ(coordinator->phase().value(), WorkspaceMigrationPhase::completed);
     EXPECT_EQ(storedRun().status, WorkspaceMigrationStatus::completed);
+}
+
+TEST_F(MigrationRunTest, AFailedMoveJournalsTheWindowServersDiagnosticsInOrder)
+{
+    const WorkspaceDefinition definition = sceneWithWindows(2);
+    WorkspaceSpaceDiagnostic first{QStringLiteral("move"), QStringLiteral("bridge"), 7, QStringLiteral("refused"),
+                                   1001, 501, {}, QStringLiteral("Version 14.5"), QUuid::createUuid()};
+    WorkspaceSpaceDiagnostic second = first;
+    second.operation = QStringLiteral("confirm");
+    second.code = std::nullopt;
+    world->moveError = std::make_exception_ptr(WorkspaceMigrationNativeFailure({first, second}));
+    start(definition);
+
+    EXPECT_EQ(coordinator->phase().value(), WorkspaceMigrationPhase::paused);
+    const auto failed = storedRun().latestProgress(definition.members[0].memberID);
+    ASSERT_TRUE(failed);
+    ASSERT_EQ(failed->diagnostics.size(), 2u);
+    EXPECT_EQ(failed->diagnostics[0].operation, QStringLiteral("move"));
+    EXPECT_EQ(failed->diagnostics[0].code, 7);
+    EXPECT_EQ(failed->diagnostics[0].message, QStringLiteral("refused"));
+    EXPECT_EQ(failed->diagnostics[1].operation, QStringLiteral("confirm"));
+    EXPECT_FALSE(failed->diagnostics[1].code);
+    for (const WorkspaceMigrationDiagnostic& diagnostic : failed->diagnostics) {
+        EXPECT_EQ(diagnostic.source->displayUUID, QStringLiteral("DISPLAY-A"));
+        EXPECT_EQ(diagnostic.target->displayUUID, QStringLiteral("DISPLAY-B"));
+    }
+    EXPECT_FALSE(storedRun().latestProgress(definition.members[1].memberID)) << "the second member was not reached";
+}
+
+TEST_F(MigrationRunTest, AFailureWhileSavingTellsThatTheWindowsMovedButTheLocationIsNotSaved)
+{
+    const WorkspaceDefinition definition = sceneWithWindows(1);
+    coordinator->beginRun(definition.workspaceID, targetPlace());
+    coordinator->phase().set(WorkspaceMigrationPhase::saving);
+    run(coordinator->recordFailure(
+        std::make_exception_ptr(WorkspaceLifecycleError::workspaceNotFound(definition.workspaceID))));
+
+    EXPECT_EQ(coordinator->phase().value(), WorkspaceMigrationPhase::paused);
+    EXPECT_TRUE(message().startsWith(QStringLiteral("窗口已移动，Scene 位置尚未确认保存："))) << message().toStdString();
+    EXPECT_GT(message().size(), QStringLiteral("窗口已移动，Scene 位置尚未确认保存：").size());
 }
 
 struct FailureOutcomeCase {

@@ -145,6 +145,8 @@ Task<void> MigrationWorld::move(std::shared_ptr<MigrationWorld> self, WorkspaceM
     self->calls.append(QStringLiteral("move %1").arg(observation.window.id.windowID));
     if (self->duringMove)
         self->duringMove();
+    if (self->moveError)
+        std::rethrow_exception(self->moveError);
     self->windows_.at(observation.window.id.windowID).position =
         self->moveLandsAt ? *self->moveLandsAt : self->resolvedTarget.position;
     co_return;

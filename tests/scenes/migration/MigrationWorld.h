@@ -53,6 +53,8 @@ public:
     std::map<QUuid, WorkspaceWindowID> selections;
     // Where a move puts the window: the resolved target's place unless set.
     std::optional<WorkspaceLocationEvidence> moveLandsAt;
+    // What move throws instead of moving.
+    std::exception_ptr moveError;
     // Runs inside move, before the window lands.
     std::function<void()> duringMove;
     // The smallest size each window (by token) takes; setFrame gives it at least that.
