@@ -2,6 +2,9 @@
 
 #include "foundation/Geometry.h"
 
+#include <QRect>
+#include <QRectF>
+
 #include <optional>
 
 namespace sorvan {
@@ -37,6 +40,10 @@ struct DrawerTransitionLayout {
 
     friend bool operator==(const DrawerTransitionLayout&, const DrawerTransitionLayout&) = default;
 };
+
+// A rectangle of points as widget geometry, its edges rounded; none when an edge is NaN,
+// infinite or beyond the integers a widget takes.
+std::optional<QRect> widgetGeometry(const QRectF& rect);
 
 DrawerTransitionLayout drawerTransitionLayout(const WorkspaceRect& drawer, const WorkspaceRect& visibleFrame,
                                               double previewProgress, bool previewWanted);

@@ -17,7 +17,8 @@ constexpr QSizeF previewContentSize{344, 300};
 // A rectangle of the surface's bottom-left-origin coordinates as a widget geometry.
 QRect widgetRect(const WorkspaceRect& rect, double surfaceHeight)
 {
-    return QRectF(rect.minX(), surfaceHeight - rect.maxY(), rect.width(), rect.height()).toRect();
+    return widgetGeometry(QRectF(rect.minX(), surfaceHeight - rect.maxY(), rect.width(), rect.height()))
+        .value_or(QRect());
 }
 
 } // namespace
@@ -81,7 +82,7 @@ void DrawerSurfaceView::applyAppearance()
 void DrawerSurfaceView::applyLayout(const DrawerTransitionLayout& layout)
 {
     const double height = layout.panelFrame.height();
-    resize(QRectF(0, 0, layout.panelFrame.width(), height).toRect().size());
+    resize(widgetGeometry(QRectF(0, 0, layout.panelFrame.width(), height)).value_or(QRect()).size());
     const QRect list = widgetRect(layout.listFrame, height);
     const QRect preview = widgetRect(layout.previewFrame, height);
 

@@ -1,5 +1,6 @@
 #include "app/drawer/MenuBarDrawerPanel.h"
 
+#include "app/drawer/DrawerGeometry.h"
 #include "platform/ScreenMapping.h"
 
 #include <QKeyEvent>
@@ -22,7 +23,8 @@ void MenuBarDrawerPanel::setFrame(const WorkspaceRect& frame)
     frame_ = frame;
     // The top-left corner of the frame is (minX, maxY) with y up.
     const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
-    setGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height())).toRect());
+    if (const auto geometry = widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
+        setGeometry(*geometry);
 }
 
 void MenuBarDrawerPanel::setIgnoresMouseEvents(bool ignores)

@@ -22,7 +22,8 @@ constexpr double shortestDuration = 0.001;
 void MenuBarDrawerPanelController::applyTransitionFrame()
 {
     const auto drawer = drawerFrame();
-    if (!drawer)
+    // A screen frame that is not finite has no place to show the drawer in.
+    if (!drawer || !drawer->isFinite())
         return;
     const DrawerTransitionLayout layout =
         drawerTransitionLayout(*drawer, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);

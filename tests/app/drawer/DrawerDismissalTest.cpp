@@ -115,6 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
                           QApplication::sendEvent(other.windowHandle(), &press);
                       },
                       true, QStringLiteral("Drawer dismissed after outside click type=1")},
+        DismissalCase{"MouseDownWhileASheetIsOnThePanel",
+                      [](auto&, auto& drawer, auto& monitor, auto&, auto& pointer) {
+                          QWidget sheet(&drawer.panel(), Qt::Sheet);
+                          sheet.setWindowModality(Qt::WindowModal);
+                          sheet.show();
+                          mouseDownAt(monitor, pointer, MouseEventType::leftMouseDown, {100, 100});
+                      },
+                      false, std::nullopt},
         DismissalCase{"MouseDownOnTheDrawerItself",
                       [](auto&, auto& drawer, auto&, auto&, auto& pointer) {
                           pointer = {1000, 400};

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <limits>
+
 namespace sorvan {
 namespace {
 
@@ -114,6 +116,20 @@ TEST_F(DrawerMotion, ShowWhileOpenOnlyLaysOutAgainAndHideWhileHiddenDoesNothing)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(drawer().transitionGeneration(), generation);
     EXPECT_TRUE(logs.texts(lcDrawerPanel()).isEmpty());
+}
+
+TEST_F(DrawerMotion, AScreenFrameBeyondWhatAWindowTakesLeavesThePanelWhereItWas)
+{
+    openDrawer();
+    const QRect placed = drawer().panel().geometry();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    drawer().show(0, anchorFrame, {nan, 0, 1440, 875});
+    EXPECT_EQ(drawer().panel().geometry(), placed);
+    drawer().show(0, anchorFrame, {0, 0, 1e300, 875});
+    EXPECT_EQ(drawer().panel().geometry(), placed);
+    drawer().hide();
+    EXPECT_GT(runToEnd(), 0);
+    EXPECT_FALSE(drawer().panel().isVisible());
 }
 
 TEST_F(DrawerMotion, WithReduceMotionEveryMotionJumpsInOneStep)
