@@ -106,8 +106,10 @@ AccessibilityPermissionPanel::AccessibilityPermissionPanel(std::function<void()>
     column->addLayout(buttons);
     column->addStretch(1);
 
+    // The column takes up to its maximum width; the stretches only the rest.
+    columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(1);
-    centring->addWidget(columnWidget, 1);
+    centring->addWidget(columnWidget, 100);
     centring->addStretch(1);
     scroll->setWidget(content);
     retitle();

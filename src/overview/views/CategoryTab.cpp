@@ -23,6 +23,8 @@ CategoryTab::CategoryTab(OverviewCategory category, QWidget* parent) : QAbstract
 {
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::TabFocus);
+    // Checkable, so that assistive tools announce the selected tab; the console sets the state.
+    setCheckable(true);
     retitle();
 }
 
@@ -55,7 +57,7 @@ QString CategoryTab::titleOf(OverviewCategory category)
 void CategoryTab::setSelected(bool selected)
 {
     selected_ = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    setChecked(selected);
     update();
 }
 
