@@ -15,6 +15,8 @@
 #include "overview/views/WindowEmptyState.h"
 #include "overview/views/WorkspaceEmptyState.h"
 #include "app/theme/SorvanTextActionButton.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
 #include "system/finder/WindowConsoleStore.h"
 
 #include <QApplication>
@@ -391,6 +393,34 @@ TEST_F(WindowConsole, HidingClearsTheHoveredWindow)
     hoveredWindows.clear();
     console.hide();
     EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+}
+
+// Puts a language in effect for one test and Simplified Chinese back after it.
+class InLanguage {
+public:
+    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
+    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
+TEST_F(WindowConsole, TextsFollowALanguageChangeWhileShown)
+{
+    markLoaded();
+    WindowConsoleView& console = this->console();
+    store->message.set(OverviewStore::Message{OverviewStore::Message::Style::success,
+                                              L10n::Message(QStringLiteral("已打开"))});
+    {
+        const InLanguage english(AppLanguage::english);
+        EXPECT_EQ(console.tab(workspace)->text(), QStringLiteral("Scenes"));
+        EXPECT_EQ(console.tab(finder)->text(), QStringLiteral("Finder"));
+        EXPECT_EQ(console.content()->emptyState()->text(), QStringLiteral("No windows right now"));
+        EXPECT_EQ(console.moreMenu()->actions().front()->text(), QStringLiteral("Settings"));
+        EXPECT_EQ(console.messageBanner()->texts(),
+                  QStringList{L10n::localizedString(QStringLiteral("已打开"), {}, AppLanguage::english)});
+    }
+    EXPECT_EQ(console.tab(workspace)->text(), QStringLiteral("场景"));
+    EXPECT_EQ(console.content()->emptyState()->text(), QStringLiteral("当前没有窗口"));
 }
 
 class ToolbarButtonTest : public views::ViewTest {};
