@@ -138,6 +138,7 @@ QString StubCardFactory::describe(const OverviewCardContent& content)
 QWidget* StubCardFactory::makeCard(const OverviewCardContent& content, QWidget* parent)
 {
     ++made;
+    contents.insert_or_assign(describe(content), content);
     auto* card = new StubCard(describe(content), parent);
     card->setAlignment(Qt::AlignCenter);
     card->setFrameShape(QFrame::Box);
@@ -147,6 +148,7 @@ QWidget* StubCardFactory::makeCard(const OverviewCardContent& content, QWidget* 
 void StubCardFactory::updateCard(QWidget& card, const OverviewCardContent& content)
 {
     ++updated;
+    contents.insert_or_assign(describe(content), content);
     static_cast<QLabel&>(card).setText(describe(content));
 }
 

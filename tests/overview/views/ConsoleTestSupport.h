@@ -11,6 +11,8 @@
 
 #include <QUrl>
 
+#include <map>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +83,8 @@ public:
 
     int made = 0;
     int updated = 0;
+    // The last content each card was made or updated with, by its description.
+    std::map<QString, OverviewCardContent> contents;
 };
 
 // A console over a real store on a virtual loop, with recording fakes around it.

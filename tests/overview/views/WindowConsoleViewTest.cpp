@@ -292,6 +292,36 @@ TEST_F(WindowConsole, ListsKeepCardsByIdentityAndAddThePlaceholdersTheStoreAsksF
     EXPECT_FALSE(grid->keys().contains(QStringLiteral("unavailable:com.example.Editor|44|1767225600000")));
 }
 
+TEST_F(WindowConsole, ApplicationCardsGetTheirOwnLayoutFailureAndLocationOnlyUnderScopeAll)
+{
+    fillSamples();
+    markLoaded();
+    // The second card loses its accessibility identity; a failure is held for its old target.
+    const OverviewApplicationCard first = store->allApplicationCards.value()[0];
+    OverviewApplicationCard second = store->allApplicationCards.value()[1];
+    NSErrorSnapshot error;
+    error.description = QStringLiteral("超时");
+    store->layoutFailures.set({{WindowLayoutTarget::application(*first.accessibilityIdentity),
+                                WindowLayoutFailure::Unexpected{error}},
+                               {WindowLayoutTarget::application(*second.accessibilityIdentity),
+                                WindowLayoutFailure::Unexpected{error}}});
+    second.accessibilityIdentity.reset();
+    store->allApplicationCards.set({first, second});
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(application);
+
+    const auto parameters = [this](const QString& description) {
+        return std::get<ApplicationCardParameters>(cards->contents.at(description));
+    };
+    EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).layoutFailure.has_value());
+    EXPECT_FALSE(parameters(QStringLiteral("备忘录 · 购物清单")).layoutFailure.has_value());
+    EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+
+    store->onScreenIdentities.set({OverviewWindowDisplayKey{42, 1}});
+    store->windowScope.set(OverviewWindowScope::current);
+    EXPECT_FALSE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+}
+
 TEST_F(WindowConsole, TheScenesEmptyStateWaitsForTheScenesToLoad)
 {
     WindowConsoleView& console = this->console();
