@@ -322,6 +322,24 @@ TEST_F(WindowConsole, ApplicationCardsGetTheirOwnLayoutFailureAndLocationOnlyUnd
     EXPECT_FALSE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
 }
 
+TEST_F(WindowConsole, AFailedVisibilityReadShowsTheNoteOnWindowTabsUnderScopeCurrent)
+{
+    markLoaded();
+    const WindowServerInventoryFailure failure =
+        WindowServerInventoryFailure::WindowListReturnedNil{};
+    store->visibilityFailure.set(failure);
+    WindowConsoleView& console = this->console();
+    EXPECT_FALSE(console.content()->unreadableNote()->isHidden());
+    // Nothing listed, yet no empty state: the failure may explain the emptiness.
+    EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+    console.chooseCategory(workspace);
+    EXPECT_TRUE(console.content()->unreadableNote()->isHidden());
+    console.chooseCategory(application);
+    store->windowScope.set(OverviewWindowScope::all);
+    EXPECT_TRUE(console.content()->unreadableNote()->isHidden());
+    EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+}
+
 TEST_F(WindowConsole, TheScenesEmptyStateWaitsForTheScenesToLoad)
 {
     WindowConsoleView& console = this->console();
