@@ -7,9 +7,11 @@
 #include "platform/sim/SimFileManagerState.h"
 #include "platform/sim/SimLaggingFrame.h"
 #include "platform/sim/SimLaunchState.h"
+#include "platform/sim/SimObserverState.h"
 #include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimPresentationScript.h"
 #include "platform/sim/SimScript.h"
+#include "platform/sim/SimWindowNotifications.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,6 +39,7 @@ struct SimDesktopState {
     std::map<std::uint32_t, SimLaggingFrame> laggingFrames;  // by window
     SimLaunchState launches;
     SimFileManagerState fileManager;
+    SimObserverState observers;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -102,6 +105,10 @@ public:
     void setApplicationHidden(std::int32_t pid, bool hidden);
     void setFrontmostApplication(std::int32_t pid);  // 0: none
     void setAccessibilityTrusted(bool trusted);
+    // Creating an observer for the process fails with the error (success: no longer fails).
+    void failObserverCreation(std::int32_t pid, platform::AXError error);
+    // Every subscription to the notification fails with the error (success: no longer fails).
+    void failNotificationSubscription(const QString& notification, platform::AXError error);
     void scriptApplicationElement(std::int32_t pid, SimElementScript script);
     void scriptWindowElement(std::uint32_t number, SimElementScript script);
     void setFrameBehaviour(std::uint32_t number, SimFrameBehaviour behaviour);
@@ -156,6 +163,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         ++calls_[function];
+        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
         settleDueChanges(state_);
         return std::forward<Read>(read)(std::as_const(state_));
     }
@@ -167,6 +175,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         ++calls_[function];
+        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
         settleDueChanges(state_);
         const NoteFrameChanges note{state_};
         return std::forward<Change>(change)(state_);
@@ -184,10 +193,21 @@ private:
         ~NoteFrameChanges() { noteFrameChanges(state, simNow(state)); }
     };
 
+    // After a change, under the lock: the observers hear what it did to the windows.
+    struct NoteNotifications {
+        SimDesktopState& state;
+        SimWindowNotifications before;
+        ~NoteNotifications() { before.post(state); }
+    };
+
+    // Reads are const, yet the elements that notifications carry name the desktop.
+    std::weak_ptr<SimDesktop> self() const { return const_cast<SimDesktop*>(this)->weak_from_this(); }
+
     template <typename Change>
     void change(Change&& apply)
     {
         std::lock_guard lock(mutex_);
+        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
         settleDueChanges(state_);
         const NoteFrameChanges note{state_};
         std::forward<Change>(apply)(state_);
