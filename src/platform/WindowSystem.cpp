@@ -148,6 +148,11 @@ public:
     std::shared_ptr<const UserDefaults> suite(const QString&) const override { return nullptr; }
 };
 
+class DefaultDisplaySettings final : public DisplaySettings {
+public:
+    DisplayPreferences preferences() const override { return {}; }
+};
+
 } // namespace
 
 WindowSystem WindowSystem::withoutWindowServer()
@@ -160,7 +165,8 @@ WindowSystem WindowSystem::withoutWindowServer()
                         std::make_shared<NoApplicationToSendTo>(),
                         std::make_shared<NoScriptableApplication>(),
                         std::make_shared<NoBundles>(),
-                        std::make_shared<NoDefaultsSuites>()};
+                        std::make_shared<NoDefaultsSuites>(),
+                        std::make_shared<DefaultDisplaySettings>()};
 }
 
 } // namespace sorvan::platform

@@ -4,6 +4,7 @@
 #include "platform/AppleEventSending.h"
 #include "platform/ApplicationBundle.h"
 #include "platform/DisplayServices.h"
+#include "platform/DisplaySettings.h"
 #include "platform/DynamicLoader.h"
 #include "platform/LoadedImageList.h"
 #include "platform/ObjectRuntime.h"
@@ -36,9 +37,12 @@ struct WindowSystem {
     std::shared_ptr<ScriptingBridge> scripting;
     std::shared_ptr<ApplicationBundles> bundles;
     std::shared_ptr<UserDefaultsSuites> defaultsSuites;
+    // Light or dark, reduced transparency, increased contrast.
+    std::shared_ptr<DisplaySettings> displaySettings;
 
     // The facilities of a system without a window server: no accessibility trust, no
-    // running application and no other application's bundle.
+    // running application, no other application's bundle, and the default display
+    // preferences (light, nothing reduced or increased).
     static WindowSystem withoutWindowServer();
 };
 

@@ -11,8 +11,11 @@ enum class Appearance { light, dark };
 // Dark when the palette's window colour is darker than its text colour.
 Appearance appearanceOf(const QPalette& palette);
 
+// Whether the user asked for increased contrast, which strengthens borders.
+enum class Contrast { standard, increased };
+
 // The system's named colours, each with its light and dark variant.
-enum class SystemColor { blue, brown, cyan, indigo, mint, orange, pink, purple, teal };
+enum class SystemColor { blue, brown, cyan, indigo, mint, orange, pink, purple, red, teal };
 
 QColor systemColor(SystemColor color, Appearance appearance);
 // The foreground of main text (black or white) and of secondary text (dimmed).

@@ -8,7 +8,10 @@ forbidden whatever the links say:
 - the model (src/model) never reaches the platform (src/platform), not even through a link;
 - only views folders (src/views, any .../views) and the application (src/app) use Qt Gui,
   Widgets or Svg;
-- only the simulated desktop itself (src/platform/sim) and the application use it.
+- only the simulated desktop itself (src/platform/sim) and the application use it;
+- the theme (src/app/theme) links only the shared views and what they stand on (foundation,
+  localisation), so that views of every level can use it; unlike the rest of src/app it
+  never uses the simulated desktop.
 The library graph has no cycle.
 
 Usage: check_layering.py <graph.json> <repository root>
@@ -43,7 +46,13 @@ def is_views_folder(folder):
     return "views" in folder.split("/")[1:] or is_under(folder, "src/app")
 
 
+THEME = "src/app/theme"
+THEME_MAY_LINK = ("src/foundation", "src/localisation", "src/views")
+
+
 def may_use_sim(folder):
+    if is_under(folder, THEME):
+        return False
     return is_under(folder, "src/platform/sim") or is_under(folder, "src/app")
 
 
@@ -192,6 +201,11 @@ class Checker:
                     if other in ("Qt6::Gui", "Qt6::Widgets", "Qt6::Svg") or (
                             other_folder and is_views_folder(other_folder)):
                         self.fail(folder, 0, f"{name} is no views library but links {other}")
+            if is_under(folder, THEME):
+                for other in direct:
+                    other_folder = graph.folder(other)
+                    if other_folder and other_folder not in THEME_MAY_LINK:
+                        self.fail(folder, 0, f"{name} (the theme) links {other}: it needs only the shared views")
             if not may_use_sim(folder):
                 for other in direct:
                     other_folder = graph.folder(other)

@@ -26,6 +26,7 @@ LIBRARIES = {
     "windows": library("src/system/windows", public=["spaces"]),
     "views": library("src/views", public=["foundation", "Qt6::Widgets"]),
     "spaces_views": library("src/system/spaces/views", private=["spaces", "views"]),
+    "theme": library("src/app/theme", public=["views"]),
 }
 
 # A tree that keeps every rule.
@@ -131,6 +132,15 @@ class LayeringCheck(unittest.TestCase):
              {}, ["src/model:0: model is no views library but links Qt6::Widgets"]),
             ("a library with a views library", {"windows": library("src/system/windows", public=["spaces", "views"])},
              {}, ["src/system/windows:0: windows is no views library but links views"]),
+            ("the theme with more than the shared views",
+             {"theme": library("src/app/theme", public=["views"], private=["spaces"])},
+             {}, ["src/app/theme:0: theme (the theme) links spaces: it needs only the shared views"]),
+            ("the theme with the simulated desktop", {"theme": library("src/app/theme", public=["views", "sim"])},
+             {"src/app/theme/Bad.cpp": '#include "platform/sim/SimScreens.h"\n'},
+             ["src/app/theme:0: theme (the theme) links sim: it needs only the shared views",
+              "src/app/theme:0: theme links the simulated desktop (sim)",
+              "src/app/theme/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app use the "
+              "simulated desktop"]),
         ]
         for name, changed, files, expected in cases:
             with self.subTest(name):

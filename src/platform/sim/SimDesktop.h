@@ -109,6 +109,8 @@ public:
     void failObserverCreation(std::int32_t pid, platform::AXError error);
     // Every subscription to the notification fails with the error (success: no longer fails).
     void failNotificationSubscription(const QString& notification, platform::AXError error);
+    // The user's choice of appearance and accessibility display options.
+    void setDisplayPreferences(platform::DisplayPreferences preferences);
     void scriptApplicationElement(std::int32_t pid, SimElementScript script);
     void scriptWindowElement(std::uint32_t number, SimElementScript script);
     void setFrameBehaviour(std::uint32_t number, SimFrameBehaviour behaviour);

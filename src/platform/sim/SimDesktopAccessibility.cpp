@@ -100,6 +100,11 @@ void SimDesktop::failNotificationSubscription(const QString& notification, platf
     });
 }
 
+void SimDesktop::setDisplayPreferences(platform::DisplayPreferences preferences)
+{
+    change([&](SimDesktopState& state) { state.desktop.displayPreferences = preferences; });
+}
+
 void SimDesktop::scriptApplicationElement(std::int32_t pid, SimElementScript script)
 {
     change([&](SimDesktopState& state) { state.accessibility.applications[pid] = std::move(script); });

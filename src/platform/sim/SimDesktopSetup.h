@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "platform/DisplaySettings.h"
 #include "platform/SystemWorkspace.h"
 #include "platform/sim/SimDesktopBehaviours.h"
 
@@ -128,6 +129,7 @@ struct SimDesktopSetup {
     std::vector<SimWindow> windows;
     std::int32_t frontmostPID = 0;  // 0: no application is frontmost
     bool accessibilityTrusted = true;
+    platform::DisplayPreferences displayPreferences;
     std::vector<SimInstalledApplication> installedApplications;
     // How the applications and windows behave from the start. The model moves them into its
     // scripts when it is made, so a snapshot of a running desktop holds none.

@@ -6,6 +6,7 @@
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDisplayServices.h"
+#include "platform/sim/SimDisplaySettings.h"
 #include "platform/sim/SimDynamicLoader.h"
 #include "platform/sim/SimFileManager.h"
 #include "platform/sim/SimLoadedImages.h"
@@ -39,7 +40,8 @@ SimWindowSystem SimWindowSystem::over(std::shared_ptr<SimDesktop> desktop)
                                   std::make_shared<SimAppleEvents>(desktop),
                                   std::make_shared<SimScriptingBridge>(desktop),
                                   nullptr,
-                                  nullptr};
+                                  nullptr,
+                                  std::make_shared<SimDisplaySettings>(desktop)};
     auto bundles = std::make_shared<SimApplicationBundles>();
     bundles->install(platform::FinderScripting::bundlePath, SimApplicationBundles::fileManagerBundle());
     auto defaultsSuites = std::make_shared<SimUserDefaultsSuites>();

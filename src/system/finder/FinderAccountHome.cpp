@@ -2,15 +2,26 @@
 
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
+#include "system/finder/FinderLocationIconErrors.h"
+#include "system/finder/NSErrorSnapshot.h"
 
 #include <QDir>
 
 #include <cerrno>
-#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace sorvan {
+
+namespace {
+
+std::optional<QString> lookupFailed(const Error& error)
+{
+    logError(lcLocationIcon(), "Account home lookup failed: %1", NSErrorSnapshot(error).diagnosticText());
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<QString> resolveAccountHome(const AccountRecordReader& read, long initialSize)
 {
@@ -23,18 +34,10 @@ std::optional<QString> resolveAccountHome(const AccountRecordReader& read, long 
             size = std::min(size * 2, accountRecordBufferCap);
             continue;
         }
-        if (result.code != 0) {
-            logError(lcLocationIcon(), "Account home lookup failed: %1",
-                     QStringLiteral("getpwuid_r: %1 (errno %2)")
-                         .arg(QString::fromLocal8Bit(std::strerror(result.code)))
-                         .arg(result.code));
-            return std::nullopt;
-        }
-        if (!result.home || result.home->isEmpty()) {
-            logError(lcLocationIcon(), "Account home lookup failed: %1",
-                     QStringLiteral("getpwuid_r returned no home directory for uid=%1").arg(getuid()));
-            return std::nullopt;
-        }
+        if (result.code != 0)
+            return lookupFailed(finderPosixError(result.code, QStringLiteral("getpwuid_r")));
+        if (!result.home || result.home->isEmpty())
+            return lookupFailed(finderAccountHomeMissingError(getuid()));
         const QString home = QDir::cleanPath(*result.home);
         logInfo(lcLocationIcon(), "Resolved Finder account home=%1", logPrivate(home));
         return home;
@@ -54,6 +57,13 @@ std::optional<QString> resolveFinderAccountHome()
         return result;
     };
     return resolveAccountHome(read, sysconf(_SC_GETPW_R_SIZE_MAX));
+}
+
+const std::optional<QString>& finderAccountHome()
+{
+    // A function-local static: made once, safely from any thread, whatever the outcome.
+    static const std::optional<QString> home = resolveFinderAccountHome();
+    return home;
 }
 
 } // namespace sorvan

@@ -23,11 +23,15 @@ using AccountRecordReader = std::function<AccountRecordRead(std::vector<char>& b
 inline constexpr std::size_t accountRecordBufferCap = std::size_t{1} << 20;
 
 // The account's home folder as a clean absolute path, or none when the user database has
-// none for the account or cannot be read (logged once per call, the path kept private).
+// none for the account or cannot be read (logged once per call with the error's diagnostic
+// text, the path kept private).
 // The buffer starts at `initialSize` (at least 4096) and doubles while the record does not
 // fit, up to accountRecordBufferCap.
 std::optional<QString> resolveAccountHome(const AccountRecordReader& read, long initialSize);
 // The same over the C library for the running process's account.
 std::optional<QString> resolveFinderAccountHome();
+// The result of resolveFinderAccountHome(), looked up on first use and then kept for the rest
+// of the process, a failure included.
+const std::optional<QString>& finderAccountHome();
 
 } // namespace sorvan

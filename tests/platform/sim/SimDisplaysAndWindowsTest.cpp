@@ -84,3 +84,22 @@ TEST_F(SimDisplaysAndWindows, TerminatingAnApplicationClosesItsWindows)
 
 } // namespace
 } // namespace sorvan::sim
+
+namespace sorvan::sim {
+namespace {
+
+TEST_F(SimDisplaysAndWindows, DisplayPreferencesStartLightAndFollowTheUsersChoice)
+{
+    const auto& settings = *sim().system().displaySettings;
+    EXPECT_EQ(settings.preferences(), platform::DisplayPreferences{});
+    EXPECT_EQ(platform::WindowSystem::withoutWindowServer().displaySettings->preferences(),
+              platform::DisplayPreferences{});
+
+    const platform::DisplayPreferences chosen{.darkAppearance = true, .reduceTransparency = false,
+                                              .increasedContrast = true};
+    sim().desktop().setDisplayPreferences(chosen);
+    EXPECT_EQ(settings.preferences(), chosen);
+}
+
+} // namespace
+} // namespace sorvan::sim

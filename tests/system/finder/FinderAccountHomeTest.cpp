@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace sorvan {
 namespace {
@@ -40,8 +42,10 @@ TEST(FinderAccountHome, StopsGrowingAtTheCapAndReportsTheError)
     EXPECT_EQ(resolveAccountHome(std::ref(record), 8192), std::nullopt);
     EXPECT_EQ(record.sizes.back(), accountRecordBufferCap);
     EXPECT_EQ(record.sizes.size(), 8u); // 8 KiB doubled up to 1 MiB
-    ASSERT_EQ(log.texts(lcLocationIcon()).size(), 1);
-    EXPECT_TRUE(log.texts(lcLocationIcon()).front().startsWith(QStringLiteral("Account home lookup failed: getpwuid_r: ")));
+    EXPECT_EQ(log.texts(lcLocationIcon()),
+              QStringList{QStringLiteral("Account home lookup failed: NSPOSIXErrorDomain (%1): getpwuid_r: %2")
+                              .arg(ERANGE)
+                              .arg(QString::fromLocal8Bit(std::strerror(ERANGE)))});
 }
 
 TEST(FinderAccountHome, ARecordWithoutAHomeIsNone)
@@ -49,7 +53,20 @@ TEST(FinderAccountHome, ARecordWithoutAHomeIsNone)
     LogCapture log;
     GrowingRecord record{0, QString(), {}};
     EXPECT_EQ(resolveAccountHome(std::ref(record), 0), std::nullopt);
-    EXPECT_EQ(log.texts(lcLocationIcon()).size(), 1);
+    EXPECT_EQ(log.texts(lcLocationIcon()),
+              QStringList{QStringLiteral("Account home lookup failed: Sorvan.LocationIcon (1): "
+                                         "getpwuid_r returned no home directory for uid=%1")
+                              .arg(getuid())});
+}
+
+TEST(FinderAccountHome, IsLookedUpOncePerProcess)
+{
+    const std::optional<QString>& first = finderAccountHome();
+    LogCapture log;
+    const std::optional<QString>& again = finderAccountHome();
+    EXPECT_EQ(&again, &first);
+    EXPECT_TRUE(log.texts(lcLocationIcon()).isEmpty());
+    EXPECT_EQ(first, resolveFinderAccountHome());
 }
 
 } // namespace

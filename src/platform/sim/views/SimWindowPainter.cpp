@@ -1,6 +1,7 @@
 #include "platform/sim/views/SimWindowPainter.h"
 
 #include "foundation/CheckedConversion.h"
+#include "platform/sim/views/SimBitmap.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,8 +9,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace sorvan::sim {
 
@@ -17,17 +16,6 @@ namespace {
 
 // A title bar of 28 points on a window of 600 points, in proportion on any other size.
 constexpr double titleBarShare = 28.0 / 600.0;
-
-platform::ScreenCaptureImage bitmapOf(const QImage& image)
-{
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), image.constScanLine(y),
-                    static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-    return platform::ScreenCaptureImage(width, height, std::move(pixels));
-}
 
 } // namespace
 

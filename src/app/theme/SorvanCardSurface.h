@@ -1,0 +1,31 @@
+#pragma once
+
+#include "views/Appearance.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+
+namespace sorvan {
+
+// The ground and border of the drawer's cards: a rounded rectangle filled behind the card's
+// content and stroked over it, stronger while the pointer is on the card and with increased
+// contrast. A card paints the fill in its own paint event and the border from a child laid
+// over its content that lets mouse events through.
+struct SorvanCardSurface {
+    bool isHovered = false;
+    views::Appearance appearance = views::Appearance::light;
+    views::Contrast contrast = views::Contrast::standard;
+
+    static constexpr qreal cornerRadius = 16;
+
+    QColor fill() const;
+    QColor borderColor() const;
+    qreal borderWidth() const;
+
+    void paintFill(QPainter& painter, const QRectF& bounds) const;
+    // The stroke lies inside the bounds.
+    void paintBorder(QPainter& painter, const QRectF& bounds) const;
+};
+
+} // namespace sorvan

@@ -1,0 +1,64 @@
+#pragma once
+
+// moc cannot read the runtime's headers (concepts, coroutines); it needs none of them.
+#ifndef Q_MOC_RUN
+#include "foundation/Clock.h"
+#include "foundation/Observable.h"
+#endif
+#include "layout-picker/WindowLayoutSelection.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sorvan {
+
+class WindowLayoutCellButton;
+class WindowLayoutPointerTracker;
+
+// What the picker's pointer tracking runs on: the clock of its trace timer and the main
+// executor (this thread's).
+struct WindowLayoutPickerServices {
+    std::shared_ptr<Clock> clock;
+    Executor mainExecutor;
+};
+
+// The ten single-window templates in two rows of five tiles, each tile a miniature of its
+// cells. Clicking a cell reports it; the cell under the pointer, as the pointer tracker
+// works it out, is drawn in the accent colour. Main thread only.
+class WindowLayoutPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    using Select = std::function<void(const WindowLayoutSelection&)>;
+
+    WindowLayoutPicker(WindowLayoutPickerServices services, Select onSelect, QWidget* parent = nullptr);
+    ~WindowLayoutPicker() override;
+
+    // The highlighted cell; only the tracker changes it.
+    const std::optional<WindowLayoutSelection>& hovered() const { return hovered_; }
+    // The 23 cells, templates in order, cells by number.
+    const std::vector<WindowLayoutCellButton*>& cells() const { return cells_; }
+    WindowLayoutCellButton* cell(const WindowLayoutSelection& selection) const;
+    WindowLayoutPointerTracker* tracker() const { return tracker_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setHovered(std::optional<WindowLayoutSelection> hovered);
+    void updateTracker();
+
+    Select onSelect_;
+    std::optional<WindowLayoutSelection> hovered_;
+    std::vector<WindowLayoutCellButton*> cells_;
+    WindowLayoutPointerTracker* tracker_ = nullptr;
+    ObservationToken languageObservation_;
+};
+
+} // namespace sorvan
