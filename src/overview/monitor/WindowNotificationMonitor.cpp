@@ -45,10 +45,10 @@ const std::vector<QString>& WindowNotificationMonitor::applicationNotifications(
 
 const std::vector<QString>& WindowNotificationMonitor::windowNotifications()
 {
-    static const std::vector<QString> names{
-        AXNotification::uiElementDestroyed, AXNotification::moved,           AXNotification::resized,
-        AXNotification::windowMoved,        AXNotification::windowResized,   AXNotification::windowMiniaturized,
-        AXNotification::windowDeminiaturized, AXNotification::titleChanged};
+    static const std::vector<QString> names{AXNotification::uiElementDestroyed,   AXNotification::moved,
+                                            AXNotification::resized,              AXNotification::windowMoved,
+                                            AXNotification::windowResized,        AXNotification::windowMiniaturized,
+                                            AXNotification::windowDeminiaturized, AXNotification::titleChanged};
     return names;
 }
 

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnmatchedCase {
     const char* name;
     std::function<WindowNotificationEvent(const WindowNotificationEvent& moved, const sim::SimProcess& self)> event;
+    // What happens on the desktop first, if anything.
+    std::function<void(sim::SimDesktop&, const sim::SimProcess& notes)> change = {};
 };
 
 void PrintTo(const UnmatchedCase& c, std::ostream* os)
@@ -116,6 +118,9 @@ TEST_P(MonitorReadBoundsUnmatched, GivesNoneAndWritesNothing)
     monitor().synchronize();
     const std::size_t before = records().size();
     const WindowNotificationEvent moved{identity(notes_), window_.number, QStringLiteral("AXMoved")};
+    if (GetParam().change) {
+        GetParam().change(sim().desktop(), notes_);
+    }
 
     EXPECT_EQ(monitor().readBounds(GetParam().event(moved, self_)), std::nullopt);
     EXPECT_EQ(records().size(), before);
@@ -137,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](WindowNotificationEvent e, const sim::SimProcess&) {
                                         *e.windowID += 100;
                                         return e;
+                                    }},
+                      UnmatchedCase{"AProcessRelaunchedSinceItsObservation",
+                                    [](WindowNotificationEvent e, const sim::SimProcess&) { return e; },
+                                    [](sim::SimDesktop& desktop, const sim::SimProcess& notes) {
+                                        desktop.terminateProcess(notes.pid);
+                                        sim::SimProcess relaunched = notes;
+                                        relaunched.launchDate = notes.launchDate.addSecs(60);
+                                        desktop.launchProcess(relaunched);
                                     }},
                       UnmatchedCase{"AProcessNotObserved",
                                     [](WindowNotificationEvent e, const sim::SimProcess& self) {
