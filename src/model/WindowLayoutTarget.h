@@ -4,6 +4,7 @@
 #include "model/AccessibilityWindowIdentity.h"
 #include "model/FinderWindowPreviewIdentity.h"
 
+#include <cstddef>
 #include <type_traits>
 #include <variant>
 
@@ -42,6 +43,8 @@ public:
     bool matches(const LiveWindow& window) const;
 
     friend bool operator==(const WindowLayoutTarget&, const WindowLayoutTarget&) = default;
+    // The case, then its identity: the key of the overview's layouts under way.
+    friend std::size_t hashValue(const WindowLayoutTarget& target);
 
 private:
     Case case_;

@@ -5,6 +5,18 @@
 
 namespace sorvan {
 
+bool WorkspaceLocationEvidence::isSameSpace(const WorkspaceLocationEvidence& other) const
+{
+    // A Space UUID that one side never learnt is no evidence of a different Space.
+    const bool uuidsAgree = !spaceUUID || !other.spaceUUID || *spaceUUID == *other.spaceUUID;
+    return runtimeSessionID == other.runtimeSessionID && spaceID == other.spaceID && uuidsAgree;
+}
+
+bool WorkspaceLocationEvidence::isSamePlace(const WorkspaceLocationEvidence& other) const
+{
+    return isSameSpace(other) && displayUUID == other.displayUUID;
+}
+
 WorkspaceLocationEvidence WorkspaceLocationEvidence::fromJson(const json::Decoder& decoder)
 {
     WorkspaceLocationEvidence evidence;

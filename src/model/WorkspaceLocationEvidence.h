@@ -21,6 +21,13 @@ struct WorkspaceLocationEvidence {
     std::optional<QString> spaceLabel;  // for presentation
     QDateTime observedAt;
 
+    // The same Space of the same run, whatever the display: equal run and Space number, and
+    // equal Space UUIDs when both are known.
+    bool isSameSpace(const WorkspaceLocationEvidence& other) const;
+    // isSameSpace on the same display too (display UUIDs compared as exact text). Names,
+    // labels and times are never compared.
+    bool isSamePlace(const WorkspaceLocationEvidence& other) const;
+
     static WorkspaceLocationEvidence fromJson(const json::Decoder& decoder);
     json::Value toJson() const;
 

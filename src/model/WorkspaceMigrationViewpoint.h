@@ -31,6 +31,10 @@ struct WorkspaceMigrationViewpoint {
     QString frontmostApplicationBundleIdentifier;
     QDateTime observedAt;
 
+    // The user sees the same thing: same run and frontmost application, and the same Space on
+    // every display, in any display order. When it was observed does not matter.
+    bool isEquivalent(const WorkspaceMigrationViewpoint& other) const;
+
     static WorkspaceMigrationViewpoint fromJson(const json::Decoder& decoder);
     json::Value toJson() const;
 

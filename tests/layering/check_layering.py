@@ -11,7 +11,9 @@ forbidden whatever the links say:
 - only the simulated desktop itself (src/platform/sim) and the application use it;
 - the theme (src/app/theme) links only the shared views and what they stand on (foundation,
   localisation), so that views of every level can use it; unlike the rest of src/app it
-  never uses the simulated desktop.
+  never uses the simulated desktop;
+- the application's records (src/app/records) are no part of the application in these rules:
+  lower layers link them, so they link nothing but the foundation and Qt Core.
 The library graph has no cycle.
 
 Usage: check_layering.py <graph.json> <repository root>
@@ -42,8 +44,16 @@ def is_under(folder, parent):
     return folder == parent or folder.startswith(parent + "/")
 
 
+APPLICATION_RECORDS = "src/app/records"
+RECORD_LINKS = ("Qt6::Core",)
+
+
+def is_application(folder):
+    return is_under(folder, "src/app") and not is_under(folder, APPLICATION_RECORDS)
+
+
 def is_views_folder(folder):
-    return "views" in folder.split("/")[1:] or is_under(folder, "src/app")
+    return "views" in folder.split("/")[1:] or is_application(folder)
 
 
 THEME = "src/app/theme"
@@ -53,7 +63,7 @@ THEME_MAY_LINK = ("src/foundation", "src/localisation", "src/views")
 def may_use_sim(folder):
     if is_under(folder, THEME):
         return False
-    return is_under(folder, "src/platform/sim") or is_under(folder, "src/app")
+    return is_under(folder, "src/platform/sim") or is_application(folder)
 
 
 def source_files(root, top):
@@ -211,6 +221,12 @@ class Checker:
                     other_folder = graph.folder(other)
                     if other_folder and is_under(other_folder, "src/platform/sim"):
                         self.fail(folder, 0, f"{name} links the simulated desktop ({other})")
+            if is_under(folder, APPLICATION_RECORDS):
+                for other in direct:
+                    other_folder = graph.folder(other)
+                    if other not in RECORD_LINKS and not (other_folder and is_under(other_folder, "src/foundation")):
+                        self.fail(folder, 0, f"{name} holds records that lower layers link: it links only the "
+                                             f"foundation, not {other}")
 
     def check_file(self, path, target):
         graph = self.graph

@@ -16,16 +16,18 @@ def library(folder, public=(), private=()):
 
 
 # foundation <- platform <- sim; foundation <- model; model and platform <- spaces (model
-# PUBLIC, platform PRIVATE); spaces <- windows; views over Qt Widgets; spaces/views above both.
+# PUBLIC, platform PRIVATE); spaces <- windows; views over Qt Widgets; spaces/views above both;
+# the application's records, dependency-free, which windows links.
 LIBRARIES = {
     "foundation": library("src/foundation", public=["Qt6::Core"]),
     "platform": library("src/platform", public=["foundation"]),
     "sim": library("src/platform/sim", public=["platform"]),
     "model": library("src/model", public=["foundation"]),
     "spaces": library("src/system/spaces", public=["model"], private=["platform"]),
-    "windows": library("src/system/windows", public=["spaces"]),
+    "windows": library("src/system/windows", public=["spaces", "app_records"]),
     "views": library("src/views", public=["foundation", "Qt6::Widgets"]),
     "spaces_views": library("src/system/spaces/views", private=["spaces", "views"]),
+    "app_records": library("src/app/records", public=["foundation"]),
     "theme": library("src/app/theme", public=["views"]),
 }
 
@@ -40,6 +42,8 @@ CLEAN_FILES = {
     "src/system/windows/Window.cpp": '#include "system/spaces/Access.h"\n#include "foundation/Clock.h"\n',
     "src/views/Label.h": "#include <QWidget>\n",
     "src/system/spaces/views/Badge.cpp": '#include "views/Label.h"\n#include "system/spaces/Access.h"\n',
+    "src/app/records/Category.h": '#include "foundation/Clock.h"\n',
+    "src/system/windows/Tabs.cpp": '#include "app/records/Category.h"\n',
 }
 
 
@@ -90,6 +94,8 @@ class LayeringCheck(unittest.TestCase):
              "src/system/spaces/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app"),
             ("Qt Widgets outside views", "src/system/spaces/Bad.cpp", "#include <QWidget>\n",
              "src/system/spaces/Bad.cpp:1: <QWidget> is Qt Gui, Widgets or Svg"),
+            ("Qt Widgets in the application's records", "src/app/records/Bad.h", "#include <QWidget>\n",
+             "src/app/records/Bad.h:1: <QWidget> is Qt Gui, Widgets or Svg"),
             ("Qt Widgets by module path outside views", "src/model/Bad.h", "#include <QtWidgets/QWidget>\n",
              "src/model/Bad.h:1: <QtWidgets/QWidget> is Qt Gui, Widgets or Svg"),
         ]
@@ -130,8 +136,19 @@ class LayeringCheck(unittest.TestCase):
              {}, ["src/system/spaces:0: spaces links the simulated desktop (sim)"]),
             ("a library with Qt Widgets", {"model": library("src/model", public=["foundation", "Qt6::Widgets"])},
              {}, ["src/model:0: model is no views library but links Qt6::Widgets"]),
-            ("a library with a views library", {"windows": library("src/system/windows", public=["spaces", "views"])},
+            ("a library with a views library",
+             {"windows": library("src/system/windows", public=["spaces", "app_records", "views"])},
              {}, ["src/system/windows:0: windows is no views library but links views"]),
+            # The application's records are not the application: lower layers link them.
+            ("the application's records with anything but the foundation",
+             {"app_records": library("src/app/records", public=["foundation", "model"])},
+             {}, ["src/app/records:0: app_records holds records that lower layers link: it links only the "
+                  "foundation, not model"]),
+            ("the application's records with Qt Widgets",
+             {"app_records": library("src/app/records", public=["foundation", "Qt6::Widgets"])},
+             {}, ["src/app/records:0: app_records is no views library but links Qt6::Widgets",
+                  "src/app/records:0: app_records holds records that lower layers link: it links only the "
+                  "foundation, not Qt6::Widgets"]),
             ("the theme with more than the shared views",
              {"theme": library("src/app/theme", public=["views"], private=["spaces"])},
              {}, ["src/app/theme:0: theme (the theme) links spaces: it needs only the shared views"]),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/sources/OverviewCategory.h"
+#include "app/records/OverviewCategory.h"
 #include "system/finder/NSErrorSnapshot.h"
 
 #include <optional>

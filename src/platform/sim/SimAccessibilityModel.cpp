@@ -1,6 +1,7 @@
 #include "platform/sim/SimAccessibilityModel.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowVisibility.h"
 
 #include <algorithm>
 #include <set>
@@ -11,25 +12,6 @@ using platform::AccessibilityElement;
 using platform::AXError;
 namespace AXErrorCode = platform::AXErrorCode;
 using Element = SimAccessibilityElement;
-
-namespace {
-
-std::set<std::uint64_t> currentSpaces(const SimDesktopSetup& desktop)
-{
-    std::set<std::uint64_t> spaces;
-    if (!desktop.separateSpaces) {
-        if (!desktop.displays.empty()) {
-            spaces.insert(desktop.displays.front().currentSpace);
-        }
-        return spaces;
-    }
-    for (const SimDisplay& display : desktop.displays) {
-        spaces.insert(display.currentSpace);
-    }
-    return spaces;
-}
-
-} // namespace
 
 SimAccessibilityModel::SimAccessibilityModel(SimDesktopState& state, const SimAccessibilityElement& element)
     : state_(state)
@@ -223,12 +205,7 @@ bool SimAccessibilityModel::inAccessibilityList(const SimWindow& window) const
     if (state_.accessibility.withdrawnWindows.count(window.number) != 0) {
         return false;
     }
-    if (window.minimized || window.spaces.empty()) {
-        return true;
-    }
-    const std::set<std::uint64_t> current = currentSpaces(state_.desktop);
-    return std::any_of(window.spaces.begin(), window.spaces.end(),
-                       [&](std::uint64_t space) { return current.count(space) != 0; });
+    return window.minimized || simWindowIsOnSpaces(window, simCurrentSpaces(state_.desktop));
 }
 
 AccessibilityElement SimAccessibilityModel::windowElement(std::uint32_t number) const
@@ -277,11 +254,9 @@ AXError SimAccessibilityModel::elementAt(WorkspacePoint point, AccessibilityElem
     if (!systemWide && !std::holds_alternative<Element::Application>(target)) {
         return AXErrorCode::illegalArgument;
     }
-    const std::set<std::uint64_t> current = currentSpaces(state_.desktop);
+    const std::set<std::uint64_t> current = simCurrentSpaces(state_.desktop);
     for (const SimWindow& w : state_.desktop.windows) {
-        const bool onCurrentSpace = w.spaces.empty()
-            || std::any_of(w.spaces.begin(), w.spaces.end(), [&](std::uint64_t s) { return current.count(s) != 0; });
-        if (!w.onScreen || !w.orderedIn || w.minimized || !onCurrentSpace || !w.bounds.contains(point)
+        if (!w.onScreen || !w.orderedIn || w.minimized || !simWindowIsOnSpaces(w, current) || !w.bounds.contains(point)
             || (!systemWide && w.ownerPID != element_.pid())) {
             continue;
         }

@@ -59,15 +59,17 @@ SimDesktop::SimDesktop(SimDesktopSetup setup)
 
 SimDesktopSetup SimDesktop::snapshot() const
 {
+    AnnounceChange announce{*this};
     std::lock_guard lock(mutex_);
-    settleDueChanges(state_);
+    announce.due = settleDueChanges(state_);
     return state_.desktop;
 }
 
 std::optional<SimDisplay> SimDesktop::display(std::uint32_t id) const
 {
+    AnnounceChange announce{*this};
     std::lock_guard lock(mutex_);
-    settleDueChanges(state_);
+    announce.due = settleDueChanges(state_);
     for (const SimDisplay& d : state_.desktop.displays) {
         if (d.id == id) {
             return d;
@@ -78,8 +80,9 @@ std::optional<SimDisplay> SimDesktop::display(std::uint32_t id) const
 
 std::optional<SimWindow> SimDesktop::window(std::uint32_t number) const
 {
+    AnnounceChange announce{*this};
     std::lock_guard lock(mutex_);
-    settleDueChanges(state_);
+    announce.due = settleDueChanges(state_);
     for (const SimWindow& w : state_.desktop.windows) {
         if (w.number == number) {
             return w;
@@ -90,8 +93,9 @@ std::optional<SimWindow> SimDesktop::window(std::uint32_t number) const
 
 std::optional<SimProcess> SimDesktop::process(std::int32_t pid) const
 {
+    AnnounceChange announce{*this};
     std::lock_guard lock(mutex_);
-    settleDueChanges(state_);
+    announce.due = settleDueChanges(state_);
     for (const SimProcess& p : state_.desktop.processes) {
         if (p.pid == pid) {
             return p;
@@ -329,6 +333,11 @@ platform::AccessibilityElement SimDesktop::windowElement(std::uint32_t number)
     }
     return std::make_shared<SimAccessibilityElement>(weak_from_this(), found->ownerPID,
                                                      SimAccessibilityElement::Window{number});
+}
+
+ObservationToken SimDesktop::observeChanges(std::function<void()> callback)
+{
+    return changes_.add(std::move(callback));
 }
 
 int SimDesktop::callCount(const QString& function) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/Observable.h"
 #include "platform/AccessibilityElement.h"
+#include "platform/CallbackRegistry.h"
 #include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopClock.h"
 #include "platform/sim/SimDesktopSetup.h"
@@ -154,6 +156,14 @@ public:
     // Runs the blocking function; never under the model's lock.
     void block(std::chrono::nanoseconds duration) const;
 
+    // Calls `callback` after each change of the desktop: every change operation, every
+    // facility call that may change it as it answers, and every read that lands changes
+    // scripted to show late. It runs on the thread that made the change, never under the
+    // model's lock, so it may look at the desktop; it must not throw. Changes made at once
+    // on several threads may be announced together. Destroying the token ends the calls: none
+    // starts afterwards, and one running on another thread is waited for.
+    ObservationToken observeChanges(std::function<void()> callback);
+
     // How often each facility function was called, by the function's system name.
     int callCount(const QString& function) const;
     void resetCallCounts();
@@ -163,10 +173,11 @@ public:
     template <typename Read>
     auto answer(const QString& function, Read&& read) const
     {
+        AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
         ++calls_[function];
         const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
-        settleDueChanges(state_);
+        announce.due = settleDueChanges(state_);
         return std::forward<Read>(read)(std::as_const(state_));
     }
     // A facility call that changes the model as it answers (an application that applies a
@@ -175,6 +186,7 @@ public:
     template <typename Change>
     auto answerChanging(const QString& function, Change&& change)
     {
+        AnnounceChange announce{*this, true};
         std::lock_guard lock(mutex_);
         ++calls_[function];
         const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
@@ -205,14 +217,27 @@ private:
     // Reads are const, yet the elements that notifications carry name the desktop.
     std::weak_ptr<SimDesktop> self() const { return const_cast<SimDesktop*>(this)->weak_from_this(); }
 
+    // Declared before the lock, so that it announces after the lock is released.
+    struct AnnounceChange {
+        const SimDesktop& desktop;
+        bool due = false;
+        ~AnnounceChange()
+        {
+            if (due)
+                desktop.changes_.callAll();
+        }
+    };
+
     template <typename Change>
     void change(Change&& apply)
     {
+        AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
         const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
-        settleDueChanges(state_);
+        announce.due = settleDueChanges(state_);
         const NoteFrameChanges note{state_};
         std::forward<Change>(apply)(state_);
+        announce.due = true;
     }
 
     mutable std::mutex mutex_;
@@ -220,6 +245,7 @@ private:
     // by a read.
     mutable SimDesktopState state_;
     mutable std::map<QString, int> calls_;
+    platform::CallbackRegistry<> changes_;
     mutable std::mutex blockMutex_;
     std::function<void(std::chrono::nanoseconds)> block_;
 };

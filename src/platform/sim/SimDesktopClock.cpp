@@ -215,7 +215,7 @@ std::optional<Nanoseconds> dueAt(const SimDesktopState& state, const SimWriteTim
     return momentAfter(simNow(state), timing.delay);
 }
 
-void settleDueChanges(SimDesktopState& state)
+bool settleDueChanges(SimDesktopState& state)
 {
     const Nanoseconds now = simNow(state);
     std::vector<DueChange> due;
@@ -236,6 +236,7 @@ void settleDueChanges(SimDesktopState& state)
         due[i].land(state);
         noteFrameChanges(state, due[i].at);
     }
+    return !due.empty();
 }
 
 void SimDesktop::setClock(std::function<Nanoseconds()> now, std::function<QDateTime()> date)

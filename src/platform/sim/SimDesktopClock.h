@@ -33,7 +33,7 @@ std::optional<std::chrono::nanoseconds> dueAt(const SimDesktopState& state, cons
 // Lands every change whose moment has come, earliest first: frame writes, flag changes and
 // activations scripted to show after some time, and windows that applications open late.
 // Runs before the model answers anything, so a late change shows to every reader alike,
-// however often or seldom it reads.
-void settleDueChanges(SimDesktopState& state);
+// however often or seldom it reads. Returns whether anything landed.
+bool settleDueChanges(SimDesktopState& state);
 
 } // namespace sorvan::sim

@@ -6,6 +6,16 @@ namespace sorvan::sim {
 
 using platform::Value;
 
+platform::Screen simScreenOf(const SimDisplay& display, double primaryHeight)
+{
+    Value::Map description;
+    if (display.reportsScreenNumber) {
+        description[platform::ScreenDeviceKey::screenNumber] = Value::fromUnsigned(display.id);
+    }
+    return platform::Screen{flipped(display.frame, primaryHeight), flipped(display.visibleFrame, primaryHeight),
+                            Value::fromMap(std::move(description)), display.name, display.backingScaleFactor};
+}
+
 std::vector<platform::Screen> SimScreenList::screens() const
 {
     return desktop_->answer(QStringLiteral("NSScreen.screens"), [](const SimDesktopState& state) {
@@ -15,14 +25,7 @@ std::vector<platform::Screen> SimScreenList::screens() const
         }
         const double primaryHeight = state.desktop.displays.front().frame.size.height;
         for (const SimDisplay& display : state.desktop.displays) {
-            Value::Map description;
-            if (display.reportsScreenNumber) {
-                description[platform::ScreenDeviceKey::screenNumber] = Value::fromUnsigned(display.id);
-            }
-            screens.push_back(platform::Screen{flipped(display.frame, primaryHeight),
-                                               flipped(display.visibleFrame, primaryHeight),
-                                               Value::fromMap(std::move(description)), display.name,
-                                               display.backingScaleFactor});
+            screens.push_back(simScreenOf(display, primaryHeight));
         }
         return screens;
     });

@@ -1,10 +1,9 @@
 #include "platform/sim/views/SimWindowPainter.h"
 
-#include "foundation/CheckedConversion.h"
 #include "platform/sim/views/SimBitmap.h"
+#include "platform/sim/views/SimWindowDrawing.h"
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -27,21 +26,8 @@ platform::ScreenCaptureImage SimWindowPainter::paint(const SimCaptureFrame& fram
     if (!window.isEmpty()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        const QColor body = QColor::fromRgb(frame.applicationColour);
-        painter.fillRect(window, body);
-        const double barHeight = std::max(1.0, window.height() * titleBarShare);
-        const QRectF bar(window.left(), window.top(), window.width(), barHeight);
-        painter.fillRect(bar, body.darker(160));
-        if (barHeight >= 4 && !frame.title.isEmpty()) {
-            QFont font = painter.font();
-            font.setPixelSize(std::max(3, checkedIntegral<int>(barHeight * 0.6).value_or(0)));
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            const QRectF text = bar.adjusted(barHeight / 2, 0, -barHeight / 2, 0);
-            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                             painter.fontMetrics().elidedText(frame.title, Qt::ElideRight,
-                                                              std::max(0, checkedIntegral<int>(text.width()).value_or(0))));
-        }
+        drawSimWindow(painter, window, std::max(1.0, window.height() * titleBarShare), frame.title,
+                      QColor::fromRgb(frame.applicationColour));
     }
     return bitmapOf(image);
 }

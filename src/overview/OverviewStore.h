@@ -1,0 +1,260 @@
+#pragma once
+
+#include "app/records/OverviewCategory.h"
+#include "foundation/Hash.h"
+#include "foundation/MainExecutor.h"
+#include "foundation/Message.h"
+#include "foundation/Observable.h"
+#include "foundation/TaskHandle.h"
+#include "layout-picker/controller/WindowLayoutFailure.h"
+#include "model/LiveWindow.h"
+#include "model/LiveWindowID.h"
+#include "model/WindowLayoutTarget.h"
+#include "overview/OverviewApplicationCard.h"
+#include "overview/OverviewSourceIssue.h"
+#include "overview/OverviewUnavailableApplicationCard.h"
+#include "overview/OverviewWindowActionFailure.h"
+#include "overview/OverviewWindowDisplayKey.h"
+#include "overview/OverviewWindowScope.h"
+#include "overview/OverviewWorkspaceCard.h"
+#include "overview/OverviewWorkspaceDocumentSource.h"
+#include "overview/monitor/WindowNotificationBatch.h"
+#include "system/finder/FinderWindowSnapshot.h"
+#include "system/finder/WindowServerInventoryFailure.h"
+#include "system/spaces/WorkspaceLocationContext.h"
+#include "system/spaces/WorkspaceSpaceAccess.h"
+
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace sorvan {
+
+class AccessibilityPermissionAuthorizing;
+class Clock;
+class Gate;
+class OverviewApplicationActivating;
+class OverviewApplicationClosing;
+class OverviewCatalogRefreshing;
+class OverviewPreviewScheduling;
+class ScreenCapturePermissionAuthorizing;
+class WindowCatalog;
+class WindowConsoleStore;
+class WindowLayoutControlling;
+class WindowNotificationMonitoring;
+class WindowServerInventoryProviding;
+class WorkspaceCoordinator;
+class WorkspaceSnapshotRefreshing;
+
+using OverviewWindowDisplayKeySet = std::unordered_set<OverviewWindowDisplayKey, Hash>;
+
+// What the composition root builds the overview store over. The optional services may be
+// absent: without a closer every close button is disabled, without a layout controller every
+// layout button; the coordinator is absent when the Scene repository failed to load; no part
+// of the program supplies a Scene picture refresher.
+struct OverviewStoreServices {
+    MainExecutor mainActor;
+    std::shared_ptr<Clock> clock;
+    WorkspaceSpaceAccess spaceAccess;
+    std::shared_ptr<WindowConsoleStore> finderStore;
+    std::shared_ptr<OverviewPreviewScheduling> previewScheduler;
+    std::shared_ptr<WindowCatalog> catalog;
+    std::shared_ptr<OverviewCatalogRefreshing> catalogRefresher;
+    OverviewWorkspaceDocumentSource workspaceSource;
+    QUrl workspaceDirectoryURL;
+    std::shared_ptr<OverviewApplicationActivating> applicationActivator;
+    std::shared_ptr<OverviewApplicationClosing> applicationCloser;          // optional
+    std::shared_ptr<WindowLayoutControlling> windowLayoutController;        // optional
+    std::shared_ptr<WorkspaceCoordinator> workspaceCoordinator;            // optional
+    std::shared_ptr<WorkspaceSnapshotRefreshing> workspaceSnapshotRefresher; // optional
+    std::shared_ptr<AccessibilityPermissionAuthorizing> accessibilityAuthorizer;
+    std::shared_ptr<ScreenCapturePermissionAuthorizing> screenCapturePermissionAuthorizer;
+    std::shared_ptr<WindowServerInventoryProviding> visibilityInventory;
+    std::shared_ptr<WindowNotificationMonitoring> windowNotifications; // optional
+};
+
+// The one model behind the drawer, on the main actor: the cards of Scenes, application
+// windows, unreadable applications and file-manager windows, the source issues, the location
+// data of the badges, the loading flags and the state of the card actions. The drawer's views
+// observe the public Observable fields and read the views below; the store's operations
+// (refresh, notifications, card actions, drawer switches) write them. A whole-value set()
+// tells observers only when the value changed; a change in place (modify()) always does.
+// Every operation and view is reserved to the main actor and throws std::logic_error
+// elsewhere. Built once by the composition root; owned by shared_ptr.
+class OverviewStore final : public std::enable_shared_from_this<OverviewStore> {
+public:
+    // The banner message.
+    struct Message {
+        enum class Style { success, error };
+        Style style = Style::success;
+        L10n::Message content;
+        // Equal styles, keys and arguments in order.
+        friend bool operator==(const Message&, const Message&) = default;
+    };
+
+    // How many placeholder cards a loading tab fills up to.
+    static constexpr int placeholderTarget = 6;
+
+    // Reads the accessibility trust once through the authorizer. Throws std::invalid_argument
+    // when a required service is missing, std::logic_error off the main actor.
+    static std::shared_ptr<OverviewStore> create(OverviewStoreServices services);
+
+    OverviewStore(const OverviewStore&) = delete;
+    OverviewStore& operator=(const OverviewStore&) = delete;
+
+    // Observed state, in the order of declaration of the model.
+    Observable<bool> isAccessibilityAuthorized;
+    Observable<OverviewWindowScope> windowScope{OverviewWindowScope::current};
+    // Why the last visibility read failed; none after a successful one.
+    Observable<std::optional<WindowServerInventoryFailure>> visibilityFailure;
+    // The windows the window server reported on screen at the last visibility read.
+    Observable<OverviewWindowDisplayKeySet> onScreenIdentities;
+    // The catalogued file-manager windows read as current, with a window-server identity.
+    Observable<OverviewWindowDisplayKeySet> currentFinderIdentities;
+    Observable<WorkspaceLocationContext> locationContext;
+    Observable<std::unordered_map<LiveWindowID, LiveWindow, Hash>> locationWindows;
+    Observable<std::unordered_map<LiveWindowID, std::vector<std::uint64_t>, Hash>> windowSpaceIDs;
+    Observable<std::unordered_map<LiveWindowID, QString, Hash>> windowLocationDiagnostics;
+    Observable<std::vector<OverviewWorkspaceCard>> allWorkspaceCards;
+    Observable<std::vector<FinderWindowSnapshot>> allFinderWindows;
+    Observable<std::vector<OverviewApplicationCard>> allApplicationCards;
+    Observable<std::vector<OverviewUnavailableApplicationCard>> allUnavailableApplicationCards;
+    Observable<std::vector<OverviewSourceIssue>> sourceIssues;
+    Observable<bool> isRefreshing{false};
+    Observable<std::set<OverviewCategory>> loadedCategories;
+    Observable<std::set<OverviewCategory>> loadingCategories;
+    Observable<bool> isVisibilityLoading{true};
+    Observable<bool> hasLoadedVisibility{false};
+    Observable<bool> isWindowPreviewEnabled{true};
+    Observable<std::optional<Message>> message;
+    Observable<std::unordered_map<LiveWindowID, OverviewWindowActionFailure, Hash>> lastActionFailures;
+    Observable<std::unordered_set<WindowLayoutTarget, Hash>> layoutOperations;
+    Observable<std::unordered_map<WindowLayoutTarget, WindowLayoutFailure, Hash>> layoutFailures;
+    // Raise and close operations under way, one token per window.
+    Observable<std::unordered_map<LiveWindowID, QUuid, Hash>> applicationOperations;
+    Observable<std::unordered_map<LiveWindowID, QUuid, Hash>> applicationCloseOperations;
+
+    // Views of the state.
+
+    // The file-manager windows shown under the window scope, in stored order: all of them, or
+    // the mapped ones whose window is catalogued as current and on screen.
+    std::vector<FinderWindowSnapshot> finderWindows() const;
+    // The application cards shown under the window scope, in stored order: all of them, or
+    // the current ones with a window-server identity that is on screen.
+    std::vector<OverviewApplicationCard> applicationCards() const;
+    // Whether the category's tab shows its loading state.
+    bool isLoading(OverviewCategory category) const;
+    // How many placeholder cards the loading tab draws: none once enough is known, else the
+    // cards still missing to placeholderTarget, never below 0.
+    int placeholderCount(OverviewCategory category) const;
+
+    // The catalog issues, which belong to no tab, in stored order.
+    std::vector<OverviewSourceIssue> applicationSourceIssues() const;
+    // The issues of the tab, in stored order.
+    std::vector<OverviewSourceIssue> sourceIssuesOf(OverviewCategory category) const;
+    // The issues of the tab that still concern what it shows: an application's failure is
+    // left out while the tab shows a card of one of its windows, or, under scope all, its
+    // unavailable-application card.
+    std::vector<OverviewSourceIssue> relevantSourceIssues(OverviewCategory category) const;
+
+    // Services and plain state.
+    const MainExecutor& mainActor() const { return mainActor_; }
+    Clock& clock() const { return *clock_; }
+    const WorkspaceSpaceAccess& spaceAccess() const { return spaceAccess_; }
+    const std::optional<QString>& drawerDisplayID() const { return drawerDisplayID_; }
+    const std::shared_ptr<WindowConsoleStore>& finderStore() const { return finderStore_; }
+    const std::shared_ptr<OverviewPreviewScheduling>& previewScheduler() const { return previewScheduler_; }
+    const std::shared_ptr<WindowCatalog>& catalog() const { return catalog_; }
+    const std::shared_ptr<OverviewCatalogRefreshing>& catalogRefresher() const { return catalogRefresher_; }
+    const OverviewWorkspaceDocumentSource& workspaceSource() const { return workspaceSource_; }
+    const QUrl& workspaceDirectoryURL() const { return workspaceDirectoryURL_; }
+    const std::shared_ptr<OverviewApplicationActivating>& applicationActivator() const { return applicationActivator_; }
+    const std::shared_ptr<OverviewApplicationClosing>& applicationCloser() const { return applicationCloser_; }
+    const std::shared_ptr<WindowLayoutControlling>& windowLayoutController() const { return windowLayoutController_; }
+    const std::shared_ptr<WorkspaceCoordinator>& workspaceCoordinator() const { return workspaceCoordinator_; }
+    const std::shared_ptr<WorkspaceSnapshotRefreshing>& workspaceSnapshotRefresher() const
+    {
+        return workspaceSnapshotRefresher_;
+    }
+    const std::shared_ptr<AccessibilityPermissionAuthorizing>& accessibilityAuthorizer() const
+    {
+        return accessibilityAuthorizer_;
+    }
+    const std::shared_ptr<ScreenCapturePermissionAuthorizing>& screenCapturePermissionAuthorizer() const
+    {
+        return screenCapturePermissionAuthorizer_;
+    }
+    const std::shared_ptr<WindowServerInventoryProviding>& visibilityInventory() const { return visibilityInventory_; }
+    const std::shared_ptr<WindowNotificationMonitoring>& windowNotifications() const { return windowNotifications_; }
+    std::uint64_t visibilityGeneration() const { return visibilityGeneration_; }
+    std::uint64_t refreshGeneration() const { return refreshGeneration_; }
+    std::int64_t activeRefreshCount() const { return activeRefreshCount_; }
+    bool isDrawerPresentationActive() const { return isDrawerPresentationActive_; }
+    const std::optional<OverviewCategory>& selectedCategory() const { return selectedCategory_; }
+    std::uint64_t workspaceSnapshotRefreshGeneration() const { return workspaceSnapshotRefreshGeneration_; }
+
+    // Told with true when a single-window layout starts, and after one ends with whether any
+    // is still running; none at first.
+    void setOnWindowLayoutActivityChange(std::function<void(bool)> callback);
+    // Told when a Scene card opens the Scene's editor or applies the Scene; none at first.
+    void setOnWorkspacePresentation(std::function<void()> callback);
+
+private:
+    explicit OverviewStore(OverviewStoreServices services);
+
+    void requireMainActor(const char* operation) const;
+    // Whether the window server reported the window on screen at the last visibility read.
+    bool isOnScreen(const std::optional<WindowServerWindowIdentity>& identity) const;
+    // The number of cards the category's tab shows now.
+    std::size_t shownCardCount(OverviewCategory category) const;
+
+    MainExecutor mainActor_;
+    std::shared_ptr<Clock> clock_;
+    WorkspaceSpaceAccess spaceAccess_;
+    std::optional<QString> drawerDisplayID_;
+    std::shared_ptr<WindowConsoleStore> finderStore_;
+    std::shared_ptr<OverviewPreviewScheduling> previewScheduler_;
+    std::shared_ptr<WindowCatalog> catalog_;
+    std::shared_ptr<OverviewCatalogRefreshing> catalogRefresher_;
+    OverviewWorkspaceDocumentSource workspaceSource_;
+    QUrl workspaceDirectoryURL_;
+    std::shared_ptr<OverviewApplicationActivating> applicationActivator_;
+    std::shared_ptr<OverviewApplicationClosing> applicationCloser_;
+    std::shared_ptr<WindowLayoutControlling> windowLayoutController_;
+    std::shared_ptr<WorkspaceCoordinator> workspaceCoordinator_;
+    std::shared_ptr<WorkspaceSnapshotRefreshing> workspaceSnapshotRefresher_;
+    std::shared_ptr<AccessibilityPermissionAuthorizing> accessibilityAuthorizer_;
+    std::shared_ptr<ScreenCapturePermissionAuthorizing> screenCapturePermissionAuthorizer_;
+    std::shared_ptr<WindowServerInventoryProviding> visibilityInventory_;
+    // Generations wrap.
+    std::uint64_t visibilityGeneration_ = 0;
+    std::uint64_t refreshGeneration_ = 0;
+    // Refreshes and notification updates in progress.
+    std::int64_t activeRefreshCount_ = 0;
+    // Callers waiting until no refresh is in progress, in arrival order.
+    std::vector<std::shared_ptr<Gate>> refreshCompletionWaiters_;
+    std::shared_ptr<WindowNotificationMonitoring> windowNotifications_;
+    WindowNotificationBatch pendingWindowNotifications_;
+    TaskHandle<void> windowNotificationTask_;
+    // Notification processing logs to lcWindowNotificationUpdates.
+    bool isDrawerPresentationActive_ = false;
+    std::optional<OverviewCategory> selectedCategory_;
+    TaskHandle<void> workspaceSnapshotRefreshTask_;
+    std::uint64_t workspaceSnapshotRefreshGeneration_ = 0;
+    // Dropping a task handle neither cancels nor stops its task, so the store's tasks outlive
+    // it; each holds the store weakly.
+    TaskHandle<void> messageDismissTask_;
+    std::function<void(bool)> onWindowLayoutActivityChange_;
+    std::function<void()> onWorkspacePresentation_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/WorkspaceLayoutDefinition.h"
+#include "model/WorkspaceLocationBinding.h"
+#include "model/WorkspaceLocationEvidence.h"
+#include "model/WorkspaceMemberDefinition.h"
+#include "scenes/coordinator/WorkspaceRuntimeStatus.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sorvan {
+
+// One saved Scene as the drawer shows it; identified by `id`, compared on every field.
+struct OverviewWorkspaceCard {
+    QUuid id; // the Scene's workspaceID
+    QString name;
+    std::int64_t memberCount = 0;
+    std::uint64_t revision = 0; // of the definition the card was built from
+    // The picture saved when the Scene was last closed, and when; both absent without one.
+    std::optional<QUrl> snapshotURL;
+    std::optional<QDateTime> snapshotCapturedAt;
+    // As the coordinator reports it; closed without a coordinator or a status.
+    WorkspaceRuntimeStatus runtimeStatus;
+    std::optional<WorkspaceLayoutDefinition> layout;
+    std::vector<WorkspaceMemberDefinition> members; // in saved order
+    WorkspaceLocationBinding location;
+    // The target of the Scene's last journalled migration that is not completed.
+    std::optional<WorkspaceLocationEvidence> pendingMigrationTarget;
+
+    // The card's status line, in the language in effect now: the runtime status's own text
+    // when it has one, else "上次已应用" for an open Scene and "已保存" for a closed or
+    // unconfirmed one.
+    QString statusText() const;
+
+    friend bool operator==(const OverviewWorkspaceCard&, const OverviewWorkspaceCard&) = default;
+};
+
+} // namespace sorvan

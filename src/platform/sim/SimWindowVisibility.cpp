@@ -1,0 +1,28 @@
+#include "platform/sim/SimWindowVisibility.h"
+
+#include <algorithm>
+
+namespace sorvan::sim {
+
+std::set<std::uint64_t> simCurrentSpaces(const SimDesktopSetup& desktop)
+{
+    std::set<std::uint64_t> spaces;
+    if (!desktop.separateSpaces) {
+        if (!desktop.displays.empty()) {
+            spaces.insert(desktop.displays.front().currentSpace);
+        }
+        return spaces;
+    }
+    for (const SimDisplay& display : desktop.displays) {
+        spaces.insert(display.currentSpace);
+    }
+    return spaces;
+}
+
+bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>& spaces)
+{
+    return window.spaces.empty()
+        || std::any_of(window.spaces.begin(), window.spaces.end(), [&](std::uint64_t s) { return spaces.count(s) != 0; });
+}
+
+} // namespace sorvan::sim

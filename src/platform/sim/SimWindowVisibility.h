@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/sim/SimDesktopSetup.h"
+
+#include <cstdint>
+#include <set>
+
+namespace sorvan::sim {
+
+// The Spaces on show: the current Space of each display, or only the primary display's
+// when the displays do not have separate Spaces.
+std::set<std::uint64_t> simCurrentSpaces(const SimDesktopSetup& desktop);
+
+// Whether the window is on one of the given Spaces; a window on no Space is on all of them.
+bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>& spaces);
+
+} // namespace sorvan::sim

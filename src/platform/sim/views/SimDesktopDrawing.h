@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/StatusBar.h"
+#include "platform/sim/views/SimDesktopPicture.h"
+
+#include <optional>
+
+class QPainter;
+
+namespace sorvan::sim {
+
+// Draws the picture of a desktop over the whole view: the displays with the windows on show,
+// the menu bar with the frontmost application's name and the status item's template image,
+// and the Space strips.
+void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
+                    const std::optional<platform::StatusItemImage>& statusItemImage, QSizeF viewSize);
+
+} // namespace sorvan::sim

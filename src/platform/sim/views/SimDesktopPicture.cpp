@@ -1,0 +1,191 @@
+#include "platform/sim/views/SimDesktopPicture.h"
+
+#include "platform/sim/SimCaptureFrame.h"
+#include "platform/sim/SimScreenList.h"
+#include "platform/sim/SimWindowVisibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+namespace sorvan::sim {
+
+namespace {
+
+constexpr double viewMargin = 12;          // view pixels around the desktop
+constexpr double defaultMenuBarHeight = 24;  // points, for a display whose visible frame leaves none
+constexpr double statusItemWidth = 30;     // points, room for an 18-point image
+constexpr double statusItemInset = 8;      // points from the display's right edge
+constexpr double titleBarHeight = 28;      // points
+constexpr QSizeF tabSize{26, 18};          // view pixels, so tabs stay usable at any scale
+constexpr double tabGap = 4;
+constexpr double stripPadding = 4;
+constexpr double stripBottomMargin = 8;
+
+std::optional<SimProcess> processOf(const SimDesktopSetup& desktop, std::int32_t pid)
+{
+    const auto it = std::ranges::find(desktop.processes, pid, &SimProcess::pid);
+    return it == desktop.processes.end() ? std::nullopt : std::optional(*it);
+}
+
+QString nameOf(const std::optional<SimProcess>& process)
+{
+    if (!process)
+        return {};
+    return process->name.isEmpty() ? process->bundleIdentifier : process->name;
+}
+
+// The smallest rectangle holding every display, or none when no display has a usable frame.
+std::optional<WorkspaceRect> desktopBounds(const SimDesktopSetup& desktop)
+{
+    std::optional<WorkspaceRect> bounds;
+    for (const SimDisplay& display : desktop.displays) {
+        const WorkspaceRect frame = display.frame.standardized();
+        if (!frame.isFinite() || frame.isEmpty())
+            continue;
+        if (!bounds) {
+            bounds = frame;
+            continue;
+        }
+        const double minX = std::min(bounds->minX(), frame.minX());
+        const double minY = std::min(bounds->minY(), frame.minY());
+        const double maxX = std::max(bounds->maxX(), frame.maxX());
+        const double maxY = std::max(bounds->maxY(), frame.maxY());
+        bounds = WorkspaceRect(minX, minY, maxX - minX, maxY - minY);
+    }
+    return bounds;
+}
+
+SimDesktopViewTransform fit(const std::optional<WorkspaceRect>& bounds, QSizeF viewSize)
+{
+    if (!bounds)
+        return {};
+    const double scale = std::min((viewSize.width() - 2 * viewMargin) / bounds->width(),
+                                  (viewSize.height() - 2 * viewMargin) / bounds->height());
+    if (!std::isfinite(scale) || scale <= 0)
+        return {};
+    const QPointF centre(viewSize.width() / 2, viewSize.height() / 2);
+    return {scale, centre - QPointF(bounds->midX(), bounds->midY()) * scale};
+}
+
+double menuBarHeightOf(const SimDisplay& display)
+{
+    const double height = display.visibleFrame.minY() - display.frame.minY();
+    return height > 0 && height < display.frame.height() ? height : defaultMenuBarHeight;
+}
+
+SimDisplayPicture displayPicture(const SimDisplay& display, const SimDesktopViewTransform& transform)
+{
+    SimDisplayPicture picture{display.id, transform.toView(display.frame), {}, {}};
+    if (display.spaces.empty())
+        return picture;
+    const auto count = static_cast<double>(display.spaces.size());
+    const double stripWidth = count * tabSize.width() + (count - 1) * tabGap + 2 * stripPadding;
+    const double stripHeight = tabSize.height() + 2 * stripPadding;
+    picture.spaceStrip = QRectF(picture.frame.center().x() - stripWidth / 2,
+                                picture.frame.bottom() - stripBottomMargin - stripHeight, stripWidth, stripHeight);
+    double x = picture.spaceStrip.left() + stripPadding;
+    for (std::size_t i = 0; i < display.spaces.size(); ++i) {
+        const SimSpace& space = display.spaces[i];
+        picture.tabs.push_back(SimSpaceTab{display.id, space.id,
+                                           QRectF(QPointF(x, picture.spaceStrip.top() + stripPadding), tabSize),
+                                           QString::number(i + 1), space.id == display.currentSpace});
+        x += tabSize.width() + tabGap;
+    }
+    return picture;
+}
+
+bool isShown(const SimDesktopSetup& desktop, const SimWindow& window, const std::set<std::uint64_t>& spaces)
+{
+    if (!window.orderedIn || !window.onScreen || window.minimized || !simWindowIsOnSpaces(window, spaces))
+        return false;
+    const std::optional<SimProcess> owner = processOf(desktop, window.ownerPID);
+    return !owner || !owner->hidden;
+}
+
+} // namespace
+
+QPointF SimDesktopViewTransform::toView(WorkspacePoint point) const
+{
+    return offset + QPointF(point.x, point.y) * scale;
+}
+
+QRectF SimDesktopViewTransform::toView(const WorkspaceRect& rect) const
+{
+    const WorkspaceRect r = rect.standardized();
+    return {toView(r.origin), QSizeF(r.width() * scale, r.height() * scale)};
+}
+
+WorkspacePoint SimDesktopViewTransform::toDesktop(QPointF position) const
+{
+    const QPointF point = (position - offset) / scale;
+    return {point.x(), point.y()};
+}
+
+SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF viewSize)
+{
+    SimDesktopPicture picture;
+    picture.transform = fit(desktopBounds(desktop), viewSize);
+    for (const SimDisplay& display : desktop.displays)
+        picture.displays.push_back(displayPicture(display, picture.transform));
+    if (!desktop.displays.empty()) {
+        const SimDisplay& primary = desktop.displays.front();
+        picture.primaryHeight = primary.frame.height();
+        picture.primaryScreen = simScreenOf(primary, picture.primaryHeight);
+        const double barHeight = menuBarHeightOf(primary);
+        picture.menuBar = picture.transform.toView({primary.frame.origin, WorkspaceSize{primary.frame.width(), barHeight}});
+        picture.statusItemSlot = WorkspaceRect(primary.frame.maxX() - statusItemInset - statusItemWidth,
+                                               primary.frame.minY(), statusItemWidth, barHeight);
+    }
+    picture.frontmostApplicationName = nameOf(processOf(desktop, desktop.frontmostPID));
+    const std::set<std::uint64_t> spaces = simCurrentSpaces(desktop);
+    for (const SimWindow& window : desktop.windows | std::views::reverse) {
+        if (!isShown(desktop, window, spaces))
+            continue;
+        const std::optional<SimProcess> owner = processOf(desktop, window.ownerPID);
+        const QRectF frame = picture.transform.toView(window.bounds);
+        const QRectF titleBar(frame.topLeft(), QSizeF(frame.width(), std::min(titleBarHeight * picture.transform.scale,
+                                                                               frame.height())));
+        picture.windows.push_back(
+            SimWindowPicture{window.number, frame, titleBar, window.title, nameOf(owner), simApplicationColour(owner)});
+    }
+    return picture;
+}
+
+const SimSpaceTab* SimDesktopPicture::tabAt(QPointF position) const
+{
+    for (const SimDisplayPicture& display : displays) {
+        for (const SimSpaceTab& tab : display.tabs) {
+            if (tab.frame.contains(position))
+                return &tab;
+        }
+    }
+    return nullptr;
+}
+
+const SimWindowPicture* SimDesktopPicture::windowAt(QPointF position) const
+{
+    if (menuBar.contains(position))
+        return nullptr;
+    for (const SimDisplayPicture& display : displays) {
+        if (display.spaceStrip.contains(position))
+            return nullptr;
+    }
+    for (const SimWindowPicture& window : windows | std::views::reverse) {
+        if (window.frame.contains(position))
+            return &window;
+    }
+    return nullptr;
+}
+
+WorkspacePoint SimDesktopPicture::screenPoint(QPointF position) const
+{
+    return flipped(transform.toDesktop(position), primaryHeight);
+}
+
+QPointF SimDesktopPicture::viewPoint(WorkspacePoint screenPoint) const
+{
+    return transform.toView(flipped(screenPoint, primaryHeight));
+}
+
+} // namespace sorvan::sim

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+#include "platform/ScreenList.h"
+#include "platform/sim/SimDesktopSetup.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sorvan::sim {
+
+// How the viewer scales the desktop (points, global top-left space) into its own area.
+struct SimDesktopViewTransform {
+    double scale = 1;
+    QPointF offset;  // where the desktop's origin lands in the view
+
+    QPointF toView(WorkspacePoint point) const;
+    QRectF toView(const WorkspaceRect& rect) const;
+    WorkspacePoint toDesktop(QPointF position) const;
+
+    friend bool operator==(const SimDesktopViewTransform&, const SimDesktopViewTransform&) = default;
+};
+
+// A tab of a display's Space strip; Spaces are numbered by their place on their display.
+struct SimSpaceTab {
+    std::uint32_t display = 0;
+    std::uint64_t space = 0;
+    QRectF frame;
+    QString label;
+    bool current = false;
+
+    friend bool operator==(const SimSpaceTab&, const SimSpaceTab&) = default;
+};
+
+struct SimDisplayPicture {
+    std::uint32_t id = 0;
+    QRectF frame;
+    QRectF spaceStrip;  // holds the tabs; empty for a display without Spaces
+    std::vector<SimSpaceTab> tabs;
+
+    friend bool operator==(const SimDisplayPicture&, const SimDisplayPicture&) = default;
+};
+
+struct SimWindowPicture {
+    std::uint32_t number = 0;
+    QRectF frame;
+    QRectF titleBar;
+    QString title;
+    QString applicationName;
+    std::uint32_t colour = 0;  // 0xRRGGBB
+
+    friend bool operator==(const SimWindowPicture&, const SimWindowPicture&) = default;
+};
+
+// What the viewer shows of a desktop, in view coordinates: every display at its place,
+// scaled to fit; the menu bar of the primary display with the frontmost application's name
+// and the slot of the status item; the windows on show, back to front; a Space strip per
+// display. A pure function of the desktop and the view's size.
+struct SimDesktopPicture {
+    SimDesktopViewTransform transform;
+    double primaryHeight = 0;  // of the primary display's frame, for screen coordinates
+    std::vector<SimDisplayPicture> displays;
+    std::optional<platform::Screen> primaryScreen;
+    QRectF menuBar;  // empty without displays
+    QString frontmostApplicationName;
+    WorkspaceRect statusItemSlot;  // desktop points; empty without displays
+    std::vector<SimWindowPicture> windows;
+
+    static SimDesktopPicture of(const SimDesktopSetup& desktop, QSizeF viewSize);
+
+    QRectF statusItemSlotInView() const { return transform.toView(statusItemSlot); }
+    // What lies under a point of the view; tabs and the menu bar lie over the windows.
+    const SimSpaceTab* tabAt(QPointF position) const;
+    // The frontmost window under the point, none over the menu bar or a Space strip.
+    const SimWindowPicture* windowAt(QPointF position) const;
+    // The point in screen coordinates (bottom-left origin, points).
+    WorkspacePoint screenPoint(QPointF position) const;
+    QPointF viewPoint(WorkspacePoint screenPoint) const;
+
+    friend bool operator==(const SimDesktopPicture&, const SimDesktopPicture&) = default;
+};
+
+} // namespace sorvan::sim

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "foundation/Clock.h"
+#include "foundation/TaskHandle.h"
+#include "platform/CallbackRegistry.h"
+#include "platform/GlobalMouseMonitor.h"
+#include "platform/ScreenMapping.h"
+#include "platform/StatusBar.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimDesktopPicture.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace sorvan::sim {
+
+class SimStatusItem;
+
+// A window onto the simulated desktop: it draws the picture of the desktop (see
+// SimDesktopPicture) and lets a person use it: a click on a Space tab switches to that Space,
+// dragging a title bar moves the window. It redraws when the desktop announces a change, at
+// most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
+// (its strip holds the one status item), maps screen coordinates onto its drawing, and
+// reports the mouse-downs and moves over the desktop as global mouse events.
+// Main actor only: `mainExecutor` runs on the viewer's thread. The clock must outlive it.
+class SimDesktopViewer final : public QWidget,
+                               public platform::StatusBar,
+                               public platform::ScreenMapping,
+                               public platform::GlobalMouseMonitor {
+public:
+    static constexpr std::chrono::milliseconds frameInterval{16};
+
+    SimDesktopViewer(std::shared_ptr<SimDesktop> desktop, Executor mainExecutor, Clock& clock,
+                     QWidget* parent = nullptr);
+    ~SimDesktopViewer() override;
+
+    const SimDesktopPicture& picture() const { return picture_; }
+    // How often the desktop was read for a new picture: once at the start, then at most
+    // once a frame.
+    int pictureCount() const { return pictureCount_; }
+
+    // The one slot of the menu-bar strip: null while an earlier item still lives.
+    std::shared_ptr<platform::StatusItem> addItem() override;
+    // Global Qt positions of the drawing.
+    QPointF toQt(WorkspacePoint point) const override;
+    WorkspacePoint fromQt(QPointF position) const override;
+    // Mouse-downs and moves over the desktop; not those on the status item, which are the
+    // program's own.
+    ObservationToken addMonitor(std::function<void(const platform::MouseEvent&)> handler) override;
+
+    // The status item's slot in screen coordinates; none without displays.
+    std::optional<WorkspaceRect> statusItemFrame() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Drag {
+        std::uint32_t window = 0;
+        WorkspaceRect startBounds;
+        QPointF startPosition;
+    };
+
+    static Task<void> nextFrame(QPointer<SimDesktopViewer> viewer, Clock& clock);
+    void scheduleFrame();
+    void refresh();
+    std::shared_ptr<SimStatusItem> activeStatusItem() const;
+    bool overStatusItem(QPointF position) const;
+    void report(platform::MouseEventType type, QPointF position);
+
+    std::shared_ptr<SimDesktop> desktop_;
+    Executor executor_;
+    Clock& clock_;
+    SimDesktopSetup snapshot_;
+    SimDesktopPicture picture_;
+    int pictureCount_ = 0;
+    std::weak_ptr<SimStatusItem> statusItem_;
+    platform::CallbackRegistry<const platform::MouseEvent&> monitors_;
+    std::optional<Drag> drag_;
+    bool frameScheduled_ = false;
+    TaskHandle<> frameTask_;
+    ObservationToken changes_;
+};
+
+} // namespace sorvan::sim
