@@ -119,8 +119,11 @@ struct SimAccessibilityState {
     // elements: every element of them answers invalidUIElement and the application lists
     // none, while the window server still has the window.
     std::set<std::uint32_t> withdrawnWindows;
-    // How long making one element from a remote token blocks.
-    std::chrono::nanoseconds remoteElementCost{0};
+    // How long making one element from a remote token blocks. Never free by default: like the
+    // real cross-process call it stands for, each probe spends time, so a search bounded by
+    // time (background-window discovery) ends under a virtual clock too, also when what it
+    // looks for can never be found (a withdrawn window).
+    std::chrono::nanoseconds remoteElementCost{std::chrono::microseconds(100)};
 
     // Closing. A pressed window that is closing: the calls it still answers, and whether its
     // application is busy meanwhile.

@@ -126,8 +126,8 @@ public:
     // window server still lists it for the process, ordered out and off screen, but every
     // element of it is invalid and the application's window list leaves it out.
     void withdrawWindowElement(std::uint32_t number);
-    // Every element made from a remote token blocks this long (0: no time passes), so a
-    // search over remote elements spends time as it probes.
+    // Every element made from a remote token blocks this long (100 µs unless set; 0: no time
+    // passes), so a search over remote elements spends time as it probes.
     void setRemoteElementCost(std::chrono::nanoseconds cost);
     // How the window's application takes minimise and raise requests, and how an application
     // takes hide requests and activation (SimDesktopPresentationScripts.cpp).

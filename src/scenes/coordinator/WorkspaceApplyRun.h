@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,7 @@ struct WorkspaceApplyRun {
     double startUptime = 0;  // seconds
     std::shared_ptr<WorkspaceApplyPresenting> presentation;
     QPointer<QObject> chooserParentWindow;
+    std::function<void(const QString&)> progress;  // the caller's, told each stage in the language in effect
 
     // Filled by member preparation.
     std::vector<QString> failures;  // the apply's result, one line each

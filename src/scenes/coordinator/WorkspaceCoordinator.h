@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
+#include "platform/ScreenList.h"
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceRepository.h"
 #include "foundation/Task.h"
@@ -11,6 +12,7 @@
 #include "scenes/coordinator/PreparedWindows.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 #include "scenes/coordinator/WorkspaceApplyRun.h"
+#include "scenes/coordinator/WorkspaceFitPasses.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
 #include "scenes/coordinator/WorkspaceWindowChoosing.h"
@@ -29,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -171,6 +174,48 @@ public:
                                                                      QPointer<QObject> presentingWindow,
                                                                      WorkspaceCheckpoint checkpoint);
 
+    // Applies a saved Scene: every member's window laid into its tile on the Scene's display
+    // and desktop, then verified; the learned window hints, and after a clean apply the frames
+    // reached and the bound location, committed. `screen`, when given, must be the Scene's
+    // display; the chooser is shown over `chooserParentWindow`; `progress` hears each stage.
+    // Returns the failure lines (none: everything was arranged), the first one a summary when
+    // the arranging ran. Throws WorkspaceLifecycleError (busy, unknown Scene, chosen screen),
+    // the rebind's or the target's error, all before anything is shown; later problems are
+    // lines. Leaves the Scene's status at rest and calls onChange on every exit but the busy
+    // refusal.
+    Task<std::vector<QString>> apply(QUuid workspaceID, std::optional<platform::Screen> screen,
+                                     QPointer<QObject> chooserParentWindow,
+                                     std::function<void(const QString&)> progress);
+
+    // How much of a window's place re-validation requires: before the window is moved to the
+    // Scene's desktop, nothing; while it is arranged, the Scene's desktop; when it is verified,
+    // that desktop on the Scene's display too.
+    enum class RevalidationForm { firstPass, arranging, verification };
+    // Checks, before a step touches `window`, that the apply's premises still hold: the Scene is
+    // saved at `definition`'s revision, it resolves to the same place as `target` (identities,
+    // frames and Space arrangement; the display and desktop labels are not compared), and the
+    // window is the same standard window, where `form` requires, with known minimised and hidden
+    // states. Throws WorkspaceLifecycleError, WorkspaceLocationConstraintError (the Scene then
+    // joins locationMismatchWorkspaceIDs), the location checker's and window control's errors,
+    // or CancellationError. Changes nothing else.
+    Task<void> revalidateApply(WorkspaceWindowID window, WorkspaceDefinition definition, WorkspaceSceneTarget target,
+                               RevalidationForm form);
+    // The checkpoint an apply hands to window control for `window`: the arranging form of
+    // revalidateApply. It holds the coordinator while it runs.
+    WorkspaceCheckpoint applyCheckpoint(WorkspaceWindowID window, WorkspaceDefinition definition,
+                                        WorkspaceSceneTarget target);
+
+    // Repairs windows that came out of their tiles too large, overlapping or off the visible
+    // frame: shrink requests for the oversized ones, then re-tiling with the sizes they kept as
+    // minimums, pass after pass until everything fits or a bound is reached. Moves windows only
+    // through placeWindow after `input.revalidate`, logs each pass that starts unfitted, and
+    // changes no coordinator state. Never throws for a window's failure: it ends with one text.
+    Task<WorkspaceFitResult> fitPasses(WorkspaceFitInput input);
+
+    // The end of an apply that showed its presentation: dismisses it, then
+    // finishTransientStatus.
+    void finishApply(const std::shared_ptr<WorkspaceApplyPresenting>& presentation, const QUuid& workspaceID);
+
     // Whether the application has to be (re)opened to show a usable window: no window at all; a
     // preferred window only ordered out; or a window a member's hints select only ordered out.
     static bool needsReopen(const std::vector<WorkspaceWindow>& windows,
@@ -198,6 +243,21 @@ private:
                                                              std::shared_ptr<WorkspaceApplyPresenting> presentation,
                                                              WorkspaceCheckpoint checkpoint);
     Task<WorkspaceDefinition> rebindWorkspaceOnMainActor(WorkspaceDefinition definition);
+    Task<std::vector<QString>> applyOnMainActor(QUuid workspaceID, std::optional<platform::Screen> screen,
+                                                QPointer<QObject> chooserParentWindow,
+                                                std::function<void(const QString&)> progress);
+    // The apply's start up to its tile frames; throws what the apply throws.
+    Task<void> resolveApply(WorkspaceApplyRun& run, QUuid workspaceID, const std::optional<platform::Screen>& screen);
+    Task<std::vector<QString>> arrangeMembers(std::shared_ptr<WorkspaceApplyRun> run);
+    Task<void> spacePass(WorkspaceApplyRun& run);
+    // False when a member stopped the arranging.
+    Task<bool> arrangingPass(WorkspaceApplyRun& run);
+    Task<void> arrangeMember(WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
+    Task<void> verifyArranged(WorkspaceApplyRun& run);
+    Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
+    Task<void> revalidateApplyOnMainActor(WorkspaceWindowID window, WorkspaceDefinition definition,
+                                          WorkspaceSceneTarget target, RevalidationForm form);
+    Task<WorkspaceFitResult> fitPassesOnMainActor(WorkspaceFitInput input);
     Task<void> rebindDeletedDesktopWorkspacesOnMainActor();
     Task<std::map<QUuid, WorkspaceWindowID>> prepareMigrationMembersOnMainActor(WorkspaceDefinition definition,
                                                                                 QPointer<QObject> presentingWindow,

@@ -89,4 +89,19 @@ WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnosti
     return WorkspaceLifecycleError::unavailable(texts.join(QStringLiteral("；")));
 }
 
+QString localizedText(const QString& key)
+{
+    return L10n::text(L10n::Message(key));
+}
+
+QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error)
+{
+    return application.title + QStringLiteral("：") + errorDetailText(error);
+}
+
+QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error)
+{
+    return L10n::text(L10n::message(application.title, "：", errorDetailText(error), "；已停止后续排列"));
+}
+
 } // namespace sorvan

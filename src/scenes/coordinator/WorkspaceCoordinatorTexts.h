@@ -39,4 +39,15 @@ QString displayDescription(const WorkspaceLocationEvidence& evidence);
 // diagnostics joined by "；", or with the fallback when it has none. Any thread.
 WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics, const QString& fallback);
 
+// A text without arguments in the language in effect; `key` is its Simplified Chinese text.
+// Any thread.
+QString localizedText(const QString& key);
+
+// The line of a member whose step failed: the application's title, "：", the error's detail
+// text. Not a message of its own; only the detail is localised. Any thread.
+QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error);
+// The line of a member whose failure ended the arranging of every later one, in the language
+// in effect. Any thread.
+QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error);
+
 } // namespace sorvan

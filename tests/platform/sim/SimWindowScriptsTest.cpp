@@ -60,11 +60,15 @@ TEST_F(SimWindowScripts, RemoteElementsCostTheTimeAskedFor)
     const auto create = test::applicationServices<fn::CreateWithRemoteToken>(sim(), fn::createWithRemoteTokenName);
 
     create(token(app.pid, 7));
-    EXPECT_TRUE(blocked.empty()) << "free unless asked";
+    // Never free unless asked: a search bounded by time must end under a virtual clock.
+    EXPECT_EQ(blocked, (std::vector<std::chrono::nanoseconds>{100us}));
     sim().desktop().setRemoteElementCost(20ms);
     create(token(app.pid, 7));
     create(token(app.pid, window.accessibilityElementID));
-    EXPECT_EQ(blocked, (std::vector<std::chrono::nanoseconds>{20ms, 20ms}));
+    EXPECT_EQ(blocked, (std::vector<std::chrono::nanoseconds>{100us, 20ms, 20ms}));
+    sim().desktop().setRemoteElementCost(0ms);
+    create(token(app.pid, 7));
+    EXPECT_EQ(blocked.size(), 3u) << "no time passes at 0";
     sim().desktop().setBlocking(nullptr);
 }
 

@@ -42,6 +42,9 @@ public:
     {
         stateChanges.emplace_back(tileID, state);
         states[tileID] = state;
+        if (onState) {
+            onState(tileID, state);
+        }
     }
     void dismissAll() override { ++dismissals; }
 
@@ -49,6 +52,8 @@ public:
     std::vector<std::pair<QUuid, WorkspaceApplyPaneState>> stateChanges;  // in order
     std::map<QUuid, WorkspaceApplyPaneState> states;                      // the last one of each tile
     int dismissals = 0;
+    // Called after each state is recorded, so a test can change the desktop at that moment.
+    std::function<void(const QUuid&, WorkspaceApplyPaneState)> onState;
 };
 
 // A window chooser that answers from a script, as a user would: each shown chooser takes the

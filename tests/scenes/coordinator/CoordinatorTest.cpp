@@ -30,6 +30,11 @@ void CoordinatorTest::SetUp()
     chooser = std::make_shared<ScriptedWindowChooser>();
     auto makePresentation = [this] {
         presentations.push_back(std::make_shared<RecordingApplyPresentation>());
+        presentations.back()->onState = [this](const QUuid& tile, WorkspaceApplyPaneState state) {
+            if (onPaneState) {
+                onPaneState(tile, state);
+            }
+        };
         return std::shared_ptr<WorkspaceApplyPresenting>(presentations.back());
     };
     coordinator = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{

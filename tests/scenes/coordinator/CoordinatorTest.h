@@ -89,6 +89,8 @@ public:
     std::shared_ptr<WorkspaceRepository> repository;
     std::optional<WorkspaceReopenAdapterRegistry> adapters;
     std::vector<std::shared_ptr<RecordingApplyPresentation>> presentations;  // every one made, in order
+    // Called on every pane state any of them records.
+    std::function<void(const QUuid&, WorkspaceApplyPaneState)> onPaneState;
     std::shared_ptr<ScriptedWindowChooser> chooser;
     std::shared_ptr<WorkspaceCoordinator> coordinator;
     int changes = 0;  // calls of the coordinator's onChange

@@ -154,6 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                                      "rawAXErrors=[-25202: 4]")},
         DiscoveryCase{"BudgetUsedUp", costPerProbe(60ms), std::nullopt, std::nullopt, {}, Progress{5, 0},
                       QStringLiteral("background discovery pid={pid} found=0 remaining=[{first}, {second}] next=5 rawAXErrors=[-25202: 4]")},
+        // The simulated probes cost their default time: a window that can never be found (its
+        // application dropped its element) ends the search at the budget, under virtual time too.
+        DiscoveryCase{"AWithdrawnWindowEndsTheSearchAtTheBudget",
+                      [](sim::SimDesktopHarness& sim, DiscoveryScene& s) {
+                          sim.desktop().withdrawWindowElement(s.first.number);
+                      },
+                      std::nullopt, std::nullopt, {"second"}, Progress{2500, 0},
+                      QStringLiteral("background discovery pid={pid} found=1 remaining=[{first}] next=2500 "
+                                     "rawAXErrors=[-25202: 2498]")},
         DiscoveryCase{"Cancelled", nullptr, std::nullopt, 3, {}, Progress{3, 0},
                       QStringLiteral("background discovery pid={pid} found=0 remaining=[{first}, {second}] next=3 rawAXErrors=[-25202: 2]")},
         DiscoveryCase{"TwoElementsForOneNumber",

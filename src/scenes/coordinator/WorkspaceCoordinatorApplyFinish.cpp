@@ -1,0 +1,134 @@
+// WorkspaceCoordinator: verifying an applied Scene's windows and ending the apply.
+
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include "foundation/Log.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceAppliedLayout.h"
+#include "model/WorkspaceFrameMatching.h"
+#include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+
+#include <QStringList>
+
+#include <utility>
+
+namespace sorvan {
+
+namespace {
+
+QString joinedLines(const std::vector<QString>& lines)
+{
+    return QStringList(lines.begin(), lines.end()).join(QStringLiteral("；"));
+}
+
+// The frames the arranged windows reached, by tile, in the coordinates of the visible frame.
+std::map<QUuid, WorkspaceRect> reachedFrames(const WorkspaceApplyRun& run)
+{
+    std::map<QUuid, WorkspaceRect> frames;
+    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+        const auto it = run.observedFrames.find(assignment.member.memberID);
+        if (it == run.observedFrames.end()) {
+            continue;
+        }
+        if (const auto* frame = std::get_if<WorkspaceRect>(&it->second)) {
+            // Two members of one tile keep the first one's frame.
+            frames.emplace(assignment.member.layoutLeafID, flipped(*frame, run.target.primaryDisplayHeight));
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
+{
+    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+        std::exception_ptr failure;
+        try {
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::verification);
+            const WorkspaceWindow read = co_await windowAccess_->inspect(assignment.window);
+            const auto observed = run.observedFrames.find(assignment.member.memberID);
+            const WorkspaceRect* frame =
+                observed == run.observedFrames.end() ? nullptr : std::get_if<WorkspaceRect>(&observed->second);
+            if (!frame || !framesMatch(read.bounds, *frame)) {
+                throw WorkspaceLifecycleError::memberUnavailable(localizedText(QStringLiteral("核验时窗口布局已变化")));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            run.failures.push_back(memberFailureLine(assignment.window.application, failure));
+            run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
+            continue;
+        }
+        // A window that verifies still shows failed when the layout as a whole did not fit.
+        run.presentation->setState(run.fitFailures.empty() ? WorkspaceApplyPaneState::arranged
+                                                           : WorkspaceApplyPaneState::failed,
+                                   assignment.member.layoutLeafID);
+    }
+}
+
+Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceApplyRun& run)
+{
+    const WorkspaceDefinition& definition = run.definition;
+    const QUuid workspaceID = definition.workspaceID;
+    const int placed = static_cast<int>(run.placedMemberIDs.size());
+    const int total = static_cast<int>(definition.members.size());
+
+    WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::open();
+    if (!run.failures.empty()) {
+        run.failures.insert(run.failures.begin(),
+                            L10n::text(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。")));
+        status = WorkspaceRuntimeStatus::partial(joinedLines(run.failures));
+    } else if (run.pendingCount >= 1) {
+        status = WorkspaceRuntimeStatus::awaitingWindows(placed, run.pendingCount);
+    }
+
+    WorkspaceDefinition updated = definition;
+    for (WorkspaceMemberDefinition& member : updated.members) {
+        if (const auto match = run.windowMatches.find(member.memberID); match != run.windowMatches.end()) {
+            member.windowMatch = match->second;
+        }
+    }
+    // Only a clean apply of every member says where the Scene is and which frames it reached.
+    if (run.failures.empty() && run.pendingCount == 0 && run.arrangeQueue.size() == definition.members.size()) {
+        updated.location = WorkspaceLocationBinding::bound(run.target.position);
+        updated.appliedLayout = WorkspaceAppliedLayout{definition.layout, updated.members,
+                                                       run.target.position.displayUUID, run.target.visibleFrame,
+                                                       reachedFrames(run)};
+    }
+    if (!(updated == definition)) {
+        updated.updatedAt = clock_->now();
+        const WorkspaceRepositoryRequest request{workspaceID, definition.revision, QUuid::createUuid(),
+                                                 WorkspaceRepositoryRequest::Change::update(std::move(updated))};
+        std::exception_ptr refused;
+        try {
+            co_await repository_->apply(request);
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        if (refused) {
+            // The stored Scene stays as it was; what the apply learned is lost with the commit.
+            run.failures.push_back(errorDetailText(refused));
+            status = WorkspaceRuntimeStatus::partial(joinedLines(run.failures));
+        }
+    }
+
+    const double durationMs = (clock_->uptime() - run.startUptime) * 1000;
+    logInfo(lcWorkspaceApply(), "apply complete duration_ms=%1 placed=%2 pending=%3 failures=%4", durationMs, placed,
+            run.pendingCount, run.failures.size());
+    for (const QString& failure : run.failures) {
+        logError(lcWorkspaceApply(), "apply failed workspace=%1 detail=%2",
+                 logPrivate(workspaceID.toString(QUuid::WithoutBraces)), failure);
+    }
+    // Set only now: the Scene stays busy (opening) while its commit runs.
+    statuses_[workspaceID] = std::move(status);
+    finishApply(run.presentation, workspaceID);
+    finishTransientStatus(workspaceID);
+    co_return run.failures;
+}
+
+} // namespace sorvan

@@ -1,0 +1,189 @@
+// WorkspaceCoordinator: moving an applied Scene's windows to its desktop and into their tiles.
+
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceFrameMatching.h"
+#include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace sorvan {
+
+namespace {
+
+QString joinedLines(const std::vector<QString>& lines)
+{
+    return QStringList(lines.begin(), lines.end()).join(QStringLiteral("；"));
+}
+
+// Members in the layout's leaf order; a member without a tile in it counts as the first. Ties
+// keep preparation's order: the index breaks them, without std::stable_sort's deprecated
+// temporary buffer.
+void sortByTileOrder(std::vector<WorkspaceApplyAssignment>& assignments, const WorkspaceDefinition& definition)
+{
+    const std::vector<QUuid> leaves = definition.layout.root ? definition.layout.root->leafIDs() : std::vector<QUuid>();
+    std::vector<std::pair<std::ptrdiff_t, std::size_t>> keys;
+    keys.reserve(assignments.size());
+    for (std::size_t index = 0; index < assignments.size(); ++index) {
+        const auto it = std::find(leaves.begin(), leaves.end(), assignments[index].member.layoutLeafID);
+        keys.emplace_back(it == leaves.end() ? 0 : it - leaves.begin(), index);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<WorkspaceApplyAssignment> sorted;
+    sorted.reserve(assignments.size());
+    for (const auto& [position, index] : keys) {
+        sorted.push_back(std::move(assignments[index]));
+    }
+    assignments = std::move(sorted);
+}
+
+} // namespace
+
+Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<WorkspaceApplyRun> run)
+{
+    const QUuid workspaceID = run->definition.workspaceID;
+    sortByTileOrder(run->preparedAssignments, run->definition);
+    run->progress(localizedText(QStringLiteral("正在检查所有成员的屏幕和桌面…")));
+
+    // Nothing moves while a member failed or its window could not be confirmed.
+    if (!run->failures.empty() || run->unconfirmedCount != 0) {
+        statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
+        finishApply(run->presentation, workspaceID);
+        finishTransientStatus(workspaceID);
+        co_return run->failures;
+    }
+
+    co_await spacePass(*run);
+
+    // Stored frames were learned for the windows their hints describe; other windows start
+    // from the layout's own tiles.
+    const bool otherWindows = std::any_of(run->windowMatches.begin(), run->windowMatches.end(), [&](const auto& entry) {
+        return windowMatchDiffers(entry.first, entry.second, run->definition);
+    });
+    run->tileFrames = !otherWindows && run->appliedFrames ? *run->appliedFrames : run->layoutFrames;
+    run->observedFrames.clear();
+    run->placedMemberIDs.clear();
+    run->panesPresented = run->presentedAtStart;
+
+    bool arranged = true;
+    if (!run->arrangeQueue.empty()) {
+        arranged = co_await arrangingPass(*run);
+    }
+    if (arranged) {
+        run->progress(localizedText(QStringLiteral("正在核验布局…")));
+        const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
+        const WorkspaceDefinition definition = run->definition;
+        const WorkspaceSceneTarget target = run->target;
+        WorkspaceFitInput input{run->definition.layout.root,
+                                run->arrangeQueue,
+                                run->tileFrames,
+                                run->observedFrames,
+                                [self, definition, target](WorkspaceWindowID window) {
+                                    return self->revalidateApply(std::move(window), definition, target,
+                                                                 RevalidationForm::arranging);
+                                },
+                                run->target.visibleFrame,
+                                run->target.primaryDisplayHeight};
+        WorkspaceFitResult fitted = co_await fitPassesOnMainActor(std::move(input));
+        run->observedFrames = std::move(fitted.observedFrames);
+        run->fitFailures = std::move(fitted.fitFailures);
+        run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
+        co_await verifyArranged(*run);
+    }
+    co_return co_await finishArrangedApply(*run);
+}
+
+Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
+{
+    for (const WorkspaceApplyAssignment& assignment : run.preparedAssignments) {
+        std::exception_ptr failure;
+        try {
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::firstPass);
+            co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position);
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::arranging);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // Only this member is dropped; the others may still be arranged.
+            run.failures.push_back(memberFailureLine(assignment.window.application, failure));
+            run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
+            continue;
+        }
+        run.arrangeQueue.push_back(assignment);
+    }
+}
+
+Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
+{
+    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+        std::exception_ptr failure;
+        try {
+            co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
+                                                RevalidationForm::arranging);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The Scene or its place changed under the apply: this member's pane keeps its state.
+            run.failures.push_back(arrangingStoppedLine(assignment.window.application, failure));
+            co_return false;
+        }
+
+        run.presentation->setState(WorkspaceApplyPaneState::arranging, assignment.member.layoutLeafID);
+        run.progress(L10n::text(L10n::message("正在恢复显示并排列 ", assignment.window.application.title, "…")));
+        try {
+            co_await arrangeMember(run, assignment);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            run.observedFrames[assignment.member.memberID] = failure;
+            run.failures.push_back(memberFailureLine(assignment.window.application, failure));
+            run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+Task<void> WorkspaceCoordinator::arrangeMember(WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment)
+{
+    const WorkspaceWindowID& window = assignment.window;
+    const WorkspaceMemberDefinition& member = assignment.member;
+    const WorkspaceCheckpoint checkpoint = applyCheckpoint(window, run.definition, run.target);
+
+    co_await windowAccess_->preparePresentation(window, checkpoint);
+    co_await revalidateApplyOnMainActor(window, run.definition, run.target, RevalidationForm::arranging);
+    const auto tile = run.tileFrames.find(member.layoutLeafID);
+    if (tile == run.tileFrames.end()) {
+        throw WorkspaceLifecycleError::memberUnavailable(localizedText(QStringLiteral("成员没有对应布局位置")));
+    }
+    const WorkspaceRect requested = flipped(tile->second, run.target.primaryDisplayHeight);
+    const WorkspaceWindow current = co_await windowAccess_->inspect(window);
+    if (framesMatch(current.bounds, requested)) {
+        // Close enough already: not moved, still raised and counted as placed.
+        run.observedFrames[member.memberID] = current.bounds;
+    } else {
+        if (!run.panesPresented) {
+            run.presentation->present(run.definition, run.tileFrames);
+            run.panesPresented = true;
+        }
+        const WorkspaceRect placed = co_await windowAccess_->placeWindow(window, requested, checkpoint);
+        run.observedFrames[member.memberID] = placed;
+    }
+    run.placedMemberIDs.insert(member.memberID);
+    co_await revalidateApplyOnMainActor(window, run.definition, run.target, RevalidationForm::arranging);
+    co_await windowAccess_->raise(window, checkpoint);
+    run.presentation->setState(WorkspaceApplyPaneState::verifying, member.layoutLeafID);
+}
+
+} // namespace sorvan

@@ -1,0 +1,231 @@
+#include "ApplySceneTest.h"
+
+#include "foundation/LogCapture.h"
+#include "foundation/TaskHandle.h"
+#include "localisation/Localization.h"
+#include "model/WorkspaceAppliedLayout.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+using State = WorkspaceApplyPaneState;
+
+class Apply : public ApplySceneTest {};
+
+TEST_F(Apply, ACleanApplyOpensTheSceneAndCommitsWhereItsWindowsWent)
+{
+    makeScene(2);
+    LogCapture log;
+    const std::vector<QString> failures = apply();
+
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::open());
+    const std::vector<WorkspaceRect> tiles = tilesAsWindowFrames();
+    EXPECT_EQ(frameOf(0), tiles[0]);
+    EXPECT_EQ(frameOf(1), tiles[1]);
+
+    const WorkspaceDefinition saved = stored();
+    EXPECT_EQ(saved.revision, definition.revision + 1);
+    EXPECT_EQ(saved.location, WorkspaceLocationBinding::bound(target().position));
+    ASSERT_TRUE(saved.appliedLayout);
+    const double primaryHeight = target().primaryDisplayHeight;
+    EXPECT_EQ(saved.appliedLayout->frames,
+              (std::map<QUuid, WorkspaceRect>{{leaf(0), flipped(tiles[0], primaryHeight)},
+                                              {leaf(1), flipped(tiles[1], primaryHeight)}}));
+    EXPECT_TRUE(saved.members[0].windowMatch) << "the hints of the window used are learned";
+
+    ASSERT_EQ(presentation().presented.size(), 1u) << "no stored frames: the panes show at the start";
+    EXPECT_EQ(pane(0), State::arranged);
+    EXPECT_EQ(pane(1), State::arranged);
+    EXPECT_EQ(presentation().dismissals, 1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("正在检查所有成员的屏幕和桌面…"), QStringLiteral("正在恢复显示并排列 com.example.app0…"),
+                                     QStringLiteral("正在恢复显示并排列 com.example.app1…"), QStringLiteral("正在核验布局…")}));
+    const QStringList lines = log.texts(lcWorkspaceApply());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("apply complete duration_ms=")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" placed=2 pending=0 failures=0")));
+}
+
+TEST_F(Apply, AnUnchangedSecondApplyReusesTheStoredFramesShowsNoPanesAndCommitsNothing)
+{
+    makeScene(2);
+    ASSERT_TRUE(apply().empty());
+    const WorkspaceDefinition first = stored();
+
+    LogCapture log;
+    EXPECT_TRUE(apply().empty());
+    EXPECT_TRUE(presentation().presented.empty());
+    EXPECT_EQ(stored(), first);
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::open());
+    EXPECT_TRUE(log.texts(lcWorkspaceApply()).last().startsWith(QStringLiteral("apply complete")));
+}
+
+TEST_F(Apply, TheFirstWindowThatMustMoveShowsThePanesOnceWithTheStoredFrames)
+{
+    makeScene(2);
+    ASSERT_TRUE(apply().empty());
+    sim().desktop().updateWindow(members[1].window.number, [](sim::SimWindow& w) { w.bounds = {300, 300, 200, 150}; });
+
+    EXPECT_TRUE(apply().empty());
+    ASSERT_EQ(presentation().presented.size(), 1u);
+    EXPECT_EQ(presentation().presented.front().frames, stored().appliedLayout->frames);
+    EXPECT_EQ(frameOf(1), tilesAsWindowFrames()[1]);
+}
+
+TEST_F(Apply, AMemberWithoutAWindowLeavesTheSceneAwaitingWindows)
+{
+    makeScene(2);
+    // A second window: the user must choose, and cancels.
+    openWindow(members[1].app, {600, 300, 300, 200}, 1);
+    chooser->answers.push_back(ScriptedWindowChooser::cancel());
+
+    EXPECT_TRUE(apply().empty());
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::awaitingWindows(1, 1));
+    EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]);
+    EXPECT_EQ(pane(1), State::pending);
+    const WorkspaceDefinition saved = stored();
+    EXPECT_FALSE(saved.appliedLayout);
+    EXPECT_EQ(saved.location, definition.location);
+    EXPECT_TRUE(saved.members[0].windowMatch) << "the hints are still learned";
+}
+
+TEST_F(Apply, OneMemberThatFailsMakesThePartialSummaryAndTheOthersAreArranged)
+{
+    makeScene(3);
+    // On every desktop at once: it cannot belong to a Scene.
+    sim().desktop().setWindowSpaces(members[1].window.number, {1, 2});
+    LogCapture log;
+
+    const std::vector<QString> failures = apply();
+
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0], QStringLiteral("本次已排列 2/3 个成员；已执行的窗口保持实际状态。"));
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.app1：Scene 成员不可用：窗口同时属于 2 个桌面"))) << failures[1].toStdString();
+    EXPECT_EQ(coordinator->status(definition.workspaceID),
+              WorkspaceRuntimeStatus::partial(failures[0] + QStringLiteral("；") + failures[1]));
+    const std::vector<WorkspaceRect> tiles = tilesAsWindowFrames();
+    EXPECT_EQ(frameOf(0), tiles[0]);
+    EXPECT_EQ(frameOf(2), tiles[2]);
+    EXPECT_EQ(pane(1), State::failed);
+    EXPECT_EQ(pane(2), State::arranged);
+    EXPECT_FALSE(stored().appliedLayout);
+    const QStringList lines = log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply ")));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" placed=2 pending=0 failures=2")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("apply failed workspace=<private> detail=本次已排列 2/3")));
+}
+
+TEST_F(Apply, AChangeBeforeTheSecondOfFourStopsTheArranging)
+{
+    makeScene(4);
+    const std::vector<WorkspaceRect> before{frameOf(0), frameOf(1), frameOf(2), frameOf(3)};
+    onPaneState = [&](const QUuid& tile, State state) {
+        if (tile == leaf(0) && state == State::verifying) {
+            sim().desktop().setWindowSpaces(members[1].window.number, {2});
+        }
+    };
+
+    const std::vector<QString> failures = apply();
+
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0], QStringLiteral("本次已排列 1/4 个成员；已执行的窗口保持实际状态。"));
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.app1：")));
+    EXPECT_TRUE(failures[1].endsWith(QStringLiteral("；已停止后续排列")));
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::partial(failures[0] + QStringLiteral("；") + failures[1]));
+    EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]) << "the first stays where it was placed";
+    EXPECT_EQ(frameOf(2), before[2]) << "later members are not touched";
+    EXPECT_EQ(frameOf(3), before[3]);
+    EXPECT_EQ(pane(0), State::verifying) << "no verification after a stop";
+    EXPECT_NE(pane(1), State::failed) << "the member before which it stopped keeps its state";
+    EXPECT_EQ(coordinator->locationMismatchWorkspaceIDs().count(definition.workspaceID), 1u);
+    EXPECT_FALSE(stored().appliedLayout);
+}
+
+Task<void> editScene(std::shared_ptr<WorkspaceRepository> repository, WorkspaceDefinition definition)
+{
+    definition.name = QStringLiteral("Edited elsewhere");
+    const WorkspaceRepositoryRequest request{definition.workspaceID, definition.revision, QUuid::createUuid(),
+                                             WorkspaceRepositoryRequest::Change::update(definition)};
+    co_await repository->apply(request);
+}
+
+TEST_F(Apply, ACommitThatMeetsAnEditIsPartialAndLeavesTheStoredSceneAsEdited)
+{
+    makeScene(1);
+    // Edited while the window is verified, after the verification read the revision.
+    std::optional<TaskHandle<void>> edit;
+    onPaneState = [&](const QUuid&, State state) {
+        if (state == State::verifying) {
+            edit.emplace(spawn(loop.executor(), editScene(repository, definition)));
+        }
+    };
+
+    const std::vector<QString> failures = apply();
+
+    const WorkspaceDefinition saved = stored();
+    ASSERT_EQ(saved.name, QStringLiteral("Edited elsewhere"));
+    EXPECT_FALSE(saved.appliedLayout) << "the apply's commit was refused";
+    ASSERT_EQ(failures.size(), 1u) << "no summary without an earlier failure";
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Scene 修订冲突")) && failures[0].endsWith(QStringLiteral("（Sorvan.WorkspaceRepositoryError，5）")))
+        << "the conflict's detail, no title: " << failures[0].toStdString();
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::partial(failures[0]));
+    EXPECT_EQ(pane(0), State::arranged);
+}
+
+TEST_F(Apply, AnApplicationThatKeepsAWiderWindowConvergesThroughTheFitPasses)
+{
+    makeScene(2);
+    // The first application never makes its window narrower than 900 pt; its tile is 720.
+    sim().desktop().updateWindow(members[0].window.number,
+                                 [](sim::SimWindow& w) { w.minimumSize = WorkspaceSize{900, 0}; });
+    LogCapture log;
+
+    EXPECT_TRUE(apply().empty());
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::open());
+    const std::vector<WorkspaceRect> tiles = tilesAsWindowFrames();
+    EXPECT_EQ(frameOf(0), (WorkspaceRect{tiles[0].origin, {900, tiles[0].height()}}));
+    EXPECT_EQ(frameOf(1), (WorkspaceRect{{900, tiles[1].minY()}, {540, tiles[1].height()}})) << "re-tiled beside it";
+    EXPECT_TRUE(log.texts(lcWorkspaceApply()).contains(QStringLiteral("fit pass=0 oversized=1")));
+    const WorkspaceDefinition saved = stored();
+    ASSERT_TRUE(saved.appliedLayout);
+    EXPECT_EQ(saved.appliedLayout->frames.at(leaf(1)).width(), 540);
+}
+
+TEST_F(Apply, AMinimisedWindowIsRestoredAndLaidIntoItsTile)
+{
+    makeScene(1);
+    sim().desktop().setWindowMinimized(members[0].window.number, true);
+
+    EXPECT_TRUE(apply().empty());
+    EXPECT_FALSE(sim().desktop().window(members[0].window.number)->minimized);
+    EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]);
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::open());
+}
+
+TEST_F(Apply, SwitchingTheLanguageMidwayDoesNotMakeTheDesktopLookChanged)
+{
+    makeScene(2);
+    onPaneState = [&](const QUuid& tile, State state) {
+        if (tile == leaf(0) && state == State::arranging) {
+            Localization::shared().setResolved(AppLanguage::english);
+        }
+    };
+
+    const std::vector<QString> failures = apply();
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
+
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? std::string() : failures.front().toStdString());
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::open());
+    EXPECT_EQ(progress.last(), QStringLiteral("Verifying the layout…")) << "texts follow the language in effect";
+    const std::vector<WorkspaceRect> tiles = tilesAsWindowFrames();
+    EXPECT_EQ(frameOf(1), tiles[1]);
+}
+
+} // namespace
+} // namespace sorvan::test

@@ -1,0 +1,147 @@
+#include "ApplySceneTest.h"
+
+#include "scenes/coordinator/WorkspaceLocationConstraintError.h"
+
+namespace sorvan::test {
+namespace {
+
+using Form = WorkspaceCoordinator::RevalidationForm;
+
+// One member's window and the target the apply took, changed by each case before the check.
+struct RevalidationCase {
+    std::string name;
+    Form form;
+    std::function<void(class Revalidation&)> change;
+    std::optional<QString> lifecycleText;  // the WorkspaceLifecycleError's detail expected
+    bool locationMismatch = false;         // a WorkspaceLocationConstraintError expected
+};
+
+void PrintTo(const RevalidationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Revalidation : public ApplySceneTest, public ::testing::WithParamInterface<RevalidationCase> {
+protected:
+    void SetUp() override
+    {
+        ApplySceneTest::SetUp();
+        makeScene(1);
+        window = token(members[0].app, members[0].window);
+        taken = target();
+    }
+
+public:
+    sim::SimDesktop& desktop() { return sim().desktop(); }
+    void commit(WorkspaceRepositoryRequest::Change change)
+    {
+        run(repository->apply({definition.workspaceID, definition.revision, QUuid::createUuid(), std::move(change)}));
+    }
+
+    WorkspaceWindowID window;
+    WorkspaceSceneTarget taken;
+};
+
+TEST_P(Revalidation, ChecksTheAppliesPremises)
+{
+    const RevalidationCase& c = GetParam();
+    if (c.change) {
+        c.change(*this);
+    }
+    std::exception_ptr error;
+    try {
+        run(coordinator->revalidateApply(window, definition, taken, c.form));
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    if (c.lifecycleText) {
+        ASSERT_TRUE(error);
+        try {
+            std::rethrow_exception(error);
+        } catch (const WorkspaceLifecycleError& e) {
+            const auto* unavailable = std::get_if<WorkspaceLifecycleError::Unavailable>(&e.cases());
+            const auto* member = std::get_if<WorkspaceLifecycleError::MemberUnavailable>(&e.cases());
+            EXPECT_EQ(unavailable ? unavailable->detail : member ? member->detail : QString(), *c.lifecycleText);
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "another error: " << other.what();
+        }
+    } else if (c.locationMismatch) {
+        ASSERT_TRUE(error);
+        EXPECT_THROW(std::rethrow_exception(error), WorkspaceLocationConstraintError);
+    } else if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused: " << e.what();
+        }
+    }
+    EXPECT_EQ(coordinator->locationMismatchWorkspaceIDs().count(definition.workspaceID), c.locationMismatch ? 1u : 0u);
+}
+
+const QString staleScene = QStringLiteral("Scene 配置版本已变化，请重新检查后应用");
+const QString changedPlace = QStringLiteral("目标屏幕、桌面或可用区域已变化，请重新检查");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Revalidation,
+    ::testing::Values(
+        RevalidationCase{"NothingChanged", Form::arranging, nullptr, std::nullopt},
+        RevalidationCase{"SceneEdited", Form::arranging,
+                         [](Revalidation& t) {
+                             WorkspaceDefinition edited = t.definition;
+                             edited.name = QStringLiteral("Edited");
+                             t.commit(WorkspaceRepositoryRequest::Change::update(edited));
+                         },
+                         staleScene},
+        RevalidationCase{"SceneDeleted", Form::firstPass,
+                         [](Revalidation& t) { t.commit(WorkspaceRepositoryRequest::Change::deleteWorkspace()); }, staleScene},
+        RevalidationCase{"VisibleFrameHalfAPointOff", Form::arranging,
+                         [](Revalidation& t) { t.taken.visibleFrame.size.height += 0.5; }, changedPlace},
+        RevalidationCase{"PrimaryDisplayHeightChanged", Form::arranging,
+                         [](Revalidation& t) { t.taken.primaryDisplayHeight += 1; }, changedPlace},
+        RevalidationCase{"SpaceArrangementChanged", Form::arranging,
+                         [](Revalidation& t) { t.taken.separateSpaces = !t.taken.separateSpaces; }, changedPlace},
+        RevalidationCase{"OnlyTheLabelsDiffer", Form::verification,
+                         [](Revalidation& t) {
+                             t.taken.position.spaceLabel = QStringLiteral("Desktop 1");
+                             t.taken.position.displayName = QStringLiteral("Built-in Display");
+                         },
+                         std::nullopt},
+        RevalidationCase{"OnAnotherDesktopBeforeTheMove", Form::firstPass,
+                         [](Revalidation& t) { t.desktop().setWindowSpaces(t.members[0].window.number, {2}); },
+                         std::nullopt},
+        RevalidationCase{"OnAnotherDesktopWhileArranging", Form::arranging,
+                         [](Revalidation& t) { t.desktop().setWindowSpaces(t.members[0].window.number, {2}); },
+                         std::nullopt, true},
+        RevalidationCase{"Minimised", Form::arranging,
+                         [](Revalidation& t) { t.desktop().setWindowMinimized(t.members[0].window.number, true); },
+                         std::nullopt}),
+    CaseName());
+
+Task<void> inspectOnce(std::shared_ptr<WorkspaceConfigurationWindowAccess> access, WorkspaceWindowID window, int& inspections)
+{
+    co_await access->inspect(std::move(window));
+    ++inspections;
+}
+
+class RevalidationAsCheckpoint : public ApplySceneTest {};
+
+TEST_F(RevalidationAsCheckpoint, WindowControlInspectsWhileAPlacementWaitsInItsCheckpoint)
+{
+    makeScene(1);
+    const WorkspaceWindowID window = token(members[0].app, members[0].window);
+    int inspections = 0;
+    const WorkspaceCheckpoint inspecting = [&] { return inspectOnce(windowAccess, window, inspections); };
+
+    const WorkspaceRect placed = run(windowAccess->placeWindow(window, {10, 40, 500, 400}, inspecting));
+    EXPECT_EQ(placed, (WorkspaceRect{10, 40, 500, 400}));
+    EXPECT_EQ(inspections, 2) << "one before the size write, one before the position write";
+
+    // The apply's own checkpoint: a re-validation, which inspects the window too.
+    EXPECT_EQ(run(windowAccess->placeWindow(window, {20, 50, 400, 300},
+                                            coordinator->applyCheckpoint(window, definition, target()))),
+              (WorkspaceRect{20, 50, 400, 300}));
+}
+
+} // namespace
+} // namespace sorvan::test
