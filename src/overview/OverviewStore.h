@@ -18,7 +18,7 @@
 #include "overview/OverviewWindowScope.h"
 #include "overview/OverviewWorkspaceCard.h"
 #include "overview/OverviewWorkspaceDocumentSource.h"
-#include "overview/WindowNotificationBatch.h"
+#include "overview/monitor/WindowNotificationBatch.h"
 #include "system/finder/FinderWindowSnapshot.h"
 #include "system/finder/WindowServerInventoryFailure.h"
 #include "system/spaces/WorkspaceLocationContext.h"

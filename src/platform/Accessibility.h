@@ -2,6 +2,7 @@
 
 #include "foundation/Geometry.h"
 #include "platform/AccessibilityElement.h"
+#include "platform/AccessibilityObserver.h"
 #include "platform/AccessibilityValue.h"
 
 #include <QString>
@@ -69,6 +70,11 @@ public:
     // run: its calls then fail.
     virtual AccessibilityElement createApplication(std::int32_t pid) const = 0;
     virtual AccessibilityElement createSystemWide() const = 0;
+    // An observer of the process's notifications that calls callback; on failure the error
+    // and no observer (apiDisabled without trust, cannotComplete for a process that does not
+    // run). The observer is not scheduled yet.
+    virtual AXError createObserver(std::int32_t pid, AccessibilityObserverCallback callback,
+                                   AccessibilityObserver& observer) = 0;
 
     // Boxed values for attribute writes; nothing when the value cannot be made.
     virtual std::optional<AccessibilityValue> createPointValue(WorkspacePoint point) const = 0;

@@ -93,6 +93,10 @@ public:
     bool isProcessTrustedWithOptions(bool) override { return false; }
     AccessibilityElement createApplication(std::int32_t) const override { return std::make_shared<DisabledElement>(); }
     AccessibilityElement createSystemWide() const override { return std::make_shared<DisabledElement>(); }
+    AXError createObserver(std::int32_t, AccessibilityObserverCallback, AccessibilityObserver&) override
+    {
+        return AXErrorCode::apiDisabled;
+    }
     std::optional<AccessibilityValue> createPointValue(WorkspacePoint point) const override
     {
         return AccessibilityValue::fromPoint(point);

@@ -4,7 +4,7 @@
 #include "overview/OverviewPreviewTarget.h"
 #include "overview/OverviewStore.h"
 #include "overview/OverviewWindowActionFailure.h"
-#include "overview/WindowNotificationBatch.h"
+#include "overview/monitor/WindowNotificationBatch.h"
 
 #include <gtest/gtest.h>
 

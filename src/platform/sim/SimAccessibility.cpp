@@ -1,7 +1,10 @@
 #include "platform/sim/SimAccessibility.h"
 
 #include "platform/sim/SimAccessibilityElement.h"
+#include "platform/sim/SimAccessibilityObserver.h"
 #include "platform/sim/SimDesktop.h"
+
+#include <algorithm>
 
 namespace sorvan::sim {
 
@@ -31,6 +34,36 @@ platform::AccessibilityElement SimAccessibility::createSystemWide() const
 {
     desktop_->answer(QStringLiteral("AXUIElementCreateSystemWide"), [](const SimDesktopState&) { return 0; });
     return desktop_->systemWideElement();
+}
+
+platform::AXError SimAccessibility::createObserver(std::int32_t pid, platform::AccessibilityObserverCallback callback,
+                                                  platform::AccessibilityObserver& observer)
+{
+    auto made = std::make_shared<SimAccessibilityObserver>(desktop_, pid, std::move(callback));
+    const platform::AXError result =
+        desktop_->answerChanging(QStringLiteral("AXObserverCreate"), [&](SimDesktopState& state) {
+            if (!state.desktop.accessibilityTrusted) {
+                return platform::AXErrorCode::apiDisabled;
+            }
+            if (const auto scripted = state.observers.creationErrors.find(pid);
+                scripted != state.observers.creationErrors.end()) {
+                return scripted->second;
+            }
+            const auto& processes = state.desktop.processes;
+            const bool runs = std::any_of(processes.begin(), processes.end(),
+                                          [&](const SimProcess& p) { return p.pid == pid && !p.terminated; });
+            if (!runs) {
+                return platform::AXErrorCode::cannotComplete;
+            }
+            const std::uint64_t id = state.observers.nextID++;
+            state.observers.observers.emplace(id, SimObserverRecord{pid, made, nullptr, 0, {}});
+            made->attach(id);
+            return platform::AXErrorCode::success;
+        });
+    if (result == platform::AXErrorCode::success) {
+        observer = std::move(made);
+    }
+    return result;
 }
 
 std::optional<platform::AccessibilityValue> SimAccessibility::createPointValue(WorkspacePoint point) const

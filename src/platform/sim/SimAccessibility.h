@@ -20,6 +20,10 @@ public:
     bool isProcessTrustedWithOptions(bool prompt) override;
     platform::AccessibilityElement createApplication(std::int32_t pid) const override;
     platform::AccessibilityElement createSystemWide() const override;
+    // Fails with apiDisabled without trust, with a failure scripted for the process, and with
+    // cannotComplete for a process that does not run.
+    platform::AXError createObserver(std::int32_t pid, platform::AccessibilityObserverCallback callback,
+                                     platform::AccessibilityObserver& observer) override;
     std::optional<platform::AccessibilityValue> createPointValue(WorkspacePoint point) const override;
     std::optional<platform::AccessibilityValue> createSizeValue(WorkspaceSize size) const override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilityValue.h"
 #include "platform/PrivateWindowServerFunctions.h"
+#include "platform/sim/SimAccessibilityMessage.h"
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -15,46 +16,6 @@ namespace AXErrorCode = platform::AXErrorCode;
 namespace {
 
 std::atomic<std::uint64_t> elementSerials{0};
-
-// Runs one call that messages the element's application: refused while the program is not
-// trusted, waited out when the application hangs (the wait passes outside the model's lock),
-// failed for an element that is no longer valid, otherwise answered by `call`. Calls about an
-// attribute or action are also counted under "function(name)".
-template <typename Call>
-AXError message(const SimAccessibilityElement& element, const QString& function, const QString& name, Call&& call)
-{
-    const auto desktop = element.desktop().lock();
-    if (!desktop) {
-        return AXErrorCode::invalidUIElement;
-    }
-    if (!name.isEmpty()) {
-        desktop->answer(function + QLatin1Char('(') + name + QLatin1Char(')'), [](const SimDesktopState&) { return 0; });
-    }
-    struct Outcome {
-        AXError result = AXErrorCode::success;
-        std::optional<std::chrono::nanoseconds> hang;
-    };
-    const Outcome outcome = desktop->answerChanging(function, [&](SimDesktopState& state) {
-        SimAccessibilityModel model(state, element);
-        if (!state.desktop.accessibilityTrusted) {
-            return Outcome{AXErrorCode::apiDisabled, std::nullopt};
-        }
-        if (const auto wait = model.hang()) {
-            return Outcome{AXErrorCode::cannotComplete, wait};
-        }
-        if (const auto wait = model.advanceClose()) {
-            return Outcome{AXErrorCode::cannotComplete, wait};
-        }
-        if (const AXError validity = model.validity(); validity != AXErrorCode::success) {
-            return Outcome{validity, std::nullopt};
-        }
-        return Outcome{call(model), std::nullopt};
-    });
-    if (outcome.hang) {
-        desktop->block(*outcome.hang);
-    }
-    return outcome.result;
-}
 
 } // namespace
 
@@ -94,7 +55,7 @@ AXError SimAccessibilityElement::copyAttributeValue(const QString& attribute,
                                                     std::optional<platform::AccessibilityValue>& value) const
 {
     std::optional<platform::AccessibilityValue> answer;
-    const AXError result = message(*this, QStringLiteral("AXUIElementCopyAttributeValue"), attribute,
+    const AXError result = messageApplication(*this, QStringLiteral("AXUIElementCopyAttributeValue"), attribute,
                                    [&](SimAccessibilityModel& model) { return model.read(attribute, answer); });
     if (result == AXErrorCode::success) {
         value = std::move(answer);
@@ -105,7 +66,7 @@ AXError SimAccessibilityElement::copyAttributeValue(const QString& attribute,
 AXError SimAccessibilityElement::isAttributeSettable(const QString& attribute, bool& settable) const
 {
     bool answer = false;
-    const AXError result = message(*this, QStringLiteral("AXUIElementIsAttributeSettable"), attribute,
+    const AXError result = messageApplication(*this, QStringLiteral("AXUIElementIsAttributeSettable"), attribute,
                                    [&](SimAccessibilityModel& model) { return model.settable(attribute, answer); });
     if (result == AXErrorCode::success) {
         settable = answer;
@@ -116,14 +77,14 @@ AXError SimAccessibilityElement::isAttributeSettable(const QString& attribute, b
 AXError SimAccessibilityElement::setAttributeValue(const QString& attribute,
                                                    const platform::AccessibilityValue& value) const
 {
-    return message(*this, QStringLiteral("AXUIElementSetAttributeValue"), attribute,
+    return messageApplication(*this, QStringLiteral("AXUIElementSetAttributeValue"), attribute,
                    [&](SimAccessibilityModel& model) { return model.write(attribute, value); });
 }
 
 AXError SimAccessibilityElement::copyActionNames(std::vector<QString>& names) const
 {
     std::vector<QString> answer;
-    const AXError result = message(*this, QStringLiteral("AXUIElementCopyActionNames"), QString(),
+    const AXError result = messageApplication(*this, QStringLiteral("AXUIElementCopyActionNames"), QString(),
                                    [&](SimAccessibilityModel& model) { return model.actionNames(answer); });
     if (result == AXErrorCode::success) {
         names = std::move(answer);
@@ -133,7 +94,7 @@ AXError SimAccessibilityElement::copyActionNames(std::vector<QString>& names) co
 
 AXError SimAccessibilityElement::performAction(const QString& action) const
 {
-    return message(*this, QStringLiteral("AXUIElementPerformAction"), action,
+    return messageApplication(*this, QStringLiteral("AXUIElementPerformAction"), action,
                    [&](SimAccessibilityModel& model) { return model.perform(action); });
 }
 
@@ -160,7 +121,7 @@ AXError SimAccessibilityElement::copyElementAtPosition(float x, float y, platfor
 {
     platform::AccessibilityElement answer;
     const AXError result =
-        message(*this, QStringLiteral("AXUIElementCopyElementAtPosition"), QString(),
+        messageApplication(*this, QStringLiteral("AXUIElementCopyElementAtPosition"), QString(),
                 [&](SimAccessibilityModel& model) { return model.elementAt(WorkspacePoint{x, y}, answer); });
     if (result == AXErrorCode::success) {
         element = std::move(answer);

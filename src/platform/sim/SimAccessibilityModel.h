@@ -24,6 +24,8 @@ class SimAccessibilityModel {
 public:
     SimAccessibilityModel(SimDesktopState& state, const SimAccessibilityElement& element);
 
+    SimDesktopState& state() const { return state_; }
+
     // How long a call waits before it fails with cannotComplete: the element's time-out, or
     // the default. Nothing when the application answers.
     std::optional<std::chrono::nanoseconds> hang() const;

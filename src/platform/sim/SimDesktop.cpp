@@ -52,7 +52,7 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 }
 
 SimDesktop::SimDesktop(SimDesktopSetup setup)
-    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}, {}}
+    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}, {}, {}}
 {
     installBehaviours(state_);
 }

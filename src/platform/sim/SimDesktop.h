@@ -9,9 +9,11 @@
 #include "platform/sim/SimFileManagerState.h"
 #include "platform/sim/SimLaggingFrame.h"
 #include "platform/sim/SimLaunchState.h"
+#include "platform/sim/SimObserverState.h"
 #include "platform/sim/SimPendingSpaceMove.h"
 #include "platform/sim/SimPresentationScript.h"
 #include "platform/sim/SimScript.h"
+#include "platform/sim/SimWindowNotifications.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,6 +41,7 @@ struct SimDesktopState {
     std::map<std::uint32_t, SimLaggingFrame> laggingFrames;  // by window
     SimLaunchState launches;
     SimFileManagerState fileManager;
+    SimObserverState observers;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -104,6 +107,10 @@ public:
     void setApplicationHidden(std::int32_t pid, bool hidden);
     void setFrontmostApplication(std::int32_t pid);  // 0: none
     void setAccessibilityTrusted(bool trusted);
+    // Creating an observer for the process fails with the error (success: no longer fails).
+    void failObserverCreation(std::int32_t pid, platform::AXError error);
+    // Every subscription to the notification fails with the error (success: no longer fails).
+    void failNotificationSubscription(const QString& notification, platform::AXError error);
     // The user's choice of appearance and accessibility display options.
     void setDisplayPreferences(platform::DisplayPreferences preferences);
     void scriptApplicationElement(std::int32_t pid, SimElementScript script);
@@ -169,6 +176,7 @@ public:
         AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
         ++calls_[function];
+        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
         announce.due = settleDueChanges(state_);
         return std::forward<Read>(read)(std::as_const(state_));
     }
@@ -181,6 +189,7 @@ public:
         AnnounceChange announce{*this, true};
         std::lock_guard lock(mutex_);
         ++calls_[function];
+        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
         settleDueChanges(state_);
         const NoteFrameChanges note{state_};
         return std::forward<Change>(change)(state_);
@@ -198,6 +207,16 @@ private:
         ~NoteFrameChanges() { noteFrameChanges(state, simNow(state)); }
     };
 
+    // After a change, under the lock: the observers hear what it did to the windows.
+    struct NoteNotifications {
+        SimDesktopState& state;
+        SimWindowNotifications before;
+        ~NoteNotifications() { before.post(state); }
+    };
+
+    // Reads are const, yet the elements that notifications carry name the desktop.
+    std::weak_ptr<SimDesktop> self() const { return const_cast<SimDesktop*>(this)->weak_from_this(); }
+
     // Declared before the lock, so that it announces after the lock is released.
     struct AnnounceChange {
         const SimDesktop& desktop;
@@ -214,6 +233,7 @@ private:
     {
         AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
+        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
         announce.due = settleDueChanges(state_);
         const NoteFrameChanges note{state_};
         std::forward<Change>(apply)(state_);

@@ -78,6 +78,28 @@ void SimDesktop::setAccessibilityTrusted(bool trusted)
     change([&](SimDesktopState& state) { state.desktop.accessibilityTrusted = trusted; });
 }
 
+void SimDesktop::failObserverCreation(std::int32_t pid, platform::AXError error)
+{
+    change([&](SimDesktopState& state) {
+        if (error == platform::AXErrorCode::success) {
+            state.observers.creationErrors.erase(pid);
+        } else {
+            state.observers.creationErrors[pid] = error;
+        }
+    });
+}
+
+void SimDesktop::failNotificationSubscription(const QString& notification, platform::AXError error)
+{
+    change([&](SimDesktopState& state) {
+        if (error == platform::AXErrorCode::success) {
+            state.observers.subscriptionErrors.erase(notification);
+        } else {
+            state.observers.subscriptionErrors[notification] = error;
+        }
+    });
+}
+
 void SimDesktop::setDisplayPreferences(platform::DisplayPreferences preferences)
 {
     change([&](SimDesktopState& state) { state.desktop.displayPreferences = preferences; });

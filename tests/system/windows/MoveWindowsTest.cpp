@@ -21,6 +21,11 @@ public:
         return inner_->createApplication(pid);
     }
     platform::AccessibilityElement createSystemWide() const override { return inner_->createSystemWide(); }
+    platform::AXError createObserver(std::int32_t pid, platform::AccessibilityObserverCallback callback,
+                                     platform::AccessibilityObserver& observer) override
+    {
+        return inner_->createObserver(pid, std::move(callback), observer);
+    }
     std::optional<platform::AccessibilityValue> createPointValue(WorkspacePoint point) const override
     {
         return std::isnan(point.x) ? std::nullopt : inner_->createPointValue(point);
