@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/records/OverviewCategory.h"
+#include "catalog/WindowCatalogDisplayEntry.h"
+#include "catalog/WindowCatalogTables.h"
 #include "foundation/Hash.h"
 #include "foundation/MainExecutor.h"
 #include "foundation/Message.h"
@@ -11,6 +13,7 @@
 #include "model/LiveWindowID.h"
 #include "model/WindowLayoutTarget.h"
 #include "overview/OverviewApplicationCard.h"
+#include "overview/OverviewCatalogSourceUpdate.h"
 #include "overview/OverviewSourceIssue.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
 #include "overview/OverviewWindowActionFailure.h"
@@ -201,6 +204,34 @@ public:
     bool isDrawerPresentationActive() const { return isDrawerPresentationActive_; }
     const std::optional<OverviewCategory>& selectedCategory() const { return selectedCategory_; }
     std::uint64_t workspaceSnapshotRefreshGeneration() const { return workspaceSnapshotRefreshGeneration_; }
+
+    // Catalog updates. The refresh calls these only while its generation is current and
+    // accessibility is granted; they never fail: doubtful reads become diagnostics and issues.
+
+    // Turns one catalog update into the state of its tab: locations of every catalogued
+    // window, the tab's cards, the pruned action failures, the tab's source issues, and an
+    // empty preview target list (forced when `visible`). A workspace update refreshes only
+    // locations and catalog issues: the Scene step owns the workspace issues.
+    void applyRefreshSnapshot(const OverviewCatalogSourceUpdate& update,
+                              const std::vector<WindowCatalogDisplayEntry>& entries,
+                              const WindowCatalogTables::SourceStateMap& sourceStates, bool visible);
+    // Re-reads the topology and every catalogued window's Spaces, in one read batch. Stale
+    // windows keep their last Spaces and cost no read.
+    void refreshWindowLocations(const std::vector<WindowCatalogDisplayEntry>& entries);
+    // Re-reads displays and Spaces into locationContext, falling back to the screens alone,
+    // unverified, when the topology cannot be read; forgets a drawer display that vanished.
+    void readDesktopTopology();
+
+    // The card of an application whose windows could not be read: only for a stale
+    // application source whose process has no window card (not in `excluding`).
+    static std::optional<OverviewUnavailableApplicationCard>
+    unavailableApplicationCard(const WindowCatalogSourceID& source, const WindowCatalogSourceState& state,
+                               const LiveProcessIdentitySet& excluding);
+    // The application's title carried by an enumeration failure; the fallback otherwise.
+    static QString applicationName(const LiveWindowSourceFailure& failure, const QString& fallback);
+    // Whether an action failure belongs to a window that still has a card.
+    static bool keepsActionFailure(const LiveWindowID& windowID,
+                                   const std::unordered_set<LiveWindowID, Hash>& windowIDs);
 
     // Told with true when a single-window layout starts, and after one ends with whether any
     // is still running; none at first.

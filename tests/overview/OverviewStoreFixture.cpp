@@ -64,11 +64,11 @@ public:
 
 } // namespace
 
-OverviewStoreFixture::OverviewStoreFixture()
+OverviewStoreServices idleStoreServices(VirtualLoop& loop, const MainExecutor& mainActor)
 {
     // The loop's clock, not owned.
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
-    store = OverviewStore::create(OverviewStoreServices{
+    return OverviewStoreServices{
         .mainActor = mainActor,
         .clock = clock,
         .spaceAccess = WorkspaceSpaceAccess(nullptr, platform::WindowSystem::withoutWindowServer()),
@@ -87,7 +87,12 @@ OverviewStoreFixture::OverviewStoreFixture()
         .screenCapturePermissionAuthorizer = std::make_shared<AllowingScreenCapture>(),
         .visibilityInventory = std::make_shared<EmptyInventory>(),
         .windowNotifications = nullptr,
-    });
+    };
+}
+
+OverviewStoreFixture::OverviewStoreFixture()
+{
+    store = OverviewStore::create(idleStoreServices(loop, mainActor));
 }
 
 } // namespace sorvan::test
