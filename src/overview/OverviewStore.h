@@ -222,6 +222,13 @@ public:
     // unverified, when the topology cannot be read; forgets a drawer display that vanished.
     void readDesktopTopology();
 
+    // The Scene step of a refresh: replaces the workspace issue, and on success the Scene
+    // cards (kept in their places); a failed read keeps the last cards and records the issue.
+    void applyWorkspaceDocumentResult(const OverviewWorkspaceDocumentLoadResult& result);
+    // One Scene's card, with its coordinator status and its last migration not completed.
+    OverviewWorkspaceCard makeWorkspaceCard(const WorkspaceDefinition& definition,
+                                            const WorkspaceCatalogDocument& document) const;
+
     // The card of an application whose windows could not be read: only for a stale
     // application source whose process has no window card (not in `excluding`).
     static std::optional<OverviewUnavailableApplicationCard>
