@@ -25,6 +25,7 @@
 #include "system/finder/FinderWindowSnapshot.h"
 #include "system/finder/WindowServerInventoryFailure.h"
 #include "system/spaces/WorkspaceLocationContext.h"
+#include "system/spaces/WorkspaceLocationPresentation.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 
 #include <QString>
@@ -228,6 +229,15 @@ public:
     // One Scene's card, with its coordinator status and its last migration not completed.
     OverviewWorkspaceCard makeWorkspaceCard(const WorkspaceDefinition& definition,
                                             const WorkspaceCatalogDocument& document) const;
+
+    // The location badges of a live window's card: empty without location data; a Space
+    // list that disagrees with the display the window is on is flagged as inconsistent.
+    WorkspaceLocationPresentation locationPresentation(const LiveWindowID& windowID) const;
+    // The badges of a file-manager window's card: those of its catalogued live window when
+    // its mapping names one, else an unverified presentation without display or Space.
+    WorkspaceLocationPresentation finderLocationPresentation(const FinderWindowSnapshot& window) const;
+    // Whether the window still has location data, so that its Space list is worth keeping.
+    bool hasLocationData(const LiveWindowID& windowID) const;
 
     // The card of an application whose windows could not be read: only for a stale
     // application source whose process has no window card (not in `excluding`).

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace sorvan {
 
 namespace {
@@ -112,6 +114,66 @@ void OverviewStore::refreshWindowLocations(const std::vector<WindowCatalogDispla
     locationWindows.set(std::move(windows));
     windowSpaceIDs.set(std::move(spaces));
     windowLocationDiagnostics.set(std::move(diagnostics));
+}
+
+bool OverviewStore::hasLocationData(const LiveWindowID& windowID) const
+{
+    requireMainActor("OverviewStore::hasLocationData");
+    return locationWindows.value().contains(windowID);
+}
+
+WorkspaceLocationPresentation OverviewStore::locationPresentation(const LiveWindowID& windowID) const
+{
+    requireMainActor("OverviewStore::locationPresentation");
+    const auto window = locationWindows.value().find(windowID);
+    if (window == locationWindows.value().end())
+        return WorkspaceLocationPresentation::empty();
+    const WorkspaceLocationContext& context = locationContext.value();
+    WorkspaceLocationPresentation::LiveWindow reading;
+    reading.displayID = context.displayForFrame(window->second.bounds);
+    if (const auto spaces = windowSpaceIDs.value().find(windowID); spaces != windowSpaceIDs.value().end())
+        reading.spaceIDs = spaces->second;
+    if (const auto diagnostic = windowLocationDiagnostics.value().find(windowID);
+        diagnostic != windowLocationDiagnostics.value().end())
+        reading.diagnostic = diagnostic->second;
+
+    // A Space the window's display does not hold means one of the two readings is outdated.
+    bool mismatch = false;
+    if (reading.displayID && reading.spaceIDs && !reading.spaceIDs->empty()) {
+        const auto display = std::find_if(context.displays.begin(), context.displays.end(),
+                                          [&](const WorkspaceLocationDisplay& d) { return d.id == *reading.displayID; });
+        if (display != context.displays.end() && !display->spaceIDs.empty()) {
+            mismatch = std::any_of(reading.spaceIDs->begin(), reading.spaceIDs->end(), [&](std::uint64_t space) {
+                return std::find(display->spaceIDs.begin(), display->spaceIDs.end(), space) == display->spaceIDs.end();
+            });
+        }
+    }
+    if (mismatch)
+        reading.diagnostic = lookedUp("窗口几何与桌面拓扑不一致，需要重新读取位置");
+    reading.needsVerification =
+        mismatch || std::holds_alternative<LiveWindowReadState::Stale>(window->second.readState.cases());
+    reading.compact = true;
+    WorkspaceLocationPresentation presentation = WorkspaceLocationPresentation::forWindow(reading, context);
+    if (mismatch)
+        presentation.status = lookedUp("位置读数不一致");
+    return presentation;
+}
+
+WorkspaceLocationPresentation OverviewStore::finderLocationPresentation(const FinderWindowSnapshot& window) const
+{
+    requireMainActor("OverviewStore::finderLocationPresentation");
+    if (const WindowServerWindow* mapped = window.cgWindowMapping.mappedWindow()) {
+        for (const auto& [id, live] : locationWindows.value()) {
+            if (live.kind == LiveWindowKind::finder && live.windowServerIdentity
+                && live.windowServerIdentity->cgWindowID == mapped->cgWindowID
+                && live.process.processIdentifier == mapped->ownerPID)
+                return locationPresentation(id);
+        }
+    }
+    WorkspaceLocationPresentation::LiveWindow reading;
+    reading.diagnostic = lookedUp("尚未核对 Finder 的精确窗口身份");
+    reading.compact = true;
+    return WorkspaceLocationPresentation::forWindow(reading, locationContext.value());
 }
 
 } // namespace sorvan
