@@ -7,6 +7,7 @@
 #include "foundation/MainExecutor.h"
 #include "foundation/Message.h"
 #include "foundation/Observable.h"
+#include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutFailure.h"
 #include "model/LiveWindow.h"
@@ -238,6 +239,14 @@ public:
     WorkspaceLocationPresentation finderLocationPresentation(const FinderWindowSnapshot& window) const;
     // Whether the window still has location data, so that its Space list is worth keeping.
     bool hasLocationData(const LiveWindowID& windowID) const;
+
+    // Re-reads the accessibility trust into isAccessibilityAuthorized and returns it.
+    bool updateAccessibilityAuthorization();
+    // Reads which windows are on screen now into onScreenIdentities. A later read overtakes
+    // an earlier one, whose result is then dropped; a failed read empties the set and is
+    // kept in visibilityFailure. Under scope current a changed set drops the preview
+    // targets, forced when `showsProgress`. Does nothing without accessibility.
+    Task<void> refreshWindowVisibility(bool showsProgress);
 
     // The card of an application whose windows could not be read: only for a stale
     // application source whose process has no window card (not in `excluding`).
