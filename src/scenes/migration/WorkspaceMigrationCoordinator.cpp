@@ -11,22 +11,26 @@ namespace sorvan {
 
 std::shared_ptr<WorkspaceMigrationCoordinator>
 WorkspaceMigrationCoordinator::create(std::shared_ptr<WorkspaceRepository> repository, WorkspaceMigrationDriver driver,
-                                      DidCommit didCommit, MainExecutor mainActor, std::shared_ptr<Clock> clock)
+                                      DidCommit didCommit, MainExecutor mainActor, std::shared_ptr<Clock> clock,
+                                      QString systemVersion)
 {
     if (!repository || !clock)
         throw std::invalid_argument("WorkspaceMigrationCoordinator needs a repository and a clock");
     return std::shared_ptr<WorkspaceMigrationCoordinator>(new WorkspaceMigrationCoordinator(
-        std::move(repository), std::move(driver), std::move(didCommit), std::move(mainActor), std::move(clock)));
+        std::move(repository), std::move(driver), std::move(didCommit), std::move(mainActor), std::move(clock),
+        std::move(systemVersion)));
 }
 
 WorkspaceMigrationCoordinator::WorkspaceMigrationCoordinator(std::shared_ptr<WorkspaceRepository> repository,
                                                              WorkspaceMigrationDriver driver, DidCommit didCommit,
-                                                             MainExecutor mainActor, std::shared_ptr<Clock> clock)
+                                                             MainExecutor mainActor, std::shared_ptr<Clock> clock,
+                                                             QString systemVersion)
     : repository_(std::move(repository)),
       driver_(std::move(driver)),
       didCommit_(std::move(didCommit)),
       mainActor_(std::move(mainActor)),
-      clock_(std::move(clock))
+      clock_(std::move(clock)),
+      systemVersion_(std::move(systemVersion))
 {
 }
 
@@ -128,6 +132,7 @@ void WorkspaceMigrationCoordinator::beginRun(QUuid workspaceID, WorkspaceLocatio
     phase_.set(WorkspaceMigrationPhase::preparing);
     messageContent_.set(std::nullopt);
     cancellationRequested_ = false;
+    ownOperationID_.reset();
     viewpointFailure_ = nullptr;
     viewpointBaseline_.reset();
     lastViewpoint_.reset();

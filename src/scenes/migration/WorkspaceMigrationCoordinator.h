@@ -8,13 +8,16 @@
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
 #include "model/WorkspaceDefinition.h"
+#include "model/WorkspaceCatalogDocument.h"
 #include "model/WorkspaceLayoutDefinition.h"
 #include "model/WorkspaceLocationEvidence.h"
 #include "model/WorkspaceMemberDefinition.h"
 #include "model/WorkspaceMigrationDiagnostic.h"
 #include "model/WorkspaceMigrationIntent.h"
 #include "model/WorkspaceMigrationMemberPhase.h"
+#include "model/WorkspaceMigrationDraft.h"
 #include "model/WorkspaceMigrationOperation.h"
+#include "model/WorkspaceOperationReceipt.h"
 #include "model/WorkspaceMigrationViewpoint.h"
 #include "model/WorkspaceSceneTarget.h"
 #include "model/WorkspaceSizeTable.h"
@@ -51,9 +54,11 @@ public:
     using Observations = std::map<QUuid, WorkspaceMigrationWindowObservation>;
 
     // Throws std::invalid_argument when the repository or the clock is missing.
+    // `systemVersion` is the system's version text, written into failure diagnostics.
     static std::shared_ptr<WorkspaceMigrationCoordinator> create(std::shared_ptr<WorkspaceRepository> repository,
                                                                  WorkspaceMigrationDriver driver, DidCommit didCommit,
-                                                                 MainExecutor mainActor, std::shared_ptr<Clock> clock);
+                                                                 MainExecutor mainActor, std::shared_ptr<Clock> clock,
+                                                                 QString systemVersion = {});
 
     // Observed state. Writing through set() tells the observers only when the value changes.
 
@@ -99,6 +104,39 @@ public:
     // Shows the Scene's newest journalled migration that is not completed (paused when
     // active, cancelled when cancelled), or idle without one. Does nothing while a run goes.
     Task<void> loadPendingOperation(QUuid workspaceID);
+
+    // The panel's operations. None throws: the outcome is the coordinator's state and message.
+
+    // Moves the Scene's member windows to `target` as a new journalled operation; returns when
+    // the run has ended. Does nothing while a run goes.
+    Task<void> start(QUuid workspaceID, WorkspaceLocationEvidence target);
+    // Continues a journalled operation, checking everything again; a completed operation whose
+    // receipt is stored is only verified. Does nothing while a run goes.
+    Task<void> resume(QUuid operationID);
+    // Stops the run at its next check, or, without a run, marks the stored operation cancelled.
+    Task<void> cancel(QUuid operationID);
+    // Gives the operation a new layout draft under a new version; refused while a run goes.
+    Task<void> saveLayoutDraft(QUuid operationID, WorkspaceMigrationDraft draft);
+
+    // Turns the error that ended a run into the phase, the message, log lines and journal
+    // records; never throws. finishRun() follows it.
+    Task<void> recordFailure(std::exception_ptr error);
+
+    // Binds every member to its window and checks that each may be moved and take its tile;
+    // journals nothing. Returns the selections; the observations are latestObservations().
+    Task<std::map<QUuid, WorkspaceWindowID>> preflightAllMembers(WorkspaceDefinition definition,
+                                                                 WorkspaceSceneTarget target,
+                                                                 WorkspaceMigrationDraft draft);
+    // Moves, lays out and refits every member, then verifies and commits.
+    Task<void> runMembers(WorkspaceDefinition definition, WorkspaceSceneTarget target,
+                          std::map<QUuid, WorkspaceWindowID> selections);
+    // Every member at the target place and inside its tile, the windows clear of one another,
+    // the viewpoint unchanged; with `recordProgress` each member and the result are journalled.
+    Task<void> verifyFinalLayout(WorkspaceDefinition definition, WorkspaceSceneTarget target,
+                                 std::map<QUuid, WorkspaceWindowID> selections, std::map<QUuid, WorkspaceRect> frames,
+                                 bool recordProgress);
+    // The verified operation committed as the Scene's new location.
+    Task<void> commitVerifiedRun(WorkspaceDefinition definition, WorkspaceSceneTarget target);
 
     // A run's start: a new run ID, the Scene and target, running and preparing, and every
     // piece of the previous run's state cleared.
@@ -157,7 +195,20 @@ public:
 
 private:
     WorkspaceMigrationCoordinator(std::shared_ptr<WorkspaceRepository> repository, WorkspaceMigrationDriver driver,
-                                  DidCommit didCommit, MainExecutor mainActor, std::shared_ptr<Clock> clock);
+                                  DidCommit didCommit, MainExecutor mainActor, std::shared_ptr<Clock> clock,
+                                  QString systemVersion);
+
+    Task<void> startRun(QUuid workspaceID);
+    Task<void> resumeRun(QUuid operationID);
+    Task<void> resumeFromReceipt(WorkspaceMigrationOperation operation, WorkspaceCatalogDocument document,
+                                 WorkspaceOperationReceipt receipt);
+    // The journal writes after a failure; each failed write lengthens `text`.
+    Task<void> recordFailureInJournal(std::exception_ptr error, bool cancelled, WorkspaceMigrationPhase failurePhase,
+                                      QString& text);
+    std::vector<WorkspaceMigrationDiagnostic> failureDiagnostics(const std::exception_ptr& error,
+                                                                 WorkspaceMigrationPhase failurePhase,
+                                                                 const QString& text) const;
+    void logFailure(const std::exception_ptr& error, const QString& text) const;
 
     void requireMainActor(const char* operation) const;
     // The watch task's body: every 0.1 s, while run `runID` goes on, a viewpoint check; the
@@ -179,11 +230,15 @@ private:
     DidCommit didCommit_;
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;
+    QString systemVersion_;
 
     QUuid runID_ = QUuid::createUuid();
     std::optional<QUuid> acquiredWorkspaceID_;
     std::map<QUuid, WorkspaceWindowID> runSelections_;
     bool cancellationRequested_ = false;
+    // The journalled operation this run began or resumed: a failure may cancel only that one,
+    // never another operation of the Scene that the run merely found.
+    std::optional<QUuid> ownOperationID_;
     std::exception_ptr viewpointFailure_;
     std::optional<WorkspaceMigrationViewpoint> lastViewpoint_;
     std::optional<WorkspaceMigrationViewpoint> viewpointBaseline_;

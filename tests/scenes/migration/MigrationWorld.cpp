@@ -55,6 +55,8 @@ WorkspaceMigrationDriver MigrationWorld::driver()
         self->calls.append(QStringLiteral("acquire"));
         if (self->acquireError)
             std::rethrow_exception(self->acquireError);
+        if (self->acquireHook)
+            self->acquireHook();
     };
     driver.release = [self](const QUuid&) { self->calls.append(QStringLiteral("release")); };
     driver.observeViewpoint = [self](std::function<void(const WorkspaceMigrationViewpointResult&)> callback) {
@@ -74,7 +76,9 @@ WorkspaceMigrationDriver MigrationWorld::driver()
     };
     driver.inspect = [self](WorkspaceWindowID id) { return inspect(self, std::move(id)); };
     driver.preflight = [](WorkspaceMigrationWindowObservation, WorkspaceSceneTarget) { return nothing(); };
-    driver.move = [](WorkspaceMigrationWindowObservation, WorkspaceSceneTarget) { return nothing(); };
+    driver.move = [self](WorkspaceMigrationWindowObservation observation, WorkspaceSceneTarget) {
+        return move(self, std::move(observation));
+    };
     driver.setFrame = [self](WorkspaceWindowID id, WorkspaceRect frame, WorkspaceCheckpoint checkpoint) {
         return setFrame(self, std::move(id), frame, std::move(checkpoint));
     };
@@ -125,9 +129,27 @@ Task<WorkspaceRect> MigrationWorld::setFrame(std::shared_ptr<MigrationWorld> sel
     if (self->duringSetFrame)
         self->duringSetFrame();
     co_await checkpoint();
+    self->requestedFrames.push_back(frame);
     Window& window = self->windows_.at(id.windowID);
+    const auto minimum = self->minimumSizes.find(id.windowID);
+    if (minimum != self->minimumSizes.end()) {
+        frame.size.width = std::max(frame.size.width, minimum->second.width);
+        frame.size.height = std::max(frame.size.height, minimum->second.height);
+    }
     window.window.bounds = frame;
     co_return frame;
+}
+
+Task<void> MigrationWorld::move(std::shared_ptr<MigrationWorld> self, WorkspaceMigrationWindowObservation observation)
+{
+    self->calls.append(QStringLiteral("move %1").arg(observation.window.id.windowID));
+    if (self->duringMove)
+        self->duringMove();
+    if (self->moveError)
+        std::rethrow_exception(self->moveError);
+    self->windows_.at(observation.window.id.windowID).position =
+        self->moveLandsAt ? *self->moveLandsAt : self->resolvedTarget.position;
+    co_return;
 }
 
 Task<void> MigrationWorld::nothing()

@@ -48,12 +48,24 @@ public:
     WorkspaceSceneTarget resolvedTarget;
     std::exception_ptr resolveError;
     std::exception_ptr acquireError;
+    // Runs inside acquire, after the Scene is marked busy.
+    std::function<void()> acquireHook;
     std::map<QUuid, WorkspaceWindowID> selections;
+    // Where a move puts the window: the resolved target's place unless set.
+    std::optional<WorkspaceLocationEvidence> moveLandsAt;
+    // What move throws instead of moving.
+    std::exception_ptr moveError;
+    // Runs inside move, before the window lands.
+    std::function<void()> duringMove;
+    // The smallest size each window (by token) takes; setFrame gives it at least that.
+    std::map<std::int32_t, WorkspaceSize> minimumSizes;
+    // Every frame asked of setFrame, in order.
+    std::vector<WorkspaceRect> requestedFrames;
     // Runs inside setFrame between its checkpoint before the position and the one before the size.
     std::function<void()> duringSetFrame;
 
     // What the driver was asked, in order: "acquire", "release", "observe", "stop", "capture",
-    // "resolve", "prepare", "inspect <token>", "setFrame <token>".
+    // "resolve", "prepare", "inspect <token>", "move <token>", "setFrame <token>".
     QStringList calls;
     int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
 
@@ -67,6 +79,7 @@ private:
     static Task<WorkspaceMigrationWindowObservation> inspect(std::shared_ptr<MigrationWorld> self, WorkspaceWindowID id);
     static Task<WorkspaceRect> setFrame(std::shared_ptr<MigrationWorld> self, WorkspaceWindowID id,
                                         WorkspaceRect frame, WorkspaceCheckpoint checkpoint);
+    static Task<void> move(std::shared_ptr<MigrationWorld> self, WorkspaceMigrationWindowObservation observation);
     static Task<void> nothing();
 
     std::map<std::int32_t, Window> windows_;
