@@ -4,7 +4,8 @@
 // already shows (the common case), its CPU time is reported as a ratio to building the fresh
 // cards alone, which no apply can avoid: the ratio should stay small (at most 3 at 500
 // windows), and the apply must grow about linearly (5,000 windows at most 12 times 500).
-// The Space reads go to the simulated desktop, which answers at once.
+// The Space reads go to a window system without a window server, which answers each read at
+// once (with its diagnostic): the simulated desktop would copy its whole window list per read.
 //   BM_ApplyUnchangedApplicationUpdate: one application update over an unchanged state.
 #include "catalog/WindowCatalog.h"
 #include "catalog/sources/OverviewCatalogRefreshing.h"
@@ -12,7 +13,7 @@
 #include "overview/OverviewApplicationActivating.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewStore.h"
-#include "platform/sim/testing/SimDesktopHarness.h"
+#include "platform/WindowSystem.h"
 #include "system/finder/ScreenCapturePermissionAuthorizing.h"
 #include "system/finder/WindowConsoleStore.h"
 #include "system/finder/WindowServerInventoryProviding.h"
@@ -95,15 +96,14 @@ OverviewApplicationCard cardOf(const LiveWindow& window)
 void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
 {
     const int windows = int(state.range(0));
-    sim::SimDesktopHarness sim(sim::SimDesktopHarness::twoDisplaysWithMenuBar());
+    const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;
-    sim.passBlockedTimeOn(loop.clock());
     const MainExecutor mainActor(loop.executor());
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
     const auto store = OverviewStore::create(OverviewStoreServices{
         .mainActor = mainActor,
         .clock = clock,
-        .spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim.loader()), sim.system()),
+        .spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(*system.loader), system),
         .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
         .previewScheduler = std::make_shared<NoPreviews>(),
         .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
@@ -122,15 +122,13 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
     });
 
     std::vector<WindowCatalogDisplayEntry> entries;
-    const sim::SimProcess app = sim.launchApp(QStringLiteral("com.example.editor"));
-    const LiveProcessIdentity process{app.bundleIdentifier, app.pid, app.launchDate};
+    const LiveProcessIdentity process{QStringLiteral("com.example.editor"), 700, QDateTime::fromSecsSinceEpoch(0)};
     for (int w = 0; w < windows; ++w) {
-        const sim::SimWindow window = sim.openWindow(app, {double(w % 500), 40, 600, 400});
         entries.push_back({LiveWindow({QUuid::createUuid()}, LiveWindowKind::application, process,
                                       QStringLiteral("Editor"), QStringLiteral("Document %1").arg(w),
                                       {double(w % 500), 40, 600, 400}, LiveWindowDesktopMembership::verifiedCurrent(),
                                       {LiveWindowCapabilities::raise}, LiveWindowReadState::current(), std::nullopt,
-                                      WindowServerWindowIdentity{app.pid, window.number, app.launchDate},
+                                      WindowServerWindowIdentity{700, std::uint32_t(w + 1), process.launchDate},
                                       WindowListingEligibility::eligible(), loop.clock()),
                            std::nullopt});
     }
