@@ -78,11 +78,13 @@ public:
     QString title() const;
     QString detail() const;
 
+    // An application's windows could not be read because the accessibility permission is
+    // missing: the banner then offers the way to the settings.
+    bool isMissingAccessibilityPermission() const;
+
     friend bool operator==(const OverviewSourceIssue&, const OverviewSourceIssue&) = default;
 
 private:
-    // An application's windows could not be read because the accessibility permission is missing.
-    bool isMissingAccessibilityPermission() const;
 
     Case case_;
 };

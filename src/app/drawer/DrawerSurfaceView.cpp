@@ -1,0 +1,113 @@
+#include "app/drawer/DrawerSurfaceView.h"
+
+#include "app/drawer/DrawerBacking.h"
+#include "app/drawer/DrawerGlassView.h"
+#include "app/drawer/DrawerHostingContainer.h"
+#include "platform/UserDefaults.h"
+#include "views/Appearance.h"
+
+#include <QEvent>
+
+namespace sorvan {
+
+namespace {
+
+constexpr QSizeF previewContentSize{344, 300};
+
+// A rectangle of the surface's bottom-left-origin coordinates as a widget geometry.
+QRect widgetRect(const WorkspaceRect& rect, double surfaceHeight)
+{
+    return widgetGeometry(QRectF(rect.minX(), surfaceHeight - rect.maxY(), rect.width(), rect.height()))
+        .value_or(QRect());
+}
+
+} // namespace
+
+DrawerSurfaceView::DrawerSurfaceView(bool usesGlass, std::shared_ptr<platform::UserDefaults> defaults, QWidget* parent)
+    : QWidget(parent)
+    , defaults_(std::move(defaults))
+    , usesGlass_(usesGlass)
+    , listBacking_(new DrawerBacking(this))
+    , previewBacking_(new DrawerBacking(this))
+    , listContent_(new DrawerHostingContainer(std::nullopt))
+    , previewContent_(new DrawerHostingContainer(previewContentSize))
+{
+    materialContent_ = new QWidget;
+    if (usesGlass_) {
+        materialContainer_ = new QWidget(this);
+        materialContent_->setParent(materialContainer_);
+        previewGlass_ = new DrawerGlassView(previewContent_, materialContent_);
+        listGlass_ = new DrawerGlassView(listContent_, materialContent_);
+        previewMaterial_ = previewGlass_;
+        listMaterial_ = listGlass_;
+    } else {
+        materialContainer_ = materialContent_;
+        materialContainer_->setParent(this);
+        previewContent_->setParent(materialContent_);
+        listContent_->setParent(materialContent_);
+        previewMaterial_ = previewContent_;
+        listMaterial_ = listContent_;
+    }
+    previewMaterial_->hide();
+    applyAppearance();
+}
+
+DrawerSurfaceView::~DrawerSurfaceView() = default;
+
+void DrawerSurfaceView::applyAppearance()
+{
+    if (!usesGlass_)
+        return;
+    const std::optional<QString> stored = defaults_ ? defaults_->string(glassAppearanceKey) : std::nullopt;
+    const bool regular = stored.value_or(QString()) == QStringLiteral("regular");
+    usesBacking_ = !regular;
+    listBacking_->setVisible(!regular);
+    previewBacking_->setVisible(usesBacking_ && previewIsVisible_);
+
+    const bool dark = views::appearanceOf(palette()) == views::Appearance::dark;
+    const QColor tint = dark ? QColor::fromRgbF(0, 0, 0, 0.66f) : QColor::fromRgbF(1, 1, 1, 0.62f);
+    listBacking_->setTint(tint);
+    previewBacking_->setTint(tint);
+
+    const auto style = regular ? DrawerGlassView::Style::regular : DrawerGlassView::Style::clear;
+    listGlass_->setStyle(style);
+    previewGlass_->setStyle(style);
+
+    QColor border = views::primaryColor(dark ? views::Appearance::dark : views::Appearance::light);
+    border.setAlphaF(0.12f);
+    listContent_->setBorderColor(border);
+    previewContent_->setBorderColor(border);
+}
+
+void DrawerSurfaceView::applyLayout(const DrawerTransitionLayout& layout)
+{
+    const double height = layout.panelFrame.height();
+    resize(widgetGeometry(QRectF(0, 0, layout.panelFrame.width(), height)).value_or(QRect()).size());
+    const QRect list = widgetRect(layout.listFrame, height);
+    const QRect preview = widgetRect(layout.previewFrame, height);
+
+    clipsToBounds_ = !layout.previewIncluded;
+    listBacking_->setGeometry(list);
+    previewBacking_->setGeometry(preview);
+    previewIsVisible_ = layout.previewShown;
+    previewBacking_->setVisible(usesBacking_ && layout.previewShown);
+    previewBacking_->setOpacity(layout.contentOpacity);
+    materialContainer_->setGeometry(rect());
+    materialContent_->setGeometry(materialContainer_->rect());
+    listMaterial_->setGeometry(list);
+    previewMaterial_->setGeometry(preview);
+    previewMaterial_->setVisible(layout.previewShown);
+    previewContent_->setContentOpacity(layout.contentOpacity);
+    listContent_->setBorderWidth(layout.borderWidth);
+    previewContent_->setBorderWidth(layout.borderWidth);
+}
+
+void DrawerSurfaceView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A change of the palette is a change of the effective appearance.
+    if (event->type() == QEvent::PaletteChange)
+        applyAppearance();
+}
+
+} // namespace sorvan

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace sorvan::platform {
+class ScreenMapping;
+}
+
+namespace sorvan {
+
+// The drawer's window: frameless, translucent, kept above other windows, shown without
+// activating the application. Its frame is kept in screen coordinates (bottom-left origin)
+// and placed among Qt's positions through the screen mapping, with its natural size. Escape
+// calls onCancelOperation and nothing else. Main actor only.
+class MenuBarDrawerPanel final : public QWidget {
+public:
+    explicit MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping, QWidget* parent = nullptr);
+
+    std::function<void()> onCancelOperation;
+    // Called when the panel stops being the active window.
+    std::function<void()> onResignKey;
+
+    const WorkspaceRect& frame() const { return frame_; }
+    void setFrame(const WorkspaceRect& frame);
+
+    // True: clicks go through the panel to what lies below.
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    void setIgnoresMouseEvents(bool ignores);
+
+    // Makes the content widget fill the panel.
+    void setContentView(QWidget* content);
+    QWidget* contentView() const { return content_; }
+
+    // A sheet shown on the panel: a visible window-modal child window.
+    bool hasAttachedSheet() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::shared_ptr<const platform::ScreenMapping> mapping_;
+    WorkspaceRect frame_;
+    bool ignoresMouseEvents_ = false;
+    QWidget* content_ = nullptr;
+};
+
+} // namespace sorvan

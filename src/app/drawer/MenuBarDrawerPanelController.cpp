@@ -1,0 +1,288 @@
+#include "app/drawer/MenuBarDrawerPanelController.h"
+
+#include "app/drawer/DrawerGeometry.h"
+#include "app/drawer/DrawerHostingContainer.h"
+#include "app/drawer/DrawerSurfaceView.h"
+#include "app/drawer/MenuBarDrawerPanel.h"
+#include "foundation/Log.h"
+#include "platform/GlobalMouseMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenMapping.h"
+#include "platform/UserDefaults.h"
+#include "platform/WorkspaceNotifications.h"
+
+#include <asio/post.hpp>
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace sorvan {
+
+namespace {
+
+std::optional<platform::MouseEventType> monitoredType(const QEvent& event)
+{
+    if (event.type() == QEvent::MouseMove)
+        return platform::MouseEventType::mouseMoved;
+    if (event.type() != QEvent::MouseButtonPress)
+        return std::nullopt;
+    switch (static_cast<const QMouseEvent&>(event).button()) {
+    case Qt::LeftButton: return platform::MouseEventType::leftMouseDown;
+    case Qt::RightButton: return platform::MouseEventType::rightMouseDown;
+    default: return platform::MouseEventType::otherMouseDown;
+    }
+}
+
+QString frameText(const WorkspaceRect& frame)
+{
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(frame.minX())
+        .arg(frame.minY())
+        .arg(frame.width())
+        .arg(frame.height());
+}
+
+} // namespace
+
+// The local monitor: the mouse-downs and moves of the program's own windows, seen once each
+// as they reach their window, and passed on unchanged.
+class MenuBarDrawerPanelController::LocalMouseMonitor final : public QObject {
+public:
+    LocalMouseMonitor(std::weak_ptr<MenuBarDrawerPanelController> controller, QPointer<QWidget> reportedGlobally)
+        : controller_(std::move(controller)), reportedGlobally_(std::move(reportedGlobally))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Each event also passes here on its way to every widget of its window: take it once.
+        if (!watched->isWindowType())
+            return false;
+        const auto type = monitoredType(*event);
+        if (!type)
+            return false;
+        const QWidget* window = windowWidget(static_cast<QWindow*>(watched));
+        if (reportedGlobally_ && window && window == reportedGlobally_->window())
+            return false;
+        if (const auto controller = controller_.lock()) {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            const WorkspacePoint location = controller->services_.screenMapping->fromQt(mouse.globalPosition());
+            controller->handleOutsideClick({*type, location}, window);
+        }
+        return false;
+    }
+
+private:
+    static const QWidget* windowWidget(const QWindow* window)
+    {
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window)
+                return widget;
+        }
+        return nullptr;
+    }
+
+    std::weak_ptr<MenuBarDrawerPanelController> controller_;
+    QPointer<QWidget> reportedGlobally_;
+};
+
+std::shared_ptr<MenuBarDrawerPanelController> MenuBarDrawerPanelController::create(DrawerPanelServices services)
+{
+    std::shared_ptr<MenuBarDrawerPanelController> controller(new MenuBarDrawerPanelController(std::move(services)));
+    controller->start();
+    return controller;
+}
+
+MenuBarDrawerPanelController::MenuBarDrawerPanelController(DrawerPanelServices services)
+    : services_(std::move(services))
+{
+    surface_ = new DrawerSurfaceView(services_.systemHasGlass, services_.userDefaults);
+    panel_ = std::make_unique<MenuBarDrawerPanel>(services_.screenMapping);
+}
+
+void MenuBarDrawerPanelController::start()
+{
+    const std::weak_ptr<MenuBarDrawerPanelController> weak = weak_from_this();
+    panel_->setContentView(surface_);
+    panel_->onCancelOperation = [weak] {
+        if (const auto self = weak.lock())
+            self->hide();
+    };
+    panel_->onResignKey = [weak] {
+        if (const auto self = weak.lock())
+            self->windowDidResignKey();
+    };
+
+    if (services_.globalMouseMonitor) {
+        globalMouseMonitor_ = services_.globalMouseMonitor->addMonitor([weak](const platform::MouseEvent& event) {
+            if (const auto self = weak.lock())
+                self->handleOutsideClick(event, nullptr);
+        });
+    }
+    if (QCoreApplication::instance()) {
+        localMouseMonitor_ = std::make_unique<LocalMouseMonitor>(weak, services_.reportedGlobally);
+        QCoreApplication::instance()->installEventFilter(localMouseMonitor_.get());
+    }
+    if (services_.workspaceNotifications) {
+        spaceObservation_ = services_.workspaceNotifications->addObserver(
+            platform::WorkspaceNotifications::activeSpaceDidChange, nullptr, [weak](const platform::Notification&) {
+                if (const auto self = weak.lock())
+                    self->activeSpaceDidChange();
+            });
+    }
+    if (services_.defaultNotifications) {
+        preferencesObservation_ = services_.defaultNotifications->addObserver(
+            platform::UserDefaults::didChangeNotification, nullptr,
+            [weak, executor = services_.mainExecutor](const platform::Notification&) {
+                asio::post(executor, [weak] {
+                    if (const auto self = weak.lock())
+                        self->surface_->applyAppearance();
+                });
+            });
+    }
+    logDebug(lcDrawerPanel(), "Shared glass drawer initialized windowNumber=%1",
+             static_cast<qint64>(panel_->winId()));
+}
+
+MenuBarDrawerPanelController::~MenuBarDrawerPanelController()
+{
+    drawerAnimation_.cancel();
+    previewAnimation_.cancel();
+    globalMouseMonitor_.reset();
+    localMouseMonitor_.reset();
+    spaceObservation_.reset();
+    preferencesObservation_.reset();
+}
+
+void MenuBarDrawerPanelController::show(int windowCount, const WorkspaceRect& anchorFrame,
+                                        const WorkspaceRect& visibleFrame)
+{
+    lastAnchorFrame_ = anchorFrame;
+    lastVisibleFrame_ = visibleFrame;
+    lastWindowCount_ = std::max(windowCount, 0);
+    if (drawerShouldBeVisible_) {
+        applyTransitionFrame();
+        return;
+    }
+    const std::uint64_t generation = ++transitionGeneration_;
+    drawerShouldBeVisible_ = true;
+    previewAnimation_.cancel();
+    previewProgress_ = 0;
+    previewShouldBeVisible_ = false;
+    const bool wasVisible = panel_->isVisible();
+    // A panel still closing reverses from where it is.
+    if (!wasVisible)
+        drawerProgress_ = 0;
+    applyTransitionFrame();
+    surface_->applyAppearance();
+    panel_->setWindowOpacity(1);
+    if (!wasVisible) {
+        panel_->show();
+        panel_->raise();
+        panel_->activateWindow();
+    }
+    if (onVisibilityChange)
+        onVisibilityChange(true);
+    animateDrawer(1, generation);
+    logDebug(lcDrawerPanel(), "Drawer shown windows=%1 frame=%2", lastWindowCount_, frameText(panel_->frame()));
+}
+
+void MenuBarDrawerPanelController::hide()
+{
+    if (!drawerShouldBeVisible_)
+        return;
+    drawerShouldBeVisible_ = false;
+    const std::uint64_t generation = ++transitionGeneration_;
+    previewAnimation_.cancel();
+    previewShouldBeVisible_ = false;
+    previewProgress_ = 0;
+    if (surface_->previewHost) {
+        surface_->previewContent()->removeHosted();
+        surface_->previewHost = nullptr;
+    }
+    if (onVisibilityChange)
+        onVisibilityChange(false);
+    animateDrawer(0, generation);
+}
+
+std::optional<WorkspaceRect> MenuBarDrawerPanelController::drawerFrame() const
+{
+    if (!lastAnchorFrame_ || !lastVisibleFrame_)
+        return std::nullopt;
+    return sorvan::drawerFrame(*lastVisibleFrame_, preferredHeight_, drawerProgress_);
+}
+
+QPointer<QWidget> MenuBarDrawerPanelController::installHostedView(std::unique_ptr<QWidget> content,
+                                                                  DrawerHostingContainer& container)
+{
+    return container.host(std::move(content));
+}
+
+void MenuBarDrawerPanelController::handleOutsideClick(const platform::MouseEvent& event, const QWidget* eventWindow)
+{
+    if (!drawerShouldBeVisible_)
+        return;
+    updateMouseTransparency();
+    if (event.type == platform::MouseEventType::mouseMoved)
+        return;
+    const WorkspacePoint pointer = pointerLocation();
+    if (panel_->frame().contains(pointer))
+        return;
+    // The status item's own action toggles the drawer.
+    if (lastAnchorFrame_ && lastAnchorFrame_->contains(pointer))
+        return;
+    if (hasAttachedSheetOrChild())
+        return;
+    if (eventWindow) {
+        const QWidget* parent = eventWindow->parentWidget();
+        if (eventWindow == panel_.get() || (parent && parent->window() == panel_.get()))
+            return;
+    }
+    logDebug(lcDrawerPanel(), "Drawer dismissed after outside click type=%1", static_cast<int>(event.type));
+    hide();
+}
+
+bool MenuBarDrawerPanelController::hasAttachedSheetOrChild() const
+{
+    if (panel_->hasAttachedSheet())
+        return true;
+    const QWidget* key = QApplication::activeWindow();
+    if (!key || key == panel_.get())
+        return false;
+    const QWidget* parent = key->parentWidget();
+    return parent && parent->window() == panel_.get();
+}
+
+void MenuBarDrawerPanelController::activeSpaceDidChange()
+{
+    if (!drawerShouldBeVisible_)
+        return;
+    logDebug(lcDrawerPanel(), "Drawer dismissed after active Space changed");
+    hide();
+}
+
+void MenuBarDrawerPanelController::windowDidResignKey()
+{
+    logDebug(lcDrawerPanel(), "Drawer remains visible after resigning key attachedSheet=%1",
+             panel_->hasAttachedSheet());
+}
+
+WorkspacePoint MenuBarDrawerPanelController::pointerLocation() const
+{
+    if (services_.pointerLocation)
+        return services_.pointerLocation();
+    return services_.screenMapping->fromQt(QCursor::pos());
+}
+
+void MenuBarDrawerPanelController::updateMouseTransparency()
+{
+    if (const auto drawer = drawerFrame())
+        panel_->setIgnoresMouseEvents(!drawer->contains(pointerLocation()));
+}
+
+} // namespace sorvan

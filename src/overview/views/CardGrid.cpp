@@ -1,0 +1,132 @@
+#include "overview/views/CardGrid.h"
+
+#include "foundation/CheckedConversion.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace sorvan {
+
+CardGrid::CardGrid(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CardGrid::setItems(std::vector<Item> items)
+{
+    std::unordered_map<QString, QWidget*> kept;
+    for (const auto& [key, widget] : cards_)
+        kept.emplace(key, widget);
+    std::vector<std::pair<QString, QWidget*>> next;
+    next.reserve(items.size());
+    for (Item& item : items) {
+        QWidget* widget = nullptr;
+        if (const auto found = kept.find(item.key); found != kept.end()) {
+            widget = found->second;
+            kept.erase(found);
+            if (item.update)
+                item.update(*widget);
+        } else {
+            // A repeated key in one list gets one card.
+            if (std::ranges::any_of(next, [&](const auto& entry) { return entry.first == item.key; }))
+                continue;
+            widget = item.make(this);
+            widget->setParent(this);
+            widget->show();
+        }
+        next.emplace_back(item.key, widget);
+    }
+    for (const auto& [key, widget] : kept)
+        delete widget;
+    cards_ = std::move(next);
+    relayout();
+}
+
+QWidget* CardGrid::card(const QString& key) const
+{
+    const auto found = std::ranges::find_if(cards_, [&](const auto& entry) { return entry.first == key; });
+    return found == cards_.end() ? nullptr : found->second;
+}
+
+QStringList CardGrid::keys() const
+{
+    QStringList keys;
+    for (const auto& entry : cards_)
+        keys << entry.first;
+    return keys;
+}
+
+int CardGrid::columnCount(qreal width)
+{
+    const qreal available = width - 2 * padding + spacing;
+    const double columns = std::floor(available / (minimumColumnWidth + spacing));
+    return std::max(1, checkedIntegral<int>(std::clamp(columns, 1.0, 64.0)).value_or(1));
+}
+
+std::vector<QRect> CardGrid::frames(int width, int* height) const
+{
+    std::vector<QRect> result;
+    const int columns = columnCount(width);
+    const qreal columnWidth =
+        std::max<qreal>(0, (width - 2 * padding - spacing * (columns - 1)) / columns);
+    qreal y = padding;
+    for (std::size_t start = 0; start < cards_.size(); start += static_cast<std::size_t>(columns)) {
+        int rowHeight = 0;
+        const std::size_t end = std::min(cards_.size(), start + static_cast<std::size_t>(columns));
+        for (std::size_t index = start; index < end; ++index) {
+            const QWidget* widget = cards_[index].second;
+            const int cardHeight = widget->hasHeightForWidth() ? widget->heightForWidth(qRound(columnWidth))
+                                                               : widget->sizeHint().height();
+            const qreal x = padding + (columnWidth + spacing) * static_cast<qreal>(index - start);
+            result.emplace_back(qRound(x), qRound(y), qRound(columnWidth), cardHeight);
+            rowHeight = std::max(rowHeight, cardHeight);
+        }
+        y += rowHeight + spacing;
+    }
+    const qreal total = cards_.empty() ? 2 * padding : y - spacing + padding;
+    if (height)
+        *height = qRound(total);
+    return result;
+}
+
+int CardGrid::heightForWidth(int width) const
+{
+    int height = 0;
+    frames(width, &height);
+    return height;
+}
+
+QSize CardGrid::sizeHint() const
+{
+    const int width = qRound(2 * padding + minimumColumnWidth);
+    return {width, heightForWidth(std::max(width, this->width()))};
+}
+
+QSize CardGrid::minimumSizeHint() const
+{
+    return {qRound(2 * padding + minimumColumnWidth), heightForWidth(width())};
+}
+
+void CardGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void CardGrid::relayout()
+{
+    int height = 0;
+    const std::vector<QRect> placed = frames(width(), &height);
+    for (std::size_t index = 0; index < placed.size(); ++index)
+        cards_[index].second->setGeometry(placed[index]);
+    if (minimumHeight() != height)
+        setMinimumHeight(height);
+    updateGeometry();
+}
+
+} // namespace sorvan

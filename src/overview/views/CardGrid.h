@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace sorvan {
+
+// The drawer's card grid: as many columns of at least 180 points as fit, 14 apart, rows 14
+// apart, padded 14, cards at the top of their rows. Cards are kept by identity: a new list
+// updates the cards whose key stays, makes the new ones, and drops the rest.
+class CardGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Item {
+        QString key;
+        std::function<QWidget*(QWidget* parent)> make;
+        std::function<void(QWidget& card)> update; // may be empty
+    };
+
+    static constexpr qreal minimumColumnWidth = 180;
+    static constexpr qreal spacing = 14;
+    static constexpr qreal padding = 14;
+
+    explicit CardGrid(QWidget* parent = nullptr);
+
+    void setItems(std::vector<Item> items);
+    QWidget* card(const QString& key) const;
+    QStringList keys() const;
+
+    // How many columns a grid of this width lays out; at least 1.
+    static int columnCount(qreal width);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+    // The cards' frames at this width, in list order, and the total height.
+    std::vector<QRect> frames(int width, int* height) const;
+
+    std::vector<std::pair<QString, QWidget*>> cards_;
+};
+
+} // namespace sorvan

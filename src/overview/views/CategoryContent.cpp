@@ -1,0 +1,321 @@
+#include "overview/views/CategoryContent.h"
+
+#include "foundation/IsoDate.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "overview/OverviewStore.h"
+#include "overview/views/CardGrid.h"
+#include "overview/views/OverviewCardFactory.h"
+#include "overview/views/PlaceholderCard.h"
+#include "overview/views/SourceIssueBanner.h"
+#include "overview/views/WindowConsoleRules.h"
+#include "overview/views/WindowEmptyState.h"
+#include "overview/views/WorkspaceEmptyState.h"
+#include "system/finder/WindowConsoleStore.h"
+#include "views/Appearance.h"
+#include "views/SymbolImage.h"
+#include "views/SystemFont.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QAbstractButton>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace sorvan {
+
+namespace {
+
+constexpr qreal chipSymbolSide = 12;
+
+// The orange line that opens the screen-recording prompt: a warning symbol and a text,
+// padded 14 by 7, the full width of the column.
+class WarningChip final : public QAbstractButton {
+public:
+    explicit WarningChip(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFont(views::systemFont(11.5));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return {qRound(28 + chipSymbolSide + 4 + metrics.horizontalAdvance(text())), qRound(metrics.height() + 14)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QColor orange = views::systemColor(views::SystemColor::orange, views::appearanceOf(palette()));
+        QPainter painter(this);
+        painter.setOpacity(isDown() ? 0.65 : 1);
+        painter.drawPixmap(QPointF(14, (height() - chipSymbolSide) / 2),
+                           views::SymbolImage::pixmap(QStringLiteral("exclamationmark.triangle.fill"), chipSymbolSide,
+                                                      orange, devicePixelRatioF()));
+        painter.setPen(orange);
+        painter.setFont(font());
+        painter.drawText(QRectF(14 + chipSymbolSide + 4, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
+    }
+};
+
+void run(const std::function<void()>& action)
+{
+    if (action)
+        action();
+}
+
+CardGrid::Item cardItem(const QString& key, std::shared_ptr<OverviewCardFactory> cards, OverviewCardContent content)
+{
+    auto shared = std::make_shared<const OverviewCardContent>(std::move(content));
+    return CardGrid::Item{
+        .key = key,
+        .make = [cards, shared](QWidget* parent) { return cards->makeCard(*shared, parent); },
+        .update = [cards, shared](QWidget& card) { cards->updateCard(card, *shared); },
+    };
+}
+
+void appendPlaceholders(std::vector<CardGrid::Item>& items, int count)
+{
+    for (int index = 0; index < count; ++index) {
+        items.push_back(CardGrid::Item{
+            .key = QStringLiteral("placeholder:%1").arg(index),
+            .make = [](QWidget* parent) { return new PlaceholderCard(parent); },
+            .update = [](QWidget& card) { static_cast<PlaceholderCard&>(card).retitle(); },
+        });
+    }
+}
+
+QString processKey(const LiveProcessIdentity& process)
+{
+    return QStringLiteral("unavailable:%1|%2|%3")
+        .arg(process.applicationBundleIdentifier)
+        .arg(process.processIdentifier)
+        .arg(process.launchDate ? QString::number(process.launchDate->toMSecsSinceEpoch()) : QString());
+}
+
+} // namespace
+
+CategoryContent::CategoryContent(std::shared_ptr<OverviewStore> store, std::shared_ptr<OverviewCardFactory> cards,
+                                 Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , store_(std::move(store))
+    , cards_(std::move(cards))
+    , actions_(std::move(actions))
+    , banner_(new SourceIssueBanner(actions_.openAccessibilitySettings, this))
+    , chip_(new WarningChip(this))
+    , note_(new QWidget(this))
+    , noteTitle_(new QLabel(note_))
+    , noteDetail_(new QLabel(note_))
+    , main_(new QStackedWidget(this))
+    , emptyState_(new WindowEmptyState(actions_.showAllWindows))
+    , finderGrid_(new CardGrid)
+    , applicationGrid_(new CardGrid)
+    , workspaceGrid_(new CardGrid)
+    , workspaceEmptyState_(new WorkspaceEmptyState(actions_.createWorkspace))
+    , finderList_(nullptr)
+    , applicationList_(nullptr)
+    , workspaceList_(nullptr)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(banner_);
+
+    connect(chip_, &QAbstractButton::clicked, this, [this] { run(actions_.toggleScreenCaptureWarning); });
+    column->addWidget(chip_);
+
+    auto* noteColumn = new QVBoxLayout(note_);
+    noteColumn->setContentsMargins(12, 12, 12, 12);
+    noteColumn->setSpacing(5);
+    noteTitle_->setFont(views::systemFont(11.5, QFont::DemiBold));
+    noteDetail_->setFont(views::systemFont(10));
+    noteDetail_->setWordWrap(true);
+    noteDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noteColumn->addWidget(noteTitle_);
+    noteColumn->addWidget(noteDetail_);
+    column->addWidget(note_);
+
+    finderList_ = makeList(finderGrid_);
+    applicationList_ = makeList(applicationGrid_);
+    auto* workspaceColumn = new QWidget;
+    auto* workspaceLayout = new QVBoxLayout(workspaceColumn);
+    workspaceLayout->setContentsMargins(0, 0, 0, 0);
+    workspaceLayout->setSpacing(0);
+    workspaceLayout->addWidget(workspaceEmptyState_);
+    workspaceLayout->addWidget(workspaceGrid_);
+    workspaceList_ = makeList(workspaceColumn);
+    main_->addWidget(emptyState_);
+    main_->addWidget(finderList_);
+    main_->addWidget(applicationList_);
+    main_->addWidget(workspaceList_);
+    column->addWidget(main_, 1);
+    recolour();
+}
+
+QScrollArea* CategoryContent::makeList(QWidget* content)
+{
+    auto* holder = content;
+    if (qobject_cast<CardGrid*>(content)) {
+        // The grid sits at the top; the rest of the list stays empty.
+        holder = new QWidget;
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        layout->addStretch(1);
+    } else {
+        static_cast<QVBoxLayout*>(content->layout())->addStretch(1);
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    holder->setAutoFillBackground(false);
+    scroll->setWidget(holder);
+    return scroll;
+}
+
+CardGrid* CategoryContent::grid(OverviewCategory category) const
+{
+    switch (category) {
+    case OverviewCategory::finder:
+        return finderGrid_;
+    case OverviewCategory::application:
+        return applicationGrid_;
+    case OverviewCategory::workspace:
+        return workspaceGrid_;
+    }
+    return nullptr;
+}
+
+QWidget* CategoryContent::mainPart() const
+{
+    return main_->currentWidget();
+}
+
+void CategoryContent::render(OverviewCategory category, bool showsScreenCaptureChip)
+{
+    const OverviewStore& store = *store_;
+    const AppLanguage language = Localization::shared().resolved();
+
+    const std::vector<OverviewSourceIssue> issues = consoleBannerIssues(store, category);
+    banner_->setVisible(!issues.empty());
+    if (!issues.empty())
+        banner_->setContent(sourceIssueBannerContent(issues));
+
+    chip_->setVisible(showsScreenCaptureChip);
+    chip_->setText(L10n::localizedString(QStringLiteral("预览需要截屏权限"), {}, language));
+
+    const auto& visibilityFailure = store.visibilityFailure.value();
+    const bool showsNote = category != OverviewCategory::workspace
+        && store.windowScope.value() == OverviewWindowScope::current && visibilityFailure.has_value();
+    note_->setVisible(showsNote);
+    if (showsNote) {
+        noteTitle_->setText(L10n::localizedString(QStringLiteral("无法读取当前窗口，可切换到全部"), {}, language));
+        noteDetail_->setText(visibilityFailure->localizedMessage());
+    }
+
+    if (showsEmptyState(EmptyStateInputs::of(store, category))) {
+        emptyState_->setScope(store.windowScope.value());
+        main_->setCurrentWidget(emptyState_);
+        return;
+    }
+    switch (category) {
+    case OverviewCategory::finder:
+        renderFinder();
+        main_->setCurrentWidget(finderList_);
+        break;
+    case OverviewCategory::application:
+        renderApplications();
+        main_->setCurrentWidget(applicationList_);
+        break;
+    case OverviewCategory::workspace:
+        renderWorkspaces();
+        main_->setCurrentWidget(workspaceList_);
+        break;
+    }
+}
+
+void CategoryContent::renderFinder()
+{
+    const OverviewStore& store = *store_;
+    const bool showsLocation = store.windowScope.value() == OverviewWindowScope::all;
+    const auto& opening = store.finderStore()->openingWindowIDs.value();
+    const auto& closing = store.finderStore()->closingWindowIDs.value();
+    std::vector<CardGrid::Item> items;
+    for (const FinderWindowSnapshot& window : store.finderWindows()) {
+        FinderCardParameters parameters{
+            .window = window,
+            .showsLocation = showsLocation,
+            .isOpening = opening.contains(window.sourceWindowID),
+            .isClosing = closing.contains(window.sourceWindowID),
+        };
+        items.push_back(cardItem(QStringLiteral("finder:%1").arg(window.sourceWindowID), cards_, std::move(parameters)));
+    }
+    appendPlaceholders(items, store.placeholderCount(OverviewCategory::finder));
+    finderGrid_->setItems(std::move(items));
+}
+
+void CategoryContent::renderApplications()
+{
+    const OverviewStore& store = *store_;
+    const bool all = store.windowScope.value() == OverviewWindowScope::all;
+    const auto& failures = store.lastActionFailures.value();
+    const auto& layoutFailures = store.layoutFailures.value();
+    std::vector<CardGrid::Item> items;
+    for (const OverviewApplicationCard& card : store.applicationCards()) {
+        ApplicationCardParameters parameters{.card = card, .showsLocation = all, .layoutFailure = {}, .failure = {}};
+        // A card without an accessibility identity has no layout target, so no failure of one.
+        if (card.accessibilityIdentity) {
+            const auto failure = layoutFailures.find(WindowLayoutTarget::application(*card.accessibilityIdentity));
+            if (failure != layoutFailures.end())
+                parameters.layoutFailure = failure->second.message();
+        }
+        if (const auto failure = failures.find(card.id); failure != failures.end())
+            parameters.failure = failure->second;
+        items.push_back(cardItem(QStringLiteral("application:%1").arg(card.id.rawValue.toString(QUuid::WithoutBraces)),
+                                 cards_, std::move(parameters)));
+    }
+    if (all) {
+        for (const OverviewUnavailableApplicationCard& card : store.allUnavailableApplicationCards.value())
+            items.push_back(cardItem(processKey(card.process), cards_, card));
+    }
+    appendPlaceholders(items, store.placeholderCount(OverviewCategory::application));
+    applicationGrid_->setItems(std::move(items));
+}
+
+void CategoryContent::renderWorkspaces()
+{
+    const OverviewStore& store = *store_;
+    const auto& workspaces = store.allWorkspaceCards.value();
+    workspaceEmptyState_->setVisible(workspaces.empty() && !store.isLoading(OverviewCategory::workspace));
+    workspaceEmptyState_->retitle();
+    std::vector<CardGrid::Item> items;
+    for (const OverviewWorkspaceCard& card : workspaces)
+        items.push_back(cardItem(QStringLiteral("scene:%1").arg(card.id.toString(QUuid::WithoutBraces)), cards_, card));
+    appendPlaceholders(items, store.placeholderCount(OverviewCategory::workspace));
+    workspaceGrid_->setItems(std::move(items));
+}
+
+void CategoryContent::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        recolour();
+}
+
+void CategoryContent::recolour()
+{
+    const views::Appearance appearance = views::appearanceOf(palette());
+    QPalette notePalette = note_->palette();
+    notePalette.setColor(QPalette::WindowText, views::secondaryColor(appearance));
+    noteTitle_->setPalette(notePalette);
+    noteDetail_->setPalette(notePalette);
+}
+
+} // namespace sorvan

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/records/OverviewCategory.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QAbstractButton;
+
+namespace sorvan {
+
+class CardGrid;
+class OverviewCardFactory;
+class OverviewStore;
+class SourceIssueBanner;
+class WindowEmptyState;
+class WorkspaceEmptyState;
+
+// The column right of the tabs: the source-issue banner, the screen-recording chip, the note
+// that the current windows could not be read, then the tab's empty state or its card grid.
+// It draws what the store holds when told to render; the console decides the tab.
+class CategoryContent : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> openAccessibilitySettings;
+        std::function<void()> toggleScreenCaptureWarning;
+        std::function<void()> showAllWindows;
+        std::function<void()> createWorkspace;
+    };
+
+    CategoryContent(std::shared_ptr<OverviewStore> store, std::shared_ptr<OverviewCardFactory> cards, Actions actions,
+                    QWidget* parent = nullptr);
+
+    void render(OverviewCategory category, bool showsScreenCaptureChip);
+
+    SourceIssueBanner* issueBanner() const { return banner_; }
+    QAbstractButton* screenCaptureChip() const { return chip_; }
+    QWidget* unreadableNote() const { return note_; }
+    WindowEmptyState* emptyState() const { return emptyState_; }
+    WorkspaceEmptyState* workspaceEmptyState() const { return workspaceEmptyState_; }
+    CardGrid* grid(OverviewCategory category) const;
+    // The part shown below the banners: the empty state or one of the lists.
+    QWidget* mainPart() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QScrollArea* makeList(QWidget* content);
+    void renderFinder();
+    void renderApplications();
+    void renderWorkspaces();
+    void recolour();
+
+    std::shared_ptr<OverviewStore> store_;
+    std::shared_ptr<OverviewCardFactory> cards_;
+    Actions actions_;
+    SourceIssueBanner* banner_;
+    QAbstractButton* chip_;
+    QWidget* note_;
+    QLabel* noteTitle_;
+    QLabel* noteDetail_;
+    QStackedWidget* main_;
+    WindowEmptyState* emptyState_;
+    CardGrid* finderGrid_;
+    CardGrid* applicationGrid_;
+    CardGrid* workspaceGrid_;
+    WorkspaceEmptyState* workspaceEmptyState_;
+    QScrollArea* finderList_;
+    QScrollArea* applicationList_;
+    QScrollArea* workspaceList_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,104 @@
+#include "overview/views/CategoryTab.h"
+
+#include "app/theme/SorvanAccent.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "overview/views/PanelChrome.h"
+#include "views/SymbolImage.h"
+#include "views/SystemFont.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace sorvan {
+
+namespace {
+
+constexpr qreal symbolSide = 17;
+constexpr qreal cornerRadius = 12;
+
+} // namespace
+
+CategoryTab::CategoryTab(OverviewCategory category, QWidget* parent) : QAbstractButton(parent), category_(category)
+{
+    setFixedSize(sizeHint());
+    setFocusPolicy(Qt::TabFocus);
+    // Checkable, so that assistive tools announce the selected tab; the console sets the state.
+    setCheckable(true);
+    retitle();
+}
+
+QString CategoryTab::symbolOf(OverviewCategory category)
+{
+    switch (category) {
+    case OverviewCategory::finder:
+        return QStringLiteral("folder");
+    case OverviewCategory::application:
+        return QStringLiteral("macwindow.on.rectangle");
+    case OverviewCategory::workspace:
+        return QStringLiteral("square.grid.2x2");
+    }
+    return {};
+}
+
+QString CategoryTab::titleOf(OverviewCategory category)
+{
+    switch (category) {
+    case OverviewCategory::finder:
+        return QStringLiteral("Finder");
+    case OverviewCategory::application:
+        return QStringLiteral("App");
+    case OverviewCategory::workspace:
+        return L10n::localizedString(QStringLiteral("场景"), {}, Localization::shared().resolved());
+    }
+    return {};
+}
+
+void CategoryTab::setSelected(bool selected)
+{
+    selected_ = selected;
+    setChecked(selected);
+    update();
+}
+
+void CategoryTab::retitle()
+{
+    const QString title = titleOf(category_);
+    setText(title);
+    setToolTip(title);
+    setAccessibleName(title);
+}
+
+void CategoryTab::paintEvent(QPaintEvent*)
+{
+    const views::Appearance appearance = views::appearanceOf(palette());
+    const QColor accent = sorvanAccent(appearance);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (selected_) {
+        QColor ground = accent;
+        ground.setAlphaF(0.12f);
+        PanelChrome::fillRounded(painter, rect(), cornerRadius, ground);
+    }
+    const QColor foreground = selected_ ? accent : views::secondaryColor(appearance);
+    const QFont titleFont = views::systemFont(11, QFont::Medium);
+    const QFontMetricsF metrics(titleFont);
+    const qreal contentHeight = symbolSide + 5 + metrics.height();
+    const qreal top = (height() - contentHeight) / 2;
+    painter.drawPixmap(QPointF((width() - symbolSide) / 2, top),
+                       views::SymbolImage::pixmap(symbolOf(category_), symbolSide, foreground, devicePixelRatioF()));
+    painter.setFont(titleFont);
+    painter.setPen(foreground);
+    const QRectF titleRect(0, top + symbolSide + 5, width(), metrics.height());
+    painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter,
+                     metrics.elidedText(text(), Qt::ElideRight, width()));
+}
+
+bool CategoryTab::hitButton(const QPoint& position) const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    return shape.contains(QPointF(position) + QPointF(0.5, 0.5));
+}
+
+} // namespace sorvan

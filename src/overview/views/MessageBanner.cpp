@@ -1,0 +1,103 @@
+#include "overview/views/MessageBanner.h"
+
+#include "localisation/L10n.h"
+#include "overview/views/TintedGround.h"
+#include "views/SymbolImage.h"
+#include "views/SystemFont.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace sorvan {
+
+namespace {
+
+constexpr qreal symbolSide = 13;
+
+views::SystemColor colourOf(bool isError)
+{
+    // The system's green is not among the named colours the views share; mint reads as success.
+    return isError ? views::SystemColor::red : views::SystemColor::mint;
+}
+
+} // namespace
+
+MessageBanner::MessageBanner(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    setVisible(false);
+}
+
+void MessageBanner::setLines(const std::vector<Line>& lines)
+{
+    lines_ = lines;
+    rebuild();
+}
+
+QStringList MessageBanner::texts() const
+{
+    QStringList texts;
+    for (const QLabel* label : labels_)
+        texts << label->text();
+    return texts;
+}
+
+std::vector<bool> MessageBanner::errorFlags() const
+{
+    std::vector<bool> flags;
+    for (const Line& line : lines_)
+        flags.push_back(line.isError);
+    return flags;
+}
+
+void MessageBanner::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !lines_.empty())
+        rebuild();
+}
+
+void MessageBanner::rebuild()
+{
+    for (QWidget* row : rows_)
+        delete row;
+    rows_.clear();
+    labels_.clear();
+    const views::Appearance appearance = views::appearanceOf(palette());
+    for (const Line& line : lines_) {
+        const QColor accent = views::systemColor(colourOf(line.isError), appearance);
+        auto* row = new TintedGround(
+            [isError = line.isError](views::Appearance appearance) {
+                QColor ground = views::systemColor(colourOf(isError), appearance);
+                ground.setAlphaF(0.1f);
+                return ground;
+            },
+            this);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(14, 7, 14, 7);
+        layout->setSpacing(6);
+        auto* symbol = new QLabel(row);
+        symbol->setPixmap(views::SymbolImage::pixmap(line.isError ? QStringLiteral("exclamationmark.triangle.fill")
+                                                                  : QStringLiteral("checkmark.circle.fill"),
+                                                     symbolSide, accent, devicePixelRatioF()));
+        symbol->setFixedSize(qRound(symbolSide), qRound(symbolSide));
+        layout->addWidget(symbol, 0, Qt::AlignTop);
+        auto* label = new QLabel(L10n::text(line.content), row);
+        label->setFont(views::systemFont(11.5, QFont::Medium));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QPalette textPalette = label->palette();
+        textPalette.setColor(QPalette::WindowText, views::primaryColor(appearance));
+        label->setPalette(textPalette);
+        layout->addWidget(label, 1);
+        column_->addWidget(row);
+        rows_.push_back(row);
+        labels_.push_back(label);
+    }
+    setVisible(!lines_.empty());
+}
+
+} // namespace sorvan

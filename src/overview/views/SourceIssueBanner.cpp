@@ -1,0 +1,105 @@
+#include "overview/views/SourceIssueBanner.h"
+
+#include "app/theme/SorvanTextActionButton.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "views/SymbolLabel.h"
+#include "views/SystemFont.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace sorvan {
+
+namespace {
+
+constexpr int maximumDetailLines = 4;
+
+QFont detailFont()
+{
+    QFont font = views::systemFont(9.5);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    return font;
+}
+
+} // namespace
+
+SourceIssueBanner::SourceIssueBanner(std::function<void()> openAccessibilitySettings, QWidget* parent)
+    : QWidget(parent)
+    , title_(new views::SymbolLabel(this))
+    , details_(new QLabel(this))
+    , settingsButton_(new SorvanTextActionButton(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 9, 14, 9);
+    column->setSpacing(5);
+    title_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+    title_->setFont(views::systemFont(11.5, QFont::DemiBold));
+    column->addWidget(title_, 0, Qt::AlignLeft);
+    details_->setFont(detailFont());
+    details_->setWordWrap(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_->setMaximumHeight(QFontMetrics(detailFont()).lineSpacing() * maximumDetailLines);
+    details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(details_);
+    settingsButton_->setFont(views::systemFont(11));
+    connect(settingsButton_, &QAbstractButton::clicked, this, [open = std::move(openAccessibilitySettings)] {
+        if (open)
+            open();
+    });
+    column->addWidget(settingsButton_, 0, Qt::AlignLeft);
+    recolour();
+}
+
+void SourceIssueBanner::setContent(const SourceIssueBannerContent& content)
+{
+    title_->setText(content.title);
+    details_->setText(content.details);
+    settingsButton_->setText(
+        L10n::localizedString(QStringLiteral("打开辅助功能设置"), {}, Localization::shared().resolved()));
+    settingsButton_->setVisible(content.offersAccessibilitySettings);
+}
+
+QString SourceIssueBanner::title() const
+{
+    return title_->text();
+}
+
+QString SourceIssueBanner::details() const
+{
+    return details_->text();
+}
+
+bool SourceIssueBanner::offersAccessibilitySettings() const
+{
+    return !settingsButton_->isHidden();
+}
+
+void SourceIssueBanner::paintEvent(QPaintEvent*)
+{
+    const views::Appearance appearance = views::appearanceOf(palette());
+    QColor ground = views::systemColor(views::SystemColor::orange, appearance);
+    ground.setAlphaF(0.07f);
+    QPainter(this).fillRect(rect(), ground);
+}
+
+void SourceIssueBanner::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        recolour();
+}
+
+void SourceIssueBanner::recolour()
+{
+    const views::Appearance appearance = views::appearanceOf(palette());
+    title_->setForeground(views::systemColor(views::SystemColor::orange, appearance));
+    QPalette detailPalette = details_->palette();
+    detailPalette.setColor(QPalette::WindowText, views::secondaryColor(appearance));
+    details_->setPalette(detailPalette);
+}
+
+} // namespace sorvan

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "overview/views/WindowConsoleRules.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace sorvan {
+
+class SorvanTextActionButton;
+namespace views {
+class SymbolLabel;
+}
+
+// The orange banner over a tab's content that lists the sources not read completely: the
+// first issue's title, every detail (selectable, at most four lines) and, when an application
+// could not be read for want of the accessibility permission, the way to its settings.
+class SourceIssueBanner : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SourceIssueBanner(std::function<void()> openAccessibilitySettings, QWidget* parent = nullptr);
+
+    void setContent(const SourceIssueBannerContent& content);
+
+    QString title() const;
+    QString details() const;
+    bool offersAccessibilitySettings() const;
+    SorvanTextActionButton* settingsButton() const { return settingsButton_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void recolour();
+
+    views::SymbolLabel* title_;
+    QLabel* details_;
+    SorvanTextActionButton* settingsButton_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,143 @@
+#include "DrawerPanelFixture.h"
+
+#include "app/drawer/DrawerBacking.h"
+#include "app/drawer/DrawerGlassView.h"
+#include "app/drawer/DrawerHostingContainer.h"
+#include "app/drawer/DrawerSurfaceView.h"
+#include "app/drawer/MenuBarDrawerPanel.h"
+#include "localisation/Localization.h"
+
+#include <optional>
+#include <ostream>
+
+namespace sorvan {
+namespace {
+
+struct GlassCase {
+    const char* name;
+    std::optional<QVariant> stored;
+    bool regular;
+};
+
+void PrintTo(const GlassCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GlassAppearance : public DrawerPanelTest, public ::testing::WithParamInterface<GlassCase> {};
+
+TEST_P(GlassAppearance, OnlyRegularDropsTheTintedBackings)
+{
+    const GlassCase& c = GetParam();
+    if (c.stored)
+        defaults->set(DrawerSurfaceView::glassAppearanceKey, *c.stored);
+    makeController();
+    openWithPreview();
+    const DrawerSurfaceView& surface = drawer().surface();
+    const auto style = c.regular ? DrawerGlassView::Style::regular : DrawerGlassView::Style::clear;
+    EXPECT_EQ(surface.usesBacking(), !c.regular);
+    EXPECT_EQ(surface.listBacking()->isVisibleTo(&surface), !c.regular);
+    EXPECT_EQ(surface.previewBacking()->isVisibleTo(&surface), !c.regular);
+    EXPECT_EQ(surface.listGlass()->style(), style);
+    EXPECT_EQ(surface.previewGlass()->style(), style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlassAppearance,
+                         ::testing::Values(GlassCase{"Clear", QStringLiteral("clear"), false},
+                                           GlassCase{"Absent", std::nullopt, false},
+                                           GlassCase{"UnknownValue", QStringLiteral("Regular"), false},
+                                           GlassCase{"NotAString", QVariant(true), false},
+                                           GlassCase{"Regular", QStringLiteral("regular"), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawerPanelTest, TheGlassFollowsUserDefaultsAndTheTintTheAppearanceWhileShown)
+{
+    makeController();
+    openDrawer();
+    const DrawerSurfaceView& surface = drawer().surface();
+    EXPECT_EQ(surface.listBacking()->tint(), QColor::fromRgbF(1, 1, 1, 0.62f));
+
+    drawer().panel().setPalette(views::ViewEnvironment::palette(views::Appearance::dark));
+    EXPECT_EQ(surface.listBacking()->tint(), QColor::fromRgbF(0, 0, 0, 0.66f));
+    EXPECT_EQ(surface.previewBacking()->tint(), QColor::fromRgbF(0, 0, 0, 0.66f));
+
+    defaults->set(DrawerSurfaceView::glassAppearanceKey, QStringLiteral("regular"));
+    loop.runUntilIdle();
+    EXPECT_EQ(surface.listGlass()->style(), DrawerGlassView::Style::regular);
+    EXPECT_FALSE(surface.listBacking()->isVisibleTo(&surface));
+}
+
+TEST_F(DrawerPanelTest, WithoutGlassTheContainersAreTheMaterialsAndNoBackingShows)
+{
+    defaults->set(DrawerSurfaceView::glassAppearanceKey, QStringLiteral("clear"));
+    makeController(false);
+    openWithPreview();
+    const DrawerSurfaceView& surface = drawer().surface();
+    EXPECT_EQ(surface.listMaterial(), surface.listContent());
+    EXPECT_EQ(surface.previewMaterial(), surface.previewContent());
+    EXPECT_EQ(surface.listGlass(), nullptr);
+    EXPECT_FALSE(surface.listBacking()->isVisibleTo(&surface));
+    EXPECT_FALSE(surface.previewBacking()->isVisibleTo(&surface));
+    EXPECT_TRUE(surface.previewMaterial()->isVisibleTo(&surface));
+}
+
+struct VersionCase {
+    const char* name;
+    const char* version;
+    bool glass;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SystemGlass : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(SystemGlass, StartsWithVersion26)
+{
+    EXPECT_EQ(DrawerGlassView::systemHasGlass(QString::fromUtf8(GetParam().version)), GetParam().glass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemGlass,
+                         ::testing::Values(VersionCase{"Fourteen", "Version 14.5 (Build 23F79)", false},
+                                           VersionCase{"TwentySix", "Version 26.0 (Build 25A354)", true},
+                                           VersionCase{"TwentySevenWithoutMinor", "Version 27", true},
+                                           VersionCase{"TwoHundredSixty", "Version 260.1", true},
+                                           VersionCase{"Unreadable", "Sonoma", false},
+                                           VersionCase{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawerPanelTest, FixedSizeContentStaysCentredAndClippedWhileTheContainerChanges)
+{
+    DrawerHostingContainer container(QSizeF(344, 300));
+    container.resize(200, 178);
+    container.show();
+    const QPointer<QWidget> hosted = container.host(std::make_unique<QWidget>());
+    EXPECT_EQ(hosted->geometry(), QRect(-72, -61, 344, 300));
+    container.resize(344, 300);
+    EXPECT_EQ(hosted->geometry(), QRect(0, 0, 344, 300));
+
+    DrawerHostingContainer filling(std::nullopt);
+    filling.resize(520, 720);
+    const QPointer<QWidget> list = filling.host(std::make_unique<QWidget>());
+    EXPECT_EQ(list->geometry(), QRect(0, 0, 520, 720));
+}
+
+TEST_F(DrawerPanelTest, HostedContentIsToldOfALanguageChange)
+{
+    DrawerHostingContainer container(std::nullopt);
+    auto content = std::make_unique<DrawerStandInContent>(QStringLiteral("Sorvan"), Qt::blue, 1);
+    auto* inner = new DrawerStandInContent(QStringLiteral("inner"), Qt::red, 1);
+    inner->setParent(content.get());
+    const QPointer<QWidget> hosted = container.host(std::move(content));
+    auto* outer = static_cast<DrawerStandInContent*>(hosted.data());
+
+    Localization::shared().setResolved(AppLanguage::english);
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
+    EXPECT_EQ(outer->languageChanges, 2);
+    EXPECT_EQ(inner->languageChanges, 2);
+}
+
+} // namespace
+} // namespace sorvan

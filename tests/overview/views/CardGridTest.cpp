@@ -1,0 +1,90 @@
+#include "overview/views/CardGrid.h"
+
+#include "views/testing/ViewTest.h"
+
+#include <QLabel>
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+struct ColumnCase {
+    const char* name;
+    qreal width;
+    int columns;
+};
+
+void PrintTo(const ColumnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GridColumns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(GridColumns, FitAsManyColumnsOfAtLeast180AsTheWidthHolds)
+{
+    EXPECT_EQ(CardGrid::columnCount(GetParam().width), GetParam().columns);
+}
+
+// 14 padding on each side, 14 between columns of at least 180.
+INSTANTIATE_TEST_SUITE_P(Widths, GridColumns,
+                         ::testing::Values(ColumnCase{"Narrow", 50, 1}, ColumnCase{"OneExactly", 208, 1},
+                                           ColumnCase{"JustShortOfTwo", 401, 1}, ColumnCase{"TwoExactly", 402, 2},
+                                           ColumnCase{"Three", 596, 3}, ColumnCase{"Zero", 0, 1},
+                                           ColumnCase{"Negative", -300, 1}, ColumnCase{"Huge", 1e12, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CardGridLayout : public views::ViewTest {};
+
+TEST_F(CardGridLayout, KeepsCardsByKeyUpdatesThemAndDropsTheRest)
+{
+    CardGrid grid;
+    int made = 0;
+    const auto item = [&made](const QString& key, const QString& text) {
+        return CardGrid::Item{
+            .key = key,
+            .make = [&made, text](QWidget* parent) {
+                ++made;
+                return new QLabel(text, parent);
+            },
+            .update = [text](QWidget& card) { static_cast<QLabel&>(card).setText(text); },
+        };
+    };
+    grid.setItems({item("a", "A"), item("b", "B"), item("a", "A again")});
+    EXPECT_EQ(grid.keys(), (QStringList{"a", "b"}));
+    QWidget* b = grid.card("b");
+    grid.setItems({item("c", "C"), item("b", "B2")});
+    EXPECT_EQ(grid.keys(), (QStringList{"c", "b"}));
+    EXPECT_EQ(grid.card("b"), b);
+    EXPECT_EQ(static_cast<QLabel*>(b)->text(), "B2");
+    EXPECT_EQ(grid.card("a"), nullptr);
+    EXPECT_EQ(made, 3);
+}
+
+TEST_F(CardGridLayout, PlacesCardsInRowsFromTheTop)
+{
+    CardGrid grid;
+    std::vector<CardGrid::Item> items;
+    for (int index = 0; index < 3; ++index) {
+        items.push_back(CardGrid::Item{
+            .key = QString::number(index),
+            .make = [](QWidget* parent) {
+                auto* card = new QLabel(parent);
+                card->setFixedHeight(100);
+                return card;
+            },
+            .update = {},
+        });
+    }
+    grid.setItems(std::move(items));
+    show(grid, views::Appearance::light);
+    grid.resize(402, 400);
+    EXPECT_EQ(grid.card("0")->geometry(), QRect(14, 14, 180, 100));
+    EXPECT_EQ(grid.card("1")->geometry(), QRect(208, 14, 180, 100));
+    EXPECT_EQ(grid.card("2")->geometry(), QRect(14, 128, 180, 100));
+    EXPECT_EQ(grid.heightForWidth(402), 14 + 100 + 14 + 100 + 14);
+}
+
+} // namespace
+} // namespace sorvan::test

@@ -1,0 +1,491 @@
+#include "ConsoleTestSupport.h"
+
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
+#include "overview/views/AccessibilityPermissionPanel.h"
+#include "overview/views/BorderedButton.h"
+#include "overview/views/CardGrid.h"
+#include "overview/views/CategoryContent.h"
+#include "overview/views/CategoryTab.h"
+#include "overview/views/MessageBanner.h"
+#include "overview/views/ScopePicker.h"
+#include "overview/views/ScreenRecordingPrompt.h"
+#include "overview/views/SourceIssueBanner.h"
+#include "overview/views/ToolbarButton.h"
+#include "overview/views/WindowEmptyState.h"
+#include "overview/views/WorkspaceEmptyState.h"
+#include "app/theme/SorvanTextActionButton.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "system/finder/WindowConsoleStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+constexpr auto finder = OverviewCategory::finder;
+constexpr auto application = OverviewCategory::application;
+constexpr auto workspace = OverviewCategory::workspace;
+
+// A press and release of the left button at a point of the widget.
+void clickAt(QWidget& widget, QPoint point)
+{
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(point), QPointF(widget.mapToGlobal(point)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+    QApplication::processEvents();
+}
+
+class WindowConsole : public ConsoleFixture {
+protected:
+    // The Scenes tab with the prompt open in the given permission state.
+    WindowConsoleView& promptOpen(ScreenCapturePermissionState state)
+    {
+        markLoaded();
+        operations->permission.set(state);
+        WindowConsoleView& console = this->console();
+        console.chooseCategory(workspace);
+        console.toggleScreenCaptureWarning();
+        QApplication::processEvents();
+        return console;
+    }
+};
+
+TEST_F(WindowConsole, TellsTheStoreTheFinderTabOnAppearWhileTheListsLoad)
+{
+    WindowConsoleView& console = this->console();
+    EXPECT_EQ(console.selectedCategory(), std::nullopt);
+    EXPECT_EQ(console.resolvedCategory(), finder);
+    EXPECT_TRUE(console.tab(finder)->isSelected());
+    EXPECT_EQ(operations->selected, (std::vector<std::optional<OverviewCategory>>{finder}));
+}
+
+TEST_F(WindowConsole, ChoosesTheAppTabOnceBothListsLoadedWithMoreApplicationWindows)
+{
+    fillSamples(); // three file-manager windows, two application windows
+    WindowConsoleView& console = this->console();
+    store->allFinderWindows.modify([](auto& windows) { windows.erase(windows.begin() + 1, windows.end()); });
+    markLoaded();
+    EXPECT_EQ(console.selectedCategory(), application);
+    EXPECT_EQ(operations->selected.back(), application);
+    // Never again for this view.
+    store->allApplicationCards.set({});
+    EXPECT_EQ(console.selectedCategory(), application);
+}
+
+TEST_F(WindowConsole, NeverOverridesTheUsersChoice)
+{
+    fillSamples();
+    store->allFinderWindows.set({});
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(workspace);
+    markLoaded();
+    EXPECT_EQ(console.selectedCategory(), workspace);
+    EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+}
+
+TEST_F(WindowConsole, LosingAccessibilitySwapsInThePanelAndClosesThePrompt)
+{
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::authorizationRequired);
+    ASSERT_TRUE(console.prompt()->isVisible());
+    hoveredWindows.clear();
+
+    store->isAccessibilityAuthorized.set(false);
+    QApplication::processEvents();
+
+    EXPECT_FALSE(console.isPermissionPanelPresented());
+    EXPECT_FALSE(console.prompt()->isVisible());
+    EXPECT_EQ(authorizations, std::vector<bool>{false});
+    EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+    EXPECT_TRUE(console.accessibilityPanel()->isVisible());
+    EXPECT_FALSE(console.categoryArea()->isVisible());
+    EXPECT_FALSE(console.footer()->isVisible());
+    EXPECT_TRUE(console.moreButton()->isVisible());
+
+    // Regaining it does not reopen the prompt.
+    store->isAccessibilityAuthorized.set(true);
+    EXPECT_EQ(authorizations, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(console.prompt()->isVisible());
+    EXPECT_TRUE(console.categoryArea()->isVisible());
+}
+
+TEST_F(WindowConsole, TurningPreviewsOffClosesThePromptForGood)
+{
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::settingsRequired);
+    store->isWindowPreviewEnabled.set(false);
+    EXPECT_FALSE(console.isPermissionPanelPresented());
+    store->isWindowPreviewEnabled.set(true);
+    EXPECT_FALSE(console.prompt()->isVisible());
+    EXPECT_TRUE(console.content()->screenCaptureChip()->isVisible());
+}
+
+TEST_F(WindowConsole, ThePromptHidesOffTheScenesTabAndReturnsWithIt)
+{
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::authorizationRequired);
+    console.chooseCategory(finder);
+    EXPECT_FALSE(console.prompt()->isVisible());
+    EXPECT_FALSE(console.content()->screenCaptureChip()->isVisible());
+    EXPECT_TRUE(console.isPermissionPanelPresented());
+    console.chooseCategory(workspace);
+    EXPECT_TRUE(console.prompt()->isVisible());
+    // Granted meanwhile: hidden without being closed.
+    operations->permission.set(ScreenCapturePermissionState::authorized);
+    EXPECT_FALSE(console.prompt()->isVisible());
+    EXPECT_TRUE(console.isPermissionPanelPresented());
+}
+
+struct CloseCase {
+    const char* name;
+    bool ticked;
+    bool footerButton;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClosingThePrompt : public WindowConsole, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingThePrompt, RemembersTheDismissalOnlyWhenTicked)
+{
+    const auto& c = GetParam();
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::authorizationRequired);
+    if (c.ticked)
+        console.prompt()->dismissCheckBox()->click();
+    QAbstractButton* close = c.footerButton ? static_cast<QAbstractButton*>(console.prompt()->footerCloseButton())
+                                            : console.prompt()->closeButton();
+    clickAt(*close, close->rect().center());
+
+    EXPECT_FALSE(console.isPermissionPanelPresented());
+    EXPECT_FALSE(console.prompt()->isVisible());
+    EXPECT_EQ(console.isPermissionWarningDismissed(), c.ticked);
+    const auto stored = defaults->object(QStringLiteral("screenCapturePermissionWarningDismissed"));
+    EXPECT_EQ(stored.has_value(), c.ticked);
+    EXPECT_EQ(console.content()->screenCaptureChip()->isVisible(), !c.ticked);
+
+    // Reopening from the chip starts with the box clear.
+    if (!c.ticked) {
+        console.content()->screenCaptureChip()->click();
+        EXPECT_TRUE(console.prompt()->isVisible());
+        EXPECT_FALSE(console.prompt()->dismissCheckBox()->isChecked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ClosingThePrompt,
+                         ::testing::Values(CloseCase{"TickedCloseButton", true, false},
+                                           CloseCase{"TickedFooterButton", true, true},
+                                           CloseCase{"ClearCloseButton", false, false},
+                                           CloseCase{"ClearFooterButton", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowConsole, TheChipClosesThePromptTheSameWay)
+{
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::authorizationRequired);
+    console.prompt()->dismissCheckBox()->click();
+    console.content()->screenCaptureChip()->click();
+    EXPECT_TRUE(console.isPermissionWarningDismissed());
+    EXPECT_FALSE(console.content()->screenCaptureChip()->isVisible());
+}
+
+TEST_F(WindowConsole, ARememberedDismissalKeepsThePromptAway)
+{
+    defaults->set(QStringLiteral("screenCapturePermissionWarningDismissed"), true);
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::authorizationRequired);
+    EXPECT_FALSE(console.shouldShowScreenCaptureWarning());
+    EXPECT_FALSE(console.prompt()->isVisible());
+}
+
+TEST_F(WindowConsole, ThePromptsButtonsCallTheSchedulerThenTheSnapshotRefresh)
+{
+    WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::authorizationRequired);
+    console.prompt()->grantButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->screenCaptureRequests, 1);
+    EXPECT_EQ(operations->snapshotRefreshStarts, 1);
+
+    operations->permission.set(ScreenCapturePermissionState::requesting);
+    EXPECT_TRUE(console.prompt()->grantButton()->isHidden());
+    EXPECT_FALSE(console.prompt()->progressRow()->isHidden());
+
+    operations->permission.set(ScreenCapturePermissionState::settingsRequired);
+    console.prompt()->settingsButton()->click();
+    console.prompt()->recheckButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->screenCaptureChecks, 1);
+    EXPECT_EQ(operations->snapshotRefreshStarts, 2);
+    ASSERT_EQ(operations->openedURLs.size(), 1u);
+    EXPECT_EQ(operations->openedURLs[0].toString(),
+              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture"));
+    EXPECT_TRUE(console.isPermissionPanelPresented());
+}
+
+TEST_F(WindowConsole, TheScopePickerWritesTheStore)
+{
+    markLoaded();
+    WindowConsoleView& console = this->console();
+    console.scopePicker()->segment(OverviewWindowScope::all)->click();
+    EXPECT_EQ(operations->scopes, std::vector<OverviewWindowScope>{OverviewWindowScope::all});
+    // It shows the store's scope, not its own guess.
+    EXPECT_TRUE(console.scopePicker()->segment(OverviewWindowScope::current)->isChecked());
+    store->windowScope.set(OverviewWindowScope::all);
+    EXPECT_TRUE(console.scopePicker()->segment(OverviewWindowScope::all)->isChecked());
+}
+
+TEST_F(WindowConsole, TheFooterOffersNewSceneOnlyOnTheScenesTab)
+{
+    WindowConsoleView& console = this->console();
+    EXPECT_FALSE(console.scopePicker()->isHidden());
+    EXPECT_TRUE(console.footerCreateButton()->isHidden());
+    console.chooseCategory(workspace);
+    EXPECT_TRUE(console.scopePicker()->isHidden());
+    console.footerCreateButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->shownWorkspaces, (std::vector<std::optional<QUuid>>{std::nullopt}));
+}
+
+TEST_F(WindowConsole, TheEmptyStateOffersEveryWindowUnderTheCurrentScope)
+{
+    markLoaded();
+    WindowConsoleView& console = this->console();
+    ASSERT_EQ(console.content()->mainPart(), console.content()->emptyState());
+    EXPECT_EQ(console.content()->emptyState()->text(), QStringLiteral("当前没有窗口"));
+    console.content()->emptyState()->showAllButton()->click();
+    EXPECT_EQ(operations->scopes, std::vector<OverviewWindowScope>{OverviewWindowScope::all});
+    store->windowScope.set(OverviewWindowScope::all);
+    EXPECT_EQ(console.content()->emptyState()->text(), QStringLiteral("没有可显示的窗口"));
+    EXPECT_TRUE(console.content()->emptyState()->showAllButton()->isHidden());
+}
+
+TEST_F(WindowConsole, ListsKeepCardsByIdentityAndAddThePlaceholdersTheStoreAsksFor)
+{
+    fillSamples();
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(application);
+    CardGrid* grid = console.content()->grid(application);
+    // Loading under scope all: 6 minus the three cards.
+    EXPECT_EQ(grid->keys().join(QStringLiteral(", ")).toStdString(),
+              "application:00000000-0000-4000-8000-000000000001, application:00000000-0000-4000-8000-000000000002, "
+              "unavailable:com.example.Editor|44|1767225600000, placeholder:0, placeholder:1, "
+              "placeholder:2");
+    QWidget* first = grid->card(grid->keys().front());
+    const int made = cards->made;
+    markLoaded();
+    EXPECT_EQ(grid->keys().size(), 3);
+    EXPECT_EQ(grid->card(grid->keys().front()), first);
+    EXPECT_EQ(cards->made, made);
+    // Scope current: the unavailable card leaves the list with the window off screen.
+    store->onScreenIdentities.set({OverviewWindowDisplayKey{42, 1}});
+    store->windowScope.set(OverviewWindowScope::current);
+    EXPECT_EQ(grid->keys().join(QStringLiteral(", ")).toStdString(),
+              "application:00000000-0000-4000-8000-000000000001");
+    EXPECT_FALSE(grid->keys().contains(QStringLiteral("unavailable:com.example.Editor|44|1767225600000")));
+}
+
+TEST_F(WindowConsole, ApplicationCardsGetTheirOwnLayoutFailureAndLocationOnlyUnderScopeAll)
+{
+    fillSamples();
+    markLoaded();
+    // The second card loses its accessibility identity; a failure is held for its old target.
+    const OverviewApplicationCard first = store->allApplicationCards.value()[0];
+    OverviewApplicationCard second = store->allApplicationCards.value()[1];
+    NSErrorSnapshot error;
+    error.description = QStringLiteral("超时");
+    store->layoutFailures.set({{WindowLayoutTarget::application(*first.accessibilityIdentity),
+                                WindowLayoutFailure::Unexpected{error}},
+                               {WindowLayoutTarget::application(*second.accessibilityIdentity),
+                                WindowLayoutFailure::Unexpected{error}}});
+    second.accessibilityIdentity.reset();
+    store->allApplicationCards.set({first, second});
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(application);
+
+    const auto parameters = [this](const QString& description) {
+        return std::get<ApplicationCardParameters>(cards->contents.at(description));
+    };
+    EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).layoutFailure.has_value());
+    EXPECT_FALSE(parameters(QStringLiteral("备忘录 · 购物清单")).layoutFailure.has_value());
+    EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+
+    store->onScreenIdentities.set({OverviewWindowDisplayKey{42, 1}});
+    store->windowScope.set(OverviewWindowScope::current);
+    EXPECT_FALSE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+}
+
+TEST_F(WindowConsole, AFailedVisibilityReadShowsTheNoteOnWindowTabsUnderScopeCurrent)
+{
+    markLoaded();
+    const WindowServerInventoryFailure failure =
+        WindowServerInventoryFailure::WindowListReturnedNil{};
+    store->visibilityFailure.set(failure);
+    WindowConsoleView& console = this->console();
+    EXPECT_FALSE(console.content()->unreadableNote()->isHidden());
+    // Nothing listed, yet no empty state: the failure may explain the emptiness.
+    EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+    console.chooseCategory(workspace);
+    EXPECT_TRUE(console.content()->unreadableNote()->isHidden());
+    console.chooseCategory(application);
+    store->windowScope.set(OverviewWindowScope::all);
+    EXPECT_TRUE(console.content()->unreadableNote()->isHidden());
+    EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+}
+
+TEST_F(WindowConsole, TheScenesEmptyStateWaitsForTheScenesToLoad)
+{
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(workspace);
+    EXPECT_TRUE(console.content()->workspaceEmptyState()->isHidden());
+    EXPECT_EQ(console.content()->grid(workspace)->keys().size(), 6);
+    markLoaded();
+    EXPECT_FALSE(console.content()->workspaceEmptyState()->isHidden());
+    EXPECT_TRUE(console.content()->grid(workspace)->keys().isEmpty());
+}
+
+TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
+{
+    WindowConsoleView& console = this->console();
+    EXPECT_TRUE(console.messageBanner()->isHidden());
+    store->finderStore()->message.set(WindowConsoleStore::Message{WindowConsoleStore::Message::Style::success,
+                                                                  L10n::Message(QStringLiteral("已打开"))});
+    store->message.set(OverviewStore::Message{OverviewStore::Message::Style::error,
+                                              L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("无法应用")})});
+    EXPECT_FALSE(console.messageBanner()->isHidden());
+    EXPECT_EQ(console.messageBanner()->texts(), (QStringList{QStringLiteral("无法应用"), QStringLiteral("已打开")}));
+    EXPECT_EQ(console.messageBanner()->errorFlags(), (std::vector<bool>{true, false}));
+    store->message.set(std::nullopt);
+    store->finderStore()->message.set(std::nullopt);
+    EXPECT_TRUE(console.messageBanner()->isHidden());
+}
+
+TEST_F(WindowConsole, TheIssueBannerListsTheCatalogIssuesOnEveryTab)
+{
+    markLoaded();
+    NSErrorSnapshot error;
+    error.domain = QStringLiteral("Sorvan.WindowCatalogError");
+    error.code = 2;
+    error.description = QStringLiteral("目录读取失败");
+    store->sourceIssues.set({OverviewSourceIssue::catalog(error)});
+    WindowConsoleView& console = this->console();
+    for (const OverviewCategory category : {finder, application, workspace}) {
+        console.chooseCategory(category);
+        EXPECT_FALSE(console.content()->issueBanner()->isHidden());
+        EXPECT_EQ(console.content()->issueBanner()->title(), QStringLiteral("窗口目录刷新失败"));
+        EXPECT_EQ(console.content()->issueBanner()->details(), store->sourceIssues.value().front().detail());
+        EXPECT_FALSE(console.content()->issueBanner()->offersAccessibilitySettings());
+    }
+    // The issue also keeps the window tabs from saying they are empty.
+    EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+}
+
+TEST_F(WindowConsole, ThePermissionPanelsButtonsRecheckAndRefresh)
+{
+    store->isAccessibilityAuthorized.set(false);
+    operations->trusted = false;
+    WindowConsoleView& console = this->console();
+    console.accessibilityPanel()->openSettingsButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->authorizationReads, 1);
+    EXPECT_EQ(operations->accessibilityRequests, 1);
+    EXPECT_EQ(operations->refreshes, std::vector<bool>{true});
+
+    operations->trusted = true;
+    console.accessibilityPanel()->openSettingsButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->accessibilityRequests, 1);
+
+    console.accessibilityPanel()->recheckButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->authorizationReads, 2);
+    EXPECT_EQ(operations->refreshes, (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(WindowConsole, TheMoreMenuOpensSettingsAndQuits)
+{
+    WindowConsoleView& console = this->console();
+    EXPECT_EQ(console.moreButton()->toolTip(), QStringLiteral("更多"));
+    const QList<QAction*> actions = console.moreMenu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("设置"));
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("退出"));
+    LogCapture log;
+    actions[0]->trigger();
+    EXPECT_EQ(commands->settingsOpened, 1);
+    EXPECT_EQ(log.texts(lcSettings()), QStringList{QStringLiteral("Settings requested with application activation")});
+    actions[2]->trigger();
+    EXPECT_EQ(commands->quits, 1);
+}
+
+TEST_F(WindowConsole, TheAccessibilityBannerButtonOpensTheSettings)
+{
+    WindowConsoleView& console = this->console();
+    console.openAccessibilitySettings();
+    ASSERT_EQ(operations->openedURLs.size(), 1u);
+    EXPECT_EQ(operations->openedURLs[0].toString(),
+              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+}
+
+TEST_F(WindowConsole, HidingClearsTheHoveredWindow)
+{
+    WindowConsoleView& console = this->console();
+    hoveredWindows.clear();
+    console.hide();
+    EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+}
+
+// Puts a language in effect for one test and Simplified Chinese back after it.
+class InLanguage {
+public:
+    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
+    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
+TEST_F(WindowConsole, TextsFollowALanguageChangeWhileShown)
+{
+    markLoaded();
+    WindowConsoleView& console = this->console();
+    store->message.set(OverviewStore::Message{OverviewStore::Message::Style::success,
+                                              L10n::Message(QStringLiteral("已打开"))});
+    {
+        const InLanguage english(AppLanguage::english);
+        EXPECT_EQ(console.tab(workspace)->text(), QStringLiteral("Scenes"));
+        EXPECT_EQ(console.tab(finder)->text(), QStringLiteral("Finder"));
+        EXPECT_EQ(console.content()->emptyState()->text(), QStringLiteral("No windows right now"));
+        EXPECT_EQ(console.moreMenu()->actions().front()->text(), QStringLiteral("Settings"));
+        EXPECT_EQ(console.messageBanner()->texts(),
+                  QStringList{L10n::localizedString(QStringLiteral("已打开"), {}, AppLanguage::english)});
+    }
+    EXPECT_EQ(console.tab(workspace)->text(), QStringLiteral("场景"));
+    EXPECT_EQ(console.content()->emptyState()->text(), QStringLiteral("当前没有窗口"));
+}
+
+class ToolbarButtonTest : public views::ViewTest {};
+
+TEST_F(ToolbarButtonTest, TheWholeDiscTakesClicksAndNothingOutsideIt)
+{
+    ToolbarButton button(QStringLiteral("xmark"), 28, 10);
+    show(button, views::Appearance::light);
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+    clickAt(button, QPoint(1, 1));
+    EXPECT_EQ(clicks, 0);
+    clickAt(button, QPoint(14, 1));
+    clickAt(button, QPoint(14, 14));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(button.size(), QSize(28, 28));
+}
+
+} // namespace
+} // namespace sorvan::test
