@@ -1,16 +1,20 @@
 #pragma once
 
 #include "app/records/OverviewCategory.h"
+#include "catalog/WindowCatalogDisplayEntry.h"
+#include "catalog/WindowCatalogTables.h"
 #include "foundation/Hash.h"
 #include "foundation/MainExecutor.h"
 #include "foundation/Message.h"
 #include "foundation/Observable.h"
+#include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutFailure.h"
 #include "model/LiveWindow.h"
 #include "model/LiveWindowID.h"
 #include "model/WindowLayoutTarget.h"
 #include "overview/OverviewApplicationCard.h"
+#include "overview/OverviewCatalogSourceUpdate.h"
 #include "overview/OverviewSourceIssue.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
 #include "overview/OverviewWindowActionFailure.h"
@@ -22,6 +26,7 @@
 #include "system/finder/FinderWindowSnapshot.h"
 #include "system/finder/WindowServerInventoryFailure.h"
 #include "system/spaces/WorkspaceLocationContext.h"
+#include "system/spaces/WorkspaceLocationPresentation.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
 
 #include <QString>
@@ -201,6 +206,58 @@ public:
     bool isDrawerPresentationActive() const { return isDrawerPresentationActive_; }
     const std::optional<OverviewCategory>& selectedCategory() const { return selectedCategory_; }
     std::uint64_t workspaceSnapshotRefreshGeneration() const { return workspaceSnapshotRefreshGeneration_; }
+
+    // Catalog updates. The refresh calls these only while its generation is current and
+    // accessibility is granted; they never fail: doubtful reads become diagnostics and issues.
+
+    // Turns one catalog update into the state of its tab: locations of every catalogued
+    // window, the tab's cards, the pruned action failures, the tab's source issues, and an
+    // empty preview target list (forced when `visible`). A workspace update refreshes only
+    // locations and catalog issues: the Scene step owns the workspace issues.
+    void applyRefreshSnapshot(const OverviewCatalogSourceUpdate& update,
+                              const std::vector<WindowCatalogDisplayEntry>& entries,
+                              const WindowCatalogTables::SourceStateMap& sourceStates, bool visible);
+    // Re-reads the topology and every catalogued window's Spaces, in one read batch. Stale
+    // windows keep their last Spaces and cost no read.
+    void refreshWindowLocations(const std::vector<WindowCatalogDisplayEntry>& entries);
+    // Re-reads displays and Spaces into locationContext, falling back to the screens alone,
+    // unverified, when the topology cannot be read; forgets a drawer display that vanished.
+    void readDesktopTopology();
+
+    // The Scene step of a refresh: replaces the workspace issue, and on success the Scene
+    // cards (kept in their places); a failed read keeps the last cards and records the issue.
+    void applyWorkspaceDocumentResult(const OverviewWorkspaceDocumentLoadResult& result);
+    // One Scene's card, with its coordinator status and its last migration not completed.
+    OverviewWorkspaceCard makeWorkspaceCard(const WorkspaceDefinition& definition,
+                                            const WorkspaceCatalogDocument& document) const;
+
+    // The location badges of a live window's card: empty without location data; a Space
+    // list that disagrees with the display the window is on is flagged as inconsistent.
+    WorkspaceLocationPresentation locationPresentation(const LiveWindowID& windowID) const;
+    // The badges of a file-manager window's card: those of its catalogued live window when
+    // its mapping names one, else an unverified presentation without display or Space.
+    WorkspaceLocationPresentation finderLocationPresentation(const FinderWindowSnapshot& window) const;
+    // Whether the window still has location data, so that its Space list is worth keeping.
+    bool hasLocationData(const LiveWindowID& windowID) const;
+
+    // Re-reads the accessibility trust into isAccessibilityAuthorized and returns it.
+    bool updateAccessibilityAuthorization();
+    // Reads which windows are on screen now into onScreenIdentities. A later read overtakes
+    // an earlier one, whose result is then dropped; a failed read empties the set and is
+    // kept in visibilityFailure. Under scope current a changed set drops the preview
+    // targets, forced when `showsProgress`. Does nothing without accessibility.
+    Task<void> refreshWindowVisibility(bool showsProgress);
+
+    // The card of an application whose windows could not be read: only for a stale
+    // application source whose process has no window card (not in `excluding`).
+    static std::optional<OverviewUnavailableApplicationCard>
+    unavailableApplicationCard(const WindowCatalogSourceID& source, const WindowCatalogSourceState& state,
+                               const LiveProcessIdentitySet& excluding);
+    // The application's title carried by an enumeration failure; the fallback otherwise.
+    static QString applicationName(const LiveWindowSourceFailure& failure, const QString& fallback);
+    // Whether an action failure belongs to a window that still has a card.
+    static bool keepsActionFailure(const LiveWindowID& windowID,
+                                   const std::unordered_set<LiveWindowID, Hash>& windowIDs);
 
     // Told with true when a single-window layout starts, and after one ends with whether any
     // is still running; none at first.

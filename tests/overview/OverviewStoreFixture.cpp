@@ -7,6 +7,7 @@
 #include "system/finder/ScreenCapturePermissionAuthorizing.h"
 #include "system/finder/WindowConsoleStore.h"
 #include "system/finder/WindowServerInventoryProviding.h"
+#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
 #include "system/windows/AccessibilityPermissionAuthorizing.h"
 
 namespace sorvan::test {
@@ -64,14 +65,16 @@ public:
 
 } // namespace
 
-OverviewStoreFixture::OverviewStoreFixture()
+OverviewStoreServices idleStoreServices(VirtualLoop& loop, const MainExecutor& mainActor)
 {
     // The loop's clock, not owned.
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
-    store = OverviewStore::create(OverviewStoreServices{
+    // Reads of displays and Spaces find nothing and say so.
+    const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
+    return OverviewStoreServices{
         .mainActor = mainActor,
         .clock = clock,
-        .spaceAccess = WorkspaceSpaceAccess(nullptr, platform::WindowSystem::withoutWindowServer()),
+        .spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(*system.loader), system),
         .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
         .previewScheduler = std::make_shared<IdlePreviewScheduler>(),
         .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
@@ -87,7 +90,12 @@ OverviewStoreFixture::OverviewStoreFixture()
         .screenCapturePermissionAuthorizer = std::make_shared<AllowingScreenCapture>(),
         .visibilityInventory = std::make_shared<EmptyInventory>(),
         .windowNotifications = nullptr,
-    });
+    };
+}
+
+OverviewStoreFixture::OverviewStoreFixture()
+{
+    store = OverviewStore::create(idleStoreServices(loop, mainActor));
 }
 
 } // namespace sorvan::test

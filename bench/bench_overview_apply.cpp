@@ -1,0 +1,167 @@
+// Every catalog update of an overview refresh is applied to the store in one main-actor pass:
+// each catalogued window's Spaces are read again, the application cards rebuilt and merged
+// into their previous order, the issues replaced. For a refresh that finds what the store
+// already shows (the common case), its CPU time is reported as a ratio to building the fresh
+// cards alone, which no apply can avoid: the ratio should stay small (at most 3 at 500
+// windows), and the apply must grow about linearly (5,000 windows at most 12 times 500).
+// The Space reads go to a window system without a window server, which answers each read at
+// once (with its diagnostic): the simulated desktop would copy its whole window list per read.
+//   BM_ApplyUnchangedApplicationUpdate: one application update over an unchanged state.
+#include "catalog/WindowCatalog.h"
+#include "catalog/sources/OverviewCatalogRefreshing.h"
+#include "foundation/VirtualLoop.h"
+#include "overview/OverviewApplicationActivating.h"
+#include "overview/OverviewPreviewScheduling.h"
+#include "overview/OverviewStore.h"
+#include "platform/WindowSystem.h"
+#include "system/finder/ScreenCapturePermissionAuthorizing.h"
+#include "system/finder/WindowConsoleStore.h"
+#include "system/finder/WindowServerInventoryProviding.h"
+#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
+#include "system/windows/AccessibilityPermissionAuthorizing.h"
+
+#include "BaselineRatio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace sorvan;
+
+double threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// The services an apply never calls but the store needs to exist.
+class NoPreviews final : public OverviewPreviewScheduling {
+public:
+    bool isPresentationActive() const override { return false; }
+    void setPresentationActive(bool) override {}
+    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
+    void setSelectedCategory(std::optional<OverviewCategory>) override {}
+    void reschedule(bool, bool) override {}
+    void cancelCapture(bool) override {}
+    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
+    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
+    {
+        return std::nullopt;
+    }
+};
+
+class NoRefresh final : public OverviewCatalogRefreshing {
+public:
+    Task<void> refresh(std::optional<LiveProcessIdentitySet>, Progress) override { co_return; }
+};
+
+class NoActivation final : public OverviewApplicationActivating {
+public:
+    Task<void> activate(LiveWindowID) override { co_return; }
+};
+
+class Trusted final : public AccessibilityPermissionAuthorizing {
+public:
+    bool isAccessibilityTrusted() override { return true; }
+    void requestPermission() override {}
+};
+
+class CaptureAllowed final : public ScreenCapturePermissionAuthorizing {
+public:
+    Task<bool> preflightAccess() override { co_return true; }
+    Task<bool> requestAccess() override { co_return true; }
+};
+
+class NoInventory final : public WindowServerInventoryProviding {
+public:
+    Task<WindowServerInventoryResult> loadInventory() override
+    {
+        co_return WindowServerInventoryResult::available({});
+    }
+};
+
+OverviewApplicationCard cardOf(const LiveWindow& window)
+{
+    return OverviewApplicationCard{window.id,           window.applicationName,       window.title,
+                                   window.process,      window.readState,             window.accessibilityIdentity,
+                                   window.windowServerIdentity, window.capabilities, window.bounds};
+}
+
+void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
+{
+    const int windows = int(state.range(0));
+    const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
+    VirtualLoop loop;
+    const MainExecutor mainActor(loop.executor());
+    const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
+    const auto store = OverviewStore::create(OverviewStoreServices{
+        .mainActor = mainActor,
+        .clock = clock,
+        .spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(*system.loader), system),
+        .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
+        .previewScheduler = std::make_shared<NoPreviews>(),
+        .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
+        .catalogRefresher = std::make_shared<NoRefresh>(),
+        .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),
+        .workspaceDirectoryURL = QUrl::fromLocalFile(QStringLiteral("/tmp/")),
+        .applicationActivator = std::make_shared<NoActivation>(),
+        .applicationCloser = nullptr,
+        .windowLayoutController = nullptr,
+        .workspaceCoordinator = nullptr,
+        .workspaceSnapshotRefresher = nullptr,
+        .accessibilityAuthorizer = std::make_shared<Trusted>(),
+        .screenCapturePermissionAuthorizer = std::make_shared<CaptureAllowed>(),
+        .visibilityInventory = std::make_shared<NoInventory>(),
+        .windowNotifications = nullptr,
+    });
+
+    std::vector<WindowCatalogDisplayEntry> entries;
+    const LiveProcessIdentity process{QStringLiteral("com.example.editor"), 700, QDateTime::fromSecsSinceEpoch(0)};
+    for (int w = 0; w < windows; ++w) {
+        entries.push_back({LiveWindow({QUuid::createUuid()}, LiveWindowKind::application, process,
+                                      QStringLiteral("Editor"), QStringLiteral("Document %1").arg(w),
+                                      {double(w % 500), 40, 600, 400}, LiveWindowDesktopMembership::verifiedCurrent(),
+                                      {LiveWindowCapabilities::raise}, LiveWindowReadState::current(), std::nullopt,
+                                      WindowServerWindowIdentity{700, std::uint32_t(w + 1), process.launchDate},
+                                      WindowListingEligibility::eligible(), loop.clock()),
+                           std::nullopt});
+    }
+    const OverviewCatalogSourceUpdate update{OverviewCategory::application, true, std::nullopt};
+    store->applyRefreshSnapshot(update, entries, {}, false);
+
+    double applyNs = 0;
+    double buildNs = 0;
+    std::int64_t applies = 0;
+    for (auto _ : state) {
+        const double start = threadCpuNanoseconds();
+        std::vector<OverviewApplicationCard> cards;
+        cards.reserve(entries.size());
+        for (const WindowCatalogDisplayEntry& entry : entries)
+            cards.push_back(cardOf(entry.window));
+        benchmark::DoNotOptimize(cards.data());
+        const double built = threadCpuNanoseconds();
+        store->applyRefreshSnapshot(update, entries, {}, false);
+        const double end = threadCpuNanoseconds();
+        buildNs += built - start;
+        applyNs += end - built;
+        ++applies;
+    }
+    if (applies == 0)
+        return;
+    state.counters["cpu_ms_per_apply"] = applyNs / double(applies) / 1e6;
+    state.counters["baseline_cpu_ms"] = buildNs / double(applies) / 1e6;
+    state.counters["ratio_to_building"] = applyNs / buildNs;
+}
+
+BENCHMARK(BM_ApplyUnchangedApplicationUpdate)
+    ->Arg(bench::quickRun() ? 50 : 500)
+    ->Arg(bench::quickRun() ? 100 : 5000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "overview/OverviewStore.h"
+
+#include "overview/OverviewCardOrdering.h"
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include <algorithm>
+
+namespace sorvan {
+
+void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocumentLoadResult& result)
+{
+    requireMainActor("OverviewStore::applyWorkspaceDocumentResult");
+    sourceIssues.modify([](std::vector<OverviewSourceIssue>& issues) {
+        std::erase_if(issues, [](const OverviewSourceIssue& issue) {
+            return issue.category() == OverviewCategory::workspace;
+        });
+    });
+    if (const auto* success = std::get_if<OverviewWorkspaceDocumentLoadResult::Success>(&result.cases())) {
+        std::vector<OverviewWorkspaceCard> cards;
+        cards.reserve(success->document.workspaces.size());
+        for (const WorkspaceDefinition& definition : success->document.workspaces)
+            cards.push_back(makeWorkspaceCard(definition, success->document));
+        allWorkspaceCards.set(mergePreservingOrder(allWorkspaceCards.value(), std::move(cards),
+                                                   [](const OverviewWorkspaceCard& card) { return card.id; }));
+        return;
+    }
+    const auto& failure = std::get<OverviewWorkspaceDocumentLoadResult::Failure>(result.cases());
+    sourceIssues.modify(
+        [&](std::vector<OverviewSourceIssue>& issues) { issues.push_back(OverviewSourceIssue::workspace(failure.error)); });
+}
+
+OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition& definition,
+                                                       const WorkspaceCatalogDocument& document) const
+{
+    requireMainActor("OverviewStore::makeWorkspaceCard");
+    std::optional<QUrl> snapshotURL;
+    std::optional<QDateTime> snapshotCapturedAt;
+    if (definition.lastClosedSnapshot) {
+        QString directory = workspaceDirectoryURL_.toLocalFile();
+        if (!directory.endsWith(u'/'))
+            directory += u'/';
+        snapshotURL = QUrl::fromLocalFile(directory + definition.lastClosedSnapshot->relativePath);
+        snapshotCapturedAt = definition.lastClosedSnapshot->capturedAt;
+    }
+    WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::closed();
+    if (workspaceCoordinator_) {
+        const auto& statuses = workspaceCoordinator_->statuses();
+        if (const auto found = statuses.find(definition.workspaceID); found != statuses.end())
+            status = found->second;
+    }
+    // The latest operation of the Scene that may still go on; completed ones are history.
+    std::optional<WorkspaceLocationEvidence> pendingTarget;
+    const auto& operations = document.migrationOperations;
+    const auto pending = std::find_if(operations.rbegin(), operations.rend(), [&](const auto& operation) {
+        return operation.intent.workspaceID == definition.workspaceID
+            && operation.status != WorkspaceMigrationStatus::completed;
+    });
+    if (pending != operations.rend())
+        pendingTarget = pending->target;
+    return OverviewWorkspaceCard{
+        .id = definition.workspaceID,
+        .name = definition.name,
+        .memberCount = static_cast<std::int64_t>(definition.members.size()),
+        .revision = definition.revision,
+        .snapshotURL = std::move(snapshotURL),
+        .snapshotCapturedAt = std::move(snapshotCapturedAt),
+        .runtimeStatus = std::move(status),
+        .layout = definition.layout,
+        .members = definition.members,
+        .location = definition.location,
+        .pendingMigrationTarget = std::move(pendingTarget),
+    };
+}
+
+} // namespace sorvan
