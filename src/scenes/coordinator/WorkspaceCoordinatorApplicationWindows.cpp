@@ -73,7 +73,7 @@ Task<PreparedWindows> WorkspaceCoordinator::prepareApplicationOnMainActor(Worksp
     std::vector<WorkspaceWindow> candidates;
     try {
         const std::vector<WorkspaceWindow> read =
-            co_await windowAccess_->configurationWindows(application, std::nullopt, false);
+            co_await windowAccess_->configurationWindows(application, std::nullopt, true);
         std::copy_if(read.begin(), read.end(), std::back_inserter(candidates),
                      [](const WorkspaceWindow& window) { return window.isStandard; });
         for (const WorkspaceWindowID& preferred : preferredWindowIDs) {

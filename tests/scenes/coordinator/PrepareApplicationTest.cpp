@@ -48,6 +48,15 @@ TEST_F(PrepareApplication, GivesTheStandardWindowsAsReadConfirmed)
     EXPECT_FALSE(prepared.reopenRequired);
 }
 
+TEST_F(PrepareApplication, AHiddenApplicationsWindowsStayCandidates)
+{
+    // Preparing a member may show a hidden application again, so its windows must not read as none.
+    sim().desktop().setApplicationHidden(app.pid, true);
+    const PreparedWindows prepared = prepare({});
+    EXPECT_EQ(ids(prepared), (std::vector<WorkspaceWindowID>{second, first}));
+    EXPECT_FALSE(prepared.unavailableReason);
+}
+
 TEST_F(PrepareApplication, AnApplicationWithoutWindowsIsConfirmedEmpty)
 {
     for (const sim::SimWindow& window : sim().desktop().snapshot().windows) {
