@@ -17,6 +17,7 @@
 #include "views/SystemFont.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,9 @@ namespace sorvan {
 
 namespace {
 
+// Marks the labels drawn in the secondary colour of the view's appearance.
+constexpr const char* secondaryProperty = "sorvanSecondaryText";
+
 QString text(const char* key, QStringList arguments = {})
 {
     return L10n::text(L10n::Message(QString::fromUtf8(key), std::move(arguments)));
@@ -37,9 +41,7 @@ QLabel* secondaryLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setFont(views::systemFont(12));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, views::secondaryColor(views::appearanceOf(palette)));
-    label->setPalette(palette);
+    label->setProperty(secondaryProperty, true);
     return label;
 }
 
@@ -70,7 +72,6 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
@@ -117,7 +118,6 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     permissionRow->addStretch();
     grantedLabel_ = new views::SymbolLabel(this);
     grantedLabel_->setSymbol(QStringLiteral("checkmark.circle.fill"));
-    grantedLabel_->setForeground(views::systemColor(views::SystemColor::green, views::appearanceOf(palette())));
     permissionRow->addWidget(grantedLabel_);
     grantButton_ = new SorvanTextActionButton(this);
     grantButton_->setSymbol(QStringLiteral("exclamationmark.circle.fill"));
@@ -148,6 +148,7 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     retranslate();
     updateSelectedLanguage();
     setAccessibilityAuthorized(isAccessibilityAuthorized_);
+    applyAppearance();
 }
 
 SettingsView::~SettingsView() = default;
@@ -157,6 +158,42 @@ QString SettingsView::versionString(const std::optional<QVariant>& shortVersion)
     if (shortVersion && shortVersion->typeId() == QMetaType::QString)
         return shortVersion->toString();
     return text("未知");
+}
+
+void SettingsView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyAppearance();
+}
+
+void SettingsView::applyAppearance()
+{
+    // The tint set while the view is built changes the palette before there is anything to colour.
+    if (!grantedLabel_)
+        return;
+    const views::Appearance appearance = views::appearanceOf(palette());
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (!label->property(secondaryProperty).toBool())
+            continue;
+        const QColor colour = views::secondaryColor(appearance);
+        // Only a real change: the label's own palette change must not come back here.
+        if (label->palette().color(QPalette::WindowText) == colour)
+            continue;
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::WindowText, colour);
+        label->setPalette(labelPalette);
+    }
+    grantedLabel_->setForeground(views::systemColor(views::SystemColor::green, appearance));
+}
+
+void SettingsView::fitHeight()
+{
+    // The width is fixed; the height follows the wrapped texts.
+    setFixedHeight(layout()->totalHeightForWidth(contentWidth));
+    // New texts take their room now, not at the next turn of the event loop.
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void SettingsView::showEvent(QShowEvent* event)
@@ -178,6 +215,7 @@ void SettingsView::retranslate()
     grantButton_->setToolTip(text("打开系统设置，允许 Sorvan 使用辅助功能"));
     grantButton_->setAccessibleName(text("辅助功能权限未授权，点击去授权"));
     accessibilityExplanation_->setText(text("用于识别、排列和切换应用窗口。"));
+    fitHeight();
 }
 
 void SettingsView::updateSelectedLanguage()
@@ -196,6 +234,7 @@ void SettingsView::setAccessibilityAuthorized(bool authorized)
     isAccessibilityAuthorized_ = authorized;
     grantedLabel_->setVisible(authorized);
     grantButton_->setVisible(!authorized);
+    fitHeight();
 }
 
 void SettingsView::recheckAccessibility()

@@ -61,9 +61,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void retranslate();
+    void applyAppearance();
+    void fitHeight();
     void updateSelectedLanguage();
     void setAccessibilityAuthorized(bool authorized);
     void recheckAccessibility();
