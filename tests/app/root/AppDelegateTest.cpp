@@ -1,5 +1,7 @@
 #include "RootTestSupport.h"
 
+#include "app/drawer/DrawerSurfaceView.h"
+#include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/status/StatusItemController.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,20 @@ TEST_F(AppDelegateTest, ReopenShowsTheDrawerEvenWhenItIsShownAlready)
     EXPECT_TRUE(delegate->applicationShouldHandleReopen(true));
     loop.runUntilIdle();
     EXPECT_TRUE(drawer.drawerShouldBeVisible());
+}
+
+TEST_F(AppDelegateTest, TheStatusItemOpensTheDrawerWithTheOverview)
+{
+    launch();
+    placeStatusItemOnPrimaryScreen();
+    statusBar->item->click();
+    loop.runUntilIdle();
+
+    MenuBarDrawerPanelController& drawer = delegate->statusItemController()->drawerPanelController();
+    ASSERT_TRUE(drawer.drawerShouldBeVisible());
+    EXPECT_EQ(drawer.drawerProgress(), 1.0);
+    EXPECT_TRUE(drawer.surface().listHost);
+    EXPECT_FALSE(screenshot(drawer.panel(), QStringLiteral("open-drawer")).isNull());
 }
 
 } // namespace
