@@ -10,6 +10,7 @@
 #include "overview/views/AccessibilityPermissionPanel.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/CategoryContent.h"
+#include "overview/views/OverviewCardFactory.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/DrawerApplicationCommands.h"
 #include "overview/views/MessageBanner.h"
@@ -118,10 +119,9 @@ Task<void> recheckScreenCaptureTask(std::shared_ptr<WindowConsoleOperations> ope
     operations->startWorkspaceSnapshotRefreshIfNeeded();
 }
 
-Task<void> showNewWorkspaceTask(std::shared_ptr<WindowConsoleOperations> operations)
+Task<void> openNewWorkspaceEditorTask(std::shared_ptr<WindowConsoleOperations> operations)
 {
-    operations->showWorkspace(std::nullopt);
-    co_return;
+    co_await operations->openWorkspaceEditor(std::nullopt);
 }
 
 void require(bool present, const char* what)
@@ -139,6 +139,7 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     require(services_.operations != nullptr, "the console operations");
     require(services_.commands != nullptr, "the application commands");
     require(services_.cards != nullptr, "a card factory");
+    require(services_.cardOperations != nullptr, "the card operations");
     require(services_.userDefaults != nullptr, "the user defaults");
     services_.store->mainActor().requireCurrent("WindowConsoleView");
     if (const auto stored = services_.userDefaults->object(QString::fromLatin1(permissionWarningDismissedKey)))
@@ -243,7 +244,7 @@ void WindowConsoleView::buildCategoryPage()
         area);
     line->setFixedWidth(1);
     row->addWidget(line);
-    content_ = new CategoryContent(services_.store, services_.cards,
+    content_ = new CategoryContent(services_.store, services_.cards, services_.cardOperations,
                                    CategoryContent::Actions{
                                        .openAccessibilitySettings = [this] { openAccessibilitySettings(); },
                                        .toggleScreenCaptureWarning = [this] { toggleScreenCaptureWarning(); },
@@ -300,6 +301,11 @@ void WindowConsoleView::observe()
         render();
     }));
     observations_.push_back(store.windowScope.observe(rerender));
+    // The cards' location badges and the file-manager windows' control.
+    observations_.push_back(store.locationContext.observe(rerender));
+    observations_.push_back(store.locationWindows.observe(rerender));
+    observations_.push_back(store.windowSpaceIDs.observe(rerender));
+    observations_.push_back(store.windowLocationDiagnostics.observe(rerender));
     observations_.push_back(store.visibilityFailure.observe(rerender));
     observations_.push_back(store.onScreenIdentities.observe(rerender));
     observations_.push_back(store.currentFinderIdentities.observe(rerender));
@@ -367,9 +373,11 @@ void WindowConsoleView::setDisplayOptions(bool reduceTransparency, bool increase
     moreButton_->setDisplayOptions(reduceTransparency, increasedContrast);
     prompt_->setDisplayOptions(reduceTransparency, increasedContrast);
     static_cast<PanelOutline*>(outline_)->setOptions(reduceTransparency, increasedContrast);
+    services_.cards->setContrast(increasedContrast ? views::Contrast::increased : views::Contrast::standard);
     update();
     for (QWidget* child : findChildren<TintedGround*>())
         child->update();
+    render();
 }
 
 void WindowConsoleView::chooseCategory(OverviewCategory category)
@@ -429,7 +437,7 @@ void WindowConsoleView::setPermissionPanelPresented(bool presented)
 
 void WindowConsoleView::createWorkspace()
 {
-    spawn(services_.store->mainActor().executor(), showNewWorkspaceTask(services_.operations));
+    spawn(services_.store->mainActor().executor(), openNewWorkspaceEditorTask(services_.operations));
 }
 
 void WindowConsoleView::openAccessibilitySettings()

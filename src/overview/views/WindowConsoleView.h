@@ -26,6 +26,7 @@ class CategoryTab;
 class DrawerApplicationCommands;
 class MessageBanner;
 class OverviewCardFactory;
+class OverviewCardOperations;
 class OverviewStore;
 class ScopePicker;
 class ScreenRecordingPrompt;
@@ -40,6 +41,8 @@ struct WindowConsoleServices {
     std::shared_ptr<WindowConsoleOperations> operations;
     std::shared_ptr<DrawerApplicationCommands> commands;
     std::shared_ptr<OverviewCardFactory> cards;
+    // What the cards' buttons show and call.
+    std::shared_ptr<OverviewCardOperations> cardOperations;
     // Keeps "screenCapturePermissionWarningDismissed".
     std::shared_ptr<platform::UserDefaults> userDefaults;
     // The system's major version, which picks the backdrop.

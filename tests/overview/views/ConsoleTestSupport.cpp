@@ -125,7 +125,7 @@ QString StubCardFactory::describe(const OverviewCardContent& content)
             using Value = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, OverviewWorkspaceCard>)
                 return QStringLiteral("Scene %1").arg(value.name);
-            else if constexpr (std::is_same_v<Value, ApplicationCardParameters>)
+            else if constexpr (std::is_same_v<Value, ApplicationOverviewCard>)
                 return QStringLiteral("%1 · %2").arg(value.card.applicationName, value.card.windowTitle);
             else if constexpr (std::is_same_v<Value, OverviewUnavailableApplicationCard>)
                 return QStringLiteral("%1（无法读取）").arg(value.applicationName);
@@ -217,6 +217,7 @@ WindowConsoleView& ConsoleFixture::console(views::Appearance appearance)
         .operations = operations,
         .commands = commands,
         .cards = cards,
+        .cardOperations = cardOperations,
         .userDefaults = defaults,
         .systemMajorVersion = 14,
         .onHoveredWindowChange = [this](std::optional<std::int64_t> window) { hoveredWindows.push_back(window); },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardTestSupport.h"
 #include "foundation/VirtualLoop.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/DrawerApplicationCommands.h"
@@ -35,7 +36,11 @@ public:
         refreshes.push_back(visible);
         co_return;
     }
-    void showWorkspace(std::optional<QUuid> workspaceID) override { shownWorkspaces.push_back(workspaceID); }
+    Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID) override
+    {
+        openedEditors.push_back(workspaceID);
+        co_return;
+    }
     void startWorkspaceSnapshotRefreshIfNeeded() override { ++snapshotRefreshStarts; }
     Observable<ScreenCapturePermissionState>& screenCapturePermissionState() override { return permission; }
     Task<void> requestScreenCapturePermission() override
@@ -55,7 +60,7 @@ public:
     std::vector<std::optional<OverviewCategory>> selected;
     std::vector<OverviewWindowScope> scopes;
     std::vector<bool> refreshes;
-    std::vector<std::optional<QUuid>> shownWorkspaces;
+    std::vector<std::optional<QUuid>> openedEditors;
     std::vector<QUrl> openedURLs;
     int authorizationReads = 0;
     int accessibilityRequests = 0;
@@ -78,11 +83,13 @@ class StubCardFactory final : public OverviewCardFactory {
 public:
     QWidget* makeCard(const OverviewCardContent& content, QWidget* parent) override;
     void updateCard(QWidget& card, const OverviewCardContent& content) override;
+    void setContrast(views::Contrast value) override { contrast = value; }
 
     static QString describe(const OverviewCardContent& content);
 
     int made = 0;
     int updated = 0;
+    views::Contrast contrast = views::Contrast::standard;
     // The last content each card was made or updated with, by its description.
     std::map<QString, OverviewCardContent> contents;
 };
@@ -107,6 +114,7 @@ protected:
     std::shared_ptr<RecordingOperations> operations = std::make_shared<RecordingOperations>();
     std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>();
     std::shared_ptr<StubCardFactory> cards = std::make_shared<StubCardFactory>();
+    std::shared_ptr<RecordingCardOperations> cardOperations = std::make_shared<RecordingCardOperations>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::vector<std::optional<std::int64_t>> hoveredWindows;
     std::vector<bool> authorizations;

@@ -251,7 +251,7 @@ TEST_F(WindowConsole, TheFooterOffersNewSceneOnlyOnTheScenesTab)
     EXPECT_TRUE(console.scopePicker()->isHidden());
     console.footerCreateButton()->click();
     loop.runUntilIdle();
-    EXPECT_EQ(operations->shownWorkspaces, (std::vector<std::optional<QUuid>>{std::nullopt}));
+    EXPECT_EQ(operations->openedEditors, (std::vector<std::optional<QUuid>>{std::nullopt}));
 }
 
 TEST_F(WindowConsole, TheEmptyStateOffersEveryWindowUnderTheCurrentScope)
@@ -307,19 +307,36 @@ TEST_F(WindowConsole, ApplicationCardsGetTheirOwnLayoutFailureAndLocationOnlyUnd
                                 WindowLayoutFailure::Unexpected{error}}});
     second.accessibilityIdentity.reset();
     store->allApplicationCards.set({first, second});
+    // The first window has location data, which gives it a location status.
+    store->locationWindows.set({{first.id, LiveWindow(first.id, LiveWindowKind::application, first.process,
+                                                      first.applicationName, first.windowTitle, first.bounds,
+                                                      LiveWindowDesktopMembership::verifiedCurrent(),
+                                                      first.capabilities, first.readState, first.accessibilityIdentity,
+                                                      first.windowServerIdentity, WindowListingEligibility::eligible(),
+                                                      loop.clock())}});
+    WorkspaceLocationContext context;
+    context.displays.push_back(WorkspaceLocationDisplay{.id = QStringLiteral("display-1"),
+                                                        .name = QStringLiteral("内建显示器"),
+                                                        .frame = {0, 0, 1920, 1080},
+                                                        .spaceIDs = {},
+                                                        .currentSpaceID = std::nullopt});
+    context.diagnostic = QStringLiteral("拓扑读取失败");
+    store->locationContext.set(context);
     WindowConsoleView& console = this->console();
     console.chooseCategory(application);
 
     const auto parameters = [this](const QString& description) {
-        return std::get<ApplicationCardParameters>(cards->contents.at(description));
+        return std::get<ApplicationOverviewCard>(cards->contents.at(description));
     };
     EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).layoutFailure.has_value());
     EXPECT_FALSE(parameters(QStringLiteral("备忘录 · 购物清单")).layoutFailure.has_value());
-    EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+    const WorkspaceLocationPresentation location = parameters(QStringLiteral("邮件 · 收件箱")).location;
+    EXPECT_TRUE(location.status.has_value());
+    EXPECT_EQ(location, store->locationPresentation(first.id));
 
     store->onScreenIdentities.set({OverviewWindowDisplayKey{42, 1}});
     store->windowScope.set(OverviewWindowScope::current);
-    EXPECT_FALSE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+    EXPECT_EQ(parameters(QStringLiteral("邮件 · 收件箱")).location, WorkspaceLocationPresentation::empty());
 }
 
 TEST_F(WindowConsole, AFailedVisibilityReadShowsTheNoteOnWindowTabsUnderScopeCurrent)
