@@ -42,52 +42,57 @@ public:
     Task<void> applyWorkspace(OverviewWorkspaceCard card) override
     {
         applied.push_back(card.id);
+        log.push_back(QStringLiteral("apply ") + card.name);
         co_return;
     }
-    void showWorkspace(QUuid workspaceID) override { shown.push_back(workspaceID); }
+    void showWorkspace(QUuid workspaceID) override
+    {
+        shown.push_back(workspaceID);
+        log.push_back(QStringLiteral("show ") + workspaceID.toString(QUuid::WithoutBraces));
+    }
     Task<void> deleteWorkspace(OverviewWorkspaceCard card) override
     {
         deleted.push_back(card.id);
+        log.push_back(QStringLiteral("delete ") + card.name);
         co_return;
     }
     Task<void> raise(OverviewApplicationCard card) override
     {
         raised.push_back(card.windowTitle);
+        log.push_back(QStringLiteral("raise ") + card.windowTitle);
         co_return;
     }
     Task<void> close(OverviewApplicationCard card) override
     {
         closed.push_back(card.windowTitle);
+        log.push_back(QStringLiteral("close ") + card.windowTitle);
         co_return;
     }
     Task<void> layoutApplicationWindow(OverviewApplicationCard card, WindowLayoutSelection selection) override
     {
         laidOut.push_back(card.windowTitle);
+        log.push_back(QStringLiteral("layout ") + card.windowTitle);
         selections.push_back(selection);
         co_return;
     }
     Task<void> openFinderWindow(FinderWindowSnapshot window) override
     {
         openedFinder.push_back(window.sourceWindowID);
+        log.push_back(QStringLiteral("open finder %1").arg(window.sourceWindowID));
         co_return;
     }
     Task<void> closeFinderWindow(FinderWindowSnapshot window) override
     {
         closedFinder.push_back(window.sourceWindowID);
+        log.push_back(QStringLiteral("close finder %1").arg(window.sourceWindowID));
         co_return;
     }
     Task<void> layoutFinderWindow(FinderWindowSnapshot window, WindowLayoutSelection selection) override
     {
         laidOutFinder.push_back(window.sourceWindowID);
+        log.push_back(QStringLiteral("layout finder %1").arg(window.sourceWindowID));
         selections.push_back(selection);
         co_return;
-    }
-
-    // Every call so far, one count.
-    std::size_t callCount() const
-    {
-        return applied.size() + shown.size() + deleted.size() + raised.size() + closed.size() + laidOut.size()
-            + openedFinder.size() + closedFinder.size() + laidOutFinder.size();
     }
 
     OverviewCardActionState raiseState = OverviewCardActionState::enabled();
@@ -96,6 +101,8 @@ public:
     OverviewCardActionState finderLayoutState = OverviewCardActionState::enabled();
     bool finderControl = true;
 
+    // Every call in order: the operation and the card's name, title or window number.
+    QStringList log;
     std::vector<QUuid> applied;
     std::vector<QUuid> shown;
     std::vector<QUuid> deleted;
