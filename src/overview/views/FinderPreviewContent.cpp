@@ -105,6 +105,11 @@ void FinderPreviewContent::setContent(OverviewWindowPreviewState state, FinderLo
     update();
 }
 
+const FinderLocationIcon& FinderPreviewContent::icon() const
+{
+    return icon_->icon();
+}
+
 void FinderPreviewContent::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

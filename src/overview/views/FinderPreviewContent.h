@@ -41,6 +41,7 @@ public:
 
     void setContent(OverviewWindowPreviewState state, FinderLocationIcon icon);
     const OverviewWindowPreviewState& state() const { return state_; }
+    const FinderLocationIcon& icon() const;
 
     // In the language in effect now.
     static std::optional<Placeholder> placeholder(const OverviewWindowPreviewState& state);

@@ -15,24 +15,17 @@
 
 namespace sorvan::test {
 
+std::optional<OverviewWindowPreviewState> ScriptedPreviewScheduler::previewState(const OverviewPreviewCardID& cardID) const
+{
+    const auto found = states.value().find(cardID);
+    if (found == states.value().end())
+        return std::nullopt;
+    return found->second;
+}
+
 namespace {
 
 const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChineseEnvironment);
-
-class IdlePreviewScheduler final : public OverviewPreviewScheduling {
-public:
-    bool isPresentationActive() const override { return false; }
-    void setPresentationActive(bool) override {}
-    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
-    void setSelectedCategory(std::optional<OverviewCategory>) override {}
-    void reschedule(bool, bool) override {}
-    void cancelCapture(bool) override {}
-    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
-    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
-    {
-        return std::nullopt;
-    }
-};
 
 class IdleRefresher final : public OverviewCatalogRefreshing {
 public:
@@ -160,7 +153,7 @@ ConsoleFixture::ConsoleFixture()
         .clock = clock,
         .spaceAccess = WorkspaceSpaceAccess(nullptr, platform::WindowSystem::withoutWindowServer()),
         .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
-        .previewScheduler = std::make_shared<IdlePreviewScheduler>(),
+        .previewScheduler = previewScheduler,
         .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
         .catalogRefresher = std::make_shared<IdleRefresher>(),
         .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),

@@ -2,6 +2,7 @@
 
 #include "CardTestSupport.h"
 #include "foundation/VirtualLoop.h"
+#include "overview/OverviewPreviewScheduler.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/DrawerApplicationCommands.h"
 #include "overview/views/OverviewCardFactory.h"
@@ -69,6 +70,21 @@ public:
     int screenCaptureChecks = 0;
 };
 
+// Captures nothing; the preview states are what the test sets.
+class ScriptedPreviewScheduler final : public OverviewPreviewScheduling {
+public:
+    bool isPresentationActive() const override { return false; }
+    void setPresentationActive(bool) override {}
+    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
+    void setSelectedCategory(std::optional<OverviewCategory>) override {}
+    void reschedule(bool, bool) override {}
+    void cancelCapture(bool) override {}
+    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
+    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID& cardID) const override;
+
+    Observable<OverviewPreviewStates> states;
+};
+
 class RecordingCommands final : public DrawerApplicationCommands {
 public:
     void openSettings() override { ++settingsOpened; }
@@ -110,6 +126,7 @@ protected:
 
     VirtualLoop loop;
     MainExecutor mainActor{loop.executor()};
+    std::shared_ptr<ScriptedPreviewScheduler> previewScheduler = std::make_shared<ScriptedPreviewScheduler>();
     std::shared_ptr<OverviewStore> store;
     std::shared_ptr<RecordingOperations> operations = std::make_shared<RecordingOperations>();
     std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>();
