@@ -209,7 +209,7 @@ WindowConsoleView& ConsoleFixture::console(views::Appearance appearance)
         .store = store,
         .operations = operations,
         .commands = commands,
-        .cards = cards,
+        .cards = cardFactory,
         .cardOperations = cardOperations,
         .userDefaults = defaults,
         .systemMajorVersion = 14,

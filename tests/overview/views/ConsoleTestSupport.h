@@ -131,6 +131,8 @@ protected:
     std::shared_ptr<RecordingOperations> operations = std::make_shared<RecordingOperations>();
     std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>();
     std::shared_ptr<StubCardFactory> cards = std::make_shared<StubCardFactory>();
+    // What console() makes the cards with; the stub unless a test puts the real cards in.
+    std::shared_ptr<OverviewCardFactory> cardFactory = cards;
     std::shared_ptr<RecordingCardOperations> cardOperations = std::make_shared<RecordingCardOperations>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::vector<std::optional<std::int64_t>> hoveredWindows;

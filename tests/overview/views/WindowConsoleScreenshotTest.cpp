@@ -1,6 +1,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "catalog/LiveWindowSourceFailure.h"
+#include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/ScreenRecordingPrompt.h"
 #include "system/finder/WindowConsoleStore.h"
 #include "system/windows/records/WorkspaceControlError.h"
@@ -149,6 +150,9 @@ protected:
 TEST_P(WindowConsoleScreenshot, Draws)
 {
     const auto& c = GetParam();
+    // The real cards, over two displays.
+    CardWorld world(loop);
+    cardFactory = std::make_shared<OverviewCardViewFactory>(mainActor, world.services, cardOperations);
     prepare(c.scenario);
     WindowConsoleView& console = this->console(c.appearance);
     present(console, c.scenario);
