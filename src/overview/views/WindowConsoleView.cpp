@@ -15,6 +15,8 @@
 #include "overview/views/DrawerApplicationCommands.h"
 #include "overview/views/MessageBanner.h"
 #include "overview/views/PanelChrome.h"
+#include "overview/views/PromptLayer.h"
+#include "overview/views/PromptTransition.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/ScreenRecordingPrompt.h"
 #include "overview/views/TintedGround.h"
@@ -165,6 +167,9 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     column->addWidget(accessibilityPanel_, 1);
 
     outline_ = new PanelOutline(this);
+    // The prompt floats on a layer that casts its shadow, so the shadow follows the prompt
+    // as it fades and grows in, and draws the last look of the prompt while it leaves.
+    promptLayer_ = new PromptLayer(this);
     prompt_ = new ScreenRecordingPrompt(
         ScreenRecordingPrompt::Actions{
             .close = [this] { closeScreenRecordingPrompt(); },
@@ -173,13 +178,30 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
             .recheck = [this] { recheckScreenRecordingPermission(); },
             .dismissOnCloseChanged = [this](bool dismiss) { setDismissPermissionWarningOnClose(dismiss); },
         },
-        this);
-    auto* shadow = new QGraphicsDropShadowEffect(prompt_);
+        promptLayer_);
+    auto* shadow = new QGraphicsDropShadowEffect(promptLayer_);
     shadow->setColor(black(0.2));
     shadow->setBlurRadius(36);
     shadow->setOffset(0, 8);
-    prompt_->setGraphicsEffect(shadow);
+    promptLayer_->setGraphicsEffect(shadow);
+    promptEffect_ = new PromptPresenceEffect(prompt_);
+    prompt_->setGraphicsEffect(promptEffect_);
     prompt_->hide();
+    promptLayer_->hide();
+    promptTransition_ = std::make_unique<PromptTransition>(
+        services_.store->mainActor().executor(), std::shared_ptr<Clock>(services_.store, &services_.store->clock()),
+        [this](PromptPresence presence) {
+            if (promptShown_)
+                promptEffect_->setPresence(presence);
+            else
+                promptLayer_->setGhostPresence(presence);
+        },
+        [this] {
+            if (!promptShown_) {
+                promptLayer_->clearGhost();
+                promptLayer_->hide();
+            }
+        });
 
     setMinimumSize(360, 300);
     observe();
@@ -188,8 +210,9 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
 
 WindowConsoleView::~WindowConsoleView()
 {
-    // No observer may reach the half-destroyed view.
+    // No observer or frame of the prompt's transition may reach the half-destroyed view.
     observations_.clear();
+    promptTransition_.reset();
 }
 
 void WindowConsoleView::buildHeader()
@@ -557,7 +580,7 @@ void WindowConsoleView::render()
         scopePicker_->setScope(store.windowScope.value());
         prompt_->setState(services_.operations->screenCapturePermissionState().value());
         prompt_->setDismissOnClose(dismissPermissionWarningOnClose_);
-        prompt_->setVisible(isPermissionPanelPresented_ && warns);
+        setPromptShown(isPermissionPanelPresented_ && warns);
         placePrompt();
     } while (needsRenderAgain_);
     isRendering_ = false;
@@ -573,16 +596,50 @@ void WindowConsoleView::renderMessages()
     messageBanner_->setLines(lines);
 }
 
+void WindowConsoleView::setPromptShown(bool shown)
+{
+    if (shown == promptShown_)
+        return;
+    promptShown_ = shown;
+    if (shown) {
+        promptLayer_->clearGhost();
+        promptEffect_->setPresence(PromptTransition::presence(promptTransition_->visibility()));
+        prompt_->show();
+        promptLayer_->show();
+    } else {
+        // The prompt stops taking clicks at once; its last look fades out in its place.
+        promptEffect_->setPresence(PromptPresence{});
+        const QPixmap look = prompt_->isVisible() ? prompt_->grab() : QPixmap();
+        prompt_->hide();
+        promptLayer_->setGhost(look, PromptTransition::presence(promptTransition_->visibility()));
+    }
+    promptTransition_->run(shown);
+}
+
+PromptPresence WindowConsoleView::promptPresence() const
+{
+    return promptShown_ ? promptEffect_->presence() : promptLayer_->ghostPresence();
+}
+
+bool WindowConsoleView::isPromptTransitionRunning() const
+{
+    return promptTransition_->isRunning();
+}
+
 void WindowConsoleView::placePrompt()
 {
     outline_->setGeometry(rect());
     outline_->raise();
-    if (prompt_->isHidden())
+    if (promptLayer_->isHidden())
+        return;
+    // A leaving prompt keeps the place its last look was taken at.
+    if (!promptShown_)
         return;
     const int width = std::max(0, std::min(qRound(promptMaximumWidth), this->width() - 32));
     const int height = prompt_->hasHeightForWidth() ? prompt_->heightForWidth(width) : prompt_->sizeHint().height();
-    prompt_->setGeometry(16, 72, width, height);
-    prompt_->raise();
+    promptLayer_->setGeometry(16, 72, width, height);
+    prompt_->setGeometry(0, 0, width, height);
+    promptLayer_->raise();
 }
 
 void WindowConsoleView::paintEvent(QPaintEvent*)

@@ -157,6 +157,13 @@ TEST_P(WindowConsoleScreenshot, Draws)
     WindowConsoleView& console = this->console(c.appearance);
     present(console, c.scenario);
     QApplication::processEvents();
+    if (c.scenario == Scenario::promptAuthorizationRequired) {
+        // Part way in: faded and a little small, growing from the top-left corner.
+        loop.runFor(std::chrono::milliseconds(32));
+        screenshot(console, QString::fromLatin1(c.name) + QStringLiteral("_entering"));
+    }
+    // Let the prompt's entrance finish.
+    loop.runFor(std::chrono::milliseconds(200));
     const QImage image = screenshot(console, QString::fromLatin1(c.name));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(620, 560) * image.devicePixelRatio());
