@@ -3,6 +3,7 @@
 #include "app/theme/SorvanCardSurface.h"
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "localisation/L10n.h"
+#include "localisation/Localization.h"
 #include "overview/views/ApplicationIconArtwork.h"
 #include "overview/views/BusyIndicator.h"
 #include "overview/views/CardCircleButton.h"
@@ -272,7 +273,11 @@ void WindowOverviewCard::setContent(Content content, Actions actions)
     const bool redrawn = diagram != diagram_;
     diagram_ = std::move(diagram);
     // Texts follow a change of language even when the content stayed.
-    retitle();
+    const AppLanguage language = Localization::shared().resolved();
+    if (changed || language != language_) {
+        language_ = language;
+        retitle();
+    }
     if (!changed && !redrawn)
         return;
 

@@ -6,6 +6,7 @@
 #include "overview/OverviewCardActionState.h"
 #include "overview/views/OverviewCardServices.h"
 #include "system/spaces/WorkspaceLocationPresentation.h"
+#include "localisation/AppLanguage.h"
 #include "views/Appearance.h"
 
 #include <QSizeF>
@@ -141,6 +142,7 @@ private:
     views::Contrast contrast_ = views::Contrast::standard;
     bool isHovered_ = false;
     bool hasContent_ = false;
+    std::optional<AppLanguage> language_;
     WindowCardFace* face_;
     QWidget* statusBadge_;
     WindowLocationBadges* badges_;

@@ -3,6 +3,7 @@
 #include "app/theme/SorvanCardSurface.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "localisation/L10n.h"
+#include "localisation/Localization.h"
 #include "overview/views/CardCircleButton.h"
 #include "overview/views/PanelChrome.h"
 #include "views/SystemFont.h"
@@ -208,7 +209,12 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     const bool reshaped = !hasContent_ || card.layout.has_value() != card_.layout.has_value();
     card_ = std::move(card);
     hasContent_ = true;
-    retitle();
+    // Texts follow a change of language even when the content stayed.
+    const AppLanguage language = Localization::shared().resolved();
+    if (changed || language != language_) {
+        language_ = language;
+        retitle();
+    }
     if (!changed)
         return;
     const bool buttons = areButtonsEnabled(card_);

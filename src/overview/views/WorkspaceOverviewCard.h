@@ -2,10 +2,13 @@
 
 #include "overview/OverviewWorkspaceCard.h"
 #include "overview/views/OverviewCardServices.h"
+#include "localisation/AppLanguage.h"
 #include "views/Appearance.h"
 
 #include <QMessageBox>
 #include <QPointer>
+
+#include <optional>
 #include <QWidget>
 
 #include <functional>
@@ -95,6 +98,7 @@ private:
     views::Contrast contrast_ = views::Contrast::standard;
     bool isHovered_ = false;
     bool hasContent_ = false;
+    std::optional<AppLanguage> language_;
     WorkspaceCardFace* face_;
     QWidget* diagramFrame_;
     WorkspaceLayoutDiagram* diagram_;
