@@ -339,6 +339,58 @@ TEST_F(WindowConsole, ApplicationCardsGetTheirOwnLayoutFailureAndLocationOnlyUnd
     EXPECT_EQ(parameters(QStringLiteral("邮件 · 收件箱")).location, WorkspaceLocationPresentation::empty());
 }
 
+TEST_F(WindowConsole, FinderCardsTakeLayoutStateOnlyThroughAnEstablishedIdentity)
+{
+    markLoaded();
+    store->windowScope.set(OverviewWindowScope::all);
+    const FinderWindowSnapshot mapped = finderSnapshot(11, QStringLiteral("下载"), WorkspaceRect(10, 40, 800, 500));
+    const FinderWindowSnapshot unmapped = finderSnapshot(12, QStringLiteral("文稿"));
+    store->allFinderWindows.set({mapped, unmapped});
+    // The store holds progress and a failure for the mapped window's target, and for a
+    // target that happens to share the unmapped window's number.
+    const auto target = [](std::int64_t sourceWindowID) {
+        return WindowLayoutTarget::finder(
+            FinderWindowPreviewIdentity{.sourceWindowID = sourceWindowID, .cgWindowID = 70, .finderPID = 300});
+    };
+    NSErrorSnapshot error;
+    error.description = QStringLiteral("超时");
+    store->layoutOperations.set({target(11), target(12)});
+    store->layoutFailures.set({{target(11), WindowLayoutFailure::Unexpected{error}},
+                               {target(12), WindowLayoutFailure::Unexpected{error}}});
+    cardOperations->finderControl = false;
+    cardOperations->finderLayoutState = OverviewCardActionState::disabled(QStringLiteral("窗口操作正在进行"));
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(finder);
+
+    const auto card = [this](std::int64_t sourceWindowID) {
+        return std::get<FinderOverviewCard>(cards->contents.at(QStringLiteral("Finder %1").arg(sourceWindowID)));
+    };
+    EXPECT_TRUE(card(11).isLayingOut);
+    EXPECT_TRUE(card(11).layoutFailure.has_value());
+    EXPECT_FALSE(card(12).isLayingOut);
+    EXPECT_FALSE(card(12).layoutFailure.has_value());
+    EXPECT_FALSE(card(11).controlIsAvailable);
+    EXPECT_EQ(card(11).layoutAction, OverviewCardActionState::disabled(QStringLiteral("窗口操作正在进行")));
+    EXPECT_EQ(card(12).location, store->finderLocationPresentation(unmapped));
+    ASSERT_NE(card(11).location, WorkspaceLocationPresentation::empty());
+
+    // Scope current: no badges, whatever the store could say.
+    store->currentFinderIdentities.set({OverviewWindowDisplayKey{300, 70}});
+    store->onScreenIdentities.set({OverviewWindowDisplayKey{300, 70}});
+    store->windowScope.set(OverviewWindowScope::current);
+    ASSERT_EQ(console.content()->grid(finder)->keys(), QStringList{QStringLiteral("finder:11")});
+    EXPECT_EQ(card(11).location, WorkspaceLocationPresentation::empty());
+}
+
+TEST_F(WindowConsole, TheCardsFollowTheContrastOfTheDisplay)
+{
+    WindowConsoleView& console = this->console();
+    console.setDisplayOptions(false, true);
+    EXPECT_EQ(cards->contrast, views::Contrast::increased);
+    console.setDisplayOptions(false, false);
+    EXPECT_EQ(cards->contrast, views::Contrast::standard);
+}
+
 TEST_F(WindowConsole, AFailedVisibilityReadShowsTheNoteOnWindowTabsUnderScopeCurrent)
 {
     markLoaded();
