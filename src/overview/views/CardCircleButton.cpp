@@ -13,7 +13,6 @@ CardCircleButton::CardCircleButton(QString symbol, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), indicator_(new BusyIndicator(BusyIndicator::mini, this))
 {
     setFixedSize(side, side);
-    setCursor(Qt::ArrowCursor);
     indicator_->move((side - BusyIndicator::mini) / 2, (side - BusyIndicator::mini) / 2);
     indicator_->hide();
 }

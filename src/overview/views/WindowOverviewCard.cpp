@@ -69,7 +69,6 @@ public:
     explicit WindowStatusBadge(QWidget* parent)
         : QWidget(parent), indicator_(new BusyIndicator(BusyIndicator::mini, this))
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
 
     void set(bool hasSymbol, bool isBusy, const std::optional<QString>& toolTip)
