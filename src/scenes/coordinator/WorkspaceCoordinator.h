@@ -273,8 +273,10 @@ public:
     // "scene N" with the smallest N from 1 up that no name of `names`, lowercased, equals.
     static QString defaultSceneName(const std::vector<QString>& names);
 
-    // The Scene's one migration engine, made on first request over this coordinator and kept
-    // until the Scene is deleted. Its commits clear the Scene's mismatch mark and call onChange.
+    // The Scene's one migration engine, made on first request over this coordinator (its driver
+    // from makeMigrationDriver, the system's version text from the Space access's process
+    // information) and kept until the Scene is deleted. Its commits clear the Scene's mismatch
+    // mark and call onChange.
     std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator(const QUuid& workspaceID);
     const std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>>& migrationCoordinators() const;
     // What a Scene's migration engine calls after each commit: on the main actor, clears the
