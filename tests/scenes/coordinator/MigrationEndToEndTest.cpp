@@ -185,6 +185,11 @@ TEST_F(MigrationEndToEnd, AWindowMovedAwayPausesTheRunAndAResumeAfterARestartCom
     const QUuid operationID = engine->operation().value()->intent.operationID;
     const WorkspaceMigrationOperation paused = storedOperation(operationID);
     EXPECT_EQ(paused.status, WorkspaceMigrationStatus::active);
+    const auto failed = paused.latestProgress(scene.members[1].memberID);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->phase, WorkspaceMigrationMemberPhase::failed);
+    ASSERT_EQ(failed->diagnostics.size(), 1u);
+    EXPECT_EQ(failed->diagnostics[0].systemVersion, sim().desktop().snapshot().osVersion);
     EXPECT_EQ(live(notes).spaces, std::set<std::uint64_t>{3}) << "kept where the run put it";
     EXPECT_EQ(live(mail).spaces, std::set<std::uint64_t>{2});
     EXPECT_EQ(stored(scene).location.evidence()->displayUUID, displayUUID(1));
