@@ -30,10 +30,25 @@ OverviewCardActionState OverviewStoreCardOperations::finderLayoutActionState(con
     return OverviewCardActionState::disabled(QString());
 }
 
-bool OverviewStoreCardOperations::isFinderWindowControlAvailable(const FinderWindowSnapshot&) const
+bool OverviewStoreCardOperations::isFinderWindowControlAvailable(const FinderWindowSnapshot& window) const
 {
-    // The file-manager store refuses a window without a verified identity itself.
-    return true;
+    return isFinderWindowControlAvailable(window, store_->locationWindows.value());
+}
+
+bool OverviewStoreCardOperations::isFinderWindowControlAvailable(
+    const FinderWindowSnapshot& window, const std::unordered_map<LiveWindowID, LiveWindow, Hash>& liveWindows)
+{
+    const WindowServerWindow* mapped = window.cgWindowMapping.mappedWindow();
+    if (!mapped)
+        return false;
+    for (const auto& [id, live] : liveWindows) {
+        if (live.kind == LiveWindowKind::finder && live.windowServerIdentity &&
+            live.windowServerIdentity->cgWindowID == mapped->cgWindowID &&
+            live.windowServerIdentity->processIdentifier == mapped->ownerPID && live.readState.isCurrent() &&
+            live.capabilities.contains(LiveWindowCapabilities::raise))
+            return true;
+    }
+    return false;
 }
 
 Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard)
