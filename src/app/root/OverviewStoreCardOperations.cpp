@@ -51,18 +51,19 @@ bool OverviewStoreCardOperations::isFinderWindowControlAvailable(
     return false;
 }
 
-Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard)
+Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard card)
 {
-    co_return;
+    co_await store_->applyWorkspace(std::move(card));
 }
 
-void OverviewStoreCardOperations::showWorkspace(QUuid)
+void OverviewStoreCardOperations::showWorkspace(QUuid workspaceID)
 {
+    store_->showWorkspace(workspaceID);
 }
 
-Task<void> OverviewStoreCardOperations::deleteWorkspace(OverviewWorkspaceCard)
+Task<void> OverviewStoreCardOperations::deleteWorkspace(OverviewWorkspaceCard card)
 {
-    co_return;
+    co_await store_->deleteWorkspace(std::move(card));
 }
 
 Task<void> OverviewStoreCardOperations::raise(OverviewApplicationCard)
