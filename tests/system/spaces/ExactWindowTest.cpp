@@ -59,15 +59,9 @@ TEST_F(ExactWindow, ReportsDescriptionsItCannotTrust)
     renumbered[Key::number] = Value::fromSigned(window.number + 1);
     Value::Map unnumbered = *description.map();
     unnumbered.erase(Key::number);
-    struct Case {
-        const char* name;
-        sim::SimRawAnswer answer;
-        QString domain;
-        QString detail;
-    };
     const QString notUnique = QStringLiteral("精确窗口查询未返回唯一匹配编号");
     const QString unreadable = QStringLiteral("精确窗口元信息类型无法解析");
-    const Case cases[] = {
+    const InvalidAnswerCase cases[] = {
         {"null", sim::SimRawAnswer::null(), "CoreGraphics",
          QStringLiteral("CGWindowListCreateDescriptionFromArray 返回 NULL 或窗口编号无效")},
         {"not an array", sim::SimRawAnswer::of(description), "CoreGraphicsPayload", unreadable},
@@ -80,7 +74,7 @@ TEST_F(ExactWindow, ReportsDescriptionsItCannotTrust)
         {"no number", sim::SimRawAnswer::of(Value::fromArray({Value::fromMap(unnumbered)})), "CoreGraphicsPayload",
          notUnique},
     };
-    for (const Case& c : cases) {
+    for (const InvalidAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim().desktop().answerWindowDescriptions(c.answer);
         const auto read = access().verifyExactWindow(window.number, app.pid, batch());

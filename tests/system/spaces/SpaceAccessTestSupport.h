@@ -31,6 +31,14 @@ struct DiagnosticFields {
 
 void PrintTo(const DiagnosticFields& fields, std::ostream* os);
 
+// An answer of the window server that a read refuses, and its diagnostic's domain and detail.
+struct InvalidAnswerCase {
+    const char* name;
+    sim::SimRawAnswer answer;
+    QString domain;
+    QString detail;
+};
+
 // A Space access over a fresh simulated two-display desktop. The function table is resolved
 // on the first access(), so a test removes libraries or functions from the loader before.
 class SpaceAccessTest : public sim::SimDesktopTest {

@@ -9,14 +9,6 @@ namespace fn = platform::PrivateWindowServerFunctions;
 namespace Key = platform::WindowDescriptionKey;
 using platform::Value;
 
-// An answer of the window server that a read refuses, and the diagnostic's domain and detail.
-struct InvalidAnswerCase {
-    const char* name;
-    sim::SimRawAnswer answer;
-    QString domain;
-    QString detail;
-};
-
 class WindowSpaces : public SpaceAccessWindowTest {
 protected:
     static std::set<WorkspaceSpaceID> spaces(std::initializer_list<std::uint64_t> ids)
