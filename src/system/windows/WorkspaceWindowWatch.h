@@ -7,6 +7,7 @@
 #include <chrono>
 #include <concepts>
 #include <type_traits>
+#include <utility>
 
 namespace sorvan {
 
@@ -27,7 +28,9 @@ Task<bool> watchFor(Clock& clock, std::chrono::nanoseconds interval, int waits, 
     if (finished) {
         co_return true;
     }
-    finished = co_await pollUntil(clock, interval, waits - 1, done);
+    // Made before the co_await: g++ 12 destroys a copied lambda built inside one twice.
+    Task<bool> poll = pollUntil(clock, interval, waits - 1, std::move(done));
+    finished = co_await std::move(poll);
     if (finished) {
         co_return true;
     }
