@@ -9,16 +9,19 @@
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
+#include "layout-picker/WindowLayoutSelection.h"
 #include "layout-picker/controller/WindowLayoutFailure.h"
 #include "model/LiveWindow.h"
 #include "model/LiveWindowID.h"
 #include "model/WindowLayoutTarget.h"
 #include "overview/OverviewApplicationCard.h"
+#include "overview/OverviewCardActionState.h"
 #include "overview/OverviewCatalogSourceUpdate.h"
 #include "overview/OverviewSourceIssue.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
 #include "overview/OverviewWindowActionFailure.h"
 #include "overview/OverviewWindowDisplayKey.h"
+#include "overview/OverviewWindowPreviewState.h"
 #include "overview/OverviewWindowScope.h"
 #include "overview/OverviewWorkspaceCard.h"
 #include "overview/OverviewWorkspaceDocumentSource.h"
@@ -33,6 +36,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -265,10 +269,50 @@ public:
     // Told when a Scene card opens the Scene's editor or applies the Scene; none at first.
     void setOnWorkspacePresentation(std::function<void()> callback);
 
+    // Single windows: the window a notification or a layout concerns, and its new frame.
+
+    // The window a move or resize notification concerns: a file-manager window listed under
+    // its catalogued window, or the first application card of the event's process instance
+    // showing that window number (none when that card keeps no accessibility identity).
+    // None without a window number or when the overview lists no such window.
+    std::optional<WindowLayoutTarget> layoutTarget(const WindowNotificationEvent& event) const;
+    // Makes the frame the window's bounds in the catalog, then in the location data, the
+    // application card or the file-manager window that shows it, in place. Changes nothing
+    // when the catalog does not know the window.
+    Task<void> updateLayoutBounds(WindowLayoutTarget target, WorkspaceRect rect);
+    // Whether the file-manager window has a catalogued live window read as current that may
+    // be raised, of the same window number and process as its mapping.
+    bool liveWindow(const FinderWindowSnapshot& finderWindow) const;
+    // The preview state of a file-manager card; idle when the scheduler holds none.
+    OverviewWindowPreviewState finderPreviewState(std::int64_t sourceWindowID) const;
+
+    // Raise and close buttons of an application card. Reasons and labels are display texts
+    // in the language in effect now.
+
+    // Whether the window can be raised at all: read as current, raise capability,
+    // accessibility identity.
+    OverviewCardActionState raiseAvailability(const OverviewApplicationCard& card) const;
+    // The same with the close capability.
+    OverviewCardActionState closeAvailability(const OverviewApplicationCard& card) const;
+    // Whether a layout of the card's window runs.
+    bool isLayoutInProgress(const OverviewApplicationCard& card) const;
+    // A running layout first, then the window's own raise (or close) in progress, then (for
+    // close) a missing closer, then the availability.
+    OverviewCardActionState raiseActionState(const OverviewApplicationCard& card) const;
+    OverviewCardActionState closeActionState(const OverviewApplicationCard& card) const;
+
+    // Layout buttons of an application card and of a file-manager card.
+    OverviewCardActionState layoutActionState(const OverviewApplicationCard& card) const;
+    OverviewCardActionState finderLayoutActionState(const FinderWindowSnapshot& window) const;
+
 private:
     explicit OverviewStore(OverviewStoreServices services);
 
     void requireMainActor(const char* operation) const;
+    // Removes the window's entry only when it still holds `token`: a finishing action never
+    // clears the mark of a later one.
+    static void finishOperation(const LiveWindowID& windowID, const QUuid& token,
+                                Observable<std::unordered_map<LiveWindowID, QUuid, Hash>>& operations);
     // Whether the window server reported the window on screen at the last visibility read.
     bool isOnScreen(const std::optional<WindowServerWindowIdentity>& identity) const;
     // The number of cards the category's tab shows now.
