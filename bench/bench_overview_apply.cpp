@@ -10,6 +10,7 @@
 #include "catalog/WindowCatalog.h"
 #include "catalog/sources/OverviewCatalogRefreshing.h"
 #include "foundation/VirtualLoop.h"
+#include "overview/OverviewAlertPresenting.h"
 #include "overview/OverviewApplicationActivating.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewStore.h"
@@ -78,6 +79,11 @@ public:
     Task<bool> requestAccess() override { co_return true; }
 };
 
+class NoAlerts final : public OverviewAlertPresenting {
+public:
+    Task<void> presentAlert(QString, QString) override { co_return; }
+};
+
 class NoInventory final : public WindowServerInventoryProviding {
 public:
     Task<WindowServerInventoryResult> loadInventory() override
@@ -119,6 +125,7 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
         .screenCapturePermissionAuthorizer = std::make_shared<CaptureAllowed>(),
         .visibilityInventory = std::make_shared<NoInventory>(),
         .windowNotifications = nullptr,
+        .alertPresenter = std::make_shared<NoAlerts>(),
     });
 
     std::vector<WindowCatalogDisplayEntry> entries;
