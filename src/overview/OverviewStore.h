@@ -366,6 +366,34 @@ public:
     OverviewCardActionState layoutActionState(const OverviewApplicationCard& card) const;
     OverviewCardActionState finderLayoutActionState(const FinderWindowSnapshot& window) const;
 
+    // Card actions. Each looks the card up again by its identifier and re-checks its button;
+    // a refused start changes and shows nothing. The outcome is state (failures, messages),
+    // never an exception; only a cancellation of the calling task ends one early, its marks
+    // removed.
+
+    // Raises (closes) the window, records a failure or clears the last one, shows the
+    // outcome and refreshes visibly; the button shows its action as running until then.
+    // A raise whose card vanished meanwhile ends silently; a close is reported all the same.
+    Task<void> raise(OverviewApplicationCard card);
+    Task<void> close(OverviewApplicationCard card);
+    // Lays the window into the selected cell once no refresh runs, then writes the frame it
+    // reached in place (no refresh follows) and shows the outcome.
+    Task<void> layoutApplicationWindow(OverviewApplicationCard card, WindowLayoutSelection selection);
+    Task<void> layoutFinderWindow(FinderWindowSnapshot window, WindowLayoutSelection selection);
+    Task<void> performLayout(WindowLayoutSelection selection, WindowLayoutTarget target, QString title);
+
+    // Window notifications.
+
+    // Collects the event while the drawer is shown and accessibility granted (a repeat adds
+    // nothing) and schedules its processing; drops it otherwise.
+    void enqueueWindowNotification(const WindowNotificationEvent& event);
+    // Whether a notification processing task is stored (sleeping or processing).
+    bool hasWindowNotificationTask() const { return windowNotificationTask_.isValid(); }
+    // The events waiting for processing.
+    const WindowNotificationBatch& pendingWindowNotifications() const { return pendingWindowNotifications_; }
+    // How long notifications collect before they are processed as one batch.
+    static constexpr std::chrono::milliseconds windowNotificationDelay{150};
+
 private:
     explicit OverviewStore(OverviewStoreServices services);
 
@@ -388,8 +416,20 @@ private:
     // Whether results of the refresh of that generation may still be published.
     bool isCurrentRefresh(std::uint64_t generation) const;
     void finishRefresh();
-    // Processing of notifications held back during a refresh; none is held back yet.
+    // Starts the one notification processing task, 0.15 s from now, unless one is stored, a
+    // refresh or layout runs, the drawer is hidden, accessibility is missing or nothing is
+    // pending.
     void scheduleWindowNotificationProcessing();
+    static Task<void> processWindowNotifications(std::weak_ptr<OverviewStore> store, std::uint64_t task);
+    // The batch, once the task has slept: bounds updates in place, then one limited refresh.
+    Task<void> processPendingWindowNotifications(std::uint64_t task);
+    // Forgets the processing task when it is still the stored one, then schedules the next.
+    void endWindowNotificationTask(std::uint64_t task);
+    // The refresh after a raise or close; the operation's mark goes after it on every path.
+    Task<void> refreshThenFinishOperation(LiveWindowID windowID, QUuid token,
+                                          Observable<std::unordered_map<LiveWindowID, QUuid, Hash>>& operations);
+    // Ends the target's layout and lets held-back notifications be processed.
+    void finishLayout(const WindowLayoutTarget& target);
 
     // Previews and polling follow the drawer, the trust and the preference.
     void applyFinderPollingRule();
@@ -428,6 +468,9 @@ private:
     std::shared_ptr<WindowNotificationMonitoring> windowNotifications_;
     WindowNotificationBatch pendingWindowNotifications_;
     TaskHandle<void> windowNotificationTask_;
+    // Numbers the processing tasks, so that a task that ends after the drawer was hidden and
+    // shown again does not forget its successor.
+    std::uint64_t windowNotificationTaskNumber_ = 0;
     // Notification processing logs to lcWindowNotificationUpdates.
     bool isDrawerPresentationActive_ = false;
     std::optional<OverviewCategory> selectedCategory_;
