@@ -269,6 +269,9 @@ public:
     Task<void> waitForRefreshCompletion();
     // Appends a waiter that the end of the last refresh in progress opens.
     void enqueueRefreshCompletionWaiter(std::shared_ptr<Gate> waiter);
+    // Sets the generation the next refresh advances from. The program never needs it: the
+    // counter only starts at 0; tests use it to cross the wrap-around.
+    void resetRefreshGeneration(std::uint64_t generation);
 
     // The drawer's switches.
 

@@ -243,4 +243,10 @@ void OverviewStore::enqueueRefreshCompletionWaiter(std::shared_ptr<Gate> waiter)
     refreshCompletionWaiters_.push_back(std::move(waiter));
 }
 
+void OverviewStore::resetRefreshGeneration(std::uint64_t generation)
+{
+    requireMainActor("OverviewStore::resetRefreshGeneration");
+    refreshGeneration_ = generation;
+}
+
 } // namespace sorvan
