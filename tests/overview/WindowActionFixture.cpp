@@ -33,17 +33,27 @@ Task<WorkspaceRect> ScriptedLayoutController::place(WindowLayoutSelection, Windo
     co_return reached;
 }
 
+std::optional<WorkspaceRect> FrameReadingMonitor::readBounds(const WindowNotificationEvent& event)
+{
+    ++reads;
+    const auto frame = event.windowID ? frames.find(*event.windowID) : frames.end();
+    if (frame == frames.end())
+        return std::nullopt;
+    return frame->second;
+}
+
 WindowActionFixture::WindowActionFixture()
-    : services(idleStoreServices(loop, mainActor))
 {
     services.applicationActivator = activator;
+    services.windowNotifications = frameMonitor;
+    makeStore();
 }
 
 void WindowActionFixture::makeStore(bool withCloser, bool withLayoutController)
 {
     services.applicationCloser = withCloser ? closer : nullptr;
     services.windowLayoutController = withLayoutController ? layoutController : nullptr;
-    store = OverviewStore::create(services);
+    RefreshFixture::makeStore();
 }
 
 LiveWindow WindowActionFixture::listLive(const LiveWindowObservation& observation)

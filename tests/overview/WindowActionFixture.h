@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OverviewStoreFixture.h"
+#include "RefreshFixture.h"
 
 #include "catalog/LiveWindowObservation.h"
 #include "layout-picker/controller/WindowLayoutControlling.h"
@@ -8,6 +8,7 @@
 #include "overview/OverviewApplicationClosing.h"
 
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,9 +48,26 @@ public:
     WorkspaceRect reached{10, 20, 640, 480};
 };
 
-// A store over the real catalog and file-manager store, with scripted raise, close and layout
-// capabilities; build it with makeStore once the services are as the test wants them.
-class WindowActionFixture : public ::testing::Test {
+// The notification monitor's frame reads: the frame given for a window number, none for others.
+class FrameReadingMonitor final : public WindowNotificationMonitoring {
+public:
+    const EventHandler& onEvent() const override { return handler_; }
+    void setOnEvent(EventHandler handler) override { handler_ = std::move(handler); }
+    void synchronize() override {}
+    void detachAll() override {}
+    std::optional<WorkspaceRect> readBounds(const WindowNotificationEvent& event) override;
+
+    std::map<std::uint32_t, WorkspaceRect> frames;
+    int reads = 0;
+
+private:
+    EventHandler handler_;
+};
+
+// A store over the real catalog, the refresh fixture's scripted services and scripted raise,
+// close and layout capabilities; build it with makeStore once the services are as the test
+// wants them.
+class WindowActionFixture : public RefreshFixture {
 protected:
     WindowActionFixture();
 
@@ -59,13 +77,10 @@ protected:
     // The catalog's record of the window, if it still has one.
     std::optional<LiveWindow> catalogued(const LiveWindowID& id);
 
-    VirtualLoop loop;
-    MainExecutor mainActor{loop.executor()};
-    OverviewStoreServices services;
+    std::shared_ptr<FrameReadingMonitor> frameMonitor = std::make_shared<FrameReadingMonitor>();
     std::shared_ptr<ScriptedActivator> activator = std::make_shared<ScriptedActivator>();
     std::shared_ptr<ScriptedCloser> closer = std::make_shared<ScriptedCloser>();
     std::shared_ptr<ScriptedLayoutController> layoutController = std::make_shared<ScriptedLayoutController>();
-    std::shared_ptr<OverviewStore> store;
 };
 
 } // namespace sorvan::test
