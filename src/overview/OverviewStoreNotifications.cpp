@@ -97,8 +97,9 @@ Task<void> OverviewStore::processPendingWindowNotifications(std::uint64_t task)
     }
     logInfo(lcWindowNotificationUpdates(), "process-refresh count=%1 event-count=%2", refreshed.size(),
             batch.events.size());
+    std::optional<LiveProcessIdentitySet> processes = std::move(refreshed);
     try {
-        co_await refresh(false, std::move(refreshed));
+        co_await refresh(false, std::move(processes));
     } catch (...) {
         endWindowNotificationTask(task);
         throw;

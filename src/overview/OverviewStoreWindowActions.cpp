@@ -136,8 +136,9 @@ Task<void> OverviewStore::refreshThenFinishOperation(LiveWindowID windowID, QUui
                                                      Observable<std::unordered_map<LiveWindowID, QUuid, Hash>>& operations)
 {
     const auto self = shared_from_this();
+    std::optional<LiveProcessIdentitySet> everything;
     try {
-        co_await refresh(true, std::nullopt);
+        co_await refresh(true, std::move(everything));
     } catch (const CancellationError&) {
         // The calling task was cancelled during the refresh: the button must not stay running.
         finishOperation(windowID, token, operations);
