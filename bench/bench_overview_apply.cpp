@@ -8,20 +8,12 @@
 // once (with its diagnostic): the simulated desktop would copy its whole window list per read.
 //   BM_ApplyUnchangedApplicationUpdate: one application update over an unchanged state.
 #include "catalog/WindowCatalog.h"
-#include "catalog/sources/OverviewCatalogRefreshing.h"
 #include "foundation/VirtualLoop.h"
-#include "overview/OverviewAlertPresenting.h"
-#include "overview/OverviewApplicationActivating.h"
-#include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewStore.h"
 #include "platform/WindowSystem.h"
-#include "system/finder/ScreenCapturePermissionAuthorizing.h"
-#include "system/finder/WindowConsoleStore.h"
-#include "system/finder/WindowServerInventoryProviding.h"
-#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
-#include "system/windows/AccessibilityPermissionAuthorizing.h"
 
 #include "BaselineRatio.h"
+#include "OverviewBenchStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,57 +33,6 @@ double threadCpuNanoseconds()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-// The services an apply never calls but the store needs to exist.
-class NoPreviews final : public OverviewPreviewScheduling {
-public:
-    bool isPresentationActive() const override { return false; }
-    void setPresentationActive(bool) override {}
-    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
-    void setSelectedCategory(std::optional<OverviewCategory>) override {}
-    void reschedule(bool, bool) override {}
-    void cancelCapture(bool) override {}
-    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
-    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoRefresh final : public OverviewCatalogRefreshing {
-public:
-    Task<void> refresh(std::optional<LiveProcessIdentitySet>, Progress) override { co_return; }
-};
-
-class NoActivation final : public OverviewApplicationActivating {
-public:
-    Task<void> activate(LiveWindowID) override { co_return; }
-};
-
-class Trusted final : public AccessibilityPermissionAuthorizing {
-public:
-    bool isAccessibilityTrusted() override { return true; }
-    void requestPermission() override {}
-};
-
-class CaptureAllowed final : public ScreenCapturePermissionAuthorizing {
-public:
-    Task<bool> preflightAccess() override { co_return true; }
-    Task<bool> requestAccess() override { co_return true; }
-};
-
-class NoAlerts final : public OverviewAlertPresenting {
-public:
-    Task<void> presentAlert(QString, QString) override { co_return; }
-};
-
-class NoInventory final : public WindowServerInventoryProviding {
-public:
-    Task<WindowServerInventoryResult> loadInventory() override
-    {
-        co_return WindowServerInventoryResult::available({});
-    }
-};
-
 OverviewApplicationCard cardOf(const LiveWindow& window)
 {
     return OverviewApplicationCard{window.id,           window.applicationName,       window.title,
@@ -104,29 +45,7 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
     const int windows = int(state.range(0));
     const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;
-    const MainExecutor mainActor(loop.executor());
-    const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
-    const auto store = OverviewStore::create(OverviewStoreServices{
-        .mainActor = mainActor,
-        .clock = clock,
-        .spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(*system.loader), system),
-        .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
-        .previewScheduler = std::make_shared<NoPreviews>(),
-        .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
-        .catalogRefresher = std::make_shared<NoRefresh>(),
-        .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),
-        .workspaceDirectoryURL = QUrl::fromLocalFile(QStringLiteral("/tmp/")),
-        .applicationActivator = std::make_shared<NoActivation>(),
-        .applicationCloser = nullptr,
-        .windowLayoutController = nullptr,
-        .workspaceCoordinator = nullptr,
-        .workspaceSnapshotRefresher = nullptr,
-        .accessibilityAuthorizer = std::make_shared<Trusted>(),
-        .screenCapturePermissionAuthorizer = std::make_shared<CaptureAllowed>(),
-        .visibilityInventory = std::make_shared<NoInventory>(),
-        .windowNotifications = nullptr,
-        .alertPresenter = std::make_shared<NoAlerts>(),
-    });
+    const auto store = bench::makeOverviewStore(loop, system);
 
     std::vector<WindowCatalogDisplayEntry> entries;
     const LiveProcessIdentity process{QStringLiteral("com.example.editor"), 700, QDateTime::fromSecsSinceEpoch(0)};

@@ -8,14 +8,7 @@
 //   BM_OverviewRefresh/N: N windows per application.
 #include "BaselineRatio.h"
 #include "CatalogRefreshScene.h"
-
-#include "overview/OverviewAlertPresenting.h"
-#include "overview/OverviewApplicationActivating.h"
-#include "overview/OverviewPreviewScheduling.h"
-#include "overview/OverviewStore.h"
-#include "system/finder/ScreenCapturePermissionAuthorizing.h"
-#include "system/finder/WindowConsoleStore.h"
-#include "system/windows/AccessibilityPermissionAuthorizing.h"
+#include "OverviewBenchStore.h"
 
 #include <QLoggingCategory>
 
@@ -28,47 +21,11 @@ namespace {
 
 using namespace sorvan;
 
-// The services a refresh never calls, or whose work is not the overview's.
-class NoPreviews final : public OverviewPreviewScheduling {
-public:
-    bool isPresentationActive() const override { return false; }
-    void setPresentationActive(bool) override {}
-    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
-    void setSelectedCategory(std::optional<OverviewCategory>) override {}
-    void reschedule(bool, bool) override {}
-    void cancelCapture(bool) override {}
-    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
-    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoActivation final : public OverviewApplicationActivating {
-public:
-    Task<void> activate(LiveWindowID) override { co_return; }
-};
-
-class Trusted final : public AccessibilityPermissionAuthorizing {
-public:
-    bool isAccessibilityTrusted() override { return true; }
-    void requestPermission() override {}
-};
-
-class CaptureAllowed final : public ScreenCapturePermissionAuthorizing {
-public:
-    Task<bool> preflightAccess() override { co_return true; }
-    Task<bool> requestAccess() override { co_return true; }
-};
-
-class NoAlerts final : public OverviewAlertPresenting {
-public:
-    Task<void> presentAlert(QString, QString) override { co_return; }
-};
-
-// The file-manager store keeps a reference to the main actor, which must outlive it.
-std::shared_ptr<OverviewStore> overviewOver(bench::CatalogRefreshScene& scene, const MainExecutor& mainActor)
+// The store over the scene's catalog, its refresh and its reads; the services no refresh
+// calls do nothing.
+std::shared_ptr<OverviewStore> overviewOver(bench::CatalogRefreshScene& scene)
 {
+    const MainExecutor mainActor(scene.loop().executor());
     const auto finderStore = std::make_shared<WindowConsoleStore>(
         mainActor, scene.loop().clock(),
         WindowConsoleStoreDependencies{.enumerator = scene.enumerator(),
@@ -81,21 +38,21 @@ std::shared_ptr<OverviewStore> overviewOver(bench::CatalogRefreshScene& scene, c
         .clock = scene.clock(),
         .spaceAccess = scene.spaceAccess(),
         .finderStore = finderStore,
-        .previewScheduler = std::make_shared<NoPreviews>(),
+        .previewScheduler = std::make_shared<bench::NoPreviews>(),
         .catalog = scene.catalog(),
         .catalogRefresher = scene.coordinator(),
         .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),
         .workspaceDirectoryURL = QUrl::fromLocalFile(QStringLiteral("/tmp/")),
-        .applicationActivator = std::make_shared<NoActivation>(),
+        .applicationActivator = std::make_shared<bench::NoActivation>(),
         .applicationCloser = nullptr,
         .windowLayoutController = nullptr,
         .workspaceCoordinator = nullptr,
         .workspaceSnapshotRefresher = nullptr,
-        .accessibilityAuthorizer = std::make_shared<Trusted>(),
-        .screenCapturePermissionAuthorizer = std::make_shared<CaptureAllowed>(),
+        .accessibilityAuthorizer = std::make_shared<bench::Trusted>(),
+        .screenCapturePermissionAuthorizer = std::make_shared<bench::CaptureAllowed>(),
         .visibilityInventory = scene.inventory(),
         .windowNotifications = nullptr,
-        .alertPresenter = std::make_shared<NoAlerts>(),
+        .alertPresenter = std::make_shared<bench::NoAlerts>(),
     });
 }
 
@@ -105,8 +62,7 @@ void BM_OverviewRefresh(benchmark::State& state)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     const int windowsPerApplication = int(state.range(0));
     bench::CatalogRefreshScene scene(windowsPerApplication);
-    const MainExecutor mainActor(scene.loop().executor());
-    const auto store = overviewOver(scene, mainActor);
+    const auto store = overviewOver(scene);
     // The first refresh issues the tokens and fills the catalog and the cards; every later one
     // finds it all.
     scene.loop().runTask(store->refresh(true, std::nullopt));

@@ -51,8 +51,8 @@ namespace sorvan {
 
 class AccessibilityPermissionAuthorizing;
 class Clock;
-class OverviewAlertPresenting;
 class Gate;
+class OverviewAlertPresenting;
 class OverviewApplicationActivating;
 class OverviewApplicationClosing;
 class OverviewCatalogRefreshing;
@@ -310,6 +310,7 @@ public:
     // Deletes the card's Scene (its windows stay open), says so in the banner and refreshes.
     // Nothing without a coordinator.
     Task<void> deleteWorkspace(OverviewWorkspaceCard card);
+
     // Reads which windows are on screen now into onScreenIdentities. A later read overtakes
     // an earlier one, whose result is then dropped; a failed read empties the set and is
     // kept in visibilityFailure. Under scope current a changed set drops the preview
