@@ -13,7 +13,8 @@
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutController.h"
 #include "model/WorkspaceRuntimeSession.h"
-#include "overview/OverviewApplicationActivating.h"
+#include "overview/CatalogApplicationActivator.h"
+#include "overview/CatalogApplicationCloser.h"
 #include "overview/OverviewPreviewScheduler.h"
 #include "overview/OverviewStore.h"
 #include "overview/OverviewWorkspaceCoordinatorAdapter.h"
@@ -49,7 +50,6 @@
 #include <QDir>
 
 #include <chrono>
-#include <stdexcept>
 
 namespace sorvan {
 
@@ -57,16 +57,6 @@ namespace {
 
 const QString finderBundleIdentifier = QStringLiteral("com.apple.finder");
 constexpr std::chrono::milliseconds finderVerificationInterval{100};
-
-// Raising a window from the drawer is not wired yet; nothing calls this meanwhile.
-class UnavailableApplicationActivator final : public OverviewApplicationActivating {
-public:
-    Task<void> activate(LiveWindowID) override
-    {
-        throw std::logic_error("raising windows from the drawer is not available");
-        co_return;
-    }
-};
 
 // Shows no apply progress: the Scene editor's overlay is not part of the program yet.
 class NoApplyPresentation final : public WorkspaceApplyPresenting {
@@ -213,8 +203,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
             ? OverviewWorkspaceDocumentSource::repository(workspaceRepository_)
             : OverviewWorkspaceDocumentSource::unavailable(*repositoryInitializationFailure_),
         .workspaceDirectoryURL = workspaceDirectoryURL_,
-        .applicationActivator = std::make_shared<UnavailableApplicationActivator>(),
-        .applicationCloser = nullptr,
+        .applicationActivator = std::make_shared<CatalogApplicationActivator>(windowCatalog_, workspaceWindowAccess_),
+        .applicationCloser = std::make_shared<CatalogApplicationCloser>(windowCatalog_, workspaceWindowAccess_),
         .windowLayoutController = layoutController,
         .workspaceCoordinator =
             workspaceCoordinator_ ? std::make_shared<OverviewWorkspaceCoordinatorAdapter>(workspaceCoordinator_) : nullptr,

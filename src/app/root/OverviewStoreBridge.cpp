@@ -74,8 +74,10 @@ Task<void> OverviewStoreBridge::rebindScenesAfterDesktopChange()
         co_await store->rebindScenesAfterDesktopChange();
 }
 
-void OverviewStoreBridge::enqueueWindowNotification(const WindowNotificationEvent&)
+void OverviewStoreBridge::enqueueWindowNotification(const WindowNotificationEvent& event)
 {
+    if (const auto store = store_.lock())
+        store->enqueueWindowNotification(event);
 }
 
 } // namespace sorvan

@@ -10,24 +10,24 @@ OverviewStoreCardOperations::OverviewStoreCardOperations(std::shared_ptr<Overvie
 {
 }
 
-OverviewCardActionState OverviewStoreCardOperations::raiseActionState(const OverviewApplicationCard&) const
+OverviewCardActionState OverviewStoreCardOperations::raiseActionState(const OverviewApplicationCard& card) const
 {
-    return OverviewCardActionState::disabled(QString());
+    return store_->raiseActionState(card);
 }
 
-OverviewCardActionState OverviewStoreCardOperations::closeActionState(const OverviewApplicationCard&) const
+OverviewCardActionState OverviewStoreCardOperations::closeActionState(const OverviewApplicationCard& card) const
 {
-    return OverviewCardActionState::disabled(QString());
+    return store_->closeActionState(card);
 }
 
-OverviewCardActionState OverviewStoreCardOperations::layoutActionState(const OverviewApplicationCard&) const
+OverviewCardActionState OverviewStoreCardOperations::layoutActionState(const OverviewApplicationCard& card) const
 {
-    return OverviewCardActionState::disabled(QString());
+    return store_->layoutActionState(card);
 }
 
-OverviewCardActionState OverviewStoreCardOperations::finderLayoutActionState(const FinderWindowSnapshot&) const
+OverviewCardActionState OverviewStoreCardOperations::finderLayoutActionState(const FinderWindowSnapshot& window) const
 {
-    return OverviewCardActionState::disabled(QString());
+    return store_->finderLayoutActionState(window);
 }
 
 bool OverviewStoreCardOperations::isFinderWindowControlAvailable(const FinderWindowSnapshot& window) const
@@ -66,19 +66,20 @@ Task<void> OverviewStoreCardOperations::deleteWorkspace(OverviewWorkspaceCard ca
     co_await store_->deleteWorkspace(std::move(card));
 }
 
-Task<void> OverviewStoreCardOperations::raise(OverviewApplicationCard)
+Task<void> OverviewStoreCardOperations::raise(OverviewApplicationCard card)
 {
-    co_return;
+    co_await store_->raise(std::move(card));
 }
 
-Task<void> OverviewStoreCardOperations::close(OverviewApplicationCard)
+Task<void> OverviewStoreCardOperations::close(OverviewApplicationCard card)
 {
-    co_return;
+    co_await store_->close(std::move(card));
 }
 
-Task<void> OverviewStoreCardOperations::layoutApplicationWindow(OverviewApplicationCard, WindowLayoutSelection)
+Task<void> OverviewStoreCardOperations::layoutApplicationWindow(OverviewApplicationCard card,
+                                                                WindowLayoutSelection selection)
 {
-    co_return;
+    co_await store_->layoutApplicationWindow(std::move(card), std::move(selection));
 }
 
 Task<void> OverviewStoreCardOperations::openFinderWindow(FinderWindowSnapshot window)
@@ -91,9 +92,9 @@ Task<void> OverviewStoreCardOperations::closeFinderWindow(FinderWindowSnapshot w
     co_await store_->finderStore()->closeWindow(std::move(window));
 }
 
-Task<void> OverviewStoreCardOperations::layoutFinderWindow(FinderWindowSnapshot, WindowLayoutSelection)
+Task<void> OverviewStoreCardOperations::layoutFinderWindow(FinderWindowSnapshot window, WindowLayoutSelection selection)
 {
-    co_return;
+    co_await store_->layoutFinderWindow(std::move(window), std::move(selection));
 }
 
 } // namespace sorvan
