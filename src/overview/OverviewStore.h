@@ -176,6 +176,9 @@ public:
     Clock& clock() const { return *clock_; }
     const WorkspaceSpaceAccess& spaceAccess() const { return spaceAccess_; }
     const std::optional<QString>& drawerDisplayID() const { return drawerDisplayID_; }
+    // The display key of the drawer's screen, which the status item sets when the drawer
+    // opens and clears when it hides or its screen goes.
+    void setDrawerDisplayID(std::optional<QString> displayID) { drawerDisplayID_ = std::move(displayID); }
     const std::shared_ptr<WindowConsoleStore>& finderStore() const { return finderStore_; }
     const std::shared_ptr<OverviewPreviewScheduling>& previewScheduler() const { return previewScheduler_; }
     const std::shared_ptr<WindowCatalog>& catalog() const { return catalog_; }

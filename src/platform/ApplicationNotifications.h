@@ -12,6 +12,9 @@ struct ApplicationNotifications {
     static inline const QString didBecomeActive = QStringLiteral("NSApplicationDidBecomeActiveNotification");
     // The user's locale or preferred languages changed.
     static inline const QString currentLocaleDidChange = QStringLiteral("NSCurrentLocaleDidChangeNotification");
+    // Screens were added or removed, or one changed its frame, visible frame or scale.
+    static inline const QString didChangeScreenParameters =
+        QStringLiteral("NSApplicationDidChangeScreenParametersNotification");
 };
 
 } // namespace sorvan::platform

@@ -19,6 +19,8 @@ QColor systemColor(SystemColor color, Appearance appearance)
         return dark ? QColor(0xAC, 0x8E, 0x68) : QColor(0xA2, 0x84, 0x5E);
     case SystemColor::cyan:
         return dark ? QColor(0x64, 0xD2, 0xFF) : QColor(0x32, 0xAD, 0xE6);
+    case SystemColor::green:
+        return dark ? QColor(0x30, 0xD1, 0x58) : QColor(0x34, 0xC7, 0x59);
     case SystemColor::indigo:
         return dark ? QColor(0x5E, 0x5C, 0xE6) : QColor(0x58, 0x56, 0xD6);
     case SystemColor::mint:

@@ -15,7 +15,7 @@ Appearance appearanceOf(const QPalette& palette);
 enum class Contrast { standard, increased };
 
 // The system's named colours, each with its light and dark variant.
-enum class SystemColor { blue, brown, cyan, indigo, mint, orange, pink, purple, red, teal };
+enum class SystemColor { blue, brown, cyan, green, indigo, mint, orange, pink, purple, red, teal };
 
 QColor systemColor(SystemColor color, Appearance appearance);
 // The foreground of main text (black or white) and of secondary text (dimmed).

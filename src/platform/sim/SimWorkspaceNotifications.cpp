@@ -1,40 +1,84 @@
 #include "platform/sim/SimWorkspaceNotifications.h"
 
+#include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WorkspaceNotifications.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace sorvan::sim {
 
+using platform::WorkspaceNotifications;
+
 SimWorkspaceNotifications::SimWorkspaceNotifications(std::shared_ptr<SimDesktop> desktop,
-                                                     std::shared_ptr<platform::NotificationCenter> center)
+                                                     std::shared_ptr<platform::NotificationCenter> workspaceCenter,
+                                                     std::shared_ptr<platform::NotificationCenter> defaultCenter)
 {
     auto state = std::make_shared<State>();
-    state->current = currentSpaces(*desktop);
+    state->observed = observe(desktop->snapshot());
     std::weak_ptr<SimDesktop> weakDesktop = desktop;
-    changes_ = desktop->observeChanges([state, weakDesktop, center] {
+    changes_ = desktop->observeChanges([state, weakDesktop, workspaceCenter, defaultCenter] {
         const auto desktop = weakDesktop.lock();
         if (!desktop)
             return;
-        const CurrentSpaces now = currentSpaces(*desktop);
+        Observed now = observe(desktop->snapshot());
+        Observed before;
         {
             const std::lock_guard lock(state->mutex);
-            if (now == state->current)
+            if (now == state->observed)
                 return;
-            state->current = now;
+            before = std::exchange(state->observed, std::move(now));
+            now = state->observed;
         }
-        center->post(platform::WorkspaceNotifications::activeSpaceDidChange);
+        for (const QString& name : workspacePosts(before, now))
+            workspaceCenter->post(name);
+        if (defaultCenter && before.screens != now.screens)
+            defaultCenter->post(platform::ApplicationNotifications::didChangeScreenParameters);
     });
 }
 
 SimWorkspaceNotifications::~SimWorkspaceNotifications() = default;
 
-SimWorkspaceNotifications::CurrentSpaces SimWorkspaceNotifications::currentSpaces(const SimDesktop& desktop)
+SimWorkspaceNotifications::Observed SimWorkspaceNotifications::observe(const SimDesktopSetup& snapshot)
 {
-    CurrentSpaces spaces;
-    for (const SimDisplay& display : desktop.snapshot().displays)
-        spaces[display.id] = display.currentSpace;
-    return spaces;
+    Observed observed;
+    for (const SimDisplay& display : snapshot.displays) {
+        observed.currentSpaces[display.id] = display.currentSpace;
+        observed.screens[display.id] = {display.frame, display.visibleFrame, display.backingScaleFactor};
+    }
+    for (const SimProcess& process : snapshot.processes)
+        observed.processes[process.pid] = ProcessState{process.hidden, process.terminated};
+    observed.frontmostPID = snapshot.frontmostPID;
+    return observed;
+}
+
+std::vector<QString> SimWorkspaceNotifications::workspacePosts(const Observed& before, const Observed& after)
+{
+    std::vector<QString> posts;
+    if (before.currentSpaces != after.currentSpaces)
+        posts.push_back(WorkspaceNotifications::activeSpaceDidChange);
+    for (const auto& [pid, process] : after.processes) {
+        const auto earlier = before.processes.find(pid);
+        const bool wasRunning = earlier != before.processes.end() && !earlier->second.terminated;
+        if (!process.terminated && !wasRunning) {
+            posts.push_back(WorkspaceNotifications::didLaunchApplication);
+            continue;
+        }
+        if (process.terminated) {
+            if (wasRunning)
+                posts.push_back(WorkspaceNotifications::didTerminateApplication);
+            continue;
+        }
+        if (process.hidden != earlier->second.hidden)
+            posts.push_back(process.hidden ? WorkspaceNotifications::didHideApplication
+                                           : WorkspaceNotifications::didUnhideApplication);
+    }
+    for (const auto& [pid, process] : before.processes) {
+        if (!process.terminated && !after.processes.contains(pid))
+            posts.push_back(WorkspaceNotifications::didTerminateApplication);
+    }
+    if (after.frontmostPID != 0 && after.frontmostPID != before.frontmostPID)
+        posts.push_back(WorkspaceNotifications::didActivateApplication);
+    return posts;
 }
 
 } // namespace sorvan::sim

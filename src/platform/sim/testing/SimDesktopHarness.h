@@ -27,6 +27,7 @@ public:
     static SimDesktopSetup twoDisplaysWithMenuBar();
 
     SimDesktop& desktop() { return *sim_.desktop; }
+    const std::shared_ptr<SimDesktop>& sharedDesktop() const { return sim_.desktop; }
     SimDynamicLoader& loader() { return *sim_.loader; }
     SimLoadedImages& loadedImages() { return *sim_.loadedImages; }
     SimObjectRuntime& objectRuntime() { return *sim_.objectRuntime; }

@@ -1,0 +1,239 @@
+#include "app/root/AppDelegate.h"
+
+#include "app/drawer/DrawerGlassView.h"
+#include "app/root/AppServices.h"
+#include "app/root/OverviewConsoleOperations.h"
+#include "app/root/OverviewStoreBridge.h"
+#include "app/root/PlainCardFactory.h"
+#include "app/root/WorkspaceSessionControlling.h"
+#include "app/settings/SettingsScene.h"
+#include "app/settings/SettingsView.h"
+#include "app/settings/SettingsWindowPresenter.h"
+#include "app/status/StatusItemController.h"
+#include "foundation/TaskHandle.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "overview/OverviewStore.h"
+#include "overview/views/DrawerApplicationCommands.h"
+#include "overview/views/PanelChrome.h"
+#include "overview/views/WindowConsoleView.h"
+#include "platform/sim/SimWorkspaceNotifications.h"
+#include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
+
+#include <QGuiApplication>
+
+#include <stdexcept>
+
+namespace sorvan {
+
+namespace {
+
+// The drawer's more menu, reaching the delegate without keeping it.
+class AppCommands final : public DrawerApplicationCommands {
+public:
+    explicit AppCommands(std::weak_ptr<AppDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+    void openSettings() override
+    {
+        if (const auto delegate = delegate_.lock())
+            delegate->openSettings();
+    }
+    void quit() override
+    {
+        if (const auto delegate = delegate_.lock())
+            delegate->terminate();
+    }
+
+private:
+    std::weak_ptr<AppDelegate> delegate_;
+};
+
+} // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::create(AppEnvironment environment)
+{
+    if (!environment.clock || !environment.statusBar || !environment.screenMapping || !environment.screenCapture ||
+        !environment.workspaceNotifications || !environment.defaultNotifications || !environment.userDefaults ||
+        !environment.userDirectories || !environment.preferredLanguages || !environment.languageController ||
+        !environment.terminateApplication)
+        throw std::invalid_argument("AppDelegate needs every required seam of its environment");
+    environment.mainExecutor.requireCurrent("AppDelegate");
+    return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(environment)));
+}
+
+AppDelegate::AppDelegate(AppEnvironment environment) : environment_(std::move(environment)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    launch();
+}
+
+void AppDelegate::launch()
+{
+    environment_.mainExecutor.requireCurrent("AppDelegate::launch");
+    if (services_)
+        throw std::logic_error("AppDelegate::launch runs once");
+    // A menu-bar utility: closing the settings window must not end the program.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (environment_.simulatedDesktop) {
+        simulatedNotifications_ = std::make_unique<sim::SimWorkspaceNotifications>(
+            environment_.simulatedDesktop, environment_.workspaceNotifications, environment_.defaultNotifications);
+    }
+
+    services_ = std::make_unique<AppServices>(environment_, AppServices::makeWorkspaceDirectoryURL(*environment_.userDirectories));
+
+    settingsPresenter_ = SettingsWindowPresenter::create(SettingsWindowPresenterServices{
+        environment_.mainExecutor.executor(), environment_.defaultNotifications, environment_.isApplicationActive,
+        environment_.activateApplication});
+    const platform::WindowSystem& system = environment_.system;
+    settingsScene_ = std::make_unique<SettingsScene>(
+        environment_.mainExecutor.executor(),
+        [this, presenter = std::weak_ptr<SettingsWindowPresenter>(settingsPresenter_)]() -> std::unique_ptr<QWidget> {
+            return std::make_unique<SettingsView>(SettingsViewServices{
+                environment_.userDefaults, environment_.languageController,
+                std::make_shared<SystemAccessibilityPermissionAuthorizer>(environment_.system.accessibility,
+                                                                          environment_.system.workspace),
+                environment_.defaultNotifications, presenter, environment_.shortVersion});
+        });
+
+    const QString versionText = system.processInformation->operatingSystemVersionString();
+    const std::shared_ptr<OverviewStore> store = services_->overviewStore();
+    const auto operations =
+        std::make_shared<OverviewConsoleOperations>(store, services_->previewScheduler(), system.workspace);
+    const auto commands = std::make_shared<AppCommands>(weak_from_this());
+    const auto cards = std::make_shared<PlainCardFactory>();
+    const platform::DisplayPreferences display =
+        system.displaySettings ? system.displaySettings->preferences() : platform::DisplayPreferences{};
+    const auto makeDrawerContent = [store, operations, commands, cards, display,
+                                    defaults = environment_.userDefaults,
+                                    major = PanelChrome::systemMajorVersion(versionText)](
+                                       HoveredWindowHandler hovered, AuthorizationHandler authorization) {
+        auto console = std::make_unique<WindowConsoleView>(WindowConsoleServices{
+            store, operations, commands, cards, defaults, major, std::move(hovered), std::move(authorization)});
+        console->setDisplayOptions(display.reduceTransparency, display.increasedContrast);
+        return std::unique_ptr<QWidget>(std::move(console));
+    };
+
+    statusItemController_ = StatusItemController::create(StatusItemServices{
+        environment_.mainExecutor,
+        services_->overviewBridge(),
+        environment_.statusBar,
+        system.screens,
+        system.displays,
+        environment_.workspaceNotifications,
+        environment_.defaultNotifications,
+        environment_.userDefaults,
+        DrawerPanelServices{
+            .mainExecutor = environment_.mainExecutor.executor(),
+            .clock = *environment_.clock,
+            .screenMapping = environment_.screenMapping,
+            .globalMouseMonitor = environment_.globalMouseMonitor,
+            .workspaceNotifications = environment_.workspaceNotifications,
+            .defaultNotifications = environment_.defaultNotifications,
+            .userDefaults = environment_.userDefaults,
+            .displaySettings = system.displaySettings,
+            .systemHasGlass = DrawerGlassView::systemHasGlass(versionText),
+            .pointerLocation = nullptr,
+            .reportedGlobally = environment_.reportedGlobally,
+        },
+        makeDrawerContent,
+        nullptr,
+        environment_.isApplicationActive,
+    });
+
+    if (environment_.arguments.contains(workspaceDemoArgument, Qt::CaseSensitive))
+        openDiagnosticSession();
+}
+
+void AppDelegate::openDiagnosticSession()
+{
+    const std::shared_ptr<WorkspaceSessionControllerRegistry>& sessions = services_->workspaceSessionControllers();
+    if (!sessions)
+        return;
+    const QString name = L10n::localizedString(QStringLiteral("自定义桌面"), {}, Localization::shared().resolved());
+    WorkspaceLayout layout;
+    layout.frame = WorkspaceRect{100, 100, 1080, 700};
+    diagnosticWorkspaceController_ =
+        sessions->controller(WorkspaceSessionControllerRegistry::demoWorkspaceID, name, layout);
+    if (diagnosticWorkspaceController_)
+        diagnosticWorkspaceController_->show();
+}
+
+TerminateReply AppDelegate::applicationShouldTerminate(std::function<void(bool quit)> reply)
+{
+    environment_.mainExecutor.requireCurrent("AppDelegate::applicationShouldTerminate");
+    if (isTerminationPending_) {
+        // The session is being closed already; a second close would race the first.
+        pendingReplies_.push_back(std::move(reply));
+        return TerminateReply::terminateLater;
+    }
+    if (!diagnosticWorkspaceController_ || !diagnosticWorkspaceController_->hasAttachedWindows())
+        return TerminateReply::terminateNow;
+    isTerminationPending_ = true;
+    pendingReplies_.push_back(std::move(reply));
+    spawn(environment_.mainExecutor.executor(), closeSessionAndReply(shared_from_this(), diagnosticWorkspaceController_));
+    return TerminateReply::terminateLater;
+}
+
+Task<void> AppDelegate::closeSessionAndReply(std::shared_ptr<AppDelegate> self,
+                                             std::shared_ptr<WorkspaceSessionControlling> session)
+{
+    bool quit = false;
+    try {
+        quit = co_await session->closeSession();
+    } catch (...) {
+        // A close that failed may have left windows attached: keep running.
+        quit = false;
+    }
+    self->finishTermination(quit);
+}
+
+void AppDelegate::finishTermination(bool quit)
+{
+    isTerminationPending_ = false;
+    std::vector<std::function<void(bool)>> replies = std::exchange(pendingReplies_, {});
+    for (const auto& reply : replies) {
+        if (reply)
+            reply(quit);
+    }
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool)
+{
+    if (statusItemController_)
+        statusItemController_->showDrawer();
+    return true;
+}
+
+void AppDelegate::terminate()
+{
+    const std::weak_ptr<AppDelegate> weak = weak_from_this();
+    const TerminateReply answer = applicationShouldTerminate([weak](bool quit) {
+        const auto self = weak.lock();
+        if (self && quit)
+            self->terminateApplication();
+    });
+    if (answer == TerminateReply::terminateNow)
+        terminateApplication();
+}
+
+void AppDelegate::terminateApplication()
+{
+    if (hasTerminated_)
+        return;
+    hasTerminated_ = true;
+    environment_.terminateApplication();
+}
+
+void AppDelegate::openSettings()
+{
+    if (!settingsPresenter_ || !settingsScene_)
+        return;
+    SettingsScene* scene = settingsScene_.get();
+    settingsPresenter_->open([scene] { scene->openSettings(); });
+}
+
+} // namespace sorvan

@@ -1,0 +1,244 @@
+#include "app/root/AppServices.h"
+
+#include "app/root/AppEnvironment.h"
+#include "app/root/OverviewStoreBridge.h"
+#include "catalog/WindowCatalog.h"
+#include "catalog/sources/ApplicationLiveWindowSource.h"
+#include "catalog/sources/FinderLiveWindowSource.h"
+#include "catalog/sources/FinderVisibilityReader.h"
+#include "catalog/sources/SystemRunningApplicationSnapshotProvider.h"
+#include "catalog/sources/WindowCatalogRefreshCoordinator.h"
+#include "foundation/ExceptionDescription.h"
+#include "foundation/TaskHandle.h"
+#include "layout-picker/controller/WindowLayoutController.h"
+#include "model/WorkspaceRuntimeSession.h"
+#include "overview/OverviewApplicationActivating.h"
+#include "overview/OverviewPreviewScheduler.h"
+#include "overview/OverviewStore.h"
+#include "overview/monitor/WindowNotificationMonitor.h"
+#include "platform/ErrorObject.h"
+#include "platform/UserDirectories.h"
+#include "repository/WorkspaceRepository.h"
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+#include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
+#include "system/finder/CoreGraphicsScreenCapturePermissionAuthorizer.h"
+#include "system/finder/CoreGraphicsWindowInventoryProvider.h"
+#include "system/finder/FinderAppleEventWindowCloser.h"
+#include "system/finder/FinderAppleEventWindowOpener.h"
+#include "system/finder/FinderAppleEventWindowPropertyAccess.h"
+#include "system/finder/FinderAppleEventWindowStateController.h"
+#include "system/finder/FinderControlEnvironment.h"
+#include "system/finder/FinderScriptingBridgeEnumerator.h"
+#include "system/finder/FinderVirtualLocationNames.h"
+#include "system/finder/RunningFinderProcessResolver.h"
+#include "system/finder/ScreenCaptureKitWindowPreviewProvider.h"
+#include "system/finder/WindowConsoleStore.h"
+#include "system/spaces/FinderWindowScreen.h"
+#include "system/spaces/WorkspaceSpaceAccess.h"
+#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
+#include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
+#include "system/windows/WorkspaceConfigurationWindowAccessAdapter.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+#include "system/windows/WorkspaceWindowAccessingAdapter.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace sorvan {
+
+namespace {
+
+const QString finderBundleIdentifier = QStringLiteral("com.apple.finder");
+constexpr std::chrono::milliseconds finderVerificationInterval{100};
+
+// Raising a window from the drawer is not wired yet; nothing calls this meanwhile.
+class UnavailableApplicationActivator final : public OverviewApplicationActivating {
+public:
+    Task<void> activate(LiveWindowID) override
+    {
+        throw std::logic_error("raising windows from the drawer is not available");
+        co_return;
+    }
+};
+
+// Shows no apply progress: the Scene editor's overlay is not part of the program yet.
+class NoApplyPresentation final : public WorkspaceApplyPresenting {
+public:
+    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
+    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
+    void dismissAll() override {}
+};
+
+// Offers no choice: the Scene editor's window chooser is not part of the program yet.
+class NoWindowChooser final : public WorkspaceWindowChoosing {
+public:
+    Task<std::optional<WorkspaceWindowID>> chooseWindow(WorkspaceApplication, std::vector<WorkspaceWindow>,
+                                                        QPointer<QObject>,
+                                                        std::unordered_map<WorkspaceWindowID, WorkspaceSpaceID, Hash>,
+                                                        std::unordered_map<WorkspaceWindowID, QString, Hash>) override
+    {
+        co_return std::nullopt;
+    }
+};
+
+// What the repository's construction threw, as the snapshot the drawer reports.
+NSErrorSnapshot snapshotOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const Error& error) {
+        return NSErrorSnapshot(error);
+    } catch (const std::exception& error) {
+        return NSErrorSnapshot(platform::ErrorObject(exceptionTypeName(error), 0, QString::fromUtf8(error.what())));
+    }
+}
+
+Task<void> refreshAfterChange(std::shared_ptr<OverviewStoreBridge> bridge)
+{
+    co_await bridge->refreshAfterChange();
+}
+
+} // namespace
+
+QUrl AppServices::makeWorkspaceDirectoryURL(const platform::UserDirectories& directories)
+{
+    const std::vector<QUrl> supportFolders = directories.applicationSupportDirectories();
+    const QString support = supportFolders.empty()
+        ? directories.homeDirectory().toLocalFile() + QStringLiteral("/Library/Application Support")
+        : supportFolders.front().toLocalFile();
+    return QUrl::fromLocalFile(QDir::cleanPath(support + QStringLiteral("/Sorvan")) + QLatin1Char('/'));
+}
+
+QString AppServices::notificationLogPath(const platform::UserDirectories& directories)
+{
+    return QDir::cleanPath(directories.homeDirectory().toLocalFile() +
+                           QStringLiteral("/Library/Logs/Sorvan/window-notifications.jsonl"));
+}
+
+AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirectoryURL)
+    : workspaceDirectoryURL_(std::move(workspaceDirectoryURL))
+{
+    const MainExecutor& mainActor = environment.mainExecutor;
+    mainActor.requireCurrent("AppServices");
+    const Executor& actors = environment.actorsExecutor;
+    const platform::WindowSystem& system = environment.system;
+    const std::shared_ptr<Clock>& clock = environment.clock;
+    const WorkspaceSpaceAccess spaces(WorkspaceSpaceNativeSymbols::load(*system.loader), system);
+    const FinderWindowScreensReader screens = finderWindowScreensReader(mainActor, system.screens);
+    const auto virtualLocationNames = std::make_shared<const FinderVirtualLocationNames>(
+        system.bundles, system.defaultsSuites, environment.preferredLanguages);
+
+    workspaceWindowAccess_ = WorkspaceWindowAccess::create(
+        actors, WorkspaceWindowAccessEnvironment{system.accessibility, system.workspace, spaces, clock, mainActor,
+                                                 environment.ownProcessIdentifier});
+    windowCatalog_ = std::make_shared<WindowCatalog>(actors, clock);
+    const auto inventoryA = std::make_shared<CoreGraphicsWindowInventoryProvider>(actors, system.windowList);
+    const auto inventoryB = std::make_shared<CoreGraphicsWindowInventoryProvider>(actors, system.windowList);
+    const auto finderResolver =
+        std::make_shared<RunningFinderProcessResolver>(finderBundleIdentifier, system.workspace, mainActor);
+    const auto enumerator = std::make_shared<FinderScriptingBridgeEnumerator>(
+        actors, FinderScriptingBridgeEnumerator::Environment{system.scripting, system.appleEvents, inventoryB,
+                                                             finderResolver, screens, virtualLocationNames});
+    const auto previewProvider = std::make_shared<ScreenCaptureKitWindowPreviewProvider>(actors, environment.screenCapture);
+    const FinderControlEnvironment finderControl{
+        system.workspace, system.appleEvents,
+        FinderScriptingBridgeEnumerator::factory(actors, system, mainActor, virtualLocationNames), screens, clock,
+        mainActor};
+    const auto opener = std::make_shared<FinderAppleEventWindowOpener>(actors, finderControl);
+    const auto closer = std::make_shared<FinderAppleEventWindowCloser>(actors, finderControl);
+    finderStore_ = std::make_shared<WindowConsoleStore>(
+        mainActor, *clock, WindowConsoleStoreDependencies{enumerator, inventoryA, finderResolver, opener, closer});
+
+    const auto finderSource = std::make_shared<FinderLiveWindowSource>(FinderLiveWindowSource::Environment{
+        enumerator, inventoryA, finderResolver, defaultFinderVisibilityReader(spaces, system.workspace, clock),
+        FinderCGWindowMapper{}, system.workspace, clock});
+    const auto applicationSource = std::make_shared<ApplicationLiveWindowSource>(ApplicationLiveWindowSource::Environment{
+        std::make_shared<WorkspaceWindowAccessingAdapter>(workspaceWindowAccess_),
+        std::make_shared<SystemRunningApplicationSnapshotProvider>(system.workspace, mainActor), inventoryA,
+        environment.ownProcessIdentifier, {bundleIdentifier}, clock});
+    const auto catalogRefresher =
+        std::make_shared<WindowCatalogRefreshCoordinator>(windowCatalog_, finderSource, applicationSource);
+
+    workspaceSessionControllers_ = environment.sessions;
+    const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(system.workspace);
+    try {
+        workspaceRepository_ =
+            std::make_shared<WorkspaceRepository>(actors, workspaceDirectoryURL_, adapters, currentRuntimeSessionID());
+    } catch (...) {
+        repositoryInitializationFailure_ = snapshotOfCurrentException();
+    }
+    if (workspaceRepository_) {
+        workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
+            mainActor, clock, workspaceRepository_,
+            std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
+            system.workspace, *adapters, nullptr, nullptr, [] { return std::make_shared<NoApplyPresentation>(); },
+            std::make_shared<NoWindowChooser>(), nullptr, nullptr});
+    }
+
+    const auto layoutController = std::make_shared<WindowLayoutController>(
+        workspaceWindowAccess_,
+        std::make_shared<FinderAppleEventWindowStateController>(
+            actors, std::make_shared<FinderAppleEventWindowPropertyAccess>(actors, finderControl), screens, clock,
+            finderVerificationInterval),
+        std::make_shared<FinderAppleEventWindowOpener>(actors, finderControl));
+    notificationMonitor_ = std::make_shared<WindowNotificationMonitor>(
+        mainActor, *clock, spaces, environment.ownProcessIdentifier,
+        notificationLogPath(*environment.userDirectories));
+    const auto inventoryC = std::make_shared<CoreGraphicsWindowInventoryProvider>(actors, system.windowList);
+    const auto screenCaptureAuthorizer =
+        std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture);
+    previewScheduler_ = OverviewPreviewScheduler::create(
+        mainActor, previewProvider, std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture),
+        [clock] { return clock->now(); });
+    overviewStore_ = OverviewStore::create(OverviewStoreServices{
+        .mainActor = mainActor,
+        .clock = clock,
+        .spaceAccess = spaces,
+        .finderStore = finderStore_,
+        .previewScheduler = previewScheduler_,
+        .catalog = windowCatalog_,
+        .catalogRefresher = catalogRefresher,
+        .workspaceSource = workspaceRepository_
+            ? OverviewWorkspaceDocumentSource::repository(workspaceRepository_)
+            : OverviewWorkspaceDocumentSource::unavailable(*repositoryInitializationFailure_),
+        .workspaceDirectoryURL = workspaceDirectoryURL_,
+        .applicationActivator = std::make_shared<UnavailableApplicationActivator>(),
+        .applicationCloser = nullptr,
+        .windowLayoutController = layoutController,
+        .workspaceCoordinator = workspaceCoordinator_,
+        .workspaceSnapshotRefresher = nullptr,
+        .accessibilityAuthorizer =
+            std::make_shared<SystemAccessibilityPermissionAuthorizer>(system.accessibility, system.workspace),
+        .screenCapturePermissionAuthorizer = screenCaptureAuthorizer,
+        .visibilityInventory = inventoryC,
+        .windowNotifications = notificationMonitor_,
+    });
+    overviewBridge_ = std::make_shared<OverviewStoreBridge>(overviewStore_);
+
+    const std::weak_ptr<OverviewStoreBridge> weakBridge = overviewBridge_;
+    notificationMonitor_->setOnEvent([weakBridge](const WindowNotificationEvent& event) {
+        if (const auto bridge = weakBridge.lock(); bridge && bridge->store())
+            bridge->enqueueWindowNotification(event);
+    });
+    if (workspaceCoordinator_) {
+        workspaceCoordinator_->setOnChange([weakBridge] {
+            if (const auto bridge = weakBridge.lock())
+                scheduleOverviewRefresh(bridge);
+        });
+    }
+}
+
+AppServices::~AppServices() = default;
+
+void AppServices::scheduleOverviewRefresh(const std::shared_ptr<OverviewStoreBridge>& bridge)
+{
+    const std::shared_ptr<OverviewStore> store = bridge->store();
+    if (!store)
+        return;
+    spawn(store->mainActor().executor(), refreshAfterChange(bridge));
+}
+
+} // namespace sorvan

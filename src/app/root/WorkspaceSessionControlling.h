@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/Task.h"
+#include "model/WorkspaceLayout.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+namespace sorvan {
+
+// One live Scene session as the application delegate uses it: shown on demand, and closed
+// when the application quits. Main actor only.
+class WorkspaceSessionControlling {
+public:
+    virtual ~WorkspaceSessionControlling() = default;
+
+    // Builds the session's panels if needed and brings them on screen.
+    virtual void show() = 0;
+    // Whether any window is attached to one of the session's panes.
+    virtual bool hasAttachedWindows() const = 0;
+    // Stops the session's work, closes its panels and releases its windows; true when no
+    // window is attached afterwards.
+    virtual Task<bool> closeSession() = 0;
+};
+
+// The live sessions by Scene. Main actor only.
+class WorkspaceSessionControllerRegistry {
+public:
+    // The session of the diagnostic Scene that "--workspace-demo" opens.
+    static inline const QUuid demoWorkspaceID{QStringLiteral("00000000-0000-0000-0000-000000000001")};
+
+    virtual ~WorkspaceSessionControllerRegistry() = default;
+
+    // The Scene's registered session with its name and layout updated, or a new one,
+    // registered.
+    virtual std::shared_ptr<WorkspaceSessionControlling> controller(const QUuid& workspaceID, const QString& name,
+                                                                    const WorkspaceLayout& layout) = 0;
+};
+
+} // namespace sorvan

@@ -1,0 +1,245 @@
+#include "app/settings/SettingsView.h"
+
+#include "app/settings/SettingsWindowRegistration.h"
+#include "app/theme/SorvanAccent.h"
+#include "app/theme/SorvanBrandMark.h"
+#include "app/theme/SorvanTextActionButton.h"
+#include "localisation/AppLanguage.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "localisation/controller/LanguageController.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "system/windows/AccessibilityPermissionAuthorizing.h"
+#include "views/Appearance.h"
+#include "views/SymbolLabel.h"
+#include "views/SystemFont.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace sorvan {
+
+namespace {
+
+// Marks the labels drawn in the secondary colour of the view's appearance.
+constexpr const char* secondaryProperty = "sorvanSecondaryText";
+
+QString text(const char* key, QStringList arguments = {})
+{
+    return L10n::text(L10n::Message(QString::fromUtf8(key), std::move(arguments)));
+}
+
+QLabel* secondaryLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(views::systemFont(12));
+    label->setProperty(secondaryProperty, true);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
+}
+
+} // namespace
+
+SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services))
+{
+    if (!services_.userDefaults || !services_.languageController || !services_.accessibility)
+        throw std::invalid_argument("SettingsView needs the user defaults, the language controller and accessibility");
+    isAccessibilityAuthorized_ = services_.accessibility->isAccessibilityTrusted();
+    setPalette(tintedWithSorvanAccent(palette()));
+    setFixedWidth(contentWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    // Behind the content: it only reports the window.
+    new SettingsWindowRegistration(services_.presenter, this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new SorvanBrandMark(44, this), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* name = new QLabel(QStringLiteral("Sorvan"), this);
+    name->setFont(views::systemFont(20, QFont::DemiBold));
+    titles->addWidget(name);
+    versionLabel_ = secondaryLabel(this);
+    versionLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titles->addWidget(versionLabel_);
+    header->addLayout(titles);
+    header->addStretch();
+    column->addLayout(header);
+    column->addWidget(divider(this));
+
+    auto* language = new QVBoxLayout;
+    language->setSpacing(8);
+    auto* pickerRow = new QHBoxLayout;
+    languageTitle_ = new QLabel(this);
+    languageTitle_->setFont(views::systemFont(13));
+    languagePicker_ = new QComboBox(this);
+    languagePicker_->setObjectName(QStringLiteral("appLanguagePicker"));
+    languagePicker_->setAccessibleName(QStringLiteral("appLanguagePicker"));
+    for (const AppLanguage option : allAppLanguages)
+        languagePicker_->addItem(QString(), code(option));
+    languageTitle_->setBuddy(languagePicker_);
+    pickerRow->addWidget(languageTitle_);
+    pickerRow->addWidget(languagePicker_, 1);
+    language->addLayout(pickerRow);
+    languageHint_ = secondaryLabel(this);
+    languageHint_->setWordWrap(true);
+    language->addWidget(languageHint_);
+    column->addLayout(language);
+    column->addWidget(divider(this));
+
+    auto* accessibility = new QVBoxLayout;
+    accessibility->setSpacing(8);
+    auto* permissionRow = new QHBoxLayout;
+    accessibilityTitle_ = new QLabel(this);
+    accessibilityTitle_->setFont(views::systemFont(13, QFont::Medium));
+    permissionRow->addWidget(accessibilityTitle_);
+    permissionRow->addStretch();
+    grantedLabel_ = new views::SymbolLabel(this);
+    grantedLabel_->setSymbol(QStringLiteral("checkmark.circle.fill"));
+    permissionRow->addWidget(grantedLabel_);
+    grantButton_ = new SorvanTextActionButton(this);
+    grantButton_->setSymbol(QStringLiteral("exclamationmark.circle.fill"));
+    permissionRow->addWidget(grantButton_);
+    accessibility->addLayout(permissionRow);
+    accessibilityExplanation_ = secondaryLabel(this);
+    accessibilityExplanation_->setWordWrap(true);
+    accessibility->addWidget(accessibilityExplanation_);
+    column->addLayout(accessibility);
+
+    connect(languagePicker_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || std::size_t(index) >= allAppLanguages.size())
+            return;
+        services_.languageController->setPreferredLanguage(allAppLanguages[std::size_t(index)]);
+    });
+    connect(grantButton_, &QAbstractButton::clicked, this, [this] {
+        services_.accessibility->requestPermission();
+        recheckAccessibility();
+    });
+
+    languageObservation_ = Localization::shared().observeResolved([this](AppLanguage) { retranslate(); });
+    if (const auto& center = services_.defaultNotifications) {
+        activationObservation_ = center->addObserver(platform::ApplicationNotifications::didBecomeActive, nullptr,
+                                                     [this](const platform::Notification&) { recheckAccessibility(); });
+        defaultsObservation_ = center->addObserver(platform::UserDefaults::didChangeNotification, nullptr,
+                                                   [this](const platform::Notification&) { updateSelectedLanguage(); });
+    }
+    retranslate();
+    updateSelectedLanguage();
+    setAccessibilityAuthorized(isAccessibilityAuthorized_);
+    applyAppearance();
+}
+
+SettingsView::~SettingsView() = default;
+
+QString SettingsView::versionString(const std::optional<QVariant>& shortVersion)
+{
+    if (shortVersion && shortVersion->typeId() == QMetaType::QString)
+        return shortVersion->toString();
+    return text("未知");
+}
+
+void SettingsView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyAppearance();
+}
+
+void SettingsView::applyAppearance()
+{
+    // The tint set while the view is built changes the palette before there is anything to colour.
+    if (!grantedLabel_)
+        return;
+    const views::Appearance appearance = views::appearanceOf(palette());
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (!label->property(secondaryProperty).toBool())
+            continue;
+        const QColor colour = views::secondaryColor(appearance);
+        // Only a real change: the label's own palette change must not come back here.
+        if (label->palette().color(QPalette::WindowText) == colour)
+            continue;
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::WindowText, colour);
+        label->setPalette(labelPalette);
+    }
+    grantedLabel_->setForeground(views::systemColor(views::SystemColor::green, appearance));
+}
+
+void SettingsView::fitHeight()
+{
+    // The width is fixed; the height follows the wrapped texts.
+    setFixedHeight(layout()->totalHeightForWidth(contentWidth));
+    // New texts take their room now, not at the next turn of the event loop.
+    layout()->invalidate();
+    layout()->activate();
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    recheckAccessibility();
+}
+
+void SettingsView::retranslate()
+{
+    versionLabel_->setText(text("版本 %1$@", {versionString(services_.shortVersion)}));
+    languageTitle_->setText(text("语言"));
+    for (std::size_t i = 0; i < allAppLanguages.size(); ++i)
+        languagePicker_->setItemText(int(i), displayName(allAppLanguages[i]));
+    languageHint_->setText(text("仅更改 Sorvan 的显示语言，立即生效。"));
+    accessibilityTitle_->setText(text("辅助功能权限"));
+    grantedLabel_->setText(text("已授权"));
+    grantButton_->setText(text("去授权"));
+    grantButton_->setToolTip(text("打开系统设置，允许 Sorvan 使用辅助功能"));
+    grantButton_->setAccessibleName(text("辅助功能权限未授权，点击去授权"));
+    accessibilityExplanation_->setText(text("用于识别、排列和切换应用窗口。"));
+    fitHeight();
+}
+
+void SettingsView::updateSelectedLanguage()
+{
+    const std::optional<QString> stored = services_.userDefaults->string(LanguageController::appLanguageKey);
+    const AppLanguage selected =
+        stored ? appLanguageFromCode(*stored).value_or(AppLanguage::system) : AppLanguage::system;
+    for (std::size_t i = 0; i < allAppLanguages.size(); ++i) {
+        if (allAppLanguages[i] == selected)
+            languagePicker_->setCurrentIndex(int(i));
+    }
+}
+
+void SettingsView::setAccessibilityAuthorized(bool authorized)
+{
+    isAccessibilityAuthorized_ = authorized;
+    grantedLabel_->setVisible(authorized);
+    grantButton_->setVisible(!authorized);
+    fitHeight();
+}
+
+void SettingsView::recheckAccessibility()
+{
+    setAccessibilityAuthorized(services_.accessibility->isAccessibilityTrusted());
+}
+
+} // namespace sorvan

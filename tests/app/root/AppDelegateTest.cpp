@@ -1,0 +1,186 @@
+#include "RootTestSupport.h"
+
+#include "app/drawer/DrawerSurfaceView.h"
+#include "app/drawer/MenuBarDrawerPanel.h"
+#include "app/status/StatusItemController.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using AppDelegateTest = RootFixture;
+
+// One launch argument list and whether it opens the diagnostic session.
+struct ArgumentCase {
+    const char* name;
+    QStringList arguments;
+    bool opensSession;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class LaunchArguments : public RootFixture, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(LaunchArguments, OnlyTheExactArgumentOpensTheDiagnosticSession)
+{
+    launch(GetParam().arguments);
+
+    if (!GetParam().opensSession) {
+        EXPECT_TRUE(sessions->requests.empty());
+        EXPECT_EQ(delegate->diagnosticWorkspaceController(), nullptr);
+        EXPECT_EQ(sessions->session->shows, 0);
+        return;
+    }
+    ASSERT_EQ(sessions->requests.size(), 1U);
+    const FakeSessions::Request& request = sessions->requests.front();
+    EXPECT_EQ(request.workspaceID, QUuid(QStringLiteral("00000000-0000-0000-0000-000000000001")));
+    EXPECT_EQ(request.name, QStringLiteral("自定义桌面"));
+    EXPECT_EQ(request.frame, (WorkspaceRect{100, 100, 1080, 700}));
+    EXPECT_FALSE(request.hasRoot);
+    EXPECT_EQ(sessions->session->shows, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, LaunchArguments,
+    ::testing::Values(
+        ArgumentCase{"None", {QStringLiteral("sorvan")}, false},
+        ArgumentCase{"Exact", {QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}, true},
+        ArgumentCase{"AnyPosition",
+                     {QStringLiteral("sorvan"), QStringLiteral("--workspace-demo"), QStringLiteral("-v")}, true},
+        ArgumentCase{"LongerArgument", {QStringLiteral("sorvan"), QStringLiteral("--workspace-demo=1")}, false},
+        ArgumentCase{"OtherCase", {QStringLiteral("sorvan"), QStringLiteral("--Workspace-Demo")}, false},
+        ArgumentCase{"NoDashes", {QStringLiteral("sorvan"), QStringLiteral("workspace-demo")}, false}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+// How a quit request meets the live session, and what answers it.
+struct QuitCase {
+    const char* name;
+    bool demo;              // started with "--workspace-demo"
+    bool attached;          // the session holds a window
+    bool releases;          // the session's close releases every window
+    TerminateReply reply;   // the answer at once
+    bool terminates;        // the application ends in the end
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class Quit : public RootFixture, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(Quit, ProceedsAtOnceOrAfterTheSessionAnswers)
+{
+    sessions->session->attached = GetParam().attached;
+    sessions->session->releases = GetParam().releases;
+    QStringList arguments{QStringLiteral("sorvan")};
+    if (GetParam().demo)
+        arguments << QStringLiteral("--workspace-demo");
+    launch(arguments);
+
+    std::vector<bool> replies;
+    const TerminateReply reply = delegate->applicationShouldTerminate([&](bool quit) { replies.push_back(quit); });
+    EXPECT_EQ(reply, GetParam().reply);
+    loop.runUntilIdle();
+    EXPECT_TRUE(replies.empty()) << "the close has not finished";
+
+    sessions->session->closing.open();
+    loop.runUntilIdle();
+    if (GetParam().reply == TerminateReply::terminateLater) {
+        EXPECT_EQ(replies, std::vector<bool>{GetParam().terminates});
+        EXPECT_EQ(sessions->session->closes, 1);
+    } else {
+        EXPECT_TRUE(replies.empty());
+        EXPECT_EQ(sessions->session->closes, 0);
+    }
+
+    // The application's own request goes the same way.
+    sessions->session->attached = GetParam().attached;
+    sessions->session->closing.open();
+    delegate->terminate();
+    loop.runUntilIdle();
+    EXPECT_EQ(terminations, GetParam().terminates ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, Quit,
+    ::testing::Values(QuitCase{"WithoutSession", false, true, true, TerminateReply::terminateNow, true},
+                      QuitCase{"SessionWithoutWindows", true, false, true, TerminateReply::terminateNow, true},
+                      QuitCase{"SessionReleasesItsWindows", true, true, true, TerminateReply::terminateLater, true},
+                      QuitCase{"SessionKeepsAWindow", true, true, false, TerminateReply::terminateLater, false}),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AppDelegateTest, AQuitDuringAPendingQuitWaitsForItsAnswerInsteadOfClosingTheSessionAgain)
+{
+    sessions->session->attached = true;
+    launch({QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
+
+    std::vector<bool> first;
+    std::vector<bool> second;
+    ASSERT_EQ(delegate->applicationShouldTerminate([&](bool quit) { first.push_back(quit); }),
+              TerminateReply::terminateLater);
+    loop.runUntilIdle();
+    EXPECT_EQ(delegate->applicationShouldTerminate([&](bool quit) { second.push_back(quit); }),
+              TerminateReply::terminateLater);
+    delegate->terminate();  // the drawer's "退出" while the first one waits
+    loop.runUntilIdle();
+    EXPECT_EQ(sessions->session->closes, 1) << "one close of the session";
+    EXPECT_TRUE(delegate->isTerminationPending());
+
+    sessions->session->closing.open();
+    loop.runUntilIdle();
+    EXPECT_EQ(first, std::vector<bool>{true});
+    EXPECT_EQ(second, std::vector<bool>{true});
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(sessions->session->closes, 1);
+    EXPECT_FALSE(delegate->isTerminationPending());
+}
+
+TEST_F(AppDelegateTest, ACancelledQuitLeavesTheNextRequestFreeToCloseAgain)
+{
+    sessions->session->attached = true;
+    sessions->session->releases = false;
+    launch({QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
+    sessions->session->closing.open();
+
+    std::vector<bool> replies;
+    delegate->applicationShouldTerminate([&](bool quit) { replies.push_back(quit); });
+    loop.runUntilIdle();
+    delegate->applicationShouldTerminate([&](bool quit) { replies.push_back(quit); });
+    loop.runUntilIdle();
+
+    EXPECT_EQ(replies, (std::vector<bool>{false, false}));
+    EXPECT_EQ(sessions->session->closes, 2);
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(AppDelegateTest, ReopenShowsTheDrawerEvenWhenItIsShownAlready)
+{
+    launch();
+    placeStatusItemOnPrimaryScreen();
+    MenuBarDrawerPanelController& drawer = delegate->statusItemController()->drawerPanelController();
+
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    loop.runUntilIdle();
+    EXPECT_TRUE(drawer.drawerShouldBeVisible());
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(true));
+    loop.runUntilIdle();
+    EXPECT_TRUE(drawer.drawerShouldBeVisible());
+}
+
+TEST_F(AppDelegateTest, TheStatusItemOpensTheDrawerWithTheOverview)
+{
+    launch();
+    placeStatusItemOnPrimaryScreen();
+    statusBar->item->click();
+    loop.runUntilIdle();
+
+    MenuBarDrawerPanelController& drawer = delegate->statusItemController()->drawerPanelController();
+    ASSERT_TRUE(drawer.drawerShouldBeVisible());
+    EXPECT_EQ(drawer.drawerProgress(), 1.0);
+    EXPECT_TRUE(drawer.surface().listHost);
+    EXPECT_FALSE(screenshot(drawer.panel(), QStringLiteral("open-drawer")).isNull());
+}
+
+} // namespace
+} // namespace sorvan::test
