@@ -6,6 +6,7 @@
 #include "overview/OverviewWindowScope.h"
 #include "system/finder/ScreenCapturePermissionState.h"
 
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                      third.visibleFrame = third.frame;
                      d.addDisplay(third);
                  },
-                 {}, {platform::ApplicationNotifications::didChangeScreenParameters}}),
+                 // The new display's Space is one more current Space.
+                 {WN::activeSpaceDidChange},
+                 {platform::ApplicationNotifications::didChangeScreenParameters}}),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
 
 } // namespace
