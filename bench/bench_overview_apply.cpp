@@ -8,18 +8,12 @@
 // is the apply's own.
 //   BM_ApplyUnchangedApplicationUpdate: one application update over an unchanged state.
 #include "catalog/WindowCatalog.h"
-#include "catalog/sources/OverviewCatalogRefreshing.h"
 #include "foundation/VirtualLoop.h"
-#include "overview/OverviewApplicationActivating.h"
-#include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewStore.h"
 #include "platform/WindowSystem.h"
-#include "system/finder/ScreenCapturePermissionAuthorizing.h"
-#include "system/finder/WindowConsoleStore.h"
-#include "system/finder/WindowServerInventoryProviding.h"
-#include "system/windows/AccessibilityPermissionAuthorizing.h"
 
 #include "BaselineRatio.h"
+#include "OverviewBenchStore.h"
 #include "TableWindowSpaces.h"
 
 #include <benchmark/benchmark.h>
@@ -40,52 +34,6 @@ double threadCpuNanoseconds()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-// The services an apply never calls but the store needs to exist.
-class NoPreviews final : public OverviewPreviewScheduling {
-public:
-    bool isPresentationActive() const override { return false; }
-    void setPresentationActive(bool) override {}
-    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
-    void setSelectedCategory(std::optional<OverviewCategory>) override {}
-    void reschedule(bool, bool) override {}
-    void cancelCapture(bool) override {}
-    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
-    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoRefresh final : public OverviewCatalogRefreshing {
-public:
-    Task<void> refresh(std::optional<LiveProcessIdentitySet>, Progress) override { co_return; }
-};
-
-class NoActivation final : public OverviewApplicationActivating {
-public:
-    Task<void> activate(LiveWindowID) override { co_return; }
-};
-
-class Trusted final : public AccessibilityPermissionAuthorizing {
-public:
-    bool isAccessibilityTrusted() override { return true; }
-    void requestPermission() override {}
-};
-
-class CaptureAllowed final : public ScreenCapturePermissionAuthorizing {
-public:
-    Task<bool> preflightAccess() override { co_return true; }
-    Task<bool> requestAccess() override { co_return true; }
-};
-
-class NoInventory final : public WindowServerInventoryProviding {
-public:
-    Task<WindowServerInventoryResult> loadInventory() override
-    {
-        co_return WindowServerInventoryResult::available({});
-    }
-};
-
 OverviewApplicationCard cardOf(const LiveWindow& window)
 {
     return OverviewApplicationCard{window.id,           window.applicationName,       window.title,
@@ -101,28 +49,7 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
         spaces[std::uint32_t(w + 1)] = {std::uint64_t(1 + w % 2)};
     const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;
-    const MainExecutor mainActor(loop.executor());
-    const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
-    const auto store = OverviewStore::create(OverviewStoreServices{
-        .mainActor = mainActor,
-        .clock = clock,
-        .spaceAccess = WorkspaceSpaceAccess(bench::TableWindowSpaces::symbols(std::move(spaces)), system),
-        .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
-        .previewScheduler = std::make_shared<NoPreviews>(),
-        .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
-        .catalogRefresher = std::make_shared<NoRefresh>(),
-        .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),
-        .workspaceDirectoryURL = QUrl::fromLocalFile(QStringLiteral("/tmp/")),
-        .applicationActivator = std::make_shared<NoActivation>(),
-        .applicationCloser = nullptr,
-        .windowLayoutController = nullptr,
-        .workspaceCoordinator = nullptr,
-        .workspaceSnapshotRefresher = nullptr,
-        .accessibilityAuthorizer = std::make_shared<Trusted>(),
-        .screenCapturePermissionAuthorizer = std::make_shared<CaptureAllowed>(),
-        .visibilityInventory = std::make_shared<NoInventory>(),
-        .windowNotifications = nullptr,
-    });
+    const auto store = bench::makeOverviewStore(loop, system, bench::TableWindowSpaces::symbols(std::move(spaces)));
 
     std::vector<WindowCatalogDisplayEntry> entries;
     const LiveProcessIdentity process{QStringLiteral("com.example.editor"), 700, QDateTime::fromSecsSinceEpoch(0)};

@@ -11,6 +11,7 @@
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimUserDirectories.h"
 #include "platform/sim/SimWindowSystem.h"
+#include "platform/sim/views/SimApplicationIcons.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimWindowPainter.h"
 
@@ -98,6 +99,7 @@ void SorvanProgram::start()
         .userDefaults = defaults,
         .userDirectories = directories,
         .preferredLanguages = runtime_.preferredLanguages,
+        .applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_),
         .languageController = std::move(languageController),
         .simulatedDesktop = desktop_,
         .reportedGlobally = viewer_.get(),

@@ -4,7 +4,7 @@
 #include "app/root/AppServices.h"
 #include "app/root/OverviewConsoleOperations.h"
 #include "app/root/OverviewStoreBridge.h"
-#include "app/root/PlainCardFactory.h"
+#include "app/root/OverviewStoreCardOperations.h"
 #include "app/root/WorkspaceSessionControlling.h"
 #include "app/settings/SettingsScene.h"
 #include "app/settings/SettingsView.h"
@@ -15,6 +15,7 @@
 #include "localisation/Localization.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/DrawerApplicationCommands.h"
+#include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/PanelChrome.h"
 #include "overview/views/WindowConsoleView.h"
 #include "platform/sim/SimWorkspaceNotifications.h"
@@ -104,15 +105,21 @@ void AppDelegate::launch()
     const auto operations =
         std::make_shared<OverviewConsoleOperations>(store, services_->previewScheduler(), system.workspace);
     const auto commands = std::make_shared<AppCommands>(weak_from_this());
-    const auto cards = std::make_shared<PlainCardFactory>();
+    const auto cardOperations = std::make_shared<OverviewStoreCardOperations>(store);
+    const auto cards = std::make_shared<OverviewCardViewFactory>(
+        environment_.mainExecutor,
+        OverviewCardServices{system.screens, system.displays, environment_.applicationIcons,
+                             WindowLayoutPickerServices{environment_.clock, environment_.mainExecutor.executor()}},
+        cardOperations);
     const platform::DisplayPreferences display =
         system.displaySettings ? system.displaySettings->preferences() : platform::DisplayPreferences{};
-    const auto makeDrawerContent = [store, operations, commands, cards, display,
+    const auto makeDrawerContent = [store, operations, commands, cards, cardOperations, display,
                                     defaults = environment_.userDefaults,
                                     major = PanelChrome::systemMajorVersion(versionText)](
                                        HoveredWindowHandler hovered, AuthorizationHandler authorization) {
         auto console = std::make_unique<WindowConsoleView>(WindowConsoleServices{
-            store, operations, commands, cards, defaults, major, std::move(hovered), std::move(authorization)});
+            store, operations, commands, cards, cardOperations, defaults, major, std::move(hovered),
+            std::move(authorization)});
         console->setDisplayOptions(display.reduceTransparency, display.increasedContrast);
         return std::unique_ptr<QWidget>(std::move(console));
     };

@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace sorvan::platform {
+class ApplicationIcons;
 class GlobalMouseMonitor;
 class NotificationCenter;
 class PreferredLanguages;
@@ -56,6 +57,8 @@ struct AppEnvironment {
     std::shared_ptr<platform::UserDefaults> userDefaults;
     std::shared_ptr<platform::UserDirectories> userDirectories;
     std::shared_ptr<platform::PreferredLanguages> preferredLanguages;
+    // Optional: the applications' icons the cards draw (sim::SimApplicationIcons).
+    std::shared_ptr<const platform::ApplicationIcons> applicationIcons;
     // Made by the program before any text is shown, over the shared Localization.
     std::shared_ptr<LanguageController> languageController;
 

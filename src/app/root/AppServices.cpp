@@ -20,6 +20,7 @@
 #include "platform/UserDirectories.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
+#include "scenes/coordinator/WorkspaceMigrationLiveDriver.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 #include "system/finder/CoreGraphicsScreenCapturePermissionAuthorizer.h"
 #include "system/finder/CoreGraphicsWindowInventoryProvider.h"
@@ -41,6 +42,7 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "system/windows/WorkspaceWindowAccessingAdapter.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -175,7 +177,10 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
             system.workspace, *adapters, nullptr, nullptr, [] { return std::make_shared<NoApplyPresentation>(); },
-            std::make_shared<NoWindowChooser>(), nullptr, nullptr});
+            std::make_shared<NoWindowChooser>(), nullptr,
+            liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
+                environment.workspaceNotifications,
+                [] { return QPointer<QObject>(QApplication::activeWindow()); }})});
     }
 
     const auto layoutController = std::make_shared<WindowLayoutController>(

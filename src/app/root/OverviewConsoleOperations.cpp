@@ -38,8 +38,9 @@ Task<void> OverviewConsoleOperations::refresh(bool)
     co_return;
 }
 
-void OverviewConsoleOperations::showWorkspace(std::optional<QUuid>)
+Task<void> OverviewConsoleOperations::openWorkspaceEditor(std::optional<QUuid>)
 {
+    co_return;
 }
 
 void OverviewConsoleOperations::startWorkspaceSnapshotRefreshIfNeeded()

@@ -25,7 +25,7 @@ public:
     bool updateAccessibilityAuthorization() override;
     void requestAccessibilityPermission() override;
     Task<void> refresh(bool visible) override;
-    void showWorkspace(std::optional<QUuid> workspaceID) override;
+    Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID) override;
     void startWorkspaceSnapshotRefreshIfNeeded() override;
     Observable<ScreenCapturePermissionState>& screenCapturePermissionState() override;
     Task<void> requestScreenCapturePermission() override;

@@ -6,6 +6,7 @@
 #include "overview/OverviewStore.h"
 #include "overview/views/CardGrid.h"
 #include "overview/views/OverviewCardFactory.h"
+#include "overview/views/OverviewCardOperations.h"
 #include "overview/views/PlaceholderCard.h"
 #include "overview/views/SourceIssueBanner.h"
 #include "overview/views/WindowConsoleRules.h"
@@ -100,10 +101,12 @@ QString processKey(const LiveProcessIdentity& process)
 } // namespace
 
 CategoryContent::CategoryContent(std::shared_ptr<OverviewStore> store, std::shared_ptr<OverviewCardFactory> cards,
-                                 Actions actions, QWidget* parent)
+                                 std::shared_ptr<OverviewCardOperations> cardOperations, Actions actions,
+                                 QWidget* parent)
     : QWidget(parent)
     , store_(std::move(store))
     , cards_(std::move(cards))
+    , cardOperations_(std::move(cardOperations))
     , actions_(std::move(actions))
     , banner_(new SourceIssueBanner(actions_.openAccessibilitySettings, this))
     , chip_(new WarningChip(this))
@@ -244,18 +247,34 @@ void CategoryContent::render(OverviewCategory category, bool showsScreenCaptureC
 void CategoryContent::renderFinder()
 {
     const OverviewStore& store = *store_;
-    const bool showsLocation = store.windowScope.value() == OverviewWindowScope::all;
+    const OverviewCardOperations& operations = *cardOperations_;
+    const bool all = store.windowScope.value() == OverviewWindowScope::all;
     const auto& opening = store.finderStore()->openingWindowIDs.value();
     const auto& closing = store.finderStore()->closingWindowIDs.value();
+    const auto& layouts = store.layoutOperations.value();
+    const auto& layoutFailures = store.layoutFailures.value();
     std::vector<CardGrid::Item> items;
     for (const FinderWindowSnapshot& window : store.finderWindows()) {
-        FinderCardParameters parameters{
+        FinderOverviewCard card{
             .window = window,
-            .showsLocation = showsLocation,
+            .location = all ? store.finderLocationPresentation(window) : WorkspaceLocationPresentation::empty(),
+            .controlIsAvailable = operations.isFinderWindowControlAvailable(window),
             .isOpening = opening.contains(window.sourceWindowID),
             .isClosing = closing.contains(window.sourceWindowID),
+            .isLayingOut = false,
+            .layoutAction = operations.finderLayoutActionState(window),
+            .layoutFailure = std::nullopt,
         };
-        items.push_back(cardItem(QStringLiteral("finder:%1").arg(window.sourceWindowID), cards_, std::move(parameters)));
+        // Layout progress and failures are kept by the window-server identity, so an
+        // unmapped window shows neither, whatever the store holds.
+        if (const WindowServerWindow* mapped = window.cgWindowMapping.mappedWindow()) {
+            const WindowLayoutTarget target = WindowLayoutTarget::finder(FinderWindowPreviewIdentity{
+                .sourceWindowID = window.sourceWindowID, .cgWindowID = mapped->cgWindowID, .finderPID = mapped->ownerPID});
+            card.isLayingOut = layouts.contains(target);
+            if (const auto failure = layoutFailures.find(target); failure != layoutFailures.end())
+                card.layoutFailure = failure->second.message();
+        }
+        items.push_back(cardItem(QStringLiteral("finder:%1").arg(window.sourceWindowID), cards_, std::move(card)));
     }
     appendPlaceholders(items, store.placeholderCount(OverviewCategory::finder));
     finderGrid_->setItems(std::move(items));
@@ -264,22 +283,31 @@ void CategoryContent::renderFinder()
 void CategoryContent::renderApplications()
 {
     const OverviewStore& store = *store_;
+    const OverviewCardOperations& operations = *cardOperations_;
     const bool all = store.windowScope.value() == OverviewWindowScope::all;
     const auto& failures = store.lastActionFailures.value();
     const auto& layoutFailures = store.layoutFailures.value();
     std::vector<CardGrid::Item> items;
     for (const OverviewApplicationCard& card : store.applicationCards()) {
-        ApplicationCardParameters parameters{.card = card, .showsLocation = all, .layoutFailure = {}, .failure = {}};
+        ApplicationOverviewCard configured{
+            .card = card,
+            .location = all ? store.locationPresentation(card.id) : WorkspaceLocationPresentation::empty(),
+            .raiseAction = operations.raiseActionState(card),
+            .closeAction = operations.closeActionState(card),
+            .layoutAction = operations.layoutActionState(card),
+            .layoutFailure = std::nullopt,
+            .failure = std::nullopt,
+        };
         // A card without an accessibility identity has no layout target, so no failure of one.
         if (card.accessibilityIdentity) {
             const auto failure = layoutFailures.find(WindowLayoutTarget::application(*card.accessibilityIdentity));
             if (failure != layoutFailures.end())
-                parameters.layoutFailure = failure->second.message();
+                configured.layoutFailure = failure->second.message();
         }
         if (const auto failure = failures.find(card.id); failure != failures.end())
-            parameters.failure = failure->second;
+            configured.failure = failure->second;
         items.push_back(cardItem(QStringLiteral("application:%1").arg(card.id.rawValue.toString(QUuid::WithoutBraces)),
-                                 cards_, std::move(parameters)));
+                                 cards_, std::move(configured)));
     }
     if (all) {
         for (const OverviewUnavailableApplicationCard& card : store.allUnavailableApplicationCards.value())

@@ -16,6 +16,7 @@ namespace sorvan {
 
 class CardGrid;
 class OverviewCardFactory;
+class OverviewCardOperations;
 class OverviewStore;
 class SourceIssueBanner;
 class WindowEmptyState;
@@ -35,8 +36,8 @@ public:
         std::function<void()> createWorkspace;
     };
 
-    CategoryContent(std::shared_ptr<OverviewStore> store, std::shared_ptr<OverviewCardFactory> cards, Actions actions,
-                    QWidget* parent = nullptr);
+    CategoryContent(std::shared_ptr<OverviewStore> store, std::shared_ptr<OverviewCardFactory> cards,
+                    std::shared_ptr<OverviewCardOperations> cardOperations, Actions actions, QWidget* parent = nullptr);
 
     void render(OverviewCategory category, bool showsScreenCaptureChip);
 
@@ -61,6 +62,7 @@ private:
 
     std::shared_ptr<OverviewStore> store_;
     std::shared_ptr<OverviewCardFactory> cards_;
+    std::shared_ptr<OverviewCardOperations> cardOperations_;
     Actions actions_;
     SourceIssueBanner* banner_;
     QAbstractButton* chip_;

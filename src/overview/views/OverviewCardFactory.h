@@ -1,37 +1,20 @@
 #pragma once
 
-#include "overview/OverviewApplicationCard.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
-#include "overview/OverviewWindowActionFailure.h"
 #include "overview/OverviewWorkspaceCard.h"
-#include "system/finder/FinderWindowSnapshot.h"
+#include "overview/views/ApplicationOverviewCard.h"
+#include "overview/views/FinderOverviewCard.h"
+#include "views/Appearance.h"
 
-#include <QString>
 #include <QWidget>
 
-#include <optional>
 #include <variant>
 
 namespace sorvan {
 
-// An application window's card as its list configures it from the store.
-struct ApplicationCardParameters {
-    OverviewApplicationCard card;
-    bool showsLocation = false; // scope all: the card carries its location badges
-    std::optional<QString> layoutFailure;
-    std::optional<OverviewWindowActionFailure> failure;
-};
-
-// A file-manager window's card as the Finder list configures it from the stores.
-struct FinderCardParameters {
-    FinderWindowSnapshot window;
-    bool showsLocation = false;
-    bool isOpening = false;
-    bool isClosing = false;
-};
-
+// One card as its list configures it from the stores.
 using OverviewCardContent =
-    std::variant<OverviewWorkspaceCard, ApplicationCardParameters, OverviewUnavailableApplicationCard, FinderCardParameters>;
+    std::variant<OverviewWorkspaceCard, ApplicationOverviewCard, OverviewUnavailableApplicationCard, FinderOverviewCard>;
 
 // Makes the drawer's cards. The lists keep a card while its identity stays in the list and
 // hand it each new content, so a card's own state (hover, an open confirmation) survives a
@@ -41,7 +24,10 @@ public:
     virtual ~OverviewCardFactory() = default;
 
     virtual QWidget* makeCard(const OverviewCardContent& content, QWidget* parent) = 0;
+    // The content is always of the kind the card was made for: the lists key cards by kind.
     virtual void updateCard(QWidget& card, const OverviewCardContent& content) = 0;
+    // The contrast cards are drawn with from now on; the lists update every card after.
+    virtual void setContrast(views::Contrast contrast) = 0;
 };
 
 } // namespace sorvan

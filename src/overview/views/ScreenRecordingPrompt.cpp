@@ -3,6 +3,7 @@
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "overview/views/BorderedButton.h"
+#include "overview/views/BusyIndicator.h"
 #include "overview/views/PanelChrome.h"
 #include "overview/views/TintedGround.h"
 #include "overview/views/ToolbarButton.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace sorvan {
@@ -50,39 +50,6 @@ protected:
         painter.end();
         QLabel::paintEvent(event);
     }
-};
-
-// A small indeterminate progress indicator: an arc turning while shown.
-class BusyIndicator final : public QWidget {
-public:
-    explicit BusyIndicator(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        timer_.setInterval(80);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_.start(); }
-    void hideEvent(QHideEvent*) override { timer_.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        const views::Appearance appearance = views::appearanceOf(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
-        painter.setPen(QPen(PanelChrome::primary(appearance, 0.15), 2));
-        painter.drawEllipse(ring);
-        painter.setPen(QPen(views::secondaryColor(appearance), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, -angle_ * 16, 100 * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
 };
 
 void run(const std::function<void()>& action)
@@ -139,7 +106,7 @@ ScreenRecordingPrompt::ScreenRecordingPrompt(Actions actions, QWidget* parent)
     auto* progress = new QHBoxLayout(progressRow_);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(8);
-    progress->addWidget(new BusyIndicator(progressRow_));
+    progress->addWidget(new BusyIndicator(BusyIndicator::small, progressRow_));
     progressText_->setFont(views::systemFont(10));
     progress->addWidget(progressText_);
     progress->addStretch(1);

@@ -30,7 +30,7 @@ public:
     // The overview's refresh; a visible one shows its progress.
     virtual Task<void> refresh(bool visible) = 0;
     // Opens the editor of a saved Scene, or of a new one without an identifier.
-    virtual void showWorkspace(std::optional<QUuid> workspaceID) = 0;
+    virtual Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID) = 0;
     virtual void startWorkspaceSnapshotRefreshIfNeeded() = 0;
 
     // The screen-recording permission as the preview scheduler holds it, and its flows.

@@ -10,10 +10,13 @@
 #include "overview/views/AccessibilityPermissionPanel.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/CategoryContent.h"
+#include "overview/views/OverviewCardFactory.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/DrawerApplicationCommands.h"
 #include "overview/views/MessageBanner.h"
 #include "overview/views/PanelChrome.h"
+#include "overview/views/PromptLayer.h"
+#include "overview/views/PromptTransition.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/ScreenRecordingPrompt.h"
 #include "overview/views/TintedGround.h"
@@ -118,10 +121,9 @@ Task<void> recheckScreenCaptureTask(std::shared_ptr<WindowConsoleOperations> ope
     operations->startWorkspaceSnapshotRefreshIfNeeded();
 }
 
-Task<void> showNewWorkspaceTask(std::shared_ptr<WindowConsoleOperations> operations)
+Task<void> openNewWorkspaceEditorTask(std::shared_ptr<WindowConsoleOperations> operations)
 {
-    operations->showWorkspace(std::nullopt);
-    co_return;
+    co_await operations->openWorkspaceEditor(std::nullopt);
 }
 
 void require(bool present, const char* what)
@@ -139,6 +141,7 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     require(services_.operations != nullptr, "the console operations");
     require(services_.commands != nullptr, "the application commands");
     require(services_.cards != nullptr, "a card factory");
+    require(services_.cardOperations != nullptr, "the card operations");
     require(services_.userDefaults != nullptr, "the user defaults");
     services_.store->mainActor().requireCurrent("WindowConsoleView");
     if (const auto stored = services_.userDefaults->object(QString::fromLatin1(permissionWarningDismissedKey)))
@@ -164,6 +167,9 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     column->addWidget(accessibilityPanel_, 1);
 
     outline_ = new PanelOutline(this);
+    // The prompt floats on a layer that casts its shadow, so the shadow follows the prompt
+    // as it fades and grows in, and draws the last look of the prompt while it leaves.
+    promptLayer_ = new PromptLayer(this);
     prompt_ = new ScreenRecordingPrompt(
         ScreenRecordingPrompt::Actions{
             .close = [this] { closeScreenRecordingPrompt(); },
@@ -172,13 +178,30 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
             .recheck = [this] { recheckScreenRecordingPermission(); },
             .dismissOnCloseChanged = [this](bool dismiss) { setDismissPermissionWarningOnClose(dismiss); },
         },
-        this);
-    auto* shadow = new QGraphicsDropShadowEffect(prompt_);
+        promptLayer_);
+    auto* shadow = new QGraphicsDropShadowEffect(promptLayer_);
     shadow->setColor(black(0.2));
     shadow->setBlurRadius(36);
     shadow->setOffset(0, 8);
-    prompt_->setGraphicsEffect(shadow);
+    promptLayer_->setGraphicsEffect(shadow);
+    promptEffect_ = new PromptPresenceEffect(prompt_);
+    prompt_->setGraphicsEffect(promptEffect_);
     prompt_->hide();
+    promptLayer_->hide();
+    promptTransition_ = std::make_unique<PromptTransition>(
+        services_.store->mainActor().executor(), std::shared_ptr<Clock>(services_.store, &services_.store->clock()),
+        [this](PromptPresence presence) {
+            if (promptShown_)
+                promptEffect_->setPresence(presence);
+            else
+                promptLayer_->setGhostPresence(presence);
+        },
+        [this] {
+            if (!promptShown_) {
+                promptLayer_->clearGhost();
+                promptLayer_->hide();
+            }
+        });
 
     setMinimumSize(360, 300);
     observe();
@@ -187,8 +210,9 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
 
 WindowConsoleView::~WindowConsoleView()
 {
-    // No observer may reach the half-destroyed view.
+    // No observer or frame of the prompt's transition may reach the half-destroyed view.
     observations_.clear();
+    promptTransition_.reset();
 }
 
 void WindowConsoleView::buildHeader()
@@ -243,7 +267,7 @@ void WindowConsoleView::buildCategoryPage()
         area);
     line->setFixedWidth(1);
     row->addWidget(line);
-    content_ = new CategoryContent(services_.store, services_.cards,
+    content_ = new CategoryContent(services_.store, services_.cards, services_.cardOperations,
                                    CategoryContent::Actions{
                                        .openAccessibilitySettings = [this] { openAccessibilitySettings(); },
                                        .toggleScreenCaptureWarning = [this] { toggleScreenCaptureWarning(); },
@@ -300,6 +324,11 @@ void WindowConsoleView::observe()
         render();
     }));
     observations_.push_back(store.windowScope.observe(rerender));
+    // The cards' location badges and the file-manager windows' control.
+    observations_.push_back(store.locationContext.observe(rerender));
+    observations_.push_back(store.locationWindows.observe(rerender));
+    observations_.push_back(store.windowSpaceIDs.observe(rerender));
+    observations_.push_back(store.windowLocationDiagnostics.observe(rerender));
     observations_.push_back(store.visibilityFailure.observe(rerender));
     observations_.push_back(store.onScreenIdentities.observe(rerender));
     observations_.push_back(store.currentFinderIdentities.observe(rerender));
@@ -367,9 +396,11 @@ void WindowConsoleView::setDisplayOptions(bool reduceTransparency, bool increase
     moreButton_->setDisplayOptions(reduceTransparency, increasedContrast);
     prompt_->setDisplayOptions(reduceTransparency, increasedContrast);
     static_cast<PanelOutline*>(outline_)->setOptions(reduceTransparency, increasedContrast);
+    services_.cards->setContrast(increasedContrast ? views::Contrast::increased : views::Contrast::standard);
     update();
     for (QWidget* child : findChildren<TintedGround*>())
         child->update();
+    render();
 }
 
 void WindowConsoleView::chooseCategory(OverviewCategory category)
@@ -429,7 +460,7 @@ void WindowConsoleView::setPermissionPanelPresented(bool presented)
 
 void WindowConsoleView::createWorkspace()
 {
-    spawn(services_.store->mainActor().executor(), showNewWorkspaceTask(services_.operations));
+    spawn(services_.store->mainActor().executor(), openNewWorkspaceEditorTask(services_.operations));
 }
 
 void WindowConsoleView::openAccessibilitySettings()
@@ -549,7 +580,7 @@ void WindowConsoleView::render()
         scopePicker_->setScope(store.windowScope.value());
         prompt_->setState(services_.operations->screenCapturePermissionState().value());
         prompt_->setDismissOnClose(dismissPermissionWarningOnClose_);
-        prompt_->setVisible(isPermissionPanelPresented_ && warns);
+        setPromptShown(isPermissionPanelPresented_ && warns);
         placePrompt();
     } while (needsRenderAgain_);
     isRendering_ = false;
@@ -565,16 +596,50 @@ void WindowConsoleView::renderMessages()
     messageBanner_->setLines(lines);
 }
 
+void WindowConsoleView::setPromptShown(bool shown)
+{
+    if (shown == promptShown_)
+        return;
+    promptShown_ = shown;
+    if (shown) {
+        promptLayer_->clearGhost();
+        promptEffect_->setPresence(PromptTransition::presence(promptTransition_->visibility()));
+        prompt_->show();
+        promptLayer_->show();
+    } else {
+        // The prompt stops taking clicks at once; its last look fades out in its place.
+        promptEffect_->setPresence(PromptPresence{});
+        const QPixmap look = prompt_->isVisible() ? prompt_->grab() : QPixmap();
+        prompt_->hide();
+        promptLayer_->setGhost(look, PromptTransition::presence(promptTransition_->visibility()));
+    }
+    promptTransition_->run(shown);
+}
+
+PromptPresence WindowConsoleView::promptPresence() const
+{
+    return promptShown_ ? promptEffect_->presence() : promptLayer_->ghostPresence();
+}
+
+bool WindowConsoleView::isPromptTransitionRunning() const
+{
+    return promptTransition_->isRunning();
+}
+
 void WindowConsoleView::placePrompt()
 {
     outline_->setGeometry(rect());
     outline_->raise();
-    if (prompt_->isHidden())
+    if (promptLayer_->isHidden())
+        return;
+    // A leaving prompt keeps the place its last look was taken at.
+    if (!promptShown_)
         return;
     const int width = std::max(0, std::min(qRound(promptMaximumWidth), this->width() - 32));
     const int height = prompt_->hasHeightForWidth() ? prompt_->heightForWidth(width) : prompt_->sizeHint().height();
-    prompt_->setGeometry(16, 72, width, height);
-    prompt_->raise();
+    promptLayer_->setGeometry(16, 72, width, height);
+    prompt_->setGeometry(0, 0, width, height);
+    promptLayer_->raise();
 }
 
 void WindowConsoleView::paintEvent(QPaintEvent*)

@@ -26,9 +26,14 @@ class CategoryTab;
 class DrawerApplicationCommands;
 class MessageBanner;
 class OverviewCardFactory;
+class OverviewCardOperations;
 class OverviewStore;
 class ScopePicker;
 class ScreenRecordingPrompt;
+class PromptLayer;
+class PromptPresenceEffect;
+class PromptTransition;
+struct PromptPresence;
 class TintedGround;
 class ToolbarButton;
 class WindowConsoleOperations;
@@ -40,6 +45,8 @@ struct WindowConsoleServices {
     std::shared_ptr<WindowConsoleOperations> operations;
     std::shared_ptr<DrawerApplicationCommands> commands;
     std::shared_ptr<OverviewCardFactory> cards;
+    // What the cards' buttons show and call.
+    std::shared_ptr<OverviewCardOperations> cardOperations;
     // Keeps "screenCapturePermissionWarningDismissed".
     std::shared_ptr<platform::UserDefaults> userDefaults;
     // The system's major version, which picks the backdrop.
@@ -102,6 +109,9 @@ public:
     QWidget* categoryArea() const { return categoryArea_; }
     QMenu* moreMenu() const { return moreMenu_; }
     ToolbarButton* moreButton() const { return moreButton_; }
+    // How far the prompt is in now (while it leaves: its last look), and whether it moves.
+    PromptPresence promptPresence() const;
+    bool isPromptTransitionRunning() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +128,8 @@ private:
     void render();
     void renderMessages();
     void placePrompt();
+    // Starts the prompt's entrance or exit when what is shown changes.
+    void setPromptShown(bool shown);
     void setSelectedCategory(std::optional<OverviewCategory> category);
     void setPermissionPanelPresented(bool presented);
     void rememberDismissal();
@@ -151,6 +163,10 @@ private:
     BorderedButton* footerCreate_ = nullptr;
     AccessibilityPermissionPanel* accessibilityPanel_ = nullptr;
     ScreenRecordingPrompt* prompt_ = nullptr;
+    PromptLayer* promptLayer_ = nullptr;
+    PromptPresenceEffect* promptEffect_ = nullptr;
+    std::unique_ptr<PromptTransition> promptTransition_;
+    bool promptShown_ = false;
     QWidget* outline_ = nullptr;
     std::vector<ObservationToken> observations_;
 };

@@ -74,7 +74,9 @@ public:
     void setWindowOrderedIn(std::uint32_t number, bool orderedIn);
     void setWindowOnScreen(std::uint32_t number, bool onScreen);
     // A change of the window's Spaces that the window server shows only after the given
-    // number of reads of them (at once for 0). A window that closes first is not changed.
+    // number of reads of them (at once for 0). A window that closes first is not changed. With
+    // separate Spaces, landing on one Space of another display carries the window over to that
+    // display (same offset from its corner, kept inside it).
     void moveWindowToSpacesAfterReads(std::uint32_t number, std::set<std::uint64_t> spaces, int reads);
 
     // Scripted answers of the window server and the accessibility interface.

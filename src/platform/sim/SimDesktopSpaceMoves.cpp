@@ -13,6 +13,57 @@ SimWindow* findWindow(SimDesktopState& state, std::uint32_t number)
     return it == windows.end() ? nullptr : &*it;
 }
 
+const SimDisplay* displayOfSpace(const SimDesktopState& state, std::uint64_t space)
+{
+    for (const SimDisplay& display : state.desktop.displays) {
+        for (const SimSpace& own : display.spaces) {
+            if (own.id == space) {
+                return &display;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The display holding most of the frame; none when the frame lies on no display.
+const SimDisplay* displayUnder(const SimDesktopState& state, const WorkspaceRect& frame)
+{
+    const SimDisplay* best = nullptr;
+    double bestArea = 0;
+    for (const SimDisplay& display : state.desktop.displays) {
+        if (const std::optional<WorkspaceRect> overlap = display.frame.intersection(frame)) {
+            const double area = overlap->size.width * overlap->size.height;
+            if (area > bestArea) {
+                best = &display;
+                bestArea = area;
+            }
+        }
+    }
+    return best;
+}
+
+// The window server's move to a Space: with separate Spaces, a Space of another display takes
+// the window over to that display, at the same place relative to the display's corner, kept
+// inside it where the window fits.
+void landOnSpaces(SimDesktopState& state, SimWindow& window, std::set<std::uint64_t> spaces)
+{
+    const SimDisplay* target = spaces.size() == 1 ? displayOfSpace(state, *spaces.begin()) : nullptr;
+    window.spaces = std::move(spaces);
+    const SimDisplay* source = displayUnder(state, window.bounds);
+    if (!state.desktop.separateSpaces || !target || source == target) {
+        return;
+    }
+    const WorkspaceRect& to = target->frame;
+    WorkspacePoint origin = to.origin;
+    if (source) {
+        origin.x += window.bounds.origin.x - source->frame.origin.x;
+        origin.y += window.bounds.origin.y - source->frame.origin.y;
+    }
+    origin.x = std::max(to.origin.x, std::min(origin.x, to.origin.x + to.size.width - window.bounds.size.width));
+    origin.y = std::max(to.origin.y, std::min(origin.y, to.origin.y + to.size.height - window.bounds.size.height));
+    window.bounds.origin = origin;
+}
+
 } // namespace
 
 void settlePendingSpaceMoves(SimDesktopState& state, const std::vector<std::uint32_t>& windows)
@@ -29,7 +80,7 @@ void settlePendingSpaceMoves(SimDesktopState& state, const std::vector<std::uint
             --move.readsBefore;
             return false;
         }
-        window->spaces = move.spaces;
+        landOnSpaces(state, *window, std::move(move.spaces));
         return true;
     });
 }
@@ -46,7 +97,7 @@ void SimDesktop::moveWindowToSpacesAfterReads(std::uint32_t number, std::set<std
         if (reads > 0) {
             state.pendingSpaceMoves.push_back({number, std::move(spaces), reads});
         } else if (SimWindow* window = findWindow(state, number)) {
-            window->spaces = std::move(spaces);
+            landOnSpaces(state, *window, std::move(spaces));
         }
     });
 }

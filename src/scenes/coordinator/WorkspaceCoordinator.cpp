@@ -36,6 +36,7 @@ WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services
                                                                     workspace_))
     , makeApplyPresentation_(std::move(services.makeApplyPresentation))
     , chooser_(std::move(services.chooser))
+    , spaces_(services.spaces)
     , displays_(services.spaces.system.displays)
     , editorWindows_(std::move(services.editorWindows))
     , makeMigrationDriver_(std::move(services.makeMigrationDriver))

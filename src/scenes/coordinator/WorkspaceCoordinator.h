@@ -85,6 +85,13 @@ public:
     const WorkspaceApplicationLaunching& applicationLauncher() const { return *applicationLauncher_; }
     WorkspaceSceneLocationChecking& locationChecking() const { return *locationChecking_; }
     WorkspaceWindowChoosing& chooser() const { return *chooser_; }
+    // The same services as shared owners, for what must hold them beyond a call (the live
+    // migration driver).
+    const std::shared_ptr<Clock>& sharedClock() const { return clock_; }
+    const std::shared_ptr<WorkspaceConfigurationWindowAccess>& sharedWindowAccess() const { return windowAccess_; }
+    const std::shared_ptr<WorkspaceSceneLocationChecking>& sharedLocationChecking() const { return locationChecking_; }
+    const std::shared_ptr<platform::SystemWorkspace>& systemWorkspace() const { return workspace_; }
+    const WorkspaceSpaceAccess& spaces() const { return spaces_; }
     std::shared_ptr<WorkspaceApplyPresenting> makeApplyPresentation() const;
     // A member's application titled as its installed bundle is named.
     WorkspaceApplication applicationDisplayName(const QString& bundleIdentifier) const;
@@ -266,8 +273,10 @@ public:
     // "scene N" with the smallest N from 1 up that no name of `names`, lowercased, equals.
     static QString defaultSceneName(const std::vector<QString>& names);
 
-    // The Scene's one migration engine, made on first request over this coordinator and kept
-    // until the Scene is deleted. Its commits clear the Scene's mismatch mark and call onChange.
+    // The Scene's one migration engine, made on first request over this coordinator (its driver
+    // from makeMigrationDriver, the system's version text from the Space access's process
+    // information) and kept until the Scene is deleted. Its commits clear the Scene's mismatch
+    // mark and call onChange.
     std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator(const QUuid& workspaceID);
     const std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>>& migrationCoordinators() const;
     // What a Scene's migration engine calls after each commit: on the main actor, clears the
@@ -343,6 +352,7 @@ private:
     std::shared_ptr<WorkspaceSceneLocationChecking> locationChecking_;
     WorkspaceApplyPresentationFactory makeApplyPresentation_;
     std::shared_ptr<WorkspaceWindowChoosing> chooser_;
+    WorkspaceSpaceAccess spaces_;
     std::shared_ptr<platform::DisplayServices> displays_;
     std::shared_ptr<WorkspaceEditorWindowFactory> editorWindows_;
     WorkspaceMigrationDriverFactory makeMigrationDriver_;

@@ -4,6 +4,7 @@
 
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "scenes/coordinator/WorkspaceMigrationViewpointCapture.h"
 
 #include <stdexcept>
 #include <utility>
@@ -61,7 +62,8 @@ std::shared_ptr<WorkspaceMigrationCoordinator> WorkspaceCoordinator::migrationCo
         throw std::logic_error("WorkspaceCoordinator has no migration driver factory");
     }
     auto made = WorkspaceMigrationCoordinator::create(repository_, makeMigrationDriver_(shared_from_this()),
-                                                      migrationDidCommit(workspaceID), mainActor_, clock_);
+                                                      migrationDidCommit(workspaceID), mainActor_, clock_,
+                                                      operatingSystemVersion(spaces_));
     migrationCoordinators_.emplace(workspaceID, made);
     return made;
 }

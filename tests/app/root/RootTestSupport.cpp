@@ -85,6 +85,7 @@ AppEnvironment RootFixture::environment()
         .userDefaults = defaults,
         .userDirectories = std::make_shared<sim::SimUserDirectories>(home.path()),
         .preferredLanguages = languages,
+        .applicationIcons = nullptr,
         .languageController = std::move(languageController),
         .simulatedDesktop = sim.sharedDesktop(),
         .reportedGlobally = nullptr,

@@ -15,24 +15,17 @@
 
 namespace sorvan::test {
 
+std::optional<OverviewWindowPreviewState> ScriptedPreviewScheduler::previewState(const OverviewPreviewCardID& cardID) const
+{
+    const auto found = states.value().find(cardID);
+    if (found == states.value().end())
+        return std::nullopt;
+    return found->second;
+}
+
 namespace {
 
 const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChineseEnvironment);
-
-class IdlePreviewScheduler final : public OverviewPreviewScheduling {
-public:
-    bool isPresentationActive() const override { return false; }
-    void setPresentationActive(bool) override {}
-    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
-    void setSelectedCategory(std::optional<OverviewCategory>) override {}
-    void reschedule(bool, bool) override {}
-    void cancelCapture(bool) override {}
-    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
-    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
-    {
-        return std::nullopt;
-    }
-};
 
 class IdleRefresher final : public OverviewCatalogRefreshing {
 public:
@@ -125,7 +118,7 @@ QString StubCardFactory::describe(const OverviewCardContent& content)
             using Value = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, OverviewWorkspaceCard>)
                 return QStringLiteral("Scene %1").arg(value.name);
-            else if constexpr (std::is_same_v<Value, ApplicationCardParameters>)
+            else if constexpr (std::is_same_v<Value, ApplicationOverviewCard>)
                 return QStringLiteral("%1 · %2").arg(value.card.applicationName, value.card.windowTitle);
             else if constexpr (std::is_same_v<Value, OverviewUnavailableApplicationCard>)
                 return QStringLiteral("%1（无法读取）").arg(value.applicationName);
@@ -160,7 +153,7 @@ ConsoleFixture::ConsoleFixture()
         .clock = clock,
         .spaceAccess = WorkspaceSpaceAccess(nullptr, platform::WindowSystem::withoutWindowServer()),
         .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
-        .previewScheduler = std::make_shared<IdlePreviewScheduler>(),
+        .previewScheduler = previewScheduler,
         .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
         .catalogRefresher = std::make_shared<IdleRefresher>(),
         .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),
@@ -216,7 +209,8 @@ WindowConsoleView& ConsoleFixture::console(views::Appearance appearance)
         .store = store,
         .operations = operations,
         .commands = commands,
-        .cards = cards,
+        .cards = cardFactory,
+        .cardOperations = cardOperations,
         .userDefaults = defaults,
         .systemMajorVersion = 14,
         .onHoveredWindowChange = [this](std::optional<std::int64_t> window) { hoveredWindows.push_back(window); },

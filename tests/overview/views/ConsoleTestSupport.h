@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CardTestSupport.h"
 #include "foundation/VirtualLoop.h"
+#include "overview/OverviewPreviewScheduler.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/DrawerApplicationCommands.h"
 #include "overview/views/OverviewCardFactory.h"
@@ -35,7 +37,11 @@ public:
         refreshes.push_back(visible);
         co_return;
     }
-    void showWorkspace(std::optional<QUuid> workspaceID) override { shownWorkspaces.push_back(workspaceID); }
+    Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID) override
+    {
+        openedEditors.push_back(workspaceID);
+        co_return;
+    }
     void startWorkspaceSnapshotRefreshIfNeeded() override { ++snapshotRefreshStarts; }
     Observable<ScreenCapturePermissionState>& screenCapturePermissionState() override { return permission; }
     Task<void> requestScreenCapturePermission() override
@@ -55,13 +61,28 @@ public:
     std::vector<std::optional<OverviewCategory>> selected;
     std::vector<OverviewWindowScope> scopes;
     std::vector<bool> refreshes;
-    std::vector<std::optional<QUuid>> shownWorkspaces;
+    std::vector<std::optional<QUuid>> openedEditors;
     std::vector<QUrl> openedURLs;
     int authorizationReads = 0;
     int accessibilityRequests = 0;
     int snapshotRefreshStarts = 0;
     int screenCaptureRequests = 0;
     int screenCaptureChecks = 0;
+};
+
+// Captures nothing; the preview states are what the test sets.
+class ScriptedPreviewScheduler final : public OverviewPreviewScheduling {
+public:
+    bool isPresentationActive() const override { return false; }
+    void setPresentationActive(bool) override {}
+    std::optional<OverviewCategory> selectedCategory() const override { return std::nullopt; }
+    void setSelectedCategory(std::optional<OverviewCategory>) override {}
+    void reschedule(bool, bool) override {}
+    void cancelCapture(bool) override {}
+    void updateTargets(std::vector<OverviewPreviewTarget>, bool) override {}
+    std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID& cardID) const override;
+
+    Observable<OverviewPreviewStates> states;
 };
 
 class RecordingCommands final : public DrawerApplicationCommands {
@@ -78,11 +99,13 @@ class StubCardFactory final : public OverviewCardFactory {
 public:
     QWidget* makeCard(const OverviewCardContent& content, QWidget* parent) override;
     void updateCard(QWidget& card, const OverviewCardContent& content) override;
+    void setContrast(views::Contrast value) override { contrast = value; }
 
     static QString describe(const OverviewCardContent& content);
 
     int made = 0;
     int updated = 0;
+    views::Contrast contrast = views::Contrast::standard;
     // The last content each card was made or updated with, by its description.
     std::map<QString, OverviewCardContent> contents;
 };
@@ -103,10 +126,14 @@ protected:
 
     VirtualLoop loop;
     MainExecutor mainActor{loop.executor()};
+    std::shared_ptr<ScriptedPreviewScheduler> previewScheduler = std::make_shared<ScriptedPreviewScheduler>();
     std::shared_ptr<OverviewStore> store;
     std::shared_ptr<RecordingOperations> operations = std::make_shared<RecordingOperations>();
     std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>();
     std::shared_ptr<StubCardFactory> cards = std::make_shared<StubCardFactory>();
+    // What console() makes the cards with; the stub unless a test puts the real cards in.
+    std::shared_ptr<OverviewCardFactory> cardFactory = cards;
+    std::shared_ptr<RecordingCardOperations> cardOperations = std::make_shared<RecordingCardOperations>();
     std::shared_ptr<platform::InMemoryUserDefaults> defaults = std::make_shared<platform::InMemoryUserDefaults>();
     std::vector<std::optional<std::int64_t>> hoveredWindows;
     std::vector<bool> authorizations;

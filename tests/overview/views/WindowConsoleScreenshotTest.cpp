@@ -1,6 +1,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "catalog/LiveWindowSourceFailure.h"
+#include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/ScreenRecordingPrompt.h"
 #include "system/finder/WindowConsoleStore.h"
 #include "system/windows/records/WorkspaceControlError.h"
@@ -149,10 +150,20 @@ protected:
 TEST_P(WindowConsoleScreenshot, Draws)
 {
     const auto& c = GetParam();
+    // The real cards, over two displays.
+    CardWorld world(loop);
+    cardFactory = std::make_shared<OverviewCardViewFactory>(mainActor, world.services, cardOperations);
     prepare(c.scenario);
     WindowConsoleView& console = this->console(c.appearance);
     present(console, c.scenario);
     QApplication::processEvents();
+    if (c.scenario == Scenario::promptAuthorizationRequired) {
+        // Part way in: faded and a little small, growing from the top-left corner.
+        loop.runFor(std::chrono::milliseconds(32));
+        screenshot(console, QString::fromLatin1(c.name) + QStringLiteral("_entering"));
+    }
+    // Let the prompt's entrance finish.
+    loop.runFor(std::chrono::milliseconds(200));
     const QImage image = screenshot(console, QString::fromLatin1(c.name));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(620, 560) * image.devicePixelRatio());

@@ -251,7 +251,7 @@ TEST_F(WindowConsole, TheFooterOffersNewSceneOnlyOnTheScenesTab)
     EXPECT_TRUE(console.scopePicker()->isHidden());
     console.footerCreateButton()->click();
     loop.runUntilIdle();
-    EXPECT_EQ(operations->shownWorkspaces, (std::vector<std::optional<QUuid>>{std::nullopt}));
+    EXPECT_EQ(operations->openedEditors, (std::vector<std::optional<QUuid>>{std::nullopt}));
 }
 
 TEST_F(WindowConsole, TheEmptyStateOffersEveryWindowUnderTheCurrentScope)
@@ -307,19 +307,88 @@ TEST_F(WindowConsole, ApplicationCardsGetTheirOwnLayoutFailureAndLocationOnlyUnd
                                 WindowLayoutFailure::Unexpected{error}}});
     second.accessibilityIdentity.reset();
     store->allApplicationCards.set({first, second});
+    // The first window has location data, which gives it a location status.
+    store->locationWindows.set({{first.id, LiveWindow(first.id, LiveWindowKind::application, first.process,
+                                                      first.applicationName, first.windowTitle, first.bounds,
+                                                      LiveWindowDesktopMembership::verifiedCurrent(),
+                                                      first.capabilities, first.readState, first.accessibilityIdentity,
+                                                      first.windowServerIdentity, WindowListingEligibility::eligible(),
+                                                      loop.clock())}});
+    WorkspaceLocationContext context;
+    context.displays.push_back(WorkspaceLocationDisplay{.id = QStringLiteral("display-1"),
+                                                        .name = QStringLiteral("内建显示器"),
+                                                        .frame = {0, 0, 1920, 1080},
+                                                        .spaceIDs = {},
+                                                        .currentSpaceID = std::nullopt});
+    context.diagnostic = QStringLiteral("拓扑读取失败");
+    store->locationContext.set(context);
     WindowConsoleView& console = this->console();
     console.chooseCategory(application);
 
     const auto parameters = [this](const QString& description) {
-        return std::get<ApplicationCardParameters>(cards->contents.at(description));
+        return std::get<ApplicationOverviewCard>(cards->contents.at(description));
     };
     EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).layoutFailure.has_value());
     EXPECT_FALSE(parameters(QStringLiteral("备忘录 · 购物清单")).layoutFailure.has_value());
-    EXPECT_TRUE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+    const WorkspaceLocationPresentation location = parameters(QStringLiteral("邮件 · 收件箱")).location;
+    EXPECT_TRUE(location.status.has_value());
+    EXPECT_EQ(location, store->locationPresentation(first.id));
 
     store->onScreenIdentities.set({OverviewWindowDisplayKey{42, 1}});
     store->windowScope.set(OverviewWindowScope::current);
-    EXPECT_FALSE(parameters(QStringLiteral("邮件 · 收件箱")).showsLocation);
+    EXPECT_EQ(parameters(QStringLiteral("邮件 · 收件箱")).location, WorkspaceLocationPresentation::empty());
+}
+
+TEST_F(WindowConsole, FinderCardsTakeLayoutStateOnlyThroughAnEstablishedIdentity)
+{
+    markLoaded();
+    store->windowScope.set(OverviewWindowScope::all);
+    const FinderWindowSnapshot mapped = finderSnapshot(11, QStringLiteral("下载"), WorkspaceRect(10, 40, 800, 500));
+    const FinderWindowSnapshot unmapped = finderSnapshot(12, QStringLiteral("文稿"));
+    store->allFinderWindows.set({mapped, unmapped});
+    // The store holds progress and a failure for the mapped window's target, and for a
+    // target that happens to share the unmapped window's number.
+    const auto target = [](std::int64_t sourceWindowID) {
+        return WindowLayoutTarget::finder(
+            FinderWindowPreviewIdentity{.sourceWindowID = sourceWindowID, .cgWindowID = 70, .finderPID = 300});
+    };
+    NSErrorSnapshot error;
+    error.description = QStringLiteral("超时");
+    store->layoutOperations.set({target(11), target(12)});
+    store->layoutFailures.set({{target(11), WindowLayoutFailure::Unexpected{error}},
+                               {target(12), WindowLayoutFailure::Unexpected{error}}});
+    cardOperations->finderControl = false;
+    cardOperations->finderLayoutState = OverviewCardActionState::disabled(QStringLiteral("窗口操作正在进行"));
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(finder);
+
+    const auto card = [this](std::int64_t sourceWindowID) {
+        return std::get<FinderOverviewCard>(cards->contents.at(QStringLiteral("Finder %1").arg(sourceWindowID)));
+    };
+    EXPECT_TRUE(card(11).isLayingOut);
+    EXPECT_TRUE(card(11).layoutFailure.has_value());
+    EXPECT_FALSE(card(12).isLayingOut);
+    EXPECT_FALSE(card(12).layoutFailure.has_value());
+    EXPECT_FALSE(card(11).controlIsAvailable);
+    EXPECT_EQ(card(11).layoutAction, OverviewCardActionState::disabled(QStringLiteral("窗口操作正在进行")));
+    EXPECT_EQ(card(12).location, store->finderLocationPresentation(unmapped));
+    ASSERT_NE(card(11).location, WorkspaceLocationPresentation::empty());
+
+    // Scope current: no badges, whatever the store could say.
+    store->currentFinderIdentities.set({OverviewWindowDisplayKey{300, 70}});
+    store->onScreenIdentities.set({OverviewWindowDisplayKey{300, 70}});
+    store->windowScope.set(OverviewWindowScope::current);
+    ASSERT_EQ(console.content()->grid(finder)->keys(), QStringList{QStringLiteral("finder:11")});
+    EXPECT_EQ(card(11).location, WorkspaceLocationPresentation::empty());
+}
+
+TEST_F(WindowConsole, TheCardsFollowTheContrastOfTheDisplay)
+{
+    WindowConsoleView& console = this->console();
+    console.setDisplayOptions(false, true);
+    EXPECT_EQ(cards->contrast, views::Contrast::increased);
+    console.setDisplayOptions(false, false);
+    EXPECT_EQ(cards->contrast, views::Contrast::standard);
 }
 
 TEST_F(WindowConsole, AFailedVisibilityReadShowsTheNoteOnWindowTabsUnderScopeCurrent)

@@ -52,6 +52,27 @@ TEST_F(SimBridgedMove, LandsAfterTheScriptedNumberOfReadsOfTheWindowsSpaces)
     EXPECT_EQ(sim().spaceBridge().liveOperations(), 0);
 }
 
+TEST_F(SimBridgedMove, ASpaceOfAnotherDisplayCarriesTheWindowOverToThatDisplay)
+{
+    // Display 2 starts at x 1440 and is 1080 high: the window keeps its offset from the corner.
+    submit(3);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, (WorkspaceRect{1540, 100, 400, 300}));
+
+    // Back on display 1, too far right and low to keep its offset: kept inside the display.
+    sim().desktop().setWindowBounds(window.number, {3000, 900, 400, 300});
+    submit(2);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, (WorkspaceRect{1040, 600, 400, 300}));
+    EXPECT_EQ(sim().desktop().window(window.number)->spaces, (std::set<std::uint64_t>{2}));
+
+    // A Space of the same display leaves the frame alone, and so does any move once Spaces
+    // span the displays.
+    submit(1);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, (WorkspaceRect{1040, 600, 400, 300}));
+    sim().desktop().setSeparateSpaces(false);
+    submit(3);
+    EXPECT_EQ(sim().desktop().window(window.number)->bounds, (WorkspaceRect{1040, 600, 400, 300}));
+}
+
 TEST_F(SimBridgedMove, AMoveThatNeverLandsOrAWindowThatClosesChangesNothing)
 {
     sim().spaceBridge().setMoveBehaviour({.readsBeforeApplied = std::nullopt, .landsOn = std::nullopt, .rawResult = 0});

@@ -50,6 +50,35 @@ TEST_F(SimWorkspaceNotificationsTest, OnlyAChangeOfACurrentSpacePosts)
     EXPECT_EQ(posts, 2) << "nothing posts once it is gone";
 }
 
+TEST_F(SimWorkspaceNotificationsTest, LaunchesActivationsAndTerminationsPostTheirOwnNotifications)
+{
+    std::vector<QString> posted;
+    std::vector<ObservationToken> observations;
+    for (const QString& name : {platform::WorkspaceNotifications::didLaunchApplication,
+                                platform::WorkspaceNotifications::didActivateApplication,
+                                platform::WorkspaceNotifications::didTerminateApplication}) {
+        observations.push_back(
+            center->addObserver(name, nullptr, [&posted](const platform::Notification& n) { posted.push_back(n.name); }));
+    }
+    SimWorkspaceNotifications notifications(desktop, center);
+    SimProcess notes = desktop->launchProcess(SimProcess{0, QStringLiteral("com.example.notes"), QStringLiteral("notes"), QDateTime()});
+    SimProcess mail = desktop->launchProcess(SimProcess{0, QStringLiteral("com.example.mail"), QStringLiteral("mail"), QDateTime()});
+    desktop->setFrontmostApplication(notes.pid);
+    desktop->setFrontmostApplication(notes.pid);
+    desktop->updateProcess(mail.pid, [](SimProcess& process) { process.terminated = true; });
+    desktop->terminateProcess(notes.pid);
+    loop.runUntilIdle();
+
+    const std::vector<QString> expected{
+        platform::WorkspaceNotifications::didLaunchApplication, platform::WorkspaceNotifications::didLaunchApplication,
+        platform::WorkspaceNotifications::didActivateApplication,  // once: the second made no change
+        platform::WorkspaceNotifications::didTerminateApplication,  // marked terminated
+        platform::WorkspaceNotifications::didTerminateApplication};
+    EXPECT_EQ(posted, expected);
+    EXPECT_EQ(posts, 0) << "no Space changed";
+}
+
+
 // One change of the desktop and the notifications it posts, in order, on either centre.
 struct PostCase {
     const char* name;

@@ -17,7 +17,6 @@ void CoordinatorTest::SetUp()
     // Owned by the loop: the pointer only lends it to the services.
     clock = std::shared_ptr<Clock>(std::shared_ptr<void>(), &loop.clock());
     const MainExecutor mainActor(loop.executor());
-
     spaces.emplace(WorkspaceSpaceNativeSymbols::load(sim().loader()), sim().system());
     windowControl = WorkspaceWindowAccess::create(
         loop.executor(), WorkspaceWindowAccessEnvironment{sim().system().accessibility, sim().system().workspace, *spaces,
@@ -30,6 +29,16 @@ void CoordinatorTest::SetUp()
                                                        std::make_shared<const WorkspaceReopenAdapterRegistry>(*adapters),
                                                        currentRuntimeSessionID());
     chooser = std::make_shared<ScriptedWindowChooser>();
+    editorWindows = std::make_shared<FakeEditorWindowFactory>();
+    makeMigrationDriver = [this](const std::shared_ptr<WorkspaceCoordinator>&) {
+        ++migrationDriversMade;
+        return WorkspaceMigrationDriver{};
+    };
+    buildCoordinator();
+}
+
+void CoordinatorTest::buildCoordinator()
+{
     auto makePresentation = [this] {
         presentations.push_back(std::make_shared<RecordingApplyPresentation>());
         presentations.back()->onState = [this](const QUuid& tile, WorkspaceApplyPaneState state) {
@@ -39,14 +48,9 @@ void CoordinatorTest::SetUp()
         };
         return std::shared_ptr<WorkspaceApplyPresenting>(presentations.back());
     };
-    editorWindows = std::make_shared<FakeEditorWindowFactory>();
-    auto makeMigrationDriver = [this](const std::shared_ptr<WorkspaceCoordinator>&) {
-        ++migrationDriversMade;
-        return WorkspaceMigrationDriver{};
-    };
     coordinator = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
-        mainActor, clock, repository, windowAccess, *spaces, sim().system().workspace, *adapters, nullptr, nullptr,
-        makePresentation, chooser, editorWindows, makeMigrationDriver});
+        MainExecutor(loop.executor()), clock, repository, windowAccess, *spaces, sim().system().workspace, *adapters,
+        nullptr, nullptr, makePresentation, chooser, editorWindows, makeMigrationDriver});
     coordinator->setOnChange([this] { ++changes; });
 }
 

@@ -35,6 +35,9 @@ protected:
     void TearDown() override;
 
 public:
+    // A new coordinator over the services above (repository and driver factory as they are now).
+    void buildCoordinator();
+
     // The desktop.
 
     // A running application named after the last part of its bundle identifier.
@@ -96,6 +99,7 @@ public:
     std::shared_ptr<ScriptedWindowChooser> chooser;
     std::shared_ptr<FakeEditorWindowFactory> editorWindows;
     int migrationDriversMade = 0;
+    WorkspaceMigrationDriverFactory makeMigrationDriver;  // counts its drivers, which do nothing
     std::shared_ptr<WorkspaceCoordinator> coordinator;
     int changes = 0;  // calls of the coordinator's onChange
 };

@@ -1,0 +1,55 @@
+#include "overview/views/ApplicationOverviewCard.h"
+
+#include "localisation/L10n.h"
+
+#include <QStringList>
+
+namespace sorvan {
+
+namespace {
+
+QString failureText(const OverviewWindowActionFailure& failure)
+{
+    if (const auto* control = std::get_if<OverviewWindowActionFailure::Control>(&failure.cases()))
+        return L10n::localizedDescription(control->error);
+    return std::get<OverviewWindowActionFailure::Unexpected>(failure.cases()).error.description;
+}
+
+} // namespace
+
+std::optional<QString> ApplicationOverviewCard::diagnostic() const
+{
+    QStringList lines;
+    if (failure)
+        lines << failureText(*failure);
+    if (const auto* stale = std::get_if<LiveWindowReadState::Stale>(&card.readState.cases()))
+        lines << stale->reason;
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(QLatin1Char('\n'));
+}
+
+WindowOverviewCard::Content ApplicationOverviewCard::content() const
+{
+    std::optional<QString> status;
+    if (failure)
+        status = L10n::text(L10n::Message(QStringLiteral("上次置前失败")));
+    else if (!card.readState.isCurrent())
+        status = L10n::text(L10n::Message(QStringLiteral("窗口信息待更新")));
+    return WindowOverviewCard::Content{
+        .applicationName = card.applicationName,
+        .bundleIdentifier = card.process.applicationBundleIdentifier,
+        .title = card.windowTitle.isEmpty() ? card.applicationName : card.windowTitle,
+        .bounds = card.bounds,
+        .isStale = !card.readState.isCurrent(),
+        .status = status,
+        .diagnostic = diagnostic(),
+        .location = location,
+        .raiseAction = raiseAction,
+        .closeAction = closeAction,
+        .layoutAction = layoutAction,
+        .layoutFailure = layoutFailure,
+    };
+}
+
+} // namespace sorvan

@@ -1,0 +1,51 @@
+#include "overview/views/CardCircleButton.h"
+
+#include "overview/views/BusyIndicator.h"
+#include "overview/views/PanelChrome.h"
+#include "views/Appearance.h"
+#include "views/SymbolImage.h"
+
+#include <QPainter>
+
+namespace sorvan {
+
+CardCircleButton::CardCircleButton(QString symbol, QWidget* parent)
+    : QAbstractButton(parent), symbol_(std::move(symbol)), indicator_(new BusyIndicator(BusyIndicator::mini, this))
+{
+    setFixedSize(side, side);
+    indicator_->move((side - BusyIndicator::mini) / 2, (side - BusyIndicator::mini) / 2);
+    indicator_->hide();
+}
+
+void CardCircleButton::setBusy(bool busy)
+{
+    if (busy_ == busy)
+        return;
+    busy_ = busy;
+    indicator_->setVisible(busy);
+    update();
+}
+
+bool CardCircleButton::hitButton(const QPoint& position) const
+{
+    const QPointF offset = QPointF(position) - QRectF(rect()).center();
+    return offset.x() * offset.x() + offset.y() * offset.y() <= side * side / 4.0;
+}
+
+void CardCircleButton::paintEvent(QPaintEvent*)
+{
+    const views::Appearance appearance = views::appearanceOf(palette());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PanelChrome::primary(appearance, fillOpacity(isEnabled())));
+    painter.drawEllipse(QRectF(rect()));
+    if (busy_)
+        return;
+    // A disabled control's symbol is dimmed, as the platform dims a disabled label.
+    const QColor colour = isEnabled() ? views::primaryColor(appearance) : views::secondaryColor(appearance);
+    const QPixmap pixmap = views::SymbolImage::pixmap(symbol_, symbolSide, colour, devicePixelRatioF());
+    painter.drawPixmap(QPointF((side - symbolSide) / 2, (side - symbolSide) / 2), pixmap);
+}
+
+} // namespace sorvan

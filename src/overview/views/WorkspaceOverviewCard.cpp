@@ -1,0 +1,355 @@
+#include "overview/views/WorkspaceOverviewCard.h"
+
+#include "app/theme/SorvanCardSurface.h"
+#include "editor/views/WorkspaceLayoutDiagram.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "overview/views/CardCircleButton.h"
+#include "overview/views/PanelChrome.h"
+#include "views/SystemFont.h"
+
+#include <QAbstractButton>
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvan {
+
+namespace {
+
+constexpr qreal diagramCornerRadius = 12;
+
+QString lookedUp(const QString& key, const QStringList& arguments = {})
+{
+    return L10n::text(L10n::Message(key, arguments));
+}
+
+QFont nameFont()
+{
+    return views::systemFont(13, QFont::Medium);
+}
+
+qreal nameHeight()
+{
+    return std::ceil(QFontMetricsF(nameFont()).height());
+}
+
+// The 1-point border over the layout miniature, inside its rounded rectangle.
+class DiagramOutline final : public QWidget {
+public:
+    DiagramOutline(const views::Contrast& contrast, QWidget* parent) : QWidget(parent), contrast_(contrast)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal opacity = contrast_ == views::Contrast::increased ? 0.28 : 0.1;
+        PanelChrome::strokeRoundedInside(painter, QRectF(rect()), diagramCornerRadius,
+                                         PanelChrome::primary(views::appearanceOf(palette()), opacity), 1);
+    }
+
+private:
+    const views::Contrast& contrast_;
+};
+
+} // namespace
+
+// The card's clickable face: the whole card, drawing the name row. The round buttons lie
+// over it, so their clicks never apply the Scene.
+class WorkspaceCardFace final : public QAbstractButton {
+public:
+    explicit WorkspaceCardFace(WorkspaceOverviewCard& card) : QAbstractButton(&card), card_(card)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            if (card_.nameRect().contains(help->pos()))
+                QToolTip::showText(help->globalPos(), card_.card_.name, this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QAbstractButton::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF row = card_.nameRect();
+        const bool applied = WorkspaceOverviewCard::isApplied(card_.card_.runtimeStatus);
+        const QFontMetricsF metrics(nameFont());
+        const qreal dot = applied ? WorkspaceOverviewCard::dotSide + 6 : 0;
+        const QString name = metrics.elidedText(card_.card_.name, Qt::ElideMiddle, std::max<qreal>(0, row.width() - dot));
+        const qreal textWidth = metrics.horizontalAdvance(name);
+        const qreal left = row.center().x() - (dot + textWidth) / 2;
+        const views::Appearance appearance = views::appearanceOf(palette());
+        if (applied) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgbF(0.2f, 0.78f, 0.35f));
+            painter.drawEllipse(QRectF(left, row.center().y() - WorkspaceOverviewCard::dotSide / 2,
+                                       WorkspaceOverviewCard::dotSide, WorkspaceOverviewCard::dotSide));
+        }
+        painter.setFont(nameFont());
+        painter.setPen(isEnabled() ? views::primaryColor(appearance) : views::secondaryColor(appearance));
+        painter.drawText(QRectF(left + dot, row.top(), textWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         name);
+    }
+
+private:
+    WorkspaceOverviewCard& card_;
+};
+
+WorkspaceOverviewCard::WorkspaceOverviewCard(OverviewCardServices services, QWidget* parent)
+    : QWidget(parent)
+    , services_(std::move(services))
+    , face_(new WorkspaceCardFace(*this))
+    , diagramFrame_(new QWidget(face_))
+    , diagram_(new WorkspaceLayoutDiagram(services_.icons, diagramFrame_))
+    , edit_(new CardCircleButton(QStringLiteral("slider.horizontal.3"), this))
+    , delete_(new CardCircleButton(QStringLiteral("trash"), this))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_Hover);
+    diagramFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    diagram_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new DiagramOutline(contrast_, diagramFrame_);
+    diagramFrame_->hide();
+    connect(face_, &QAbstractButton::clicked, this, [this] {
+        if (isApplyEnabled(card_) && actions_.onApply)
+            actions_.onApply();
+    });
+    connect(edit_, &QAbstractButton::clicked, this, [this] {
+        if (areButtonsEnabled(card_) && actions_.onShow)
+            actions_.onShow();
+    });
+    connect(delete_, &QAbstractButton::clicked, this, [this] {
+        if (areButtonsEnabled(card_))
+            presentDeleteConfirmation();
+    });
+}
+
+WorkspaceOverviewCard::~WorkspaceOverviewCard()
+{
+    // An open confirmation goes with its card; its buttons must not reach the card after.
+    if (confirmation_) {
+        confirmation_->disconnect(this);
+        delete confirmation_.data();
+    }
+}
+
+QAbstractButton* WorkspaceOverviewCard::face() const
+{
+    return face_;
+}
+
+bool WorkspaceOverviewCard::isTransient(const WorkspaceRuntimeStatus& status)
+{
+    return status.isTransient();
+}
+
+bool WorkspaceOverviewCard::isApplied(const WorkspaceRuntimeStatus& status)
+{
+    const auto& cases = status.cases();
+    if (std::holds_alternative<WorkspaceRuntimeStatus::Open>(cases)
+        || std::holds_alternative<WorkspaceRuntimeStatus::Partial>(cases))
+        return true;
+    if (const auto* awaiting = std::get_if<WorkspaceRuntimeStatus::AwaitingWindows>(&cases))
+        return awaiting->applied >= 1;
+    return false;
+}
+
+bool WorkspaceOverviewCard::isApplyEnabled(const OverviewWorkspaceCard& card)
+{
+    return !isTransient(card.runtimeStatus) && card.memberCount >= 1;
+}
+
+bool WorkspaceOverviewCard::areButtonsEnabled(const OverviewWorkspaceCard& card)
+{
+    return !isTransient(card.runtimeStatus);
+}
+
+QString WorkspaceOverviewCard::buttonToolTip(const QString& title, bool enabled)
+{
+    return enabled ? title : lookedUp(QStringLiteral("%1$@：当前状态不可用"), {title});
+}
+
+QString WorkspaceOverviewCard::buttonAccessibilityLabel(const QString& title, const QString& name)
+{
+    return title + QStringLiteral("：") + name;
+}
+
+QString WorkspaceOverviewCard::buttonAccessibilityValue(bool enabled)
+{
+    return lookedUp(enabled ? QStringLiteral("可以执行") : QStringLiteral("不可用"));
+}
+
+void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actions)
+{
+    actions_ = std::move(actions);
+    const bool changed = !hasContent_ || card != card_;
+    const bool relaidOut = !hasContent_ || card.layout != card_.layout || card.members != card_.members;
+    const bool reshaped = !hasContent_ || card.layout.has_value() != card_.layout.has_value();
+    card_ = std::move(card);
+    hasContent_ = true;
+    // Texts follow a change of language even when the content stayed.
+    const AppLanguage language = Localization::shared().resolved();
+    if (changed || language != language_) {
+        language_ = language;
+        retitle();
+    }
+    if (!changed)
+        return;
+    const bool buttons = areButtonsEnabled(card_);
+    face_->setEnabled(isApplyEnabled(card_));
+    edit_->setEnabled(buttons);
+    delete_->setEnabled(buttons);
+    diagramFrame_->setVisible(card_.layout.has_value());
+    if (relaidOut && card_.layout)
+        diagram_->setLayout(*card_.layout, card_.members);
+    if (reshaped)
+        updateGeometry();
+    relayout();
+    update();
+    face_->update();
+}
+
+void WorkspaceOverviewCard::setContrast(views::Contrast contrast)
+{
+    if (contrast_ == contrast)
+        return;
+    contrast_ = contrast;
+    update();
+    diagramFrame_->update();
+}
+
+void WorkspaceOverviewCard::retitle()
+{
+    const bool buttons = areButtonsEnabled(card_);
+    face_->setAccessibleName(lookedUp(QStringLiteral("应用 Scene：%1$@"), {card_.name}));
+    face_->setAccessibleDescription(card_.statusText());
+    const QString editTitle = lookedUp(QStringLiteral("编辑 Scene"));
+    const QString deleteTitle = lookedUp(QStringLiteral("删除 Scene"));
+    edit_->setToolTip(buttonToolTip(editTitle, buttons));
+    edit_->setAccessibleName(buttonAccessibilityLabel(editTitle, card_.name));
+    edit_->setAccessibleDescription(buttonAccessibilityValue(buttons));
+    delete_->setToolTip(buttonToolTip(deleteTitle, buttons));
+    delete_->setAccessibleName(buttonAccessibilityLabel(deleteTitle, card_.name));
+    delete_->setAccessibleDescription(buttonAccessibilityValue(buttons));
+}
+
+void WorkspaceOverviewCard::presentDeleteConfirmation()
+{
+    if (confirmation_)
+        return;
+    auto* alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::NonModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(lookedUp(QStringLiteral("删除 Scene「%1$@」？"), {card_.name}));
+    alert->setInformativeText(lookedUp(QStringLiteral("删除保存的应用组合和布局，已打开的窗口保持原样。")));
+    alert->addButton(lookedUp(QStringLiteral("取消")), QMessageBox::RejectRole);
+    QPushButton* destroy = alert->addButton(lookedUp(QStringLiteral("删除")), QMessageBox::DestructiveRole);
+    // Every way out closes the alert; only "删除" deletes, once.
+    connect(alert, &QMessageBox::buttonClicked, this, [this, destroy](QAbstractButton* button) {
+        if (button == destroy && actions_.onDelete)
+            actions_.onDelete();
+    });
+    confirmation_ = alert;
+    alert->show();
+}
+
+QRectF WorkspaceOverviewCard::diagramRect() const
+{
+    if (!card_.layout)
+        return QRectF(padding, padding, std::max<qreal>(0, width() - 2 * padding), 0);
+    const qreal width = std::max<qreal>(0, this->width() - 2 * padding);
+    return QRectF(padding, padding, width, width * 9 / 16);
+}
+
+QRectF WorkspaceOverviewCard::nameRect() const
+{
+    const QRectF diagram = diagramRect();
+    const qreal top = card_.layout ? diagram.bottom() + spacing : padding;
+    return QRectF(padding, top, diagram.width(), nameHeight());
+}
+
+int WorkspaceOverviewCard::heightForWidth(int width) const
+{
+    const qreal inner = std::max<qreal>(0, width - 2 * padding);
+    const qreal diagram = card_.layout ? inner * 9 / 16 + spacing : 0;
+    return qCeil(padding + diagram + nameHeight() + bottomRowHeight + padding);
+}
+
+QSize WorkspaceOverviewCard::sizeHint() const
+{
+    return {220, heightForWidth(220)};
+}
+
+void WorkspaceOverviewCard::relayout()
+{
+    face_->setGeometry(rect());
+    const QRect diagram = diagramRect().toRect();
+    diagramFrame_->setGeometry(diagram);
+    diagram_->setGeometry(0, 0, diagram.width(), diagram.height());
+    for (QObject* child : diagramFrame_->children()) {
+        if (auto* outline = dynamic_cast<DiagramOutline*>(child)) {
+            outline->setGeometry(0, 0, diagram.width(), diagram.height());
+            outline->raise();
+        }
+    }
+    const int top = height() - qRound(padding) - CardCircleButton::side;
+    const int right = width() - qRound(padding);
+    delete_->move(right - CardCircleButton::side, top);
+    edit_->move(right - 2 * CardCircleButton::side - 6, top);
+    face_->lower();
+}
+
+void WorkspaceOverviewCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SorvanCardSurface surface{
+        .isHovered = showsHighlight(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
+    surface.paintFill(painter, QRectF(rect()));
+    surface.paintBorder(painter, QRectF(rect()));
+}
+
+void WorkspaceOverviewCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void WorkspaceOverviewCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    isHovered_ = true;
+    update();
+}
+
+void WorkspaceOverviewCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    isHovered_ = false;
+    update();
+}
+
+} // namespace sorvan

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "overview/OverviewWorkspaceCard.h"
+#include "overview/views/OverviewCardServices.h"
+#include "localisation/AppLanguage.h"
+#include "views/Appearance.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include <optional>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+
+
+namespace sorvan {
+
+class CardCircleButton;
+class WorkspaceCardFace;
+class WorkspaceLayoutDiagram;
+
+// The drawer's card of one saved Scene: a miniature of its layout and its name (with a green
+// dot while it counts as applied). Clicking it applies the Scene; two round buttons in the
+// bottom corner open its editor and delete it, the latter after a confirmation that blocks
+// nothing else. While the Scene opens, closes or is deleted every control is disabled; a
+// Scene without members cannot be applied. Main thread only.
+class WorkspaceOverviewCard final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> onApply;
+        std::function<void()> onShow;
+        std::function<void()> onDelete;
+    };
+
+    static constexpr qreal padding = 10;
+    static constexpr qreal bottomRowHeight = 38;
+    static constexpr qreal spacing = 10;
+    static constexpr qreal dotSide = 7;
+
+    WorkspaceOverviewCard(OverviewCardServices services, QWidget* parent = nullptr);
+    ~WorkspaceOverviewCard() override;
+
+    // Redraws what changed; the hover state and an open confirmation stay.
+    void setContent(OverviewWorkspaceCard card, Actions actions);
+    void setContrast(views::Contrast contrast);
+
+    const OverviewWorkspaceCard& card() const { return card_; }
+    bool isHovered() const { return isHovered_; }
+    bool showsHighlight() const { return isHovered_ && isApplyEnabled(card_); }
+    bool isDeleteConfirmationPresented() const { return !confirmation_.isNull(); }
+
+    // Parts, for tests.
+    QAbstractButton* face() const;
+    CardCircleButton* editButton() const { return edit_; }
+    CardCircleButton* deleteButton() const { return delete_; }
+    WorkspaceLayoutDiagram* diagram() const { return diagram_; }
+    QMessageBox* confirmation() const { return confirmation_; }
+
+    // Opening, closing or deleting.
+    static bool isTransient(const WorkspaceRuntimeStatus& status);
+    // Open, partial, or awaiting windows with at least one member placed.
+    static bool isApplied(const WorkspaceRuntimeStatus& status);
+    static bool isApplyEnabled(const OverviewWorkspaceCard& card);
+    static bool areButtonsEnabled(const OverviewWorkspaceCard& card);
+
+    // Texts of a round button, in the language in effect now.
+    static QString buttonToolTip(const QString& title, bool enabled);
+    static QString buttonAccessibilityLabel(const QString& title, const QString& name);
+    static QString buttonAccessibilityValue(bool enabled);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    friend class WorkspaceCardFace;
+
+    QRectF diagramRect() const;
+    QRectF nameRect() const;
+    void relayout();
+    void retitle();
+    void presentDeleteConfirmation();
+
+    OverviewCardServices services_;
+    OverviewWorkspaceCard card_;
+    Actions actions_;
+    views::Contrast contrast_ = views::Contrast::standard;
+    bool isHovered_ = false;
+    bool hasContent_ = false;
+    std::optional<AppLanguage> language_;
+    WorkspaceCardFace* face_;
+    QWidget* diagramFrame_;
+    WorkspaceLayoutDiagram* diagram_;
+    CardCircleButton* edit_;
+    CardCircleButton* delete_;
+    QPointer<QMessageBox> confirmation_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,276 @@
+#include "CardTestSupport.h"
+
+#include "layout-picker/views/WindowLayoutButton.h"
+#include "layout-picker/views/WindowLayoutCellButton.h"
+#include "overview/views/CardCircleButton.h"
+#include "overview/views/OverviewCardViewFactory.h"
+#include "overview/views/WindowLocationBadges.h"
+#include "overview/views/WindowOverviewCard.h"
+#include "views/testing/ViewTest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
+
+#include <memory>
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using State = OverviewCardActionState;
+
+// Where the diagram draws the window and its icon, in a drawing of a given size.
+struct GeometryCase {
+    const char* name;
+    WorkspaceRect relative;
+    QSizeF drawing;
+    QRectF window;
+    QRectF icon;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DiagramGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(DiagramGeometry, PlacesTheWindowAndSizesTheIconFromItsVisiblePart)
+{
+    const GeometryCase& c = GetParam();
+    const WindowOverviewCard::DiagramGeometry geometry = WindowOverviewCard::diagramGeometry(c.relative, c.drawing);
+    EXPECT_EQ(geometry.window, c.window);
+    EXPECT_EQ(geometry.icon, c.icon);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DiagramGeometry,
+    ::testing::Values(
+        // 0.65 of the smaller side: 0.65 × 40 = 26, centred on (50, 40).
+        GeometryCase{"Inside", {0.25, 0.25, 0.5, 0.5}, {100, 80}, {25, 20, 50, 40}, {37, 27, 26, 26}},
+        // Beyond the bottom right: drawn whole, the icon on the part inside (0.5…1 wide, 0.5…1 high).
+        GeometryCase{"BeyondItsScreen", {0.5, 0.5, 1, 1}, {200, 100}, {100, 50, 200, 100}, {133.75, 58.75, 32.5, 32.5}},
+        // A large picture caps the icon at 36.
+        GeometryCase{"CappedAt36", {0, 0, 1, 1}, {800, 500}, {0, 0, 800, 500}, {382, 232, 36, 36}},
+        // Above the visible frame (in the menu bar): no icon.
+        GeometryCase{"NothingVisible", {0.2, -0.1, 0.3, 0.05}, {200, 100}, {40, -10, 60, 5}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class WindowCardFixture : public views::ViewTest {
+protected:
+    WindowOverviewCard& card(const OverviewCardContent& content)
+    {
+        widget.reset(factory.makeCard(content, nullptr));
+        show(*widget, views::Appearance::light);
+        widget->resize(240, widget->heightForWidth(240));
+        return static_cast<WindowOverviewCard&>(*widget);
+    }
+
+    VirtualLoop loop;
+    CardWorld world{loop};
+    std::shared_ptr<RecordingCardOperations> operations = std::make_shared<RecordingCardOperations>();
+    OverviewCardViewFactory factory{MainExecutor(loop.executor()), world.services, operations};
+    std::unique_ptr<QWidget> widget;
+};
+
+using PositionDiagram = WindowCardFixture;
+
+TEST_F(PositionDiagram, MovesTheVisibleFrameIntoTheDisplaysTopLeftCoordinates)
+{
+    // Display 2: bottom-left frame (1440, -180) with a Dock of 60 and a menu bar of 25.
+    const auto screen = WindowOverviewCard::diagramScreen(world.screens->list[1], *world.displays);
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(screen->frame, WorkspaceRect(1440, 0, 1920, 1080));
+    EXPECT_EQ(screen->visibleFrame, WorkspaceRect(1440, 25, 1920, 995));
+    platform::Screen unnumbered = world.screens->list[0];
+    unnumbered.deviceDescription = platform::Value::fromMap({});
+    EXPECT_FALSE(WindowOverviewCard::diagramScreen(unnumbered, *world.displays).has_value());
+}
+
+TEST_F(PositionDiagram, AWindowOnASecondDisplayTakesThatDisplaysProportions)
+{
+    WindowOverviewCard& card = this->card(applicationCardOf(mailWindow(1, QStringLiteral("收件箱"), {1640, 125, 960, 398})));
+    ASSERT_TRUE(card.diagram().has_value());
+    EXPECT_EQ(card.diagram()->screenFrame, WorkspaceRect(1440, 0, 1920, 1080));
+    EXPECT_EQ(card.diagram()->relativeWindowFrame, WorkspaceRect(200.0 / 1920, 100.0 / 995, 0.5, 0.4));
+    EXPECT_DOUBLE_EQ(WindowOverviewCard::previewAspectRatio(card.diagram()), 1920.0 / 1080);
+}
+
+TEST_F(PositionDiagram, AWindowOffEveryScreenShowsItsPlaceAsUnknown)
+{
+    WindowOverviewCard& card = this->card(applicationCardOf(mailWindow(1, QStringLiteral("收件箱"), {5000, 5000, 400, 300})));
+    EXPECT_FALSE(card.diagram().has_value());
+    EXPECT_DOUBLE_EQ(WindowOverviewCard::previewAspectRatio(card.diagram()), 16.0 / 9);
+    // A change of screens shows at the next render: a third display where the window is.
+    world.displays->displays.emplace(3, WorkspaceRect(4800, 4800, 1000, 800));
+    world.screens->list.push_back(FakeScreens::screen(3, WorkspaceRect(4800, -4700, 1000, 800)));
+    factory.updateCard(card, applicationCardOf(mailWindow(1, QStringLiteral("收件箱"), {5000, 5000, 400, 300})));
+    EXPECT_TRUE(card.diagram().has_value());
+}
+
+// Each control of a window card calls its operation once, and only while enabled.
+struct WiringCase {
+    const char* name;
+    std::function<OverviewCardContent()> content;
+    std::function<void(WindowOverviewCard&)> act;
+    QStringList calls;
+};
+
+void PrintTo(const WiringCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void clickFace(WindowOverviewCard& card)
+{
+    card.face()->click();
+}
+
+void clickClose(WindowOverviewCard& card)
+{
+    card.closeButton()->click();
+}
+
+// Opens the picker, chooses its first cell and closes it again (choosing keeps it open).
+void chooseFirstCell(WindowOverviewCard& card)
+{
+    card.layoutButton()->click();
+    if (WindowLayoutPicker* picker = card.layoutButton()->picker()) {
+        picker->cells().front()->click();
+        card.layoutButton()->click();
+    }
+}
+
+OverviewCardContent mail(State raise = State::enabled(), State close = State::enabled(), State layout = State::enabled())
+{
+    ApplicationOverviewCard card = applicationCardOf(mailWindow(1, QStringLiteral("收件箱")));
+    card.raiseAction = raise;
+    card.closeAction = close;
+    card.layoutAction = layout;
+    return card;
+}
+
+OverviewCardContent finder(bool isOpening = false)
+{
+    FinderOverviewCard card = finderCardOf(finderSnapshot(7, QStringLiteral("下载"), WorkspaceRect(10, 40, 800, 500)));
+    card.isOpening = isOpening;
+    return card;
+}
+
+const State stale = State::disabled(QStringLiteral("窗口信息尚未完成核对"));
+
+class WindowCardWiring : public WindowCardFixture, public ::testing::WithParamInterface<WiringCase> {};
+
+TEST_P(WindowCardWiring, CallsTheOperationOnceAndOnlyWhenEnabled)
+{
+    const WiringCase& c = GetParam();
+    WindowOverviewCard& card = this->card(c.content());
+    c.act(card);
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->log, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, WindowCardWiring,
+    ::testing::Values(
+        WiringCase{"RaiseEnabled", [] { return mail(); }, clickFace, {QStringLiteral("raise 收件箱")}},
+        WiringCase{"RaiseDisabled", [] { return mail(stale); }, clickFace, {}},
+        WiringCase{"RaiseInProgress", [] { return mail(State::inProgress(QStringLiteral("正在置前"))); }, clickFace, {}},
+        WiringCase{"CloseEnabled", [] { return mail(); }, clickClose, {QStringLiteral("close 收件箱")}},
+        WiringCase{"CloseDisabled", [] { return mail(State::enabled(), stale); }, clickClose, {}},
+        WiringCase{"LayoutEnabled", [] { return mail(); }, chooseFirstCell, {QStringLiteral("layout 收件箱")}},
+        WiringCase{"LayoutDisabled", [] { return mail(State::enabled(), State::enabled(), stale); }, chooseFirstCell, {}},
+        WiringCase{"FinderOpen", [] { return finder(); }, clickFace, {QStringLiteral("open finder 7")}},
+        WiringCase{"FinderOpenWhileOpening", [] { return finder(true); }, clickFace, {}},
+        WiringCase{"FinderClose", [] { return finder(); }, clickClose, {QStringLiteral("close finder 7")}},
+        WiringCase{"FinderCloseWhileOpening", [] { return finder(true); }, clickClose, {}},
+        WiringCase{"FinderLayout", [] { return finder(); }, chooseFirstCell, {QStringLiteral("layout finder 7")}},
+        WiringCase{"UnavailableApplication",
+                   [] {
+                       return OverviewCardContent(OverviewUnavailableApplicationCard{
+                           LiveProcessIdentity{QStringLiteral("com.example.Editor"), 44, std::nullopt},
+                           QStringLiteral("编辑器"), false, QStringLiteral("读取失败")});
+                   },
+                   [](WindowOverviewCard& card) {
+                       clickFace(card);
+                       clickClose(card);
+                       chooseFirstCell(card);
+                   },
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using WindowCardState = WindowCardFixture;
+
+TEST_F(WindowCardState, ShowsTheStatesOfItsActions)
+{
+    WindowOverviewCard& card = this->card(mail(State::inProgress(QStringLiteral("正在置前")),
+                                               State::inProgress(QStringLiteral("正在关闭")), stale));
+    // Raising: the badge shows progress even without a status; the value is the label.
+    EXPECT_FALSE(card.statusBadge()->isHidden());
+    EXPECT_EQ(card.face()->accessibleDescription(), QStringLiteral("正在置前"));
+    EXPECT_EQ(card.face()->accessibleName(), QStringLiteral("置前窗口：邮件，收件箱"));
+    // Closing: progress instead of the symbol, disabled, the label as tool tip.
+    EXPECT_TRUE(card.closeButton()->isBusy());
+    EXPECT_FALSE(card.closeButton()->isEnabled());
+    EXPECT_EQ(card.closeButton()->toolTip(), QStringLiteral("正在关闭"));
+    EXPECT_EQ(card.closeButton()->accessibleName(), QStringLiteral("关闭窗口：收件箱"));
+    EXPECT_FALSE(card.layoutButton()->availability().isEnabled);
+
+    factory.updateCard(card, mail(State::enabled(), stale));
+    EXPECT_TRUE(card.statusBadge()->isHidden());
+    EXPECT_FALSE(card.closeButton()->isBusy());
+    EXPECT_EQ(card.closeButton()->toolTip(), QStringLiteral("不可用：窗口信息尚未完成核对"));
+    factory.updateCard(card, mail());
+    EXPECT_EQ(card.closeButton()->toolTip(), QStringLiteral("关闭窗口"));
+}
+
+TEST_F(WindowCardState, AStatusCarriesTheDiagnosticInItsToolTip)
+{
+    ApplicationOverviewCard configured = applicationCardOf(mailWindow(1, QStringLiteral("收件箱")));
+    configured.card.readState = LiveWindowReadState::stale(QStringLiteral("读取超时"));
+    WindowOverviewCard& card = this->card(configured);
+    EXPECT_FALSE(card.statusBadge()->isHidden());
+    EXPECT_EQ(card.statusBadge()->toolTip(), QStringLiteral("窗口信息待更新：读取超时"));
+    EXPECT_EQ(card.face()->accessibleDescription(), QStringLiteral("窗口信息待更新"));
+}
+
+TEST_F(WindowCardState, BadgesShowOnlyWithBadgesNotForAStatusAlone)
+{
+    ApplicationOverviewCard configured = applicationCardOf(mailWindow(1, QStringLiteral("收件箱")));
+    configured.location.status = QStringLiteral("位置待核验");
+    WindowOverviewCard& card = this->card(configured);
+    EXPECT_TRUE(card.locationBadges()->isHidden());
+    configured.location.badges.push_back(WorkspaceLocationPresentation::Badge{
+        QStringLiteral("display:1"), QStringLiteral("display"), QStringLiteral("屏幕 1"), QStringLiteral("内建显示器"),
+        0, true});
+    factory.updateCard(card, configured);
+    EXPECT_FALSE(card.locationBadges()->isHidden());
+    ASSERT_EQ(card.locationBadges()->capsules().size(), 1u);
+    EXPECT_EQ(card.locationBadges()->capsules().front()->toolTip(), QStringLiteral("内建显示器"));
+    ASSERT_NE(card.locationBadges()->statusSymbol(), nullptr);
+    EXPECT_EQ(card.locationBadges()->statusSymbol()->toolTip(), QStringLiteral("位置待核验"));
+}
+
+TEST_F(WindowCardState, IsReusedAcrossUpdatesWithItsHoverAndOpenPicker)
+{
+    WindowOverviewCard& card = this->card(mail());
+    card.layoutButton()->click();
+    ASSERT_TRUE(card.layoutButton()->isPresented());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&card, &enter);
+    EXPECT_TRUE(card.showsHighlight());
+    ApplicationOverviewCard renamed = std::get<ApplicationOverviewCard>(mail());
+    renamed.card.windowTitle = QStringLiteral("已发送");
+    factory.updateCard(card, renamed);
+    EXPECT_TRUE(card.isHovered());
+    EXPECT_TRUE(card.layoutButton()->isPresented());
+    EXPECT_EQ(card.content().title, QStringLiteral("已发送"));
+    // Hovering a card that cannot raise shows no highlight.
+    factory.updateCard(card, mail(stale));
+    EXPECT_FALSE(card.showsHighlight());
+    card.layoutButton()->click();
+}
+
+} // namespace
+} // namespace sorvan::test

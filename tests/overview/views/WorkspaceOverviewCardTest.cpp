@@ -1,0 +1,152 @@
+#include "CardTestSupport.h"
+
+#include "editor/views/WorkspaceLayoutDiagram.h"
+#include "overview/views/CardCircleButton.h"
+#include "overview/views/OverviewCardViewFactory.h"
+#include "overview/views/WorkspaceOverviewCard.h"
+#include "views/testing/ViewTest.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace sorvan::test {
+namespace {
+
+OverviewWorkspaceCard scene(WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::closed(), std::int64_t members = 2)
+{
+    OverviewWorkspaceCard card;
+    card.id = QUuid(QStringLiteral("00000000-0000-4000-8000-000000000100"));
+    card.name = QStringLiteral("写作");
+    card.memberCount = members;
+    card.runtimeStatus = std::move(status);
+    return card;
+}
+
+QAbstractButton* buttonNamed(QMessageBox& box, const QString& text)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+class SceneCard : public views::ViewTest {
+protected:
+    WorkspaceOverviewCard& card(const OverviewWorkspaceCard& value)
+    {
+        widget.reset(factory.makeCard(value, nullptr));
+        show(*widget, views::Appearance::light);
+        widget->resize(240, widget->heightForWidth(240));
+        return static_cast<WorkspaceOverviewCard&>(*widget);
+    }
+
+    VirtualLoop loop;
+    CardWorld world{loop};
+    std::shared_ptr<RecordingCardOperations> operations = std::make_shared<RecordingCardOperations>();
+    OverviewCardViewFactory factory{MainExecutor(loop.executor()), world.services, operations};
+    std::unique_ptr<QWidget> widget;
+};
+
+TEST_F(SceneCard, AppliesWhenClickedAndOpensItsEditor)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    card.face()->click();
+    // Applying runs in a task of its own; opening the editor is a direct call.
+    EXPECT_TRUE(operations->log.isEmpty());
+    loop.runUntilIdle();
+    card.editButton()->click();
+    EXPECT_EQ(operations->log, (QStringList{QStringLiteral("apply 写作"),
+                                            QStringLiteral("show 00000000-0000-4000-8000-000000000100")}));
+    EXPECT_EQ(card.face()->accessibleName(), QStringLiteral("应用 Scene：写作"));
+    EXPECT_EQ(card.face()->accessibleDescription(), scene().statusText());
+}
+
+TEST_F(SceneCard, ASceneWithoutMembersCannotApplyButCanBeEditedAndDeleted)
+{
+    WorkspaceOverviewCard& card = this->card(scene(WorkspaceRuntimeStatus::closed(), 0));
+    card.face()->click();
+    loop.runUntilIdle();
+    EXPECT_TRUE(operations->log.isEmpty());
+    EXPECT_TRUE(card.editButton()->isEnabled());
+    EXPECT_TRUE(card.deleteButton()->isEnabled());
+    EXPECT_EQ(card.editButton()->toolTip(), QStringLiteral("编辑 Scene"));
+}
+
+TEST_F(SceneCard, WhileOpeningEveryControlIsDisabledAndSaysSo)
+{
+    WorkspaceOverviewCard& card = this->card(scene(WorkspaceRuntimeStatus::opening()));
+    card.face()->click();
+    card.editButton()->click();
+    card.deleteButton()->click();
+    loop.runUntilIdle();
+    EXPECT_TRUE(operations->log.isEmpty());
+    EXPECT_FALSE(card.isDeleteConfirmationPresented());
+    EXPECT_EQ(card.editButton()->toolTip(), QStringLiteral("编辑 Scene：当前状态不可用"));
+    EXPECT_EQ(card.deleteButton()->toolTip(), QStringLiteral("删除 Scene：当前状态不可用"));
+    EXPECT_EQ(card.deleteButton()->accessibleDescription(), QStringLiteral("不可用"));
+    EXPECT_EQ(card.deleteButton()->accessibleName(), QStringLiteral("删除 Scene：写作"));
+}
+
+struct ConfirmationCase {
+    const char* name;
+    const char* button;
+    QStringList calls;
+};
+
+void PrintTo(const ConfirmationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SceneDeletion : public SceneCard, public ::testing::WithParamInterface<ConfirmationCase> {};
+
+TEST_P(SceneDeletion, AsksFirstAndDeletesOnlyOnConfirmation)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    card.deleteButton()->click();
+    loop.runUntilIdle();
+    EXPECT_TRUE(operations->log.isEmpty());
+    ASSERT_TRUE(card.isDeleteConfirmationPresented());
+    QMessageBox& confirmation = *card.confirmation();
+    EXPECT_EQ(confirmation.text(), QStringLiteral("删除 Scene「写作」？"));
+    EXPECT_EQ(confirmation.informativeText(), QStringLiteral("删除保存的应用组合和布局，已打开的窗口保持原样。"));
+    // The confirmation blocks nothing: a refresh meanwhile updates the card and keeps it open.
+    OverviewWorkspaceCard renamed = scene();
+    renamed.runtimeStatus = WorkspaceRuntimeStatus::open();
+    factory.updateCard(card, renamed);
+    ASSERT_TRUE(card.isDeleteConfirmationPresented());
+
+    QAbstractButton* button = buttonNamed(confirmation, QString::fromUtf8(GetParam().button));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    loop.runUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(operations->log, GetParam().calls);
+    EXPECT_FALSE(card.isDeleteConfirmationPresented());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SceneDeletion,
+                         ::testing::Values(ConfirmationCase{"Cancel", "取消", {}},
+                                           ConfirmationCase{"Delete", "删除", {QStringLiteral("delete 写作")}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneCard, ShowsTheLayoutMiniatureOnlyWithALayout)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    EXPECT_TRUE(card.diagram()->parentWidget()->isHidden());
+    const int withoutLayout = card.heightForWidth(240);
+    OverviewWorkspaceCard laidOut = scene();
+    laidOut.layout = WorkspaceLayoutDefinition{};
+    factory.updateCard(card, laidOut);
+    EXPECT_FALSE(card.diagram()->parentWidget()->isHidden());
+    // The miniature is 16:9 over the inner width, 10 apart from the name.
+    EXPECT_EQ(card.heightForWidth(240), withoutLayout + qCeil(220.0 * 9 / 16 + 10));
+}
+
+} // namespace
+} // namespace sorvan::test
