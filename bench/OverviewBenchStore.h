@@ -4,6 +4,7 @@
 #include "catalog/WindowCatalog.h"
 #include "catalog/sources/OverviewCatalogRefreshing.h"
 #include "foundation/VirtualLoop.h"
+#include "overview/OverviewAlertPresenting.h"
 #include "overview/OverviewApplicationActivating.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewStore.h"
@@ -56,6 +57,11 @@ public:
     Task<bool> requestAccess() override { co_return true; }
 };
 
+class NoAlerts final : public OverviewAlertPresenting {
+public:
+    Task<void> presentAlert(QString, QString) override { co_return; }
+};
+
 class NoInventory final : public WindowServerInventoryProviding {
 public:
     Task<WindowServerInventoryResult> loadInventory() override
@@ -93,6 +99,7 @@ makeOverviewStore(VirtualLoop& loop, const platform::WindowSystem& system,
         .screenCapturePermissionAuthorizer = std::make_shared<CaptureAllowed>(),
         .visibilityInventory = std::make_shared<NoInventory>(),
         .windowNotifications = nullptr,
+        .alertPresenter = std::make_shared<NoAlerts>(),
     });
 }
 

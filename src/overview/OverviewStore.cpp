@@ -29,6 +29,7 @@ std::shared_ptr<OverviewStore> OverviewStore::create(OverviewStoreServices servi
     require(services.accessibilityAuthorizer != nullptr, "the accessibility authorizer");
     require(services.screenCapturePermissionAuthorizer != nullptr, "the screen-capture authorizer");
     require(services.visibilityInventory != nullptr, "the visibility inventory");
+    require(services.alertPresenter != nullptr, "the alert presenter");
     return std::shared_ptr<OverviewStore>(new OverviewStore(std::move(services)));
 }
 
@@ -52,7 +53,17 @@ OverviewStore::OverviewStore(OverviewStoreServices services)
     , screenCapturePermissionAuthorizer_(std::move(services.screenCapturePermissionAuthorizer))
     , visibilityInventory_(std::move(services.visibilityInventory))
     , windowNotifications_(std::move(services.windowNotifications))
+    , alertPresenter_(std::move(services.alertPresenter))
 {
+}
+
+OverviewStore::~OverviewStore()
+{
+    messageDismissTask_.cancel();
+    workspaceSnapshotRefreshTask_.cancel();
+    // Nobody may stay suspended on a store that is gone.
+    for (const auto& waiter : refreshCompletionWaiters_)
+        waiter->open();
 }
 
 void OverviewStore::requireMainActor(const char* operation) const

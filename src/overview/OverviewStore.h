@@ -3,6 +3,7 @@
 #include "app/records/OverviewCategory.h"
 #include "catalog/WindowCatalogDisplayEntry.h"
 #include "catalog/WindowCatalogTables.h"
+#include "catalog/WindowEnumerationCoverage.h"
 #include "foundation/Hash.h"
 #include "foundation/MainExecutor.h"
 #include "foundation/Message.h"
@@ -47,17 +48,18 @@ namespace sorvan {
 class AccessibilityPermissionAuthorizing;
 class Clock;
 class Gate;
+class OverviewAlertPresenting;
 class OverviewApplicationActivating;
 class OverviewApplicationClosing;
 class OverviewCatalogRefreshing;
 class OverviewPreviewScheduling;
+class OverviewWorkspaceCoordinating;
 class ScreenCapturePermissionAuthorizing;
 class WindowCatalog;
 class WindowConsoleStore;
 class WindowLayoutControlling;
 class WindowNotificationMonitoring;
 class WindowServerInventoryProviding;
-class WorkspaceCoordinator;
 class WorkspaceSnapshotRefreshing;
 
 using OverviewWindowDisplayKeySet = std::unordered_set<OverviewWindowDisplayKey, Hash>;
@@ -65,7 +67,8 @@ using OverviewWindowDisplayKeySet = std::unordered_set<OverviewWindowDisplayKey,
 // What the composition root builds the overview store over. The optional services may be
 // absent: without a closer every close button is disabled, without a layout controller every
 // layout button; the coordinator is absent when the Scene repository failed to load; no part
-// of the program supplies a Scene picture refresher.
+// of the program supplies a Scene picture refresher. The alert presenter shows the outcome of
+// applying a Scene without holding up the main actor.
 struct OverviewStoreServices {
     MainExecutor mainActor;
     std::shared_ptr<Clock> clock;
@@ -79,12 +82,13 @@ struct OverviewStoreServices {
     std::shared_ptr<OverviewApplicationActivating> applicationActivator;
     std::shared_ptr<OverviewApplicationClosing> applicationCloser;          // optional
     std::shared_ptr<WindowLayoutControlling> windowLayoutController;        // optional
-    std::shared_ptr<WorkspaceCoordinator> workspaceCoordinator;            // optional
+    std::shared_ptr<OverviewWorkspaceCoordinating> workspaceCoordinator;   // optional
     std::shared_ptr<WorkspaceSnapshotRefreshing> workspaceSnapshotRefresher; // optional
     std::shared_ptr<AccessibilityPermissionAuthorizing> accessibilityAuthorizer;
     std::shared_ptr<ScreenCapturePermissionAuthorizing> screenCapturePermissionAuthorizer;
     std::shared_ptr<WindowServerInventoryProviding> visibilityInventory;
     std::shared_ptr<WindowNotificationMonitoring> windowNotifications; // optional
+    std::shared_ptr<OverviewAlertPresenting> alertPresenter;
 };
 
 // The one model behind the drawer, on the main actor: the cards of Scenes, application
@@ -112,6 +116,9 @@ public:
     // Reads the accessibility trust once through the authorizer. Throws std::invalid_argument
     // when a required service is missing, std::logic_error off the main actor.
     static std::shared_ptr<OverviewStore> create(OverviewStoreServices services);
+
+    // Lets every caller still waiting for the refreshes go on.
+    ~OverviewStore();
 
     OverviewStore(const OverviewStore&) = delete;
     OverviewStore& operator=(const OverviewStore&) = delete;
@@ -188,7 +195,7 @@ public:
     const std::shared_ptr<OverviewApplicationActivating>& applicationActivator() const { return applicationActivator_; }
     const std::shared_ptr<OverviewApplicationClosing>& applicationCloser() const { return applicationCloser_; }
     const std::shared_ptr<WindowLayoutControlling>& windowLayoutController() const { return windowLayoutController_; }
-    const std::shared_ptr<WorkspaceCoordinator>& workspaceCoordinator() const { return workspaceCoordinator_; }
+    const std::shared_ptr<OverviewWorkspaceCoordinating>& workspaceCoordinator() const { return workspaceCoordinator_; }
     const std::shared_ptr<WorkspaceSnapshotRefreshing>& workspaceSnapshotRefresher() const
     {
         return workspaceSnapshotRefresher_;
@@ -243,8 +250,66 @@ public:
     // Whether the window still has location data, so that its Space list is worth keeping.
     bool hasLocationData(const LiveWindowID& windowID) const;
 
-    // Re-reads the accessibility trust into isAccessibilityAuthorized and returns it.
+    // The refresh: re-reads the file-manager windows, the catalog, the windows on screen and
+    // the Scenes side by side, publishing each tab as its source arrives. Refused (nothing
+    // counted or changed) while a single-window layout runs or without accessibility. A
+    // visible refresh (`showsProgress`) sets isRefreshing and stops the preview capture.
+    // `changedProcesses`: none re-reads everything, a set only those processes' windows (the
+    // file manager's only when it is among them). A later refresh overtakes an earlier one,
+    // whose results are dropped from then on. Never throws but for cancellation.
+    Task<void> refresh(bool showsProgress, std::optional<LiveProcessIdentitySet> changedProcesses);
+    // A visible refresh of everything: the answer to a change of Scenes.
+    Task<void> refreshAfterChange();
+    // Has the coordinator rebind the Scenes whose desktop was deleted; a failure becomes the
+    // banner message. Nothing without a coordinator.
+    Task<void> rebindScenesAfterDesktopChange();
+    // Returns once no refresh or notification update is in progress; waiters resume in the
+    // order they came, after the last one in progress finished.
+    Task<void> waitForRefreshCompletion();
+    // Appends a waiter that the end of the last refresh in progress opens.
+    void enqueueRefreshCompletionWaiter(std::shared_ptr<Gate> waiter);
+    // Sets the generation the next refresh advances from. The program never needs it: the
+    // counter only starts at 0; tests use it to cross the wrap-around.
+    void resetRefreshGeneration(std::uint64_t generation);
+
+    // The drawer's switches.
+
+    // The drawer was shown or hidden. Hiding forgets the drawer's display, drops pending
+    // notifications and stops file-manager polling and previews.
+    void setDrawerPresentationActive(bool active);
+    // Re-reads the accessibility trust into isAccessibilityAuthorized and returns it. Gaining
+    // it synchronises the notification monitor; losing it detaches the monitor, drops every
+    // refresh and visibility read under way, and clears the refresh flag, the Scene picture
+    // refresh, the previews, the message and the on-screen set.
     bool updateAccessibilityAuthorization();
+    void setWindowPreviewEnabled(bool enabled);
+    // Running applications or Spaces changed: a silent refresh while the drawer is shown,
+    // unless a visible refresh or a layout is under way.
+    Task<void> handleWindowVisibilityChange();
+    // The tab now shown, or none.
+    void selectCategory(std::optional<OverviewCategory> category);
+    // A new scope drops every preview target; the next card build sets them again.
+    void setWindowScope(OverviewWindowScope scope);
+    // Refreshes the Scene pictures while the Scenes tab is shown with previews on, when a
+    // refresher exists and none runs.
+    void startWorkspaceSnapshotRefreshIfNeeded();
+    bool isWorkspaceSnapshotRefreshRunning() const { return workspaceSnapshotRefreshTask_.isValid(); }
+
+    // The banner and the Scene cards' actions.
+
+    // Shows the message, dismissed 4 seconds after the last one shown.
+    void showMessage(L10n::Message content, Message::Style style);
+    // Starts a task opening the editor of the Scene, or of a new one without an identifier.
+    void showWorkspace(std::optional<QUuid> workspaceID);
+    // Without a coordinator, or when opening fails, says so in the banner.
+    Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID);
+    // Applies the card's Scene; what was not completed, or why it failed, goes into an alert,
+    // and the refresh follows once the alert is closed. Nothing without a coordinator.
+    Task<void> applyWorkspace(OverviewWorkspaceCard card);
+    // Deletes the card's Scene (its windows stay open), says so in the banner and refreshes.
+    // Nothing without a coordinator.
+    Task<void> deleteWorkspace(OverviewWorkspaceCard card);
+
     // Reads which windows are on screen now into onScreenIdentities. A later read overtakes
     // an earlier one, whose result is then dropped; a failed read empties the set and is
     // kept in visibilityFailure. Under scope current a changed set drops the preview
@@ -277,6 +342,27 @@ private:
     // The number of cards the category's tab shows now.
     std::size_t shownCardCount(OverviewCategory category) const;
 
+    // The refresh's branches and steps.
+    static Task<void> refreshFinderWindowsIfNeeded(std::shared_ptr<OverviewStore> self,
+                                                   std::optional<LiveProcessIdentitySet> changedProcesses);
+    static Task<void> refreshVisibilityBranch(std::shared_ptr<OverviewStore> self, bool showsProgress);
+    static Task<void> refreshWorkspaceCards(std::shared_ptr<OverviewStore> self, std::uint64_t generation);
+    Task<void> applyCatalogUpdate(OverviewCatalogSourceUpdate update, std::uint64_t generation, bool showsProgress);
+    // Whether results of the refresh of that generation may still be published.
+    bool isCurrentRefresh(std::uint64_t generation) const;
+    void finishRefresh();
+    // Processing of notifications held back during a refresh; none is held back yet.
+    void scheduleWindowNotificationProcessing();
+
+    // Previews and polling follow the drawer, the trust and the preference.
+    void applyFinderPollingRule();
+    void applyPreviewPresentationRule();
+    void stopPreviewPresentation();
+    void cancelWorkspaceSnapshotRefresh();
+    static Task<void> runWorkspaceSnapshotRefresh(std::weak_ptr<OverviewStore> weak, std::uint64_t generation);
+
+    static Task<void> dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock);
+
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;
     WorkspaceSpaceAccess spaceAccess_;
@@ -290,7 +376,7 @@ private:
     std::shared_ptr<OverviewApplicationActivating> applicationActivator_;
     std::shared_ptr<OverviewApplicationClosing> applicationCloser_;
     std::shared_ptr<WindowLayoutControlling> windowLayoutController_;
-    std::shared_ptr<WorkspaceCoordinator> workspaceCoordinator_;
+    std::shared_ptr<OverviewWorkspaceCoordinating> workspaceCoordinator_;
     std::shared_ptr<WorkspaceSnapshotRefreshing> workspaceSnapshotRefresher_;
     std::shared_ptr<AccessibilityPermissionAuthorizing> accessibilityAuthorizer_;
     std::shared_ptr<ScreenCapturePermissionAuthorizing> screenCapturePermissionAuthorizer_;
@@ -315,6 +401,7 @@ private:
     TaskHandle<void> messageDismissTask_;
     std::function<void(bool)> onWindowLayoutActivityChange_;
     std::function<void()> onWorkspacePresentation_;
+    std::shared_ptr<OverviewAlertPresenting> alertPresenter_;
 };
 
 } // namespace sorvan

@@ -2,17 +2,8 @@
 
 #include "overview/OverviewPreviewScheduling.h"
 #include "system/finder/WindowServerInventoryProviding.h"
-#include "system/windows/AccessibilityPermissionAuthorizing.h"
 
 namespace sorvan {
-
-bool OverviewStore::updateAccessibilityAuthorization()
-{
-    requireMainActor("OverviewStore::updateAccessibilityAuthorization");
-    const bool trusted = accessibilityAuthorizer_->isAccessibilityTrusted();
-    isAccessibilityAuthorized.set(trusted);
-    return trusted;
-}
 
 Task<void> OverviewStore::refreshWindowVisibility(bool showsProgress)
 {

@@ -1,7 +1,7 @@
 #include "overview/OverviewStore.h"
 
 #include "overview/OverviewCardOrdering.h"
-#include "scenes/coordinator/WorkspaceCoordinator.h"
+#include "overview/OverviewWorkspaceCoordinating.h"
 
 #include <algorithm>
 

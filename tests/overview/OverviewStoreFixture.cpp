@@ -2,6 +2,7 @@
 
 #include "catalog/WindowCatalog.h"
 #include "catalog/sources/OverviewCatalogRefreshing.h"
+#include "overview/OverviewAlertPresenting.h"
 #include "overview/OverviewApplicationActivating.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "system/finder/ScreenCapturePermissionAuthorizing.h"
@@ -55,6 +56,12 @@ public:
     Task<bool> requestAccess() override { co_return true; }
 };
 
+// Every alert is closed as soon as it is shown.
+class DismissedAlerts final : public OverviewAlertPresenting {
+public:
+    Task<void> presentAlert(QString, QString) override { co_return; }
+};
+
 class EmptyInventory final : public WindowServerInventoryProviding {
 public:
     Task<WindowServerInventoryResult> loadInventory() override
@@ -90,6 +97,7 @@ OverviewStoreServices idleStoreServices(VirtualLoop& loop, const MainExecutor& m
         .screenCapturePermissionAuthorizer = std::make_shared<AllowingScreenCapture>(),
         .visibilityInventory = std::make_shared<EmptyInventory>(),
         .windowNotifications = nullptr,
+        .alertPresenter = std::make_shared<DismissedAlerts>(),
     };
 }
 

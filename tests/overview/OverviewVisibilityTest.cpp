@@ -84,10 +84,13 @@ protected:
 TEST_F(Visibility, WithoutAccessibilityNothingIsRead)
 {
     authorizer->trusted = false;
+    store->updateAccessibilityAuthorization();
+    // Losing the trust itself advances the generation once; the read must not.
+    const std::uint64_t generation = store->visibilityGeneration();
     startRead();
     EXPECT_FALSE(store->isAccessibilityAuthorized.value());
     EXPECT_TRUE(inventory->reads.empty());
-    EXPECT_EQ(store->visibilityGeneration(), 0u);
+    EXPECT_EQ(store->visibilityGeneration(), generation);
     EXPECT_TRUE(store->isVisibilityLoading.value());
     EXPECT_FALSE(store->hasLoadedVisibility.value());
 }

@@ -2,6 +2,8 @@
 
 #include "app/drawer/DrawerGlassView.h"
 #include "app/root/AppServices.h"
+#include "app/root/DrawerAlertPresenter.h"
+#include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/root/OverviewConsoleOperations.h"
 #include "app/root/OverviewStoreBridge.h"
 #include "app/root/OverviewStoreCardOperations.h"
@@ -150,6 +152,8 @@ void AppDelegate::launch()
         nullptr,
         environment_.isApplicationActive,
     });
+
+    services_->alertPresenter()->setParentWindow(&statusItemController_->drawerPanelController().panel());
 
     if (environment_.arguments.contains(workspaceDemoArgument, Qt::CaseSensitive))
         openDiagnosticSession();

@@ -1,6 +1,7 @@
 #include "app/root/AppServices.h"
 
 #include "app/root/AppEnvironment.h"
+#include "app/root/DrawerAlertPresenter.h"
 #include "app/root/OverviewStoreBridge.h"
 #include "catalog/WindowCatalog.h"
 #include "catalog/sources/ApplicationLiveWindowSource.h"
@@ -15,6 +16,7 @@
 #include "overview/OverviewApplicationActivating.h"
 #include "overview/OverviewPreviewScheduler.h"
 #include "overview/OverviewStore.h"
+#include "overview/OverviewWorkspaceCoordinatorAdapter.h"
 #include "overview/monitor/WindowNotificationMonitor.h"
 #include "platform/ErrorObject.h"
 #include "platform/UserDirectories.h"
@@ -195,6 +197,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     const auto inventoryC = std::make_shared<CoreGraphicsWindowInventoryProvider>(actors, system.windowList);
     const auto screenCaptureAuthorizer =
         std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture);
+    alertPresenter_ = std::make_shared<DrawerAlertPresenter>(mainActor);
     previewScheduler_ = OverviewPreviewScheduler::create(
         mainActor, previewProvider, std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture),
         [clock] { return clock->now(); });
@@ -213,13 +216,15 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         .applicationActivator = std::make_shared<UnavailableApplicationActivator>(),
         .applicationCloser = nullptr,
         .windowLayoutController = layoutController,
-        .workspaceCoordinator = workspaceCoordinator_,
+        .workspaceCoordinator =
+            workspaceCoordinator_ ? std::make_shared<OverviewWorkspaceCoordinatorAdapter>(workspaceCoordinator_) : nullptr,
         .workspaceSnapshotRefresher = nullptr,
         .accessibilityAuthorizer =
             std::make_shared<SystemAccessibilityPermissionAuthorizer>(system.accessibility, system.workspace),
         .screenCapturePermissionAuthorizer = screenCaptureAuthorizer,
         .visibilityInventory = inventoryC,
         .windowNotifications = notificationMonitor_,
+        .alertPresenter = alertPresenter_,
     });
     overviewBridge_ = std::make_shared<OverviewStoreBridge>(overviewStore_);
 

@@ -15,6 +15,7 @@ class UserDirectories;
 namespace sorvan {
 
 struct AppEnvironment;
+class DrawerAlertPresenter;
 class OverviewPreviewScheduler;
 class OverviewStore;
 class OverviewStoreBridge;
@@ -68,6 +69,8 @@ public:
     // The overview store's operations as the status item and the callbacks reach them; they
     // do nothing once the store is gone.
     const std::shared_ptr<OverviewStoreBridge>& overviewBridge() const { return overviewBridge_; }
+    // The overview's alerts; the delegate sets the drawer as their parent.
+    const std::shared_ptr<DrawerAlertPresenter>& alertPresenter() const { return alertPresenter_; }
 
     // The coordinator's change callback: a refresh of the store, while it exists.
     static void scheduleOverviewRefresh(const std::shared_ptr<OverviewStoreBridge>& bridge);
@@ -85,6 +88,7 @@ private:
     std::shared_ptr<OverviewPreviewScheduler> previewScheduler_;
     std::shared_ptr<WindowNotificationMonitor> notificationMonitor_;
     std::shared_ptr<OverviewStoreBridge> overviewBridge_;
+    std::shared_ptr<DrawerAlertPresenter> alertPresenter_;
 };
 
 } // namespace sorvan

@@ -14,13 +14,14 @@ OverviewConsoleOperations::OverviewConsoleOperations(std::shared_ptr<OverviewSto
 {
 }
 
-void OverviewConsoleOperations::selectCategory(std::optional<OverviewCategory>)
+void OverviewConsoleOperations::selectCategory(std::optional<OverviewCategory> category)
 {
+    store_->selectCategory(category);
 }
 
 void OverviewConsoleOperations::setWindowScope(OverviewWindowScope scope)
 {
-    store_->windowScope.set(scope);
+    store_->setWindowScope(scope);
 }
 
 bool OverviewConsoleOperations::updateAccessibilityAuthorization()
@@ -33,18 +34,19 @@ void OverviewConsoleOperations::requestAccessibilityPermission()
     store_->accessibilityAuthorizer()->requestPermission();
 }
 
-Task<void> OverviewConsoleOperations::refresh(bool)
+Task<void> OverviewConsoleOperations::refresh(bool visible)
 {
-    co_return;
+    co_await store_->refresh(visible, std::nullopt);
 }
 
-Task<void> OverviewConsoleOperations::openWorkspaceEditor(std::optional<QUuid>)
+Task<void> OverviewConsoleOperations::openWorkspaceEditor(std::optional<QUuid> workspaceID)
 {
-    co_return;
+    co_await store_->openWorkspaceEditor(workspaceID);
 }
 
 void OverviewConsoleOperations::startWorkspaceSnapshotRefreshIfNeeded()
 {
+    store_->startWorkspaceSnapshotRefreshIfNeeded();
 }
 
 Observable<ScreenCapturePermissionState>& OverviewConsoleOperations::screenCapturePermissionState()

@@ -23,7 +23,7 @@ bool OverviewStoreBridge::isWindowPreviewEnabled() const
 void OverviewStoreBridge::setWindowPreviewEnabled(bool enabled)
 {
     if (const auto store = store_.lock())
-        store->isWindowPreviewEnabled.set(enabled);
+        store->setWindowPreviewEnabled(enabled);
 }
 
 void OverviewStoreBridge::setDrawerDisplayID(std::optional<QString> displayID)
@@ -38,8 +38,10 @@ void OverviewStoreBridge::readDesktopTopology()
         store->readDesktopTopology();
 }
 
-void OverviewStoreBridge::setDrawerPresentationActive(bool)
+void OverviewStoreBridge::setDrawerPresentationActive(bool active)
 {
+    if (const auto store = store_.lock())
+        store->setDrawerPresentationActive(active);
 }
 
 void OverviewStoreBridge::synchronizeWindowNotifications()
@@ -49,21 +51,27 @@ void OverviewStoreBridge::synchronizeWindowNotifications()
         store->windowNotifications()->synchronize();
 }
 
+// Each holds the store while it runs.
+
 Task<void> OverviewStoreBridge::refreshAfterChange()
 {
-    co_return;
+    const std::shared_ptr<OverviewStore> store = store_.lock();
+    if (store)
+        co_await store->refreshAfterChange();
 }
 
 Task<void> OverviewStoreBridge::handleWindowVisibilityChange()
 {
-    if (const auto store = store_.lock())
-        store->updateAccessibilityAuthorization();
-    co_return;
+    const std::shared_ptr<OverviewStore> store = store_.lock();
+    if (store)
+        co_await store->handleWindowVisibilityChange();
 }
 
 Task<void> OverviewStoreBridge::rebindScenesAfterDesktopChange()
 {
-    co_return;
+    const std::shared_ptr<OverviewStore> store = store_.lock();
+    if (store)
+        co_await store->rebindScenesAfterDesktopChange();
 }
 
 void OverviewStoreBridge::enqueueWindowNotification(const WindowNotificationEvent&)

@@ -30,24 +30,40 @@ OverviewCardActionState OverviewStoreCardOperations::finderLayoutActionState(con
     return OverviewCardActionState::disabled(QString());
 }
 
-bool OverviewStoreCardOperations::isFinderWindowControlAvailable(const FinderWindowSnapshot&) const
+bool OverviewStoreCardOperations::isFinderWindowControlAvailable(const FinderWindowSnapshot& window) const
 {
-    // The file-manager store refuses a window without a verified identity itself.
-    return true;
+    return isFinderWindowControlAvailable(window, store_->locationWindows.value());
 }
 
-Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard)
+bool OverviewStoreCardOperations::isFinderWindowControlAvailable(
+    const FinderWindowSnapshot& window, const std::unordered_map<LiveWindowID, LiveWindow, Hash>& liveWindows)
 {
-    co_return;
+    const WindowServerWindow* mapped = window.cgWindowMapping.mappedWindow();
+    if (!mapped)
+        return false;
+    for (const auto& [id, live] : liveWindows) {
+        if (live.kind == LiveWindowKind::finder && live.windowServerIdentity &&
+            live.windowServerIdentity->cgWindowID == mapped->cgWindowID &&
+            live.windowServerIdentity->processIdentifier == mapped->ownerPID && live.readState.isCurrent() &&
+            live.capabilities.contains(LiveWindowCapabilities::raise))
+            return true;
+    }
+    return false;
 }
 
-void OverviewStoreCardOperations::showWorkspace(QUuid)
+Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard card)
 {
+    co_await store_->applyWorkspace(std::move(card));
 }
 
-Task<void> OverviewStoreCardOperations::deleteWorkspace(OverviewWorkspaceCard)
+void OverviewStoreCardOperations::showWorkspace(QUuid workspaceID)
 {
-    co_return;
+    store_->showWorkspace(workspaceID);
+}
+
+Task<void> OverviewStoreCardOperations::deleteWorkspace(OverviewWorkspaceCard card)
+{
+    co_await store_->deleteWorkspace(std::move(card));
 }
 
 Task<void> OverviewStoreCardOperations::raise(OverviewApplicationCard)

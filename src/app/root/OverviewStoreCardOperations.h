@@ -1,6 +1,11 @@
 #pragma once
 
+#include "foundation/Hash.h"
+#include "model/LiveWindow.h"
+#include "model/LiveWindowID.h"
 #include "overview/views/OverviewCardOperations.h"
+
+#include <unordered_map>
 
 #include <memory>
 
@@ -31,6 +36,11 @@ public:
     Task<void> openFinderWindow(FinderWindowSnapshot window) override;
     Task<void> closeFinderWindow(FinderWindowSnapshot window) override;
     Task<void> layoutFinderWindow(FinderWindowSnapshot window, WindowLayoutSelection selection) override;
+
+    // A file-manager window may be controlled when its window-server window is established
+    // and the catalog holds it as a current file-manager window that can be raised.
+    static bool isFinderWindowControlAvailable(const FinderWindowSnapshot& window,
+                                               const std::unordered_map<LiveWindowID, LiveWindow, Hash>& liveWindows);
 
 private:
     std::shared_ptr<OverviewStore> store_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "foundation/MainExecutor.h"
 #include "foundation/Message.h"
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
@@ -26,7 +27,6 @@ class FinderWindowClosing;
 class FinderWindowEnumerating;
 class FinderWindowOpening;
 class Gate;
-class MainExecutor;
 class WindowServerInventoryProviding;
 
 // What the store reads the file manager's windows with and acts on them through.
@@ -99,7 +99,8 @@ private:
     void showMessage(Message::Style style, L10n::Message content);
     static Task<void> dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock);
 
-    const MainExecutor& mainExecutor_;
+    // A copy: the caller's MainExecutor may be a temporary.
+    const MainExecutor mainExecutor_;
     Clock& clock_;
     WindowConsoleStoreDependencies dependencies_;
     FinderCGWindowMapper cgWindowMapper_;

@@ -64,10 +64,18 @@ TEST_F(AppServicesTest, ALoadableCatalogGivesTheCoordinatorOverTheRepository)
     ASSERT_NE(services.workspaceRepository(), nullptr);
     ASSERT_NE(services.workspaceCoordinator(), nullptr);
     EXPECT_EQ(services.workspaceCoordinator()->repository(), services.workspaceRepository());
-    EXPECT_EQ(services.overviewStore()->workspaceCoordinator(), services.workspaceCoordinator());
+    EXPECT_NE(services.overviewStore()->workspaceCoordinator(), nullptr);
     EXPECT_EQ(services.workspaceRepository()->fileURL(),
               QUrl::fromLocalFile(home.path() + QStringLiteral("/Library/Application Support/Sorvan/workspaces-v2.json")));
     EXPECT_EQ(services.workspaceSessionControllers(), sessions);
+
+    // Each change of the coordinator's refreshes the overview on the main actor.
+    const std::uint64_t generation = services.overviewStore()->refreshGeneration();
+    services.workspaceCoordinator()->finishTransientStatus(QUuid::createUuid());
+    services.workspaceCoordinator()->finishTransientStatus(QUuid::createUuid());
+    EXPECT_EQ(services.overviewStore()->refreshGeneration(), generation) << "not before the main actor runs it";
+    loop.runUntilIdle();
+    EXPECT_EQ(services.overviewStore()->refreshGeneration(), generation + 2);
 }
 
 // Which of Sorvan's own processes has a window when the catalog refreshes.

@@ -5,12 +5,14 @@
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "overview/OverviewApplicationActivating.h"
 #include "overview/OverviewPreviewScheduling.h"
+#include "overview/views/NonBlockingAlertPresenter.h"
 #include "system/finder/ScreenCapturePermissionAuthorizing.h"
 #include "system/finder/WindowConsoleStore.h"
 #include "system/finder/WindowServerInventoryProviding.h"
 #include "system/windows/AccessibilityPermissionAuthorizing.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimeZone>
 
 namespace sorvan::test {
@@ -167,6 +169,7 @@ ConsoleFixture::ConsoleFixture()
         .screenCapturePermissionAuthorizer = std::make_shared<AllowingScreenCapture>(),
         .visibilityInventory = std::make_shared<EmptyInventory>(),
         .windowNotifications = nullptr,
+        .alertPresenter = std::make_shared<NonBlockingAlertPresenter>(mainActor, nullptr),
     });
 }
 

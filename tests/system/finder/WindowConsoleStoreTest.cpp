@@ -174,6 +174,17 @@ protected:
     ObservationToken countToken;
 };
 
+TEST_F(WindowConsoleStoreTest, DoesNotCrashWhenBuiltWithATemporaryMainActor)
+{
+    const auto built = std::make_shared<WindowConsoleStore>(
+        MainExecutor(loop.executor()), loop.clock(),
+        WindowConsoleStoreDependencies{enumerator, inventory, std::make_shared<FixedResolver>(), control, control});
+    enumerator->outcomes.push_back({{1}, false, nullptr});
+    inventory->ids = {1};
+    loop.runTask(built->refresh());
+    EXPECT_EQ(ids(built->windows.value()), std::vector<std::int64_t>{1});
+}
+
 TEST_F(WindowConsoleStoreTest, KnownWindowsKeepTheirPlacesWithFreshDataAndNewOnesGoLast)
 {
     refreshWith({1, 2, 3});

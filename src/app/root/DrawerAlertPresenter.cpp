@@ -1,0 +1,17 @@
+#include "app/root/DrawerAlertPresenter.h"
+
+#include "overview/views/NonBlockingAlertPresenter.h"
+
+#include <QMessageBox>
+
+#include <memory>
+
+namespace sorvan {
+
+Task<void> DrawerAlertPresenter::presentAlert(QString title, QString text)
+{
+    const auto presenter = std::make_shared<NonBlockingAlertPresenter>(mainActor_, parent_.data());
+    co_await presenter->presentAlert(std::move(title), std::move(text));
+}
+
+} // namespace sorvan

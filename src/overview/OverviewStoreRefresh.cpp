@@ -1,0 +1,256 @@
+#include "overview/OverviewStore.h"
+
+#include "catalog/WindowCatalog.h"
+#include "catalog/sources/OverviewCatalogRefreshing.h"
+#include "foundation/CancellationError.h"
+#include "foundation/Gate.h"
+#include "localisation/StringInterpolation.h"
+#include "overview/OverviewPreviewScheduling.h"
+#include "overview/OverviewWorkspaceCoordinating.h"
+#include "repository/WorkspaceRepository.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/finder/CaughtErrorSnapshot.h"
+#include "system/finder/WindowConsoleStore.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace sorvan {
+
+namespace {
+
+bool isFinderProcess(const LiveProcessIdentity& process)
+{
+    return process.applicationBundleIdentifier == QStringLiteral("com.apple.finder");
+}
+
+OverviewCatalogSourceUpdate sourceUpdate(WindowCatalogRefreshProgress progress)
+{
+    return OverviewCatalogSourceUpdate{progress.category, progress.isComplete, std::move(progress.catalogError)};
+}
+
+// One catalog report, on the main actor: a file-manager report waits for the file-manager
+// branch, so that its cards come from the windows this same refresh read.
+Task<void> applyReportedUpdate(std::weak_ptr<OverviewStore> weak, TaskHandle<void> finderBranch,
+                               OverviewCatalogSourceUpdate update,
+                               std::function<Task<void>(OverviewStore&, OverviewCatalogSourceUpdate)> apply)
+{
+    if (update.category == OverviewCategory::finder)
+        co_await finderBranch.value();
+    const auto store = weak.lock();
+    if (!store)
+        co_return;
+    co_await apply(*store, std::move(update));
+}
+
+} // namespace
+
+Task<void> OverviewStore::refresh(bool showsProgress, std::optional<LiveProcessIdentitySet> changedProcesses)
+{
+    requireMainActor("OverviewStore::refresh");
+    const auto self = shared_from_this();
+    if (!layoutOperations.value().empty())
+        co_return;
+    if (!updateAccessibilityAuthorization())
+        co_return;
+
+    ++activeRefreshCount_;
+    const std::uint64_t generation = ++refreshGeneration_; // unsigned: wraps
+    std::optional<NSErrorSnapshot> catalogFailure;
+    TaskHandle<void> finderBranch;
+    TaskHandle<void> visibilityBranch;
+    TaskHandle<void> workspaceBranch;
+    try {
+        if (showsProgress) {
+            isRefreshing.set(true);
+            previewScheduler_->cancelCapture(false);
+        }
+        loadingCategories.set({OverviewCategory::finder, OverviewCategory::application, OverviewCategory::workspace});
+        sourceIssues.modify([](std::vector<OverviewSourceIssue>& issues) {
+            std::erase_if(issues, [](const OverviewSourceIssue& issue) {
+                return std::holds_alternative<OverviewSourceIssue::Catalog>(issue.cases());
+            });
+        });
+
+        const Executor& executor = mainActor_.executor();
+        finderBranch = spawn(executor, refreshFinderWindowsIfNeeded(self, changedProcesses));
+        visibilityBranch = spawn(executor, refreshVisibilityBranch(self, showsProgress));
+        workspaceBranch = spawn(executor, refreshWorkspaceCards(self, generation));
+
+        // The refresher may report from other executors: each report hops to the main actor.
+        OverviewCatalogRefreshing::Progress onUpdate = [weak = weak_from_this(), mainActor = mainActor_, finderBranch,
+                                                        generation, showsProgress](WindowCatalogRefreshProgress progress) {
+            std::function<Task<void>(OverviewStore&, OverviewCatalogSourceUpdate)> apply =
+                [generation, showsProgress](OverviewStore& store, OverviewCatalogSourceUpdate update) {
+                    return store.applyCatalogUpdate(std::move(update), generation, showsProgress);
+                };
+            auto body = [weak, finderBranch, update = sourceUpdate(std::move(progress)), apply]() {
+                return applyReportedUpdate(weak, finderBranch, update, apply);
+            };
+            return mainActor.run(std::move(body));
+        };
+        try {
+            co_await catalogRefresher_->refresh(changedProcesses, std::move(onUpdate));
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
+            catalogFailure = caughtErrorSnapshot(std::current_exception());
+        }
+
+        co_await finderBranch.value();
+        co_await visibilityBranch.value();
+        co_await workspaceBranch.value();
+
+        if (isCurrentRefresh(generation)) {
+            bool stillCurrent = true;
+            if (catalogFailure) {
+                OverviewCatalogSourceUpdate finderUpdate{OverviewCategory::finder, true, catalogFailure};
+                co_await applyCatalogUpdate(std::move(finderUpdate), generation, showsProgress);
+                OverviewCatalogSourceUpdate applicationUpdate{OverviewCategory::application, true, catalogFailure};
+                co_await applyCatalogUpdate(std::move(applicationUpdate), generation, showsProgress);
+                stillCurrent = generation == refreshGeneration_;
+            }
+            if (stillCurrent) {
+                loadingCategories.modify([](std::set<OverviewCategory>& categories) { categories.clear(); });
+                isRefreshing.set(false);
+            }
+        }
+    } catch (...) {
+        // A cancellation ends the refresh here, counted out like any other; the Scene branch is
+        // this refresh's own child and goes with it.
+        workspaceBranch.cancel();
+        finishRefresh();
+        throw;
+    }
+    finishRefresh();
+}
+
+Task<void> OverviewStore::refreshAfterChange()
+{
+    return refresh(true, std::nullopt);
+}
+
+bool OverviewStore::isCurrentRefresh(std::uint64_t generation) const
+{
+    return isAccessibilityAuthorized.value() && generation == refreshGeneration_;
+}
+
+Task<void> OverviewStore::applyCatalogUpdate(OverviewCatalogSourceUpdate update, std::uint64_t generation,
+                                             bool showsProgress)
+{
+    const auto self = shared_from_this();
+    const std::vector<WindowCatalogDisplayEntry> entries = co_await catalog_->displayEntries();
+    const WindowCatalogTables::SourceStateMap states = co_await catalog_->sourceStates();
+    if (!isCurrentRefresh(generation))
+        co_return;
+    applyRefreshSnapshot(update, entries, states, showsProgress);
+    if (update.isComplete) {
+        loadedCategories.modify([&](std::set<OverviewCategory>& categories) { categories.insert(update.category); });
+        loadingCategories.modify([&](std::set<OverviewCategory>& categories) { categories.erase(update.category); });
+    }
+}
+
+Task<void> OverviewStore::refreshFinderWindowsIfNeeded(std::shared_ptr<OverviewStore> self,
+                                                       std::optional<LiveProcessIdentitySet> changedProcesses)
+{
+    if (changedProcesses && std::ranges::none_of(*changedProcesses, isFinderProcess))
+        co_return;
+    const std::shared_ptr<WindowConsoleStore> finderStore = self->finderStore_;
+    co_await finderStore->refresh();
+    // The store's refresh returns at once while another read, open or close of its own runs;
+    // the cards must not be built from a read that is still under way.
+    co_await finderStore->waitForRefreshCompletion();
+}
+
+Task<void> OverviewStore::refreshVisibilityBranch(std::shared_ptr<OverviewStore> self, bool showsProgress)
+{
+    co_await self->refreshWindowVisibility(showsProgress);
+}
+
+Task<void> OverviewStore::refreshWorkspaceCards(std::shared_ptr<OverviewStore> self, std::uint64_t generation)
+{
+    co_await self->rebindScenesAfterDesktopChange();
+    std::optional<OverviewWorkspaceDocumentLoadResult> result;
+    if (const auto* source = std::get_if<OverviewWorkspaceDocumentSource::Repository>(&self->workspaceSource_.cases())) {
+        try {
+            WorkspaceCatalogDocument document = co_await source->repository->latestDocument();
+            result = OverviewWorkspaceDocumentLoadResult::success(std::move(document));
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
+            result = OverviewWorkspaceDocumentLoadResult::failure(caughtErrorSnapshot(std::current_exception()));
+        }
+    } else if (const auto* fixed = std::get_if<OverviewWorkspaceDocumentSource::Document>(&self->workspaceSource_.cases())) {
+        result = OverviewWorkspaceDocumentLoadResult::success(fixed->document);
+    } else {
+        result = OverviewWorkspaceDocumentLoadResult::failure(
+            std::get<OverviewWorkspaceDocumentSource::Unavailable>(self->workspaceSource_.cases()).error);
+    }
+    if (!self->isCurrentRefresh(generation))
+        co_return;
+    self->applyWorkspaceDocumentResult(*result);
+    self->loadedCategories.modify([](std::set<OverviewCategory>& categories) {
+        categories.insert(OverviewCategory::workspace);
+    });
+    self->loadingCategories.modify([](std::set<OverviewCategory>& categories) {
+        categories.erase(OverviewCategory::workspace);
+    });
+}
+
+Task<void> OverviewStore::rebindScenesAfterDesktopChange()
+{
+    requireMainActor("OverviewStore::rebindScenesAfterDesktopChange");
+    const auto self = shared_from_this();
+    const std::shared_ptr<OverviewWorkspaceCoordinating> coordinator = workspaceCoordinator_;
+    if (!coordinator)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await coordinator->rebindDeletedDesktopWorkspaces();
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        showMessage(L10n::message("Scene 位置未更新：", errorDetailText(failure)), Message::Style::error);
+}
+
+void OverviewStore::finishRefresh()
+{
+    --activeRefreshCount_;
+    if (activeRefreshCount_ > 0)
+        return;
+    const auto waiters = std::exchange(refreshCompletionWaiters_, {});
+    for (const auto& waiter : waiters)
+        waiter->open();
+    scheduleWindowNotificationProcessing();
+}
+
+void OverviewStore::scheduleWindowNotificationProcessing()
+{
+}
+
+Task<void> OverviewStore::waitForRefreshCompletion()
+{
+    requireMainActor("OverviewStore::waitForRefreshCompletion");
+    if (activeRefreshCount_ <= 0)
+        co_return;
+    auto waiter = std::make_shared<Gate>();
+    enqueueRefreshCompletionWaiter(waiter);
+    co_await waiter->wait();
+}
+
+void OverviewStore::enqueueRefreshCompletionWaiter(std::shared_ptr<Gate> waiter)
+{
+    requireMainActor("OverviewStore::enqueueRefreshCompletionWaiter");
+    refreshCompletionWaiters_.push_back(std::move(waiter));
+}
+
+void OverviewStore::resetRefreshGeneration(std::uint64_t generation)
+{
+    requireMainActor("OverviewStore::resetRefreshGeneration");
+    refreshGeneration_ = generation;
+}
+
+} // namespace sorvan

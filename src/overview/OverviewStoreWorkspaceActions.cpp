@@ -1,0 +1,136 @@
+#include "overview/OverviewStore.h"
+
+#include "foundation/CancellationError.h"
+#include "foundation/Clock.h"
+#include "foundation/Error.h"
+#include "foundation/ExceptionDescription.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "overview/OverviewAlertPresenting.h"
+#include "overview/OverviewWorkspaceCoordinating.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <exception>
+
+namespace sorvan {
+
+namespace {
+
+constexpr std::chrono::seconds messageLifetime{4};
+
+// The error's localised description, as the banner shows it.
+QString localizedDescription(const std::exception_ptr& error)
+{
+    return describeException(error, ExceptionRendering::description,
+                             [](const Error& sorvanError) { return L10n::localizedDescription(sorvanError); });
+}
+
+} // namespace
+
+void OverviewStore::showMessage(L10n::Message content, Message::Style style)
+{
+    requireMainActor("OverviewStore::showMessage");
+    messageDismissTask_.cancel();
+    message.set(Message{style, std::move(content)});
+    messageDismissTask_ = spawn(mainActor_.executor(), dismissMessageAfterDelay(weak_from_this(), clock_));
+}
+
+Task<void> OverviewStore::dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock)
+{
+    try {
+        co_await clock->sleep(messageLifetime);
+    } catch (const CancellationError&) {
+        // A newer message took over with a dismissal of its own.
+        co_return;
+    }
+    if (const auto store = weak.lock())
+        store->message.set(std::nullopt);
+}
+
+void OverviewStore::showWorkspace(std::optional<QUuid> workspaceID)
+{
+    requireMainActor("OverviewStore::showWorkspace");
+    spawn(mainActor_.executor(), openWorkspaceEditor(workspaceID));
+}
+
+Task<void> OverviewStore::openWorkspaceEditor(std::optional<QUuid> workspaceID)
+{
+    requireMainActor("OverviewStore::openWorkspaceEditor");
+    const auto self = shared_from_this();
+    const std::shared_ptr<OverviewWorkspaceCoordinating> coordinator = workspaceCoordinator_;
+    if (!coordinator) {
+        showMessage(L10n::message("Scene 保存功能不可用"), Message::Style::error);
+        co_return;
+    }
+    if (onWorkspacePresentation_)
+        onWorkspacePresentation_();
+    std::exception_ptr failure;
+    try {
+        co_await coordinator->openEditor(workspaceID);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        showMessage(L10n::readyText(errorDetailText(failure)), Message::Style::error);
+}
+
+Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
+{
+    requireMainActor("OverviewStore::applyWorkspace");
+    const auto self = shared_from_this();
+    const std::shared_ptr<OverviewWorkspaceCoordinating> coordinator = workspaceCoordinator_;
+    if (!coordinator)
+        co_return;
+    if (onWorkspacePresentation_)
+        onWorkspacePresentation_();
+    std::optional<std::vector<QString>> unfinished;
+    std::exception_ptr failure;
+    try {
+        unfinished = co_await coordinator->apply(card.id);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The titles in the language in effect now; the texts as they were made.
+    std::optional<std::pair<QString, QString>> alert;
+    if (failure) {
+        alert.emplace(L10n::text(L10n::message("无法应用 Scene")), errorDetailText(failure));
+    } else if (!unfinished->empty()) {
+        QStringList lines(unfinished->begin(), unfinished->end());
+        alert.emplace(L10n::text(L10n::message("Scene 已应用，部分位置未完成")), lines.join(u'\n'));
+    }
+    // Awaited, not run modally: the rest of the program goes on while the alert is open.
+    if (alert)
+        co_await alertPresenter_->presentAlert(alert->first, alert->second);
+    co_await refresh(true, std::nullopt);
+}
+
+Task<void> OverviewStore::deleteWorkspace(OverviewWorkspaceCard card)
+{
+    requireMainActor("OverviewStore::deleteWorkspace");
+    const auto self = shared_from_this();
+    const std::shared_ptr<OverviewWorkspaceCoordinating> coordinator = workspaceCoordinator_;
+    if (!coordinator)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await coordinator->deleteWorkspace(card.id);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        showMessage(L10n::readyText(localizedDescription(failure)), Message::Style::error);
+    else
+        showMessage(L10n::message("已删除 Scene「", card.name, "」；原有窗口保持打开"), Message::Style::success);
+    co_await refresh(true, std::nullopt);
+}
+
+} // namespace sorvan

@@ -1,0 +1,42 @@
+#include "overview/OverviewWorkspaceCoordinatorAdapter.h"
+
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include <stdexcept>
+
+namespace sorvan {
+
+OverviewWorkspaceCoordinatorAdapter::OverviewWorkspaceCoordinatorAdapter(
+    std::shared_ptr<WorkspaceCoordinator> coordinator)
+    : coordinator_(std::move(coordinator))
+{
+    if (!coordinator_)
+        throw std::invalid_argument("OverviewWorkspaceCoordinatorAdapter needs a coordinator");
+}
+
+const std::map<QUuid, WorkspaceRuntimeStatus>& OverviewWorkspaceCoordinatorAdapter::statuses() const
+{
+    return coordinator_->statuses();
+}
+
+Task<void> OverviewWorkspaceCoordinatorAdapter::openEditor(std::optional<QUuid> workspaceID)
+{
+    return coordinator_->openEditor(workspaceID);
+}
+
+Task<std::vector<QString>> OverviewWorkspaceCoordinatorAdapter::apply(QUuid workspaceID)
+{
+    return coordinator_->apply(workspaceID, std::nullopt, nullptr, [](const QString&) {});
+}
+
+Task<void> OverviewWorkspaceCoordinatorAdapter::deleteWorkspace(QUuid workspaceID)
+{
+    return coordinator_->deleteWorkspace(workspaceID);
+}
+
+Task<void> OverviewWorkspaceCoordinatorAdapter::rebindDeletedDesktopWorkspaces()
+{
+    return coordinator_->rebindDeletedDesktopWorkspaces();
+}
+
+} // namespace sorvan

@@ -1,0 +1,218 @@
+#include "OverviewSamples.h"
+#include "RefreshFixture.h"
+
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+
+#include <chrono>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Style = OverviewStore::Message::Style;
+
+class Banner : public RefreshFixture {};
+
+TEST_F(Banner, TheLastMessageStaysFourSecondsFromItsOwnTime)
+{
+    store->showMessage(L10n::readyText(QStringLiteral("first")), Style::success);
+    loop.runFor(3s);
+    store->showMessage(L10n::readyText(QStringLiteral("second")), Style::error);
+    ASSERT_TRUE(store->message.value());
+    EXPECT_EQ(store->message.value()->content.arguments, QStringList{QStringLiteral("second")});
+
+    loop.runFor(1s + 500ms);
+    EXPECT_TRUE(store->message.value()) << "the first one's dismissal never runs";
+    loop.runFor(2s);
+    EXPECT_TRUE(store->message.value());
+    loop.runFor(500ms);
+    EXPECT_FALSE(store->message.value());
+}
+
+TEST_F(Banner, TheSameMessageAgainTellsNoOneButRestartsTheDismissal)
+{
+    int told = 0;
+    const auto token = store->message.observe([&](const auto&) { ++told; });
+    store->showMessage(L10n::readyText(QStringLiteral("saved")), Style::success);
+    loop.runFor(3s);
+    store->showMessage(L10n::readyText(QStringLiteral("saved")), Style::success);
+    EXPECT_EQ(told, 1);
+    loop.runFor(3s);
+    EXPECT_TRUE(store->message.value());
+    loop.runFor(1s);
+    EXPECT_FALSE(store->message.value());
+    EXPECT_EQ(told, 2);
+}
+
+TEST_F(Banner, ADismissalOutlivingTheStoreTouchesNothing)
+{
+    store->showMessage(L10n::readyText(QStringLiteral("bye")), Style::success);
+    const std::weak_ptr<OverviewStore> weak = store;
+    store.reset();
+    EXPECT_TRUE(weak.expired()) << "the dismissal does not keep the store";
+    loop.runFor(5s);
+}
+
+class SceneActions : public RefreshFixture {
+protected:
+    SceneActions()
+    {
+        store->setOnWorkspacePresentation([this] { ++presentations; });
+    }
+
+    QString bannerText() const
+    {
+        return store->message.value() ? L10n::text(store->message.value()->content) : QString();
+    }
+
+    OverviewWorkspaceCard card = workspaceCard(uuidOf(3), QStringLiteral("写作"));
+    int presentations = 0;
+};
+
+TEST_F(SceneActions, AnUnfinishedApplyShowsOneLinePerTextThenRefreshes)
+{
+    const auto apply = start(store->applyWorkspace(card));
+    ASSERT_EQ(coordinator->calls.size(), 1u);
+    EXPECT_EQ(coordinator->calls[0]->operation, QStringLiteral("apply"));
+    EXPECT_EQ(coordinator->calls[0]->workspaceID, card.id);
+    EXPECT_EQ(presentations, 1);
+
+    coordinator->answer(0, {QStringLiteral("Mail：窗口未到位"), QStringLiteral("Notes：已最小化")});
+    settle();
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0]->title, QStringLiteral("Scene 已应用，部分位置未完成"));
+    EXPECT_EQ(alerts->alerts[0]->text, QStringLiteral("Mail：窗口未到位\nNotes：已最小化"));
+    EXPECT_TRUE(refresher->calls.empty()) << "the refresh waits for the alert to close";
+
+    alerts->alerts[0]->closed.open();
+    settle();
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    EXPECT_FALSE(refresher->calls[0]->processes);
+    EXPECT_TRUE(store->isRefreshing.value());
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+    EXPECT_FALSE(store->message.value()) << "applying never uses the banner";
+}
+
+TEST_F(SceneActions, ACompleteApplyShowsNothingAndRefreshes)
+{
+    const auto apply = start(store->applyWorkspace(card));
+    coordinator->answer(0);
+    settle();
+    EXPECT_TRUE(alerts->alerts.empty());
+    EXPECT_FALSE(store->message.value());
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+}
+
+TEST_F(SceneActions, ARefusedApplyShowsTheFailureAlertThenRefreshes)
+{
+    const auto busy = WorkspaceLifecycleError::operationInProgress(card.id, QStringLiteral("应用"));
+    const auto apply = start(store->applyWorkspace(card));
+    coordinator->fail(0, std::make_exception_ptr(busy));
+    settle();
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0]->title, QStringLiteral("无法应用 Scene"));
+    EXPECT_EQ(alerts->alerts[0]->text, errorDetailText(busy));
+    alerts->alerts[0]->closed.open();
+    settle();
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+    EXPECT_FALSE(store->message.value());
+}
+
+TEST_F(SceneActions, TheMainActorRunsOnWhileTheAlertIsOpen)
+{
+    start(store->applyWorkspace(card));
+    coordinator->answer(0, {QStringLiteral("Mail：窗口未到位")});
+    settle();
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    const auto other = start(store->deleteWorkspace(workspaceCard(uuidOf(4), QStringLiteral("Other"))));
+    EXPECT_EQ(coordinator->operations(), (std::vector<QString>{QStringLiteral("apply"), QStringLiteral("delete")}));
+    coordinator->answer(1);
+    settle();
+    EXPECT_EQ(refresher->calls.size(), 1u) << "the delete's refresh ran while the alert stayed open";
+    completeCatalog(0);
+    EXPECT_TRUE(other.isFinished());
+}
+
+TEST_F(SceneActions, ADeleteNamesTheSceneAndRefreshes)
+{
+    const auto remove = start(store->deleteWorkspace(card));
+    EXPECT_EQ(coordinator->calls[0]->operation, QStringLiteral("delete"));
+    coordinator->answer(0);
+    settle();
+    ASSERT_TRUE(store->message.value());
+    EXPECT_EQ(store->message.value()->style, Style::success);
+    EXPECT_EQ(bannerText(), QStringLiteral("已删除 Scene「写作」；原有窗口保持打开"));
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(remove.isFinished());
+    EXPECT_EQ(presentations, 0) << "deleting presents nothing";
+}
+
+TEST_F(SceneActions, AFailedDeleteShowsTheErrorsDescriptionThenRefreshes)
+{
+    const auto missing = WorkspaceLifecycleError::workspaceNotFound(card.id);
+    start(store->deleteWorkspace(card));
+    coordinator->fail(0, std::make_exception_ptr(missing));
+    settle();
+    ASSERT_TRUE(store->message.value());
+    EXPECT_EQ(store->message.value()->style, Style::error);
+    EXPECT_EQ(bannerText(), L10n::localizedDescription(missing)) << "the description, not the detail text";
+    EXPECT_NE(bannerText(), errorDetailText(missing));
+    EXPECT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+}
+
+TEST_F(SceneActions, ShowingOpensTheEditorOrSaysWhyNot)
+{
+    store->showWorkspace(card.id);
+    settle();
+    ASSERT_EQ(coordinator->calls.size(), 1u);
+    EXPECT_EQ(coordinator->calls[0]->operation, QStringLiteral("open"));
+    EXPECT_EQ(coordinator->calls[0]->workspaceID, card.id);
+    EXPECT_EQ(presentations, 1);
+    coordinator->answer(0);
+    settle();
+    EXPECT_FALSE(store->message.value());
+
+    const auto error = WorkspaceLifecycleError::unavailable(QStringLiteral("no display"));
+    store->showWorkspace(std::nullopt);
+    settle();
+    ASSERT_EQ(coordinator->calls.size(), 2u);
+    EXPECT_EQ(coordinator->calls[1]->workspaceID, std::nullopt) << "a new Scene";
+    coordinator->fail(1, std::make_exception_ptr(error));
+    settle();
+    ASSERT_TRUE(store->message.value());
+    EXPECT_EQ(store->message.value()->style, Style::error);
+    EXPECT_EQ(bannerText(), errorDetailText(error));
+    EXPECT_TRUE(refresher->calls.empty()) << "no refresh follows";
+}
+
+TEST_F(SceneActions, WithoutACoordinatorOnlyShowingSpeaks)
+{
+    services.workspaceCoordinator = nullptr;
+    makeStore();
+    store->setOnWorkspacePresentation([this] { ++presentations; });
+    start(store->applyWorkspace(card));
+    start(store->deleteWorkspace(card));
+    EXPECT_FALSE(store->message.value());
+    EXPECT_TRUE(alerts->alerts.empty());
+    EXPECT_TRUE(refresher->calls.empty());
+
+    store->showWorkspace(card.id);
+    settle();
+    ASSERT_TRUE(store->message.value());
+    EXPECT_EQ(store->message.value()->style, Style::error);
+    EXPECT_EQ(store->message.value()->content.key, QStringLiteral("Scene 保存功能不可用"));
+    EXPECT_EQ(presentations, 0);
+}
+
+} // namespace
+} // namespace sorvan::test
