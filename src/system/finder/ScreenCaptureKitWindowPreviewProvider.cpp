@@ -56,9 +56,9 @@ ErrorObject cancelledBeforeFrame()
 Cause mismatchCause(const Match& match, std::size_t listedCount)
 {
     if (const auto* mismatch = std::get_if<Match::OwnerPIDMismatch>(&match.cases()))
-        return Cause::OwnerPIDMismatch{mismatch->actualOwnerPIDs};
+        return *mismatch;
     if (const auto* duplicate = std::get_if<Match::DuplicateIdentity>(&match.cases()))
-        return Cause::DuplicateIdentity{duplicate->candidateIndexes};
+        return *duplicate;
     if (std::holds_alternative<Match::WindowIDNotFound>(match.cases()))
         return Cause::WindowIDNotFound{static_cast<std::int64_t>(listedCount)};
     throw std::logic_error("a matched window has no mismatch cause");

@@ -2,12 +2,11 @@
 
 #include "foundation/VariantCase.h"
 #include "system/finder/NSErrorSnapshot.h"
+#include "system/finder/ScreenCaptureWindowIdentityMatch.h"
 
 #include <cstdint>
-#include <optional>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
 namespace sorvan {
 
@@ -36,17 +35,10 @@ public:
         std::int64_t shareableWindowCount = 0;
         friend bool operator==(const WindowIDNotFound&, const WindowIDNotFound&) = default;
     };
-    // Listed windows have the number but none belongs to the process: their owners in list
-    // order, absent for a window the service names no owner of.
-    struct OwnerPIDMismatch {
-        std::vector<std::optional<std::int32_t>> actualOwnerPIDs;
-        friend bool operator==(const OwnerPIDMismatch&, const OwnerPIDMismatch&) = default;
-    };
-    // Several listed windows have both the number and the owner: their positions, ascending.
-    struct DuplicateIdentity {
-        std::vector<std::int64_t> candidateIndexes;
-        friend bool operator==(const DuplicateIdentity&, const DuplicateIdentity&) = default;
-    };
+    // Listed windows have the number but none the owner, or several have both: the
+    // matcher's own records, carried as they are.
+    using OwnerPIDMismatch = ScreenCaptureWindowIdentityMatch::OwnerPIDMismatch;
+    using DuplicateIdentity = ScreenCaptureWindowIdentityMatch::DuplicateIdentity;
     using Case = std::variant<System, PermissionDenied, DuplicateRequestedIdentity, WindowIDNotFound, OwnerPIDMismatch,
                               DuplicateIdentity>;
 

@@ -53,6 +53,12 @@ public:
         return failWith<T>(makeWithText(QStringLiteral("dyld"), missingSymbolDetail(names)));
     }
     QString missingSymbolDetail(std::initializer_list<QString> names) const;
+    // The failure of a read the window server gave no connection for (connection 0).
+    template <typename T>
+    WorkspaceSpaceRead<T> failNoConnection() const
+    {
+        return fail<T>(QStringLiteral("SkyLight"), L10n::Message(QStringLiteral("SLSMainConnectionID 返回 0")));
+    }
 
     const QString& operation() const { return operation_; }
     const WorkspaceSpaceReadBatch& batch() const { return batch_; }

@@ -129,8 +129,7 @@ WorkspaceSpaceRead<bool> WorkspaceSpaceAccess::readOrderedInState(std::uint32_t 
     }
     const std::int32_t connection = native->mainConnection();
     if (connection == 0) {
-        return diagnostics.fail<bool>(QStringLiteral("SkyLight"),
-                                      L10n::Message(QStringLiteral("SLSMainConnectionID 返回 0")));
+        return diagnostics.failNoConnection<bool>();
     }
     WorkspaceSpaceRead<WorkspaceSpaceWindowPresence> exact = verifyExactWindow(windowID, expectedPID, batch);
     if (!exact.value) {

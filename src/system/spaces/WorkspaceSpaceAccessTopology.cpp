@@ -97,8 +97,7 @@ WorkspaceSpaceRead<WorkspaceSpaceTopology> WorkspaceSpaceAccess::readTopology(co
     }
     const std::int32_t connection = native->mainConnection();
     if (connection == 0) {
-        return diagnostics.fail<WorkspaceSpaceTopology>(QStringLiteral("SkyLight"),
-                                                        L10n::Message(QStringLiteral("SLSMainConnectionID 返回 0")));
+        return diagnostics.failNoConnection<WorkspaceSpaceTopology>();
     }
     const std::optional<Value> answer = native->managedDisplaySpaces(connection);
     if (!answer) {

@@ -18,8 +18,6 @@ constexpr std::int32_t spaceSelectionMask = 7;
 constexpr std::uint32_t anyOwner = 0;
 constexpr std::uint32_t listOptions = 7;
 
-const QString noConnection = QStringLiteral("SLSMainConnectionID 返回 0");
-
 // The elements of an array of numbers that all satisfy the check; nothing otherwise.
 template <typename Check>
 std::optional<std::vector<platform::Number>> numbersWhere(const Value& answer, Check check)
@@ -55,7 +53,7 @@ WorkspaceSpaceAccess::readWindowSpaces(std::uint32_t windowID, std::optional<std
     }
     const std::int32_t connection = native->mainConnection();
     if (connection == 0) {
-        return diagnostics.fail<Spaces>(QStringLiteral("SkyLight"), L10n::Message(noConnection));
+        return diagnostics.failNoConnection<Spaces>();
     }
     const std::optional<Value> answer =
         native->spacesForWindows(connection, spaceSelectionMask, Value::fromArray({Value::fromUnsigned(windowID)}));
@@ -88,8 +86,7 @@ WorkspaceSpaceAccess::readSpaceWindowCandidates(const std::set<WorkspaceSpaceID>
     }
     const std::int32_t connection = native->mainConnection();
     if (connection == 0) {
-        return diagnostics.fail<WorkspaceSpaceCandidateSnapshot>(QStringLiteral("SkyLight"),
-                                                                 L10n::Message(noConnection));
+        return diagnostics.failNoConnection<WorkspaceSpaceCandidateSnapshot>();
     }
 
     WorkspaceSpaceRead<WorkspaceSpaceCandidateSnapshot> read;

@@ -2,11 +2,11 @@
 
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
-#include "foundation/PollUntil.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowTiming.h"
+#include "system/windows/WorkspaceWindowWatch.h"
 
 namespace sorvan {
 
@@ -47,17 +47,11 @@ Task<void> pressAndWatch(WorkspaceWindowAccess& access, WorkspaceWindowID window
         }
         co_return code == AXErrorCode::invalidUIElement;
     };
-    const bool closedAtOnce = co_await gone();
-    if (closedAtOnce) {
-        co_return;
-    }
-    Clock& clock = *access.environment().clock;
-    const bool closed = co_await pollUntil(clock, WorkspaceWindowTiming::closeProbeInterval, closeWaits - 1, gone);
+    const bool closed =
+        co_await watchFor(*access.environment().clock, WorkspaceWindowTiming::closeProbeInterval, closeWaits, gone);
     if (closed) {
         co_return;
     }
-    // The watch lasts its waits out: the last one ends it without another probe.
-    co_await clock.sleep(WorkspaceWindowTiming::closeProbeInterval);
     failControl(windowError(
         L10n::Message(QStringLiteral("核验窗口关闭")), window,
         L10n::message("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=", code)));

@@ -5,6 +5,7 @@
 #include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowTiming.h"
+#include "system/windows/WorkspaceWindowWatch.h"
 
 #include <algorithm>
 
@@ -74,16 +75,11 @@ Task<void> unhideApplication(WorkspaceWindowAccess& access, WorkspaceWindowID id
         access.resolveElement(id);
         return !access.booleanAttribute(application, platform::AXAttribute::hidden, id);
     };
-    if (shown()) {
-        co_return;
-    }
-    Clock& clock = *access.environment().clock;
-    const bool unhidden = co_await pollUntil(clock, WorkspaceWindowTiming::stepPause, unhidePauses - 1, shown);
+    const bool unhidden =
+        co_await watchFor(*access.environment().clock, WorkspaceWindowTiming::stepPause, unhidePauses, shown);
     if (unhidden) {
         co_return;
     }
-    // The watch lasts its pauses out: the last one ends it without another read.
-    co_await clock.sleep(WorkspaceWindowTiming::stepPause);
     failControl(windowError(L10n::Message(QStringLiteral("核验取消应用隐藏")), id,
                             L10n::message("AXHidden 在操作后仍为 true；PID=", id.pid)));
 }

@@ -7,6 +7,7 @@
 #include "system/finder/FinderWindowControlFailure.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -24,6 +25,13 @@ namespace sorvan::test {
 class FinderControlTest : public FinderEnumerationTest {
 protected:
     FinderControlEnvironment environment();
+    // A control of file-manager windows (opener, closer, property access) on the loop, over
+    // the environment as it is now.
+    template <class Control>
+    std::shared_ptr<Control> makeControl()
+    {
+        return std::make_shared<Control>(loop.executor(), environment());
+    }
     // The identity of a browser window of the running file manager.
     FinderWindowPreviewIdentity identity(const sim::SimWindow& window) const;
 

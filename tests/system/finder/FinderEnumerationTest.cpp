@@ -183,6 +183,19 @@ void PrintTo(const PropertyCase& c, std::ostream* os)
 
 class PropertyRead : public FinderEnumerationTest, public ::testing::WithParamInterface<PropertyCase> {};
 
+// The back window's answer to a read of one property of what it shows, or of its own.
+std::function<void(sim::SimFileManager&, std::uint32_t)> targetAnswers(platform::FourCharCode property,
+                                                                       SimScriptingAnswer answer)
+{
+    return [=](sim::SimFileManager& fm, std::uint32_t back) { fm.scriptTargetRead(back, property, answer); };
+}
+
+std::function<void(sim::SimFileManager&, std::uint32_t)> ownAnswers(platform::FourCharCode property,
+                                                                    SimScriptingAnswer answer)
+{
+    return [=](sim::SimFileManager& fm, std::uint32_t back) { fm.scriptPropertyRead(back, property, answer); };
+}
+
 TEST_P(PropertyRead, IsKeptAndTheReadGoesOn)
 {
     const SimWindow back = openFolder(QStringLiteral("Documents"), {{100, 100}, {600, 300}}, documentsURL, 4);
@@ -203,93 +216,68 @@ INSTANTIATE_TEST_SUITE_P(
     Finder, PropertyRead,
     ::testing::Values(
         PropertyCase{"NonFileURLShowsAsItCame",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptTargetRead(back, Property::url, answers(Value::fromText(QStringLiteral("afp://nas/Share%20A/"))));
-                     },
+                     targetAnswers(Property::url, answers(Value::fromText(QStringLiteral("afp://nas/Share%20A/")))),
                      "{id} name=Documents location=afp://nas/Share%20A/ tag=blue virtual=none minimized=false "
                      "maximized=false resizable=true mapping=notEvaluated",
                      0},
         PropertyCase{"EmptyURL",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptTargetRead(back, Property::url, answers(Value::fromText(QString())));
-                     },
+                     targetAnswers(Property::url, answers(Value::fromText(QString()))),
                      "{id} name=Documents location=!readTargetURL#{id} expected 非空 String, got NSString tag=blue "
                      "virtual=none minimized=false maximized=false resizable=true mapping=notEvaluated",
                      1},
         PropertyCase{"LabelSeven",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptTargetRead(back, Property::labelIndex, answers(Value::fromSigned(7)));
-                     },
+                     targetAnswers(Property::labelIndex, answers(Value::fromSigned(7))),
                      "{id} name=Documents location=/Users/a/Documents/ tag=gray virtual=none minimized=false "
                      "maximized=false resizable=true mapping=notEvaluated",
                      0},
         PropertyCase{"LabelEight",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptTargetRead(back, Property::labelIndex, answers(Value::fromSigned(8)));
-                     },
+                     targetAnswers(Property::labelIndex, answers(Value::fromSigned(8))),
                      "{id} name=Documents location=/Users/a/Documents/ tag=!readTargetLabelIndex#{id} expected 0...7 "
                      "的 Finder label index, got NSNumber virtual=none minimized=false maximized=false resizable=true "
                      "mapping=notEvaluated",
                      1},
         PropertyCase{"LabelMinusOne",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptTargetRead(back, Property::labelIndex, answers(Value::fromSigned(-1)));
-                     },
+                     targetAnswers(Property::labelIndex, answers(Value::fromSigned(-1))),
                      "{id} name=Documents location=/Users/a/Documents/ tag=!readTargetLabelIndex#{id} expected 0...7 "
                      "的 Finder label index, got NSNumber virtual=none minimized=false maximized=false resizable=true "
                      "mapping=notEvaluated",
                      1},
         PropertyCase{"LabelNotANumber",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptTargetRead(back, Property::labelIndex, answers(Value::fromBoolean(true)));
-                     },
+                     targetAnswers(Property::labelIndex, answers(Value::fromBoolean(true))),
                      "{id} name=Documents location=/Users/a/Documents/ tag=!readTargetLabelIndex#{id} expected "
                      "NSNumber, got CFBoolean virtual=none minimized=false maximized=false resizable=true "
                      "mapping=notEvaluated",
                      1},
         PropertyCase{"CollapsedGivenAsTheNumberOne",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptPropertyRead(back, Property::collapsed, answers(Value::fromSigned(1)));
-                     },
+                     ownAnswers(Property::collapsed, answers(Value::fromSigned(1))),
                      "{id} name=Documents location=/Users/a/Documents/ tag=blue virtual=none "
                      "minimized=!readWindowMinimized#{id} expected Boolean, got NSNumber maximized=false "
                      "resizable=true mapping=notEvaluated",
                      1},
         PropertyCase{"ResizableWithoutValue",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptPropertyRead(back, Property::resizable, SimScriptingAnswer::answersNothing());
-                     },
+                     ownAnswers(Property::resizable, SimScriptingAnswer::answersNothing()),
                      "{id} name=Documents location=/Users/a/Documents/ tag=blue virtual=none minimized=false "
                      "maximized=false resizable=!readWindowResizable#{id} expected 非 nil 属性值, got nil "
                      "mapping=notEvaluated",
                      1},
         PropertyCase{"NameRefused",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptPropertyRead(back, Property::name, SimScriptingAnswer::fails(appleEventError(Code::timedOut)));
-                     },
+                     ownAnswers(Property::name, SimScriptingAnswer::fails(appleEventError(Code::timedOut))),
                      "{id} name=!readWindowName#{id} NSOSStatusErrorDomain(-1712) location=/Users/a/Documents/ "
                      "tag=blue virtual=none minimized=false maximized=false resizable=true mapping=notEvaluated",
                      1},
         PropertyCase{"NameGivenAsANumber",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptPropertyRead(back, Property::name, answers(Value::fromSigned(3)));
-                     },
+                     ownAnswers(Property::name, answers(Value::fromSigned(3))),
                      "{id} name=!readWindowName#{id} expected String, got NSNumber location=/Users/a/Documents/ "
                      "tag=blue virtual=none minimized=false maximized=false resizable=true mapping=notEvaluated",
                      1},
         PropertyCase{"TargetRefusedFailsLocationAndLabelOnce",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptPropertyRead(back, Property::target,
-                                               SimScriptingAnswer::fails(appleEventError(Code::coercionFailed)));
-                     },
+                     ownAnswers(Property::target, SimScriptingAnswer::fails(appleEventError(Code::coercionFailed))),
                      "{id} name=Documents location=!readWindowTarget#{id} NSOSStatusErrorDomain(-1700) "
                      "tag=!readWindowTarget#{id} NSOSStatusErrorDomain(-1700) virtual=none minimized=false "
                      "maximized=false resizable=true mapping=notEvaluated",
                      1},
         PropertyCase{"TargetThatIsNoObject",
-                     [](sim::SimFileManager& fm, std::uint32_t back) {
-                         fm.scriptPropertyRead(back, Property::target, answers(Value::fromText(QStringLiteral("Documents"))));
-                     },
+                     ownAnswers(Property::target, answers(Value::fromText(QStringLiteral("Documents")))),
                      "{id} name=Documents location=!readWindowTarget#{id} expected SBObject, got NSString "
                      "tag=!readWindowTarget#{id} expected SBObject, got NSString virtual=none minimized=false "
                      "maximized=false resizable=true mapping=notEvaluated",

@@ -34,8 +34,8 @@ protected:
         front = openFolder(QStringLiteral("Front"), {{150, 150}, {600, 300}}, QStringLiteral("file:///f/"));
         editor = sim().launchApp(QStringLiteral("com.example.editor"));
         sim().desktop().setFrontmostApplication(editor.pid);
-        opener = std::make_shared<FinderAppleEventWindowOpener>(loop.executor(), environment());
-        closer = std::make_shared<FinderAppleEventWindowCloser>(loop.executor(), environment());
+        opener = makeControl<FinderAppleEventWindowOpener>();
+        closer = makeControl<FinderAppleEventWindowCloser>();
     }
 
     FinderWindowControlFailure failure(Operation operation, Cause cause) const

@@ -32,7 +32,7 @@ protected:
     {
         FinderControlTest::SetUp();
         window = openFolder(QStringLiteral("Documents"), {{100, 100}, {600, 300}}, QStringLiteral("file:///d/"));
-        access = std::make_shared<FinderAppleEventWindowPropertyAccess>(loop.executor(), environment());
+        access = makeControl<FinderAppleEventWindowPropertyAccess>();
     }
 
     FinderWindowControlFailure failure(Cause cause, Operation operation = Operation::layout) const
@@ -63,9 +63,8 @@ TEST_P(FinderProcessChanged, FailsEveryActionBeforeAnyEvent)
     const FinderWindowPreviewIdentity id = identity(window);
     const std::vector<std::int32_t> found = GetParam().setUp(sim(), finder.pid);
     sim().fileManager().clearSentEvents();
-    const FinderControlEnvironment control = environment();
-    const auto opener = std::make_shared<FinderAppleEventWindowOpener>(loop.executor(), control);
-    const auto closer = std::make_shared<FinderAppleEventWindowCloser>(loop.executor(), control);
+    const auto opener = makeControl<FinderAppleEventWindowOpener>();
+    const auto closer = makeControl<FinderAppleEventWindowCloser>();
     const FinderWindowBounds bounds{100, 100, 400, 700};
     const Cause changed = Cause::FinderProcessChanged{finder.pid, found};
 

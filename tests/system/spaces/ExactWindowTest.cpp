@@ -12,21 +12,17 @@ namespace AXErrorCode = platform::AXErrorCode;
 using platform::Value;
 using Presence = WorkspaceSpaceWindowPresence;
 
-class ExactWindow : public SpaceAccessTest {
+class ExactWindow : public SpaceAccessWindowTest {
 protected:
     void SetUp() override
     {
-        SpaceAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
+        SpaceAccessWindowTest::SetUp();
         other = sim().launchApp(QStringLiteral("com.example.mail"));
-        window = sim().openWindow(app, {100, 100, 400, 300});
     }
 
     int calls(const QString& function) { return sim().desktop().callCount(function); }
 
-    sim::SimProcess app;
     sim::SimProcess other;
-    sim::SimWindow window;
 };
 
 TEST_F(ExactWindow, TellsWhetherAWindowLivesAndWhoseItIs)
@@ -63,15 +59,9 @@ TEST_F(ExactWindow, ReportsDescriptionsItCannotTrust)
     renumbered[Key::number] = Value::fromSigned(window.number + 1);
     Value::Map unnumbered = *description.map();
     unnumbered.erase(Key::number);
-    struct Case {
-        const char* name;
-        sim::SimRawAnswer answer;
-        QString domain;
-        QString detail;
-    };
     const QString notUnique = QStringLiteral("精确窗口查询未返回唯一匹配编号");
     const QString unreadable = QStringLiteral("精确窗口元信息类型无法解析");
-    const Case cases[] = {
+    const InvalidAnswerCase cases[] = {
         {"null", sim::SimRawAnswer::null(), "CoreGraphics",
          QStringLiteral("CGWindowListCreateDescriptionFromArray 返回 NULL 或窗口编号无效")},
         {"not an array", sim::SimRawAnswer::of(description), "CoreGraphicsPayload", unreadable},
@@ -84,18 +74,16 @@ TEST_F(ExactWindow, ReportsDescriptionsItCannotTrust)
         {"no number", sim::SimRawAnswer::of(Value::fromArray({Value::fromMap(unnumbered)})), "CoreGraphicsPayload",
          notUnique},
     };
-    for (const Case& c : cases) {
+    for (const InvalidAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim().desktop().answerWindowDescriptions(c.answer);
         const auto read = access().verifyExactWindow(window.number, app.pid, batch());
         EXPECT_FALSE(read.value);
-        const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);
-        EXPECT_EQ(diagnostic.operation, QStringLiteral("核对精确系统窗口存活"));
-        EXPECT_EQ(diagnostic.domain, c.domain);
-        EXPECT_EQ(diagnostic.detail, c.detail);
-        EXPECT_EQ(diagnostic.processIdentifier, app.pid);
-        EXPECT_EQ(diagnostic.windowID, window.number);
-        EXPECT_EQ(diagnostic.code, std::nullopt);
+        EXPECT_EQ(onlyDiagnosticFields(read), (DiagnosticFields{.operation = QStringLiteral("核对精确系统窗口存活"),
+                                                                .domain = c.domain,
+                                                                .detail = c.detail,
+                                                                .processIdentifier = app.pid,
+                                                                .windowID = window.number}));
     }
 
     sim().desktop().resetCallCounts();
@@ -153,17 +141,15 @@ TEST_F(ExactWindow, AccessibilityFailuresKeepTheirErrorCodes)
         harness.desktop().openWindow(window);
         const auto target = c.element ? harness.desktop().windowElement(window.number) : nullptr;
         c.script(harness.desktop());
-        const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
+        const WorkspaceSpaceAccess access = accessOver(harness);
         const auto read = access.verifyAccessibilityWindow(target, expected, batch());
         EXPECT_FALSE(read.value);
-        const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);
-        EXPECT_EQ(diagnostic.operation, QStringLiteral("核对 AX 窗口编号"));
-        EXPECT_EQ(diagnostic.domain, c.domain);
-        EXPECT_EQ(diagnostic.code, c.code);
-        EXPECT_EQ(diagnostic.detail, c.detail);
-        EXPECT_EQ(diagnostic.processIdentifier, c.processIdentifier);
-        EXPECT_EQ(diagnostic.windowID, c.windowID);
-        EXPECT_TRUE(diagnostic.spaceIDs.empty());
+        EXPECT_EQ(onlyDiagnosticFields(read), (DiagnosticFields{.operation = QStringLiteral("核对 AX 窗口编号"),
+                                                                .domain = c.domain,
+                                                                .code = c.code,
+                                                                .detail = c.detail,
+                                                                .processIdentifier = c.processIdentifier,
+                                                                .windowID = c.windowID}));
     }
 }
 
@@ -191,13 +177,12 @@ TEST_F(ExactWindow, ReadsTheOrderedInStateOfAConfirmedWindow)
         sim().desktop().answerOrderedIn(window.number, c.answer);
         const auto read = access().readOrderedInState(window.number, app.pid, batch());
         EXPECT_FALSE(read.value);
-        const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);
-        EXPECT_EQ(diagnostic.operation, QStringLiteral("读取窗口显示序列状态"));
-        EXPECT_EQ(diagnostic.domain, c.domain);
-        EXPECT_EQ(diagnostic.code, c.code);
-        EXPECT_EQ(diagnostic.detail, c.detail);
-        EXPECT_EQ(diagnostic.windowID, window.number);
-        EXPECT_EQ(diagnostic.processIdentifier, app.pid);
+        EXPECT_EQ(onlyDiagnosticFields(read), (DiagnosticFields{.operation = QStringLiteral("读取窗口显示序列状态"),
+                                                                .domain = c.domain,
+                                                                .code = c.code,
+                                                                .detail = c.detail,
+                                                                .processIdentifier = app.pid,
+                                                                .windowID = window.number}));
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(ReadTopology, MatchesGroupsToDisplays)
         SCOPED_TRACE(c.name);
         sim::SimDesktopHarness harness(sim::SimDesktopHarness::twoDisplaysWithMenuBar());
         c.script(harness.desktop());
-        const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
+        const WorkspaceSpaceAccess access = accessOver(harness);
         const auto read = access.readTopology(mainActor(), batch());
         ASSERT_TRUE(read.value);
         std::vector<std::set<WorkspaceDisplayID>> groups;
@@ -163,7 +163,7 @@ TEST_F(ReadTopology, AScreenWithoutNumberIsSkipped)
     sim::SimDesktopSetup setup = sim::SimDesktopHarness::twoDisplaysWithMenuBar();
     setup.displays[1].reportsScreenNumber = false;
     sim::SimDesktopHarness harness(setup);
-    const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
+    const WorkspaceSpaceAccess access = accessOver(harness);
     const auto read = access.readTopology(mainActor(), batch());
     ASSERT_TRUE(read.value);
     ASSERT_EQ(read.value->displays.size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(ReadTopology, AScreenWithoutNumberIsSkipped)
 
     setup.displays[0].reportsScreenNumber = false;
     sim::SimDesktopHarness noNumbers(setup);
-    const WorkspaceSpaceAccess access2(WorkspaceSpaceNativeSymbols::load(noNumbers.loader()), noNumbers.system());
+    const WorkspaceSpaceAccess access2 = accessOver(noNumbers);
     const auto empty = access2.readTopology(mainActor(), batch());
     ASSERT_TRUE(empty.value) << "the value is still returned";
     EXPECT_TRUE(empty.value->displays.empty());
@@ -197,7 +197,7 @@ TEST_F(ReadTopology, WindowServerFailuresGiveNoValueAndReadNoScreen)
         SCOPED_TRACE(c.name);
         sim::SimDesktopHarness harness(sim::SimDesktopHarness::twoDisplaysWithMenuBar());
         c.script(harness.desktop());
-        const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
+        const WorkspaceSpaceAccess access = accessOver(harness);
         const auto read = access.readTopology(mainActor(), batch());
         EXPECT_FALSE(read.value);
         const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);

@@ -6,6 +6,25 @@ namespace sorvan::test {
 
 const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChineseEnvironment);
 
+DiagnosticFields DiagnosticFields::of(const WorkspaceSpaceDiagnostic& diagnostic)
+{
+    return DiagnosticFields{diagnostic.operation,         diagnostic.domain,   diagnostic.code,    diagnostic.detail,
+                            diagnostic.processIdentifier, diagnostic.windowID, diagnostic.spaceIDs};
+}
+
+void PrintTo(const DiagnosticFields& fields, std::ostream* os)
+{
+    QStringList spaces;
+    for (const WorkspaceSpaceID& id : fields.spaceIDs) {
+        spaces << QString::number(id.rawValue);
+    }
+    const auto number = [](const auto& value) { return value ? QString::number(*value) : QStringLiteral("none"); };
+    *os << QStringLiteral("%1 domain=%2 code=%3 detail=%4 pid=%5 window=%6 spaces=[%7]")
+               .arg(fields.operation, fields.domain, number(fields.code), fields.detail, number(fields.processIdentifier),
+                    number(fields.windowID), spaces.join(QLatin1Char(',')))
+               .toStdString();
+}
+
 void SpaceAccessTest::SetUp()
 {
     SimDesktopTest::SetUp();
@@ -16,9 +35,21 @@ void SpaceAccessTest::SetUp()
 const WorkspaceSpaceAccess& SpaceAccessTest::access()
 {
     if (!access_) {
-        access_.emplace(WorkspaceSpaceNativeSymbols::load(sim().loader()), sim().system());
+        access_.emplace(accessOver(sim()));
     }
     return *access_;
+}
+
+WorkspaceSpaceAccess SpaceAccessTest::accessOver(sim::SimDesktopHarness& harness)
+{
+    return WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
+}
+
+void SpaceAccessWindowTest::SetUp()
+{
+    SpaceAccessTest::SetUp();
+    app = sim().launchApp(QStringLiteral("com.example.notes"));
+    window = sim().openWindow(app, {100, 100, 400, 300});
 }
 
 QStringList SpaceAccessTest::details(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics)

@@ -9,15 +9,8 @@ namespace fn = platform::PrivateWindowServerFunctions;
 namespace Key = platform::WindowDescriptionKey;
 using platform::Value;
 
-class WindowSpaces : public SpaceAccessTest {
+class WindowSpaces : public SpaceAccessWindowTest {
 protected:
-    void SetUp() override
-    {
-        SpaceAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
-        window = sim().openWindow(app, {100, 100, 400, 300});
-    }
-
     static std::set<WorkspaceSpaceID> spaces(std::initializer_list<std::uint64_t> ids)
     {
         std::set<WorkspaceSpaceID> set;
@@ -27,9 +20,6 @@ protected:
         return set;
     }
     static Value numbers(std::initializer_list<Value> values) { return Value::fromArray(values); }
-
-    sim::SimProcess app;
-    sim::SimWindow window;
 };
 
 TEST_F(WindowSpaces, ReadsTheSpacesOfAWindow)
@@ -46,14 +36,8 @@ TEST_F(WindowSpaces, ReadsTheSpacesOfAWindow)
 
 TEST_F(WindowSpaces, RefusesTheWholeAnswerWhenOneSpaceNumberIsInvalid)
 {
-    struct Case {
-        const char* name;
-        sim::SimRawAnswer answer;
-        QString domain;
-        QString detail;
-    };
     const QString invalid = QStringLiteral("窗口空间集合包含无效标识");
-    const Case cases[] = {
+    const InvalidAnswerCase cases[] = {
         {"zero", sim::SimRawAnswer::of(numbers({Value::fromSigned(2), Value::fromSigned(0)})), "SkyLightPayload", invalid},
         {"negative", sim::SimRawAnswer::of(numbers({Value::fromSigned(-1), Value::fromSigned(2)})), "SkyLightPayload", invalid},
         {"2^64-1 reads as -1", sim::SimRawAnswer::of(numbers({Value::fromUnsigned(~std::uint64_t{0})})), "SkyLightPayload", invalid},
@@ -61,18 +45,16 @@ TEST_F(WindowSpaces, RefusesTheWholeAnswerWhenOneSpaceNumberIsInvalid)
         {"not an array", sim::SimRawAnswer::of(Value::fromMap({})), "SkyLightPayload", invalid},
         {"null", sim::SimRawAnswer::null(), "SkyLight", QStringLiteral("SLSCopySpacesForWindows 返回 NULL")},
     };
-    for (const Case& c : cases) {
+    for (const InvalidAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim().desktop().answerWindowSpaces(window.number, c.answer);
         const auto read = access().readWindowSpaces(window.number, app.pid, batch());
         EXPECT_FALSE(read.value);
-        const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);
-        EXPECT_EQ(diagnostic.operation, QStringLiteral("读取窗口桌面归属"));
-        EXPECT_EQ(diagnostic.domain, c.domain);
-        EXPECT_EQ(diagnostic.detail, c.detail);
-        EXPECT_EQ(diagnostic.processIdentifier, app.pid);
-        EXPECT_EQ(diagnostic.windowID, window.number);
-        EXPECT_TRUE(diagnostic.spaceIDs.empty());
+        EXPECT_EQ(onlyDiagnosticFields(read), (DiagnosticFields{.operation = QStringLiteral("读取窗口桌面归属"),
+                                                                .domain = c.domain,
+                                                                .detail = c.detail,
+                                                                .processIdentifier = app.pid,
+                                                                .windowID = window.number}));
     }
     sim().desktop().setConnectionID(0);
     const auto read = access().readWindowSpaces(window.number, std::nullopt, batch());
@@ -121,21 +103,15 @@ TEST_F(WindowSpaces, AWindowInTwoQueriedSpacesIsOneCandidateWithItsDescription)
 TEST_F(WindowSpaces, ASpaceWhoseListIsInvalidContributesNothing)
 {
     const sim::SimWindow other = sim().openWindow(app, {1600, 100, 300, 200});  // Space 3
-    struct Case {
-        const char* name;
-        sim::SimRawAnswer answer;
-        QString domain;
-        QString detail;
-    };
     const QString invalid = QStringLiteral("候选清单包含无效窗口编号");
-    const Case cases[] = {
+    const InvalidAnswerCase cases[] = {
         {"2^32", sim::SimRawAnswer::of(numbers({Value::fromSigned(other.number), Value::fromSigned(1ll << 32)})),
          "SkyLightPayload", invalid},
         {"zero", sim::SimRawAnswer::of(numbers({Value::fromSigned(0)})), "SkyLightPayload", invalid},
         {"a map element", sim::SimRawAnswer::of(numbers({Value::fromMap({})})), "SkyLightPayload", invalid},
         {"null", sim::SimRawAnswer::null(), "SkyLight", QStringLiteral("SLSCopyWindowsWithOptionsAndTags 返回 NULL")},
     };
-    for (const Case& c : cases) {
+    for (const InvalidAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         sim().desktop().answerSpaceWindows(3, c.answer);
         const auto read = access().readSpaceWindowCandidates(spaces({1, 3}), batch());
@@ -143,12 +119,10 @@ TEST_F(WindowSpaces, ASpaceWhoseListIsInvalidContributesNothing)
         EXPECT_EQ(read.value->completeness, WorkspaceSpaceCompleteness::partial);
         ASSERT_EQ(read.value->candidates.size(), 1u);
         EXPECT_EQ(read.value->candidates[0].windowID, window.number);
-        const WorkspaceSpaceDiagnostic& diagnostic = onlyDiagnostic(read);
-        EXPECT_EQ(diagnostic.operation, QStringLiteral("按桌面读取窗口候选"));
-        EXPECT_EQ(diagnostic.domain, c.domain);
-        EXPECT_EQ(diagnostic.detail, c.detail);
-        EXPECT_EQ(diagnostic.spaceIDs, std::vector<WorkspaceSpaceID>{WorkspaceSpaceID{3}});
-        EXPECT_EQ(diagnostic.windowID, std::nullopt);
+        EXPECT_EQ(onlyDiagnosticFields(read), (DiagnosticFields{.operation = QStringLiteral("按桌面读取窗口候选"),
+                                                                .domain = c.domain,
+                                                                .detail = c.detail,
+                                                                .spaceIDs = {WorkspaceSpaceID{3}}}));
     }
 }
 

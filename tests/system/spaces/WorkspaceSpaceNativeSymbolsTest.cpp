@@ -67,7 +67,7 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, MissingFunctionsFailOnlyTheReadsThatNeed
         const sim::SimProcess app = harness.launchApp(QStringLiteral("com.example.notes"));
         const sim::SimWindow window = harness.openWindow(app, {100, 100, 400, 300});
         c.remove(harness.loader());
-        const WorkspaceSpaceAccess access(WorkspaceSpaceNativeSymbols::load(harness.loader()), harness.system());
+        const WorkspaceSpaceAccess access = accessOver(harness);
 
         const auto check = [&](const auto& read, const QString& expected, const char* which) {
             SCOPED_TRACE(which);

@@ -9,14 +9,11 @@ using platform::AccessibilityValue;
 namespace AXErrorCode = platform::AXErrorCode;
 namespace Attribute = platform::AXAttribute;
 
-class WindowAttributes : public WindowAccessTest {
+class WindowAttributes : public OneWindowTest {
 protected:
     void SetUp() override
     {
-        WindowAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
-        window = sim().openWindow(app, {100, 120, 400, 300});
-        id = issue(app, window);
+        OneWindowTest::SetUp();
         element = sim().windowElement(window);
     }
 
@@ -45,9 +42,6 @@ protected:
         return value ? value->debugDescription() : QStringLiteral("none");
     }
 
-    sim::SimProcess app;
-    sim::SimWindow window;
-    WorkspaceWindowID id;
     platform::AccessibilityElement element;
 };
 

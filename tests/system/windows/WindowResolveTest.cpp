@@ -5,20 +5,7 @@
 namespace sorvan::test {
 namespace {
 
-class ResolveElement : public WindowAccessTest {
-protected:
-    void SetUp() override
-    {
-        WindowAccessTest::SetUp();
-        app = sim().launchApp(QStringLiteral("com.example.notes"));
-        window = sim().openWindow(app, {100, 120, 400, 300});
-        id = issue(app, window);
-    }
-
-    sim::SimProcess app;
-    sim::SimWindow window;
-    WorkspaceWindowID id;
-};
+using ResolveElement = OneWindowTest;
 
 struct RefusalCase {
     const char* name;
