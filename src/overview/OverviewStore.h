@@ -10,16 +10,19 @@
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
+#include "layout-picker/WindowLayoutSelection.h"
 #include "layout-picker/controller/WindowLayoutFailure.h"
 #include "model/LiveWindow.h"
 #include "model/LiveWindowID.h"
 #include "model/WindowLayoutTarget.h"
 #include "overview/OverviewApplicationCard.h"
+#include "overview/OverviewCardActionState.h"
 #include "overview/OverviewCatalogSourceUpdate.h"
 #include "overview/OverviewSourceIssue.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
 #include "overview/OverviewWindowActionFailure.h"
 #include "overview/OverviewWindowDisplayKey.h"
+#include "overview/OverviewWindowPreviewState.h"
 #include "overview/OverviewWindowScope.h"
 #include "overview/OverviewWorkspaceCard.h"
 #include "overview/OverviewWorkspaceDocumentSource.h"
@@ -34,6 +37,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -333,10 +337,78 @@ public:
     // Told when a Scene card opens the Scene's editor or applies the Scene; none at first.
     void setOnWorkspacePresentation(std::function<void()> callback);
 
+    // Single windows: the window a notification or a layout concerns, and its new frame.
+
+    // The window a move or resize notification concerns: a file-manager window listed under
+    // its catalogued window, or the first application card of the event's process instance
+    // showing that window number (none when that card keeps no accessibility identity).
+    // None without a window number or when the overview lists no such window.
+    std::optional<WindowLayoutTarget> layoutTarget(const WindowNotificationEvent& event) const;
+    // Makes the frame the window's bounds in the catalog, then in the location data, the
+    // application card or the file-manager window that shows it, in place. Changes nothing
+    // when the catalog does not know the window.
+    Task<void> updateLayoutBounds(WindowLayoutTarget target, WorkspaceRect rect);
+    // Whether the file-manager window has a catalogued live window read as current that may
+    // be raised, of the same window number and process as its mapping.
+    bool liveWindow(const FinderWindowSnapshot& finderWindow) const;
+    // The preview state of a file-manager card; idle when the scheduler holds none.
+    OverviewWindowPreviewState finderPreviewState(std::int64_t sourceWindowID) const;
+
+    // Raise and close buttons of an application card. Reasons and labels are display texts
+    // in the language in effect now.
+
+    // Whether the window can be raised at all: read as current, raise capability,
+    // accessibility identity.
+    OverviewCardActionState raiseAvailability(const OverviewApplicationCard& card) const;
+    // The same with the close capability.
+    OverviewCardActionState closeAvailability(const OverviewApplicationCard& card) const;
+    // Whether a layout of the card's window runs.
+    bool isLayoutInProgress(const OverviewApplicationCard& card) const;
+    // A running layout first, then the window's own raise (or close) in progress, then (for
+    // close) a missing closer, then the availability.
+    OverviewCardActionState raiseActionState(const OverviewApplicationCard& card) const;
+    OverviewCardActionState closeActionState(const OverviewApplicationCard& card) const;
+
+    // Layout buttons of an application card and of a file-manager card.
+    OverviewCardActionState layoutActionState(const OverviewApplicationCard& card) const;
+    OverviewCardActionState finderLayoutActionState(const FinderWindowSnapshot& window) const;
+
+    // Card actions. Each looks the card up again by its identifier and re-checks its button;
+    // a refused start changes and shows nothing. The outcome is state (failures, messages),
+    // never an exception; only a cancellation of the calling task ends one early, its marks
+    // removed.
+
+    // Raises (closes) the window, records a failure or clears the last one, shows the
+    // outcome and refreshes visibly; the button shows its action as running until then.
+    // A raise whose card vanished meanwhile ends silently; a close is reported all the same.
+    Task<void> raise(OverviewApplicationCard card);
+    Task<void> close(OverviewApplicationCard card);
+    // Lays the window into the selected cell once no refresh runs, then writes the frame it
+    // reached in place (no refresh follows) and shows the outcome.
+    Task<void> layoutApplicationWindow(OverviewApplicationCard card, WindowLayoutSelection selection);
+    Task<void> layoutFinderWindow(FinderWindowSnapshot window, WindowLayoutSelection selection);
+    Task<void> performLayout(WindowLayoutSelection selection, WindowLayoutTarget target, QString title);
+
+    // Window notifications.
+
+    // Collects the event while the drawer is shown and accessibility granted (a repeat adds
+    // nothing) and schedules its processing; drops it otherwise.
+    void enqueueWindowNotification(const WindowNotificationEvent& event);
+    // Whether a notification processing task is stored (sleeping or processing).
+    bool hasWindowNotificationTask() const { return windowNotificationTask_.isValid(); }
+    // The events waiting for processing.
+    const WindowNotificationBatch& pendingWindowNotifications() const { return pendingWindowNotifications_; }
+    // How long notifications collect before they are processed as one batch.
+    static constexpr std::chrono::milliseconds windowNotificationDelay{150};
+
 private:
     explicit OverviewStore(OverviewStoreServices services);
 
     void requireMainActor(const char* operation) const;
+    // Removes the window's entry only when it still holds `token`: a finishing action never
+    // clears the mark of a later one.
+    static void finishOperation(const LiveWindowID& windowID, const QUuid& token,
+                                Observable<std::unordered_map<LiveWindowID, QUuid, Hash>>& operations);
     // Whether the window server reported the window on screen at the last visibility read.
     bool isOnScreen(const std::optional<WindowServerWindowIdentity>& identity) const;
     // The number of cards the category's tab shows now.
@@ -351,8 +423,20 @@ private:
     // Whether results of the refresh of that generation may still be published.
     bool isCurrentRefresh(std::uint64_t generation) const;
     void finishRefresh();
-    // Processing of notifications held back during a refresh; none is held back yet.
+    // Starts the one notification processing task, 0.15 s from now, unless one is stored, a
+    // refresh or layout runs, the drawer is hidden, accessibility is missing or nothing is
+    // pending.
     void scheduleWindowNotificationProcessing();
+    static Task<void> processWindowNotifications(std::weak_ptr<OverviewStore> store, std::uint64_t task);
+    // The batch, once the task has slept: bounds updates in place, then one limited refresh.
+    Task<void> processPendingWindowNotifications(std::uint64_t task);
+    // Forgets the processing task when it is still the stored one, then schedules the next.
+    void endWindowNotificationTask(std::uint64_t task);
+    // The refresh after a raise or close; the operation's mark goes after it on every path.
+    Task<void> refreshThenFinishOperation(LiveWindowID windowID, QUuid token,
+                                          Observable<std::unordered_map<LiveWindowID, QUuid, Hash>>& operations);
+    // Ends the target's layout and lets held-back notifications be processed.
+    void finishLayout(const WindowLayoutTarget& target);
 
     // Previews and polling follow the drawer, the trust and the preference.
     void applyFinderPollingRule();
@@ -391,6 +475,9 @@ private:
     std::shared_ptr<WindowNotificationMonitoring> windowNotifications_;
     WindowNotificationBatch pendingWindowNotifications_;
     TaskHandle<void> windowNotificationTask_;
+    // Numbers the processing tasks, so that a task that ends after the drawer was hidden and
+    // shown again does not forget its successor.
+    std::uint64_t windowNotificationTaskNumber_ = 0;
     // Notification processing logs to lcWindowNotificationUpdates.
     bool isDrawerPresentationActive_ = false;
     std::optional<OverviewCategory> selectedCategory_;

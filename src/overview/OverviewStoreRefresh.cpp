@@ -227,10 +227,6 @@ void OverviewStore::finishRefresh()
     scheduleWindowNotificationProcessing();
 }
 
-void OverviewStore::scheduleWindowNotificationProcessing()
-{
-}
-
 Task<void> OverviewStore::waitForRefreshCompletion()
 {
     requireMainActor("OverviewStore::waitForRefreshCompletion");

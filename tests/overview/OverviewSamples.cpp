@@ -79,4 +79,26 @@ OverviewWorkspaceCard workspaceCard(const QUuid& id, const QString& name)
     return card;
 }
 
+LiveWindowObservation catalogWindow(LiveWindowKind kind, const LiveProcessIdentity& process,
+                                    std::optional<std::int32_t> token, std::uint32_t cgWindowID,
+                                    LiveWindowCapabilities capabilities)
+{
+    std::optional<AccessibilityWindowIdentity> accessibility;
+    LiveWindowSourceIdentity source = LiveWindowSourceIdentity::windowServer(process, cgWindowID);
+    if (kind == LiveWindowKind::finder) {
+        source = LiveWindowSourceIdentity::finder(process.processIdentifier, token.value_or(0), cgWindowID,
+                                                  process.launchDate);
+    } else if (token) {
+        accessibility = AccessibilityWindowIdentity{process, AccessibilityWindowToken{*token}};
+        source = LiveWindowSourceIdentity::accessibility(*accessibility);
+    }
+    const QDateTime observedAt = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    LiveWindow window({QUuid()}, kind, process, process.applicationBundleIdentifier, QStringLiteral("文稿"),
+                      {40, 60, 800, 600}, LiveWindowDesktopMembership::verifiedCurrent(), capabilities,
+                      LiveWindowReadState::current(), std::move(accessibility),
+                      WindowServerWindowIdentity{process.processIdentifier, cgWindowID, process.launchDate},
+                      WindowListingEligibility::eligible(), observedAt);
+    return LiveWindowObservation{std::move(source), std::move(window)};
+}
+
 } // namespace sorvan::test

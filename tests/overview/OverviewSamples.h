@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/LiveWindowObservation.h"
 #include "overview/OverviewApplicationCard.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
 #include "overview/OverviewWorkspaceCard.h"
@@ -36,5 +37,13 @@ FinderWindowSnapshot finderWindow(std::int64_t sourceWindowID, std::int32_t find
 FinderWindowSnapshot finderWindow(std::int64_t sourceWindowID, FinderCGWindowMappingState mapping);
 
 OverviewWorkspaceCard workspaceCard(const QUuid& id, const QString& name);
+
+// A window as a catalog source reports it: read as current, eligible, with the window-server
+// number, bounds {40, 60, 800, 600} and the capabilities given. An application window has an
+// accessibility identity with `token` (none: known from the window server only); a
+// file-manager window is `token` for the file manager's own id of it.
+LiveWindowObservation catalogWindow(LiveWindowKind kind, const LiveProcessIdentity& process,
+                                    std::optional<std::int32_t> token, std::uint32_t cgWindowID,
+                                    LiveWindowCapabilities capabilities);
 
 } // namespace sorvan::test

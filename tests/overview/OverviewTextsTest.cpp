@@ -1,5 +1,6 @@
 #include "OverviewSamples.h"
 
+#include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "overview/OverviewApplicationActivationError.h"
 #include "overview/OverviewCardActionState.h"
@@ -152,6 +153,20 @@ TEST_F(OverviewTextsInEnglish, EveryModelText)
     };
     for (const QString& text : texts)
         EXPECT_FALSE(hasHan(text)) << text.toStdString();
+}
+
+TEST_F(OverviewTextsInEnglish, EveryCardActionText)
+{
+    const char* const keys[] = {
+        "窗口信息尚未完成核对", "此窗口来源不支持安全置前", "没有保留可核验的辅助功能窗口身份",
+        "此窗口没有可核验的系统关闭动作", "正在调整布局", "正在置前", "正在关闭", "安全关闭能力不可用",
+        "窗口布局能力不可用", "窗口操作正在进行", "此窗口当前不支持移动或调整大小；系统全屏窗口请先退出全屏",
+        "窗口身份尚未完成核对", "此 Finder 窗口当前不支持调整大小", "Finder 窗口",
+    };
+    for (const char* key : keys) {
+        const QString text = L10n::text(L10n::Message(QString::fromUtf8(key)));
+        EXPECT_FALSE(hasHan(text)) << key;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FinderWindowPreviewIdentity.h"
 #include "system/finder/FinderCGWindowMappingState.h"
 #include "system/finder/FinderMetadataState.h"
 #include "system/finder/FinderTagColor.h"
@@ -33,6 +34,14 @@ struct FinderWindowSnapshot {
 
     // The identity for lists and diffing.
     std::int64_t id() const { return sourceWindowID; }
+    // The window with its verified window-server window; none unless the mapping is mapped.
+    std::optional<FinderWindowPreviewIdentity> previewIdentity() const
+    {
+        const WindowServerWindow* window = cgWindowMapping.mappedWindow();
+        if (!window)
+            return std::nullopt;
+        return FinderWindowPreviewIdentity{sourceWindowID, window->cgWindowID, window->ownerPID};
+    }
 
     friend bool operator==(const FinderWindowSnapshot&, const FinderWindowSnapshot&) = default;
 };

@@ -19,20 +19,12 @@ namespace sorvan {
 
 namespace {
 
-std::optional<FinderWindowPreviewIdentity> previewIdentity(const FinderWindowSnapshot& snapshot)
-{
-    const WindowServerWindow* window = snapshot.cgWindowMapping.mappedWindow();
-    if (!window)
-        return std::nullopt;
-    return FinderWindowPreviewIdentity{snapshot.sourceWindowID, window->cgWindowID, window->ownerPID};
-}
-
 // The first listed window whose verified identity is exactly this one.
 std::vector<FinderWindowSnapshot>::iterator findMapped(std::vector<FinderWindowSnapshot>& windows,
                                                        const FinderWindowPreviewIdentity& identity)
 {
     return std::ranges::find_if(windows, [&](const FinderWindowSnapshot& snapshot) {
-        return previewIdentity(snapshot) == identity;
+        return snapshot.previewIdentity() == identity;
     });
 }
 
@@ -168,7 +160,7 @@ Task<void> WindowConsoleStore::controlWindow(FinderWindowSnapshot snapshot, Find
     if (openingWindowIDs.value().contains(id) || closingWindowIDs.value().contains(id))
         co_return;
 
-    const auto identity = previewIdentity(snapshot);
+    const auto identity = snapshot.previewIdentity();
     if (!identity) {
         const QString status = previewIdentityStatusText(snapshot);
         lastWindowControlFailure.set(

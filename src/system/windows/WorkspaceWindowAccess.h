@@ -10,6 +10,7 @@
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccessEnvironment.h"
 #include "system/windows/WorkspaceWindowClosing.h"
+#include "system/windows/WorkspaceWindowRaising.h"
 #include "system/windows/records/WorkspaceControlError.h"
 #include "system/windows/records/WorkspaceMoveObservation.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -46,6 +47,7 @@ namespace sorvan {
 // operations works lives in its own file: WorkspaceWindowAccess<Family>.cpp.
 class WorkspaceWindowAccess final : public Actor,
                                     public WorkspaceWindowClosing,
+                                    public WorkspaceWindowRaising,
                                     public std::enable_shared_from_this<WorkspaceWindowAccess> {
 public:
     // base: the executor the actor's strand serialises on.
@@ -187,6 +189,8 @@ public:
     // Brings a window to the front with its application active, verified; the checkpoint runs
     // before each raise and the activation. A failure carries the attempt's trace as detail.
     Task<void> raise(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint);
+    // raise of the retained token of a live-catalog window, without checkpoint.
+    Task<void> raise(AccessibilityWindowIdentity identity) override;
     // The frontmost application and the focused window of the window's application.
     Task<WorkspaceWindowRaiseState> readRaiseState(WorkspaceWindowID window);
 

@@ -104,6 +104,15 @@ Task<void> WorkspaceWindowAccess::raise(WorkspaceWindowID window, WorkspaceCheck
     });
 }
 
+Task<void> WorkspaceWindowAccess::raise(AccessibilityWindowIdentity identity)
+{
+    return onActor([self = shared_from_this(), identity = std::move(identity)]() mutable -> Task<void> {
+        // Resolved on the actor, so no other operation can drop the token in between.
+        WorkspaceWindowID window = self->retainedElement(identity);
+        co_await raiseOnActor(*self, std::move(window), emptyCheckpoint());
+    });
+}
+
 Task<void> raiseOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID window, WorkspaceCheckpoint checkpoint)
 {
     const QString requestID = QUuid::createUuid().toString(QUuid::WithoutBraces);

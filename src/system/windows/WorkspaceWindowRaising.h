@@ -1,18 +1,19 @@
 #pragma once
 
 #include "foundation/Task.h"
-#include "system/windows/WorkspaceCheckpoint.h"
-#include "system/windows/records/WorkspaceWindowID.h"
+#include "model/AccessibilityWindowIdentity.h"
 
 namespace sorvan {
 
-// The window-control actor's raise, as the overview's activator holds it: brings a retained
-// window to the front with its application active, verified; throws WorkspaceControlError.
+// The window-control actor's raise, as the overview's activator holds it: resolves the
+// live-catalog window the identity names to the window it retains, then brings it to the
+// front with its application active, verified, with no checkpoint; throws
+// WorkspaceControlError when it is not retained or the raise fails.
 class WorkspaceWindowRaising {
 public:
     virtual ~WorkspaceWindowRaising() = default;
 
-    virtual Task<void> raise(WorkspaceWindowID id, WorkspaceCheckpoint checkpoint) = 0;
+    virtual Task<void> raise(AccessibilityWindowIdentity identity) = 0;
 };
 
 } // namespace sorvan

@@ -197,6 +197,23 @@ TEST_F(Raise, ACancelledCallerStopsDuringAPause)
     EXPECT_EQ(clock->pauses.size(), 3u);
 }
 
+TEST_F(Raise, ByIdentityRaisesOnlyTheRetainedWindowOfTheSameProcessInstance)
+{
+    std::shared_ptr<WorkspaceWindowRaising> raising = access;
+    const auto identityOf = [&](std::optional<QDateTime> launchDate) {
+        return AccessibilityWindowIdentity{LiveProcessIdentity{app.bundleIdentifier, app.pid, std::move(launchDate)},
+                                           AccessibilityWindowToken{id.windowID}};
+    };
+    // The token carries the launch date; an identity without one is another instance.
+    const auto mismatch = failureOf<WorkspaceControlError>(raising->raise(identityOf(std::nullopt)));
+    EXPECT_EQ(mismatch.detail, QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=%1").arg(app.pid));
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
+    EXPECT_NE(sim().desktop().snapshot().frontmostPID, app.pid);
+
+    loop.runTask(raising->raise(identityOf(app.launchDate)));
+    EXPECT_EQ(sim().desktop().snapshot().frontmostPID, app.pid);
+}
+
 TEST_F(Raise, TheRaiseStateReadsTheFocusWithinAQuarterSecond)
 {
     sim::SimElementScript hanging;
