@@ -72,14 +72,18 @@ public:
 
 
 // The store on the loop's main actor, reading Spaces through `system`.
-inline std::shared_ptr<OverviewStore> makeOverviewStore(VirtualLoop& loop, const platform::WindowSystem& system)
+// Space reads go to `native` when given, else to the table the system's loader resolves.
+inline std::shared_ptr<OverviewStore>
+makeOverviewStore(VirtualLoop& loop, const platform::WindowSystem& system,
+                  std::shared_ptr<const WorkspaceSpaceNativeSymbols> native = nullptr)
 {
     const MainExecutor mainActor(loop.executor());
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
     return OverviewStore::create(OverviewStoreServices{
         .mainActor = mainActor,
         .clock = clock,
-        .spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(*system.loader), system),
+        .spaceAccess = WorkspaceSpaceAccess(native ? std::move(native) : WorkspaceSpaceNativeSymbols::load(*system.loader),
+                                            system),
         .finderStore = std::make_shared<WindowConsoleStore>(mainActor, loop.clock(), WindowConsoleStoreDependencies{}),
         .previewScheduler = std::make_shared<NoPreviews>(),
         .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
@@ -97,7 +101,6 @@ inline std::shared_ptr<OverviewStore> makeOverviewStore(VirtualLoop& loop, const
         .windowNotifications = nullptr,
         .alertPresenter = std::make_shared<NoAlerts>(),
     });
-
 }
 
 } // namespace sorvan::bench

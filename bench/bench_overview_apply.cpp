@@ -4,8 +4,8 @@
 // already shows (the common case), its CPU time is reported as a ratio to building the fresh
 // cards alone, which no apply can avoid: the ratio should stay small (at most 3 at 500
 // windows), and the apply must grow about linearly (5,000 windows at most 12 times 500).
-// The Space reads go to a window system without a window server, which answers each read at
-// once (with its diagnostic): the simulated desktop would copy its whole window list per read.
+// The Space reads are answered at once from a table, without diagnostics, so that the figure
+// is the apply's own.
 //   BM_ApplyUnchangedApplicationUpdate: one application update over an unchanged state.
 #include "catalog/WindowCatalog.h"
 #include "foundation/VirtualLoop.h"
@@ -14,6 +14,7 @@
 
 #include "BaselineRatio.h"
 #include "OverviewBenchStore.h"
+#include "TableWindowSpaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +44,12 @@ OverviewApplicationCard cardOf(const LiveWindow& window)
 void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
 {
     const int windows = int(state.range(0));
+    bench::TableWindowSpaces::Table spaces;
+    for (int w = 0; w < windows; ++w)
+        spaces[std::uint32_t(w + 1)] = {std::uint64_t(1 + w % 2)};
     const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;
-    const auto store = bench::makeOverviewStore(loop, system);
+    const auto store = bench::makeOverviewStore(loop, system, bench::TableWindowSpaces::symbols(std::move(spaces)));
 
     std::vector<WindowCatalogDisplayEntry> entries;
     const LiveProcessIdentity process{QStringLiteral("com.example.editor"), 700, QDateTime::fromSecsSinceEpoch(0)};

@@ -1,5 +1,5 @@
 # Each source folder is one library target; its sources are the .cpp/.h files of that
-# folder (not of subfolders, which are targets of their own).
+# folder (not of subfolders, which are targets of their own), but for a main.cpp.
 #   DEPENDS          targets its headers expose to its users (linked PUBLIC)
 #   PRIVATE_DEPENDS  targets only its sources use (linked PRIVATE)
 #   QT               Qt modules, linked PUBLIC: Qt types appear in the headers
@@ -7,6 +7,8 @@ function(sorvan_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;QT;EXTRA_SOURCES" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # A folder's main.cpp belongs to the executable built beside its library.
+  list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${_sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})

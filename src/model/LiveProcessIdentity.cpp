@@ -14,12 +14,13 @@ bool operator==(const LiveProcessIdentity& a, const LiveProcessIdentity& b)
 
 std::size_t hashValue(const LiveProcessIdentity& identity)
 {
-    // The optional date feeds a presence marker first, so absent and present never collide
-    // by construction.
+    // Only whether there is a launch date: hashing a local-time date converts it through the
+    // system time zone (a file read on every call), and a process number is seldom reused
+    // within a run, so the date would hardly ever tell two identities apart here.
     return Hasher()
         .combine(identity.applicationBundleIdentifier)
         .combine(identity.processIdentifier)
-        .combine(identity.launchDate)
+        .combine(identity.launchDate.has_value())
         .finalize();
 }
 

@@ -103,4 +103,30 @@ std::vector<T> mergePreservingOrder(const std::vector<T>& previous, std::vector<
     return merged;
 }
 
+// Whether mergePreservingOrder would give the previous list back: the fresh list holds the
+// same elements, each identity once, in any order. The common refresh finds just that, and
+// this check allocates far less than the merge.
+template <typename T, typename Identity>
+    requires std::invocable<Identity&, const T&>
+bool mergeKeepsPrevious(const std::vector<T>& previous, const std::vector<T>& fresh, Identity identity)
+{
+    if (previous.size() != fresh.size())
+        return false;
+    using Key = std::decay_t<std::invoke_result_t<Identity&, const T&>>;
+    std::unordered_map<Key, const T*, Hash> unmatched;
+    unmatched.reserve(previous.size());
+    for (const T& element : previous) {
+        if (!unmatched.try_emplace(identity(element), &element).second)
+            return false;
+    }
+    // Each match is taken out, so an identity the fresh list repeats is not found again.
+    for (const T& element : fresh) {
+        const auto found = unmatched.find(identity(element));
+        if (found == unmatched.end() || !(*found->second == element))
+            return false;
+        unmatched.erase(found);
+    }
+    return true;
+}
+
 } // namespace sorvan

@@ -26,6 +26,26 @@ QString joinedDiagnostics(const std::vector<WorkspaceSpaceDiagnostic>& diagnosti
     return lines.join(u'\n');
 }
 
+// Whether the entries list exactly the windows kept, each once and unchanged: the common
+// refresh, which then needs no new copy of every window.
+bool keepsWindows(const std::unordered_map<LiveWindowID, LiveWindow, Hash>& kept,
+                  const std::vector<WindowCatalogDisplayEntry>& entries)
+{
+    if (kept.size() != entries.size())
+        return false;
+    std::vector<const LiveWindow*> matched;
+    matched.reserve(entries.size());
+    for (const WindowCatalogDisplayEntry& entry : entries) {
+        const auto found = kept.find(entry.window.id);
+        if (found == kept.end() || !(found->second == entry.window))
+            return false;
+        matched.push_back(&found->second);
+    }
+    // An entry listed twice would leave a kept window unmatched.
+    std::sort(matched.begin(), matched.end());
+    return std::adjacent_find(matched.begin(), matched.end()) == matched.end();
+}
+
 } // namespace
 
 void OverviewStore::readDesktopTopology()
@@ -78,10 +98,14 @@ void OverviewStore::refreshWindowLocations(const std::vector<WindowCatalogDispla
     readDesktopTopology();
     const auto batch = WorkspaceSpaceReadBatch::make(clock_->now());
 
-    std::unordered_map<LiveWindowID, LiveWindow, Hash> windows;
-    windows.reserve(entries.size());
-    for (const WindowCatalogDisplayEntry& entry : entries)
-        windows.insert_or_assign(entry.window.id, entry.window);
+    std::optional<std::unordered_map<LiveWindowID, LiveWindow, Hash>> fresh;
+    if (!keepsWindows(locationWindows.value(), entries)) {
+        fresh.emplace();
+        fresh->reserve(entries.size());
+        for (const WindowCatalogDisplayEntry& entry : entries)
+            fresh->insert_or_assign(entry.window.id, entry.window);
+    }
+    const auto& windows = fresh ? *fresh : locationWindows.value();
 
     const auto& previousSpaces = windowSpaceIDs.value();
     std::unordered_map<LiveWindowID, std::vector<std::uint64_t>, Hash> spaces;
@@ -111,7 +135,8 @@ void OverviewStore::refreshWindowLocations(const std::vector<WindowCatalogDispla
         if (!read.diagnostics.empty())
             diagnostics.emplace(id, joinedDiagnostics(read.diagnostics));
     }
-    locationWindows.set(std::move(windows));
+    if (fresh)
+        locationWindows.set(std::move(*fresh));
     windowSpaceIDs.set(std::move(spaces));
     windowLocationDiagnostics.set(std::move(diagnostics));
 }

@@ -141,17 +141,19 @@ void OverviewStore::applyRefreshSnapshot(const OverviewCatalogSourceUpdate& upda
     }
     case OverviewCategory::application: {
         std::vector<OverviewApplicationCard> fresh;
+        fresh.reserve(eligible.size());
         for (const LiveWindow* window : eligible) {
             if (window->kind == LiveWindowKind::application)
                 fresh.push_back(cardOf(*window));
         }
-        allApplicationCards.set(mergePreservingOrder(allApplicationCards.value(), std::move(fresh),
-                                                     [](const OverviewApplicationCard& c) { return c.id; }));
+        const auto cardID = [](const OverviewApplicationCard& c) { return c.id; };
+        if (!mergeKeepsPrevious(allApplicationCards.value(), fresh, cardID))
+            allApplicationCards.set(mergePreservingOrder(allApplicationCards.value(), std::move(fresh), cardID));
+        const std::vector<OverviewApplicationCard>& cards = allApplicationCards.value();
         LiveProcessIdentitySet cardProcesses;
-        std::unordered_set<LiveWindowID, Hash> cardIDs;
-        for (const OverviewApplicationCard& card : allApplicationCards.value()) {
-            cardProcesses.insert(card.process);
-            cardIDs.insert(card.id);
+        if (!sourceStates.empty()) {
+            for (const OverviewApplicationCard& card : cards)
+                cardProcesses.insert(card.process);
         }
         std::vector<OverviewUnavailableApplicationCard> freshUnavailable;
         for (const auto& [source, state] : sourceStates) {
@@ -161,9 +163,14 @@ void OverviewStore::applyRefreshSnapshot(const OverviewCatalogSourceUpdate& upda
         allUnavailableApplicationCards.set(
             mergePreservingOrder(allUnavailableApplicationCards.value(), std::move(freshUnavailable),
                                  [](const OverviewUnavailableApplicationCard& c) { return c.process; }));
-        auto failures = lastActionFailures.value();
-        std::erase_if(failures, [&](const auto& entry) { return !keepsActionFailure(entry.first, cardIDs); });
-        lastActionFailures.set(std::move(failures));
+        if (!lastActionFailures.value().empty()) {
+            std::unordered_set<LiveWindowID, Hash> cardIDs;
+            for (const OverviewApplicationCard& card : cards)
+                cardIDs.insert(card.id);
+            auto failures = lastActionFailures.value();
+            std::erase_if(failures, [&](const auto& entry) { return !keepsActionFailure(entry.first, cardIDs); });
+            lastActionFailures.set(std::move(failures));
+        }
         break;
     }
     case OverviewCategory::workspace:

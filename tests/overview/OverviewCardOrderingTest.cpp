@@ -197,5 +197,51 @@ TEST(MergePreservingOrder, AlwaysPermutesTheFreshListKeepingThePreviousOrder)
     }
 }
 
+// The shortcut of an unchanged refresh says yes exactly when the merge would return the
+// previous list: over reshuffled, renamed, shortened and repeating lists, previous lists with
+// repeats among them.
+TEST(MergeKeepsPrevious, AgreesWithTheMerge)
+{
+    std::mt19937 random(20261215);
+    const QString names[] = {"al", "be", "mu"};
+    auto someCards = [&](int count) {
+        std::vector<OverviewWorkspaceCard> cards;
+        for (int i = 0; i < count; ++i)
+            cards.push_back(workspaceCard(uuidOf(1 + int(random() % 5)), names[random() % 3]));
+        return cards;
+    };
+    int kept = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<OverviewWorkspaceCard> previous = someCards(int(random() % 5));
+        if (round % 2 == 0)
+            previous = mergePreservingOrder(previous, previous, cardID);  // as the store keeps it
+        std::vector<OverviewWorkspaceCard> fresh = previous;
+        switch (random() % 4) {
+        case 0:  // the same cards, reshuffled
+            break;
+        case 1:
+            if (!fresh.empty())
+                fresh[random() % fresh.size()].name = names[random() % 3];
+            break;
+        case 2:
+            if (!fresh.empty())
+                fresh.push_back(fresh[random() % fresh.size()]);
+            if (!fresh.empty())
+                fresh.erase(fresh.begin() + std::ptrdiff_t(random() % fresh.size()));
+            break;
+        default:
+            fresh = someCards(int(random() % 5));
+        }
+        std::shuffle(fresh.begin(), fresh.end(), random);
+
+        const bool expected = mergePreservingOrder(previous, fresh, cardID) == previous;
+        EXPECT_EQ(mergeKeepsPrevious(previous, fresh, cardID), expected) << "round " << round;
+        kept += expected ? 1 : 0;
+    }
+    // Both answers were exercised many times.
+    EXPECT_GT(kept, 50);
+    EXPECT_LT(kept, 350);
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -5,6 +5,8 @@
 #include "system/finder/WindowConsoleStore.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 namespace sorvan::test {
 namespace {
@@ -123,6 +125,64 @@ INSTANTIATE_TEST_SUITE_P(
                        [](WindowCatalogDisplayEntry& e) {
                            e.window.listingEligibility = WindowListingEligibility::Unknown{QStringLiteral("?")};
                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refresh after one of two windows, "Inbox" and "Draft": the windows kept for location
+// badges are then exactly those of the entries, the last entry of a window winning, and each
+// card follows its entry, the first of a window winning (as the card merge keeps it).
+struct RefreshCase {
+    const char* name;
+    std::vector<WindowCatalogDisplayEntry> (*entries)(const WindowCatalogDisplayEntry& inbox,
+                                                      const WindowCatalogDisplayEntry& draft);
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+WindowCatalogDisplayEntry retitled(WindowCatalogDisplayEntry entry, const char* title)
+{
+    entry.window.title = QString::fromUtf8(title);
+    return entry;
+}
+
+class LocationWindowsAfter : public SnapshotApplyFixture, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(LocationWindowsAfter, ARefreshMatchTheEntries)
+{
+    const auto inbox = entryOf(sim().openWindow(mail, {100, 100, 400, 300}), 1);
+    const auto draft = entryOf(sim().openWindow(mail, {200, 200, 400, 300}), 2, LiveWindowKind::application,
+                               QStringLiteral("Draft"));
+    apply(OverviewCategory::application, {inbox, draft});
+    const auto entries = GetParam().entries(inbox, draft);
+    apply(OverviewCategory::application, entries);
+
+    std::unordered_map<LiveWindowID, LiveWindow, Hash> expected;
+    std::map<QString, QString> expectedTitles;  // card titles by window id
+    for (const WindowCatalogDisplayEntry& entry : entries) {
+        expected.insert_or_assign(entry.window.id, entry.window);
+        expectedTitles.try_emplace(entry.window.id.rawValue.toString(), entry.window.title);
+    }
+    EXPECT_EQ(store->locationWindows.value(), expected);
+    std::map<QString, QString> titles;
+    for (const OverviewApplicationCard& card : store->allApplicationCards.value())
+        titles[card.id.rawValue.toString()] = card.windowTitle;
+    EXPECT_EQ(titles, expectedTitles);
+    EXPECT_EQ(store->allApplicationCards.value().size(), expectedTitles.size()) << "one card per window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocationWindowsAfter,
+    ::testing::Values(
+        RefreshCase{"ReorderedEntries", [](const auto& inbox, const auto& draft) { return std::vector{draft, inbox}; }},
+        RefreshCase{"OneRetitled",
+                    [](const auto& inbox, const auto& draft) { return std::vector{inbox, retitled(draft, "Sent")}; }},
+        RefreshCase{"OneListedTwiceTheOtherGone",
+                    [](const auto& inbox, const auto&) { return std::vector{inbox, retitled(inbox, "Archive")}; }},
+        RefreshCase{"OneListedTwiceUnchanged",
+                    [](const auto& inbox, const auto&) { return std::vector{inbox, inbox}; }},
+        RefreshCase{"OneGone", [](const auto& inbox, const auto&) { return std::vector{inbox}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SnapshotApply, FinderWindowsWithoutAJoinBecomeOneJoinIssue)

@@ -4,9 +4,25 @@
 
 namespace sorvan::test {
 
+namespace {
+
+std::shared_ptr<Localization>& installedLocalization()
+{
+    static std::shared_ptr<Localization> localization;
+    return localization;
+}
+
+} // namespace
+
 void SimplifiedChineseEnvironment::SetUp()
 {
-    ASSERT_TRUE(Localization::installShared(std::make_shared<Localization>(AppLanguage::simplifiedChinese)));
+    installedLocalization() = std::make_shared<Localization>(AppLanguage::simplifiedChinese);
+    ASSERT_TRUE(Localization::installShared(installedLocalization()));
+}
+
+const std::shared_ptr<Localization>& SimplifiedChineseEnvironment::localization()
+{
+    return installedLocalization();
 }
 
 } // namespace sorvan::test

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+namespace sorvan {
+class Localization;
+}
+
 namespace sorvan::test {
 
 // A test-program environment that installs a shared localisation with Simplified Chinese in
@@ -11,6 +17,10 @@ namespace sorvan::test {
 class SimplifiedChineseEnvironment : public ::testing::Environment {
 public:
     void SetUp() override;
+
+    // The instance installed, for tests that hand the shared localisation to a language
+    // controller; null before the environment was set up.
+    static const std::shared_ptr<Localization>& localization();
 };
 
 } // namespace sorvan::test

@@ -1,0 +1,90 @@
+#include "app/program/ProgramSetup.h"
+
+#include "platform/sim/SimDesktopFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace sorvan {
+
+namespace {
+
+// A preference value as the user defaults keep it.
+QVariant preferenceValue(const json::Decoder& value)
+{
+    const json::Value& raw = value.value();
+    if (raw.is_null())
+        return {};
+    if (raw.is_boolean())
+        return value.boolean();
+    if (raw.is_number_unsigned())
+        return QVariant::fromValue<qulonglong>(value.uint64());
+    if (raw.is_number_integer())
+        return QVariant::fromValue<qlonglong>(value.int64());
+    if (raw.is_number())
+        return value.number();
+    if (raw.is_string())
+        return value.string();
+    if (raw.is_array()) {
+        QVariantList list;
+        for (const json::Decoder& element : value.elements())
+            list.append(preferenceValue(element));
+        return list;
+    }
+    QVariantMap map;
+    for (const auto& [key, member] : value.members())
+        map.insert(key, preferenceValue(member));
+    return map;
+}
+
+} // namespace
+
+ProgramSetup ProgramSetup::parse(const QByteArray& json, const QString& setupDirectory)
+{
+    ProgramSetup setup;
+    setup.desktop = sim::SimDesktopFixture::parse(json);
+    const json::Value root = json::parse(json);
+    const json::Decoder decoder(root);
+
+    setup.homePath = defaultHomePath();
+    if (const auto home = decoder.optionalField("home")) {
+        const QString path = home->string();
+        if (path.isEmpty())
+            home->fail(QStringLiteral("the home folder needs a path"));
+        setup.homePath = QDir::cleanPath(QDir(setupDirectory).absoluteFilePath(path));
+    }
+    if (const auto catalog = decoder.optionalField("sceneCatalog"))
+        setup.sceneCatalog = catalog->value();
+    if (const auto defaults = decoder.optionalField("userDefaults")) {
+        for (const auto& [key, value] : defaults->members())
+            setup.userDefaults[key] = preferenceValue(value);
+    }
+    return setup;
+}
+
+ProgramSetup ProgramSetup::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw json::DecodeError(QString(), QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return parse(file.readAll(), QFileInfo(path).absolutePath());
+}
+
+QString ProgramSetup::defaultHomePath()
+{
+    // A relative data folder is to be ignored, as if it were unset.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/sorvan-sim"));
+}
+
+QString ProgramSetup::defaultSetupPath(const QString& resourceDirectory)
+{
+    return QDir(resourceDirectory).filePath(QStringLiteral("sim/default-setup.json"));
+}
+
+} // namespace sorvan

@@ -1,0 +1,117 @@
+#include "app/program/SorvanProgram.h"
+
+#include "app/program/ProgramHome.h"
+#include "app/root/AppDelegate.h"
+#include "app/root/AppServices.h"
+#include "foundation/CheckedConversion.h"
+#include "localisation/controller/LanguageController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsUserDefaults.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimScreenCapture.h"
+#include "platform/sim/SimUserDirectories.h"
+#include "platform/sim/SimWindowSystem.h"
+#include "platform/sim/views/SimApplicationIcons.h"
+#include "platform/sim/views/SimDesktopViewer.h"
+#include "platform/sim/views/SimWindowPainter.h"
+
+#include <asio/strand.hpp>
+
+#include <QDir>
+
+
+namespace sorvan {
+
+namespace {
+
+// The desktop's moments: the clock's uptime in nanoseconds.
+std::chrono::nanoseconds uptimeOf(const Clock& clock)
+{
+    return std::chrono::nanoseconds(checkedIntegral<std::int64_t>(clock.uptime() * 1e9).value_or(0));
+}
+
+} // namespace
+
+SorvanProgram::SorvanProgram(ProgramSetup setup, ProgramRuntime runtime, QStringList arguments)
+    : setup_(std::move(setup))
+    , runtime_(std::move(runtime))
+    , arguments_(std::move(arguments))
+{
+}
+
+SorvanProgram::~SorvanProgram()
+{
+    // The application first: it holds the viewer as its status bar and reads the desktop.
+    delegate_.reset();
+    viewer_.reset();
+}
+
+void SorvanProgram::start()
+{
+    const MainExecutor& mainActor = runtime_.mainExecutor;
+    mainActor.requireCurrent("SorvanProgram::start");
+
+    ProgramHome::prepare(setup_.homePath);
+    const auto directories = std::make_shared<sim::SimUserDirectories>(setup_.homePath);
+    if (setup_.sceneCatalog)
+        ProgramHome::seedSceneCatalog(AppServices::makeWorkspaceDirectoryURL(*directories), *setup_.sceneCatalog);
+
+    desktop_ = sim::SimDesktop::create(setup_.desktop);
+    std::shared_ptr<Clock> clock = runtime_.clock;
+    desktop_->setClock([clock] { return uptimeOf(*clock); }, [clock] { return clock->now(); });
+    desktop_->setBlocking(runtime_.block);
+    const sim::SimWindowSystem simulated = sim::SimWindowSystem::over(desktop_);
+
+    sim::SimProcess own;
+    own.bundleIdentifier = ownBundleIdentifier;
+    own.name = QStringLiteral("Sorvan");
+    own.activationPolicy = platform::ApplicationActivationPolicy::accessory;
+    const std::int32_t ownPID = desktop_->launchProcess(own).pid;
+
+    // One centre serves the shared workspace and the defaults, as both post on the main actor.
+    const auto center = std::make_shared<platform::NotificationCenter>(mainActor.executor());
+    const auto defaults = std::make_shared<platform::SettingsUserDefaults>(
+        center, QDir(setup_.homePath).filePath(QStringLiteral("Library/Preferences/") + ownBundleIdentifier + ".ini"));
+    for (const auto& [key, value] : setup_.userDefaults) {
+        if (value.isNull())
+            defaults->remove(key);
+        else
+            defaults->set(key, value);
+    }
+    auto languageController =
+        LanguageController::create(runtime_.localization, defaults, runtime_.preferredLanguages, center);
+
+    viewer_ = std::make_shared<sim::SimDesktopViewer>(desktop_, mainActor.executor(), *clock);
+    viewer_->show();
+
+    delegate_ = AppDelegate::create(AppEnvironment{
+        .mainExecutor = mainActor,
+        .actorsExecutor = runtime_.actorsExecutor,
+        .clock = clock,
+        .system = simulated.system,
+        .screenCapture = std::make_shared<sim::SimScreenCapture>(desktop_, asio::make_strand(runtime_.actorsExecutor),
+                                                                 *clock, std::make_shared<sim::SimWindowPainter>()),
+        .statusBar = viewer_,
+        .screenMapping = viewer_,
+        .globalMouseMonitor = viewer_,
+        .workspaceNotifications = center,
+        .defaultNotifications = center,
+        .userDefaults = defaults,
+        .userDirectories = directories,
+        .preferredLanguages = runtime_.preferredLanguages,
+        .applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_),
+        .languageController = std::move(languageController),
+        .simulatedDesktop = desktop_,
+        .reportedGlobally = viewer_.get(),
+        .ownProcessIdentifier = ownPID,
+        .arguments = arguments_,
+        .sessions = nullptr,
+        .shortVersion = std::nullopt,
+        .terminateApplication = runtime_.quit,
+        .isApplicationActive = nullptr,
+        .activateApplication = nullptr,
+    });
+    delegate_->applicationDidFinishLaunching();
+}
+
+} // namespace sorvan

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/program/ProgramRuntime.h"
+#include "app/program/ProgramSetup.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace sorvan::sim {
+class SimDesktop;
+class SimDesktopViewer;
+} // namespace sorvan::sim
+
+namespace sorvan {
+
+class AppDelegate;
+
+// Sorvan on the simulated desktop: what `main` runs, and what tests start. start() prepares
+// the simulated user's home from the setup, builds the desktop with Sorvan's own process on
+// it, the desktop viewer (which is also the menu bar holding Sorvan's status item) and the
+// application, shows the viewer and finishes launching. Main actor only; the viewer and the
+// application live until the program is destroyed.
+class SorvanProgram {
+public:
+    // The bundle identifier of Sorvan's own process on the simulated desktop.
+    static inline const QString ownBundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
+
+    SorvanProgram(ProgramSetup setup, ProgramRuntime runtime, QStringList arguments);
+    ~SorvanProgram();
+    SorvanProgram(const SorvanProgram&) = delete;
+    SorvanProgram& operator=(const SorvanProgram&) = delete;
+
+    // Throws std::runtime_error when the home or the seeded catalog cannot be written; nothing
+    // is shown then.
+    void start();
+
+    const ProgramSetup& setup() const { return setup_; }
+    // Null before start().
+    const std::shared_ptr<sim::SimDesktop>& desktop() const { return desktop_; }
+    const std::shared_ptr<sim::SimDesktopViewer>& viewer() const { return viewer_; }
+    const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
+
+private:
+    ProgramSetup setup_;
+    ProgramRuntime runtime_;
+    QStringList arguments_;
+    std::shared_ptr<sim::SimDesktop> desktop_;
+    std::shared_ptr<sim::SimDesktopViewer> viewer_;
+    std::shared_ptr<AppDelegate> delegate_;
+};
+
+} // namespace sorvan

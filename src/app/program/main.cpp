@@ -1,0 +1,63 @@
+// The sorvan executable: Sorvan on the simulated desktop. `sorvan [setup.json]`; without a
+// setup, the default one of the resources.
+#include "app/program/SorvanProgram.h"
+#include "foundation/QtExecutionContext.h"
+#include "foundation/SystemClock.h"
+#include "localisation/Localization.h"
+#include "localisation/ResourceDirectory.h"
+#include "platform/PreferredLanguages.h"
+
+#include <QApplication>
+
+#include <asio/thread_pool.hpp>
+
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char* argv[])
+{
+    using namespace sorvan;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorvan"));
+
+    const QStringList arguments = QApplication::arguments();
+    QString setupPath = arguments.size() > 1 ? arguments.at(1) : QString();
+    if (setupPath.isEmpty()) {
+        const QString resources = L10n::findResourceDirectory();
+        if (resources.isEmpty()) {
+            std::fprintf(stderr, "sorvan: no resources found; set SORVAN_RESOURCES_DIR\n");
+            return 1;
+        }
+        setupPath = ProgramSetup::defaultSetupPath(resources);
+    }
+
+    QtExecutionContext mainContext;
+    // One thread for the actors: their strands serialise on it.
+    asio::thread_pool actors(1);
+    const auto localization = std::make_shared<Localization>();
+    Localization::installShared(localization);
+
+    std::unique_ptr<SorvanProgram> program;
+    try {
+        program = std::make_unique<SorvanProgram>(
+            ProgramSetup::load(setupPath),
+            ProgramRuntime{
+                .mainExecutor = MainExecutor(mainContext.get_executor()),
+                .actorsExecutor = actors.get_executor(),
+                .clock = std::make_shared<SystemClock>(),
+                .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
+                .localization = localization,
+                .preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>(),
+                .quit = [] { QApplication::quit(); },
+            },
+            arguments.mid(0, 1));
+        program->start();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
+        return 1;
+    }
+    const int status = QApplication::exec();
+    program.reset();
+    actors.join();
+    return status;
+}

@@ -1,0 +1,139 @@
+#include "ProgramFixture.h"
+
+#include "app/root/AppDelegate.h"
+#include "app/root/AppServices.h"
+#include "app/status/StatusItemController.h"
+#include "overview/OverviewStore.h"
+#include "platform/SettingsUserDefaults.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimDesktopViewer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <ostream>
+#include <variant>
+
+namespace sorvan::test {
+namespace {
+
+using SorvanProgramTest = ProgramFixture;
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SorvanProgramTest, ShowsTheDesktopWithSorvansStatusItemAndTheSeededScenes)
+{
+    start(defaultSetup());
+
+    const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
+    const auto own = std::find_if(desktop.processes.begin(), desktop.processes.end(), [](const sim::SimProcess& p) {
+        return p.bundleIdentifier == SorvanProgram::ownBundleIdentifier;
+    });
+    ASSERT_NE(own, desktop.processes.end()) << "Sorvan runs on the simulated desktop";
+    EXPECT_EQ(own->activationPolicy, platform::ApplicationActivationPolicy::accessory);
+    EXPECT_EQ(program->delegate()->environment().ownProcessIdentifier, own->pid);
+
+    EXPECT_TRUE(program->viewer()->isVisible());
+    EXPECT_TRUE(program->viewer()->statusItemFrame()) << "the status item sits in the viewer's menu bar";
+    ASSERT_TRUE(program->delegate()->statusItemController());
+
+    EXPECT_FALSE(contents(catalogPath()).isEmpty()) << "the Scene catalog was seeded";
+    const AppServices& services = *program->delegate()->services();
+    EXPECT_FALSE(services.repositoryInitializationFailure());
+    EXPECT_NE(services.workspaceCoordinator(), nullptr);
+    EXPECT_EQ(services.workspaceDirectoryURL(),
+              QUrl::fromLocalFile(homePath() + QStringLiteral("/Library/Application Support/Sorvan/")));
+    screenshot(*program->viewer(), QStringLiteral("desktop-at-start"));
+}
+
+TEST_F(SorvanProgramTest, AMissingHomeIsCreated)
+{
+    ProgramSetup setup = defaultSetup();
+    setup.homePath = folder.filePath(QStringLiteral("users/alice/home"));
+    start(std::move(setup));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("users/alice/home"))).isDir());
+}
+
+// Seeds the repository refuses: the drawer then says Scene data is unavailable, and the
+// seed stays as it was written.
+struct BadSeed {
+    const char* name;
+    const char* json;
+};
+
+void PrintTo(const BadSeed& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ABadSeed : public ProgramFixture, public ::testing::WithParamInterface<BadSeed> {};
+
+TEST_P(ABadSeed, ShowsAsSceneDataUnavailable)
+{
+    ProgramSetup setup = defaultSetup();
+    setup.sceneCatalog = json::parse(GetParam().json);
+    start(std::move(setup));
+
+    const AppServices& services = *program->delegate()->services();
+    ASSERT_TRUE(services.repositoryInitializationFailure());
+    const auto* unavailable =
+        std::get_if<OverviewWorkspaceDocumentSource::Unavailable>(&services.overviewStore()->workspaceSource().cases());
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_EQ(contents(catalogPath()), json::encodePretty(json::parse(GetParam().json)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ABadSeed,
+    ::testing::Values(BadSeed{"NotAnObject", R"("scenes")"},
+                      BadSeed{"UnknownSchemaVersion", R"({"schemaVersion": 99, "catalogRevision": 0,
+                               "completedOperations": [], "migrationOperations": [], "workspaces": []})"},
+                      BadSeed{"SceneWithoutMembers", R"({"schemaVersion": 2, "catalogRevision": 1,
+                               "completedOperations": [], "migrationOperations": [],
+                               "workspaces": [{"workspaceID": "5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B"}]})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SorvanProgramTest, AnExistingCatalogIsNotSeededOver)
+{
+    start(defaultSetup());
+    const QByteArray first = contents(catalogPath());
+    program.reset();
+    loop.runUntilIdle();
+
+    ProgramSetup setup = defaultSetup();
+    setup.sceneCatalog = json::parse(R"("would not load")");
+    start(std::move(setup));
+    EXPECT_FALSE(program->delegate()->services()->repositoryInitializationFailure());
+    EXPECT_EQ(contents(catalogPath()), first);
+}
+
+TEST_F(SorvanProgramTest, SetsTheSetupsUserDefaultsAndKeepsThemInTheHome)
+{
+    const QString preferences = homePath() + QStringLiteral("/Library/Preferences/com.sorvan.Sorvan.ini");
+    platform::SettingsUserDefaults(nullptr, preferences).set(QStringLiteral("stale"), 1);
+
+    ProgramSetup setup = defaultSetup();
+    setup.userDefaults = {{QStringLiteral("windowPreviews"), false}, {QStringLiteral("stale"), QVariant()}};
+    start(std::move(setup));
+
+    const auto& defaults = *program->delegate()->environment().userDefaults;
+    EXPECT_EQ(defaults.object(QStringLiteral("windowPreviews")), QVariant(false));
+    EXPECT_FALSE(defaults.object(QStringLiteral("stale"))) << "null removes the key";
+    EXPECT_EQ(platform::SettingsUserDefaults(nullptr, preferences).object(QStringLiteral("windowPreviews")),
+              QVariant(false));
+}
+
+TEST_F(SorvanProgramTest, TheApplicationsQuitEndsTheEventLoop)
+{
+    start(defaultSetup());
+    program->delegate()->terminate();
+    loop.runUntilIdle();
+    EXPECT_EQ(quits, 1);
+}
+
+} // namespace
+} // namespace sorvan::test
