@@ -69,7 +69,7 @@ struct SimWindow {
     std::int32_t ownerPID = 0;
     std::int32_t layer = 0;
     WorkspaceRect bounds;  // global top-left space
-    bool onScreen = true;
+    bool onScreen = true;  // as its application orders it; the window list also asks for a Space on show
     bool orderedIn = true;
     std::set<std::uint64_t> spaces;
     QString title;

@@ -1,6 +1,7 @@
 #include "platform/sim/SimWindowList.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowVisibility.h"
 
 namespace sorvan::sim {
 
@@ -22,7 +23,7 @@ Value describe(const SimDesktopState& state, const SimWindow& window)
         {Key::ownerPID, Value::fromSigned(window.ownerPID)},
         {Key::layer, Value::fromSigned(window.layer)},
         {Key::bounds, platform::dictionaryFromRect(windowServerBounds(state, window))},
-        {Key::isOnscreen, Value::fromBoolean(window.onScreen)},
+        {Key::isOnscreen, Value::fromBoolean(simWindowIsShown(state.desktop, window))},
         {Key::ownerName, Value::fromText(ownerName)},
         {Key::name, Value::fromText(window.title)},
     };
@@ -49,7 +50,7 @@ std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options, std::u
         }
         Value::Array descriptions;
         for (const SimWindow& window : state.desktop.windows) {
-            if ((options & platform::WindowListOption::onScreenOnly) && !window.onScreen) {
+            if ((options & platform::WindowListOption::onScreenOnly) && !simWindowIsShown(state.desktop, window)) {
                 continue;
             }
             if ((options & platform::WindowListOption::includingWindow) && window.number != relativeToWindow) {

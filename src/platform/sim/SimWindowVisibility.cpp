@@ -25,4 +25,13 @@ bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>&
         || std::any_of(window.spaces.begin(), window.spaces.end(), [&](std::uint64_t s) { return spaces.count(s) != 0; });
 }
 
+bool simWindowIsShown(const SimDesktopSetup& desktop, const SimWindow& window)
+{
+    if (!window.orderedIn || !window.onScreen || window.minimized || !simWindowIsOnSpaces(window, simCurrentSpaces(desktop)))
+        return false;
+    const auto owner = std::find_if(desktop.processes.begin(), desktop.processes.end(),
+                                    [&](const SimProcess& process) { return process.pid == window.ownerPID; });
+    return owner == desktop.processes.end() || !owner->hidden;
+}
+
 } // namespace sorvan::sim

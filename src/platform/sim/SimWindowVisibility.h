@@ -14,4 +14,9 @@ std::set<std::uint64_t> simCurrentSpaces(const SimDesktopSetup& desktop);
 // Whether the window is on one of the given Spaces; a window on no Space is on all of them.
 bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>& spaces);
 
+// Whether the window is on show now: ordered in and on screen by its application, not
+// minimised, its owner not hidden, and on a Space that is on show. This is what the window
+// server reports as on screen; a window on another Space is not.
+bool simWindowIsShown(const SimDesktopSetup& desktop, const SimWindow& window);
+
 } // namespace sorvan::sim

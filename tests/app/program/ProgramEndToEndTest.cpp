@@ -6,6 +6,8 @@
 #include "app/status/StatusItemController.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "overview/views/CategoryTab.h"
+#include "overview/views/ScopePicker.h"
+#include "overview/views/WindowOverviewCard.h"
 #include "overview/views/WindowConsoleView.h"
 #include "overview/views/WorkspaceOverviewCard.h"
 #include "platform/sim/SimDesktop.h"
@@ -14,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +55,18 @@ protected:
         return program->delegate()->statusItemController()->drawerPanelController().panel();
     }
     WindowConsoleView* console() const { return drawer().findChild<WindowConsoleView*>(); }
+
+    // The titles of the window cards the drawer shows, sorted.
+    QStringList windowCardTitles() const
+    {
+        QStringList titles;
+        for (const WindowOverviewCard* card : drawer().findChildren<WindowOverviewCard*>()) {
+            if (card->isVisibleTo(&drawer()))
+                titles << card->content().title;
+        }
+        titles.sort();
+        return titles;
+    }
 };
 
 // Each member's window in its tile within 1 point: the Scene's layout over the visible frame
@@ -121,6 +136,29 @@ TEST_F(ProgramEndToEnd, ApplyingTheSceneFromItsCardPutsEachWindowInItsTile)
     EXPECT_TRUE(WorkspaceOverviewCard::isApplied(card.card().runtimeStatus)) << "the card shows the applied dot";
     screenshot(*program->viewer(), QStringLiteral("viewer-after"));
     screenshot(drawer(), QStringLiteral("drawer-after"));
+}
+
+// Terminal's window is on the primary display's second Space, which is not on show: the
+// App tab lists it only under the scope of all windows.
+TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
+{
+    start(defaultSetup());
+    clickStatusItem();
+    loop.runUntilIdle();
+    ASSERT_TRUE(drawer().isVisible());
+    ASSERT_NE(console(), nullptr);
+    CategoryTab* applications = console()->tab(OverviewCategory::application);
+    ASSERT_NE(applications, nullptr);
+    click(*applications, QRectF(applications->rect()).center());
+    loop.runUntilIdle();
+    ASSERT_EQ(console()->scopePicker()->scope(), OverviewWindowScope::current);
+
+    EXPECT_EQ(windowCardTitles(), (QStringList{QStringLiteral("未命名"), QStringLiteral("起始页")}));
+
+    console()->scopePicker()->segment(OverviewWindowScope::all)->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(windowCardTitles(),
+              (QStringList{QStringLiteral("zsh"), QStringLiteral("未命名"), QStringLiteral("起始页")}));
 }
 
 } // namespace

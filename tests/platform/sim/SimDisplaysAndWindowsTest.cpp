@@ -2,6 +2,9 @@
 
 #include "platform/WindowList.h"
 
+#include <functional>
+#include <ostream>
+
 namespace sorvan::sim {
 namespace {
 
@@ -71,6 +74,63 @@ TEST_F(SimDisplaysAndWindows, DescribesWindowsWithTheUsualKeys)
     EXPECT_FALSE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::all));
     EXPECT_TRUE(sim().system().windowList->createDescriptionFromArray({window.number}))
         << "the two calls are scripted apart";
+}
+
+// What keeps a window off screen in the window server's list, besides its own flag.
+struct OffScreenCase {
+    const char* name;
+    std::function<void(SimDesktop&, const SimWindow&, std::uint64_t otherSpace)> apply;
+};
+
+void PrintTo(const OffScreenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SimWindowListOnScreen : public SimDesktopTest, public ::testing::WithParamInterface<OffScreenCase> {};
+
+TEST_P(SimWindowListOnScreen, ReportsOnlyWindowsOnShowAsOnScreen)
+{
+    const SimProcess app = sim().launchApp(QStringLiteral("com.example.notes"));
+    const SimWindow window = sim().openWindow(app, {{100, 120}, {400, 300}});
+    const std::uint64_t other = sim().desktop().addSpace(1).id;
+    GetParam().apply(sim().desktop(), window, other);
+
+    const Value listed = sim().system().windowList->createDescriptionFromArray({window.number})->array()->front();
+    EXPECT_EQ(listed.find(Key::isOnscreen)->boolean(), false);
+    EXPECT_TRUE(sim().system().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly)->array()->empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimWindowListOnScreen,
+    ::testing::Values(
+        OffScreenCase{"OnAnotherSpaceOfItsDisplay",
+                      [](SimDesktop& desktop, const SimWindow& window, std::uint64_t other) {
+                          desktop.setWindowSpaces(window.number, {other});
+                      }},
+        OffScreenCase{"Minimized",
+                      [](SimDesktop& desktop, const SimWindow& window, std::uint64_t) {
+                          desktop.setWindowMinimized(window.number, true);
+                      }},
+        OffScreenCase{"OwnerHidden",
+                      [](SimDesktop& desktop, const SimWindow& window, std::uint64_t) {
+                          desktop.setApplicationHidden(window.ownerPID, true);
+                      }},
+        OffScreenCase{"OrderedOut", [](SimDesktop& desktop, const SimWindow& window,
+                                       std::uint64_t) { desktop.setWindowOrderedIn(window.number, false); }}),
+    [](const ::testing::TestParamInfo<OffScreenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SimDisplaysAndWindows, AWindowComesOnScreenWhenItsSpaceIsShown)
+{
+    const SimProcess app = sim().launchApp(QStringLiteral("com.example.notes"));
+    const SimWindow window = sim().openWindow(app, {{100, 120}, {400, 300}});
+    const std::uint64_t other = sim().desktop().addSpace(1).id;
+    sim().desktop().setWindowSpaces(window.number, {other});
+    sim().desktop().setCurrentSpace(1, other);
+
+    const Value listed = sim().system().windowList->createDescriptionFromArray({window.number})->array()->front();
+    EXPECT_EQ(listed.find(Key::isOnscreen)->boolean(), true);
+    EXPECT_EQ(sim().system().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly)->array()->size(), 1u);
 }
 
 TEST_F(SimDisplaysAndWindows, TerminatingAnApplicationClosesItsWindows)

@@ -95,14 +95,6 @@ SimDisplayPicture displayPicture(const SimDisplay& display, const SimDesktopView
     return picture;
 }
 
-bool isShown(const SimDesktopSetup& desktop, const SimWindow& window, const std::set<std::uint64_t>& spaces)
-{
-    if (!window.orderedIn || !window.onScreen || window.minimized || !simWindowIsOnSpaces(window, spaces))
-        return false;
-    const std::optional<SimProcess> owner = processOf(desktop, window.ownerPID);
-    return !owner || !owner->hidden;
-}
-
 } // namespace
 
 QPointF SimDesktopViewTransform::toView(WorkspacePoint point) const
@@ -138,9 +130,8 @@ SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF v
                                                primary.frame.minY(), statusItemWidth, barHeight);
     }
     picture.frontmostApplicationName = nameOf(processOf(desktop, desktop.frontmostPID));
-    const std::set<std::uint64_t> spaces = simCurrentSpaces(desktop);
     for (const SimWindow& window : desktop.windows | std::views::reverse) {
-        if (!isShown(desktop, window, spaces))
+        if (!simWindowIsShown(desktop, window))
             continue;
         const std::optional<SimProcess> owner = processOf(desktop, window.ownerPID);
         const QRectF frame = picture.transform.toView(window.bounds);
