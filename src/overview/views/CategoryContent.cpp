@@ -207,9 +207,11 @@ void CategoryContent::render(OverviewCategory category, bool showsScreenCaptureC
     const AppLanguage language = Localization::shared().resolved();
 
     const std::vector<OverviewSourceIssue> issues = consoleBannerIssues(store, category);
-    banner_->setVisible(!issues.empty());
+    // Content before visibility: showing the banner lays it out, and a title set afterwards
+    // would wait for a later layout pass with the width of the icon alone.
     if (!issues.empty())
         banner_->setContent(sourceIssueBannerContent(issues));
+    banner_->setVisible(!issues.empty());
 
     chip_->setVisible(showsScreenCaptureChip);
     chip_->setText(L10n::localizedString(QStringLiteral("预览需要截屏权限"), {}, language));

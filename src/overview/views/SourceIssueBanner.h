@@ -30,6 +30,7 @@ public:
     QString details() const;
     bool offersAccessibilitySettings() const;
     SorvanTextActionButton* settingsButton() const { return settingsButton_; }
+    const views::SymbolLabel* titleLabel() const { return title_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,10 @@
 #include "app/drawer/DrawerSurfaceView.h"
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/status/StatusItemController.h"
+#include "overview/views/CategoryContent.h"
+#include "overview/views/SourceIssueBanner.h"
+#include "overview/views/WindowConsoleView.h"
+#include "views/SymbolLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +184,26 @@ TEST_F(AppDelegateTest, TheStatusItemOpensTheDrawerWithTheOverview)
     EXPECT_EQ(drawer.drawerProgress(), 1.0);
     EXPECT_TRUE(drawer.surface().listHost);
     EXPECT_FALSE(screenshot(drawer.panel(), QStringLiteral("open-drawer")).isNull());
+}
+
+// The file manager is not running here, so the drawer opens on an issue banner. Its title row
+// must be laid out with the title, not with the icon alone, on the drawer's first showing.
+TEST_F(AppDelegateTest, TheDrawersIssueBannerShowsItsWholeTitle)
+{
+    launch();
+    placeStatusItemOnPrimaryScreen();
+    statusBar->item->click();
+    loop.runUntilIdle();
+
+    MenuBarDrawerPanelController& drawer = delegate->statusItemController()->drawerPanelController();
+    ASSERT_TRUE(drawer.drawerShouldBeVisible());
+    auto* console = drawer.panel().findChild<WindowConsoleView*>();
+    ASSERT_NE(console, nullptr);
+    const SourceIssueBanner& banner = *console->content()->issueBanner();
+    ASSERT_TRUE(banner.isVisibleTo(&drawer.panel()));
+    const views::SymbolLabel& title = *banner.titleLabel();
+    EXPECT_EQ(title.text(), QStringLiteral("Finder 窗口信息待核对"));
+    EXPECT_GE(title.width(), title.sizeHint().width()) << "the title is cut to " << title.width() << " points";
 }
 
 } // namespace
