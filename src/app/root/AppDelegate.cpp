@@ -3,6 +3,7 @@
 #include "app/drawer/DrawerGlassView.h"
 #include "app/root/AppServices.h"
 #include "app/root/DrawerAlertPresenter.h"
+#include "app/root/FinderPreviewFactory.h"
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/root/OverviewConsoleOperations.h"
 #include "app/root/OverviewStoreBridge.h"
@@ -21,6 +22,7 @@
 #include "overview/views/PanelChrome.h"
 #include "overview/views/WindowConsoleView.h"
 #include "platform/sim/SimWorkspaceNotifications.h"
+#include "system/finder/views/FinderLocationIconProvider.h"
 #include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
 
 #include <QGuiApplication>
@@ -149,7 +151,8 @@ void AppDelegate::launch()
             .reportedGlobally = environment_.reportedGlobally,
         },
         makeDrawerContent,
-        nullptr,
+        // The views' provider lives until the process ends, so no preview outlives it.
+        makeFinderPreviewFactory(store, services_->previewScheduler(), views::FinderLocationIconProvider::shared()),
         environment_.isApplicationActive,
     });
 

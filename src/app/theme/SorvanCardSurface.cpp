@@ -4,6 +4,9 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace sorvan {
 
 namespace {
@@ -14,23 +17,34 @@ QColor withOpacity(QColor color, qreal opacity)
     return color;
 }
 
+// Each channel, alpha included, a fraction `amount` of the way from `from` to `to`.
+QColor blend(const QColor& from, const QColor& to, qreal amount)
+{
+    const qreal t = std::isfinite(amount) ? std::clamp(amount, 0.0, 1.0) : 0.0;
+    if (t <= 0)
+        return from;
+    if (t >= 1)
+        return to;
+    const auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+                            mix(a.alphaF(), b.alphaF()));
+}
+
 } // namespace
 
 QColor SorvanCardSurface::fill() const
 {
     const bool dark = appearance == views::Appearance::dark;
-    if (isHovered) {
-        return withOpacity(sorvanAccent(appearance), dark ? 0.12 : 0.07);
-    }
-    return withOpacity(views::primaryColor(appearance), dark ? 0.08 : 0.04);
+    return blend(withOpacity(views::primaryColor(appearance), dark ? 0.08 : 0.04),
+                 withOpacity(sorvanAccent(appearance), dark ? 0.12 : 0.07), highlight);
 }
 
 QColor SorvanCardSurface::borderColor() const
 {
-    if (isHovered) {
-        return withOpacity(sorvanAccent(appearance), 0.65);
-    }
-    return withOpacity(views::primaryColor(appearance), contrast == views::Contrast::increased ? 0.3 : 0.1);
+    return blend(withOpacity(views::primaryColor(appearance), contrast == views::Contrast::increased ? 0.3 : 0.1),
+                 withOpacity(sorvanAccent(appearance), 0.65), highlight);
 }
 
 qreal SorvanCardSurface::borderWidth() const

@@ -5,6 +5,7 @@
 #include "localisation/Localization.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/CardGrid.h"
+#include "overview/views/FinderCardHoverReporter.h"
 #include "overview/views/OverviewCardFactory.h"
 #include "overview/views/OverviewCardOperations.h"
 #include "overview/views/PlaceholderCard.h"
@@ -276,7 +277,19 @@ void CategoryContent::renderFinder()
             if (const auto failure = layoutFailures.find(target); failure != layoutFailures.end())
                 card.layoutFailure = failure->second.message();
         }
-        items.push_back(cardItem(QStringLiteral("finder:%1").arg(window.sourceWindowID), cards_, std::move(card)));
+        const std::int64_t sourceWindowID = window.sourceWindowID;
+        CardGrid::Item item = cardItem(QStringLiteral("finder:%1").arg(sourceWindowID), cards_, std::move(card));
+        // The grid keys cards by window number, so a card's reporter names its window for good.
+        if (actions_.hoverFinderWindow) {
+            item.make = [make = std::move(item.make), report = actions_.hoverFinderWindow,
+                         sourceWindowID](QWidget* parent) {
+                QWidget* made = make(parent);
+                if (made)
+                    new FinderCardHoverReporter(*made, sourceWindowID, report);
+                return made;
+            };
+        }
+        items.push_back(std::move(item));
     }
     appendPlaceholders(items, store.placeholderCount(OverviewCategory::finder));
     finderGrid_->setItems(std::move(items));

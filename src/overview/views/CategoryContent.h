@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -34,6 +36,8 @@ public:
         std::function<void()> toggleScreenCaptureWarning;
         std::function<void()> showAllWindows;
         std::function<void()> createWorkspace;
+        // The file-manager window whose card the pointer is over; none when it left the card.
+        std::function<void(std::optional<std::int64_t> sourceWindowID)> hoverFinderWindow;
     };
 
     CategoryContent(std::shared_ptr<OverviewStore> store, std::shared_ptr<OverviewCardFactory> cards,

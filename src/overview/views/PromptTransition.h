@@ -1,12 +1,9 @@
 #pragma once
 
-#include "foundation/Clock.h"
-#include "foundation/Task.h"
-#include "foundation/TaskHandle.h"
+#include "overview/views/EaseOutTransition.h"
 
 #include <QGraphicsEffect>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -22,42 +19,29 @@ struct PromptPresence {
     friend bool operator==(const PromptPresence&, const PromptPresence&) = default;
 };
 
-// Runs the prompt's entrance and exit on the clock: a main-actor task advances the progress
-// linearly in time in 16 ms steps and reports each frame; a new transition cancels the one
-// under way and starts from where it stood. Destroying it cancels the task.
+// Runs the prompt's entrance and exit on the clock (an ease-out transition that reports
+// presences); a new transition turns back from where the one under way stood.
 class PromptTransition {
 public:
     static constexpr double duration = 0.16;
     static constexpr double initialScale = 0.96;
-    static constexpr std::chrono::milliseconds frameInterval{16};
+    static constexpr std::chrono::milliseconds frameInterval = EaseOutTransition::frameInterval;
 
-    // The ease-out timing curve (a cubic Bézier through (0.58, 1)) at a linear progress
-    // 0…1; clamped outside.
-    static double easeOut(double progress);
+    static double easeOut(double progress) { return EaseOutTransition::easeOut(progress); }
     // The presence at a visibility 0…1 that has already been eased.
     static PromptPresence presence(double visibility);
 
     PromptTransition(Executor executor, std::shared_ptr<Clock> clock, std::function<void(PromptPresence)> onFrame,
                      std::function<void()> onFinished);
-    ~PromptTransition();
-
-    PromptTransition(const PromptTransition&) = delete;
-    PromptTransition& operator=(const PromptTransition&) = delete;
 
     // Moves towards shown (true) or gone (false); nothing when already there or on the way.
-    void run(bool shown);
-    bool isRunning() const;
+    void run(bool shown) { transition_.run(shown); }
+    bool isRunning() const { return transition_.isRunning(); }
     // The eased visibility now: 1 shown, 0 gone.
-    double visibility() const;
+    double visibility() const { return transition_.value(); }
 
 private:
-    struct Motion;
-    static Task<void> loop(std::weak_ptr<Motion> motion, std::shared_ptr<Clock> clock);
-
-    Executor executor_;
-    std::shared_ptr<Clock> clock_;
-    std::shared_ptr<Motion> motion_;
-    TaskHandle<void> task_;
+    EaseOutTransition transition_;
 };
 
 // Draws a widget and its children at a presence: faded, and scaled towards its top-left

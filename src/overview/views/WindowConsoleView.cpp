@@ -274,6 +274,11 @@ void WindowConsoleView::buildCategoryPage()
                                        .showAllWindows =
                                            [this] { services_.operations->setWindowScope(OverviewWindowScope::all); },
                                        .createWorkspace = [this] { createWorkspace(); },
+                                       .hoverFinderWindow =
+                                           [this](std::optional<std::int64_t> sourceWindowID) {
+                                               if (services_.onHoveredWindowChange)
+                                                   services_.onHoveredWindowChange(sourceWindowID);
+                                           },
                                    },
                                    area);
     row->addWidget(content_, 1);

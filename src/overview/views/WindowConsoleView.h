@@ -51,7 +51,8 @@ struct WindowConsoleServices {
     std::shared_ptr<platform::UserDefaults> userDefaults;
     // The system's major version, which picks the backdrop.
     int systemMajorVersion = 0;
-    // Told the hovered file-manager window; the console only ever clears it.
+    // Told the file-manager window whose card is hovered, and none when the pointer leaves it,
+    // the tab changes, previews are turned off, accessibility is lost or the console hides.
     std::function<void(std::optional<std::int64_t>)> onHoveredWindowChange;
     // Told each new accessibility authorization.
     std::function<void(bool)> onAuthorizationChange;

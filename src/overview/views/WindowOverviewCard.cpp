@@ -455,7 +455,7 @@ void WindowOverviewCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const SorvanCardSurface surface{
-        .isHovered = showsHighlight(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
+        .highlight = highlightAmount(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
     surface.paintFill(painter, QRectF(rect()));
     surface.paintBorder(painter, QRectF(rect()));
 }
@@ -469,21 +469,13 @@ void WindowOverviewCard::resizeEvent(QResizeEvent* event)
 void WindowOverviewCard::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    setHovered(true);
+    hover_.setHovered(true);
 }
 
 void WindowOverviewCard::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    setHovered(false);
-}
-
-void WindowOverviewCard::setHovered(bool hovered)
-{
-    if (isHovered_ == hovered)
-        return;
-    isHovered_ = hovered;
-    update();
+    hover_.setHovered(false);
 }
 
 void WindowOverviewCard::changeEvent(QEvent* event)

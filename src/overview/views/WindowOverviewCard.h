@@ -4,6 +4,7 @@
 #include "layout-picker/WindowLayoutSelection.h"
 #include "model/WindowPositionDiagram.h"
 #include "overview/OverviewCardActionState.h"
+#include "overview/views/CardHoverHighlight.h"
 #include "overview/views/OverviewCardServices.h"
 #include "system/spaces/WorkspaceLocationPresentation.h"
 #include "localisation/AppLanguage.h"
@@ -85,9 +86,12 @@ public:
 
     const Content& content() const { return content_; }
     const std::optional<WindowPositionDiagram>& diagram() const { return diagram_; }
-    bool isHovered() const { return isHovered_; }
+    bool isHovered() const { return hover_.isHovered(); }
     // Whether the surface shows its highlight: hovered while raising is possible.
-    bool showsHighlight() const { return isHovered_ && content_.raiseAction.isEnabled(); }
+    bool showsHighlight() const { return hover_.isHovered() && content_.raiseAction.isEnabled(); }
+    // How far the highlight is in as drawn now: it eases in and out after the hover, and shows
+    // nothing at once while the card cannot be used.
+    qreal highlightAmount() const { return content_.raiseAction.isEnabled() ? hover_.amount() : 0; }
 
     // Parts, for tests.
     QAbstractButton* face() const;
@@ -133,14 +137,13 @@ private:
     QRectF titleRect() const;
     void relayout();
     void retitle();
-    void setHovered(bool hovered);
 
     OverviewCardServices services_;
     Content content_;
     Actions actions_;
     std::optional<WindowPositionDiagram> diagram_;
     views::Contrast contrast_ = views::Contrast::standard;
-    bool isHovered_ = false;
+    CardHoverHighlight hover_{*this, services_.picker};
     bool hasContent_ = false;
     std::optional<AppLanguage> language_;
     WindowCardFace* face_;

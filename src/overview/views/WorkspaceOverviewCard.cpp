@@ -327,7 +327,7 @@ void WorkspaceOverviewCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const SorvanCardSurface surface{
-        .isHovered = showsHighlight(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
+        .highlight = highlightAmount(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
     surface.paintFill(painter, QRectF(rect()));
     surface.paintBorder(painter, QRectF(rect()));
 }
@@ -341,15 +341,13 @@ void WorkspaceOverviewCard::resizeEvent(QResizeEvent* event)
 void WorkspaceOverviewCard::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    isHovered_ = true;
-    update();
+    hover_.setHovered(true);
 }
 
 void WorkspaceOverviewCard::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    isHovered_ = false;
-    update();
+    hover_.setHovered(false);
 }
 
 } // namespace sorvan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "overview/OverviewWorkspaceCard.h"
+#include "overview/views/CardHoverHighlight.h"
 #include "overview/views/OverviewCardServices.h"
 #include "localisation/AppLanguage.h"
 #include "views/Appearance.h"
@@ -50,8 +51,11 @@ public:
     void setContrast(views::Contrast contrast);
 
     const OverviewWorkspaceCard& card() const { return card_; }
-    bool isHovered() const { return isHovered_; }
-    bool showsHighlight() const { return isHovered_ && isApplyEnabled(card_); }
+    bool isHovered() const { return hover_.isHovered(); }
+    bool showsHighlight() const { return hover_.isHovered() && isApplyEnabled(card_); }
+    // How far the highlight is in as drawn now: it eases in and out after the hover, and shows
+    // nothing at once while the card cannot be used.
+    qreal highlightAmount() const { return isApplyEnabled(card_) ? hover_.amount() : 0; }
     bool isDeleteConfirmationPresented() const { return !confirmation_.isNull(); }
 
     // Parts, for tests.
@@ -96,7 +100,7 @@ private:
     OverviewWorkspaceCard card_;
     Actions actions_;
     views::Contrast contrast_ = views::Contrast::standard;
-    bool isHovered_ = false;
+    CardHoverHighlight hover_{*this, services_.picker};
     bool hasContent_ = false;
     std::optional<AppLanguage> language_;
     WorkspaceCardFace* face_;

@@ -2,11 +2,21 @@
 
 #include "app/drawer/DrawerSurfaceView.h"
 #include "app/drawer/MenuBarDrawerPanel.h"
+#include "app/root/AppServices.h"
 #include "app/status/StatusItemController.h"
+#include "overview/OverviewPreviewScheduler.h"
+#include "overview/OverviewStore.h"
+#include "overview/views/CardGrid.h"
 #include "overview/views/CategoryContent.h"
+#include "overview/views/FinderDetachedPreviewView.h"
+#include "overview/views/FinderPreviewContent.h"
 #include "overview/views/SourceIssueBanner.h"
 #include "overview/views/WindowConsoleView.h"
 #include "views/SymbolLabel.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +195,95 @@ TEST_F(AppDelegateTest, TheStatusItemOpensTheDrawerWithTheOverview)
     EXPECT_TRUE(drawer.surface().listHost);
     EXPECT_FALSE(screenshot(drawer.panel(), QStringLiteral("open-drawer")).isNull());
 }
+
+// Whether window previews are on, and so whether hovering a file-manager card shows one.
+struct HoverCase {
+    const char* name;
+    bool previewsEnabled;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
+
+class FinderCardHover : public RootFixture, public ::testing::WithParamInterface<HoverCase> {
+protected:
+    // The open drawer's console on the file-manager tab, listing window 7.
+    QWidget& finderCard()
+    {
+        const std::shared_ptr<OverviewStore>& store = delegate->services()->overviewStore();
+        store->windowScope.set(OverviewWindowScope::all);
+        store->allFinderWindows.set({FinderWindowSnapshot{
+            .sourceWindowID = 7,
+            .name = FinderMetadataState<QString>::available(QStringLiteral("下载")),
+            .location = FinderMetadataState<FinderWindowLocation>::available(
+                {QUrl::fromLocalFile(home.path()).toString(), QStringLiteral("a")}),
+            .tagColor = FinderMetadataState<std::optional<FinderTagColor>>::available(std::nullopt),
+            .cgWindowMapping = FinderCGWindowMappingState::NotEvaluated{},
+            .virtualLocation = std::nullopt,
+            .minimized = std::nullopt,
+            .maximized = std::nullopt,
+            .resizable = std::nullopt,
+        }});
+        auto* console = drawer().panel().findChild<WindowConsoleView*>();
+        EXPECT_NE(console, nullptr);
+        console->chooseCategory(OverviewCategory::finder);
+        QWidget* card = console->content()->grid(OverviewCategory::finder)->card(QStringLiteral("finder:7"));
+        EXPECT_NE(card, nullptr);
+        return *card;
+    }
+
+    MenuBarDrawerPanelController& drawer() { return delegate->statusItemController()->drawerPanelController(); }
+
+    static void cross(QWidget& card, QEvent::Type type)
+    {
+        if (type == QEvent::Enter) {
+            QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(card.mapToGlobal(QPoint(5, 5))));
+            QApplication::sendEvent(&card, &event);
+        } else {
+            QEvent event(QEvent::Leave);
+            QApplication::sendEvent(&card, &event);
+        }
+    }
+};
+
+TEST_P(FinderCardHover, HoveringAFinderCardShowsItsWindowsPreviewAndLeavingHidesIt)
+{
+    defaults->set(QStringLiteral("windowPreviewEnabled"), GetParam().previewsEnabled);
+    launch();
+    placeStatusItemOnPrimaryScreen();
+    statusBar->item->click();
+    loop.runUntilIdle();
+    ASSERT_EQ(drawer().drawerProgress(), 1.0);
+    QWidget& card = finderCard();
+    delegate->services()->previewScheduler()->states.modify([](OverviewPreviewStates& states) {
+        states.insert_or_assign(OverviewPreviewCardID::finder(7), OverviewWindowPreviewState::Loading{});
+    });
+
+    cross(card, QEvent::Enter);
+
+    if (!GetParam().previewsEnabled) {
+        EXPECT_FALSE(drawer().previewShouldBeVisible());
+        EXPECT_FALSE(drawer().surface().previewHost);
+        return;
+    }
+    ASSERT_TRUE(drawer().previewShouldBeVisible());
+    ASSERT_TRUE(drawer().surface().previewHost);
+    auto* preview = qobject_cast<FinderDetachedPreviewView*>(drawer().surface().previewHost.data());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->showsWindow());
+    EXPECT_EQ(preview->content()->caption()->text(), QStringLiteral("正在生成预览"));
+    // The preview follows the scheduler while it shows.
+    delegate->services()->previewScheduler()->states.modify([](OverviewPreviewStates& states) {
+        states.insert_or_assign(OverviewPreviewCardID::finder(7), OverviewWindowPreviewState::Idle{});
+    });
+    EXPECT_EQ(preview->content()->caption()->text(), QStringLiteral("等待预览"));
+
+    cross(card, QEvent::Leave);
+    EXPECT_FALSE(drawer().previewShouldBeVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Previews, FinderCardHover,
+                         ::testing::Values(HoverCase{"enabled", true}, HoverCase{"disabled", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The file manager is not running here, so the drawer opens on an issue banner. Its title row
 // must be laid out with the title, not with the icon alone, on the drawer's first showing.

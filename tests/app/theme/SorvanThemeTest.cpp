@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <limits>
 #include <ostream>
 
 namespace sorvan::views {
@@ -79,7 +80,7 @@ class SorvanCardSurfaceTable : public ViewTest, public ::testing::WithParamInter
 TEST_P(SorvanCardSurfaceTable, FillsAndBordersByHoverAppearanceAndContrast)
 {
     const CardCase& c = GetParam();
-    const SorvanCardSurface surface{c.hovered, c.appearance, c.contrast};
+    const SorvanCardSurface surface{c.hovered ? 1.0 : 0.0, c.appearance, c.contrast};
     EXPECT_EQ(argb(surface.fill()), argb(c.fill));
     EXPECT_EQ(argb(surface.borderColor()), argb(c.border));
     EXPECT_EQ(surface.borderWidth(), c.width);
@@ -101,6 +102,27 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"IncreasedContrastHoveredKeepsItsAccentBorder", true, Appearance::dark, Contrast::increased,
                  faded(darkAccent, 0.12), faded(darkAccent, 0.65), 1.5}),
     [](const ::testing::TestParamInfo<CardCase>& info) { return std::string(info.param.name); });
+
+TEST(SorvanCardSurfaceBlend, MovesEveryChannelPartWayWhileTheHighlightEases)
+{
+    const SorvanCardSurface resting{0, Appearance::light, Contrast::increased};
+    const SorvanCardSurface hovered{1, Appearance::light, Contrast::increased};
+    const SorvanCardSurface quarter{0.25, Appearance::light, Contrast::increased};
+    const auto expectQuarterWay = [](const QColor& from, const QColor& to, const QColor& actual) {
+        EXPECT_NEAR(actual.redF(), from.redF() + (to.redF() - from.redF()) * 0.25, 1e-3);
+        EXPECT_NEAR(actual.greenF(), from.greenF() + (to.greenF() - from.greenF()) * 0.25, 1e-3);
+        EXPECT_NEAR(actual.blueF(), from.blueF() + (to.blueF() - from.blueF()) * 0.25, 1e-3);
+        EXPECT_NEAR(actual.alphaF(), from.alphaF() + (to.alphaF() - from.alphaF()) * 0.25, 1e-3);
+    };
+    expectQuarterWay(resting.fill(), hovered.fill(), quarter.fill());
+    expectQuarterWay(resting.borderColor(), hovered.borderColor(), quarter.borderColor());
+    EXPECT_EQ(quarter.borderWidth(), 1.5);
+    // Out of range or not a number: the nearest end, resting for NaN.
+    for (const qreal beyond : {-1.0, std::numeric_limits<qreal>::quiet_NaN()})
+        EXPECT_EQ(argb(SorvanCardSurface{beyond, Appearance::light, Contrast::increased}.fill()), argb(resting.fill()));
+    EXPECT_EQ(argb(SorvanCardSurface{7, Appearance::light, Contrast::increased}.borderColor()),
+              argb(hovered.borderColor()));
+}
 
 // A card as the drawer will draw one: the fill behind its content, the border over it.
 class CardSample : public QWidget {
@@ -138,7 +160,7 @@ TEST_F(SorvanCardSurfacePaint, TheBorderStaysInsideTheCard)
 
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         for (const bool hovered : {false, true}) {
-            CardSample sample({hovered, appearance, Contrast::standard});
+            CardSample sample({hovered ? 1.0 : 0.0, appearance, Contrast::standard});
             show(sample, appearance);
             screenshot(sample, QStringLiteral("%1-%2")
                                    .arg(appearance == Appearance::dark ? "dark" : "light",

@@ -382,6 +382,57 @@ TEST_F(WindowConsole, FinderCardsTakeLayoutStateOnlyThroughAnEstablishedIdentity
     EXPECT_EQ(card(11).location, WorkspaceLocationPresentation::empty());
 }
 
+// Enter and Leave as the window system sends them when the pointer crosses a card's edge.
+void crossEdge(QWidget& card, QEvent::Type type)
+{
+    if (type == QEvent::Enter) {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(card.mapToGlobal(QPoint(5, 5))));
+        QApplication::sendEvent(&card, &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(&card, &event);
+    }
+}
+
+TEST_F(WindowConsole, AFinderCardReportsItsWindowWhileThePointerIsOverIt)
+{
+    fillSamples();
+    markLoaded();
+    store->windowScope.set(OverviewWindowScope::all);
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(finder);
+    const auto finderCard = [&](std::int64_t sourceWindowID) {
+        QWidget* card = console.content()->grid(finder)->card(QStringLiteral("finder:%1").arg(sourceWindowID));
+        EXPECT_NE(card, nullptr);
+        return card;
+    };
+    hoveredWindows.clear();
+
+    crossEdge(*finderCard(12), QEvent::Enter);
+    crossEdge(*finderCard(12), QEvent::Leave);
+    crossEdge(*finderCard(13), QEvent::Enter);
+    EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{12, std::nullopt, 13}));
+
+    // A refresh keeps the card and its window: the report still names that window.
+    QWidget* const kept = finderCard(11);
+    store->allFinderWindows.modify([](auto& windows) { windows.erase(windows.begin() + 1); });
+    ASSERT_EQ(finderCard(11), kept);
+    hoveredWindows.clear();
+    crossEdge(*kept, QEvent::Enter);
+    EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{11}));
+
+    // Only file-manager windows have a detached preview.
+    console.chooseCategory(application);
+    hoveredWindows.clear();
+    const CardGrid& applications = *console.content()->grid(application);
+    ASSERT_FALSE(applications.keys().isEmpty());
+    for (const QString& key : applications.keys()) {
+        crossEdge(*applications.card(key), QEvent::Enter);
+        crossEdge(*applications.card(key), QEvent::Leave);
+    }
+    EXPECT_TRUE(hoveredWindows.empty());
+}
+
 TEST_F(WindowConsole, TheCardsFollowTheContrastOfTheDisplay)
 {
     WindowConsoleView& console = this->console();

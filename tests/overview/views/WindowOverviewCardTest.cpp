@@ -3,6 +3,7 @@
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "layout-picker/views/WindowLayoutCellButton.h"
 #include "overview/views/CardCircleButton.h"
+#include "overview/views/CardHoverHighlight.h"
 #include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/WindowLocationBadges.h"
 #include "overview/views/WindowOverviewCard.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 
@@ -19,6 +21,7 @@ namespace sorvan::test {
 namespace {
 
 using State = OverviewCardActionState;
+using namespace std::chrono_literals;
 
 // Where the diagram draws the window and its icon, in a drawing of a given size.
 struct GeometryCase {
@@ -270,6 +273,50 @@ TEST_F(WindowCardState, IsReusedAcrossUpdatesWithItsHoverAndOpenPicker)
     factory.updateCard(card, mail(stale));
     EXPECT_FALSE(card.showsHighlight());
     card.layoutButton()->click();
+}
+
+// The highlight eases in and out over 0.14 s, read at frame times (16 ms apart).
+TEST_F(WindowCardState, HighlightEasesOnTheClockThroughARefreshAndShowsNothingWhileUnusable)
+{
+    WindowOverviewCard& card = this->card(mail());
+    const auto eased = [](double elapsed) { return EaseOutTransition::easeOut(elapsed / CardHoverHighlight::duration); };
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&card, &enter);
+    EXPECT_TRUE(card.showsHighlight());
+    loop.runFor(0ms);
+    EXPECT_EQ(card.highlightAmount(), 0);
+    loop.runFor(48ms);
+    EXPECT_NEAR(card.highlightAmount(), eased(0.048), 1e-9);
+    EXPECT_GT(card.highlightAmount(), 0.048 / CardHoverHighlight::duration);
+
+    // A refresh of the content neither restarts nor ends the motion.
+    ApplicationOverviewCard renamed = std::get<ApplicationOverviewCard>(mail());
+    renamed.card.windowTitle = QStringLiteral("已发送");
+    factory.updateCard(card, renamed);
+    EXPECT_NEAR(card.highlightAmount(), eased(0.048), 1e-9);
+    loop.runFor(64ms);
+    EXPECT_NEAR(card.highlightAmount(), eased(0.112), 1e-9);
+    loop.runFor(32ms);
+    EXPECT_EQ(card.highlightAmount(), 1);
+
+    // A card that cannot raise shows nothing at once, and its full highlight again when it can.
+    factory.updateCard(card, mail(stale));
+    EXPECT_EQ(card.highlightAmount(), 0);
+    EXPECT_TRUE(card.isHovered());
+    factory.updateCard(card, renamed);
+    EXPECT_EQ(card.highlightAmount(), 1);
+
+    // Leaving eases out; coming back at 0.2 of the way takes the 0.8 of the duration left.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&card, &leave);
+    EXPECT_FALSE(card.showsHighlight());
+    loop.runFor(112ms);
+    EXPECT_NEAR(card.highlightAmount(), 1 - eased(0.112), 1e-9);
+    QApplication::sendEvent(&card, &enter);
+    loop.runFor(96ms);
+    EXPECT_LT(card.highlightAmount(), 1);
+    loop.runFor(16ms);
+    EXPECT_EQ(card.highlightAmount(), 1);
 }
 
 } // namespace

@@ -2,19 +2,23 @@
 
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "overview/views/CardCircleButton.h"
+#include "overview/views/CardHoverHighlight.h"
 #include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/WorkspaceOverviewCard.h"
 #include "views/testing/ViewTest.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QMessageBox>
 
+#include <chrono>
 #include <memory>
 
 namespace sorvan::test {
 namespace {
+using namespace std::chrono_literals;
 
 OverviewWorkspaceCard scene(WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::closed(), std::int64_t members = 2)
 {
@@ -146,6 +150,21 @@ TEST_F(SceneCard, ShowsTheLayoutMiniatureOnlyWithALayout)
     EXPECT_FALSE(card.diagram()->parentWidget()->isHidden());
     // The miniature is 16:9 over the inner width, 10 apart from the name.
     EXPECT_EQ(card.heightForWidth(240), withoutLayout + qCeil(220.0 * 9 / 16 + 10));
+}
+
+TEST_F(SceneCard, HighlightEasesInOnTheClockOnlyWhileTheSceneCanBeApplied)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&card, &enter);
+    loop.runFor(64ms);
+    EXPECT_NEAR(card.highlightAmount(), EaseOutTransition::easeOut(0.064 / CardHoverHighlight::duration), 1e-9);
+    loop.runFor(80ms);
+    EXPECT_EQ(card.highlightAmount(), 1);
+    // Without members it cannot be applied: hovered, yet never highlighted.
+    factory.updateCard(card, scene(WorkspaceRuntimeStatus::closed(), 0));
+    EXPECT_TRUE(card.isHovered());
+    EXPECT_EQ(card.highlightAmount(), 0);
 }
 
 } // namespace
