@@ -12,6 +12,7 @@
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
+#include "scenes/coordinator/WorkspaceCoordinatorStandIns.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
 #include "system/windows/WorkspaceConfigurationWindowAccessAdapter.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -44,25 +45,6 @@ double threadCpuNanoseconds()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-class SilentPresentation final : public WorkspaceApplyPresenting {
-public:
-    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
-    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
-    void dismissAll() override {}
-};
-
-// Never shown: every member has exactly one window.
-class NoChooser final : public WorkspaceWindowChoosing {
-public:
-    Task<std::optional<WorkspaceWindowID>> chooseWindow(WorkspaceApplication, std::vector<WorkspaceWindow>,
-                                                        QPointer<QObject>,
-                                                        std::unordered_map<WorkspaceWindowID, WorkspaceSpaceID, Hash>,
-                                                        std::unordered_map<WorkspaceWindowID, QString, Hash>) override
-    {
-        co_return std::nullopt;
-    }
-};
-
 // The desktop, the services the program would build and a saved Scene of 4 columns on
 // display 1, desktop 1, with one application window per member.
 class ApplyScene {
@@ -82,7 +64,7 @@ public:
         coordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock_, repository_, std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(windowControl_),
             spaces, sim_.system().workspace, *adapters, nullptr, nullptr,
-            [] { return std::make_shared<SilentPresentation>(); }, std::make_shared<NoChooser>(), nullptr, nullptr});
+            [] { return std::make_shared<SilentApplyPresentation>(); }, std::make_shared<NoWindowChoice>(), nullptr, nullptr});
 
         std::optional<WorkspaceLayoutNodeDefinition> root;
         for (int i = 0; i < memberCount; ++i) {

@@ -23,6 +23,7 @@
 #include "platform/UserDirectories.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
+#include "scenes/coordinator/WorkspaceCoordinatorStandIns.h"
 #include "scenes/coordinator/WorkspaceMigrationLiveDriver.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 #include "system/finder/CoreGraphicsScreenCapturePermissionAuthorizer.h"
@@ -57,26 +58,6 @@ namespace {
 
 const QString finderBundleIdentifier = QStringLiteral("com.apple.finder");
 constexpr std::chrono::milliseconds finderVerificationInterval{100};
-
-// Shows no apply progress: the Scene editor's overlay is not part of the program yet.
-class NoApplyPresentation final : public WorkspaceApplyPresenting {
-public:
-    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
-    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
-    void dismissAll() override {}
-};
-
-// Offers no choice: the Scene editor's window chooser is not part of the program yet.
-class NoWindowChooser final : public WorkspaceWindowChoosing {
-public:
-    Task<std::optional<WorkspaceWindowID>> chooseWindow(WorkspaceApplication, std::vector<WorkspaceWindow>,
-                                                        QPointer<QObject>,
-                                                        std::unordered_map<WorkspaceWindowID, WorkspaceSpaceID, Hash>,
-                                                        std::unordered_map<WorkspaceWindowID, QString, Hash>) override
-    {
-        co_return std::nullopt;
-    }
-};
 
 // What the repository's construction threw, as the snapshot the drawer reports.
 NSErrorSnapshot snapshotOfCurrentException()
@@ -168,8 +149,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
-            system.workspace, *adapters, nullptr, nullptr, [] { return std::make_shared<NoApplyPresentation>(); },
-            std::make_shared<NoWindowChooser>(), nullptr,
+            system.workspace, *adapters, nullptr, nullptr, [] { return std::make_shared<SilentApplyPresentation>(); },
+            std::make_shared<NoWindowChoice>(), nullptr,
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
                 [] { return QPointer<QObject>(QApplication::activeWindow()); }})});
