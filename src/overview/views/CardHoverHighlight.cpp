@@ -1,5 +1,8 @@
 #include "overview/views/CardHoverHighlight.h"
 
+#include "app/theme/SorvanCardSurface.h"
+
+#include <QPainter>
 #include <QWidget>
 
 namespace sorvan {
@@ -26,6 +29,16 @@ qreal CardHoverHighlight::amount() const
     if (!transition_)
         return hovered_ ? 1 : 0;
     return transition_->value();
+}
+
+void paintCardSurface(QWidget& card, qreal highlight, views::Contrast contrast)
+{
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const SorvanCardSurface surface{
+        .highlight = highlight, .appearance = views::appearanceOf(card.palette()), .contrast = contrast};
+    surface.paintFill(painter, QRectF(card.rect()));
+    surface.paintBorder(painter, QRectF(card.rect()));
 }
 
 } // namespace sorvan

@@ -2,6 +2,7 @@
 
 #include "layout-picker/views/WindowLayoutPicker.h"
 #include "overview/views/EaseOutTransition.h"
+#include "views/Appearance.h"
 
 #include <QtGlobal>
 
@@ -35,5 +36,8 @@ private:
     bool hovered_ = false;
     std::unique_ptr<EaseOutTransition> transition_;
 };
+
+// Paints a drawer card's surface, highlighted by `highlight` (0 … 1), over the whole card.
+void paintCardSurface(QWidget& card, qreal highlight, views::Contrast contrast);
 
 } // namespace sorvan

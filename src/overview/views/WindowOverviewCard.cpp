@@ -1,6 +1,5 @@
 #include "overview/views/WindowOverviewCard.h"
 
-#include "app/theme/SorvanCardSurface.h"
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -452,12 +451,7 @@ void WindowOverviewCard::relayout()
 
 void WindowOverviewCard::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const SorvanCardSurface surface{
-        .highlight = highlightAmount(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
-    surface.paintFill(painter, QRectF(rect()));
-    surface.paintBorder(painter, QRectF(rect()));
+    paintCardSurface(*this, highlightAmount(), contrast_);
 }
 
 void WindowOverviewCard::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,5 @@
 #include "overview/views/WorkspaceOverviewCard.h"
 
-#include "app/theme/SorvanCardSurface.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -324,12 +323,7 @@ void WorkspaceOverviewCard::relayout()
 
 void WorkspaceOverviewCard::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const SorvanCardSurface surface{
-        .highlight = highlightAmount(), .appearance = views::appearanceOf(palette()), .contrast = contrast_};
-    surface.paintFill(painter, QRectF(rect()));
-    surface.paintBorder(painter, QRectF(rect()));
+    paintCardSurface(*this, highlightAmount(), contrast_);
 }
 
 void WorkspaceOverviewCard::resizeEvent(QResizeEvent* event)
