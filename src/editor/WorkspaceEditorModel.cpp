@@ -72,7 +72,8 @@ std::vector<QUuid> WorkspaceEditorModel::leafIDs() const
     return layout.root ? layout.root->leafIDs() : std::vector<QUuid>();
 }
 
-std::map<QUuid, WorkspaceApplication> WorkspaceEditorModel::memberApplications(const WorkspaceDefinition& definition) const
+std::map<QUuid, WorkspaceApplication>
+WorkspaceEditorModel::memberApplications(const WorkspaceDefinition& definition) const
 {
     const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock();
     std::map<QUuid, WorkspaceApplication> applications;

@@ -88,8 +88,8 @@ TEST_P(ChangeTemplate, PutsMembersFirstInTheirOrderThenEmptyPositionsThenNewOnes
 
 INSTANTIATE_TEST_SUITE_P(
     LayoutEdits, ChangeTemplate,
-    ::testing::Values(TemplateCase{"ThreeColumnsToTwoDropsTheEmptyMiddle", WorkspaceLayoutTemplate::threeColumns, {0, 2},
-                                   WorkspaceLayoutTemplate::twoColumns, {0, 2}},
+    ::testing::Values(TemplateCase{"ThreeColumnsToTwoDropsTheEmptyMiddle", WorkspaceLayoutTemplate::threeColumns,
+                                   {0, 2}, WorkspaceLayoutTemplate::twoColumns, {0, 2}},
                       TemplateCase{"ThreeColumnsToFourAddsOneNew", WorkspaceLayoutTemplate::threeColumns, {0, 2},
                                    WorkspaceLayoutTemplate::fourEqual, {0, 2, 1, -1}},
                       TemplateCase{"TheSameTemplateMovesMembersForward", WorkspaceLayoutTemplate::twoColumns, {1},
@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"ReadError", QStringLiteral("com.example.files"), false, nullptr, false},
         AssignCase{"NotInTheList", QStringLiteral("com.example.other"), false, nullptr, false},
         AssignCase{"PositionOutsideTheLayout", kMaps, true, nullptr, false},
-        AssignCase{"WhileTheListLoads", kMaps, false, [](WorkspaceEditorModel& m) { m.fields.isLoading.set(true); }, false},
+        AssignCase{"WhileTheListLoads", kMaps, false,
+                   [](WorkspaceEditorModel& m) { m.fields.isLoading.set(true); }, false},
         AssignCase{"WhileBusy", kMaps, false, [](WorkspaceEditorModel& m) { m.fields.isBusy.set(true); }, false},
         AssignCase{"FilteredOutByTheQuery", kMaps, false,
                    [](WorkspaceEditorModel& m) { m.fields.query.set(QStringLiteral("mail")); }, false}),

@@ -38,7 +38,8 @@ TEST_F(EditorModel, ASavedSceneFillsItsPositionsWithTheMembersAndTheirHints)
 {
     installApp(kNotes, QStringLiteral("Notes"));
     WorkspaceDefinition saved = saveScene({kNotes, kMail}, WorkspaceLocationBinding::bound(location(1, 2)));
-    saved.members[0].windowMatch = WorkspaceWindowMatch::normalizing(QStringLiteral("Groceries"), std::nullopt, std::nullopt);
+    saved.members[0].windowMatch =
+        WorkspaceWindowMatch::normalizing(QStringLiteral("Groceries"), std::nullopt, std::nullopt);
     saved.members[1].windowMatch = WorkspaceWindowMatch::normalizing(std::nullopt, std::nullopt, std::nullopt);
     const QUuid first = saved.members[0].layoutLeafID;
     const QUuid second = saved.members[1].layoutLeafID;
@@ -65,7 +66,8 @@ TEST_F(EditorModel, OfTwoMembersOnOnePositionTheFirstIsKept)
 {
     WorkspaceDefinition saved = saveScene({kNotes, kMail}, WorkspaceLocationBinding::unbound());
     saved.members[1].layoutLeafID = saved.members[0].layoutLeafID;
-    saved.members[1].windowMatch = WorkspaceWindowMatch::normalizing(QStringLiteral("Inbox"), std::nullopt, std::nullopt);
+    saved.members[1].windowMatch =
+        WorkspaceWindowMatch::normalizing(QStringLiteral("Inbox"), std::nullopt, std::nullopt);
 
     const auto model = makeModel(saved);
 
@@ -125,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AnEqualChoiceListEveryTime",
                    [](WorkspaceEditorModel& model) {
                        ChangeCount changes(model.fields.choices);
-                       const std::vector<WorkspaceApplicationChoice> list{EditorModelTest::choice(kNotes, QStringLiteral("Notes"))};
+                       const std::vector<WorkspaceApplicationChoice> list{
+                           EditorModelTest::choice(kNotes, QStringLiteral("Notes"))};
                        model.fields.choices.modify([&](auto& choices) { choices = list; });
                        model.fields.choices.modify([&](auto& choices) { choices = list; });
                        return changes.count;
@@ -279,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
     EditorModel, EditorModelQuery,
     ::testing::Values(QueryCase{"EmptyFindsAll", QString(), {QStringLiteral("org.example.editeur"), kNotes, kMail}},
                       QueryCase{"OnlyTheBundleIdentifier", QStringLiteral("mail"), {kMail}},
-                      QueryCase{"CaseAndAccentsIgnored", QStringLiteral("EDITEUR"), {QStringLiteral("org.example.editeur")}},
+                      QueryCase{"CaseAndAccentsIgnored", QStringLiteral("EDITEUR"),
+                                {QStringLiteral("org.example.editeur")}},
                       QueryCase{"SharedByTwo", QStringLiteral("example.n"), {kNotes}},
                       QueryCase{"Nothing", QStringLiteral("xyz"), {}}),
     CaseName());

@@ -115,10 +115,9 @@ TEST(WorkspaceEditorIssue, EveryReportHasItsOwnTrace)
 {
     const LogCapture log;
     const std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("disk full"));
-    const QString first =
-        reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, QStringLiteral("未能保存场景。"), failure, QString());
-    const QString second =
-        reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, QStringLiteral("未能保存场景。"), failure, QString());
+    const QString result = QStringLiteral("未能保存场景。");
+    const QString first = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString());
+    const QString second = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString());
     EXPECT_NE(traceIn(first), traceIn(second));
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 2);
 }

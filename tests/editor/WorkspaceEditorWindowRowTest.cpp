@@ -42,7 +42,8 @@ QDateTime at(qint64 milliseconds)
 INSTANTIATE_TEST_SUITE_P(
     WorkspaceEditorWindowRow, DragPayload,
     ::testing::Values(
-        PayloadCase{"UnknownLaunch", 7, std::nullopt, QStringLiteral("sorvan-scene-window:com.apple.TextEdit:4321:7:unknown")},
+        PayloadCase{"UnknownLaunch", 7, std::nullopt,
+                    QStringLiteral("sorvan-scene-window:com.apple.TextEdit:4321:7:unknown")},
         PayloadCase{"AnotherWindowOfTheProcess", 8, std::nullopt,
                     QStringLiteral("sorvan-scene-window:com.apple.TextEdit:4321:8:unknown")},
         PayloadCase{"WholeSeconds", 7, at(1'700'000'000'000),

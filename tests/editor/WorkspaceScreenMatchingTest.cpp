@@ -1,5 +1,6 @@
 #include "editor/WorkspaceScreenMatching.h"
 
+#include "CoordinatorFakes.h"
 #include "CoordinatorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 
 namespace sorvan::test {
 namespace {
-
-// Displays 1 and 2, with their own vendor and serial numbers; every other display is unknown.
-class TwoDisplays final : public platform::DisplayServices {
-public:
-    std::vector<std::uint32_t> activeDisplays() const override { return {1, 2}; }
-    WorkspaceRect bounds(std::uint32_t) const override { return {}; }
-    std::optional<QString> uuidString(std::uint32_t) const override { return std::nullopt; }
-    std::uint32_t vendorNumber(std::uint32_t display) const override { return display == 1 ? 1552 : display == 2 ? 4268 : 0; }
-    std::uint32_t modelNumber(std::uint32_t) const override { return 7; }
-    std::uint32_t serialNumber(std::uint32_t display) const override { return display == 1 ? 501 : display == 2 ? 902 : 0; }
-};
 
 platform::Screen screen(std::uint32_t display, const QString& name, double width, double height, double scale)
 {
@@ -68,33 +58,43 @@ class ScreenMatchHint : public ::testing::TestWithParam<HintCase> {};
 
 TEST_P(ScreenMatchHint, MatchesBySerialOrElseByNameAndPixels)
 {
-    EXPECT_EQ(screenMatchesHint(GetParam().screen, GetParam().hint, TwoDisplays()), GetParam().expected);
+    EXPECT_EQ(screenMatchesHint(GetParam().screen, GetParam().hint, NumberedDisplays()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WorkspaceScreenMatching, ScreenMatchHint,
     ::testing::Values(
-        HintCase{"SerialAndVendor", screen(2, kStudio, 1512, 982, 2), hint(902, 4268, std::nullopt, std::nullopt, std::nullopt), true},
-        HintCase{"SerialWithAnotherVendor", screen(2, kStudio, 1512, 982, 2), hint(902, 1552, std::nullopt, std::nullopt, std::nullopt), false},
-        HintCase{"SerialWithoutVendor", screen(2, kStudio, 1512, 982, 2), hint(902, std::nullopt, std::nullopt, std::nullopt, std::nullopt), false},
-        HintCase{"ASetSerialNeverFallsBack", screen(1, kStudio, 1512, 982, 2), hint(902, 4268, kStudio, 3024, 1964), false},
-        HintCase{"SerialZeroFallsBackToNameAndPixels", screen(1, kStudio, 1512, 982, 2), hint(0, 0, kStudio, 3024, 1964), true},
-        HintCase{"NoSerialNameAndPixels", screen(2, kStudio, 1512, 982, 2), hint(std::nullopt, std::nullopt, kStudio, 3024, 1964), true},
-        HintCase{"PixelsTruncated", screen(2, kStudio, 1512.4, 982.9, 1), hint(std::nullopt, std::nullopt, kStudio, 1512, 982), true},
-        HintCase{"AnotherName", screen(2, QStringLiteral("Built-in"), 1512, 982, 2), hint(0, 0, kStudio, 3024, 1964), false},
+        HintCase{"SerialAndVendor", screen(2, kStudio, 1512, 982, 2),
+                 hint(302, 102, std::nullopt, std::nullopt, std::nullopt), true},
+        HintCase{"SerialWithAnotherVendor", screen(2, kStudio, 1512, 982, 2),
+                 hint(302, 101, std::nullopt, std::nullopt, std::nullopt), false},
+        HintCase{"SerialWithoutVendor", screen(2, kStudio, 1512, 982, 2),
+                 hint(302, std::nullopt, std::nullopt, std::nullopt, std::nullopt), false},
+        HintCase{"ASetSerialNeverFallsBack", screen(1, kStudio, 1512, 982, 2),
+                 hint(302, 102, kStudio, 3024, 1964), false},
+        HintCase{"SerialZeroFallsBackToNameAndPixels", screen(1, kStudio, 1512, 982, 2),
+                 hint(0, 0, kStudio, 3024, 1964), true},
+        HintCase{"NoSerialNameAndPixels", screen(2, kStudio, 1512, 982, 2),
+                 hint(std::nullopt, std::nullopt, kStudio, 3024, 1964), true},
+        HintCase{"PixelsTruncated", screen(2, kStudio, 1512.4, 982.9, 1),
+                 hint(std::nullopt, std::nullopt, kStudio, 1512, 982), true},
+        HintCase{"AnotherName", screen(2, QStringLiteral("Built-in"), 1512, 982, 2),
+                 hint(0, 0, kStudio, 3024, 1964), false},
         HintCase{"OnePixelOff", screen(2, kStudio, 1512, 982, 2), hint(0, 0, kStudio, 3024, 1963), false},
         HintCase{"NoPixelHeight", screen(2, kStudio, 1512, 982, 2), hint(0, 0, kStudio, 3024, std::nullopt), false},
         HintCase{"NoName", screen(2, kStudio, 1512, 982, 2), hint(0, 0, std::nullopt, 3024, 1964), false},
         HintCase{"ScaleNotANumber", screen(2, kStudio, 1512, 982, nan), hint(0, 0, kStudio, 0, 0), false},
-        HintCase{"InfiniteWidth", screen(2, kStudio, infinity, 982, 2), hint(0, 0, kStudio, std::numeric_limits<std::int64_t>::max(), 1964), false},
-        HintCase{"WidthBeyondSixtyFourBits", screen(2, kStudio, 1e300, 982, 2), hint(0, 0, kStudio, std::numeric_limits<std::int64_t>::max(), 1964), false}),
+        HintCase{"InfiniteWidth", screen(2, kStudio, infinity, 982, 2),
+                 hint(0, 0, kStudio, std::numeric_limits<std::int64_t>::max(), 1964), false},
+        HintCase{"WidthBeyondSixtyFourBits", screen(2, kStudio, 1e300, 982, 2),
+                 hint(0, 0, kStudio, std::numeric_limits<std::int64_t>::max(), 1964), false}),
     CaseName());
 
 TEST(WorkspaceScreenMatching, TheFirstMatchingScreenWins)
 {
     const std::vector<platform::Screen> screens{screen(1, QStringLiteral("Built-in"), 1440, 900, 2),
                                                 screen(2, kStudio, 1512, 982, 2), screen(3, kStudio, 1512, 982, 2)};
-    const TwoDisplays displays;
+    const NumberedDisplays displays;
     EXPECT_EQ(firstScreenMatchingHint(screens, hint(0, 0, kStudio, 3024, 1964), displays), 1);
     EXPECT_EQ(firstScreenMatchingHint(screens, hint(0, 0, kStudio, 1, 1), displays), std::nullopt);
 }
