@@ -105,17 +105,22 @@ void ViewTest::show(QWidget& widget, Appearance appearance)
 
 QImage ViewTest::screenshot(QWidget& widget, const QString& name) const
 {
+    const QImage image = widget.grab().toImage();
+    saveScreenshot(image, name);
+    return image;
+}
+
+void ViewTest::saveScreenshot(const QImage& image, const QString& name) const
+{
+    if (image.isNull()) {
+        return;  // a widget without area has nothing to review
+    }
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString suite = test ? QString::fromUtf8(test->test_suite_name()) : QStringLiteral("views");
     QDir directory(ViewEnvironment::screenshotDirectory());
     directory.mkpath(fileSafe(suite));
-    const QImage image = widget.grab().toImage();
-    if (image.isNull()) {
-        return image;  // a widget without area has nothing to review
-    }
     const QString file = directory.filePath(fileSafe(suite) + QLatin1Char('/') + fileSafe(name) + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(file)) << "could not write " << file.toStdString();
-    return image;
 }
 
 } // namespace sorvan::views

@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,16 +103,8 @@ protected:
         return titles;
     }
 
-    // What a person sees: the viewer with the drawer over it, under <screenshots>/<suite>/.
-    void screenshotOfTheScreen(const QString& name) const
-    {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        QString suite = QString::fromUtf8(test->test_suite_name()).replace(u'/', u'_');
-        QDir directory(views::ViewEnvironment::screenshotDirectory());
-        directory.mkpath(suite);
-        const QString file = directory.filePath(suite + u'/' + name + QStringLiteral(".png"));
-        EXPECT_TRUE(pointer->screen().save(file)) << "could not write " << file.toStdString();
-    }
+    // What a person sees: the viewer with the drawer over it.
+    void screenshotOfTheScreen(const QString& name) const { saveScreenshot(pointer->screen(), name); }
 
     std::optional<DesktopPointer> pointer;
 };
