@@ -86,6 +86,11 @@ public:
         co_return co_await std::move(task);
     }
 
+    // A repository over the fixture's catalog folder (as stored now) whose strand runs on `base`.
+    std::shared_ptr<WorkspaceRepository> repositoryOn(const Executor& base) const;
+    // A coordinator like the fixture's, over the world, on `over`.
+    std::shared_ptr<WorkspaceMigrationCoordinator> coordinatorOver(std::shared_ptr<WorkspaceRepository> over);
+
     // A run of the coordinator for the Scene with the viewpoint baseline taken and the watch
     // going.
     void beginRunWithBaseline(const QUuid& workspaceID);
