@@ -33,14 +33,6 @@ protected:
     QUuid member() const { return scene_.members.front().memberID; }
     QString message() const { return coordinator->message().value_or(QString()); }
 
-    WorkspaceMigrationViewpoint otherSpaceShown() const
-    {
-        WorkspaceMigrationViewpoint changed = viewpoint();
-        changed.displays.back().currentSpaceID = 2;
-        changed.displays.back().currentSpaceUUID = QStringLiteral("SPACE-2");
-        return changed;
-    }
-
     WorkspaceDefinition scene_;
     WorkspaceMigrationOperation operation_;
 };

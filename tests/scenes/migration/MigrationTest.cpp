@@ -84,6 +84,14 @@ WorkspaceMigrationViewpoint MigrationTest::viewpoint() const
             clock->now()};
 }
 
+WorkspaceMigrationViewpoint MigrationTest::otherSpaceShown() const
+{
+    WorkspaceMigrationViewpoint changed = viewpoint();
+    changed.displays.back().currentSpaceID = 2;
+    changed.displays.back().currentSpaceUUID = QStringLiteral("SPACE-2");
+    return changed;
+}
+
 WorkspaceDefinition MigrationTest::saveScene(int members)
 {
     WorkspaceDefinition definition;

@@ -35,6 +35,8 @@ public:
     WorkspaceLocationEvidence targetPlace() const;
     WorkspaceSceneTarget target() const;
     WorkspaceMigrationViewpoint viewpoint() const;
+    // The fixture's viewpoint with display B showing Space 2 instead.
+    WorkspaceMigrationViewpoint otherSpaceShown() const;
 
     // The journal.
 
