@@ -80,7 +80,7 @@ public:
             RunningFinderProcessResolver::defaultFinderBundleIdentifier, sim_.system().workspace, mainActor);
         visibility_ = defaultFinderVisibilityReader(spaceAccess, sim_.system().workspace, clock_);
         coordinator_ = std::make_shared<WindowCatalogRefreshCoordinator>(
-            catalog_,
+            loop_.executor(), catalog_,
             std::make_shared<FinderLiveWindowSource>(
                 FinderLiveWindowSource::Environment{enumerator_, inventory_, resolver_, visibility_,
                                                     FinderCGWindowMapper(), sim_.system().workspace, clock_}),

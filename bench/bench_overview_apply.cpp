@@ -1,16 +1,17 @@
 // Every catalog update of an overview refresh is applied to the store in one main-actor pass:
 // each catalogued window's Spaces are read again, the application cards rebuilt and merged
 // into their previous order, the issues replaced. For a refresh that finds what the store
-// already shows (the common case), its CPU time is reported as a ratio to building the fresh
-// cards alone, which no apply can avoid: the ratio should stay small (at most 3 at 500
-// windows), and the apply must grow about linearly (5,000 windows at most 12 times 500).
-// The Space reads are answered at once from a table, without diagnostics, so that the figure
-// is the apply's own.
+// already shows (the common case), its CPU time is reported as a ratio to what no apply can
+// avoid, measured in the same run: building the fresh cards plus one Space read per catalogued
+// window. The ratio should stay small (at most 2 at 500 windows), and the apply must grow
+// about linearly (5,000 windows at most 12 times 500). The Space reads are answered at once
+// from a table, without diagnostics, so that the figure is the apply's own.
 //   BM_ApplyUnchangedApplicationUpdate: one application update over an unchanged state.
 #include "catalog/WindowCatalog.h"
 #include "foundation/VirtualLoop.h"
 #include "overview/OverviewStore.h"
 #include "platform/WindowSystem.h"
+#include "system/spaces/WorkspaceSpaceAccess.h"
 
 #include "BaselineRatio.h"
 #include "OverviewBenchStore.h"
@@ -49,7 +50,9 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
         spaces[std::uint32_t(w + 1)] = {std::uint64_t(1 + w % 2)};
     const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;
-    const auto store = bench::makeOverviewStore(loop, system, bench::TableWindowSpaces::symbols(std::move(spaces)));
+    const auto symbols = bench::TableWindowSpaces::symbols(std::move(spaces));
+    const auto store = bench::makeOverviewStore(loop, system, symbols);
+    const WorkspaceSpaceAccess spaceAccess(symbols, system);
 
     std::vector<WindowCatalogDisplayEntry> entries;
     const LiveProcessIdentity process{QStringLiteral("com.example.editor"), 700, QDateTime::fromSecsSinceEpoch(0)};
@@ -72,9 +75,16 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
         const double start = threadCpuNanoseconds();
         std::vector<OverviewApplicationCard> cards;
         cards.reserve(entries.size());
-        for (const WindowCatalogDisplayEntry& entry : entries)
+        const auto batch = WorkspaceSpaceReadBatch::make(loop.clock().now());
+        std::size_t spacesRead = 0;
+        for (const WindowCatalogDisplayEntry& entry : entries) {
             cards.push_back(cardOf(entry.window));
+            const WindowServerWindowIdentity& identity = *entry.window.windowServerIdentity;
+            const auto read = spaceAccess.readWindowSpaces(identity.cgWindowID, identity.processIdentifier, batch);
+            spacesRead += read.value ? read.value->size() : 0;
+        }
         benchmark::DoNotOptimize(cards.data());
+        benchmark::DoNotOptimize(spacesRead);
         const double built = threadCpuNanoseconds();
         store->applyRefreshSnapshot(update, entries, {}, false);
         const double end = threadCpuNanoseconds();
@@ -86,7 +96,7 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
         return;
     state.counters["cpu_ms_per_apply"] = applyNs / double(applies) / 1e6;
     state.counters["baseline_cpu_ms"] = buildNs / double(applies) / 1e6;
-    state.counters["ratio_to_building"] = applyNs / buildNs;
+    state.counters["ratio_to_cards_and_space_reads"] = applyNs / buildNs;
 }
 
 BENCHMARK(BM_ApplyUnchangedApplicationUpdate)

@@ -31,8 +31,12 @@ std::shared_ptr<OverviewStore> overviewOver(bench::CatalogRefreshScene& scene)
         WindowConsoleStoreDependencies{.enumerator = scene.enumerator(),
                                        .inventoryProvider = scene.inventory(),
                                        .finderProcessResolver = scene.resolver(),
+                                       .previewCapturer = nullptr,
+                                       .screenCapturePermissionAuthorizer = nullptr,
                                        .windowOpener = nullptr,
-                                       .windowCloser = nullptr});
+                                       .windowCloser = nullptr,
+                                       .windowMinimizer = nullptr,
+                                       .windowMaximizer = nullptr});
     return OverviewStore::create(OverviewStoreServices{
         .mainActor = mainActor,
         .clock = scene.clock(),

@@ -79,6 +79,13 @@ Task<WindowCatalogTables::SourceStateMap> WindowCatalog::sourceStates() const
     return onActor([self = shared_from_this()] { return self->tables_.sourceStates(); });
 }
 
+Task<WindowCatalog::DisplayState> WindowCatalog::displayState() const
+{
+    return onActor([self = shared_from_this()] {
+        return DisplayState{self->tables_.displayEntries(), self->tables_.sourceStates()};
+    });
+}
+
 Task<WindowCatalogTables::SourceCoverageMap> WindowCatalog::sourceCoverage() const
 {
     return onActor([self = shared_from_this()] { return self->tables_.sourceCoverage(); });

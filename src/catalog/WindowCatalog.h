@@ -30,6 +30,12 @@ class Clock;
 // tables. Owned by shared_ptr: each operation holds the catalog until its body has run.
 class WindowCatalog : public Actor, public std::enable_shared_from_this<WindowCatalog> {
 public:
+    // The windows and the sources' states as they were at one instant.
+    struct DisplayState {
+        std::vector<WindowCatalogDisplayEntry> entries;
+        WindowCatalogTables::SourceStateMap sourceStates;
+    };
+
     // clock: dates the snapshots made of bare observations.
     WindowCatalog(const Executor& base, std::shared_ptr<const Clock> clock);
 
@@ -55,6 +61,8 @@ public:
     // Every stored window with its ownership, in no particular order.
     Task<std::vector<WindowCatalogDisplayEntry>> displayEntries() const;
     Task<WindowCatalogTables::SourceStateMap> sourceStates() const;
+    // Both in one step, so no change falls between them.
+    Task<DisplayState> displayState() const;
     Task<WindowCatalogTables::SourceCoverageMap> sourceCoverage() const;
     Task<std::optional<LiveWindow>> window(LiveWindowID id) const;
 

@@ -478,6 +478,9 @@ private:
     // Numbers the processing tasks, so that a task that ends after the drawer was hidden and
     // shown again does not forget its successor.
     std::uint64_t windowNotificationTaskNumber_ = 0;
+    // Whether the stored task still sleeps: hiding the drawer cancels only such a task, one
+    // past its sleep runs to its end.
+    bool windowNotificationTaskSleeping_ = false;
     // Notification processing logs to lcWindowNotificationUpdates.
     bool isDrawerPresentationActive_ = false;
     std::optional<OverviewCategory> selectedCategory_;

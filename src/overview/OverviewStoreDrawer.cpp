@@ -54,8 +54,13 @@ void OverviewStore::setDrawerPresentationActive(bool active)
         applyFinderPollingRule();
         applyPreviewPresentationRule();
     } else {
-        windowNotificationTask_.cancel();
-        windowNotificationTask_ = TaskHandle<void>();
+        // A task past its sleep runs to its end: cut short, its refresh would leave the tabs
+        // loading. It finds the drawer hidden or ends its work as usual.
+        if (windowNotificationTaskSleeping_) {
+            windowNotificationTask_.cancel();
+            windowNotificationTask_ = TaskHandle<void>();
+            windowNotificationTaskSleeping_ = false;
+        }
         pendingWindowNotifications_ = WindowNotificationBatch();
         finderStore_->setWindowControlStatePollingActive(false);
         if (previewScheduler_->isPresentationActive())

@@ -24,6 +24,7 @@ void OverviewStore::scheduleWindowNotificationProcessing()
         || activeRefreshCount_ != 0 || !layoutOperations.value().empty() || pendingWindowNotifications_.isEmpty())
         return;
     const std::uint64_t task = ++windowNotificationTaskNumber_; // unsigned: wraps
+    windowNotificationTaskSleeping_ = true;
     windowNotificationTask_ = spawn(mainActor_.executor(), processWindowNotifications(weak_from_this(), task));
 }
 
@@ -43,6 +44,8 @@ Task<void> OverviewStore::processWindowNotifications(std::weak_ptr<OverviewStore
     const auto self = store.lock();
     if (!self)
         co_return;
+    if (task == self->windowNotificationTaskNumber_)
+        self->windowNotificationTaskSleeping_ = false;
     co_await self->processPendingWindowNotifications(task);
 }
 

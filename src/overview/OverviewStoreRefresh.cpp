@@ -139,11 +139,11 @@ Task<void> OverviewStore::applyCatalogUpdate(OverviewCatalogSourceUpdate update,
                                              bool showsProgress)
 {
     const auto self = shared_from_this();
-    const std::vector<WindowCatalogDisplayEntry> entries = co_await catalog_->displayEntries();
-    const WindowCatalogTables::SourceStateMap states = co_await catalog_->sourceStates();
+    // One read: windows and source states from two reads could straddle a change.
+    const WindowCatalog::DisplayState catalog = co_await catalog_->displayState();
     if (!isCurrentRefresh(generation))
         co_return;
-    applyRefreshSnapshot(update, entries, states, showsProgress);
+    applyRefreshSnapshot(update, catalog.entries, catalog.sourceStates, showsProgress);
     if (update.isComplete) {
         loadedCategories.modify([&](std::set<OverviewCategory>& categories) { categories.insert(update.category); });
         loadingCategories.modify([&](std::set<OverviewCategory>& categories) { categories.erase(update.category); });

@@ -30,14 +30,6 @@ OverviewWindowActionFailure actionFailure(const std::exception_ptr& error)
     return OverviewWindowActionFailure::unexpected(caughtErrorSnapshot(error));
 }
 
-// The text the failure message ends with, in the language in effect now.
-QString failureDetail(const OverviewWindowActionFailure& failure)
-{
-    if (const auto* control = std::get_if<OverviewWindowActionFailure::Control>(&failure.cases()))
-        return L10n::localizedDescription(control->error);
-    return std::get<OverviewWindowActionFailure::Unexpected>(failure.cases()).error.diagnosticText();
-}
-
 bool holdsToken(const std::unordered_map<LiveWindowID, QUuid, Hash>& operations, const LiveWindowID& windowID,
                 const QUuid& token)
 {
@@ -89,7 +81,7 @@ Task<void> OverviewStore::raise(OverviewApplicationCard card)
     } else {
         const OverviewWindowActionFailure failure = actionFailure(error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
-        showMessage(L10n::message("无法置前「", name, "」：", failureDetail(failure)), Message::Style::error);
+        showMessage(L10n::message("无法置前「", name, "」：", failure.detailText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationOperations);
 }
@@ -127,7 +119,7 @@ Task<void> OverviewStore::close(OverviewApplicationCard card)
     } else {
         const OverviewWindowActionFailure failure = actionFailure(error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
-        showMessage(L10n::message("无法关闭「", name, "」：", failureDetail(failure)), Message::Style::error);
+        showMessage(L10n::message("无法关闭「", name, "」：", failure.detailText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationCloseOperations);
 }

@@ -35,6 +35,11 @@ public:
 
     const Case& cases() const { return case_; }
 
+    // The whole text of the failure in the language in effect now: window control's own
+    // description, or domain, code, description and underlying errors of any other error.
+    // The banner's message and the card's tooltip both end with it.
+    QString detailText() const;
+
     friend bool operator==(const OverviewWindowActionFailure&, const OverviewWindowActionFailure&) = default;
 
 private:

@@ -97,6 +97,37 @@ TEST_F(Location, DisplayWithoutSpacesNeverDisagrees)
     EXPECT_NE(store->locationPresentation(id).status, lookedUp("位置读数不一致"));
 }
 
+TEST_F(Location, AStaleWindowKeepsItsLastSpacesAndAwaitsVerification)
+{
+    const sim::SimWindow inbox = sim().openWindow(mail, {100, 100, 400, 300});
+    WindowCatalogDisplayEntry entry = entryOf(inbox, 1);
+    entry.window.bounds = {100, 100, 400, 300};
+    apply(OverviewCategory::application, {entry});
+    const std::vector<std::uint64_t> read = store->windowSpaceIDs.value().at(entry.window.id);
+    ASSERT_FALSE(read.empty());
+
+    entry.window.readState = LiveWindowReadState::stale(QStringLiteral("读取超时"));
+    apply(OverviewCategory::application, {entry});
+
+    EXPECT_EQ(store->windowSpaceIDs.value().at(entry.window.id), read) << "not read again, not dropped";
+    const auto presentation = store->locationPresentation(entry.window.id);
+    EXPECT_EQ(presentation.status, lookedUp("位置待核验"));
+    EXPECT_EQ(presentation.diagnostic, lookedUp("窗口状态待核验；保留上次读取的位置"));
+}
+
+TEST_F(Location, ADrawerDisplayMissingFromTheTopologyIsNoLongerCurrent)
+{
+    store->readDesktopTopology();
+    const QString shown = store->locationContext.value().displays.at(1).id;
+    store->setDrawerDisplayID(shown);
+    store->readDesktopTopology();
+    EXPECT_EQ(store->locationContext.value().currentDisplayID, shown);
+
+    store->setDrawerDisplayID(QStringLiteral("UNPLUGGED"));
+    store->readDesktopTopology();
+    EXPECT_EQ(store->locationContext.value().currentDisplayID, std::nullopt);
+}
+
 TEST_F(Location, FinderWindowWithoutAVerifiedLiveWindowIsUnverified)
 {
     const sim::SimWindow folder = sim().openWindow(finder, {100, 100, 400, 300});

@@ -190,22 +190,39 @@ TEST_F(NotificationBatches, WithoutAccessibilityAWakingTaskLeavesTheEventsPendin
     EXPECT_EQ(store->pendingWindowNotifications().events.size(), 1u);
 }
 
-TEST_F(NotificationBatches, ATaskEndingAfterTheDrawerWasHiddenAndShownKeepsItsSuccessor)
+TEST_F(NotificationBatches, HidingTheDrawerCancelsASleepingTaskAndDropsThePendingEvents)
+{
+    send(event("AXMoved"));
+    send(event("AXWindowCreated", 82));
+    ASSERT_TRUE(store->hasWindowNotificationTask());
+
+    store->setDrawerPresentationActive(false);
+    EXPECT_FALSE(store->hasWindowNotificationTask());
+    EXPECT_TRUE(store->pendingWindowNotifications().isEmpty());
+    store->setDrawerPresentationActive(true);
+    loop.runFor(1s);
+    EXPECT_EQ(frameMonitor->reads, 0);
+    EXPECT_TRUE(refresher->calls.empty());
+}
+
+TEST_F(NotificationBatches, HidingTheDrawerLetsATaskPastItsSleepRunToItsEnd)
 {
     send(event("AXWindowCreated", 82));
     loop.runFor(150ms);
     ASSERT_EQ(refresher->calls.size(), 1u);
 
-    // Hiding cancels the task in its refresh; the refresh's end starts the next task before
-    // the cancelled one has ended.
     store->setDrawerPresentationActive(false);
+    EXPECT_TRUE(store->hasWindowNotificationTask()) << "not cancelled in its refresh";
     store->setDrawerPresentationActive(true);
     store->enqueueWindowNotification(event("AXWindowCreated", 83));
     settle();
-    loop.runFor(150ms);
+    finish(0);
 
+    EXPECT_EQ(store->activeRefreshCount(), 0);
+    EXPECT_TRUE(store->loadingCategories.value().empty()) << "every tab shows its cards or its empty text";
+    EXPECT_TRUE(store->hasWindowNotificationTask()) << "its end starts the next task";
+    loop.runFor(150ms);
     ASSERT_EQ(refresher->calls.size(), 2u);
-    EXPECT_TRUE(store->hasWindowNotificationTask()) << "the task in its refresh is the one stored";
     store->enqueueWindowNotification(event("AXWindowCreated", 84));
     loop.runFor(1s);
     EXPECT_EQ(refresher->calls.size(), 2u) << "no second task runs beside it";

@@ -1,6 +1,7 @@
 #include "OverviewSamples.h"
 #include "RefreshFixture.h"
 
+#include "catalog/WindowCatalog.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -97,6 +98,42 @@ TEST_F(Refresh, PublishesEachTabAsItsSourceArrives)
     EXPECT_FALSE(store->isRefreshing.value());
     EXPECT_EQ(store->activeRefreshCount(), 0);
     EXPECT_EQ(coordinator->operations(), std::vector<QString>{QStringLiteral("rebind")});
+}
+
+TEST_F(Refresh, AnUpdateAppliesTheWindowsAndSourceStatesOfOneInstant)
+{
+    // The catalog on a loop of its own, which outlives the store: its reads wait until the
+    // test drives that loop, so a change can be queued right behind the update's read.
+    static VirtualLoop catalogLoop;
+    const auto catalog = std::make_shared<WindowCatalog>(catalogLoop.executor(), services.clock);
+    services.catalog = catalog;
+    makeStore();
+    const LiveProcessIdentity mail = processOf(QStringLiteral("com.example.mail"), 200);
+    const WindowCatalogSourceID source = WindowCatalogSourceID::application(mail);
+    const std::uint64_t generation = catalogLoop.runTask(catalog->latestGeneration());
+    catalogLoop.runTask(catalog->apply(
+        LiveWindowSourceResult::snapshot({catalogWindow(LiveWindowKind::application, mail, 1, 80, {})}), source,
+        generation));
+
+    startRefresh();
+    report(0, OverviewCategory::application, true);
+    // Marking the source stale changes both its windows and its state.
+    auto stale = spawn(catalogLoop.executor(),
+                       catalog->markSourceStale(source, generation,
+                                                LiveWindowSourceFailure::Unexpected{mail, NSErrorSnapshot()}));
+    for (int round = 0; round < 20; ++round) {
+        catalogLoop.runFor(VirtualClock::Duration::zero());
+        settle();
+    }
+    ASSERT_TRUE(stale.isFinished());
+
+    const bool listed = store->allApplicationCards.value().size() == 1;
+    const bool reportedStale = std::ranges::any_of(store->sourceIssues.value(), [](const OverviewSourceIssue& issue) {
+        return std::holds_alternative<OverviewSourceIssue::LiveWindow>(issue.cases());
+    });
+    EXPECT_TRUE(listed) << "the window as read before the change";
+    EXPECT_FALSE(reportedStale) << "no stale source beside a card of its window";
+    finish(0);
 }
 
 struct OverlapCase {

@@ -143,8 +143,12 @@ RefreshFixture::RefreshFixture()
         WindowConsoleStoreDependencies{.enumerator = finderEnumerator,
                                        .inventoryProvider = std::make_shared<NoWindowList>(),
                                        .finderProcessResolver = std::make_shared<NoFinderProcess>(),
+                                       .previewCapturer = nullptr,
+                                       .screenCapturePermissionAuthorizer = nullptr,
                                        .windowOpener = nullptr,
-                                       .windowCloser = nullptr});
+                                       .windowCloser = nullptr,
+                                       .windowMinimizer = nullptr,
+                                       .windowMaximizer = nullptr});
     services.catalogRefresher = refresher;
     services.finderStore = finderStore;
     services.previewScheduler = scheduler;

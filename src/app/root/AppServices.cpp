@@ -124,8 +124,25 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         mainActor};
     const auto opener = std::make_shared<FinderAppleEventWindowOpener>(actors, finderControl);
     const auto closer = std::make_shared<FinderAppleEventWindowCloser>(actors, finderControl);
+    const auto stateController = [&] {
+        return std::make_shared<FinderAppleEventWindowStateController>(
+            actors, std::make_shared<FinderAppleEventWindowPropertyAccess>(actors, finderControl), screens, clock,
+            finderVerificationInterval);
+    };
     finderStore_ = std::make_shared<WindowConsoleStore>(
-        mainActor, *clock, WindowConsoleStoreDependencies{enumerator, inventoryA, finderResolver, opener, closer});
+        mainActor, *clock,
+        WindowConsoleStoreDependencies{
+            .enumerator = enumerator,
+            .inventoryProvider = inventoryA,
+            .finderProcessResolver = finderResolver,
+            .previewCapturer = previewProvider,
+            .screenCapturePermissionAuthorizer =
+                std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture),
+            .windowOpener = opener,
+            .windowCloser = closer,
+            .windowMinimizer = stateController(),
+            .windowMaximizer = stateController(),
+        });
 
     const auto finderSource = std::make_shared<FinderLiveWindowSource>(FinderLiveWindowSource::Environment{
         enumerator, inventoryA, finderResolver, defaultFinderVisibilityReader(spaces, system.workspace, clock),
@@ -135,7 +152,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         std::make_shared<SystemRunningApplicationSnapshotProvider>(system.workspace, mainActor), inventoryA,
         environment.ownProcessIdentifier, {bundleIdentifier}, clock});
     const auto catalogRefresher =
-        std::make_shared<WindowCatalogRefreshCoordinator>(windowCatalog_, finderSource, applicationSource);
+        std::make_shared<WindowCatalogRefreshCoordinator>(actors, windowCatalog_, finderSource, applicationSource);
 
     workspaceSessionControllers_ = environment.sessions;
     const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(system.workspace);
@@ -158,10 +175,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
 
     const auto layoutController = std::make_shared<WindowLayoutController>(
         workspaceWindowAccess_,
-        std::make_shared<FinderAppleEventWindowStateController>(
-            actors, std::make_shared<FinderAppleEventWindowPropertyAccess>(actors, finderControl), screens, clock,
-            finderVerificationInterval),
-        std::make_shared<FinderAppleEventWindowOpener>(actors, finderControl));
+        stateController(), std::make_shared<FinderAppleEventWindowOpener>(actors, finderControl));
     notificationMonitor_ = std::make_shared<WindowNotificationMonitor>(
         mainActor, *clock, spaces, environment.ownProcessIdentifier,
         notificationLogPath(*environment.userDirectories));

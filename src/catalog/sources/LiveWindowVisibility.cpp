@@ -27,15 +27,6 @@ LiveWindowDesktopMembership desktopMembership(std::optional<bool> onScreen)
     return LiveWindowDesktopMembership::unknown(text(notReportedOnScreen));
 }
 
-LiveWindowReadState windowServerReadState(std::optional<bool> isOnScreen)
-{
-    if (!isOnScreen)
-        return LiveWindowReadState::unavailable(text(noVisibility));
-    if (*isOnScreen)
-        return LiveWindowReadState::current();
-    return LiveWindowReadState::unavailable(text(notReportedOnScreen));
-}
-
 std::optional<WindowServerWindow> uniqueServerWindow(const WorkspaceWindow& window,
                                                      const WindowServerInventoryResult& inventory)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/LiveWindowDesktopMembership.h"
-#include "model/LiveWindowReadState.h"
 #include "system/finder/WindowServerInventoryResult.h"
 #include "system/finder/WindowServerWindow.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -20,11 +19,6 @@ namespace sorvan {
 // Where the window is with respect to desktops, from the window server's on-screen flag: on
 // screen is on a desktop shown now; off screen or unsaid is unknown, with the reason.
 LiveWindowDesktopMembership desktopMembership(std::optional<bool> onScreen);
-
-// The read state the on-screen flag alone would give: only a window on screen is current.
-// The sources do not use it for the windows they read: a minimised window, or one on another
-// desktop, is still read in full and must stay listed.
-LiveWindowReadState windowServerReadState(std::optional<bool> isOnScreen);
 
 // The one window of the list that an inspected window is: its process and its exact number,
 // listed once. None when the list is unavailable, the window has no exact number, or the

@@ -1,5 +1,6 @@
 #include "catalog/sources/WindowCatalogRefreshCoordinator.h"
 
+#include "foundation/RunOn.h"
 #include "foundation/TaskGroup.h"
 #include "system/finder/CaughtErrorSnapshot.h"
 
@@ -96,9 +97,10 @@ Task<void> refreshCatalog(std::shared_ptr<WindowCatalog> catalog,
 } // namespace
 
 WindowCatalogRefreshCoordinator::WindowCatalogRefreshCoordinator(
-    std::shared_ptr<WindowCatalog> catalog, std::shared_ptr<FinderLiveWindowSourcing> finderSource,
+    Executor executor, std::shared_ptr<WindowCatalog> catalog, std::shared_ptr<FinderLiveWindowSourcing> finderSource,
     std::shared_ptr<ApplicationLiveWindowSourcing> applicationSource)
-    : catalog_(std::move(catalog))
+    : executor_(std::move(executor))
+    , catalog_(std::move(catalog))
     , finderSource_(std::move(finderSource))
     , applicationSource_(std::move(applicationSource))
 {
@@ -108,7 +110,8 @@ WindowCatalogRefreshCoordinator::WindowCatalogRefreshCoordinator(
 
 Task<void> WindowCatalogRefreshCoordinator::refresh(std::optional<LiveProcessIdentitySet> processes, Progress progress)
 {
-    return refreshCatalog(catalog_, finderSource_, applicationSource_, std::move(processes), std::move(progress));
+    return runOn(executor_,
+                 refreshCatalog(catalog_, finderSource_, applicationSource_, std::move(processes), std::move(progress)));
 }
 
 } // namespace sorvan

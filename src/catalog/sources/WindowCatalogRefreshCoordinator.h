@@ -16,11 +16,17 @@ namespace sorvan {
 // drops whatever the older one hands it afterwards, yet the older one still sends all its
 // reports.
 //
+// The refresh leaves the caller's executor at once: it and the sources' reads run on the
+// shared executor of the actors, so building the observations, their texts and their order
+// never weighs on the main actor. The reports are called there too (a receiver hops to its
+// own actor itself), and the caller resumes on its own executor.
+//
 // A plain value without state of its own (the generation lives in the catalog): copies are
 // interchangeable, and a refresh keeps what it uses alive until it returns.
 class WindowCatalogRefreshCoordinator final : public OverviewCatalogRefreshing {
 public:
-    WindowCatalogRefreshCoordinator(std::shared_ptr<WindowCatalog> catalog,
+    // executor: the actors' shared executor, where every refresh runs.
+    WindowCatalogRefreshCoordinator(Executor executor, std::shared_ptr<WindowCatalog> catalog,
                                     std::shared_ptr<FinderLiveWindowSourcing> finderSource,
                                     std::shared_ptr<ApplicationLiveWindowSourcing> applicationSource);
 
@@ -33,6 +39,7 @@ public:
     Task<void> refresh(std::optional<LiveProcessIdentitySet> processes, Progress progress) override;
 
 private:
+    Executor executor_;
     std::shared_ptr<WindowCatalog> catalog_;
     std::shared_ptr<FinderLiveWindowSourcing> finderSource_;
     std::shared_ptr<ApplicationLiveWindowSourcing> applicationSource_;

@@ -6,22 +6,11 @@
 
 namespace sorvan {
 
-namespace {
-
-QString failureText(const OverviewWindowActionFailure& failure)
-{
-    if (const auto* control = std::get_if<OverviewWindowActionFailure::Control>(&failure.cases()))
-        return L10n::localizedDescription(control->error);
-    return std::get<OverviewWindowActionFailure::Unexpected>(failure.cases()).error.description;
-}
-
-} // namespace
-
 std::optional<QString> ApplicationOverviewCard::diagnostic() const
 {
     QStringList lines;
     if (failure)
-        lines << failureText(*failure);
+        lines << failure->detailText(); // the banner's text, domain and code included
     if (const auto* stale = std::get_if<LiveWindowReadState::Stale>(&card.readState.cases()))
         lines << stale->reason;
     if (lines.isEmpty())

@@ -63,17 +63,17 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
         std::rethrow_exception(failure);
     }
 
-    run->startUptime = clock_->uptime();
-    run->presentation = makeApplyPresentation_();
-    // With stored frames that still fit, the panes wait until a window actually has to move.
-    if (!run->appliedFrames) {
-        run->presentation->present(run->definition, run->layoutFrames);
-        run->presentedAtStart = true;
-    }
-    co_await yieldNow();
-
     std::vector<QString> failures;
     try {
+        // Inside the protection too: a presentation that fails must not leave the Scene busy.
+        run->startUptime = clock_->uptime();
+        run->presentation = makeApplyPresentation_();
+        // With stored frames that still fit, the panes wait until a window actually has to move.
+        if (!run->appliedFrames) {
+            run->presentation->present(run->definition, run->layoutFrames);
+            run->presentedAtStart = true;
+        }
+        co_await yieldNow();
         co_await prepareMembersOnMainActor(run);
         failures = co_await arrangeMembers(run);
     } catch (...) {

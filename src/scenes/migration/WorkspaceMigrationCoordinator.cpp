@@ -99,6 +99,9 @@ Task<void> WorkspaceMigrationCoordinator::loadPendingOperation(QUuid workspaceID
         co_return;
     workspaceID_.set(workspaceID);
     const WorkspaceCatalogDocument document = co_await repository_->latestDocument();
+    // A run may have begun while the journal was read: what it shows is its own.
+    if (isRunning_.value())
+        co_return;
 
     std::optional<WorkspaceMigrationOperation> pending;
     const auto& journal = document.migrationOperations;

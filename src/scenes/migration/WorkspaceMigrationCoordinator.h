@@ -198,7 +198,7 @@ private:
                                   DidCommit didCommit, MainExecutor mainActor, std::shared_ptr<Clock> clock,
                                   QString systemVersion);
 
-    Task<void> startRun(QUuid workspaceID);
+    Task<void> startRun(QUuid workspaceID, WorkspaceLocationEvidence target);
     Task<void> resumeRun(QUuid operationID);
     Task<void> resumeFromReceipt(WorkspaceMigrationOperation operation, WorkspaceCatalogDocument document,
                                  WorkspaceOperationReceipt receipt);

@@ -45,10 +45,10 @@ Task<void> WorkspaceMigrationCoordinator::start(QUuid workspaceID, WorkspaceLoca
     requireMainActor("WorkspaceMigrationCoordinator::start");
     if (isRunning_.value())
         co_return;
-    beginRun(workspaceID, std::move(target));
+    beginRun(workspaceID, target);
     std::exception_ptr error;
     try {
-        co_await startRun(workspaceID);
+        co_await startRun(workspaceID, std::move(target));
     } catch (...) {
         error = std::current_exception();
     }
@@ -57,7 +57,7 @@ Task<void> WorkspaceMigrationCoordinator::start(QUuid workspaceID, WorkspaceLoca
     finishRun();
 }
 
-Task<void> WorkspaceMigrationCoordinator::startRun(QUuid workspaceID)
+Task<void> WorkspaceMigrationCoordinator::startRun(QUuid workspaceID, WorkspaceLocationEvidence target)
 {
     const std::shared_ptr<WorkspaceMigrationCoordinator> self = shared_from_this();
     operation_.set(std::nullopt);
@@ -83,7 +83,8 @@ Task<void> WorkspaceMigrationCoordinator::startRun(QUuid workspaceID)
     }
 
     co_await beginViewpointObservation();
-    const WorkspaceSceneTarget resolved = co_await driver_.resolveTarget(*requestedTarget_.value());
+    // The target this run was started for: the observable one is for display only.
+    const WorkspaceSceneTarget resolved = co_await driver_.resolveTarget(std::move(target));
     const WorkspaceMigrationDraft draft{definition.layout, definition.placement};
     std::map<QUuid, WorkspaceWindowID> selections = co_await preflightAllMembers(definition, resolved, draft);
     co_await ensureRunCanContinue(definition, resolved);

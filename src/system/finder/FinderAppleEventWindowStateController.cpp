@@ -44,6 +44,12 @@ Task<bool> FinderAppleEventWindowStateController::setCollapsed(bool collapsed, F
     return onActor([self = shared_from_this(), collapsed, identity] { return self->setCollapsedOnActor(collapsed, identity); });
 }
 
+Task<void> FinderAppleEventWindowStateController::setMaximized(bool maximized, FinderWindowPreviewIdentity identity)
+{
+    return onActor(
+        [self = shared_from_this(), maximized, identity] { return self->setMaximizedOnActor(maximized, identity); });
+}
+
 Task<WorkspaceRect> FinderAppleEventWindowStateController::placeWindow(WindowLayoutSelection selection,
                                                                       FinderWindowPreviewIdentity identity)
 {
@@ -134,6 +140,44 @@ Task<WorkspaceRect> FinderAppleEventWindowStateController::placeWindowOnActor(Wi
     logInfo(lcFinderControl(), "Finder layout windowID=%1 cell=[%2] aligned=[%3] actual=[%4]", identity.sourceWindowID,
             target->description(), aligned->description(), actual.description());
     co_return actual.rect();
+}
+
+Task<void> FinderAppleEventWindowStateController::setMaximizedOnActor(bool maximized,
+                                                                     FinderWindowPreviewIdentity identity)
+{
+    const Operation operation = maximized ? Operation::maximize : Operation::restoreSize;
+    co_await access_->validateWindow(identity, operation);
+    if (!maximized) {
+        const auto kept = restoreFrames_.find(identity);
+        if (kept == restoreFrames_.end())
+            fail(identity, operation, Cause::RestoreFrameUnavailable{});
+        const FinderWindowBounds frame = kept->second;
+        co_await applyVerifiedBounds(frame, identity, operation);
+        // Forgotten only once the frame is back, so a failed restore can be tried again.
+        restoreFrames_.erase(identity);
+        co_return;
+    }
+    const FinderWindowBounds current = co_await access_->readBounds(identity, operation);
+    const std::vector<FinderWindowScreen> screens = co_await screens_();
+    const std::optional<WorkspaceRect> visible = FinderWindowScreen::bestScreen(current.rect(), screens);
+    const std::optional<FinderWindowBounds> target = visible ? FinderWindowBounds::fromRect(*visible) : std::nullopt;
+    if (!target)
+        fail(identity, operation, Cause::ScreenUnavailable{});
+    // A window that fills the screen already keeps the frame saved when it was maximised.
+    if (!boundsMatch(current, *target))
+        restoreFrames_.insert_or_assign(identity, current);
+    co_await applyVerifiedBounds(*target, identity, operation);
+}
+
+Task<FinderWindowBounds> FinderAppleEventWindowStateController::applyVerifiedBounds(FinderWindowBounds target,
+                                                                                   FinderWindowPreviewIdentity identity,
+                                                                                   Operation operation)
+{
+    co_await applyBoundsOnActor(target, identity, operation);
+    const FinderWindowBounds actual = co_await settleBoundsOnActor(target, identity, operation);
+    if (!boundsMatch(actual, target))
+        fail(identity, operation, Cause::BoundsVerificationFailed{target, actual});
+    co_return actual;
 }
 
 Task<FinderWindowBounds> FinderAppleEventWindowStateController::settleBoundsOnActor(FinderWindowBounds target,

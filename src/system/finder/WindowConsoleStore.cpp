@@ -1,10 +1,12 @@
 #include "system/finder/WindowConsoleStore.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Clock.h"
 #include "foundation/Gate.h"
 #include "foundation/MainExecutor.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "system/finder/CaughtErrorSnapshot.h"
 #include "system/finder/FinderProcessResolving.h"
 #include "system/finder/FinderWindowClosing.h"
 #include "system/finder/FinderWindowEnumerating.h"
@@ -56,34 +58,43 @@ Task<void> WindowConsoleStore::refresh()
     std::optional<std::int64_t> previous;
     if (const auto* ready = std::get_if<WindowCountState::Ready>(&countState.value().cases()))
         previous = std::max<std::int64_t>(ready->count, 0);
+    const WindowCountState before = countState.value();
     countState.set(WindowCountState::Refreshing{previous});
 
+    std::optional<FinderEnumerationFailure> failure;
+    std::exception_ptr cancellation;
     try {
-        std::optional<FinderEnumerationFailure> failure;
-        std::vector<FinderWindowSnapshot> snapshots;
-        try {
-            snapshots = co_await dependencies_.enumerator->enumerateWindows();
-        } catch (const FinderEnumerationFailure& error) {
-            failure = error;
-        }
-        if (failure) {
-            lastEnumerationFailure.set(failure);
-            countState.set(WindowCountState::Degraded{failure->localizedMessage()});
-        } else {
-            // An unreadable window list or process is no failure of the read: the mapper
-            // puts it into every window's join, and open and close refuse those windows.
-            const auto inventory = co_await dependencies_.inventoryProvider->loadInventory();
-            const auto finderProcess = co_await dependencies_.finderProcessResolver->resolve();
-            const auto count = std::int64_t{std::ssize(snapshots)};
-            auto ordered = orderLikeCurrentWindows(cgWindowMapper_.map(std::move(snapshots), inventory, finderProcess),
-                                                   windows.value());
-            windows.set(std::move(ordered));
-            lastEnumerationFailure.set(std::nullopt);
-            countState.set(WindowCountState::Ready{count});
-        }
+        std::vector<FinderWindowSnapshot> snapshots = co_await dependencies_.enumerator->enumerateWindows();
+        // An unreadable window list or process is no failure of the read: the mapper puts it
+        // into every window's join, and open and close refuse those windows.
+        const auto inventory = co_await dependencies_.inventoryProvider->loadInventory();
+        const auto finderProcess = co_await dependencies_.finderProcessResolver->resolve();
+        const auto count = std::int64_t{std::ssize(snapshots)};
+        auto ordered = orderLikeCurrentWindows(cgWindowMapper_.map(std::move(snapshots), inventory, finderProcess),
+                                               windows.value());
+        windows.set(std::move(ordered));
+        lastEnumerationFailure.set(std::nullopt);
+        countState.set(WindowCountState::Ready{count});
+    } catch (const FinderEnumerationFailure& error) {
+        failure = error;
     } catch (...) {
+        if (isCancellation(std::current_exception()))
+            cancellation = std::current_exception();
+        else
+            // The cards show a read that failed, whatever failed in it.
+            failure = FinderEnumerationFailure(FinderEnumerationStage::enumerateBrowserWindows, std::nullopt,
+                                               FinderEnumerationFailureCause::system(
+                                                   caughtErrorSnapshot(std::current_exception())));
+    }
+    if (cancellation) {
+        // Nothing was read: the count is what it was, not a refresh that never ends.
+        countState.set(before);
         finishRefresh();
-        throw;
+        std::rethrow_exception(cancellation);
+    }
+    if (failure) {
+        lastEnumerationFailure.set(failure);
+        countState.set(WindowCountState::Degraded{failure->localizedMessage()});
     }
     finishRefresh();
 }
@@ -186,8 +197,13 @@ Task<void> WindowConsoleStore::controlWindow(FinderWindowSnapshot snapshot, Find
             failure = error;
         }
     } catch (...) {
-        underWay.modify([id](std::set<std::int64_t>& ids) { ids.erase(id); });
-        throw;
+        if (isCancellation(std::current_exception())) {
+            underWay.modify([id](std::set<std::int64_t>& ids) { ids.erase(id); });
+            throw;
+        }
+        // Shown as this action's failure, like any refusal of the file manager.
+        failure = FinderWindowControlFailure(
+            id, operation, FinderWindowControlFailureCause::AppleEvent{caughtErrorSnapshot(std::current_exception())});
     }
 
     const QString name = windowDisplayName(snapshot);
@@ -260,11 +276,14 @@ QString WindowConsoleStore::previewIdentityStatusText(const FinderWindowSnapshot
 void WindowConsoleStore::showMessage(Message::Style style, L10n::Message content)
 {
     messageDismissTask_.cancel();
+    ++messageGeneration_;
     message.set(Message{style, std::move(content)});
-    messageDismissTask_ = spawn(mainExecutor_.executor(), dismissMessageLater(weak_from_this(), clock_));
+    messageDismissTask_ =
+        spawn(mainExecutor_.executor(), dismissMessageLater(weak_from_this(), clock_, messageGeneration_));
 }
 
-Task<void> WindowConsoleStore::dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock)
+Task<void> WindowConsoleStore::dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock,
+                                                   std::uint64_t generation)
 {
     try {
         co_await clock.sleep(messageLifetime);
@@ -272,7 +291,9 @@ Task<void> WindowConsoleStore::dismissMessageLater(std::weak_ptr<WindowConsoleSt
         // A newer message took over; it clears itself.
         co_return;
     }
-    if (const auto alive = store.lock())
+    // A sleep whose end was already queued cannot be cancelled: a newer message must outlive it.
+    const auto alive = store.lock();
+    if (alive && alive->messageGeneration_ == generation)
         alive->message.set(std::nullopt);
 }
 

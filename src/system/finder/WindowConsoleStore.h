@@ -25,17 +25,28 @@ class Clock;
 class FinderProcessResolving;
 class FinderWindowClosing;
 class FinderWindowEnumerating;
+class FinderWindowMaximizing;
+class FinderWindowMinimizing;
 class FinderWindowOpening;
 class Gate;
+class ScreenCapturePermissionAuthorizing;
+class WindowPreviewCapturing;
 class WindowServerInventoryProviding;
 
-// What the store reads the file manager's windows with and acts on them through.
+// What the store reads the file manager's windows with and acts on them through. The store
+// holds the preview capturer, the permission authoriser, the minimiser and the maximiser
+// without calling them: previews come through the overview's scheduler, and the drawer only
+// opens and closes windows.
 struct WindowConsoleStoreDependencies {
     std::shared_ptr<FinderWindowEnumerating> enumerator;
     std::shared_ptr<WindowServerInventoryProviding> inventoryProvider;
     std::shared_ptr<FinderProcessResolving> finderProcessResolver;
+    std::shared_ptr<WindowPreviewCapturing> previewCapturer;
+    std::shared_ptr<ScreenCapturePermissionAuthorizing> screenCapturePermissionAuthorizer;
     std::shared_ptr<FinderWindowOpening> windowOpener;
     std::shared_ptr<FinderWindowClosing> windowCloser;
+    std::shared_ptr<FinderWindowMinimizing> windowMinimizer;
+    std::shared_ptr<FinderWindowMaximizing> windowMaximizer;
 };
 
 // The model of the drawer's file-manager cards: the file manager's browser windows in a
@@ -97,7 +108,8 @@ private:
     Task<void> controlWindow(FinderWindowSnapshot snapshot, FinderWindowControlOperation operation);
     void finishRefresh();
     void showMessage(Message::Style style, L10n::Message content);
-    static Task<void> dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock);
+    static Task<void> dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock,
+                                          std::uint64_t generation);
 
     // A copy: the caller's MainExecutor may be a temporary.
     const MainExecutor mainExecutor_;
@@ -106,6 +118,8 @@ private:
     FinderCGWindowMapper cgWindowMapper_;
     std::vector<std::shared_ptr<Gate>> refreshCompletionWaiters_;
     TaskHandle<void> messageDismissTask_;
+    // Counts the messages shown; a dismissal clears only the one it was started for.
+    std::uint64_t messageGeneration_ = 0;
 };
 
 } // namespace sorvan

@@ -99,7 +99,7 @@ protected:
     std::shared_ptr<WindowCatalog> catalog = std::make_shared<WindowCatalog>(loop.executor(), clock);
     std::shared_ptr<FakeFinderSource> finder = std::make_shared<FakeFinderSource>();
     std::shared_ptr<FakeApplicationSource> applications = std::make_shared<FakeApplicationSource>();
-    WindowCatalogRefreshCoordinator coordinator{catalog, finder, applications};
+    WindowCatalogRefreshCoordinator coordinator{loop.executor(), catalog, finder, applications};
     QStringList reports;
 };
 

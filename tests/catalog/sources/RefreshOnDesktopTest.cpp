@@ -57,7 +57,7 @@ protected:
                                                            sim().system().workspace, mainActor),
             defaultFinderVisibilityReader(spaceAccess, sim().system().workspace, clock), FinderCGWindowMapper(),
             sim().system().workspace, clock});
-        coordinator.emplace(catalog, finderSource, applicationSource);
+        coordinator.emplace(loop.executor(), catalog, finderSource, applicationSource);
     }
 
     // The catalogued window with that window-server number.

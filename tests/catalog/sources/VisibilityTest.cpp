@@ -9,8 +9,7 @@
 namespace sorvan::test {
 namespace {
 
-// The on-screen flag gives the desktop membership the sources record, and the read state
-// the catalog's sources do not use for windows they read in full.
+// The on-screen flag gives the desktop membership the sources record.
 struct OnScreenCase {
     const char* name;
     std::optional<bool> onScreen;
@@ -24,16 +23,14 @@ void PrintTo(const OnScreenCase& c, std::ostream* os)
 
 class OnScreenFlag : public ::testing::TestWithParam<OnScreenCase> {};
 
-TEST_P(OnScreenFlag, GivesTheMembershipAndTheReadState)
+TEST_P(OnScreenFlag, GivesTheMembership)
 {
     const OnScreenCase& c = GetParam();
     if (!c.reason) {
         EXPECT_EQ(desktopMembership(c.onScreen), LiveWindowDesktopMembership::verifiedCurrent());
-        EXPECT_EQ(windowServerReadState(c.onScreen), LiveWindowReadState::current());
         return;
     }
     EXPECT_EQ(desktopMembership(c.onScreen), LiveWindowDesktopMembership::unknown(text(c.reason)));
-    EXPECT_EQ(windowServerReadState(c.onScreen), LiveWindowReadState::unavailable(text(c.reason)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -207,8 +207,15 @@ TEST_P(ApplicationCardRule, GivesTheStatusAndTheDiagnosticLines)
             QStringLiteral("置前"), WorkspaceApplication{QStringLiteral("com.apple.mail"), QStringLiteral("邮件")}, 7,
             QStringLiteral("没有响应")));
     } else if (c.failure == Failure::unexpected) {
+        NSErrorSnapshot underlying;
+        underlying.domain = QStringLiteral("NSPOSIXErrorDomain");
+        underlying.code = 2;
+        underlying.description = QStringLiteral("无此文件");
         NSErrorSnapshot error;
+        error.domain = QStringLiteral("Sorvan.UnexpectedError");
+        error.code = 1;
         error.description = QStringLiteral("意外错误");
+        error.underlyingErrors = {underlying};
         card.failure = OverviewWindowActionFailure::unexpected(error);
     }
     const WindowOverviewCard::Content content = card.content();
@@ -229,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
         ApplicationCase{"ControlFailure", LiveWindowReadState::current(), Failure::control,
                         QStringLiteral("上次置前失败"), controlText, false},
         ApplicationCase{"UnexpectedFailureOfAStaleWindow", LiveWindowReadState::stale(QStringLiteral("读取超时")),
-                        Failure::unexpected, QStringLiteral("上次置前失败"), QStringLiteral("意外错误\n读取超时"),
+                        Failure::unexpected, QStringLiteral("上次置前失败"),
+                        QStringLiteral("Sorvan.UnexpectedError (1): 意外错误; underlying: NSPOSIXErrorDomain (2): 无此文件\n"
+                                       "读取超时"),
                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 

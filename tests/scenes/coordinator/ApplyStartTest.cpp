@@ -62,6 +62,58 @@ INSTANTIATE_TEST_SUITE_P(
         BusyCase{"BeingRebound", nullptr, WorkspaceRuntimeStatus::closed()}),
     CaseName());
 
+// A presentation whose panes cannot be shown.
+class UnpresentablePresentation final : public WorkspaceApplyPresenting {
+public:
+    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override
+    {
+        throw std::runtime_error("no panel");
+    }
+    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
+    void dismissAll() override {}
+};
+
+struct BrokenPresentationCase {
+    std::string name;
+    WorkspaceApplyPresentationFactory make;
+};
+
+void PrintTo(const BrokenPresentationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApplyWithABrokenPresentation : public ApplyStart, public ::testing::WithParamInterface<BrokenPresentationCase> {};
+
+TEST_P(ApplyWithABrokenPresentation, FailsWithoutLeavingTheSceneBusy)
+{
+    makeScene(1);
+    coordinator = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
+        MainExecutor(loop.executor()), clock, repository, windowAccess, *spaces, sim().system().workspace, *adapters,
+        nullptr, nullptr, GetParam().make, chooser, editorWindows, makeMigrationDriver});
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The second attempt meets the presentation again, not a refusal as busy.
+        const auto error = failureOf<std::runtime_error>(
+            coordinator->apply(definition.workspaceID, std::nullopt, nullptr, [](const QString&) {}));
+        ASSERT_TRUE(error) << "attempt " << attempt;
+        EXPECT_STREQ(error->what(), "no panel");
+        EXPECT_FALSE(coordinator->isBusy(definition.workspaceID));
+        EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::unconfirmed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ApplyWithABrokenPresentation,
+    ::testing::Values(
+        BrokenPresentationCase{"MakingItThrows",
+                               []() -> std::shared_ptr<WorkspaceApplyPresenting> {
+                                   throw std::runtime_error("no panel");
+                               }},
+        BrokenPresentationCase{"ShowingItsPanesThrows",
+                               [] { return std::make_shared<UnpresentablePresentation>(); }}),
+    CaseName());
+
 Task<void> recordRefusal(std::shared_ptr<WorkspaceCoordinator> coordinator, QUuid workspaceID,
                          std::optional<WorkspaceLifecycleError>& refusal)
 {

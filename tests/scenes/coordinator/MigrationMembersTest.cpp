@@ -2,6 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "platform/sim/SimAccessibilityScript.h"
 
 namespace sorvan::test {
 namespace {
@@ -84,6 +85,26 @@ TEST_F(MigrationMembers, ADismissedChooserRefusesTheMigration)
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, WorkspaceLifecycleError::memberUnavailable(
                           L10n::text(L10n::message("尚未选择 ", coordinator->applicationDisplayName(kNotes).title, " 的精确窗口"))));
+    EXPECT_EQ(dismissals(), 1);
+}
+
+TEST_F(MigrationMembers, WindowsThatCouldNotBeReadAreNoMissingWindow)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    openWindow(app, {100, 100, 400, 300});
+    sim::SimElementScript script;
+    script.readErrors[platform::AXAttribute::windows] = platform::AXErrorCode::cannotComplete;
+    sim().desktop().scriptApplicationElement(app.pid, script);
+    const WorkspaceDefinition scene = saveScene({kNotes}, WorkspaceLocationBinding::unbound());
+
+    const std::optional<WorkspaceLifecycleError> error = failureOf<WorkspaceLifecycleError>(start(scene));
+
+    ASSERT_TRUE(error);
+    const auto* unavailable = std::get_if<WorkspaceLifecycleError::MemberUnavailable>(&error->cases());
+    ASSERT_TRUE(unavailable) << L10n::localizedDescription(*error).toStdString();
+    EXPECT_TRUE(unavailable->detail.startsWith(QStringLiteral("窗口状态待核验；"))) << unavailable->detail.toStdString();
+    EXPECT_FALSE(unavailable->detail.contains(QStringLiteral("缺少真实窗口")));
+    EXPECT_TRUE(chooser->shown.empty());
     EXPECT_EQ(dismissals(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "ApplySceneTest.h"
 
+#include "platform/sim/SimAccessibilityScript.h"
 #include "scenes/coordinator/WorkspaceLocationConstraintError.h"
 
 namespace sorvan::test {
@@ -14,6 +15,7 @@ struct RevalidationCase {
     std::function<void(class Revalidation&)> change;
     std::optional<QString> lifecycleText;  // the WorkspaceLifecycleError's detail expected
     bool locationMismatch = false;         // a WorkspaceLocationConstraintError expected
+    bool textGoesOn = false;               // the detail only begins with lifecycleText
 };
 
 void PrintTo(const RevalidationCase& c, std::ostream* os)
@@ -62,7 +64,13 @@ TEST_P(Revalidation, ChecksTheAppliesPremises)
         } catch (const WorkspaceLifecycleError& e) {
             const auto* unavailable = std::get_if<WorkspaceLifecycleError::Unavailable>(&e.cases());
             const auto* member = std::get_if<WorkspaceLifecycleError::MemberUnavailable>(&e.cases());
-            EXPECT_EQ(unavailable ? unavailable->detail : member ? member->detail : QString(), *c.lifecycleText);
+            const QString detail = unavailable ? unavailable->detail : member ? member->detail : QString();
+            if (c.textGoesOn) {
+                EXPECT_TRUE(detail.startsWith(*c.lifecycleText) && detail.size() > c.lifecycleText->size())
+                    << detail.toStdString();
+            } else {
+                EXPECT_EQ(detail, *c.lifecycleText);
+            }
         } catch (const std::exception& other) {
             ADD_FAILURE() << "another error: " << other.what();
         }
@@ -115,7 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
                          std::nullopt, true},
         RevalidationCase{"Minimised", Form::arranging,
                          [](Revalidation& t) { t.desktop().setWindowMinimized(t.members[0].window.number, true); },
-                         std::nullopt}),
+                         std::nullopt},
+        // An unread state is never taken for "not minimised" or "not hidden"; the window check
+        // that every form runs first refuses a window it cannot show as standard and visible.
+        RevalidationCase{"NoLongerAStandardWindow", Form::arranging,
+                         [](Revalidation& t) {
+                             t.desktop().updateWindow(t.members[0].window.number,
+                                                      [](sim::SimWindow& w) { w.subrole = QStringLiteral("AXDialog"); });
+                         },
+                         QStringLiteral("所选精确窗口已变化，或不再是普通窗口")},
+        RevalidationCase{"MinimisedStateUnread", Form::verification,
+                         [](Revalidation& t) {
+                             sim::SimElementScript script;
+                             script.readErrors[platform::AXAttribute::minimized] = platform::AXErrorCode::cannotComplete;
+                             t.desktop().scriptWindowElement(t.members[0].window.number, script);
+                         },
+                         QStringLiteral("最小化状态待核验；"), false, true},
+        RevalidationCase{"HiddenStateUnread", Form::arranging,
+                         [](Revalidation& t) {
+                             sim::SimElementScript script;
+                             script.readErrors[platform::AXAttribute::hidden] = platform::AXErrorCode::cannotComplete;
+                             t.desktop().scriptApplicationElement(t.members[0].app.pid, script);
+                         },
+                         QStringLiteral("所选窗口尚未恢复显示："), false, true}),
     CaseName());
 
 Task<void> inspectOnce(std::shared_ptr<WorkspaceConfigurationWindowAccess> access, WorkspaceWindowID window, int& inspections)

@@ -23,14 +23,25 @@ void MigrationTest::SetUp()
 {
     ASSERT_TRUE(directory.isValid());
     clock = std::shared_ptr<Clock>(std::shared_ptr<void>(), &loop.clock());
-    repository = std::make_shared<WorkspaceRepository>(loop.executor(), QUrl::fromLocalFile(directory.path()),
-                                                       std::make_shared<const AcceptingValidator>(),
-                                                       currentRuntimeSessionID());
+    repository = repositoryOn(loop.executor());
     world = MigrationWorld::make();
     world->viewpoint = viewpoint();
     world->resolvedTarget = target();
-    coordinator = WorkspaceMigrationCoordinator::create(
-        repository, world->driver(), [](WorkspaceRepositoryCommit) -> Task<void> { co_return; },
+    coordinator = coordinatorOver(repository);
+}
+
+std::shared_ptr<WorkspaceRepository> MigrationTest::repositoryOn(const Executor& base) const
+{
+    return std::make_shared<WorkspaceRepository>(base, QUrl::fromLocalFile(directory.path()),
+                                                 std::make_shared<const AcceptingValidator>(),
+                                                 currentRuntimeSessionID());
+}
+
+std::shared_ptr<WorkspaceMigrationCoordinator>
+MigrationTest::coordinatorOver(std::shared_ptr<WorkspaceRepository> over)
+{
+    return WorkspaceMigrationCoordinator::create(
+        std::move(over), world->driver(), [](WorkspaceRepositoryCommit) -> Task<void> { co_return; },
         MainExecutor(loop.executor()), clock);
 }
 
@@ -71,6 +82,14 @@ WorkspaceMigrationViewpoint MigrationTest::viewpoint() const
              {QStringLiteral("DISPLAY-B"), 3, QStringLiteral("SPACE-3")}},
             QStringLiteral("com.example.editor"),
             clock->now()};
+}
+
+WorkspaceMigrationViewpoint MigrationTest::otherSpaceShown() const
+{
+    WorkspaceMigrationViewpoint changed = viewpoint();
+    changed.displays.back().currentSpaceID = 2;
+    changed.displays.back().currentSpaceUUID = QStringLiteral("SPACE-2");
+    return changed;
 }
 
 WorkspaceDefinition MigrationTest::saveScene(int members)

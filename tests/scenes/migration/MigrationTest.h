@@ -35,6 +35,8 @@ public:
     WorkspaceLocationEvidence targetPlace() const;
     WorkspaceSceneTarget target() const;
     WorkspaceMigrationViewpoint viewpoint() const;
+    // The fixture's viewpoint with display B showing Space 2 instead.
+    WorkspaceMigrationViewpoint otherSpaceShown() const;
 
     // The journal.
 
@@ -85,6 +87,11 @@ public:
     {
         co_return co_await std::move(task);
     }
+
+    // A repository over the fixture's catalog folder (as stored now) whose strand runs on `base`.
+    std::shared_ptr<WorkspaceRepository> repositoryOn(const Executor& base) const;
+    // A coordinator like the fixture's, over the world, on `over`.
+    std::shared_ptr<WorkspaceMigrationCoordinator> coordinatorOver(std::shared_ptr<WorkspaceRepository> over);
 
     // A run of the coordinator for the Scene with the viewpoint baseline taken and the watch
     // going.

@@ -70,7 +70,7 @@ WorkspaceMigrationDriver MigrationWorld::driver()
     };
     driver.preflightFrame = [](WorkspaceMigrationWindowObservation, WorkspaceRect) { return nothing(); };
     driver.captureViewpoint = [self] { return capture(self); };
-    driver.resolveTarget = [self](WorkspaceLocationEvidence) { return resolve(self); };
+    driver.resolveTarget = [self](WorkspaceLocationEvidence place) { return resolve(self, std::move(place)); };
     driver.prepareMembers = [self](WorkspaceDefinition, WorkspaceCheckpoint checkpoint) {
         return prepare(self, std::move(checkpoint));
     };
@@ -95,9 +95,10 @@ Task<WorkspaceMigrationViewpoint> MigrationWorld::capture(std::shared_ptr<Migrat
     co_return self->viewpoint;
 }
 
-Task<WorkspaceSceneTarget> MigrationWorld::resolve(std::shared_ptr<MigrationWorld> self)
+Task<WorkspaceSceneTarget> MigrationWorld::resolve(std::shared_ptr<MigrationWorld> self, WorkspaceLocationEvidence place)
 {
     self->calls.append(QStringLiteral("resolve"));
+    self->resolveRequests.push_back(std::move(place));
     if (self->resolveError)
         std::rethrow_exception(self->resolveError);
     co_return self->resolvedTarget;

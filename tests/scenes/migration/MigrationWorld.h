@@ -46,6 +46,8 @@ public:
     std::exception_ptr captureError;
     std::optional<Gate> captureGate; // while set and closed, captures wait on it
     WorkspaceSceneTarget resolvedTarget;
+    // Every place asked of resolveTarget, in order.
+    std::vector<WorkspaceLocationEvidence> resolveRequests;
     std::exception_ptr resolveError;
     std::exception_ptr acquireError;
     // Runs inside acquire, after the Scene is marked busy.
@@ -73,7 +75,7 @@ private:
     MigrationWorld() = default;
 
     static Task<WorkspaceMigrationViewpoint> capture(std::shared_ptr<MigrationWorld> self);
-    static Task<WorkspaceSceneTarget> resolve(std::shared_ptr<MigrationWorld> self);
+    static Task<WorkspaceSceneTarget> resolve(std::shared_ptr<MigrationWorld> self, WorkspaceLocationEvidence place);
     static Task<std::map<QUuid, WorkspaceWindowID>> prepare(std::shared_ptr<MigrationWorld> self,
                                                             WorkspaceCheckpoint checkpoint);
     static Task<WorkspaceMigrationWindowObservation> inspect(std::shared_ptr<MigrationWorld> self, WorkspaceWindowID id);

@@ -102,6 +102,35 @@ TEST_F(MigrationTest, LoadingWhileARunGoesChangesNothing)
     EXPECT_EQ(coordinator->messageContent().value(), std::nullopt);
 }
 
+// A start while a load reads the journal. The repository runs on a loop of its own, so its
+// reads wait until the test drives that loop: the load's answer arrives once the run began.
+TEST_F(MigrationTest, AStartDuringALoadRunsToItsOwnTargetAndTheLoadLeavesItAlone)
+{
+    const WorkspaceDefinition mine = saveScene(1);
+    cancel(begin(mine.workspaceID)); // pending, towards targetPlace()
+    VirtualLoop repositoryLoop;
+    const std::shared_ptr<WorkspaceMigrationCoordinator> held =
+        coordinatorOver(repositoryOn(repositoryLoop.executor()));
+    const WorkspaceLocationEvidence chosen = place(QStringLiteral("DISPLAY-B"), 3, QStringLiteral("SPACE-3"));
+
+    auto load = spawn(loop.executor(), held->loadPendingOperation(mine.workspaceID));
+    loop.runFor(VirtualClock::Duration::zero());
+    auto start = spawn(loop.executor(), held->start(mine.workspaceID, chosen));
+    loop.runFor(VirtualClock::Duration::zero());
+    ASSERT_TRUE(held->isRunning().value());
+    for (int round = 0; round < 50 && !(load.isFinished() && start.isFinished()); ++round) {
+        repositoryLoop.runFor(VirtualClock::Duration::zero());
+        loop.runFor(VirtualClock::Duration::zero());
+    }
+
+    ASSERT_TRUE(load.isFinished() && start.isFinished());
+    // The run's first resolve is of the place asked for; its checks resolve what that gave.
+    ASSERT_FALSE(world->resolveRequests.empty());
+    EXPECT_EQ(world->resolveRequests.front(), chosen);
+    EXPECT_EQ(held->requestedTarget().value(), chosen);
+    EXPECT_EQ(held->operation().value(), std::nullopt) << "the cancelled operation the load read is not shown";
+}
+
 // Counts the members whose last record is verified under the version in force.
 class VerifiedMemberCount : public MigrationTest {
 protected:

@@ -40,14 +40,6 @@ protected:
         scene_ = saveScene(1);
     }
 
-    WorkspaceMigrationViewpoint otherSpaceShown() const
-    {
-        WorkspaceMigrationViewpoint changed = viewpoint();
-        changed.displays.back().currentSpaceID = 2;
-        changed.displays.back().currentSpaceUUID = QStringLiteral("SPACE-2");
-        return changed;
-    }
-
     WorkspaceDefinition scene_;
 };
 

@@ -203,6 +203,25 @@ TEST_F(FinderStateControllerTest, AWindowThatNeverMovesFailsAgainstItsAlignedFra
     EXPECT_EQ(controlLog(LogLevel::error), QStringList{QStringLiteral("Finder layout failed: ") + expected.localizedMessage()});
 }
 
+TEST_F(FinderStateControllerTest, MaximisingKeepsTheFrameThatRestoringGivesBackOnce)
+{
+    const WorkspaceRect before{{100, 100}, {600, 300}};
+    const SimWindow window = openFolder(QStringLiteral("W"), before, QStringLiteral("file:///w/"));
+    const auto states = controller();
+    const auto boundsNow = [&] { return sim().desktop().window(window.number)->bounds; };
+
+    loop.runTask(states->setMaximized(true, identity(window)));
+    EXPECT_EQ(boundsNow(), WorkspaceRect(0, 25, 1440, 875)) << "the visible frame of its screen";
+    loop.runTask(states->setMaximized(true, identity(window)));
+    EXPECT_EQ(boundsNow(), WorkspaceRect(0, 25, 1440, 875));
+
+    loop.runTask(states->setMaximized(false, identity(window)));
+    EXPECT_EQ(boundsNow(), before) << "a second maximise does not replace the frame kept";
+    EXPECT_EQ(controlFailure(states->setMaximized(false, identity(window))),
+              FinderWindowControlFailure(window.number, Operation::restoreSize, Cause::RestoreFrameUnavailable{}));
+    EXPECT_EQ(boundsNow(), before);
+}
+
 TEST_F(FinderStateControllerTest, ACancelledLayoutWritesNothing)
 {
     const SimWindow window = openFolder(QStringLiteral("W"), {{100, 100}, {600, 300}}, QStringLiteral("file:///w/"));

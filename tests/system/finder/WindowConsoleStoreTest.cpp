@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace sorvan {
 namespace {
@@ -52,6 +55,8 @@ public:
         std::shared_ptr<Gate> hold;
     };
     std::deque<Outcome> outcomes;
+    // Thrown by the next read instead of its outcome.
+    std::exception_ptr error;
     int reads = 0;
 
     Task<std::vector<FinderWindowSnapshot>> enumerateWindows() override
@@ -62,6 +67,8 @@ public:
             outcomes.pop_front();
         if (outcome.hold)
             co_await outcome.hold->wait();
+        if (error)
+            std::rethrow_exception(std::exchange(error, nullptr));
         if (outcome.fails)
             throw readFailure();
         std::vector<FinderWindowSnapshot> snapshots;
@@ -101,6 +108,7 @@ class RecordingControl final : public FinderWindowOpening, public FinderWindowCl
 public:
     std::vector<std::string> calls;
     std::optional<FinderWindowControlFailure> failure;
+    std::exception_ptr error; // thrown instead of a control failure
     std::shared_ptr<Gate> hold;
 
     Task<void> open(FinderWindowPreviewIdentity identity) override { return act("open", identity); }
@@ -112,6 +120,8 @@ private:
         calls.push_back(what + " " + std::to_string(identity.sourceWindowID));
         if (hold)
             co_await hold->wait();
+        if (error)
+            std::rethrow_exception(error);
         if (failure)
             throw *failure;
     }
@@ -125,13 +135,28 @@ std::vector<std::int64_t> ids(const std::vector<FinderWindowSnapshot>& windows)
     return result;
 }
 
+// Closes the window once the message lifetime has passed since it began.
+Task<void> closeAfterAMessageLifetime(std::shared_ptr<WindowConsoleStore> store, Clock& clock,
+                                      FinderWindowSnapshot window)
+{
+    co_await clock.sleep(WindowConsoleStore::messageLifetime);
+    co_await store->closeWindow(std::move(window));
+}
+
+const NSErrorSnapshot* unexpectedError(const NSErrorSnapshot* error, const char* what)
+{
+    if (!error || error->domain != QStringLiteral("Sorvan.UnexpectedError") || !error->description.contains(what))
+        return nullptr;
+    return error;
+}
+
 class WindowConsoleStoreTest : public ::testing::Test {
 protected:
     WindowConsoleStoreTest()
     {
         store = std::make_shared<WindowConsoleStore>(
             mainActor, loop.clock(),
-            WindowConsoleStoreDependencies{enumerator, inventory, std::make_shared<FixedResolver>(), control, control});
+            dependencies());
         countToken = store->countState.observe([this](const WindowCountState& s) { seenCounts.push_back(s); });
     }
 
@@ -164,6 +189,19 @@ protected:
 
     std::vector<WindowCountState> countStates() const { return seenCounts; }
 
+    WindowConsoleStoreDependencies dependencies() const
+    {
+        return {.enumerator = enumerator,
+                .inventoryProvider = inventory,
+                .finderProcessResolver = std::make_shared<FixedResolver>(),
+                .previewCapturer = nullptr,
+                .screenCapturePermissionAuthorizer = nullptr,
+                .windowOpener = control,
+                .windowCloser = control,
+                .windowMinimizer = nullptr,
+                .windowMaximizer = nullptr};
+    }
+
     VirtualLoop loop;
     MainExecutor mainActor{loop.executor()};
     std::shared_ptr<ScriptedEnumerator> enumerator = std::make_shared<ScriptedEnumerator>();
@@ -178,7 +216,7 @@ TEST_F(WindowConsoleStoreTest, DoesNotCrashWhenBuiltWithATemporaryMainActor)
 {
     const auto built = std::make_shared<WindowConsoleStore>(
         MainExecutor(loop.executor()), loop.clock(),
-        WindowConsoleStoreDependencies{enumerator, inventory, std::make_shared<FixedResolver>(), control, control});
+        dependencies());
     enumerator->outcomes.push_back({{1}, false, nullptr});
     inventory->ids = {1};
     loop.runTask(built->refresh());
@@ -383,6 +421,123 @@ TEST_F(WindowConsoleStoreTest, AMessageStaysFourSecondsAfterTheLastOne)
     loop.runFor(std::chrono::seconds(1));
     EXPECT_EQ(store->message.value(), std::nullopt);
 }
+
+TEST_F(WindowConsoleStoreTest, AMessageShownAsTheLastOneEndsOutlivesThatOnesClearing)
+{
+    const auto window = snapshotOf(9); // not evaluated: refused with a message
+    // Wakes before the first message's clearing, at the same instant: that clearing is due
+    // already when the second message comes.
+    const auto second = spawn(loop.executor(), closeAfterAMessageLifetime(store, loop.clock(), window));
+    loop.runFor(std::chrono::seconds(0));
+    act(store->openWindow(window));
+
+    loop.runFor(WindowConsoleStore::messageLifetime);
+    ASSERT_TRUE(second.isFinished());
+    ASSERT_TRUE(store->message.value().has_value());
+    EXPECT_EQ(store->message.value()->content.key, QStringLiteral("无法安全关闭「%1$@」：%2$@"));
+    loop.runFor(WindowConsoleStore::messageLifetime);
+    EXPECT_EQ(store->message.value(), std::nullopt);
+}
+
+TEST_F(WindowConsoleStoreTest, AnyOtherErrorOfARefreshIsAFailedReadThatKeepsTheWindows)
+{
+    refreshWith({1});
+    enumerator->error = std::make_exception_ptr(std::runtime_error("bridge gone"));
+    loop.runTask(store->refresh());
+
+    const std::optional<FinderEnumerationFailure> failure = store->lastEnumerationFailure.value();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->stage, FinderEnumerationStage::enumerateBrowserWindows);
+    const auto* cause = std::get_if<FinderEnumerationFailureCause::System>(&failure->cause.cases());
+    EXPECT_TRUE(unexpectedError(cause ? &cause->error : nullptr, "bridge gone"));
+    EXPECT_EQ(store->countState.value(), WindowCountState::Degraded{failure->localizedMessage()});
+    EXPECT_FALSE(store->isRefreshing.value());
+    EXPECT_EQ(ids(store->windows.value()), std::vector<std::int64_t>{1});
+}
+
+TEST_F(WindowConsoleStoreTest, ACancelledRefreshLeavesTheCountAsItWas)
+{
+    refreshWith({1, 2});
+    const auto hold = std::make_shared<Gate>();
+    enumerator->outcomes.push_back({{1}, false, hold});
+    auto refresh = spawn(loop.executor(), store->refresh());
+    loop.runFor(std::chrono::seconds(0));
+    EXPECT_EQ(store->countState.value(), WindowCountState::Refreshing{2});
+
+    refresh.cancel();
+    loop.runUntilIdle();
+    ASSERT_TRUE(refresh.isFinished());
+    EXPECT_EQ(store->countState.value(), WindowCountState::Ready{2});
+    EXPECT_FALSE(store->isRefreshing.value());
+}
+
+TEST_F(WindowConsoleStoreTest, AnyOtherErrorOfAnOpenOrACloseIsThatActionsFailure)
+{
+    refreshWith({1});
+    control->error = std::make_exception_ptr(std::runtime_error("event lost"));
+    for (const FinderWindowControlOperation operation :
+         {FinderWindowControlOperation::open, FinderWindowControlOperation::close}) {
+        const bool opening = operation == FinderWindowControlOperation::open;
+        act(opening ? store->openWindow(listed(1)) : store->closeWindow(listed(1)));
+
+        const std::optional<FinderWindowControlFailure> failure = store->lastWindowControlFailure.value();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->sourceWindowID, 1);
+        EXPECT_EQ(failure->operation, operation);
+        const auto* cause = std::get_if<FinderWindowControlFailureCause::AppleEvent>(&failure->cause.cases());
+        EXPECT_TRUE(unexpectedError(cause ? &cause->error : nullptr, "event lost"));
+        EXPECT_EQ(store->message.value(),
+                  (WindowConsoleStore::Message{
+                      WindowConsoleStore::Message::Style::error,
+                      L10n::Message(opening ? QStringLiteral("无法打开「%1$@」：%2$@") : QStringLiteral("无法关闭「%1$@」：%2$@"),
+                                    {QStringLiteral("w1 read 1"), failure->localizedMessage()})}));
+        EXPECT_TRUE(store->openingWindowIDs.value().empty());
+        EXPECT_TRUE(store->closingWindowIDs.value().empty());
+    }
+    EXPECT_EQ(ids(store->windows.value()), std::vector<std::int64_t>{1});
+}
+
+// Why a window has no verified identity, by its mapping: the text a refusal shows.
+struct IdentityStatusCase {
+    std::string name;
+    FinderCGWindowMappingState mapping;
+    QString text;
+};
+
+void PrintTo(const IdentityStatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PreviewIdentityStatus : public ::testing::TestWithParam<IdentityStatusCase> {};
+
+TEST_P(PreviewIdentityStatus, NamesTheMappingsProblemWithItsNumbers)
+{
+    EXPECT_EQ(WindowConsoleStore::previewIdentityStatusText(snapshotOf(7, QString(), GetParam().mapping)),
+              GetParam().text);
+}
+
+const WindowServerWindow candidate{41, 77, std::nullopt, std::nullopt, std::nullopt, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Mappings, PreviewIdentityStatus,
+    ::testing::Values(
+        IdentityStatusCase{"Mapped", FinderCGWindowMappingState::Mapped{candidate},
+                           QStringLiteral("预览身份状态异常：CG 映射存在但未生成预览身份")},
+        IdentityStatusCase{"NotFound", FinderCGWindowMappingState::NotFound{finderPID},
+                           QStringLiteral("CG 清单中没有 Finder ID 7 对应的窗口；Finder PID 350")},
+        IdentityStatusCase{"OwnerPIDMismatch", FinderCGWindowMappingState::OwnerPIDMismatch{finderPID, candidate},
+                           QStringLiteral("CGWindowID 41 的 ownerPID 为 77，不是 Finder PID 350")},
+        IdentityStatusCase{"DuplicateCandidates",
+                           FinderCGWindowMappingState::DuplicateCandidates{finderPID, {candidate, candidate, candidate}},
+                           QStringLiteral("Finder ID 7 对应 3 个 CG 候选；Finder PID 350")},
+        IdentityStatusCase{"InventoryUnavailable",
+                           FinderCGWindowMappingState::InventoryUnavailable{
+                               WindowServerInventoryFailure::WindowListReturnedNil{}},
+                           QStringLiteral("CGWindowListCopyWindowInfo 返回 nil；该接口没有提供 NSError")},
+        IdentityStatusCase{"NotEvaluated", FinderCGWindowMappingState::NotEvaluated{},
+                           QStringLiteral("尚未建立 Finder ID、CGWindowID 与 Finder PID 的映射")}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WindowConsoleStoreTest, BoundsUpdateOnlyForTheExactIdentity)
 {

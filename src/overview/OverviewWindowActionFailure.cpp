@@ -1,0 +1,14 @@
+#include "overview/OverviewWindowActionFailure.h"
+
+#include "localisation/L10n.h"
+
+namespace sorvan {
+
+QString OverviewWindowActionFailure::detailText() const
+{
+    if (const auto* control = std::get_if<Control>(&case_))
+        return L10n::localizedDescription(control->error);
+    return std::get<Unexpected>(case_).error.diagnosticText();
+}
+
+} // namespace sorvan
