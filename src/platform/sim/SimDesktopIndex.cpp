@@ -3,6 +3,7 @@
 #include "platform/sim/SimDesktopSetup.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace sorvan::sim {
 
@@ -78,28 +79,26 @@ SimDesktopIndex::Positions SimDesktopIndex::processes(const SimDesktopSetup& des
     return find(tables(desktop).processes, pid);
 }
 
-SimWindow* simWindowNumbered(SimDesktopSetup& desktop, const SimDesktopIndex& index, std::uint32_t number)
-{
-    const SimDesktopIndex::Positions found = index.numbered(desktop, number);
-    return found.empty() ? nullptr : &desktop.windows[found.front()];
-}
-
 const SimWindow* simWindowNumbered(const SimDesktopSetup& desktop, const SimDesktopIndex& index, std::uint32_t number)
 {
     const SimDesktopIndex::Positions found = index.numbered(desktop, number);
     return found.empty() ? nullptr : &desktop.windows[found.front()];
 }
 
-SimProcess* simProcessWithPID(SimDesktopSetup& desktop, const SimDesktopIndex& index, std::int32_t pid)
+SimWindow* simWindowNumbered(SimDesktopSetup& desktop, const SimDesktopIndex& index, std::uint32_t number)
 {
-    const SimDesktopIndex::Positions found = index.processes(desktop, pid);
-    return found.empty() ? nullptr : &desktop.processes[found.front()];
+    return const_cast<SimWindow*>(simWindowNumbered(std::as_const(desktop), index, number));
 }
 
 const SimProcess* simProcessWithPID(const SimDesktopSetup& desktop, const SimDesktopIndex& index, std::int32_t pid)
 {
     const SimDesktopIndex::Positions found = index.processes(desktop, pid);
     return found.empty() ? nullptr : &desktop.processes[found.front()];
+}
+
+SimProcess* simProcessWithPID(SimDesktopSetup& desktop, const SimDesktopIndex& index, std::int32_t pid)
+{
+    return const_cast<SimProcess*>(simProcessWithPID(std::as_const(desktop), index, pid));
 }
 
 } // namespace sorvan::sim
