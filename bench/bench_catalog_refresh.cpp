@@ -6,9 +6,10 @@
 // tasks, the observations it builds, the catalog's ingest and reconciliation, the reports)
 // should keep it within twice the reads (ratio at most 2). Four times the windows shows that
 // the refresh's cost grows with the reads' (the ratio stays the same): what it adds is linear
-// in the windows. The simulated reads themselves grow faster than the windows, because every
-// call of the simulated desktop looks over all of its windows, so the time per window does not
-// stay flat.
+// in the windows. The simulated reads answer in the same time however many windows the
+// desktop has, so the time per window stays flat too: BM_FullRefreshGrowth refreshes the
+// desktops of 25 and of 100 windows per application in turns and reports the CPU time per
+// window of each and their ratio (target: at most 1.3).
 //   BM_FullRefresh/N: N windows per application, 5 file-manager windows.
 #include "BaselineRatio.h"
 #include "CatalogRefreshScene.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -63,5 +65,41 @@ BENCHMARK(BM_FullRefresh)
     ->Arg(bench::quickRun() ? 2 : 25)
     ->Arg(bench::quickRun() ? 4 : 100)
     ->Unit(benchmark::kMillisecond);
+
+void BM_FullRefreshGrowth(benchmark::State& state)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    const int small = bench::quickRun() ? 2 : 25;
+    const int large = bench::quickRun() ? 4 : 100;
+    struct Side {
+        std::unique_ptr<bench::CatalogRefreshScene> scene;
+        int windows = 0;
+        double ns = 0;
+    };
+    Side sides[2];
+    for (int i = 0; i < 2; ++i) {
+        const int perApplication = i == 0 ? small : large;
+        sides[i].scene = std::make_unique<bench::CatalogRefreshScene>(perApplication);
+        sides[i].windows = bench::applicationCount * perApplication + bench::finderWindowCount;
+        sides[i].scene->refresh();
+    }
+    bool smallFirst = false;
+    for (auto _ : state) {
+        smallFirst = !smallFirst;
+        for (int turn = 0; turn < 2; ++turn) {
+            Side& side = sides[(turn == 0) == smallFirst ? 0 : 1];
+            const double start = bench::threadCpuNanoseconds();
+            side.scene->refresh();
+            side.ns += bench::threadCpuNanoseconds() - start;
+        }
+    }
+    const double iterations = double(state.iterations());
+    const double smallPerWindow = sides[0].ns / iterations / sides[0].windows;
+    const double largePerWindow = sides[1].ns / iterations / sides[1].windows;
+    state.counters["cpu_us_per_window_25"] = smallPerWindow / 1e3;
+    state.counters["cpu_us_per_window_100"] = largePerWindow / 1e3;
+    state.counters["ratio_per_window"] = largePerWindow / smallPerWindow;
+}
+BENCHMARK(BM_FullRefreshGrowth)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,9 @@
 // windows) and 5 file-manager windows, the CPU time of one full, visible overview refresh is
 // reported as a ratio to the catalog refresh alone over the same desktop, in the same run:
 // what the overview adds should keep it within twice the catalog refresh (ratio at most 2).
+// It is also reported as a ratio to the simulated reads of the same desktop made directly, one
+// after another (the reads of a catalog refresh): the overview's own work and the reads it
+// adds should keep it within three times them (ratio at most 3).
 //   BM_OverviewRefresh/N: N windows per application.
 #include "BaselineRatio.h"
 #include "CatalogRefreshScene.h"
@@ -75,26 +78,33 @@ void BM_OverviewRefresh(benchmark::State& state)
     if (!store->loadingCategories.value().empty())
         throw std::logic_error("the refresh did not finish loading");
 
-    double overviewNs = 0;
-    double catalogNs = 0;
-    bool overviewFirst = false;
+    // The overview's refresh, the catalog's, and the reads alone, taking turns at going first
+    // so that load affects all alike.
+    double ns[3] = {0, 0, 0};
+    const auto run = [&](int which) {
+        if (which == 0)
+            scene.loop().runTask(store->refresh(true, std::nullopt));
+        else if (which == 1)
+            scene.refresh();
+        else
+            scene.readDirectly();
+    };
+    int first = 0;
     for (auto _ : state) {
-        // Taking turns at going first, so that load affects both alike.
-        overviewFirst = !overviewFirst;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isOverview = (turn == 0) == overviewFirst;
+        first = (first + 1) % 3;
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (first + turn) % 3;
             const double start = bench::threadCpuNanoseconds();
-            if (isOverview)
-                scene.loop().runTask(store->refresh(true, std::nullopt));
-            else
-                scene.refresh();
-            (isOverview ? overviewNs : catalogNs) += bench::threadCpuNanoseconds() - start;
+            run(which);
+            ns[which] += bench::threadCpuNanoseconds() - start;
         }
     }
     const double iterations = double(state.iterations());
-    state.counters["overview_cpu_ms"] = overviewNs / iterations / 1e6;
-    state.counters["catalog_cpu_ms"] = catalogNs / iterations / 1e6;
-    state.counters["ratio_to_catalog"] = overviewNs / catalogNs;
+    state.counters["overview_cpu_ms"] = ns[0] / iterations / 1e6;
+    state.counters["catalog_cpu_ms"] = ns[1] / iterations / 1e6;
+    state.counters["reads_cpu_ms"] = ns[2] / iterations / 1e6;
+    state.counters["ratio_to_catalog"] = ns[0] / ns[1];
+    state.counters["ratio_to_reads"] = ns[0] / ns[2];
 }
 BENCHMARK(BM_OverviewRefresh)->Arg(bench::quickRun() ? 2 : 25)->Unit(benchmark::kMillisecond);
 

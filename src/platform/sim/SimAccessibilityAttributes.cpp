@@ -1,6 +1,7 @@
 #include "platform/Accessibility.h"
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowNotifications.h"
 
 #include <algorithm>
 
@@ -108,6 +109,7 @@ typename Map::mapped_type behaviourOf(const Map& map, const typename Map::key_ty
 void SimAccessibilityModel::setHidden(SimDesktopState& state, SimProcess& app, bool hidden)
 {
     app.hidden = hidden;
+    ++state.revision;
     if (hidden && state.desktop.frontmostPID == app.pid) {
         state.desktop.frontmostPID = 0;
     }
@@ -175,11 +177,9 @@ AXError SimAccessibilityModel::readApplication(const QString& attribute, std::op
         return AXErrorCode::success;
     }
     if (attribute == Attribute::mainWindow || attribute == Attribute::focusedWindow) {
-        for (const SimWindow& w : state_.desktop.windows) {
-            if (w.ownerPID == app->pid && !w.minimized && inAccessibilityList(w)) {
-                value = AccessibilityValue::fromElement(windowElement(w.number));
-                return AXErrorCode::success;
-            }
+        if (const SimWindow* front = frontWindow(app->pid)) {
+            value = AccessibilityValue::fromElement(windowElement(front->number));
+            return AXErrorCode::success;
         }
         return AXErrorCode::noValue;
     }
@@ -197,11 +197,14 @@ AXError SimAccessibilityModel::readApplication(const QString& attribute, std::op
     return AXErrorCode::attributeUnsupported;
 }
 
-AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attribute,
-                                          std::optional<AccessibilityValue>& value)
+AXError SimAccessibilityModel::readFrame(SimWindow& window, const QString& attribute,
+                                         std::optional<AccessibilityValue>& value)
 {
-    const SimFrameBehaviour behaviour = state_.accessibility.frames[window.number];
-    auto& pending = state_.accessibility.pendingWrites[window.number];
+    const auto frame = state_.accessibility.frames.find(window.number);
+    const SimFrameBehaviour behaviour = frame == state_.accessibility.frames.end() ? SimFrameBehaviour{} : frame->second;
+    const auto writes = state_.accessibility.pendingWrites.find(window.number);
+    SimAccessibilityState::WindowWrites* pending =
+        writes == state_.accessibility.pendingWrites.end() ? nullptr : &writes->second;
     // A write the application shows only after some reads counts this one.
     const auto countRead = [](std::optional<SimAccessibilityState::PendingWrite>& write) {
         // A write that waits for the clock lands with the other timed changes, not by reads.
@@ -214,25 +217,39 @@ AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attr
         }
         return true;
     };
-    if (attribute == Attribute::position) {
-        if (countRead(pending.position)) {
-            window.bounds.origin = *pending.position->origin;
-            pending.position.reset();
+    const bool position = attribute == Attribute::position;
+    WorkspaceRect bounds = window.bounds;
+    if (position) {
+        if (pending && countRead(pending->position)) {
+            bounds.origin = *pending->position->origin;
+            pending->position.reset();
         }
-        window.bounds.origin = moved(window.bounds.origin, behaviour.originDriftPerRead);
-        value = AccessibilityValue::fromPoint(window.bounds.origin);
-        return AXErrorCode::success;
+        bounds.origin = moved(bounds.origin, behaviour.originDriftPerRead);
+    } else {
+        if (pending && countRead(pending->size)) {
+            bounds.size = *pending->size->size;
+            bounds.origin = moved(bounds.origin, behaviour.originShiftOnResize);
+            pending->size.reset();
+        }
+        bounds.size.width += behaviour.sizeDriftPerRead.width;
+        bounds.size.height += behaviour.sizeDriftPerRead.height;
     }
-    if (attribute == Attribute::size) {
-        if (countRead(pending.size)) {
-            window.bounds.size = *pending.size->size;
-            window.bounds.origin = moved(window.bounds.origin, behaviour.originShiftOnResize);
-            pending.size.reset();
-        }
-        window.bounds.size.width += behaviour.sizeDriftPerRead.width;
-        window.bounds.size.height += behaviour.sizeDriftPerRead.height;
-        value = AccessibilityValue::fromSize(window.bounds.size);
-        return AXErrorCode::success;
+    if (pending) {
+        simDropSettledWrites(state_, window.number);
+    }
+    if (bounds != window.bounds) {
+        simWillChangeWindow(state_, window.number);
+        window.bounds = bounds;
+    }
+    value = position ? AccessibilityValue::fromPoint(window.bounds.origin) : AccessibilityValue::fromSize(window.bounds.size);
+    return AXErrorCode::success;
+}
+
+AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attribute,
+                                          std::optional<AccessibilityValue>& value)
+{
+    if (attribute == Attribute::position || attribute == Attribute::size) {
+        return readFrame(window, attribute, value);
     }
     if (attribute == Attribute::role) {
         return answerText(window.role, value);
@@ -245,6 +262,7 @@ AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attr
     }
     if (attribute == Attribute::minimized) {
         if (const std::optional<bool> shown = shownPending(state_.presentation.minimize, window.number)) {
+            simWillChangeWindow(state_, window.number);
             setMinimized(window, *shown);
         }
     }
@@ -253,10 +271,8 @@ AXError SimAccessibilityModel::readWindow(SimWindow& window, const QString& attr
         return AXErrorCode::success;
     }
     if (attribute == Attribute::main || attribute == Attribute::focused) {
-        const auto first = std::find_if(state_.desktop.windows.begin(), state_.desktop.windows.end(), [&](const SimWindow& w) {
-            return w.ownerPID == window.ownerPID && !w.minimized && inAccessibilityList(w);
-        });
-        value = AccessibilityValue::fromBoolean(first != state_.desktop.windows.end() && first->number == window.number);
+        const SimWindow* front = frontWindow(window.ownerPID);
+        value = AccessibilityValue::fromBoolean(front && front->number == window.number);
         return AXErrorCode::success;
     }
     if (attribute == Attribute::closeButton) {
@@ -373,9 +389,11 @@ AXError SimAccessibilityModel::writeWindow(SimWindow& window, const QString& att
     if (attribute == Attribute::minimized) {
         const SimWriteTiming timing = behaviourOf(state_.presentation.windows, window.number).minimize;
         if (acceptFlag(state_, state_.presentation.minimize, window.number, timing, *flag)) {
+            simWillChangeWindow(state_, window.number);
             setMinimized(window, *flag);
         }
     } else if (attribute == Attribute::fullScreen) {
+        simWillChangeWindow(state_, window.number);
         window.fullScreen = *flag;
     } else if (*flag) {
         raise(window.number);
@@ -400,6 +418,7 @@ AXError SimAccessibilityModel::writePosition(SimWindow& window, const Accessibil
     auto& pending = state_.accessibility.pendingWrites[window.number].position;
     switch (behaviour.position.kind) {
     case SimWriteTiming::Kind::immediate:
+        simWillChangeWindow(state_, window.number);
         window.bounds.origin = landing;
         pending.reset();
         break;
@@ -412,6 +431,7 @@ AXError SimAccessibilityModel::writePosition(SimWindow& window, const Accessibil
     case SimWriteTiming::Kind::never:
         break;
     }
+    simDropSettledWrites(state_, window.number);
     return AXErrorCode::success;
 }
 
@@ -432,6 +452,7 @@ AXError SimAccessibilityModel::writeSize(SimWindow& window, const AccessibilityV
     auto& pending = state_.accessibility.pendingWrites[window.number].size;
     switch (behaviour.size.kind) {
     case SimWriteTiming::Kind::immediate:
+        simWillChangeWindow(state_, window.number);
         window.bounds.size = landing;
         window.bounds.origin = moved(window.bounds.origin, behaviour.originShiftOnResize);
         pending.reset();
@@ -445,6 +466,7 @@ AXError SimAccessibilityModel::writeSize(SimWindow& window, const AccessibilityV
     case SimWriteTiming::Kind::never:
         break;
     }
+    simDropSettledWrites(state_, window.number);
     return AXErrorCode::success;
 }
 

@@ -23,14 +23,11 @@ platform::AXError messageApplication(const SimAccessibilityElement& element, con
     if (!desktop) {
         return platform::AXErrorCode::invalidUIElement;
     }
-    if (!name.isEmpty()) {
-        desktop->answer(function + QLatin1Char('(') + name + QLatin1Char(')'), [](const SimDesktopState&) { return 0; });
-    }
     struct Outcome {
         platform::AXError result = platform::AXErrorCode::success;
         std::optional<std::chrono::nanoseconds> hang;
     };
-    const Outcome outcome = desktop->answerChanging(function, [&](SimDesktopState& state) {
+    const Outcome outcome = desktop->answerChanging(function, name, [&](SimDesktopState& state) {
         SimAccessibilityModel model(state, element);
         if (!state.desktop.accessibilityTrusted) {
             return Outcome{platform::AXErrorCode::apiDisabled, std::nullopt};

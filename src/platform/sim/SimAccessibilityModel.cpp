@@ -1,6 +1,7 @@
 #include "platform/sim/SimAccessibilityModel.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowNotifications.h"
 #include "platform/sim/SimWindowVisibility.h"
 
 #include <algorithm>
@@ -28,30 +29,29 @@ void SimAccessibilityModel::setMinimized(SimWindow& window, bool minimized)
 
 SimProcess* SimAccessibilityModel::process() const
 {
-    auto& processes = state_.desktop.processes;
-    const auto it = std::find_if(processes.begin(), processes.end(),
-                                 [&](const SimProcess& p) { return p.pid == element_.pid(); });
-    return it == processes.end() ? nullptr : &*it;
+    return simProcessWithPID(state_.desktop, state_.index, element_.pid());
 }
 
 SimWindow* SimAccessibilityModel::namedWindow() const
 {
+    if (!named_) {
+        named_ = findNamedWindow();
+    }
+    return *named_;
+}
+
+SimWindow* SimAccessibilityModel::findNamedWindow() const
+{
     const Element::Target& target = element_.target();
-    const auto matches = [&](const SimWindow& w) {
-        if (const auto* window = std::get_if<Element::Window>(&target)) {
-            return w.number == window->number;
-        }
-        if (const auto* button = std::get_if<Element::CloseButton>(&target)) {
-            return w.number == button->window;
-        }
-        if (const auto* remote = std::get_if<Element::Remote>(&target)) {
-            return w.ownerPID == element_.pid() && w.accessibilityElementID == remote->elementID;
-        }
-        return false;
-    };
-    auto& windows = state_.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), matches);
-    return it == windows.end() ? nullptr : &*it;
+    SimDesktopIndex::Positions found;
+    if (const auto* window = std::get_if<Element::Window>(&target)) {
+        found = state_.index.numbered(state_.desktop, window->number);
+    } else if (const auto* button = std::get_if<Element::CloseButton>(&target)) {
+        found = state_.index.numbered(state_.desktop, button->window);
+    } else if (const auto* remote = std::get_if<Element::Remote>(&target)) {
+        found = state_.index.withElement(state_.desktop, element_.pid(), remote->elementID);
+    }
+    return found.empty() ? nullptr : &state_.desktop.windows[found.front()];
 }
 
 std::size_t SimAccessibilityModel::era(std::uint32_t window, std::uint64_t serial) const
@@ -144,7 +144,10 @@ std::optional<std::chrono::nanoseconds> SimAccessibilityModel::advanceClose()
 
 void SimAccessibilityModel::removeWindow(std::uint32_t number)
 {
+    simWillChangeWindow(state_, number);
     std::erase_if(state_.desktop.windows, [&](const SimWindow& w) { return w.number == number; });
+    state_.index.invalidate();
+    named_.reset();
     state_.accessibility.pendingWrites.erase(number);
     state_.accessibility.pendingCloses.erase(number);
     state_.accessibility.saveSheets.erase(number);
@@ -205,21 +208,32 @@ bool SimAccessibilityModel::inAccessibilityList(const SimWindow& window) const
     if (state_.accessibility.withdrawnWindows.count(window.number) != 0) {
         return false;
     }
-    return window.minimized || simWindowIsOnSpaces(window, simCurrentSpaces(state_.desktop));
+    if (!currentSpaces_) {
+        currentSpaces_ = simCurrentSpaces(state_.desktop);
+    }
+    return window.minimized || simWindowIsOnSpaces(window, *currentSpaces_);
 }
 
 AccessibilityElement SimAccessibilityModel::windowElement(std::uint32_t number) const
 {
-    const SimWindow* target = nullptr;
-    for (const SimWindow& w : state_.desktop.windows) {
-        if (w.number == number) {
-            target = &w;
-        }
-    }
-    if (!target) {
+    // Of two windows with one number, the element names the last one's owner.
+    const SimDesktopIndex::Positions found = state_.index.numbered(state_.desktop, number);
+    if (found.empty()) {
         return nullptr;
     }
-    return std::make_shared<Element>(element_.desktop(), target->ownerPID, Element::Window{number});
+    const SimWindow& target = state_.desktop.windows[found.back()];
+    return std::make_shared<Element>(element_.desktop(), target.ownerPID, Element::Window{number});
+}
+
+const SimWindow* SimAccessibilityModel::frontWindow(std::int32_t pid) const
+{
+    for (const std::uint32_t position : state_.index.ownedBy(state_.desktop, pid)) {
+        const SimWindow& w = state_.desktop.windows[position];
+        if (!w.minimized && inAccessibilityList(w)) {
+            return &w;
+        }
+    }
+    return nullptr;
 }
 
 AccessibilityElement SimAccessibilityModel::applicationElement(std::int32_t pid) const
@@ -230,8 +244,9 @@ AccessibilityElement SimAccessibilityModel::applicationElement(std::int32_t pid)
 std::vector<AccessibilityElement> SimAccessibilityModel::windowElements() const
 {
     std::vector<AccessibilityElement> elements;
-    for (const SimWindow& w : state_.desktop.windows) {
-        if (w.ownerPID == element_.pid() && inAccessibilityList(w)) {
+    for (const std::uint32_t position : state_.index.ownedBy(state_.desktop, element_.pid())) {
+        const SimWindow& w = state_.desktop.windows[position];
+        if (inAccessibilityList(w)) {
             elements.push_back(windowElement(w.number));
         }
     }
@@ -240,10 +255,14 @@ std::vector<AccessibilityElement> SimAccessibilityModel::windowElements() const
 
 void SimAccessibilityModel::raise(std::uint32_t number)
 {
-    auto& windows = state_.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    if (it != windows.end()) {
+    const SimDesktopIndex::Positions found = state_.index.numbered(state_.desktop, number);
+    if (!found.empty()) {
+        simWillChangeWindow(state_, number);
+        auto& windows = state_.desktop.windows;
+        const auto it = windows.begin() + std::ptrdiff_t(found.front());
         std::rotate(windows.begin(), it, it + 1);
+        state_.index.invalidate();
+        named_.reset();
     }
 }
 

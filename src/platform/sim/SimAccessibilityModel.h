@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace sorvan::sim {
@@ -61,12 +62,16 @@ private:
     platform::AXError pressClose(std::uint32_t number);
     const SimElementScript* script() const;
     SimProcess* process() const;
-    // The window the element names, whether or not the element is still valid for it.
+    // The window the element names, whether or not the element is still valid for it. Looked
+    // up once per call: only this model's own removals and raises move windows meanwhile.
     SimWindow* namedWindow() const;
+    SimWindow* findNamedWindow() const;
     // The named window, when the element is still valid for it.
     SimWindow* window() const;
     std::size_t era(std::uint32_t window, std::uint64_t serial) const;
     bool inAccessibilityList(const SimWindow& window) const;
+    // The application's focused and main window: its first listed window not minimised.
+    const SimWindow* frontWindow(std::int32_t pid) const;
     std::vector<platform::AccessibilityElement> windowElements() const;
     platform::AccessibilityElement windowElement(std::uint32_t number) const;
     platform::AccessibilityElement applicationElement(std::int32_t pid) const;
@@ -74,6 +79,8 @@ private:
     platform::AXError readApplication(const QString& attribute, std::optional<platform::AccessibilityValue>& value);
     platform::AXError readWindow(SimWindow& window, const QString& attribute,
                                  std::optional<platform::AccessibilityValue>& value);
+    platform::AXError readFrame(SimWindow& window, const QString& attribute,
+                                std::optional<platform::AccessibilityValue>& value);
     platform::AXError writeApplication(const QString& attribute, const platform::AccessibilityValue& value);
     platform::AXError writeWindow(SimWindow& window, const QString& attribute, const platform::AccessibilityValue& value);
     platform::AXError writePosition(SimWindow& window, const platform::AccessibilityValue& value);
@@ -82,6 +89,8 @@ private:
 
     SimDesktopState& state_;
     const SimAccessibilityElement& element_;
+    mutable std::optional<std::set<std::uint64_t>> currentSpaces_;  // worked out once per call
+    mutable std::optional<SimWindow*> named_;
 };
 
 } // namespace sorvan::sim

@@ -21,12 +21,11 @@ namespace {
 
 SimWindow& windowIn(SimDesktopState& state, std::uint32_t number)
 {
-    auto& windows = state.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    if (it == windows.end()) {
+    SimWindow* found = simWindowNumbered(state.desktop, state.index, number);
+    if (!found) {
         unknown("window", number);
     }
-    return *it;
+    return *found;
 }
 
 SimDisplay& displayIn(SimDesktopState& state, std::uint32_t id)
@@ -52,56 +51,42 @@ std::shared_ptr<SimDesktop> SimDesktop::create(SimDesktopSetup setup)
 }
 
 SimDesktop::SimDesktop(SimDesktopSetup setup)
-    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}, {}, {}}
+    : state_{std::move(setup), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0, nullptr}
 {
     installBehaviours(state_);
 }
 
 SimDesktopSetup SimDesktop::snapshot() const
 {
-    AnnounceChange announce{*this};
-    std::lock_guard lock(mutex_);
-    announce.due = settleDueChanges(state_);
-    return state_.desktop;
+    return look([](const SimDesktopState& state) { return state.desktop; });
 }
 
 std::optional<SimDisplay> SimDesktop::display(std::uint32_t id) const
 {
-    AnnounceChange announce{*this};
-    std::lock_guard lock(mutex_);
-    announce.due = settleDueChanges(state_);
-    for (const SimDisplay& d : state_.desktop.displays) {
-        if (d.id == id) {
-            return d;
+    return look([&](const SimDesktopState& state) -> std::optional<SimDisplay> {
+        for (const SimDisplay& d : state.desktop.displays) {
+            if (d.id == id) {
+                return d;
+            }
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 std::optional<SimWindow> SimDesktop::window(std::uint32_t number) const
 {
-    AnnounceChange announce{*this};
-    std::lock_guard lock(mutex_);
-    announce.due = settleDueChanges(state_);
-    for (const SimWindow& w : state_.desktop.windows) {
-        if (w.number == number) {
-            return w;
-        }
-    }
-    return std::nullopt;
+    return look([&](const SimDesktopState& state) -> std::optional<SimWindow> {
+        const SimWindow* found = simWindowNumbered(state.desktop, state.index, number);
+        return found ? std::optional(*found) : std::nullopt;
+    });
 }
 
 std::optional<SimProcess> SimDesktop::process(std::int32_t pid) const
 {
-    AnnounceChange announce{*this};
-    std::lock_guard lock(mutex_);
-    announce.due = settleDueChanges(state_);
-    for (const SimProcess& p : state_.desktop.processes) {
-        if (p.pid == pid) {
-            return p;
-        }
-    }
-    return std::nullopt;
+    return look([&](const SimDesktopState& state) -> std::optional<SimProcess> {
+        const SimProcess* found = simProcessWithPID(state.desktop, state.index, pid);
+        return found ? std::optional(*found) : std::nullopt;
+    });
 }
 
 SimDisplay SimDesktop::addDisplay(SimDisplay display)
@@ -158,6 +143,7 @@ void SimDesktop::removeSpace(std::uint64_t space)
         for (SimWindow& w : state.desktop.windows) {
             w.spaces.erase(space);
         }
+        state.index.invalidate();
     });
 }
 
@@ -184,6 +170,7 @@ SimProcess SimDesktop::launchProcess(SimProcess process)
             process.pid = nextPID(state.desktop);
         }
         state.desktop.processes.push_back(process);
+        state.index.invalidate();
     });
     return process;
 }
@@ -195,6 +182,7 @@ void SimDesktop::terminateProcess(std::int32_t pid)
             unknown("process", static_cast<unsigned long long>(pid));
         }
         std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.ownerPID == pid; });
+        state.index.invalidate();
         dropPendingSpaceMovesOfClosedWindows(state);
         dropFileManagerWindowsOfClosedWindows(state);
     });
@@ -210,6 +198,7 @@ SimWindow SimDesktop::openWindow(SimWindow window)
             window.accessibilityElementID = nextElementID(state.desktop, window.ownerPID);
         }
         state.desktop.windows.insert(state.desktop.windows.begin(), window);
+        state.index.invalidate();
     });
     return window;
 }
@@ -220,6 +209,7 @@ void SimDesktop::closeWindow(std::uint32_t number)
         if (std::erase_if(state.desktop.windows, [&](const SimWindow& w) { return w.number == number; }) == 0) {
             unknown("window", number);
         }
+        state.index.invalidate();
         dropPendingSpaceMovesOfClosedWindows(state);
         state.fileManager.windows.erase(number);
         state.accessibility.pendingCloses.erase(number);
@@ -234,7 +224,10 @@ void SimDesktop::setWindowBounds(std::uint32_t number, const WorkspaceRect& boun
 
 void SimDesktop::setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces)
 {
-    change([&](SimDesktopState& state) { windowIn(state, number).spaces = std::move(spaces); });
+    change([&](SimDesktopState& state) {
+        windowIn(state, number).spaces = std::move(spaces);
+        state.index.invalidate();
+    });
 }
 
 void SimDesktop::setWindowOrderedIn(std::uint32_t number, bool orderedIn)
@@ -340,11 +333,28 @@ ObservationToken SimDesktop::observeChanges(std::function<void()> callback)
     return changes_.add(std::move(callback));
 }
 
+void SimDesktop::countCall(const QString& function, const QString& name) const
+{
+    CallCounts& counts = calls_[function];
+    ++counts.total;
+    if (!name.isEmpty()) {
+        ++counts.byName[name];
+    }
+}
+
 int SimDesktop::callCount(const QString& function) const
 {
     std::lock_guard lock(mutex_);
-    const auto it = calls_.find(function);
-    return it == calls_.end() ? 0 : it->second;
+    if (const auto it = calls_.constFind(function); it != calls_.constEnd()) {
+        return it->total;
+    }
+    // "function(name)": the calls of the function about that name.
+    const qsizetype open = function.indexOf(QLatin1Char('('));
+    if (open <= 0 || !function.endsWith(QLatin1Char(')'))) {
+        return 0;
+    }
+    const auto it = calls_.constFind(function.left(open));
+    return it == calls_.constEnd() ? 0 : it->byName.value(function.mid(open + 1, function.size() - open - 2));
 }
 
 void SimDesktop::resetCallCounts()

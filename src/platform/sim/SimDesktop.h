@@ -5,6 +5,7 @@
 #include "platform/CallbackRegistry.h"
 #include "platform/sim/SimAccessibilityScript.h"
 #include "platform/sim/SimDesktopClock.h"
+#include "platform/sim/SimDesktopIndex.h"
 #include "platform/sim/SimDesktopSetup.h"
 #include "platform/sim/SimFileManagerState.h"
 #include "platform/sim/SimLaggingFrame.h"
@@ -16,6 +17,7 @@
 #include "platform/sim/SimWindowNotifications.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -42,6 +44,12 @@ struct SimDesktopState {
     SimLaunchState launches;
     SimFileManagerState fileManager;
     SimObserverState observers;
+    SimDesktopIndex index;
+    // Counts the changes facility calls make as they answer, so that a call that changed
+    // nothing is not announced (simWillChangeWindow counts one).
+    std::uint64_t revision = 0;
+    // The notifications of the facility call under way, while it runs.
+    SimWindowNotifications* notes = nullptr;
 };
 
 // The simulated desktop: one thread-safe model behind every simulated facility. Its state
@@ -166,7 +174,8 @@ public:
     // starts afterwards, and one running on another thread is waited for.
     ObservationToken observeChanges(std::function<void()> callback);
 
-    // How often each facility function was called, by the function's system name.
+    // How often each facility function was called, by the function's system name; a call
+    // about an attribute or action also counts under "function(name)".
     int callCount(const QString& function) const;
     void resetCallCounts();
 
@@ -177,24 +186,44 @@ public:
     {
         AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
-        ++calls_[function];
-        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
+        countCall(function, QString());
+        NoteNotifications notify{state_, self()};
         announce.due = settleDueChanges(state_);
         return std::forward<Read>(read)(std::as_const(state_));
     }
-    // A facility call that changes the model as it answers (an application that applies a
+    // A facility call that may change the model as it answers (an application that applies a
     // write only after some reads, a Space move that lands after some reads). Counted like
-    // answer().
+    // answer(), also under "function(name)" when a name is given. Announced when it changed
+    // the desktop.
     template <typename Change>
     auto answerChanging(const QString& function, Change&& change)
     {
-        AnnounceChange announce{*this, true};
+        return answerChanging(function, QString(), std::forward<Change>(change));
+    }
+    template <typename Change>
+    auto answerChanging(const QString& function, const QString& name, Change&& change)
+    {
+        AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
-        ++calls_[function];
-        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
-        settleDueChanges(state_);
+        countCall(function, name);
+        NoteNotifications notify{state_, self()};
+        const Shape before = shape(state_);
+        const bool landed = settleDueChanges(state_);
         const NoteFrameChanges note{state_};
-        return std::forward<Change>(change)(state_);
+        auto result = std::forward<Change>(change)(state_);
+        announce.due = landed || shape(state_) != before;
+        return result;
+    }
+    // Runs a read of the simulated desktop's own services (what they compare, not a facility
+    // call: not counted) under the model's lock, once late changes have landed.
+    template <typename Read>
+    auto look(Read&& read) const
+    {
+        AnnounceChange announce{*this};
+        std::lock_guard lock(mutex_);
+        NoteNotifications notify{state_, self()};
+        announce.due = settleDueChanges(state_);
+        return std::forward<Read>(read)(std::as_const(state_));
     }
 
 private:
@@ -209,12 +238,45 @@ private:
         ~NoteFrameChanges() { noteFrameChanges(state, simNow(state)); }
     };
 
-    // After a change, under the lock: the observers hear what it did to the windows.
-    struct NoteNotifications {
-        SimDesktopState& state;
-        SimWindowNotifications before;
-        ~NoteNotifications() { before.post(state); }
+    // Around a change, under the lock: the observers hear what it did to the windows. A
+    // facility call notes the windows it changes; a change operation notes them all.
+    class NoteNotifications {
+    public:
+        NoteNotifications(SimDesktopState& state, std::weak_ptr<SimDesktop> desktop,
+                          SimWindowNotifications::Reach reach = SimWindowNotifications::Reach::announcedWindows)
+            : state_(state)
+            , notes_(state, std::move(desktop), reach)
+            , outer_(std::exchange(state.notes, &notes_))
+        {
+        }
+        ~NoteNotifications()
+        {
+            state_.notes = outer_;
+            notes_.post(state_);
+        }
+        NoteNotifications(const NoteNotifications&) = delete;
+        NoteNotifications& operator=(const NoteNotifications&) = delete;
+
+    private:
+        SimDesktopState& state_;
+        SimWindowNotifications notes_;
+        SimWindowNotifications* outer_;
     };
+
+    // What tells whether a facility call changed the desktop.
+    struct Shape {
+        std::uint64_t revision = 0;
+        std::size_t windows = 0;
+        std::size_t processes = 0;
+        std::int32_t frontmostPID = 0;
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+    static Shape shape(const SimDesktopState& state)
+    {
+        return {state.revision, state.desktop.windows.size(), state.desktop.processes.size(), state.desktop.frontmostPID};
+    }
+    // Counted without making a text per call: by function, and by name within it.
+    void countCall(const QString& function, const QString& name) const;
 
     // Reads are const, yet the elements that notifications carry name the desktop.
     std::weak_ptr<SimDesktop> self() const { return const_cast<SimDesktop*>(this)->weak_from_this(); }
@@ -235,18 +297,28 @@ private:
     {
         AnnounceChange announce{*this};
         std::lock_guard lock(mutex_);
-        const NoteNotifications notify{state_, SimWindowNotifications(state_, self())};
+        NoteNotifications notify{state_, self(), SimWindowNotifications::Reach::everyWindow};
         announce.due = settleDueChanges(state_);
         const NoteFrameChanges note{state_};
+        // Whatever it changed, the index is rebuilt when next needed.
+        const DropIndex drop{state_};
         std::forward<Change>(apply)(state_);
         announce.due = true;
     }
+    struct DropIndex {
+        SimDesktopState& state;
+        ~DropIndex() { state.index.invalidate(); }
+    };
 
     mutable std::mutex mutex_;
     // Mutable: a change whose moment has come lands when the desktop is next looked at, also
     // by a read.
     mutable SimDesktopState state_;
-    mutable std::map<QString, int> calls_;
+    struct CallCounts {
+        int total = 0;
+        QHash<QString, int> byName;
+    };
+    mutable QHash<QString, CallCounts> calls_;
     platform::CallbackRegistry<> changes_;
     mutable std::mutex blockMutex_;
     std::function<void(std::chrono::nanoseconds)> block_;

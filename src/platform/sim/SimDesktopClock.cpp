@@ -4,6 +4,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopAllocation.h"
 #include "platform/sim/SimFileManagerModel.h"
+#include "platform/sim/SimWindowNotifications.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,17 +23,14 @@ struct DueChange {
 
 SimWindow* findWindow(SimDesktopState& state, std::uint32_t number)
 {
-    auto& windows = state.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    return it == windows.end() ? nullptr : &*it;
+    return simWindowNumbered(state.desktop, state.index, number);
 }
 
 SimProcess* findProcess(SimDesktopState& state, std::int32_t pid)
 {
-    auto& processes = state.desktop.processes;
-    const auto it = std::find_if(processes.begin(), processes.end(), [&](const SimProcess& p) { return p.pid == pid; });
-    return it == processes.end() ? nullptr : &*it;
+    return simProcessWithPID(state.desktop, state.index, pid);
 }
+
 
 bool isDue(const std::optional<Nanoseconds>& dueAt, Nanoseconds now)
 {
@@ -51,6 +49,7 @@ void collectFrameWrites(SimDesktopState& state, Nanoseconds now, std::vector<Due
                                    found->bounds.origin = *write->origin;
                                }
                                write.reset();
+                               simDropSettledWrites(s, window);
                            }});
         }
         if (writes.size && isDue(writes.size->dueAt, now)) {
@@ -64,6 +63,7 @@ void collectFrameWrites(SimDesktopState& state, Nanoseconds now, std::vector<Due
                                                            found->bounds.origin.y + shift.y};
                                }
                                write.reset();
+                               simDropSettledWrites(s, window);
                            }});
         }
     }
@@ -171,6 +171,7 @@ void openScheduledWindow(SimDesktopState& state, SimWindow window)
         }
     }
     state.desktop.windows.insert(state.desktop.windows.begin(), std::move(window));
+    state.index.invalidate();
 }
 
 void collectWindows(SimDesktopState& state, Nanoseconds now, std::vector<DueChange>& due)
@@ -215,6 +216,14 @@ std::optional<Nanoseconds> dueAt(const SimDesktopState& state, const SimWriteTim
     return momentAfter(simNow(state), timing.delay);
 }
 
+void simDropSettledWrites(SimDesktopState& state, std::uint32_t window)
+{
+    const auto it = state.accessibility.pendingWrites.find(window);
+    if (it != state.accessibility.pendingWrites.end() && !it->second.position && !it->second.size) {
+        state.accessibility.pendingWrites.erase(it);
+    }
+}
+
 bool settleDueChanges(SimDesktopState& state)
 {
     const Nanoseconds now = simNow(state);
@@ -232,8 +241,13 @@ bool settleDueChanges(SimDesktopState& state)
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return due[a].at != due[b].at ? due[a].at < due[b].at : a < b;
     });
+    if (!due.empty() && state.notes) {
+        state.notes->willChangeAny(state);
+    }
     for (const std::size_t i : order) {
         due[i].land(state);
+        // A landing may open, close or raise a window.
+        state.index.invalidate();
         noteFrameChanges(state, due[i].at);
     }
     return !due.empty();

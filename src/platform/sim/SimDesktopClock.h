@@ -35,5 +35,8 @@ std::optional<std::chrono::nanoseconds> dueAt(const SimDesktopState& state, cons
 // Runs before the model answers anything, so a late change shows to every reader alike,
 // however often or seldom it reads. Returns whether anything landed.
 bool settleDueChanges(SimDesktopState& state);
+// Drops the window's record of frame writes once none is pending, so that settling looks
+// over the writes still pending only, not every window ever written.
+void simDropSettledWrites(SimDesktopState& state, std::uint32_t window);
 
 } // namespace sorvan::sim

@@ -1,4 +1,5 @@
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowNotifications.h"
 
 #include <algorithm>
 
@@ -8,9 +9,7 @@ namespace {
 
 SimWindow* findWindow(SimDesktopState& state, std::uint32_t number)
 {
-    auto& windows = state.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    return it == windows.end() ? nullptr : &*it;
+    return simWindowNumbered(state.desktop, state.index, number);
 }
 
 const SimDisplay* displayOfSpace(const SimDesktopState& state, std::uint64_t space)
@@ -47,8 +46,10 @@ const SimDisplay* displayUnder(const SimDesktopState& state, const WorkspaceRect
 // inside it where the window fits.
 void landOnSpaces(SimDesktopState& state, SimWindow& window, std::set<std::uint64_t> spaces)
 {
+    simWillChangeWindow(state, window.number);
     const SimDisplay* target = spaces.size() == 1 ? displayOfSpace(state, *spaces.begin()) : nullptr;
     window.spaces = std::move(spaces);
+    state.index.invalidate();
     const SimDisplay* source = displayUnder(state, window.bounds);
     if (!state.desktop.separateSpaces || !target || source == target) {
         return;

@@ -5,6 +5,7 @@
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopClock.h"
+#include "platform/sim/SimWindowNotifications.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,8 +49,12 @@ std::vector<std::int32_t> SimFileManagerModel::processes() const
 
 bool SimFileManagerModel::isFileManager(std::int32_t pid) const
 {
+    const SimProcess* process = simProcessWithPID(state_.desktop, state_.index, pid);
+    if (process && process->bundleIdentifier == bundleIdentifier && !process->terminated)
+        return true;
+    // A later process of the same pid may be the file manager's (the index names the first).
     const std::vector<std::int32_t> pids = processes();
-    return std::find(pids.begin(), pids.end(), pid) != pids.end();
+    return process && std::find(pids.begin(), pids.end(), pid) != pids.end();
 }
 
 std::optional<std::int32_t> SimFileManagerModel::targetProcess(const platform::AppleEventDescriptor& target) const
@@ -75,9 +80,10 @@ std::vector<std::uint32_t> SimFileManagerModel::readBrowserWindows(std::int32_t 
 {
     const auto listed = [&] {
         std::vector<std::uint32_t> numbers;
-        for (const SimWindow& window : state_.desktop.windows) {
-            if (window.ownerPID == pid && browserWindow(pid, window.number))
-                numbers.push_back(window.number);
+        for (const std::uint32_t position : state_.index.ownedBy(state_.desktop, pid)) {
+            const std::uint32_t number = state_.desktop.windows[position].number;
+            if (browserWindow(pid, number))
+                numbers.push_back(number);
         }
         return numbers;
     };
@@ -109,9 +115,7 @@ SimFileManagerWindow* SimFileManagerModel::browserWindow(std::int32_t pid, std::
 
 SimWindow* SimFileManagerModel::window(std::uint32_t number)
 {
-    auto& windows = state_.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    return it == windows.end() ? nullptr : &*it;
+    return simWindowNumbered(state_.desktop, state_.index, number);
 }
 
 bool SimFileManagerModel::readCollapsed(std::uint32_t number)
@@ -119,6 +123,7 @@ bool SimFileManagerModel::readCollapsed(std::uint32_t number)
     SimFileManagerWindow& record = *browserWindow(0, number);
     SimWindow& target = *window(number);
     if (record.pendingCollapse && !record.pendingCollapse->dueAt && record.pendingCollapse->remainingReads-- <= 0) {
+        simWillChangeWindow(state_, number);
         SimAccessibilityModel::setMinimized(target, record.pendingCollapse->value);
         record.pendingCollapse.reset();
     }
@@ -130,6 +135,7 @@ WorkspaceRect SimFileManagerModel::readBounds(std::uint32_t number)
     SimFileManagerWindow& record = *browserWindow(0, number);
     SimWindow& target = *window(number);
     if (record.pendingBounds && !record.pendingBounds->dueAt && record.pendingBounds->remainingReads-- <= 0) {
+        simWillChangeWindow(state_, number);
         target.bounds = record.pendingBounds->bounds;
         record.pendingBounds.reset();
     }
@@ -141,8 +147,10 @@ void SimFileManagerModel::writeCollapsed(std::uint32_t number, bool collapsed)
     SimFileManagerWindow& record = *browserWindow(0, number);
     const SimWriteTiming timing = record.timings.collapse;
     record.pendingCollapse.reset();
-    if (timing.kind == SimWriteTiming::Kind::immediate)
+    if (timing.kind == SimWriteTiming::Kind::immediate) {
+        simWillChangeWindow(state_, number);
         SimAccessibilityModel::setMinimized(*window(number), collapsed);
+    }
     else if (timing.kind == SimWriteTiming::Kind::afterReads)
         record.pendingCollapse = SimPendingFlag{collapsed, timing.reads, std::nullopt};
     else if (timing.kind == SimWriteTiming::Kind::afterTime)
@@ -156,8 +164,10 @@ void SimFileManagerModel::writeBounds(std::uint32_t number, const WorkspaceRect&
     const WorkspaceRect shown(bounds.origin, clampedSize(target, bounds.size));
     const SimWriteTiming timing = record.timings.bounds;
     record.pendingBounds.reset();
-    if (timing.kind == SimWriteTiming::Kind::immediate)
+    if (timing.kind == SimWriteTiming::Kind::immediate) {
+        simWillChangeWindow(state_, number);
         target.bounds = shown;
+    }
     else if (timing.kind == SimWriteTiming::Kind::afterReads)
         record.pendingBounds = SimFileManagerWindow::PendingBounds{shown, timing.reads, std::nullopt};
     else if (timing.kind == SimWriteTiming::Kind::afterTime)
@@ -192,15 +202,21 @@ void SimFileManagerModel::close(std::uint32_t number)
 
 void SimFileManagerModel::moveToFront(std::uint32_t number)
 {
+    const SimDesktopIndex::Positions found = state_.index.numbered(state_.desktop, number);
+    if (found.empty())
+        return;
+    simWillChangeWindow(state_, number);
     auto& windows = state_.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    if (it != windows.end())
-        std::rotate(windows.begin(), it, it + 1);
+    const auto it = windows.begin() + std::ptrdiff_t(found.front());
+    std::rotate(windows.begin(), it, it + 1);
+    state_.index.invalidate();
 }
 
 void SimFileManagerModel::remove(std::uint32_t number)
 {
+    simWillChangeWindow(state_, number);
     std::erase_if(state_.desktop.windows, [&](const SimWindow& w) { return w.number == number; });
+    state_.index.invalidate();
     dropPendingSpaceMovesOfClosedWindows(state_);
     state_.fileManager.windows.erase(number);
     state_.accessibility.pendingWrites.erase(number);
@@ -210,10 +226,8 @@ void SimFileManagerModel::remove(std::uint32_t number)
 
 void dropFileManagerWindowsOfClosedWindows(SimDesktopState& state)
 {
-    std::erase_if(state.fileManager.windows, [&](const auto& entry) {
-        return std::none_of(state.desktop.windows.begin(), state.desktop.windows.end(),
-                            [&](const SimWindow& w) { return w.number == entry.first; });
-    });
+    std::erase_if(state.fileManager.windows,
+                  [&](const auto& entry) { return !simWindowNumbered(state.desktop, state.index, entry.first); });
 }
 
 } // namespace sorvan::sim

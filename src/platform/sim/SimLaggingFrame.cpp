@@ -12,9 +12,7 @@ namespace {
 
 const SimWindow* findWindow(const SimDesktopState& state, std::uint32_t number)
 {
-    const auto& windows = state.desktop.windows;
-    const auto it = std::find_if(windows.begin(), windows.end(), [&](const SimWindow& w) { return w.number == number; });
-    return it == windows.end() ? nullptr : &*it;
+    return simWindowNumbered(state.desktop, state.index, number);
 }
 
 } // namespace

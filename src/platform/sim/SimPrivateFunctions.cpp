@@ -132,10 +132,9 @@ std::optional<Value> spacesForWindows(const SimDesktopState& state, std::int32_t
         if (scripted != state.script.windowSpaces.end()) {
             return scripted->second.value;
         }
-        for (const SimWindow& w : state.desktop.windows) {
-            if (w.number == window) {
-                spaces.insert(w.spaces.begin(), w.spaces.end());
-            }
+        for (const std::uint32_t position : state.index.numbered(state.desktop, window)) {
+            const SimWindow& w = state.desktop.windows[position];
+            spaces.insert(w.spaces.begin(), w.spaces.end());
         }
     }
     Value::Array result;
@@ -162,11 +161,18 @@ std::optional<Value> windowsOnSpaces(const SimDesktopState& state, std::int32_t 
         }
         asked.insert(number->uint64Value());
     }
+    // The windows on any asked Space, front to back, each once.
+    std::vector<std::uint32_t> positions;
+    for (const std::uint64_t space : asked) {
+        const SimDesktopIndex::Positions on = state.index.onSpace(state.desktop, space);
+        positions.insert(positions.end(), on.begin(), on.end());
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     Value::Array result;
-    for (const SimWindow& w : state.desktop.windows) {
-        if (std::any_of(w.spaces.begin(), w.spaces.end(), [&](std::uint64_t s) { return asked.count(s) > 0; })) {
-            result.push_back(Value::fromSigned(w.number));
-        }
+    result.reserve(positions.size());
+    for (const std::uint32_t position : positions) {
+        result.push_back(Value::fromSigned(state.desktop.windows[position].number));
     }
     return Value::fromArray(std::move(result));
 }
@@ -184,13 +190,11 @@ std::int32_t windowIsOrderedIn(const SimDesktopState& state, std::int32_t connec
         }
         return scripted->second.error;
     }
-    for (const SimWindow& w : state.desktop.windows) {
-        if (w.number == window) {
-            if (orderedIn) {
-                *orderedIn = w.orderedIn ? 1 : 0;
-            }
-            return platform::CGErrorCode::success;
+    if (const SimWindow* w = simWindowNumbered(state.desktop, state.index, window)) {
+        if (orderedIn) {
+            *orderedIn = w->orderedIn ? 1 : 0;
         }
+        return platform::CGErrorCode::success;
     }
     return platform::CGErrorCode::illegalArgument;
 }

@@ -25,11 +25,8 @@ ErrorObject userDeclined()
 
 std::optional<SimProcess> processIn(const SimDesktopState& state, std::int32_t pid)
 {
-    const auto& processes = state.desktop.processes;
-    const auto it = std::find_if(processes.begin(), processes.end(), [&](const SimProcess& p) { return p.pid == pid; });
-    if (it == processes.end())
-        return std::nullopt;
-    return *it;
+    const SimProcess* found = simProcessWithPID(state.desktop, state.index, pid);
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 template <class Value>
@@ -132,13 +129,11 @@ platform::ScreenCaptureReply<platform::ScreenCaptureImage> SimScreenCapture::scr
     using Subject = std::optional<std::pair<SimWindow, std::optional<SimProcess>>>;
     const Subject subject = desktop_->answer(QStringLiteral("SCScreenshotManager.captureImage"),
                                              [&](const SimDesktopState& state) -> Subject {
-                                                 const auto& windows = state.desktop.windows;
-                                                 const auto it = std::find_if(
-                                                     windows.begin(), windows.end(),
-                                                     [&](const SimWindow& w) { return w.number == number; });
-                                                 if (it == windows.end())
+                                                 const SimWindow* found =
+                                                     simWindowNumbered(state.desktop, state.index, number);
+                                                 if (!found)
                                                      return std::nullopt;
-                                                 return std::pair{*it, processIn(state, it->ownerPID)};
+                                                 return std::pair{*found, processIn(state, found->ownerPID)};
                                              });
     if (!script.allowed)
         return userDeclined();

@@ -28,10 +28,9 @@ const SimInstalledApplication* installedAt(const SimDesktopSetup& desktop, const
 
 bool hasWindows(const SimDesktopState& state, std::int32_t pid)
 {
-    const auto owned = [&](const SimWindow& w) { return w.ownerPID == pid; };
-    return std::any_of(state.desktop.windows.begin(), state.desktop.windows.end(), owned)
+    return !state.index.ownedBy(state.desktop, pid).empty()
         || std::any_of(state.launches.scheduledWindows.begin(), state.launches.scheduledWindows.end(),
-                       [&](const SimScheduledWindow& s) { return owned(s.window); });
+                       [&](const SimScheduledWindow& s) { return s.window.ownerPID == pid; });
 }
 
 // The running process of the application, launched when there is none. An application opened
@@ -48,6 +47,7 @@ std::int32_t open(SimDesktopState& state, const SimInstalledApplication& app)
     } else {
         pid = nextPID(state.desktop);
         state.desktop.processes.push_back(SimProcess{pid, app.bundleIdentifier, app.processName, simDate(state)});
+        state.index.invalidate();
     }
     if (!hasWindows(state, pid)) {
         for (SimWindow window : app.windowsOnOpen) {

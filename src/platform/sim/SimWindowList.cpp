@@ -10,20 +10,37 @@ namespace Key = platform::WindowDescriptionKey;
 
 namespace {
 
-Value describe(const SimDesktopState& state, const SimWindow& window)
-{
-    QString ownerName;
-    for (const SimProcess& process : state.desktop.processes) {
-        if (process.pid == window.ownerPID) {
-            ownerName = process.name;
-        }
+// Describes windows of one state; what every description shares is looked up once.
+class Describer {
+public:
+    explicit Describer(const SimDesktopState& state)
+        : state_(state)
+        , currentSpaces_(simCurrentSpaces(state.desktop))
+    {
     }
+    Value operator()(const SimWindow& window) const;
+    bool shown(const SimWindow& window) const
+    {
+        return simWindowIsShown(window, currentSpaces_, simProcessWithPID(state_.desktop, state_.index, window.ownerPID));
+    }
+
+private:
+    const SimDesktopState& state_;
+    std::set<std::uint64_t> currentSpaces_;
+};
+
+Value Describer::operator()(const SimWindow& window) const
+{
+    const SimDesktopState& state = state_;
+    // The owner's name is the last process's of the pid.
+    const SimDesktopIndex::Positions owners = state.index.processes(state.desktop, window.ownerPID);
+    const QString ownerName = owners.empty() ? QString() : state.desktop.processes[owners.back()].name;
     Value::Map description{
         {Key::number, Value::fromSigned(window.number)},
         {Key::ownerPID, Value::fromSigned(window.ownerPID)},
         {Key::layer, Value::fromSigned(window.layer)},
         {Key::bounds, platform::dictionaryFromRect(windowServerBounds(state, window))},
-        {Key::isOnscreen, Value::fromBoolean(simWindowIsShown(state.desktop, window))},
+        {Key::isOnscreen, Value::fromBoolean(shown(window))},
         {Key::ownerName, Value::fromText(ownerName)},
         {Key::name, Value::fromText(window.title)},
     };
@@ -48,15 +65,22 @@ std::optional<Value> SimWindowList::copyWindowInfo(std::uint32_t options, std::u
         if (state.script.windowList) {
             return state.script.windowList->value;
         }
+        const Describer describe(state);
         Value::Array descriptions;
-        for (const SimWindow& window : state.desktop.windows) {
-            if ((options & platform::WindowListOption::onScreenOnly) && !simWindowIsShown(state.desktop, window)) {
-                continue;
+        const auto add = [&](const SimWindow& window) {
+            if ((options & platform::WindowListOption::onScreenOnly) && !describe.shown(window)) {
+                return;
             }
-            if ((options & platform::WindowListOption::includingWindow) && window.number != relativeToWindow) {
-                continue;
+            descriptions.push_back(describe(window));
+        };
+        if (options & platform::WindowListOption::includingWindow) {
+            for (const std::uint32_t position : state.index.numbered(state.desktop, relativeToWindow)) {
+                add(state.desktop.windows[position]);
             }
-            descriptions.push_back(describe(state, window));
+        } else {
+            for (const SimWindow& window : state.desktop.windows) {
+                add(window);
+            }
         }
         return Value::fromArray(std::move(descriptions));
     };
@@ -69,12 +93,11 @@ std::optional<Value> SimWindowList::createDescriptionFromArray(const std::vector
         if (state.script.windowDescriptions) {
             return state.script.windowDescriptions->value;
         }
+        const Describer describe(state);
         Value::Array descriptions;
         for (const std::uint32_t number : windowNumbers) {
-            for (const SimWindow& window : state.desktop.windows) {
-                if (window.number == number) {
-                    descriptions.push_back(describe(state, window));
-                }
+            for (const std::uint32_t position : state.index.numbered(state.desktop, number)) {
+                descriptions.push_back(describe(state.desktop.windows[position]));
             }
         }
         return Value::fromArray(std::move(descriptions));

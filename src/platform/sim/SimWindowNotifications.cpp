@@ -10,7 +10,6 @@
 #include <asio/post.hpp>
 
 #include <algorithm>
-#include <map>
 
 namespace sorvan::sim {
 
@@ -38,13 +37,20 @@ std::map<std::int32_t, std::uint32_t> frontWindows(const Facts& list)
     return fronts;
 }
 
+bool withdrawn(const SimDesktopState& state, std::uint32_t number)
+{
+    return state.accessibility.withdrawnWindows.count(number) != 0;
+}
+
 } // namespace
 
-SimWindowNotifications::SimWindowNotifications(const SimDesktopState& state, std::weak_ptr<SimDesktop> desktop)
+SimWindowNotifications::SimWindowNotifications(const SimDesktopState& state, std::weak_ptr<SimDesktop> desktop,
+                                               Reach reach)
     : watched_(!state.observers.observers.empty())
+    , reach_(reach)
     , desktop_(std::move(desktop))
 {
-    if (watched_) {
+    if (watched_ && reach_ == Reach::everyWindow) {
         before_ = facts(state);
     }
 }
@@ -54,11 +60,89 @@ std::vector<SimWindowNotifications::WindowFacts> SimWindowNotifications::facts(c
     std::vector<WindowFacts> list;
     for (const SimWindow& w : state.desktop.windows) {
         // A window whose element the application dropped is gone as far as its elements go.
-        if (state.accessibility.withdrawnWindows.count(w.number) == 0) {
+        if (!withdrawn(state, w.number)) {
             list.push_back({w.number, w.ownerPID, w.bounds, w.minimized, w.title});
         }
     }
     return list;
+}
+
+std::optional<SimWindowNotifications::WindowFacts>
+SimWindowNotifications::factsOf(const SimDesktopState& state, std::uint32_t number, std::size_t* position)
+{
+    if (withdrawn(state, number)) {
+        return std::nullopt;
+    }
+    const SimDesktopIndex::Positions found = state.index.numbered(state.desktop, number);
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    if (position) {
+        *position = found.front();
+    }
+    const SimWindow& w = state.desktop.windows[found.front()];
+    return WindowFacts{w.number, w.ownerPID, w.bounds, w.minimized, w.title};
+}
+
+std::optional<std::uint32_t> SimWindowNotifications::frontWindow(const SimDesktopState& state, std::int32_t pid)
+{
+    for (const std::uint32_t position : state.index.ownedBy(state.desktop, pid)) {
+        const SimWindow& w = state.desktop.windows[position];
+        if (!w.minimized && !withdrawn(state, w.number)) {
+            return w.number;
+        }
+    }
+    return std::nullopt;
+}
+
+void SimWindowNotifications::willChange(const SimDesktopState& state, std::uint32_t number)
+{
+    if (!watched_ || reach_ == Reach::everyWindow || findWindow(noted_, number)) {
+        return;
+    }
+    Noted noted{number, std::nullopt, 0};
+    noted.before = factsOf(state, number, &noted.position);
+    if (noted.before && !frontsBefore_.contains(noted.before->pid)) {
+        frontsBefore_.emplace(noted.before->pid, frontWindow(state, noted.before->pid));
+    }
+    noted_.push_back(std::move(noted));
+}
+
+void SimWindowNotifications::willChangeAny(const SimDesktopState& state)
+{
+    if (!watched_ || reach_ == Reach::everyWindow) {
+        return;
+    }
+    reach_ = Reach::everyWindow;
+    before_ = facts(state);
+    // The windows noted so far may have changed already: they count as they were noted.
+    for (const Noted& noted : noted_) {
+        WindowFacts* now = findWindow(before_, noted.number);
+        if (noted.before && now) {
+            *now = *noted.before;
+        } else if (noted.before) {
+            before_.insert(before_.begin() + std::ptrdiff_t(std::min(noted.position, before_.size())), *noted.before);
+        } else if (now) {
+            before_.erase(before_.begin() + (now - before_.data()));
+        }
+    }
+}
+
+void SimWindowNotifications::compare(const WindowFacts& was, const WindowFacts& now, std::vector<Notification>& list)
+{
+    if (!(was.bounds.origin == now.bounds.origin)) {
+        list.push_back({now.pid, now.number, AXNotification::moved});
+    }
+    if (!(was.bounds.size == now.bounds.size)) {
+        list.push_back({now.pid, now.number, AXNotification::resized});
+    }
+    if (was.minimized != now.minimized) {
+        list.push_back({now.pid, now.number,
+                        now.minimized ? AXNotification::windowMiniaturized : AXNotification::windowDeminiaturized});
+    }
+    if (was.title != now.title) {
+        list.push_back({now.pid, now.number, AXNotification::titleChanged});
+    }
 }
 
 std::vector<SimWindowNotifications::Notification>
@@ -71,19 +155,7 @@ SimWindowNotifications::changes(const std::vector<WindowFacts>& after) const
             list.push_back({now.pid, now.number, AXNotification::windowCreated});
             continue;
         }
-        if (!(was->bounds.origin == now.bounds.origin)) {
-            list.push_back({now.pid, now.number, AXNotification::moved});
-        }
-        if (!(was->bounds.size == now.bounds.size)) {
-            list.push_back({now.pid, now.number, AXNotification::resized});
-        }
-        if (was->minimized != now.minimized) {
-            list.push_back({now.pid, now.number,
-                            now.minimized ? AXNotification::windowMiniaturized : AXNotification::windowDeminiaturized});
-        }
-        if (was->title != now.title) {
-            list.push_back({now.pid, now.number, AXNotification::titleChanged});
-        }
+        compare(*was, now, list);
     }
     for (const WindowFacts& was : before_) {
         if (!findWindow(after, was.number)) {
@@ -101,12 +173,64 @@ SimWindowNotifications::changes(const std::vector<WindowFacts>& after) const
     return list;
 }
 
+// The comparison over the noted windows only, in the order the comparison over every window
+// gives: the windows there are, front to back; then those gone; then the applications' fronts.
+std::vector<SimWindowNotifications::Notification> SimWindowNotifications::announcedChanges(const SimDesktopState& state) const
+{
+    struct After {
+        const Noted* noted;
+        std::optional<WindowFacts> now;
+        std::size_t position = 0;
+    };
+    std::vector<After> after;
+    for (const Noted& noted : noted_) {
+        After entry{&noted, std::nullopt, 0};
+        entry.now = factsOf(state, noted.number, &entry.position);
+        after.push_back(std::move(entry));
+    }
+    std::vector<Notification> list;
+    std::vector<const After*> present;
+    std::vector<const After*> gone;
+    for (const After& entry : after) {
+        if (entry.now) {
+            present.push_back(&entry);
+        } else if (entry.noted->before) {
+            gone.push_back(&entry);
+        }
+    }
+    std::sort(present.begin(), present.end(), [](const After* a, const After* b) { return a->position < b->position; });
+    std::sort(gone.begin(), gone.end(),
+              [](const After* a, const After* b) { return a->noted->position < b->noted->position; });
+    std::map<std::int32_t, std::optional<std::uint32_t>> frontsBefore = frontsBefore_;
+    for (const After* entry : present) {
+        if (!entry->noted->before) {
+            list.push_back({entry->now->pid, entry->now->number, AXNotification::windowCreated});
+            frontsBefore.try_emplace(entry->now->pid, std::nullopt);
+        } else {
+            compare(*entry->noted->before, *entry->now, list);
+        }
+    }
+    for (const After* entry : gone) {
+        list.push_back({entry->noted->before->pid, entry->noted->number, AXNotification::uiElementDestroyed});
+    }
+    for (const auto& [pid, was] : frontsBefore) {
+        const std::optional<std::uint32_t> now = frontWindow(state, pid);
+        if (now && now != was) {
+            list.push_back({pid, *now, AXNotification::focusedWindowChanged});
+            list.push_back({pid, *now, AXNotification::mainWindowChanged});
+        }
+    }
+    return list;
+}
+
 void SimWindowNotifications::post(SimDesktopState& state) const
 {
     if (!watched_) {
         return;
     }
-    for (const Notification& notification : changes(facts(state))) {
+    const std::vector<Notification> list =
+        reach_ == Reach::everyWindow ? changes(facts(state)) : announcedChanges(state);
+    for (const Notification& notification : list) {
         queue(state, notification);
     }
 }
@@ -147,6 +271,14 @@ void SimWindowNotifications::queue(SimDesktopState& state, const Notification& n
                 live->deliver(schedule, element, name, window);
             }
         });
+    }
+}
+
+void simWillChangeWindow(SimDesktopState& state, std::uint32_t number)
+{
+    ++state.revision;
+    if (state.notes) {
+        state.notes->willChange(state, number);
     }
 }
 

@@ -27,11 +27,16 @@ bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>&
 
 bool simWindowIsShown(const SimDesktopSetup& desktop, const SimWindow& window)
 {
-    if (!window.orderedIn || !window.onScreen || window.minimized || !simWindowIsOnSpaces(window, simCurrentSpaces(desktop)))
-        return false;
     const auto owner = std::find_if(desktop.processes.begin(), desktop.processes.end(),
                                     [&](const SimProcess& process) { return process.pid == window.ownerPID; });
-    return owner == desktop.processes.end() || !owner->hidden;
+    return simWindowIsShown(window, simCurrentSpaces(desktop), owner == desktop.processes.end() ? nullptr : &*owner);
+}
+
+bool simWindowIsShown(const SimWindow& window, const std::set<std::uint64_t>& currentSpaces, const SimProcess* owner)
+{
+    if (!window.orderedIn || !window.onScreen || window.minimized || !simWindowIsOnSpaces(window, currentSpaces))
+        return false;
+    return !owner || !owner->hidden;
 }
 
 } // namespace sorvan::sim

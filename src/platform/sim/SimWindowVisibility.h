@@ -18,5 +18,7 @@ bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>&
 // minimised, its owner not hidden, and on a Space that is on show. This is what the window
 // server reports as on screen; a window on another Space is not.
 bool simWindowIsShown(const SimDesktopSetup& desktop, const SimWindow& window);
+// The same, with the Spaces on show and the window's owner (null: none) looked up already.
+bool simWindowIsShown(const SimWindow& window, const std::set<std::uint64_t>& currentSpaces, const SimProcess* owner);
 
 } // namespace sorvan::sim

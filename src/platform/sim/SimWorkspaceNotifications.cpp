@@ -14,13 +14,15 @@ SimWorkspaceNotifications::SimWorkspaceNotifications(std::shared_ptr<SimDesktop>
                                                      std::shared_ptr<platform::NotificationCenter> defaultCenter)
 {
     auto state = std::make_shared<State>();
-    state->observed = observe(desktop->snapshot());
+    // Only what the posts compare is read, not a snapshot of the whole desktop.
+    const auto read = [](const SimDesktopState& model) { return observe(model.desktop); };
+    state->observed = desktop->look(read);
     std::weak_ptr<SimDesktop> weakDesktop = desktop;
-    changes_ = desktop->observeChanges([state, weakDesktop, workspaceCenter, defaultCenter] {
+    changes_ = desktop->observeChanges([state, weakDesktop, workspaceCenter, defaultCenter, read] {
         const auto desktop = weakDesktop.lock();
         if (!desktop)
             return;
-        Observed now = observe(desktop->snapshot());
+        Observed now = desktop->look(read);
         Observed before;
         {
             const std::lock_guard lock(state->mutex);

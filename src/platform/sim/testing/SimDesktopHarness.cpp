@@ -52,7 +52,8 @@ SimProcess SimDesktopHarness::launchApp(const QString& bundleIdentifier)
 
 SimWindow SimDesktopHarness::openWindow(const SimProcess& app, const WorkspaceRect& frame)
 {
-    const std::optional<std::uint64_t> space = currentSpaceUnder(desktop().snapshot(), frame);
+    const std::optional<std::uint64_t> space =
+        desktop().look([&](const SimDesktopState& state) { return currentSpaceUnder(state.desktop, frame); });
     if (!space) {
         throw std::invalid_argument("openWindow: the frame lies on no display with a current Space");
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ranges>
+#include <set>
 
 namespace sorvan::sim {
 
@@ -130,10 +131,11 @@ SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF v
                                                primary.frame.minY(), statusItemWidth, barHeight);
     }
     picture.frontmostApplicationName = nameOf(processOf(desktop, desktop.frontmostPID));
+    const std::set<std::uint64_t> currentSpaces = simCurrentSpaces(desktop);
     for (const SimWindow& window : desktop.windows | std::views::reverse) {
-        if (!simWindowIsShown(desktop, window))
-            continue;
         const std::optional<SimProcess> owner = processOf(desktop, window.ownerPID);
+        if (!simWindowIsShown(window, currentSpaces, owner ? &*owner : nullptr))
+            continue;
         const QRectF frame = picture.transform.toView(window.bounds);
         const QRectF titleBar(frame.topLeft(), QSizeF(frame.width(), std::min(titleBarHeight * picture.transform.scale,
                                                                                frame.height())));

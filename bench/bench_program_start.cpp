@@ -1,0 +1,250 @@
+// Sorvan started as `main` starts it (the Qt thread as the main actor, one thread for the
+// actors, the system clock), offscreen, on a desktop of N application windows, with a click on
+// its status item right after the start. Reported in CPU time of the whole process:
+//   start: from making the program until the desktop viewer and the drawer have painted and
+//     the drawer has a card for every window, as a ratio to the same start with 4 windows
+//     (target at 300 windows: at most 5);
+//   idle: the CPU time per second of the seconds after that, while nothing happens, as a ratio
+//     to the 4-window program's (target at 300 windows: at most 2). An idle program runs only
+//     the timers it asks for.
+// Each case starts both programs in turns, so that load affects both alike.
+//   BM_ProgramStart/N: N windows, over 10 applications (N of them when fewer).
+#include "BaselineRatio.h"
+
+#include "app/drawer/MenuBarDrawerPanel.h"
+#include "app/drawer/MenuBarDrawerPanelController.h"
+#include "app/program/SorvanProgram.h"
+#include "app/root/AppDelegate.h"
+#include "app/root/AppServices.h"
+#include "app/status/StatusItemController.h"
+#include "foundation/QtExecutionContext.h"
+#include "foundation/SystemClock.h"
+#include "localisation/Localization.h"
+#include "overview/OverviewStore.h"
+#include "platform/PreferredLanguages.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimDesktopViewer.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <asio/thread_pool.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace sorvan;
+using namespace std::chrono_literals;
+
+double processCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+QApplication& application()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SORVAN_RESOURCES_DIR"))
+        qputenv("SORVAN_RESOURCES_DIR", SORVAN_SOURCE_RESOURCES);
+    static int argc = 1;
+    static char name[] = "bench_program_start";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Two displays as the default setup has them; the windows over the applications on the
+// primary display's current Space, each a little off the one before.
+sim::SimDesktopSetup desktopWith(int windows)
+{
+    sim::SimDesktopSetup desktop;
+    sim::SimDisplay primary;
+    primary.id = 1;
+    primary.uuid = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
+    primary.name = QStringLiteral("Built-in Display");
+    primary.frame = {0, 0, 1512, 982};
+    primary.visibleFrame = {0, 33, 1512, 875};
+    primary.spaces = {{1, QStringLiteral("6F1D2C3B-4A59-4E68-8D7C-1B2A3C4D5E6F"), sim::SimSpaceType::user}};
+    primary.currentSpace = 1;
+    sim::SimDisplay secondary = primary;
+    secondary.id = 2;
+    secondary.uuid = QStringLiteral("A6F1C2D3-4B5E-4F60-8172-93A4B5C6D7E8");
+    secondary.name = QStringLiteral("External Display");
+    secondary.frame = {1512, -200, 2560, 1440};
+    secondary.visibleFrame = {1512, -167, 2560, 1407};
+    secondary.backingScaleFactor = 1;
+    secondary.spaces = {{7, QStringLiteral("D2F6B3C8-1E5A-4F9B-A7D4-03E2C8F5B6A9"), sim::SimSpaceType::user}};
+    secondary.currentSpace = 7;
+    desktop.displays = {primary, secondary};
+    const int applications = std::min(windows, 10);
+    for (int a = 0; a < applications; ++a) {
+        desktop.processes.push_back(sim::SimProcess{1201 + a, QStringLiteral("com.example.app%1").arg(a),
+                                                    QStringLiteral("App %1").arg(a),
+                                                    QDateTime::fromSecsSinceEpoch(1'797'000'000, Qt::UTC)});
+    }
+    desktop.frontmostPID = 1201;
+    for (int w = 0; w < windows; ++w) {
+        sim::SimWindow window;
+        window.number = std::uint32_t(301 + w);
+        window.ownerPID = 1201 + w % applications;
+        window.bounds = {double(40 + (w % 40) * 8), double(60 + (w % 25) * 6), 640, 480};
+        window.spaces = {1};
+        window.title = QStringLiteral("Document %1").arg(w);
+        window.accessibilityElementID = std::uint64_t(1 + w / applications);
+        desktop.windows.push_back(window);
+    }
+    return desktop;
+}
+
+// Counts the paints of a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct Measured {
+    double startNs = 0;
+    double idleNsPerSecond = 0;
+};
+
+// One program: started, clicked, waited for until painted and loaded, then watched idle.
+Measured runProgram(int windows, std::chrono::milliseconds idleTime)
+{
+    QApplication& app = application();
+    QTemporaryDir home;
+    QtExecutionContext mainContext;
+    asio::thread_pool actors(1);
+    const auto localization = std::make_shared<Localization>();
+    Localization::installShared(localization);
+    ProgramSetup setup;
+    setup.desktop = desktopWith(windows);
+    setup.homePath = home.path();
+
+    Measured measured;
+    const double started = processCpuNanoseconds();
+    auto program = std::make_unique<SorvanProgram>(
+        setup,
+        ProgramRuntime{
+            .mainExecutor = MainExecutor(mainContext.get_executor()),
+            .actorsExecutor = actors.get_executor(),
+            .clock = std::make_shared<SystemClock>(),
+            .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
+            .localization = localization,
+            .preferredLanguages = std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
+            .quit = [] {},
+        },
+        QStringList{QStringLiteral("sorvan")});
+    program->start();
+    sim::SimDesktopViewer& viewer = *program->viewer();
+    PaintCounter viewerPaints;
+    viewer.installEventFilter(&viewerPaints);
+
+    // The status item's click, where the viewer's menu bar shows it.
+    const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
+    if (!item)
+        throw std::logic_error("the viewer shows no status item");
+    const QPointF at = viewer.mapFromGlobal(
+        viewer.toQt({item->origin.x + item->size.width / 2, item->origin.y + item->size.height / 2}));
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewer.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewer.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &release);
+    MenuBarDrawerPanel& drawer = program->delegate()->statusItemController()->drawerPanelController().panel();
+    PaintCounter drawerPaints;
+    drawer.installEventFilter(&drawerPaints);
+    const std::shared_ptr<OverviewStore>& store = program->delegate()->services()->overviewStore();
+
+    // Painted once the refresh has finished: a paint of each after that.
+    const auto deadline = std::chrono::steady_clock::now() + 600s;
+    int viewerPaintsLoaded = -1;
+    int drawerPaintsLoaded = -1;
+    while (true) {
+        app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+        const bool loaded = store->loadingCategories.value().empty()
+            && store->allApplicationCards.value().size() == std::size_t(windows);
+        if (loaded && viewerPaintsLoaded < 0) {
+            viewerPaintsLoaded = viewerPaints.paints;
+            drawerPaintsLoaded = drawerPaints.paints;
+            viewer.update();
+            drawer.update();
+        }
+        if (loaded && viewerPaints.paints > viewerPaintsLoaded && drawerPaints.paints > drawerPaintsLoaded)
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the program did not load its drawer in time");
+    }
+    measured.startNs = processCpuNanoseconds() - started;
+
+    const double idleStarted = processCpuNanoseconds();
+    const auto wallStarted = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - wallStarted < idleTime)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStarted).count();
+    measured.idleNsPerSecond = (processCpuNanoseconds() - idleStarted) / seconds;
+
+    viewer.removeEventFilter(&viewerPaints);
+    drawer.removeEventFilter(&drawerPaints);
+    program.reset();
+    actors.join();
+    app.processEvents();
+    return measured;
+}
+
+void BM_ProgramStart(benchmark::State& state)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    const int windows = int(state.range(0));
+    const int baselineWindows = 4;
+    const std::chrono::milliseconds idle = bench::quickRun() ? 200ms : 3s;
+    double startNs = 0;
+    double idleNs = 0;
+    double baselineStartNs = 0;
+    double baselineIdleNs = 0;
+    bool baselineFirst = false;
+    for (auto _ : state) {
+        baselineFirst = !baselineFirst;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool baseline = (turn == 0) == baselineFirst;
+            const Measured measured = runProgram(baseline ? baselineWindows : windows, idle);
+            (baseline ? baselineStartNs : startNs) += measured.startNs;
+            (baseline ? baselineIdleNs : idleNs) += measured.idleNsPerSecond;
+        }
+    }
+    const double iterations = double(state.iterations());
+    state.counters["start_cpu_ms"] = startNs / iterations / 1e6;
+    state.counters["start_cpu_ms_4"] = baselineStartNs / iterations / 1e6;
+    state.counters["start_ratio"] = startNs / baselineStartNs;
+    state.counters["idle_cpu_ms_per_s"] = idleNs / iterations / 1e6;
+    state.counters["idle_cpu_ms_per_s_4"] = baselineIdleNs / iterations / 1e6;
+    state.counters["idle_ratio"] = idleNs / baselineIdleNs;
+}
+BENCHMARK(BM_ProgramStart)
+    ->Arg(bench::quickRun() ? 8 : 300)
+    ->Iterations(bench::quickRun() ? 1 : 2)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
