@@ -41,6 +41,10 @@ function(sorvan_test target)
     # Test discovery splits every list, so each property carries a single variable.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}")
+  # A ThreadSanitizer build's options, also when ctest runs from this folder alone.
+  if(SORVAN_TSAN_ENVIRONMENT)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${SORVAN_TSAN_ENVIRONMENT})
+  endif()
 endfunction()
 
 # Test code that several test programs share (a fixture with its fakes): every .cpp and .h of

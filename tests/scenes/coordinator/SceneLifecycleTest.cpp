@@ -37,9 +37,12 @@ std::shared_ptr<FakeSceneEditor> SceneLifecycleTest::editorOfScene()
 
 void SceneLifecycleTest::duringNextCommit(std::function<void()> action)
 {
-    catalogStorage->onSave = [this, action = std::move(action)] {
+    catalogStorage->onSave = [this, action = std::move(action)]() mutable {
+        // Clearing the hook destroys this closure: what it still needs moves into locals first.
+        auto pending = std::move(action);
+        const auto executor = loop.executor();
         catalogStorage->onSave = nullptr;
-        asio::post(loop.executor(), action);
+        asio::post(executor, std::move(pending));
     };
 }
 

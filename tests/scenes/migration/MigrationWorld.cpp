@@ -55,8 +55,8 @@ WorkspaceMigrationDriver MigrationWorld::driver()
         self->calls.append(QStringLiteral("acquire"));
         if (self->acquireError)
             std::rethrow_exception(self->acquireError);
-        if (self->acquireHook)
-            self->acquireHook();
+        if (const std::function<void()> hook = self->acquireHook)
+            hook();
     };
     driver.release = [self](const QUuid&) { self->calls.append(QStringLiteral("release")); };
     driver.observeViewpoint = [self](std::function<void(const WorkspaceMigrationViewpointResult&)> callback) {
@@ -127,8 +127,8 @@ Task<WorkspaceRect> MigrationWorld::setFrame(std::shared_ptr<MigrationWorld> sel
 {
     self->calls.append(QStringLiteral("setFrame %1").arg(id.windowID));
     co_await checkpoint();
-    if (self->duringSetFrame)
-        self->duringSetFrame();
+    if (const std::function<void()> hook = self->duringSetFrame)
+        hook();
     co_await checkpoint();
     self->requestedFrames.push_back(frame);
     Window& window = self->windows_.at(id.windowID);
@@ -144,8 +144,8 @@ Task<WorkspaceRect> MigrationWorld::setFrame(std::shared_ptr<MigrationWorld> sel
 Task<void> MigrationWorld::move(std::shared_ptr<MigrationWorld> self, WorkspaceMigrationWindowObservation observation)
 {
     self->calls.append(QStringLiteral("move %1").arg(observation.window.id.windowID));
-    if (self->duringMove)
-        self->duringMove();
+    if (const std::function<void()> hook = self->duringMove)
+        hook();
     if (self->moveError)
         std::rethrow_exception(self->moveError);
     self->windows_.at(observation.window.id.windowID).position =

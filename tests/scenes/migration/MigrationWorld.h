@@ -41,7 +41,7 @@ public:
     // The driver record over this world. Its closures hold the world.
     WorkspaceMigrationDriver driver();
 
-    // What the driver answers.
+    // What the driver answers. The hooks below run as copies, so one may clear itself.
     WorkspaceMigrationViewpoint viewpoint;
     std::exception_ptr captureError;
     std::optional<Gate> captureGate; // while set and closed, captures wait on it

@@ -34,8 +34,9 @@ public:
     std::optional<QByteArray> load() const override { return bytes_; }
     void save(const QByteArray& bytes) override
     {
-        if (onSave) {
-            onSave();
+        // A copy runs, so a hook that clears or replaces itself keeps its captures alive.
+        if (const std::function<void()> hook = onSave) {
+            hook();
         }
         if (failSaves) {
             throw std::runtime_error("disk full");
