@@ -2,6 +2,7 @@
 
 #include "app/drawer/DrawerGeometry.h"
 #include "platform/ScreenMapping.h"
+#include "views/WidgetGeometry.h"
 
 #include <QKeyEvent>
 #include <QWindow>
@@ -23,7 +24,7 @@ void MenuBarDrawerPanel::setFrame(const WorkspaceRect& frame)
     frame_ = frame;
     // The top-left corner of the frame is (minX, maxY) with y up.
     const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
-    if (const auto geometry = widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
+    if (const auto geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
         setGeometry(*geometry);
 }
 
