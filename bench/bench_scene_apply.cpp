@@ -22,11 +22,11 @@
 #include "system/windows/WorkspaceConfigurationWindowAccessAdapter.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
-#include <QApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include "BaselineRatio.h"
+#include "OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,19 +49,6 @@ double threadCpuNanoseconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-// The panes are widgets: they need an application object; the offscreen platform needs no screen.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_scene_apply";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
 }
 
 // The baseline: an apply that shows nothing.
@@ -183,7 +170,7 @@ private:
 
 void BM_ApplyFourMembersOffTarget(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureOffscreenApplication();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     ApplyScene scene;
     // The first apply learns the hints and the frames and commits them; later ones find them.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMouseEvent>
 #include <QStyleFactory>
 
 #include <stdexcept>
@@ -129,6 +130,21 @@ QImage ViewTest::screenshot(QWidget& widget, const QString& name) const
     const QString file = directory.filePath(fileSafe(suite) + QLatin1Char('/') + fileSafe(name) + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(file)) << "could not write " << file.toStdString();
     return image;
+}
+
+void ViewTest::click(QWidget& widget, QPointF at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
+void ViewTest::click(QWidget& widget)
+{
+    click(widget, QRectF(widget.rect()).center());
 }
 
 } // namespace sorvan::views

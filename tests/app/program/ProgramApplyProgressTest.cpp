@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -41,18 +40,6 @@ protected:
         program->viewer()->resize(program->viewer()->sizeHint());
         loop.runUntilIdle();
     }
-
-    // A left click, press and release, at a point of the widget.
-    static void click(QWidget& widget, QPointF at)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(&widget, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(&widget, &release);
-    }
-    static void click(QWidget& widget) { click(widget, QRectF(widget.rect()).center()); }
 
     MenuBarDrawerPanel& drawer() const
     {
@@ -98,15 +85,7 @@ protected:
         return shown;
     }
 
-    static WorkspaceWindowChooser* chooser()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* shown = qobject_cast<WorkspaceWindowChooser*>(window);
-            if (shown && shown->isVisible())
-                return shown;
-        }
-        return nullptr;
-    }
+    static WorkspaceWindowChooser* chooser() { return shownWindow<WorkspaceWindowChooser>(); }
 
     // Where the viewer draws each tile of the Scene, by leaf: its layout over the visible
     // frame of the primary display.

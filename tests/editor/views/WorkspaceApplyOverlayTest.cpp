@@ -1,3 +1,5 @@
+#include "InstalledMail.h"
+
 #include "editor/views/WorkspaceApplyOverlay.h"
 #include "editor/views/WorkspaceApplyPaneView.h"
 #include "foundation/VirtualLoop.h"
@@ -5,6 +7,7 @@
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "views/testing/ViewTest.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -41,12 +44,7 @@ class ApplyOverlay : public ViewTest {
 protected:
     void SetUp() override
     {
-        sim::SimInstalledApplication mail;
-        mail.bundleIdentifier = QStringLiteral("com.example.mail");
-        mail.path = QStringLiteral("/Applications/Mail.app");
-        mail.displayName = QStringLiteral("Mail.app");
-        mail.processName = QStringLiteral("Mail");
-        sim.desktop().installApplication(mail);
+        test::installMail(sim.desktop());
     }
 
     static WorkspaceMemberDefinition member(const QString& bundleID, const QUuid& leaf)
@@ -213,6 +211,20 @@ TEST_F(ApplyOverlay, ACancelledDelayedCloseClosesThePanelsAtOnce)
     EXPECT_FALSE(onScreen(first));
     EXPECT_FALSE(onScreen(second));
     EXPECT_LT(loop.clock().elapsed(), 800ms);
+}
+
+TEST_F(ApplyOverlay, APaneLetsClicksThroughAndTakesNoFocus)
+{
+    const auto overlay = makeOverlay();
+    overlay->present(scene(), twoRows);
+    const QWidget& panel = *overlay->panes().at(top).panel;
+    EXPECT_TRUE(panel.isWindow());
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }
 
 TEST_F(ApplyOverlay, EachPaneCoversItsOwnTileWhereTheViewerDrawsIt)

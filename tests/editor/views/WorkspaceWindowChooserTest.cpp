@@ -8,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -46,28 +45,7 @@ protected:
         return handle;
     }
 
-    // The chooser on screen; null when none is.
-    static WorkspaceWindowChooser* shown()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* chooser = qobject_cast<WorkspaceWindowChooser*>(widget);
-            if (chooser && chooser->isVisible())
-                return chooser;
-        }
-        return nullptr;
-    }
-
-    // A left click, press and release, in the middle of the button.
-    static void click(QPushButton& button)
-    {
-        const QPointF at = QRectF(button.rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(&button, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(&button, &release);
-    }
+    static WorkspaceWindowChooser* shown() { return shownWindow<WorkspaceWindowChooser>(); }
 
     VirtualLoop loop;
     int activations = 0;
