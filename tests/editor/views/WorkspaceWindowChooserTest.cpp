@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -28,10 +29,14 @@ class WindowChooser : public ViewTest {
 protected:
     ~WindowChooser() override
     {
+        // Choosers only, and through guards: deleting one deletes its pop-up's window too.
+        QList<QPointer<WorkspaceWindowChooser>> choosers;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<WorkspaceWindowChooser*>(widget))
-                delete widget;
+            if (auto* chooser = qobject_cast<WorkspaceWindowChooser*>(widget))
+                choosers << chooser;
         }
+        for (const QPointer<WorkspaceWindowChooser>& chooser : choosers)
+            delete chooser.data();
         loop.runUntilIdle();
     }
 
