@@ -54,6 +54,9 @@ protected:
         }
         return nullptr;
     }
+
+    // Writes an image made otherwise (several windows composed) where screenshot() would.
+    void saveScreenshot(const QImage& image, const QString& name) const;
 };
 
 } // namespace sorvan::views
