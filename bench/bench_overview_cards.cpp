@@ -9,11 +9,10 @@
 #include "overview/views/OverviewCardViewFactory.h"
 
 #include "BaselineRatio.h"
+#include "OffscreenApplication.h"
 #include "OverviewBenchStore.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
 
 #include <time.h>
 
@@ -29,19 +28,6 @@ double threadCpuNanoseconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-// Widgets need an application object; the offscreen platform needs no screen.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_overview_cards";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
 }
 
 // Every button enabled; no operation is called.
@@ -68,7 +54,7 @@ private:
 
 void BM_UpdateOneTitleOfTheAppTab(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureOffscreenApplication();
     const int windows = int(state.range(0));
     const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;

@@ -6,13 +6,18 @@
 //   control must make for it (one 25 ms settle pause after each placement; the raise, the
 //   preparation and the re-validations wait for nothing when every answer comes at once): the
 //   apply adds no wait of its own (ratio at most 1.1);
-// - the CPU time of one apply (target under 5 ms in an optimised build).
+// - the CPU time of one apply (target under 5 ms in an optimised build);
+// - the CPU time of one apply showing its progress panes (on the offscreen platform), as a
+//   ratio to the same apply with a presentation that shows nothing, measured in the same run
+//   (target at most 1.5).
+#include "editor/views/WorkspaceApplyOverlay.h"
+#include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/VirtualLoop.h"
 #include "model/WorkspaceRuntimeSession.h"
+#include "platform/ScreenMapping.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
-#include "scenes/coordinator/WorkspaceCoordinatorStandIns.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
 #include "system/windows/WorkspaceConfigurationWindowAccessAdapter.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -21,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include "BaselineRatio.h"
+#include "OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +51,14 @@ double threadCpuNanoseconds()
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
+// The baseline: an apply that shows nothing.
+class NoPresentation final : public WorkspaceApplyPresenting {
+public:
+    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
+    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
+    void dismissAll() override {}
+};
+
 // The desktop, the services the program would build and a saved Scene of 4 columns on
 // display 1, desktop 1, with one application window per member.
 class ApplyScene {
@@ -61,10 +75,17 @@ public:
         const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(sim_.system().workspace);
         repository_ = std::make_shared<WorkspaceRepository>(loop_.executor(), QUrl::fromLocalFile(directory_.path()),
                                                             adapters, currentRuntimeSessionID());
+        const WorkspaceApplyOverlayServices overlay{mainActor, clock_, sim_.system().workspace,
+                                                    std::make_shared<platform::IdentityScreenMapping>()};
         coordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock_, repository_, std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(windowControl_),
             spaces, sim_.system().workspace, *adapters, nullptr, nullptr,
-            [] { return std::make_shared<SilentApplyPresentation>(); }, std::make_shared<NoWindowChoice>(), nullptr, nullptr});
+            [this, overlay]() -> std::shared_ptr<WorkspaceApplyPresenting> {
+                if (showsPanes_)
+                    return std::make_shared<WorkspaceApplyOverlay>(overlay);
+                return std::make_shared<NoPresentation>();
+            },
+            std::make_shared<WorkspaceWindowChooserAdapter>(nullptr), nullptr, nullptr});
 
         std::optional<WorkspaceLayoutNodeDefinition> root;
         for (int i = 0; i < memberCount; ++i) {
@@ -106,6 +127,9 @@ public:
         }
     }
 
+    // Whether later applies show their progress panes.
+    void showPanes(bool shows) { showsPanes_ = shows; }
+
     // Applies the Scene; returns the virtual seconds it took.
     double apply()
     {
@@ -141,29 +165,46 @@ private:
     std::shared_ptr<WorkspaceCoordinator> coordinator_;
     WorkspaceDefinition definition_;
     std::vector<std::uint32_t> windows_;
+    bool showsPanes_ = true;
 };
 
 void BM_ApplyFourMembersOffTarget(benchmark::State& state)
 {
+    bench::ensureOffscreenApplication();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     ApplyScene scene;
     // The first apply learns the hints and the frames and commits them; later ones find them.
     scene.apply();
 
+    // One scattered apply, its CPU time added to `cpuNs`; returns its virtual seconds.
+    const auto timedApply = [&scene](double& cpuNs) {
+        scene.scatter();
+        const double start = threadCpuNanoseconds();
+        const double seconds = scene.apply();
+        cpuNs += threadCpuNanoseconds() - start;
+        return seconds;
+    };
+
+    const int baselineRounds = bench::baselineRounds(40);
+    double baselineCpuNs = 0;
+    scene.showPanes(false);
+    for (int round = 0; round < baselineRounds; ++round)
+        timedApply(baselineCpuNs);
+    baselineCpuNs /= double(baselineRounds);
+    scene.showPanes(true);
+
     const double minimumWaits = memberCount * settlePauseSeconds;
     double virtualSeconds = 0;
     double cpuNs = 0;
-    for (auto _ : state) {
-        scene.scatter();
-        const double start = threadCpuNanoseconds();
-        virtualSeconds += scene.apply();
-        cpuNs += threadCpuNanoseconds() - start;
-    }
+    for (auto _ : state)
+        virtualSeconds += timedApply(cpuNs);
     const double iterations = double(state.iterations());
     state.counters["virtual_ms"] = virtualSeconds / iterations * 1e3;
     state.counters["minimum_waits_ms"] = minimumWaits * 1e3;
     state.counters["ratio_to_waits"] = virtualSeconds / iterations / minimumWaits;
     state.counters["cpu_ms_per_apply"] = cpuNs / iterations / 1e6;
+    state.counters["no_panes_cpu_ms"] = baselineCpuNs / 1e6;
+    state.counters["ratio_to_no_panes"] = cpuNs / iterations / baselineCpuNs;
 }
 BENCHMARK(BM_ApplyFourMembersOffTarget)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,6 @@
 
 #include "foundation/Geometry.h"
 
-#include <QRect>
-#include <QRectF>
-
-#include <optional>
-
 namespace sorvan {
 
 // The geometry of the drawer and its preview pane, in screen coordinates (bottom-left
@@ -40,10 +35,6 @@ struct DrawerTransitionLayout {
 
     friend bool operator==(const DrawerTransitionLayout&, const DrawerTransitionLayout&) = default;
 };
-
-// A rectangle of points as widget geometry, its edges rounded; none when an edge is NaN,
-// infinite or beyond the integers a widget takes.
-std::optional<QRect> widgetGeometry(const QRectF& rect);
 
 DrawerTransitionLayout drawerTransitionLayout(const WorkspaceRect& drawer, const WorkspaceRect& visibleFrame,
                                               double previewProgress, bool previewWanted);

@@ -5,6 +5,7 @@
 #include "app/drawer/DrawerHostingContainer.h"
 #include "platform/UserDefaults.h"
 #include "views/Appearance.h"
+#include "views/WidgetGeometry.h"
 
 #include <QEvent>
 
@@ -17,7 +18,7 @@ constexpr QSizeF previewContentSize{344, 300};
 // A rectangle of the surface's bottom-left-origin coordinates as a widget geometry.
 QRect widgetRect(const WorkspaceRect& rect, double surfaceHeight)
 {
-    return widgetGeometry(QRectF(rect.minX(), surfaceHeight - rect.maxY(), rect.width(), rect.height()))
+    return views::widgetGeometry(QRectF(rect.minX(), surfaceHeight - rect.maxY(), rect.width(), rect.height()))
         .value_or(QRect());
 }
 
@@ -82,7 +83,7 @@ void DrawerSurfaceView::applyAppearance()
 void DrawerSurfaceView::applyLayout(const DrawerTransitionLayout& layout)
 {
     const double height = layout.panelFrame.height();
-    resize(widgetGeometry(QRectF(0, 0, layout.panelFrame.width(), height)).value_or(QRect()).size());
+    resize(views::widgetGeometry(QRectF(0, 0, layout.panelFrame.width(), height)).value_or(QRect()).size());
     const QRect list = widgetRect(layout.listFrame, height);
     const QRect preview = widgetRect(layout.previewFrame, height);
 

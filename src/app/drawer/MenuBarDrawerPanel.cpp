@@ -2,6 +2,7 @@
 
 #include "app/drawer/DrawerGeometry.h"
 #include "platform/ScreenMapping.h"
+#include "views/WidgetGeometry.h"
 
 #include <QKeyEvent>
 #include <QWindow>
@@ -22,7 +23,7 @@ void MenuBarDrawerPanel::setFrame(const WorkspaceRect& frame, const WorkspaceRec
 {
     frame_ = frame;
     anchor_ = anchor;
-    if (const auto geometry = widgetGeometry(QRectF(drawnCorner(), QSizeF(frame.width(), frame.height()))))
+    if (const auto geometry = views::widgetGeometry(QRectF(drawnCorner(), QSizeF(frame.width(), frame.height()))))
         setGeometry(*geometry);
 }
 

@@ -9,6 +9,8 @@
 #include "catalog/sources/FinderVisibilityReader.h"
 #include "catalog/sources/SystemRunningApplicationSnapshotProvider.h"
 #include "catalog/sources/WindowCatalogRefreshCoordinator.h"
+#include "editor/views/WorkspaceApplyOverlay.h"
+#include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/ExceptionDescription.h"
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutController.h"
@@ -23,7 +25,6 @@
 #include "platform/UserDirectories.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
-#include "scenes/coordinator/WorkspaceCoordinatorStandIns.h"
 #include "scenes/coordinator/WorkspaceMigrationLiveDriver.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 #include "system/finder/CoreGraphicsScreenCapturePermissionAuthorizer.h"
@@ -163,11 +164,13 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         repositoryInitializationFailure_ = snapshotOfCurrentException();
     }
     if (workspaceRepository_) {
+        const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping};
         workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
-            system.workspace, *adapters, nullptr, nullptr, [] { return std::make_shared<SilentApplyPresentation>(); },
-            std::make_shared<NoWindowChoice>(), nullptr,
+            system.workspace, *adapters, nullptr, nullptr,
+            [overlay] { return std::make_shared<WorkspaceApplyOverlay>(overlay); },
+            std::make_shared<WorkspaceWindowChooserAdapter>(environment.activateApplication), nullptr,
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
                 [] { return QPointer<QObject>(QApplication::activeWindow()); }})});

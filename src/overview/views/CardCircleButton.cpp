@@ -1,6 +1,6 @@
 #include "overview/views/CardCircleButton.h"
 
-#include "overview/views/BusyIndicator.h"
+#include "views/BusyIndicator.h"
 #include "overview/views/PanelChrome.h"
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
@@ -10,10 +10,12 @@
 namespace sorvan {
 
 CardCircleButton::CardCircleButton(QString symbol, QWidget* parent)
-    : QAbstractButton(parent), symbol_(std::move(symbol)), indicator_(new BusyIndicator(BusyIndicator::mini, this))
+    : QAbstractButton(parent)
+    , symbol_(std::move(symbol))
+    , indicator_(new views::BusyIndicator(views::BusyIndicator::mini, this))
 {
     setFixedSize(side, side);
-    indicator_->move((side - BusyIndicator::mini) / 2, (side - BusyIndicator::mini) / 2);
+    indicator_->move((side - views::BusyIndicator::mini) / 2, (side - views::BusyIndicator::mini) / 2);
     indicator_->hide();
 }
 

@@ -5,7 +5,9 @@
 
 namespace sorvan {
 
+namespace views {
 class BusyIndicator;
+}
 
 // The round action button of the drawer's cards: a 30-point disc in the primary colour (0.07
 // while enabled, 0.045 otherwise) with a symbol, or a mini progress indicator while its
@@ -34,7 +36,7 @@ protected:
 private:
     QString symbol_;
     bool busy_ = false;
-    BusyIndicator* indicator_;
+    views::BusyIndicator* indicator_;
 };
 
 } // namespace sorvan

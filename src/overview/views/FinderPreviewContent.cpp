@@ -1,7 +1,7 @@
 #include "overview/views/FinderPreviewContent.h"
 
 #include "localisation/L10n.h"
-#include "overview/views/BusyIndicator.h"
+#include "views/BusyIndicator.h"
 #include "overview/views/FinderLocationIconView.h"
 #include "overview/views/PanelChrome.h"
 #include "views/Appearance.h"
@@ -23,7 +23,7 @@ QString lookedUp(const QString& key)
 }
 
 constexpr int badgeInset = 2;
-constexpr int badgeSide = BusyIndicator::mini + 2 * badgeInset;
+constexpr int badgeSide = views::BusyIndicator::mini + 2 * badgeInset;
 
 // The progress badge at the icon's bottom-trailing corner: a mini indicator on a material disc.
 class ProgressBadge final : public QWidget {
@@ -31,7 +31,7 @@ public:
     explicit ProgressBadge(QWidget* parent) : QWidget(parent)
     {
         setFixedSize(badgeSide, badgeSide);
-        auto* indicator = new BusyIndicator(BusyIndicator::mini, this);
+        auto* indicator = new views::BusyIndicator(views::BusyIndicator::mini, this);
         indicator->move(badgeInset, badgeInset);
     }
 

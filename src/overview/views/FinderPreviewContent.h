@@ -12,7 +12,6 @@ class QLabel;
 
 namespace sorvan {
 
-class BusyIndicator;
 class FinderLocationIconView;
 
 namespace views {

@@ -3,7 +3,7 @@
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "overview/views/BorderedButton.h"
-#include "overview/views/BusyIndicator.h"
+#include "views/BusyIndicator.h"
 #include "overview/views/PanelChrome.h"
 #include "overview/views/TintedGround.h"
 #include "overview/views/ToolbarButton.h"
@@ -106,7 +106,7 @@ ScreenRecordingPrompt::ScreenRecordingPrompt(Actions actions, QWidget* parent)
     auto* progress = new QHBoxLayout(progressRow_);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(8);
-    progress->addWidget(new BusyIndicator(BusyIndicator::small, progressRow_));
+    progress->addWidget(new views::BusyIndicator(views::BusyIndicator::small, progressRow_));
     progressText_->setFont(views::systemFont(10));
     progress->addWidget(progressText_);
     progress->addStretch(1);

@@ -4,7 +4,7 @@
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "overview/views/ApplicationIconArtwork.h"
-#include "overview/views/BusyIndicator.h"
+#include "views/BusyIndicator.h"
 #include "overview/views/CardCircleButton.h"
 #include "overview/views/WindowLocationBadges.h"
 #include "views/SymbolImage.h"
@@ -66,7 +66,7 @@ qreal titleHeight()
 class WindowStatusBadge final : public QWidget {
 public:
     explicit WindowStatusBadge(QWidget* parent)
-        : QWidget(parent), indicator_(new BusyIndicator(BusyIndicator::mini, this))
+        : QWidget(parent), indicator_(new views::BusyIndicator(views::BusyIndicator::mini, this))
     {
     }
 
@@ -85,7 +85,7 @@ public:
             if (hasSymbol)
                 width += 4;
             indicator_->move(qRound(width), qRound(badgeMargin));
-            width += BusyIndicator::mini;
+            width += views::BusyIndicator::mini;
         }
         width += badgeMargin;
         setFixedSize(qCeil(width), qCeil(badgeSymbolSide + 2 * badgeMargin));
@@ -109,7 +109,7 @@ protected:
     }
 
 private:
-    BusyIndicator* indicator_;
+    views::BusyIndicator* indicator_;
     bool hasSymbol_ = false;
     qreal symbolX_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMouseEvent>
 #include <QStyleFactory>
 
 #include <stdexcept>
@@ -121,6 +122,21 @@ void ViewTest::saveScreenshot(const QImage& image, const QString& name) const
     directory.mkpath(fileSafe(suite));
     const QString file = directory.filePath(fileSafe(suite) + QLatin1Char('/') + fileSafe(name) + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(file)) << "could not write " << file.toStdString();
+}
+
+void ViewTest::click(QWidget& widget, QPointF at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
+void ViewTest::click(QWidget& widget)
+{
+    click(widget, QRectF(widget.rect()).center());
 }
 
 } // namespace sorvan::views

@@ -2,8 +2,10 @@
 
 #include "views/Appearance.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +38,23 @@ protected:
     // it again after changing what a shown view displays.
     static void show(QWidget& widget, Appearance appearance);
     QImage screenshot(QWidget& widget, const QString& name) const;
+
+    // A left click, press and release, at a point of the widget, or at its centre.
+    static void click(QWidget& widget, QPointF at);
+    static void click(QWidget& widget);
+
+    // The top-level window of this type on screen; null when none is.
+    template <typename Window>
+    static Window* shownWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<Window*>(widget);
+            if (window && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
     // Writes an image made otherwise (several windows composed) where screenshot() would.
     void saveScreenshot(const QImage& image, const QString& name) const;
 };

@@ -1,3 +1,5 @@
+#include "InstalledMail.h"
+
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
@@ -20,12 +22,7 @@ protected:
     void SetUp() override
     {
         sim.launchApp(QStringLiteral("com.example.notes"));
-        sim::SimInstalledApplication mail;
-        mail.bundleIdentifier = QStringLiteral("com.example.mail");
-        mail.path = QStringLiteral("/Applications/Mail.app");
-        mail.displayName = QStringLiteral("Mail.app");
-        mail.processName = QStringLiteral("Mail");
-        sim.desktop().installApplication(mail);
+        test::installMail(sim.desktop());
     }
 
     static std::uint32_t colourOf(const QString& bundleID)

@@ -6,10 +6,9 @@ namespace sorvan::test {
 
 Task<std::optional<WorkspaceWindowID>> ScriptedWindowChooser::chooseWindow(
     WorkspaceApplication application, std::vector<WorkspaceWindow> candidates, QPointer<QObject> parentWindow,
-    std::unordered_map<WorkspaceWindowID, WorkspaceSpaceID, Hash> spaceIDs,
-    std::unordered_map<WorkspaceWindowID, QString, Hash> diagnostics)
+    WorkspaceWindowTexts unavailableReasons, WorkspaceWindowTexts locationLabels)
 {
-    annotations += spaceIDs.size() + diagnostics.size();
+    annotations += unavailableReasons.size() + locationLabels.size();
     if (candidates.empty()) {
         co_return std::nullopt;
     }

@@ -99,8 +99,7 @@ public:
 
     Task<std::optional<WorkspaceWindowID>>
     chooseWindow(WorkspaceApplication application, std::vector<WorkspaceWindow> candidates, QPointer<QObject> parentWindow,
-                 std::unordered_map<WorkspaceWindowID, WorkspaceSpaceID, Hash> spaceIDs,
-                 std::unordered_map<WorkspaceWindowID, QString, Hash> diagnostics) override;
+                 WorkspaceWindowTexts unavailableReasons, WorkspaceWindowTexts locationLabels) override;
 
     // Picks the candidate at this position of the list shown.
     static Answer pick(std::size_t position);

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace sorvan {
+namespace sorvan::views {
 
 // A small indeterminate progress indicator: an arc turning on a faint ring while shown.
 // `side` is the control size: 16 for small, 10 for mini.
@@ -26,4 +26,4 @@ private:
     int angle_ = 0;
 };
 
-} // namespace sorvan
+} // namespace sorvan::views

@@ -1,6 +1,5 @@
-#include "overview/views/BusyIndicator.h"
+#include "views/BusyIndicator.h"
 
-#include "overview/views/PanelChrome.h"
 #include "views/Appearance.h"
 
 #include <QPainter>
@@ -8,7 +7,7 @@
 
 #include <algorithm>
 
-namespace sorvan {
+namespace sorvan::views {
 
 BusyIndicator::BusyIndicator(int side, QWidget* parent) : QWidget(parent)
 {
@@ -33,15 +32,17 @@ void BusyIndicator::hideEvent(QHideEvent*)
 
 void BusyIndicator::paintEvent(QPaintEvent*)
 {
-    const views::Appearance appearance = views::appearanceOf(palette());
+    const Appearance appearance = appearanceOf(palette());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = width() >= small ? 2 : 1.5;
-    const QRectF ring = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    painter.setPen(QPen(PanelChrome::primary(appearance, 0.15), stroke));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(views::secondaryColor(appearance), stroke, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -angle_ * 16, 100 * 16);
+    const QRectF bounds = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    QColor ring = primaryColor(appearance);
+    ring.setAlphaF(0.15f);
+    painter.setPen(QPen(ring, stroke));
+    painter.drawEllipse(bounds);
+    painter.setPen(QPen(secondaryColor(appearance), stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(bounds, -angle_ * 16, 100 * 16);
 }
 
-} // namespace sorvan
+} // namespace sorvan::views
