@@ -70,6 +70,16 @@ long long InsufficientSpace::code() const
 
 L10n::Message InsufficientSpace::localizedDescription() const
 {
+    // A required extent of 0 asks nothing of its axis and would read as a size of nothing:
+    // only the other axis is named then.
+    if (required.height == 0 && required.width != 0) {
+        return L10n::message("窗口当前接受的宽度需要 ", roundedUpText(required.width), "，屏幕可用宽度为 ",
+                             truncatedText(available.width), "，本次无法同时排入且避免重叠。");
+    }
+    if (required.width == 0 && required.height != 0) {
+        return L10n::message("窗口当前接受的高度需要 ", roundedUpText(required.height), "，屏幕可用高度为 ",
+                             truncatedText(available.height), "，本次无法同时排入且避免重叠。");
+    }
     return L10n::message("窗口当前接受的尺寸需要 ", roundedUpText(required.width), " × ", roundedUpText(required.height),
                          "，屏幕可用区域为 ", truncatedText(available.width), " × ", truncatedText(available.height),
                          "，本次无法同时排入且避免重叠。");

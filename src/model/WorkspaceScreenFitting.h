@@ -25,7 +25,8 @@ public:
 
     QString domain() const override;
     long long code() const override;
-    // The required size rounded up and the available size truncated, in whole points.
+    // The required size rounded up and the available size truncated, in whole points; the
+    // width or the height alone when the other required extent is 0.
     L10n::Message localizedDescription() const override;
 
     friend bool operator==(const InsufficientSpace& a, const InsufficientSpace& b)

@@ -97,13 +97,41 @@ TEST(FittedFrames, RefusesAnAreaSmallerThanTheMinimumAndAcceptsAnEqualOne)
     EXPECT_THROW(fittedFrames(twoColumns, {0, 0, nan, 800}, minimums), InsufficientSpace);
 }
 
-TEST(InsufficientSpace, DescribesRequiredRoundedUpAndAvailableTruncated)
+struct DescriptionCase {
+    const char* name;
+    WorkspaceSize required;
+    QString key;
+    QStringList arguments;
+};
+
+void PrintTo(const DescriptionCase& c, std::ostream* os)
 {
-    const L10n::Message message = InsufficientSpace({800.2, 600}, {799.9, 500}).localizedDescription();
-    EXPECT_EQ(message.key,
-              QStringLiteral("窗口当前接受的尺寸需要 %1$@ × %2$@，屏幕可用区域为 %3$@ × %4$@，本次无法同时排入且避免重叠。"));
-    EXPECT_EQ(message.arguments, (QStringList{"801", "600", "799", "500"}));
+    *os << c.name;
 }
+
+class InsufficientSpaceText : public ::testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(InsufficientSpaceText, RoundsRequiredUpAndAvailableDownAndNeverNamesAZeroExtent)
+{
+    const DescriptionCase& c = GetParam();
+    const L10n::Message message = InsufficientSpace(c.required, {799.9, 500}).localizedDescription();
+    EXPECT_EQ(message.key, c.key);
+    EXPECT_EQ(message.arguments, c.arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InsufficientSpaceText,
+    ::testing::Values(
+        DescriptionCase{"BothExtents", {800.2, 600},
+                        QStringLiteral("窗口当前接受的尺寸需要 %1$@ × %2$@，屏幕可用区域为 %3$@ × %4$@，本次无法同时排入且避免重叠。"),
+                        {"801", "600", "799", "500"}},
+        DescriptionCase{"WidthOnly", {1740, 0},
+                        QStringLiteral("窗口当前接受的宽度需要 %1$@，屏幕可用宽度为 %2$@，本次无法同时排入且避免重叠。"),
+                        {"1740", "799"}},
+        DescriptionCase{"HeightOnly", {0, 500.5},
+                        QStringLiteral("窗口当前接受的高度需要 %1$@，屏幕可用高度为 %2$@，本次无法同时排入且避免重叠。"),
+                        {"501", "500"}}),
+    [](const ::testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.name); });
 
 TEST(InsufficientSpace, DoesNotFailOnSizesThatAreNotFinite)
 {

@@ -65,9 +65,11 @@ struct WorkspaceApplyRun {
 
     // Filled by arranging and the fit passes.
     std::vector<WorkspaceApplyAssignment> arrangeQueue;  // in tile order
-    std::map<QUuid, WorkspaceRect> tileFrames;
+    std::map<QUuid, WorkspaceRect> tileFrames;  // as the fit passes left them, once they ran
     std::map<QUuid, WorkspaceObservedFrame> observedFrames;  // by member ID
-    std::set<QUuid> placedMemberIDs;
+    // By member ID: each moved window's frame before its first move (placement coordinates).
+    std::map<QUuid, WorkspaceRect> framesBeforePlacing;
+    std::set<QUuid> placedMemberIDs;  // members whose window was last read back in its tile
     bool panesPresented = false;
     std::vector<QString> fitFailures;  // empty, or the fit passes' one text
 };

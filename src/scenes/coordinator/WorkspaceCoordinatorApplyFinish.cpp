@@ -23,6 +23,14 @@ QString joinedLines(const std::vector<QString>& lines)
     return QStringList(lines.begin(), lines.end()).join(QStringLiteral("；"));
 }
 
+// With no window in its tile the Scene is not applied, whatever moved: a blocked Scene shows
+// its failures without the applied mark that a partial one has.
+WorkspaceRuntimeStatus failedStatus(int placed, const std::vector<QString>& failures)
+{
+    return placed == 0 ? WorkspaceRuntimeStatus::blocked(joinedLines(failures))
+                       : WorkspaceRuntimeStatus::partial(joinedLines(failures));
+}
+
 // The frames the arranged windows reached, by tile, in the coordinates of the visible frame.
 std::map<QUuid, WorkspaceRect> reachedFrames(const WorkspaceApplyRun& run)
 {
@@ -53,17 +61,28 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             const auto observed = run.observedFrames.find(assignment.member.memberID);
             const WorkspaceRect* frame =
                 observed == run.observedFrames.end() ? nullptr : std::get_if<WorkspaceRect>(&observed->second);
-            if (!frame || !framesMatch(read.bounds, *frame)) {
+            const auto tile = run.tileFrames.find(assignment.member.layoutLeafID);
+            const bool inTile = tile != run.tileFrames.end()
+                && framesMatch(read.bounds, flipped(tile->second, run.target.primaryDisplayHeight));
+            if (!frame || (!inTile && !framesMatch(read.bounds, *frame))) {
                 throw WorkspaceLifecycleError::memberUnavailable(localizedText(QStringLiteral("核验时窗口布局已变化")));
             }
+            // Where the window is, not only where it was asked to be, decides: an application
+            // that applies frames late may still be short of its tile, or have reached it since.
+            if (!inTile) {
+                throw WorkspaceLifecycleError::memberUnavailable(localizedText(QStringLiteral("窗口没有进入布局位置")));
+            }
+            run.observedFrames[assignment.member.memberID] = read.bounds;
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
+            run.placedMemberIDs.erase(assignment.member.memberID);
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
         }
+        run.placedMemberIDs.insert(assignment.member.memberID);
         // A window that verifies still shows failed when the layout as a whole did not fit.
         run.presentation->setState(run.fitFailures.empty() ? WorkspaceApplyPaneState::arranged
                                                            : WorkspaceApplyPaneState::failed,
@@ -82,7 +101,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     if (!run.failures.empty()) {
         run.failures.insert(run.failures.begin(),
                             L10n::text(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。")));
-        status = WorkspaceRuntimeStatus::partial(joinedLines(run.failures));
+        status = failedStatus(placed, run.failures);
     } else if (run.pendingCount >= 1) {
         status = WorkspaceRuntimeStatus::awaitingWindows(placed, run.pendingCount);
     }
@@ -113,7 +132,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
         if (refused) {
             // The stored Scene stays as it was; what the apply learned is lost with the commit.
             run.failures.push_back(errorDetailText(refused));
-            status = WorkspaceRuntimeStatus::partial(joinedLines(run.failures));
+            status = failedStatus(placed, run.failures);
         }
     }
 

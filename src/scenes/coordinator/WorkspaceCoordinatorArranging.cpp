@@ -68,6 +68,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     });
     run->tileFrames = !otherWindows && run->appliedFrames ? *run->appliedFrames : run->layoutFrames;
     run->observedFrames.clear();
+    run->framesBeforePlacing.clear();
     run->placedMemberIDs.clear();
     run->panesPresented = run->presentedAtStart;
 
@@ -89,9 +90,12 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
                                                                  RevalidationForm::arranging);
                                 },
                                 run->target.visibleFrame,
-                                run->target.primaryDisplayHeight};
+                                run->target.primaryDisplayHeight,
+                                run->framesBeforePlacing,
+                                run->definition.layout.minimumSizes};
         WorkspaceFitResult fitted = co_await fitPassesOnMainActor(std::move(input));
         run->observedFrames = std::move(fitted.observedFrames);
+        run->tileFrames = std::move(fitted.tileFrames);
         run->fitFailures = std::move(fitted.fitFailures);
         run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
         co_await verifyArranged(*run);
@@ -169,18 +173,21 @@ Task<void> WorkspaceCoordinator::arrangeMember(WorkspaceApplyRun& run, const Wor
     }
     const WorkspaceRect requested = flipped(tile->second, run.target.primaryDisplayHeight);
     const WorkspaceWindow current = co_await windowAccess_->inspect(window);
-    if (framesMatch(current.bounds, requested)) {
-        // Close enough already: not moved, still raised and counted as placed.
-        run.observedFrames[member.memberID] = current.bounds;
-    } else {
+    WorkspaceRect reached = current.bounds;
+    if (!framesMatch(current.bounds, requested)) {
         if (!run.panesPresented) {
             run.presentation->present(run.definition, run.tileFrames);
             run.panesPresented = true;
         }
-        const WorkspaceRect placed = co_await windowAccess_->placeWindow(window, requested, checkpoint);
-        run.observedFrames[member.memberID] = placed;
+        run.framesBeforePlacing.try_emplace(member.memberID, current.bounds);
+        reached = co_await windowAccess_->placeWindow(window, requested, checkpoint);
     }
-    run.placedMemberIDs.insert(member.memberID);
+    // A window close enough already is not moved, but still raised and counted as placed; one
+    // whose application has not followed (yet) is not counted.
+    run.observedFrames[member.memberID] = reached;
+    if (framesMatch(reached, requested)) {
+        run.placedMemberIDs.insert(member.memberID);
+    }
     co_await revalidateApplyOnMainActor(window, run.definition, run.target, RevalidationForm::arranging);
     co_await windowAccess_->raise(window, checkpoint);
     run.presentation->setState(WorkspaceApplyPaneState::verifying, member.layoutLeafID);

@@ -10,6 +10,8 @@
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace sorvan {
@@ -46,15 +48,67 @@ bool observationsFit(const WorkspaceFitInput& input, const std::map<QUuid, Works
     return WorkspaceScreenFitting::framesFit(frames, input.visibleFrame);
 }
 
-bool isOversized(const WorkspaceRect& observed, const WorkspaceRect& tile)
+// The extents of a window still as they were before the apply first asked it to move. Its
+// application has not answered yet (it may apply frames late): such an extent is no size the
+// window insists on, so it is neither shrunk nor learned from.
+struct Unanswered {
+    bool width = false;
+    bool height = false;
+};
+
+Unanswered unansweredExtents(const std::map<QUuid, WorkspaceRect>& framesBeforePlacing, const QUuid& memberID,
+                             const WorkspaceRect& frame)
 {
-    return observed.width() > tile.width() + fitTolerance || observed.height() > tile.height() + fitTolerance;
+    const auto before = framesBeforePlacing.find(memberID);
+    if (before == framesBeforePlacing.end()) {
+        return {};
+    }
+    return {std::abs(frame.width() - before->second.width()) <= fitTolerance,
+            std::abs(frame.height() - before->second.height()) <= fitTolerance};
+}
+
+bool isOversized(const WorkspaceRect& observed, const WorkspaceRect& tile, Unanswered unanswered)
+{
+    return (!unanswered.width && observed.width() > tile.width() + fitTolerance)
+        || (!unanswered.height && observed.height() > tile.height() + fitTolerance);
+}
+
+// The shrink request of an oversized window (placement coordinates). An unanswered extent is
+// asked for its tile's extent again; no extent for less than the tile's saved minimum, unless
+// the window is already smaller.
+WorkspaceRect shrinkRequest(int exponent, const WorkspaceRect& tile, WorkspaceRect observed, Unanswered unanswered,
+                            std::optional<WorkspaceSize> savedMinimum)
+{
+    if (unanswered.width) {
+        observed.size.width = tile.width();
+    }
+    if (unanswered.height) {
+        observed.size.height = tile.height();
+    }
+    WorkspaceRect request = WorkspaceScreenFitting::compensatedRequest(exponent, Requested{tile}, Actual{observed});
+    if (savedMinimum) {
+        request.size.width = std::max(request.width(), std::min(savedMinimum->width, observed.width()));
+        request.size.height = std::max(request.height(), std::min(savedMinimum->height, observed.height()));
+    }
+    return request;
+}
+
+std::optional<WorkspaceSize> savedMinimumOf(const WorkspaceFitInput& input, const QUuid& layoutLeafID)
+{
+    for (const WorkspaceMinimumSizeDefinition& minimum : input.savedMinimumSizes) {
+        if (minimum.layoutLeafID == layoutLeafID) {
+            return WorkspaceSize{minimum.width, minimum.height};
+        }
+    }
+    return std::nullopt;
 }
 
 // What the windows kept teaches about their tiles: an extent the window kept beyond its tile is
-// the tile's minimum from now on; one it gave up below the minimum ends that minimum.
+// the tile's minimum from now on; one it gave up below the minimum ends that minimum. An
+// unanswered extent teaches nothing.
 void learnMinimumSizes(const WorkspaceFitInput& input, const std::map<QUuid, WorkspaceRect>& tiles,
-                       const std::map<QUuid, WorkspaceObservedFrame>& observed, WorkspaceSizeTable& learned)
+                       const std::map<QUuid, WorkspaceObservedFrame>& observed,
+                       const std::map<QUuid, WorkspaceRect>& framesBeforePlacing, WorkspaceSizeTable& learned)
 {
     const auto learnExtent = [](double observedExtent, double tileExtent, double& learnedExtent) {
         if (observedExtent > tileExtent + fitTolerance) {
@@ -69,10 +123,15 @@ void learnMinimumSizes(const WorkspaceFitInput& input, const std::map<QUuid, Wor
         if (!tile || !frame) {
             continue;
         }
+        const Unanswered unanswered = unansweredExtents(framesBeforePlacing, assignment.member.memberID, *frame);
         const auto known = learned.find(assignment.member.layoutLeafID);
         WorkspaceSize size = known == learned.end() ? WorkspaceSize{} : known->second;
-        learnExtent(frame->width(), tile->width(), size.width);
-        learnExtent(frame->height(), tile->height(), size.height);
+        if (!unanswered.width) {
+            learnExtent(frame->width(), tile->width(), size.width);
+        }
+        if (!unanswered.height) {
+            learnExtent(frame->height(), tile->height(), size.height);
+        }
         learned[assignment.member.layoutLeafID] = size;
     }
 }
@@ -90,9 +149,10 @@ Task<WorkspaceFitResult> WorkspaceCoordinator::fitPasses(WorkspaceFitInput input
 Task<WorkspaceFitResult> WorkspaceCoordinator::fitPassesOnMainActor(WorkspaceFitInput input)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
-    WorkspaceFitResult result{input.observedFrames, {}};
+    WorkspaceFitResult result{input.observedFrames, {}, input.tileFrames};
     std::map<QUuid, WorkspaceObservedFrame>& observed = result.observedFrames;
-    std::map<QUuid, WorkspaceRect> tiles = input.tileFrames;
+    std::map<QUuid, WorkspaceRect>& tiles = result.tileFrames;
+    std::map<QUuid, WorkspaceRect> framesBeforePlacing = input.framesBeforePlacing;
     WorkspaceSizeTable learned;
     int exponent = 0;
     const std::size_t passLimit = (std::max<std::size_t>(input.arranged.size(), 1) + 1) * 6;
@@ -100,6 +160,9 @@ Task<WorkspaceFitResult> WorkspaceCoordinator::fitPassesOnMainActor(WorkspaceFit
     // Moves one window after its re-validation; false, with the one failure text, when either
     // fails.
     const auto place = [&](const WorkspaceApplyAssignment& assignment, const WorkspaceRect& requested) -> Task<bool> {
+        if (const WorkspaceRect* before = frameOf(observed, assignment.member.memberID)) {
+            framesBeforePlacing.try_emplace(assignment.member.memberID, *before);
+        }
         std::exception_ptr failure;
         try {
             co_await input.revalidate(assignment.window);
@@ -131,15 +194,20 @@ Task<WorkspaceFitResult> WorkspaceCoordinator::fitPassesOnMainActor(WorkspaceFit
         for (const WorkspaceApplyAssignment& assignment : input.arranged) {
             const WorkspaceRect* tile = tileOf(tiles, assignment.member);
             const WorkspaceRect* frame = frameOf(observed, assignment.member.memberID);
-            if (tile && frame && isOversized(*frame, *tile)) {
+            if (tile && frame
+                && isOversized(*frame, *tile,
+                               unansweredExtents(framesBeforePlacing, assignment.member.memberID, *frame))) {
                 oversized.push_back(&assignment);
             }
         }
         logInfo(lcWorkspaceApply(), "fit pass=%1 oversized=%2", pass, oversized.size());
         for (const WorkspaceApplyAssignment* assignment : oversized) {
+            const QUuid& memberID = assignment->member.memberID;
             const WorkspaceRect tile = flipped(*tileOf(tiles, assignment->member), input.primaryDisplayHeight);
-            const WorkspaceRect request = WorkspaceScreenFitting::compensatedRequest(
-                exponent, Requested{tile}, Actual{*frameOf(observed, assignment->member.memberID)});
+            const WorkspaceRect frame = *frameOf(observed, memberID);
+            const WorkspaceRect request =
+                shrinkRequest(exponent, tile, frame, unansweredExtents(framesBeforePlacing, memberID, frame),
+                              savedMinimumOf(input, assignment->member.layoutLeafID));
             const bool placed = co_await place(*assignment, request);
             if (!placed) {
                 co_return std::move(result);
@@ -149,7 +217,7 @@ Task<WorkspaceFitResult> WorkspaceCoordinator::fitPassesOnMainActor(WorkspaceFit
             co_return std::move(result);
         }
 
-        learnMinimumSizes(input, tiles, observed, learned);
+        learnMinimumSizes(input, tiles, observed, framesBeforePlacing, learned);
         std::map<QUuid, WorkspaceRect> newTiles;
         if (input.root) {
             const WorkspaceSize required = minimumSize(*input.root, learned);

@@ -2,6 +2,7 @@
 
 #include "foundation/Geometry.h"
 #include "foundation/Task.h"
+#include "model/WorkspaceLayoutDefinition.h"
 #include "model/WorkspaceLayoutNodeDefinition.h"
 #include "scenes/coordinator/WorkspaceApplyRun.h"
 #include "system/windows/records/WorkspaceWindowID.h"
@@ -29,11 +30,17 @@ struct WorkspaceFitInput {
     std::function<Task<void>(WorkspaceWindowID)> revalidate;
     WorkspaceRect visibleFrame;
     double primaryDisplayHeight = 0;
+    // By member ID: the window's frame before the apply first asked it to move (placement
+    // coordinates). An extent still as it was then has not answered yet.
+    std::map<QUuid, WorkspaceRect> framesBeforePlacing;
+    // The tiles' saved minimum sizes: no shrink request asks for less.
+    std::vector<WorkspaceMinimumSizeDefinition> savedMinimumSizes;
 };
 
 struct WorkspaceFitResult {
     std::map<QUuid, WorkspaceObservedFrame> observedFrames;  // the input's, with every move and failure
     std::vector<QString> fitFailures;  // empty, or the one text that ended the passes
+    std::map<QUuid, WorkspaceRect> tileFrames;  // by layout leaf ID: the tiles as the passes left them
 };
 
 } // namespace sorvan

@@ -29,6 +29,7 @@ struct FitCase {
     std::optional<QString> failure;  // the one text expected; none: fitted
     int passLines = 0;               // "fit pass" log lines
     bool refuseRevalidation = false;
+    std::optional<double> firstWidth{};  // member 0's window at the end
 };
 
 void PrintTo(const FitCase& c, std::ostream* os)
@@ -50,14 +51,19 @@ protected:
     }
 
 public:
-    // Puts member i's window at `frame` (placement coordinates) and observes it there.
-    void place(std::size_t i, const WorkspaceRect& frame, std::optional<WorkspaceSize> minimum = std::nullopt)
+    // Puts member i's window at `frame` (placement coordinates) and observes it there; `before`:
+    // where it was when the apply first asked it to move.
+    void place(std::size_t i, const WorkspaceRect& frame, std::optional<WorkspaceSize> minimum = std::nullopt,
+               std::optional<WorkspaceRect> before = std::nullopt)
     {
         sim().desktop().updateWindow(members[i].window.number, [&](sim::SimWindow& w) {
             w.bounds = frame;
             w.minimumSize = minimum;
         });
         observed[definition.members[i].memberID] = frame;
+        if (before) {
+            framesBeforePlacing[definition.members[i].memberID] = *before;
+        }
     }
     void fail(std::size_t i)
     {
@@ -68,6 +74,8 @@ public:
     std::map<QUuid, WorkspaceRect> tiles;
     std::vector<WorkspaceApplyAssignment> arranged;
     std::map<QUuid, WorkspaceObservedFrame> observed;
+    std::map<QUuid, WorkspaceRect> framesBeforePlacing;
+    std::vector<WorkspaceMinimumSizeDefinition> savedMinimums;
 };
 
 TEST_P(FitPasses, EndFittedOrWithOneText)
@@ -85,7 +93,7 @@ TEST_P(FitPasses, EndFittedOrWithOneText)
              ++revalidations;
              return refuse ? refuses() : passes();
          },
-         resolved.visibleFrame, resolved.primaryDisplayHeight}));
+         resolved.visibleFrame, resolved.primaryDisplayHeight, framesBeforePlacing, savedMinimums}));
 
     EXPECT_EQ(result.fitFailures, c.failure ? std::vector<QString>{*c.failure} : std::vector<QString>{});
     EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^fit pass="))).size(), c.passLines);
@@ -101,6 +109,9 @@ TEST_P(FitPasses, EndFittedOrWithOneText)
         if (frame) {
             EXPECT_EQ(*frame, frameOf(i)) << "member " << i;
         }
+    }
+    if (c.firstWidth) {
+        EXPECT_EQ(frameOf(0).width(), *c.firstWidth);
     }
     if (c.refuseRevalidation) {
         EXPECT_TRUE(std::holds_alternative<std::exception_ptr>(result.observedFrames.at(definition.members[0].memberID)))
@@ -141,10 +152,26 @@ INSTANTIATE_TEST_SUITE_P(
                 overlapStays, 1},
         FitCase{"AWindowWiderThanTheScreenEndsAfterSixPassesOnInsufficientSpace",
                 [](FitPasses& t) {
-                    t.place(0, {0, 25, 1500, 875}, WorkspaceSize{1500, 0});
+                    // It grew from 300 pt when asked for its tile: its application answered.
+                    t.place(0, {0, 25, 1500, 875}, WorkspaceSize{1500, 0}, WorkspaceRect{100, 120, 300, 200});
                     t.place(1, {720, 25, 720, 875});
                 },
-                QStringLiteral("窗口当前接受的尺寸需要 1500 × 0，屏幕可用区域为 1440 × 875，本次无法同时排入且避免重叠。"), 6},
+                QStringLiteral("窗口当前接受的宽度需要 1500，屏幕可用宽度为 1440，本次无法同时排入且避免重叠。"), 6},
+        FitCase{"AWindowStillAtItsFormerSizeIsNotLearnedFrom",
+                [](FitPasses& t) {
+                    // Moved, but still as large as before it was asked for its tile: the
+                    // application has not answered; its size is no minimum of the tile.
+                    t.place(0, {0, 25, 720, 875});
+                    t.place(1, {720, 25, 1100, 760}, WorkspaceSize{1100, 0}, WorkspaceRect{80, 60, 1100, 760});
+                },
+                overlapStays, 1},
+        FitCase{"AShrinkRequestKeepsTheTilesSavedMinimum",
+                [](FitPasses& t) {
+                    t.savedMinimums = {{t.leaf(0), 700, 0}};
+                    t.place(0, {0, 25, 900, 875}, std::nullopt, WorkspaceRect{100, 120, 300, 200});
+                    t.place(1, {720, 25, 720, 875});
+                },
+                std::nullopt, 1, false, 700.0},
         FitCase{"AFailedRevalidationStopsBeforeTheFirstMove",
                 [](FitPasses& t) {
                     t.place(0, {0, 25, 900, 875}, WorkspaceSize{900, 0});
