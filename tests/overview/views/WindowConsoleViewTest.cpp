@@ -563,15 +563,6 @@ TEST_F(WindowConsole, HidingClearsTheHoveredWindow)
     EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
 }
 
-// Puts a language in effect for one test and Simplified Chinese back after it.
-class InLanguage {
-public:
-    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
-    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
-    InLanguage(const InLanguage&) = delete;
-    InLanguage& operator=(const InLanguage&) = delete;
-};
-
 TEST_F(WindowConsole, TextsFollowALanguageChangeWhileShown)
 {
     markLoaded();
