@@ -2,7 +2,7 @@
 
 #include "CardTestSupport.h"
 #include "foundation/VirtualLoop.h"
-#include "localisation/Localization.h"
+#include "localisation/testing/InLanguage.h"
 #include "overview/OverviewPreviewScheduler.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/DrawerApplicationCommands.h"
@@ -109,15 +109,6 @@ public:
     views::Contrast contrast = views::Contrast::standard;
     // The last content each card was made or updated with, by its description.
     std::map<QString, OverviewCardContent> contents;
-};
-
-// Puts a language in effect for one test and Simplified Chinese back after it.
-class InLanguage {
-public:
-    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
-    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
-    InLanguage(const InLanguage&) = delete;
-    InLanguage& operator=(const InLanguage&) = delete;
 };
 
 // A console over a real store on a virtual loop, with recording fakes around it.

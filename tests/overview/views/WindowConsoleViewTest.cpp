@@ -16,7 +16,6 @@
 #include "overview/views/WorkspaceEmptyState.h"
 #include "app/theme/SorvanTextActionButton.h"
 #include "localisation/L10n.h"
-#include "localisation/Localization.h"
 #include "system/finder/WindowConsoleStore.h"
 
 #include <QApplication>
