@@ -6,6 +6,7 @@
 #include "foundation/CheckedConversion.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScreenCapture.h"
@@ -14,11 +15,12 @@
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimWindowPainter.h"
+#include "views/Appearance.h"
 
 #include <asio/strand.hpp>
 
+#include <QApplication>
 #include <QDir>
-
 
 namespace sorvan {
 
@@ -44,6 +46,8 @@ SorvanProgram::~SorvanProgram()
     // The application first: it holds the viewer as its status bar and reads the desktop.
     delegate_.reset();
     viewer_.reset();
+    if (replacedPalette_)
+        QApplication::setPalette(*replacedPalette_);
 }
 
 void SorvanProgram::start()
@@ -78,10 +82,23 @@ void SorvanProgram::start()
         else
             defaults->set(key, value);
     }
-    auto languageController =
-        LanguageController::create(runtime_.localization, defaults, runtime_.preferredLanguages, center);
+    // The simulated system's own languages, when the setup names them.
+    const std::shared_ptr<platform::PreferredLanguages> preferredLanguages = setup_.preferredLanguages
+        ? std::make_shared<platform::InMemoryPreferredLanguages>(*setup_.preferredLanguages)
+        : runtime_.preferredLanguages;
+    auto languageController = LanguageController::create(runtime_.localization, defaults, preferredLanguages, center);
+    // The views follow the application's palette as they follow the system's appearance.
+    if (setup_.appearance) {
+        replacedPalette_ = QApplication::palette();
+        QApplication::setPalette(views::systemPalette(*setup_.appearance == SystemAppearance::dark
+                                                          ? views::Appearance::dark
+                                                          : views::Appearance::light));
+    }
 
     viewer_ = std::make_shared<sim::SimDesktopViewer>(desktop_, mainActor.executor(), *clock);
+    // The simulated desktop's own window, named as such; its texts are the desktop's, not
+    // Sorvan's, and stay unlocalised like its menu bar and display names.
+    viewer_->setWindowTitle(QStringLiteral("Sorvan — simulated desktop"));
     viewer_->show();
 
     delegate_ = AppDelegate::create(AppEnvironment{
@@ -98,7 +115,7 @@ void SorvanProgram::start()
         .defaultNotifications = center,
         .userDefaults = defaults,
         .userDirectories = directories,
-        .preferredLanguages = runtime_.preferredLanguages,
+        .preferredLanguages = preferredLanguages,
         .applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_),
         .languageController = std::move(languageController),
         .simulatedDesktop = desktop_,
@@ -106,7 +123,7 @@ void SorvanProgram::start()
         .ownProcessIdentifier = ownPID,
         .arguments = arguments_,
         .sessions = nullptr,
-        .shortVersion = std::nullopt,
+        .shortVersion = QVariant(QStringLiteral(SORVAN_VERSION)),
         .terminateApplication = runtime_.quit,
         .isApplicationActive = nullptr,
         .activateApplication = nullptr,
