@@ -63,8 +63,10 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "bench_program_start";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the program's objects leave Qt state behind (input devices among it)
+    // that crashes when a static application object is torn down after main returns.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Two displays as the default setup has them; the windows over the applications on the
