@@ -64,6 +64,8 @@ void WorkspacePanel::setFrame(const WorkspaceRect& frame)
     const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
     if (const auto geometry = workspaceWidgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
         setGeometry(*geometry);
+    // A hidden panel gets its resize event only when shown; its content follows at once.
+    layoutChildren();
 }
 
 void WorkspacePanel::setMinimumFrameSize(const WorkspaceSize& size)
@@ -148,6 +150,11 @@ void WorkspacePanel::keyPressEvent(QKeyEvent* event)
 void WorkspacePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void WorkspacePanel::layoutChildren()
+{
     if (content_)
         content_->setGeometry(rect());
     int x = 18;

@@ -65,6 +65,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutChildren();
+
     std::shared_ptr<const platform::ScreenMapping> mapping_;
     WorkspaceRect frame_;
     WorkspaceSize minimumFrameSize_;
