@@ -18,21 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace sorvan;
-
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
 
 OverviewApplicationCard cardOf(const LiveWindow& window)
 {
@@ -69,15 +60,15 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
     double buildNs = 0;
     std::int64_t applies = 0;
     for (auto _ : state) {
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         std::vector<OverviewApplicationCard> cards;
         cards.reserve(entries.size());
         for (const WindowCatalogDisplayEntry& entry : entries)
             cards.push_back(cardOf(entry.window));
         benchmark::DoNotOptimize(cards.data());
-        const double built = threadCpuNanoseconds();
+        const double built = bench::threadCpuNanoseconds();
         store->applyRefreshSnapshot(update, entries, {}, false);
-        const double end = threadCpuNanoseconds();
+        const double end = bench::threadCpuNanoseconds();
         buildNs += built - start;
         applyNs += end - built;
         ++applies;

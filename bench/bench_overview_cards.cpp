@@ -9,13 +9,10 @@
 #include "overview/views/OverviewCardViewFactory.h"
 
 #include "BaselineRatio.h"
+#include "OffscreenApplication.h"
 #include "OverviewBenchStore.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
-
-#include <time.h>
 
 #include <memory>
 #include <vector>
@@ -23,26 +20,6 @@
 namespace {
 
 using namespace sorvan;
-
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-// Widgets need an application object; the offscreen platform needs no screen.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_overview_cards";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-}
 
 // Every button enabled; no operation is called.
 class EnabledCards final : public OverviewCardOperations {
@@ -68,7 +45,7 @@ private:
 
 void BM_UpdateOneTitleOfTheAppTab(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureApplication();
     const int windows = int(state.range(0));
     const platform::WindowSystem system = platform::WindowSystem::withoutWindowServer();
     VirtualLoop loop;
@@ -112,10 +89,10 @@ void BM_UpdateOneTitleOfTheAppTab(benchmark::State& state)
     const int rounds = bench::baselineRounds(5);
     double buildNs = 0;
     for (int round = 0; round < rounds; ++round) {
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         auto tab = makeTab();
         tab->render(OverviewCategory::application, false);
-        buildNs += threadCpuNanoseconds() - start;
+        buildNs += bench::threadCpuNanoseconds() - start;
     }
     buildNs /= rounds;
 
@@ -130,9 +107,9 @@ void BM_UpdateOneTitleOfTheAppTab(benchmark::State& state)
             all[std::size_t(changed % windows)].windowTitle = QStringLiteral("Renamed %1").arg(updates);
         });
         ++changed;
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         tab->render(OverviewCategory::application, false);
-        updateNs += threadCpuNanoseconds() - start;
+        updateNs += bench::threadCpuNanoseconds() - start;
         ++updates;
     }
     if (updates == 0)

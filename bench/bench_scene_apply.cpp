@@ -24,8 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -37,13 +35,6 @@ using namespace sorvan;
 constexpr int memberCount = 4;
 // What window control waits at least for one window that takes each write at once.
 constexpr double settlePauseSeconds = 0.025;
-
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
 
 // The desktop, the services the program would build and a saved Scene of 4 columns on
 // display 1, desktop 1, with one application window per member.
@@ -155,9 +146,9 @@ void BM_ApplyFourMembersOffTarget(benchmark::State& state)
     double cpuNs = 0;
     for (auto _ : state) {
         scene.scatter();
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         virtualSeconds += scene.apply();
-        cpuNs += threadCpuNanoseconds() - start;
+        cpuNs += bench::threadCpuNanoseconds() - start;
     }
     const double iterations = double(state.iterations());
     state.counters["virtual_ms"] = virtualSeconds / iterations * 1e3;

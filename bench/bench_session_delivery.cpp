@@ -17,12 +17,9 @@
 #include "session/views/WorkspaceSurface.h"
 
 #include "BaselineRatio.h"
+#include "OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
-
-#include <time.h>
 
 #include <array>
 #include <memory>
@@ -30,25 +27,6 @@
 namespace {
 
 using namespace sorvan;
-
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_session_delivery";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-}
 
 class OneScreen final : public platform::ScreenList {
 public:
@@ -98,7 +76,7 @@ WorkspaceWindow memberWindow(int number)
 
 void BM_DeliverFourWindowMove(benchmark::State& state)
 {
-    ensureApplication();
+    bench::ensureApplication();
     VirtualLoop loop;
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
     const MainExecutor main(loop.executor());
@@ -154,9 +132,9 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
     const int rounds = bench::baselineRounds(50);
     double repaintNs = 0;
     for (int round = 0; round < rounds; ++round) {
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         repaint();
-        repaintNs += threadCpuNanoseconds() - start;
+        repaintNs += bench::threadCpuNanoseconds() - start;
     }
     repaintNs /= rounds;
 
@@ -182,9 +160,9 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
         }
         response.result = std::move(observation);
 
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         controller->receiveLiveMoves(std::move(response));
-        deliveryNs += threadCpuNanoseconds() - start;
+        deliveryNs += bench::threadCpuNanoseconds() - start;
         ++deliveries;
     }
     if (deliveries == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "views/WidgetGeometry.h"
 
 #include <QRect>
 #include <QRectF>
@@ -40,10 +41,6 @@ struct DrawerTransitionLayout {
 
     friend bool operator==(const DrawerTransitionLayout&, const DrawerTransitionLayout&) = default;
 };
-
-// A rectangle of points as widget geometry, its edges rounded; none when an edge is NaN,
-// infinite or beyond the integers a widget takes.
-std::optional<QRect> widgetGeometry(const QRectF& rect);
 
 DrawerTransitionLayout drawerTransitionLayout(const WorkspaceRect& drawer, const WorkspaceRect& visibleFrame,
                                               double previewProgress, bool previewWanted);

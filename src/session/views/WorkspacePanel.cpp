@@ -2,6 +2,7 @@
 
 #include "foundation/CheckedConversion.h"
 #include "platform/ScreenMapping.h"
+#include "views/WidgetGeometry.h"
 
 #include <QKeyEvent>
 #include <QToolButton>
@@ -30,17 +31,6 @@ QToolButton* makeSystemButton(QWidget* parent, const char* objectName, const cha
 
 } // namespace
 
-std::optional<QRect> workspaceWidgetGeometry(const QRectF& rect)
-{
-    const auto x = checkedRoundedIntegral<int>(rect.x());
-    const auto y = checkedRoundedIntegral<int>(rect.y());
-    const auto width = checkedRoundedIntegral<int>(rect.width());
-    const auto height = checkedRoundedIntegral<int>(rect.height());
-    if (!x || !y || !width || !height)
-        return std::nullopt;
-    return QRect(*x, *y, std::max(*width, 0), std::max(*height, 0));
-}
-
 WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , mapping_(std::move(mapping))
@@ -62,7 +52,7 @@ void WorkspacePanel::setFrame(const WorkspaceRect& frame)
     frame_ = frame;
     // The top-left corner of the frame is (minX, maxY) with y up.
     const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
-    if (const auto geometry = workspaceWidgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
+    if (const auto geometry = widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
         setGeometry(*geometry);
     // A hidden panel gets its resize event only when shown; its content follows at once.
     layoutChildren();
@@ -94,11 +84,7 @@ void WorkspacePanel::setIgnoresMouseEvents(bool ignores)
     if (ignores == ignoresMouseEvents_)
         return;
     ignoresMouseEvents_ = ignores;
-    // On the window, so that the window system passes clicks to the windows below.
-    if (QWindow* window = windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, ignores);
-    else
-        setWindowFlag(Qt::WindowTransparentForInput, ignores);
+    setTransparentForInput(*this, ignores);
 }
 
 void WorkspacePanel::orderFront()

@@ -78,7 +78,4 @@ private:
     QWidget* content_ = nullptr;
 };
 
-// The rounded Qt geometry of a rectangle of Qt points; none when a value does not fit an int.
-std::optional<QRect> workspaceWidgetGeometry(const QRectF& rect);
-
 } // namespace sorvan
