@@ -43,6 +43,20 @@ function(sorvan_test target)
                ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}")
 endfunction()
 
+# Test code that several test programs share (a fixture with its fakes): every .cpp and .h of
+# the folder, whose headers the programs that link it include by file name. An object library,
+# so that what its files register with GoogleTest (environments) reaches every program.
+function(sorvan_test_support target)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} OBJECT ${_sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+  if(SORVAN_PCH)
+    target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
+  endif()
+endfunction()
+
 # Writes the library graph the layering test reads: for every library its folder and its
 # PUBLIC and PRIVATE links, and the header folders of the Qt modules that only views may use.
 # Call once, after every library is defined.

@@ -71,6 +71,12 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::rebindWorkspaceOnMainActor(Works
     if (committed == workspaces.end()) {
         throw WorkspaceLifecycleError::workspaceNotFound(definition.workspaceID);
     }
+    // An open editor still holding the old revision would fail its next save.
+    const auto editor = editors_.find(definition.workspaceID);
+    if (const std::shared_ptr<WorkspaceSceneEditing> model =
+            editor != editors_.end() && editor->second ? editor->second->model() : nullptr) {
+        model->applyRebindNotice(definition, *committed);
+    }
     locationMismatchWorkspaceIDs_.erase(definition.workspaceID);
     logNotice(lcWorkspaceApply(), "scene-rebind deleted-desktop scene=%1 old=%2 new=%3",
               logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)),

@@ -32,6 +32,8 @@ public:
     virtual std::map<QUuid, WorkspaceWindowMatch> windowMatches() const = 0;
     virtual void setWindowMatches(std::map<QUuid, WorkspaceWindowMatch> matches) = 0;
     virtual WorkspaceLocationBinding location() const = 0;
+    // The Scene was rebound from `previous` to `updated` because its saved desktop was deleted.
+    virtual void applyRebindNotice(const WorkspaceDefinition& previous, const WorkspaceDefinition& updated) = 0;
 };
 
 } // namespace sorvan

@@ -85,6 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                       [](sim::SimDesktop&) {}}),
     CaseName());
 
+TEST_F(Rebind, TellsTheOpenEditorOfTheSceneTheDefinitionBeforeAndAfter)
+{
+    const WorkspaceDefinition saved = sceneOn(2);
+    run(coordinator->openEditor(saved.workspaceID));
+    ASSERT_EQ(editorWindows->models.size(), 1u);
+    sim().desktop().removeSpace(2);
+    loop.runFor(std::chrono::seconds(5));
+
+    const WorkspaceDefinition rebound = run(coordinator->rebindWorkspace(saved));
+
+    using Notice = std::pair<WorkspaceDefinition, WorkspaceDefinition>;
+    EXPECT_EQ(editorWindows->models.front()->rebindNotices, std::vector<Notice>({{saved, rebound}}));
+}
+
 TEST_F(Rebind, ASecondRebindWhileTheFirstCommitsIsRefused)
 {
     const WorkspaceDefinition saved = sceneOn(2);

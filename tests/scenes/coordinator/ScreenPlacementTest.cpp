@@ -1,3 +1,4 @@
+#include "CoordinatorFakes.h"
 #include "CoordinatorTestSupport.h"
 
 #include "scenes/coordinator/WorkspaceScreenPlacement.h"
@@ -6,17 +7,6 @@
 
 namespace sorvan::test {
 namespace {
-
-// Display n reports vendor 100 + n, model 200 + n, serial 300 + n; 0 is the unknown display.
-class NumberedDisplays final : public platform::DisplayServices {
-public:
-    std::vector<std::uint32_t> activeDisplays() const override { return {1, 7}; }
-    WorkspaceRect bounds(std::uint32_t) const override { return {}; }
-    std::optional<QString> uuidString(std::uint32_t) const override { return std::nullopt; }
-    std::uint32_t vendorNumber(std::uint32_t display) const override { return display == 0 ? 0 : 100 + display; }
-    std::uint32_t modelNumber(std::uint32_t display) const override { return display == 0 ? 0 : 200 + display; }
-    std::uint32_t serialNumber(std::uint32_t display) const override { return display == 0 ? 0 : 300 + display; }
-};
 
 struct PlacementCase {
     std::string name;

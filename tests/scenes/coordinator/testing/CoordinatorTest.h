@@ -98,6 +98,8 @@ public:
     std::function<void(const QUuid&, WorkspaceApplyPaneState)> onPaneState;
     std::shared_ptr<ScriptedWindowChooser> chooser;
     std::shared_ptr<FakeEditorWindowFactory> editorWindows;
+    // Set before buildCoordinator: the coordinator makes its editors with it instead.
+    std::shared_ptr<WorkspaceEditorWindowFactory> editorWindowFactory;
     int migrationDriversMade = 0;
     WorkspaceMigrationDriverFactory makeMigrationDriver;  // counts its drivers, which do nothing
     std::shared_ptr<WorkspaceCoordinator> coordinator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Gate.h"
+#include "platform/DisplayServices.h"
 #include "repository/WorkspaceRepositoryStorage.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 #include "scenes/coordinator/WorkspaceWindowChoosing.h"
@@ -14,6 +15,17 @@
 #include <vector>
 
 namespace sorvan::test {
+
+// Display n reports vendor 100 + n, model 200 + n, serial 300 + n; 0 is the unknown display.
+class NumberedDisplays final : public platform::DisplayServices {
+public:
+    std::vector<std::uint32_t> activeDisplays() const override { return {1, 7}; }
+    WorkspaceRect bounds(std::uint32_t) const override { return {}; }
+    std::optional<QString> uuidString(std::uint32_t) const override { return std::nullopt; }
+    std::uint32_t vendorNumber(std::uint32_t display) const override { return display == 0 ? 0 : 100 + display; }
+    std::uint32_t modelNumber(std::uint32_t display) const override { return display == 0 ? 0 : 200 + display; }
+    std::uint32_t serialNumber(std::uint32_t display) const override { return display == 0 ? 0 : 300 + display; }
+};
 
 // The repository's catalog file, kept in memory.
 class InMemoryCatalogStorage final : public WorkspaceRepositoryStorage {

@@ -50,7 +50,9 @@ void CoordinatorTest::buildCoordinator()
     };
     coordinator = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
         MainExecutor(loop.executor()), clock, repository, windowAccess, *spaces, sim().system().workspace, *adapters,
-        nullptr, nullptr, makePresentation, chooser, editorWindows, makeMigrationDriver});
+        nullptr, nullptr, makePresentation, chooser,
+        editorWindowFactory ? editorWindowFactory : std::shared_ptr<WorkspaceEditorWindowFactory>(editorWindows),
+        makeMigrationDriver});
     coordinator->setOnChange([this] { ++changes; });
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace sorvan::test {
@@ -26,6 +27,10 @@ public:
         ++matchWrites;
     }
     WorkspaceLocationBinding location() const override { return location_; }
+    void applyRebindNotice(const WorkspaceDefinition& previous, const WorkspaceDefinition& updated) override
+    {
+        rebindNotices.emplace_back(previous, updated);
+    }
 
     QString name_;
     std::optional<WorkspaceDefinition> saved;
@@ -34,6 +39,7 @@ public:
     std::map<QUuid, WorkspaceWindowID> selected;
     std::map<QUuid, WorkspaceWindowMatch> matches;
     int matchWrites = 0;
+    std::vector<std::pair<WorkspaceDefinition, WorkspaceDefinition>> rebindNotices;  // previous, updated
     WorkspaceLocationBinding location_;
     // What the model was made from, when the factory made it.
     std::map<QUuid, WorkspaceWindowID> madeWithWindows;

@@ -1,0 +1,77 @@
+#include "editor/WorkspaceEditorIssue.h"
+
+#include "foundation/ExceptionDescription.h"
+#include "foundation/Log.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include <QUuid>
+
+namespace sorvan {
+
+namespace {
+
+bool requiresAccessibilityPermission(const std::exception_ptr& error)
+{
+    // Rethrowing a null pointer is undefined behaviour.
+    if (!error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceControlError& control) {
+        return control.requiresAccessibilityPermission;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The error's type and fields for the developer, then its detail text; the context without one.
+QString causeText(const std::exception_ptr& error, const QString& context)
+{
+    if (!error) {
+        return context;
+    }
+    return describeException(error, ExceptionRendering::reflecting) + QStringLiteral("；") + errorDetailText(error);
+}
+
+} // namespace
+
+WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorIssueKind kind,
+                                                                const std::exception_ptr& error)
+{
+    if (requiresAccessibilityPermission(error)) {
+        return {QStringLiteral("SCENE-100"), L10n::Message(QStringLiteral("Sorvan 尚未获得辅助功能权限。")),
+                L10n::Message(QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，然后重试。"))};
+    }
+    const L10n::Message openAndRetry(QStringLiteral("请在应用中打开需要的窗口，再刷新列表并重试。"));
+    switch (kind) {
+    case WorkspaceEditorIssueKind::windowsUnreadable:
+        return {QStringLiteral("SCENE-101"), L10n::Message(QStringLiteral("暂时无法读取此应用的窗口。")), openAndRetry};
+    case WorkspaceEditorIssueKind::windowUnavailable:
+        return {QStringLiteral("SCENE-102"), L10n::Message(QStringLiteral("所选窗口已不可用。")), openAndRetry};
+    case WorkspaceEditorIssueKind::windowAlreadyAssigned:
+        return {QStringLiteral("SCENE-103"), L10n::Message(QStringLiteral("这个窗口已经放入其他布局位置。")),
+                L10n::Message(QStringLiteral("请选择另一个窗口，或先移除原位置中的窗口。"))};
+    case WorkspaceEditorIssueKind::internalFailure:
+        break;
+    }
+    return {QStringLiteral("SCENE-199"), L10n::Message(QStringLiteral("发生内部错误。")),
+            L10n::Message(QStringLiteral("请重试；若仍失败，请提供此日志码以便排查。"))};
+}
+
+QString reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const QString& result,
+                                   const std::exception_ptr& error, const QString& context)
+{
+    const QString trace = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const WorkspaceEditorIssueDescription description = workspaceEditorIssueDescription(kind, error);
+    logError(lcWorkspaceEditor(), "scene issue code=%1 trace=%2 result=%3 context=%4 original=%5", description.code,
+             trace, result, context, causeText(error, context));
+    // Title and recovery are read in the language in effect now, like the text around them.
+    return L10n::text(L10n::message(result, "\n", L10n::text(description.title), "（错误码：", description.code,
+                                    "；日志码：", trace, "）\n", L10n::text(description.recovery)));
+}
+
+} // namespace sorvan

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "editor/WorkspaceEditorIssue.h"
+#include "editor/WorkspaceEditorWindowRow.h"
+#include "editor/WorkspaceEditorWindowing.h"
+#include "foundation/Message.h"
+#include "foundation/Observable.h"
+#include "model/WorkspaceDefinition.h"
+#include "model/WorkspaceLayoutDefinition.h"
+#include "model/WorkspaceLayoutTemplate.h"
+#include "model/WorkspaceLocationBinding.h"
+#include "model/WorkspaceWindowMatch.h"
+#include "platform/ScreenList.h"
+#include "scenes/coordinator/WorkspaceSceneEditing.h"
+#include "session/applications/WorkspaceApplicationChoice.h"
+#include "system/windows/records/WorkspaceApplication.h"
+#include "system/windows/records/WorkspaceWindowID.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace sorvan {
+
+class WorkspaceCoordinator;
+class WorkspaceMigrationCoordinator;
+
+// The state behind one open Scene editor, on the main actor: the Scene being edited, the
+// applications and windows it can be given, and the editor's status. The editor views observe
+// `fields` and read the derived values; the operations write them. The four maps keyed by
+// layout leaf (applications, selectedWindows, windowMatches, windowTitles) describe the same
+// positions. The coordinator creates the model, which holds it and its window only weakly:
+// once the coordinator is gone, derived values read none or false and operations that need it
+// do nothing. Operations are reserved to the main actor and throw std::logic_error elsewhere.
+class WorkspaceEditorModel final : public WorkspaceSceneEditing {
+    struct Token {};
+
+public:
+    // The observed fields. A whole-value set() tells observers only when the value changed;
+    // modify() always does, and serves both one-entry edits of the maps and every write of
+    // `choices` and `applicationWindows`, whose lists are news even when they read the same.
+    struct Fields {
+        Observable<QString> name;
+        Observable<WorkspaceLayoutDefinition> layout;
+        Observable<std::map<QUuid, WorkspaceApplication>> applications;
+        Observable<std::map<QUuid, WorkspaceWindowID>> selectedWindows;
+        Observable<std::map<QUuid, WorkspaceWindowMatch>> windowMatches;
+        Observable<WorkspaceLocationBinding> location;
+        Observable<std::map<QUuid, QString>> windowTitles;
+        Observable<std::vector<platform::Screen>> screens;
+        Observable<std::int64_t> screenIndex{0};
+        Observable<std::vector<WorkspaceApplicationChoice>> choices;
+        Observable<std::set<QString>> runningIDs;
+        // By bundle identifier.
+        Observable<std::map<QString, std::vector<WorkspaceEditorWindowRow>>> applicationWindows;
+        Observable<std::map<QString, QString>> applicationWindowErrors;
+        Observable<QString> query;
+        Observable<std::optional<QUuid>> selectedPane;
+        Observable<bool> isLoading{false};
+        Observable<bool> isBusy{false};
+        Observable<bool> isAssigning{false};
+        Observable<std::optional<L10n::Message>> messageContent;
+        Observable<QString> progress;
+        Observable<std::optional<WorkspaceDefinition>> savedDefinition;
+    };
+
+    // A model over `definition` (none: a new Scene, named "" over two fresh positions of two
+    // columns) and the windows the coordinator remembers for its tiles. Of two members on one
+    // tile, the first is kept. Main actor.
+    static std::shared_ptr<WorkspaceEditorModel> create(std::weak_ptr<WorkspaceCoordinator> coordinator,
+                                                        std::optional<WorkspaceDefinition> definition,
+                                                        std::map<QUuid, WorkspaceWindowID> selectedWindows);
+    WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordinator> coordinator);
+
+    Fields fields;
+
+    std::shared_ptr<WorkspaceCoordinator> coordinator() const { return coordinator_.lock(); }
+    std::shared_ptr<WorkspaceEditorWindowing> window() const { return window_.lock(); }
+    void setWindow(std::weak_ptr<WorkspaceEditorWindowing> window) { window_ = std::move(window); }
+
+    // Derived values, computed on every read.
+
+    std::optional<WorkspaceLayoutTemplate> matchingTemplate() const;
+    // The screen at screenIndex; none when the index is outside the list.
+    std::optional<platform::Screen> selectedScreen() const;
+    // The coordinator's migration engine of the saved Scene, made on first use; none before a
+    // save.
+    std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator() const;
+    // Whether the saved Scene's windows were last found away from its place.
+    bool hasLocationMismatch() const;
+    // A name that is not blank, a screen chosen, and nothing running.
+    bool canSave() const;
+    // The choices the query finds, in order, and the application list's three groups of them.
+    std::vector<WorkspaceApplicationChoice> filteredChoices() const;
+    std::vector<WorkspaceApplicationChoice> choicesWithWindows() const;
+    // Neither listed windows nor a read error: running without a window, or not running.
+    std::vector<WorkspaceApplicationChoice> launchOnlyChoices() const;
+    std::vector<WorkspaceApplicationChoice> choicesWithWindowErrors() const;
+    // The message in the language in effect.
+    std::optional<QString> message() const;
+
+    // Operations.
+
+    // Shows a display text as it stands, in every language; none clears the message.
+    void showMessageText(const std::optional<QString>& text);
+    // Puts a launch-only application on position `position`, replacing its member and
+    // forgetting the window chosen there. Does nothing while the list loads or something runs,
+    // for a position outside the layout, or an application that is not launch-only.
+    void assignApplication(const QString& bundleIdentifier, const QUuid& position);
+    // Lays the positions out as `layoutTemplate`, members first in their order, empty ones
+    // after, new ones at the end; refuses with a message when it has fewer positions than
+    // there are members.
+    void changeTemplate(WorkspaceLayoutTemplate layoutTemplate);
+    // Empties a position; the last member's removal unbinds the Scene.
+    void removeMember(const QUuid& position);
+    // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
+    QString reportIssue(WorkspaceEditorIssueKind kind, const QString& result, const std::exception_ptr& error,
+                        const QString& context) const;
+
+    // WorkspaceSceneEditing.
+    QString name() const override { return fields.name.value(); }
+    void setName(const QString& name) override { fields.name.set(name); }
+    std::optional<WorkspaceDefinition> savedDefinition() const override { return fields.savedDefinition.value(); }
+    WorkspaceLayoutDefinition layout() const override { return fields.layout.value(); }
+    std::map<QUuid, WorkspaceApplication> applications() const override { return fields.applications.value(); }
+    std::map<QUuid, WorkspaceWindowID> selectedWindows() const override { return fields.selectedWindows.value(); }
+    std::map<QUuid, WorkspaceWindowMatch> windowMatches() const override { return fields.windowMatches.value(); }
+    void setWindowMatches(std::map<QUuid, WorkspaceWindowMatch> matches) override
+    {
+        fields.windowMatches.set(std::move(matches));
+    }
+    WorkspaceLocationBinding location() const override { return fields.location.value(); }
+    // Takes over a rebind of the Scene shown: only while the editor still shows `previous`,
+    // and keeping a location the user changed.
+    void applyRebindNotice(const WorkspaceDefinition& previous, const WorkspaceDefinition& updated) override;
+
+private:
+    void requireMainActor(const char* operation) const;
+    void initialise(const std::optional<WorkspaceDefinition>& definition,
+                    std::map<QUuid, WorkspaceWindowID> selectedWindows);
+    // The layout's positions in leaf order; none without a root.
+    std::vector<QUuid> leafIDs() const;
+    // What a saved definition puts in the leaf-keyed maps, the first member of a leaf winning.
+    std::map<QUuid, WorkspaceApplication> memberApplications(const WorkspaceDefinition& definition) const;
+    static std::map<QUuid, WorkspaceWindowMatch> memberWindowMatches(const WorkspaceDefinition& definition);
+    static std::map<QUuid, QString> matchTitles(const std::map<QUuid, WorkspaceWindowMatch>& matches);
+
+    std::weak_ptr<WorkspaceCoordinator> coordinator_;
+    std::weak_ptr<WorkspaceEditorWindowing> window_;
+    std::thread::id mainThread_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,50 @@
+#include "EditorModelTest.h"
+
+namespace sorvan::test {
+
+void EditorModelTest::SetUp()
+{
+    CoordinatorTest::SetUp();
+    editorModels = std::make_shared<EditorModelFactory>();
+    editorWindowFactory = editorModels;
+    buildCoordinator();
+}
+
+std::shared_ptr<WorkspaceEditorModel> EditorModelTest::makeModel(std::optional<WorkspaceDefinition> definition,
+                                                                 std::map<QUuid, WorkspaceWindowID> selectedWindows)
+{
+    return WorkspaceEditorModel::create(coordinator, std::move(definition), std::move(selectedWindows));
+}
+
+WorkspaceApplicationChoice EditorModelTest::choice(const QString& bundleIdentifier, const QString& title)
+{
+    return {WorkspaceApplication{bundleIdentifier, title},
+            QUrl::fromLocalFile(QStringLiteral("/Applications/%1.app").arg(title))};
+}
+
+WorkspaceEditorWindowRow EditorModelTest::row(const QString& bundleIdentifier, std::int32_t windowID)
+{
+    const WorkspaceWindowID id{WorkspaceApplication{bundleIdentifier, bundleIdentifier}, 100, windowID, std::nullopt};
+    return WorkspaceEditorWindowRow{windowOf(id), std::nullopt, std::nullopt};
+}
+
+WorkspaceWindow EditorModelTest::windowOf(const WorkspaceWindowID& id)
+{
+    return WorkspaceWindow{.id = id,
+                           .title = QStringLiteral("Window %1").arg(id.windowID),
+                           .bounds = {{0, 25}, {800, 600}},
+                           .minimized = false,
+                           .supportsClose = true,
+                           .canMove = true,
+                           .isStandard = true,
+                           .unavailableReason = std::nullopt,
+                           .windowMatch = {},
+                           .minimizedState = WindowBooleanState::value(false),
+                           .hiddenState = WindowBooleanState::value(false),
+                           .exactWindowID = std::nullopt,
+                           .identityDiagnostics = {},
+                           .userWindowState = WindowBooleanState::value(true),
+                           .orderedInState = WindowBooleanState::value(true)};
+}
+
+} // namespace sorvan::test
