@@ -9,6 +9,24 @@ Appearance appearanceOf(const QPalette& palette)
     return window.lightness() < text.lightness() ? Appearance::dark : Appearance::light;
 }
 
+QPalette systemPalette(Appearance appearance)
+{
+    if (appearance == Appearance::light) {
+        QPalette light(QColor(0xEC, 0xEC, 0xEC));
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::Text, QColor(0x1D, 0x1D, 0x1F));
+        light.setColor(QPalette::WindowText, QColor(0x1D, 0x1D, 0x1F));
+        return light;
+    }
+    QPalette dark(QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Base, QColor(0x28, 0x28, 0x28));
+    dark.setColor(QPalette::Text, QColor(0xF5, 0xF5, 0xF7));
+    dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF7));
+    dark.setColor(QPalette::ButtonText, QColor(0xF5, 0xF5, 0xF7));
+    return dark;
+}
+
 QColor systemColor(SystemColor color, Appearance appearance)
 {
     const bool dark = appearance == Appearance::dark;

@@ -10,6 +10,8 @@ enum class Appearance { light, dark };
 
 // Dark when the palette's window colour is darker than its text colour.
 Appearance appearanceOf(const QPalette& palette);
+// The system's window palette in each appearance.
+QPalette systemPalette(Appearance appearance);
 
 // Whether the user asked for increased contrast, which strengthens borders.
 enum class Contrast { standard, increased };

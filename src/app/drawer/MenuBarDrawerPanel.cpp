@@ -18,13 +18,31 @@ MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMap
     setMouseTracking(true);
 }
 
-void MenuBarDrawerPanel::setFrame(const WorkspaceRect& frame)
+void MenuBarDrawerPanel::setFrame(const WorkspaceRect& frame, const WorkspaceRect& anchor)
 {
     frame_ = frame;
-    // The top-left corner of the frame is (minX, maxY) with y up.
-    const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
-    if (const auto geometry = widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
+    anchor_ = anchor;
+    if (const auto geometry = widgetGeometry(QRectF(drawnCorner(), QSizeF(frame.width(), frame.height()))))
         setGeometry(*geometry);
+}
+
+QPointF MenuBarDrawerPanel::drawnCorner() const
+{
+    // Top-left corners are (minX, maxY) with y up.
+    return mapping_->toQt({anchor_.minX(), anchor_.maxY()})
+        - QPointF(anchor_.minX() - frame_.minX(), frame_.maxY() - anchor_.maxY());
+}
+
+bool MenuBarDrawerPanel::drawsOver(const WorkspaceRect& part, WorkspacePoint pointer) const
+{
+    const QPointF corner = drawnCorner();
+    const QPointF at = mapping_->toQt(pointer);
+    const double x = at.x() - corner.x();
+    const double y = at.y() - corner.y();
+    const double partLeft = part.minX() - frame_.minX();
+    const double partTop = frame_.maxY() - part.maxY();
+    // Written so that NaN anywhere draws over nothing.
+    return x >= partLeft && x < partLeft + part.width() && y >= partTop && y < partTop + part.height();
 }
 
 void MenuBarDrawerPanel::setIgnoresMouseEvents(bool ignores)

@@ -26,7 +26,15 @@ public:
     std::function<void()> onResignKey;
 
     const WorkspaceRect& frame() const { return frame_; }
-    void setFrame(const WorkspaceRect& frame);
+    // `anchor`: the part of the frame whose top-left corner sits at its mapped place (the
+    // drawer, when the frame also spans the preview pane); the rest of the panel is drawn in
+    // its natural size around it, so the anchor stays put where the desktop is drawn scaled.
+    void setFrame(const WorkspaceRect& frame, const WorkspaceRect& anchor);
+    void setFrame(const WorkspaceRect& frame) { setFrame(frame, frame); }
+    // Whether the pointer (screen coordinates) lies over `part` of the frame where the panel
+    // draws it: each part keeps its offset from the anchor and its size, whatever the
+    // mapping's scale.
+    bool drawsOver(const WorkspaceRect& part, WorkspacePoint pointer) const;
 
     // True: clicks go through the panel to what lies below.
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
@@ -46,7 +54,11 @@ protected:
 
 private:
     std::shared_ptr<const platform::ScreenMapping> mapping_;
+    // Where the frame's top-left corner is drawn among Qt's positions.
+    QPointF drawnCorner() const;
+
     WorkspaceRect frame_;
+    WorkspaceRect anchor_;
     bool ignoresMouseEvents_ = false;
     QWidget* content_ = nullptr;
 };

@@ -232,7 +232,9 @@ void MenuBarDrawerPanelController::handleOutsideClick(const platform::MouseEvent
     if (event.type == platform::MouseEventType::mouseMoved || event.type == platform::MouseEventType::leftMouseUp)
         return;
     const WorkspacePoint pointer = pointerLocation();
-    if (panel_->frame().contains(pointer))
+    // The panel is drawn in its natural size wherever the desktop is drawn scaled: judge the
+    // pointer against what is drawn, not against the frame in screen points.
+    if (panel_->drawsOver(panel_->frame(), pointer))
         return;
     // The status item's own action toggles the drawer.
     if (lastAnchorFrame_ && lastAnchorFrame_->contains(pointer))
@@ -283,7 +285,7 @@ WorkspacePoint MenuBarDrawerPanelController::pointerLocation() const
 void MenuBarDrawerPanelController::updateMouseTransparency()
 {
     if (const auto drawer = drawerFrame())
-        panel_->setIgnoresMouseEvents(!drawer->contains(pointerLocation()));
+        panel_->setIgnoresMouseEvents(!panel_->drawsOver(*drawer, pointerLocation()));
 }
 
 } // namespace sorvan

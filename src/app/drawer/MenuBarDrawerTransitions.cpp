@@ -27,7 +27,7 @@ void MenuBarDrawerPanelController::applyTransitionFrame()
         return;
     const DrawerTransitionLayout layout =
         drawerTransitionLayout(*drawer, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);
-    panel_->setFrame(layout.panelFrame);
+    panel_->setFrame(layout.panelFrame, *drawer);
     surface_->applyLayout(layout);
     updateMouseTransparency();
 }

@@ -62,6 +62,24 @@ ProgramSetup ProgramSetup::parse(const QByteArray& json, const QString& setupDir
         for (const auto& [key, value] : defaults->members())
             setup.userDefaults[key] = preferenceValue(value);
     }
+    if (const auto appearance = decoder.optionalField("appearance")) {
+        const QString name = appearance->string();
+        if (name == QStringLiteral("light"))
+            setup.appearance = SystemAppearance::light;
+        else if (name == QStringLiteral("dark"))
+            setup.appearance = SystemAppearance::dark;
+        else
+            appearance->fail(QStringLiteral("expected \"light\" or \"dark\""));
+    }
+    if (const auto languages = decoder.optionalField("preferredLanguages")) {
+        QStringList tags;
+        for (const json::Decoder& language : languages->elements()) {
+            tags << language.string();
+            if (tags.back().isEmpty())
+                language.fail(QStringLiteral("a language needs a tag"));
+        }
+        setup.preferredLanguages = tags;
+    }
     return setup;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -22,14 +23,22 @@ namespace sorvan {
 //     catalog it refuses shows as Scene data unavailable.
 //   "userDefaults": an object of preference keys and values, set when the program starts
 //     (null removes the key).
+//   "appearance": the simulated system's appearance, "light" or "dark". Absent: the look of
+//     the platform the program runs on.
+//   "preferredLanguages": the simulated system's preferred languages, most preferred first
+//     (language tags such as "en-US"). Absent: those of the user's locale.
 // A setup that is no valid fixture, or whose keys have the wrong types, throws
 // json::DecodeError naming the path of the bad value.
+enum class SystemAppearance { light, dark };
+
 struct ProgramSetup {
     sim::SimDesktopSetup desktop;
     QString homePath;  // absolute
     std::optional<json::Value> sceneCatalog;
     // Null variants remove their key.
     std::map<QString, QVariant> userDefaults;
+    std::optional<SystemAppearance> appearance;
+    std::optional<QStringList> preferredLanguages;
 
     // `setupDirectory`: where a relative home is taken from.
     static ProgramSetup parse(const QByteArray& json, const QString& setupDirectory);

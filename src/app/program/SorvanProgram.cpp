@@ -7,6 +7,7 @@
 #include "foundation/CheckedConversion.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimScreenCapture.h"
@@ -16,11 +17,12 @@
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimWindowPainter.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
+#include "views/Appearance.h"
 
 #include <asio/strand.hpp>
 
+#include <QApplication>
 #include <QDir>
-
 
 namespace sorvan {
 
@@ -46,6 +48,8 @@ SorvanProgram::~SorvanProgram()
     // The application first: it holds the viewer as its status bar and reads the desktop.
     delegate_.reset();
     viewer_.reset();
+    if (replacedPalette_)
+        QApplication::setPalette(*replacedPalette_);
 }
 
 void SorvanProgram::start()
@@ -80,10 +84,23 @@ void SorvanProgram::start()
         else
             defaults->set(key, value);
     }
-    auto languageController =
-        LanguageController::create(runtime_.localization, defaults, runtime_.preferredLanguages, center);
+    // The simulated system's own languages, when the setup names them.
+    const std::shared_ptr<platform::PreferredLanguages> preferredLanguages = setup_.preferredLanguages
+        ? std::make_shared<platform::InMemoryPreferredLanguages>(*setup_.preferredLanguages)
+        : runtime_.preferredLanguages;
+    auto languageController = LanguageController::create(runtime_.localization, defaults, preferredLanguages, center);
+    // The views follow the application's palette as they follow the system's appearance.
+    if (setup_.appearance) {
+        replacedPalette_ = QApplication::palette();
+        QApplication::setPalette(views::systemPalette(*setup_.appearance == SystemAppearance::dark
+                                                          ? views::Appearance::dark
+                                                          : views::Appearance::light));
+    }
 
     viewer_ = std::make_shared<sim::SimDesktopViewer>(desktop_, mainActor.executor(), *clock);
+    // The simulated desktop's own window, named as such; its texts are the desktop's, not
+    // Sorvan's, and stay unlocalised like its menu bar and display names.
+    viewer_->setWindowTitle(QStringLiteral("Sorvan — simulated desktop"));
     viewer_->show();
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
@@ -117,7 +134,7 @@ void SorvanProgram::start()
         .defaultNotifications = center,
         .userDefaults = defaults,
         .userDirectories = directories,
-        .preferredLanguages = runtime_.preferredLanguages,
+        .preferredLanguages = preferredLanguages,
         .applicationIcons = applicationIcons,
         .languageController = std::move(languageController),
         .simulatedDesktop = desktop_,
@@ -129,7 +146,7 @@ void SorvanProgram::start()
                 return std::make_shared<WorkspaceSessionRegistryAdapter>(
                     std::make_shared<WorkspaceSessionControllerRegistry>(access, sessionServices));
             },
-        .shortVersion = std::nullopt,
+        .shortVersion = QVariant(QStringLiteral(SORVAN_VERSION)),
         .terminateApplication = runtime_.quit,
         .isApplicationActive = nullptr,
         .activateApplication = nullptr,

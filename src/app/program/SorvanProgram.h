@@ -3,9 +3,11 @@
 #include "app/program/ProgramRuntime.h"
 #include "app/program/ProgramSetup.h"
 
+#include <QPalette>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace sorvan::sim {
 class SimDesktop;
@@ -48,6 +50,8 @@ private:
     std::shared_ptr<sim::SimDesktop> desktop_;
     std::shared_ptr<sim::SimDesktopViewer> viewer_;
     std::shared_ptr<AppDelegate> delegate_;
+    // The application's palette before the setup's appearance replaced it.
+    std::optional<QPalette> replacedPalette_;
 };
 
 } // namespace sorvan

@@ -1,5 +1,7 @@
-// The sorvan executable: Sorvan on the simulated desktop. `sorvan [setup.json]`; without a
-// setup, the default one of the resources.
+// The sorvan executable: Sorvan on the simulated desktop. `sorvan [--verbose] [setup.json]`;
+// without a setup, the default one of the resources. The log goes to a file of the simulated
+// home; standard error shows its warnings and errors, or every line with --verbose.
+#include "app/program/ProgramLog.h"
 #include "app/program/SorvanProgram.h"
 #include "foundation/QtExecutionContext.h"
 #include "foundation/SystemClock.h"
@@ -21,7 +23,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Sorvan"));
 
     const QStringList arguments = QApplication::arguments();
-    QString setupPath = arguments.size() > 1 ? arguments.at(1) : QString();
+    QStringList operands = arguments.mid(1);
+    const bool verbose = operands.removeAll(QStringLiteral("--verbose")) > 0;
+    QString setupPath = operands.value(0);
     if (setupPath.isEmpty()) {
         const QString resources = L10n::findResourceDirectory();
         if (resources.isEmpty()) {
@@ -37,10 +41,14 @@ int main(int argc, char* argv[])
     const auto localization = std::make_shared<Localization>();
     Localization::installShared(localization);
 
+    std::unique_ptr<ProgramLog> log;
     std::unique_ptr<SorvanProgram> program;
     try {
+        ProgramSetup setup = ProgramSetup::load(setupPath);
+        log = std::make_unique<ProgramLog>(ProgramLog::pathIn(setup.homePath), verbose, stderr);
+        log->install();
         program = std::make_unique<SorvanProgram>(
-            ProgramSetup::load(setupPath),
+            std::move(setup),
             ProgramRuntime{
                 .mainExecutor = MainExecutor(mainContext.get_executor()),
                 .actorsExecutor = actors.get_executor(),

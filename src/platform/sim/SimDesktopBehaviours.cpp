@@ -38,6 +38,9 @@ void installBehaviours(SimDesktopState& state)
             state.accessibility.refusedActivations.insert(pid);
         }
     }
+    for (const auto& [number, target] : behaviours.browserWindows) {
+        state.fileManager.windows[number].target = target;
+    }
 }
 
 } // namespace sorvan::sim

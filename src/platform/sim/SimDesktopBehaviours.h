@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimAccessibilityScript.h"
+#include "platform/sim/SimFileManagerState.h"
 #include "platform/sim/SimPresentationScript.h"
 
 #include <QString>
@@ -47,10 +48,12 @@ struct SimApplicationBehaviour {
     friend bool operator==(const SimApplicationBehaviour&, const SimApplicationBehaviour&) = default;
 };
 
-// The behaviours a desktop starts with, by window number and by process identifier.
+// The behaviours a desktop starts with, by window number and by process identifier, and the
+// windows of file-manager processes that are its browser windows, with what each shows.
 struct SimDesktopBehaviours {
     std::map<std::uint32_t, SimWindowBehaviour> windows;
     std::map<std::int32_t, SimApplicationBehaviour> applications;
+    std::map<std::uint32_t, SimFileManagerTarget> browserWindows;
 
     friend bool operator==(const SimDesktopBehaviours&, const SimDesktopBehaviours&) = default;
 };

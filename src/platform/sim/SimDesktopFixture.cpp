@@ -1,12 +1,17 @@
 #include "platform/sim/SimDesktopFixture.h"
 
 #include "foundation/Json.h"
+#include "platform/FinderScripting.h"
 #include "platform/sim/SimFixtureBehaviours.h"
 #include "platform/sim/SimSetupProblem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
+#include <algorithm>
+
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -16,9 +21,32 @@ namespace {
 
 using json::Decoder;
 
+// What a desktop can hold, in points: a place or a size beyond it is no desktop's, and it
+// would overflow the geometry drawn from it.
+constexpr double farthest = 100'000;
+
+double coordinate(const Decoder& d)
+{
+    const double value = d.number();
+    if (!(std::abs(value) <= farthest)) {
+        d.fail(QStringLiteral("coordinates must lie within ±100000 points"));
+    }
+    return value;
+}
+
+double extent(const Decoder& d)
+{
+    const double value = d.number();
+    if (!(value > 0 && value <= farthest)) {
+        d.fail(QStringLiteral("sizes must be positive and at most 100000 points"));
+    }
+    return value;
+}
+
+// A frame of a display or a window; it may lie off every display.
 WorkspaceRect rect(const Decoder& d)
 {
-    return {d.field("x").number(), d.field("y").number(), d.field("width").number(), d.field("height").number()};
+    return {coordinate(d.field("x")), coordinate(d.field("y")), extent(d.field("width")), extent(d.field("height"))};
 }
 
 template <typename T, typename Read>
@@ -79,7 +107,15 @@ std::optional<WorkspaceSize> optionalSize(const Decoder& d, std::string_view key
     if (!field) {
         return std::nullopt;
     }
-    return WorkspaceSize{field->field("width").number(), field->field("height").number()};
+    // A size limit of 0 is no limit worth refusing, but a negative one is no size.
+    const auto limit = [](const Decoder& value) {
+        const double number = value.number();
+        if (!(number >= 0 && number <= farthest)) {
+            value.fail(QStringLiteral("size limits must lie between 0 and 100000 points"));
+        }
+        return number;
+    };
+    return WorkspaceSize{limit(field->field("width")), limit(field->field("height"))};
 }
 
 platform::ApplicationActivationPolicy activationPolicy(const Decoder& d)
@@ -150,6 +186,39 @@ SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std
     return window;
 }
 
+// The folder a browser window shows, as the file manager names it: a file URL ending in "/".
+SimFileManagerTarget folderTarget(const Decoder& d)
+{
+    QString text = d.string();
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile() || !url.path().startsWith(QLatin1Char('/'))) {
+        d.fail(QStringLiteral("expected the file URL of a folder, such as \"file:///Users/ada/Downloads/\""));
+    }
+    if (!text.endsWith(QLatin1Char('/'))) {
+        text += QLatin1Char('/');
+    }
+    return SimFileManagerTarget::folder(text);
+}
+
+// A browser window of the file manager, owned by `owner`: on one Space, collapsed or not, and
+// named after its folder unless it has a title.
+SimWindow browserWindow(const Decoder& d, std::int32_t owner, std::uint32_t number,
+                        const std::set<std::uint64_t>& spaceIDs, std::map<std::int32_t, std::uint64_t>& lastElement)
+{
+    SimWindow window;
+    window.number = number;
+    window.ownerPID = owner;
+    window.bounds = rect(d.field("bounds"));
+    const Decoder space = d.field("space");
+    if (!spaceIDs.count(space.uint64())) {
+        space.fail(QStringLiteral("no display has this Space"));
+    }
+    window.spaces = {space.uint64()};
+    window.minimized = flag(d, "collapsed", false);
+    window.accessibilityElementID = ++lastElement[owner];
+    return window;
+}
+
 SimOpenFailure openFailure(const Decoder& d)
 {
     return {d.field("domain").string(), d.field("code").int64(), d.field("description").string()};
@@ -191,7 +260,11 @@ void requireConsistency(const Decoder& root, const SimDesktopSetup& setup)
         return;
     }
     const SimSetupProblem& first = problems.front();
-    const Decoder window = root.field("windows").elements().at(first.window);
+    // The file manager's browser windows follow the listed windows.
+    const std::vector<Decoder> listed = root.field("windows").elements();
+    const Decoder window = first.window < listed.size()
+        ? listed[first.window]
+        : root.field("fileManagerWindows").elements().at(first.window - listed.size());
     const std::string field = first.field.toStdString();
     if (window.has(field)) {
         window.field(field).fail(first.description);
@@ -243,6 +316,31 @@ SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
         }
         if (const auto behaviour = entry.optionalField("behaviour")) {
             setup.behaviours.windows[number] = SimFixtureBehaviours::window(*behaviour);
+        }
+    }
+    if (const auto browsers = d.optionalField("fileManagerWindows")) {
+        const auto owner = std::find_if(setup.processes.begin(), setup.processes.end(), [](const SimProcess& p) {
+            return p.bundleIdentifier == platform::FinderScripting::bundleIdentifier;
+        });
+        if (owner == setup.processes.end()) {
+            browsers->fail(QStringLiteral("no listed process is the file manager (\"%1\")")
+                               .arg(platform::FinderScripting::bundleIdentifier));
+        }
+        for (const Decoder& entry : browsers->elements()) {
+            std::uint32_t number = numbers.empty() ? 1 : *numbers.rbegin() + 1;
+            if (const auto given = entry.optionalField("number")) {
+                number = given->uint32();
+                if (number == 0 || numbers.count(number)) {
+                    given->fail(QStringLiteral("window numbers must be unique and not 0"));
+                }
+            }
+            numbers.insert(number);
+            SimWindow window = browserWindow(entry, owner->pid, number, spaceIDs, lastElement);
+            const SimFileManagerTarget target = folderTarget(entry.field("folder"));
+            const QString folderName = QDir(QUrl(target.url).path()).dirName();
+            window.title = optionalOr(entry, "title", folderName, [](const Decoder& f) { return f.string(); });
+            setup.behaviours.browserWindows[number] = target;
+            setup.windows.push_back(std::move(window));
         }
     }
     requireConsistency(d, setup);

@@ -20,6 +20,15 @@ namespace sorvan::sim {
 // "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0) and "openFailure"
 // ({"domain", "code", "description"}).
 //
+// "fileManagerWindows" (none) lists the file manager's browser windows, owned by the first
+// listed process of the file manager ("com.apple.finder"), behind the listed windows: each
+// {"folder" (the file URL of the folder it shows), "bounds", "space"} with optional "title"
+// (the folder's name), "collapsed" (false) and "number" (the next free one).
+//
+// Frames ("frame", "visibleFrame", "bounds") lie within ±100000 points with sizes above 0 and
+// at most 100000; "minimumSize" and "maximumSize" lie between 0 and 100000. A window may lie
+// off every display.
+//
 // A process or a window may carry a "behaviour" object; every key is optional and an unknown
 // key is refused. A timing is "immediate", "never", {"afterReads": n} or {"afterSeconds": s}.
 // A window's: "position" and "size" (timings of accepted moves and resizes),

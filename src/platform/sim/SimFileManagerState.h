@@ -27,6 +27,8 @@ struct SimFileManagerTarget {
 
     static SimFileManagerTarget folder(QString url, std::int64_t labelIndex = 0) { return {std::move(url), labelIndex, false}; }
     static SimFileManagerTarget virtualPlace() { return {QString(), 0, true}; }
+
+    friend bool operator==(const SimFileManagerTarget&, const SimFileManagerTarget&) = default;
 };
 
 // A scripting-bridge read that answers otherwise than the model: it fails, telling its error

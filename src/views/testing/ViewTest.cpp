@@ -82,20 +82,7 @@ void ViewEnvironment::ensure()
 
 QPalette ViewEnvironment::palette(Appearance appearance)
 {
-    if (appearance == Appearance::light) {
-        QPalette light(QColor(0xEC, 0xEC, 0xEC));
-        light.setColor(QPalette::Base, Qt::white);
-        light.setColor(QPalette::Text, QColor(0x1D, 0x1D, 0x1F));
-        light.setColor(QPalette::WindowText, QColor(0x1D, 0x1D, 0x1F));
-        return light;
-    }
-    QPalette dark(QColor(0x32, 0x32, 0x32));
-    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
-    dark.setColor(QPalette::Base, QColor(0x28, 0x28, 0x28));
-    dark.setColor(QPalette::Text, QColor(0xF5, 0xF5, 0xF7));
-    dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF7));
-    dark.setColor(QPalette::ButtonText, QColor(0xF5, 0xF5, 0xF7));
-    return dark;
+    return systemPalette(appearance);
 }
 
 QString ViewEnvironment::screenshotDirectory()
@@ -118,17 +105,22 @@ void ViewTest::show(QWidget& widget, Appearance appearance)
 
 QImage ViewTest::screenshot(QWidget& widget, const QString& name) const
 {
+    const QImage image = widget.grab().toImage();
+    saveScreenshot(image, name);
+    return image;
+}
+
+void ViewTest::saveScreenshot(const QImage& image, const QString& name) const
+{
+    if (image.isNull()) {
+        return;  // a widget without area has nothing to review
+    }
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString suite = test ? QString::fromUtf8(test->test_suite_name()) : QStringLiteral("views");
     QDir directory(ViewEnvironment::screenshotDirectory());
     directory.mkpath(fileSafe(suite));
-    const QImage image = widget.grab().toImage();
-    if (image.isNull()) {
-        return image;  // a widget without area has nothing to review
-    }
     const QString file = directory.filePath(fileSafe(suite) + QLatin1Char('/') + fileSafe(name) + QStringLiteral(".png"));
     EXPECT_TRUE(image.save(file)) << "could not write " << file.toStdString();
-    return image;
 }
 
 } // namespace sorvan::views

@@ -36,6 +36,8 @@ protected:
     // it again after changing what a shown view displays.
     static void show(QWidget& widget, Appearance appearance);
     QImage screenshot(QWidget& widget, const QString& name) const;
+    // Writes an image made otherwise (several windows composed) where screenshot() would.
+    void saveScreenshot(const QImage& image, const QString& name) const;
 };
 
 } // namespace sorvan::views

@@ -1,5 +1,7 @@
 #include "DrawerPanelFixture.h"
 
+#include "app/drawer/DrawerHostingContainer.h"
+#include "app/drawer/DrawerSurfaceView.h"
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "platform/WorkspaceNotifications.h"
 
@@ -52,6 +54,14 @@ TEST_P(DrawerDismissal, ClosesOnlyForWhatLiesOutside)
         EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("dismissed"))) << lines.join(u'\n').toStdString();
 }
 
+// Where a point of the panel's frame is drawn under the identity mapping, in screen
+// coordinates: the frame's top-left corner at (minX, maxY), y growing downwards.
+WorkspacePoint drawnAt(const MenuBarDrawerPanelController& drawer, WorkspacePoint inFrame)
+{
+    const WorkspaceRect& frame = drawer.panel().frame();
+    return {inFrame.x, frame.maxY() + (frame.maxY() - inFrame.y)};
+}
+
 void mouseDownAt(FakeGlobalMouseMonitor& monitor, WorkspacePoint& pointer, MouseEventType type, WorkspacePoint at)
 {
     pointer = at;
@@ -89,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         DismissalCase{"MouseDownInsideThePreviewPane",
                       [](auto&, auto& drawer, auto& monitor, auto&, auto& pointer) {
                           // The pane lets clicks through to the desktop, which reports them.
-                          mouseDownAt(monitor, pointer, MouseEventType::leftMouseDown, {600, 700});
+                          mouseDownAt(monitor, pointer, MouseEventType::leftMouseDown, drawnAt(drawer, {600, 700}));
                           EXPECT_TRUE(drawer.panel().ignoresMouseEvents());
                       },
                       false, std::nullopt},
@@ -125,14 +135,116 @@ INSTANTIATE_TEST_SUITE_P(
                       false, std::nullopt},
         DismissalCase{"MouseDownOnTheDrawerItself",
                       [](auto&, auto& drawer, auto&, auto&, auto& pointer) {
-                          pointer = {1000, 400};
-                          QMouseEvent press(QEvent::MouseButtonPress, QPointF(92, 400), QPointF(1000, 400),
+                          pointer = drawnAt(drawer, {1000, 400});
+                          const QPointF global(pointer.x, pointer.y);
+                          QMouseEvent press(QEvent::MouseButtonPress, global - drawer.panel().pos(), global,
                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                           QApplication::sendEvent(drawer.panel().windowHandle(), &press);
                           EXPECT_FALSE(drawer.panel().ignoresMouseEvents());
                       },
                       false, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop drawn at a scale, as a viewer draws it: screen points scaled about a corner of
+// the drawing, y turned downwards.
+class ScaledScreenMapping final : public platform::ScreenMapping {
+public:
+    explicit ScaledScreenMapping(double scale) : scale_(scale) {}
+    QPointF toQt(WorkspacePoint point) const override
+    {
+        return {40 + point.x * scale_, 30 + (900 - point.y) * scale_};
+    }
+    WorkspacePoint fromQt(QPointF position) const override
+    {
+        return {(position.x() - 40) / scale_, 900 - (position.y() - 30) / scale_};
+    }
+
+private:
+    double scale_;
+};
+
+struct HitCase {
+    const char* name;
+    double scale;
+    // Where the pointer goes, from the drawn drawer's rectangle.
+    std::function<QPointF(const QRectF& drawn)> at;
+    bool overTheDrawer;
+};
+
+void PrintTo(const HitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DrawerHitArea : public DrawerPanelTest, public ::testing::WithParamInterface<HitCase> {};
+
+// The drawer window takes the mouse exactly where it is drawn (in its natural size, at the
+// mapped place of its corner), and a mouse-down anywhere else closes it.
+TEST_P(DrawerHitArea, IsWhatIsDrawnAtAnyScale)
+{
+    const HitCase& c = GetParam();
+    const auto mapping = std::make_shared<ScaledScreenMapping>(c.scale);
+    makeController(true, mapping);
+    openDrawer();
+    const WorkspaceRect frame = *drawer().drawerFrame();
+    const QRectF drawn(mapping->toQt({frame.minX(), frame.maxY()}), QSizeF(frame.width(), frame.height()));
+    ASSERT_EQ(drawer().panel().geometry(), drawn.toRect()) << "fixture: the panel in its natural size";
+
+    pointer = mapping->fromQt(c.at(drawn));
+    globalMonitor->report(MouseEventType::mouseMoved, pointer);
+    EXPECT_EQ(drawer().panel().ignoresMouseEvents(), !c.overTheDrawer);
+    // Over the drawer the panel gets the click; elsewhere the window below reports it.
+    if (c.overTheDrawer) {
+        const QPointF global = c.at(drawn);
+        QMouseEvent press(QEvent::MouseButtonPress, global - drawer().panel().pos(), global, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(drawer().panel().windowHandle(), &press);
+    } else {
+        globalMonitor->report(MouseEventType::leftMouseDown, pointer);
+    }
+    loop.runUntilIdle();
+    EXPECT_EQ(drawer().drawerShouldBeVisible(), c.overTheDrawer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawerHitArea,
+    ::testing::Values(
+        HitCase{"NearTheBottomRightCornerAtTheViewersScale", 0.31,
+                [](const QRectF& d) { return d.bottomRight() - QPointF(4, 4); }, true},
+        HitCase{"NearTheTopLeftCornerAtTheViewersScale", 0.31,
+                [](const QRectF& d) { return d.topLeft() + QPointF(4, 4); }, true},
+        HitCase{"BesideTheLeftEdgeAtTheViewersScale", 0.31,
+                [](const QRectF& d) { return QPointF(d.left() - 4, d.center().y()); }, false},
+        HitCase{"NearTheBottomRightCornerUnscaled", 1,
+                [](const QRectF& d) { return d.bottomRight() - QPointF(4, 4); }, true},
+        HitCase{"BelowTheBottomEdgeUnscaled", 1,
+                [](const QRectF& d) { return QPointF(d.center().x(), d.bottom() + 4); }, false},
+        HitCase{"BelowTheBottomEdgeAtTwice", 2,
+                [](const QRectF& d) { return QPointF(d.center().x(), d.bottom() + 4); }, false},
+        HitCase{"NearTheBottomRightCornerAtTwice", 2,
+                [](const QRectF& d) { return d.bottomRight() - QPointF(4, 4); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The panel grows to span the preview pane; where the desktop is drawn scaled, the drawer
+// must stay where it is drawn, or a click aimed at a card lands on another.
+TEST_F(DrawerPanelTest, TheDrawerStaysWhereItIsDrawnWhileThePaneGrows)
+{
+    const auto mapping = std::make_shared<ScaledScreenMapping>(0.31);
+    makeController(true, mapping);
+    openDrawer();
+    const QWidget& list = *drawer().surface().listContent();
+    const QPoint before = list.mapToGlobal(QPoint(0, 0));
+    const QPointF inside = before + QPointF(list.width() - 10, list.height() / 2.0);
+
+    drawer().showPreview(preview());
+    loop.runUntilIdle();
+    ASSERT_TRUE(drawer().previewShouldBeVisible());
+    ASSERT_GT(drawer().panel().width(), list.width()) << "fixture: the panel spans the pane";
+    EXPECT_EQ(list.mapToGlobal(QPoint(0, 0)), before);
+    pointer = mapping->fromQt(inside);
+    globalMonitor->report(MouseEventType::mouseMoved, pointer);
+    EXPECT_FALSE(drawer().panel().ignoresMouseEvents());
+}
 
 TEST_F(DrawerPanelTest, ASpaceChangeWhileHiddenDoesNothing)
 {

@@ -52,12 +52,14 @@ void DrawerPanelTest::TearDown()
     loop.runUntilIdle();
 }
 
-void DrawerPanelTest::makeController(bool systemHasGlass)
+void DrawerPanelTest::makeController(bool systemHasGlass, std::shared_ptr<const platform::ScreenMapping> mapping)
 {
+    if (!mapping)
+        mapping = std::make_shared<platform::IdentityScreenMapping>();
     controller = MenuBarDrawerPanelController::create({
         .mainExecutor = loop.executor(),
         .clock = loop.clock(),
-        .screenMapping = std::make_shared<platform::IdentityScreenMapping>(),
+        .screenMapping = std::move(mapping),
         .globalMouseMonitor = globalMonitor,
         .workspaceNotifications = center,
         .defaultNotifications = center,

@@ -67,7 +67,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void makeController(bool systemHasGlass = true);
+    // Null mapping: each coordinate kept as it is.
+    void makeController(bool systemHasGlass = true,
+                        std::shared_ptr<const platform::ScreenMapping> mapping = nullptr);
     // Shows the drawer and lets it open fully.
     void openDrawer();
     // Opens the drawer and lets the preview pane grow out fully.

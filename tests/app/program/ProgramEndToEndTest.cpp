@@ -1,9 +1,11 @@
+#include "DesktopPointer.h"
 #include "ProgramFixture.h"
 
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
+#include "layout-picker/views/WindowLayoutButton.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/ScopePicker.h"
@@ -12,14 +14,18 @@
 #include "overview/views/WorkspaceOverviewCard.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "views/Appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <ostream>
 
 namespace sorvan::test {
 namespace {
@@ -28,15 +34,22 @@ using namespace std::chrono_literals;
 
 class ProgramEndToEnd : public ProgramFixture {
 protected:
-    // A left click, press and release, at a point of the widget.
-    static void click(QWidget& widget, QPointF at)
+    // Starts the program over the setup, its viewer at its default size, and puts the
+    // pointer on it.
+    void startShowing(ProgramSetup setup)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(&widget, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(&widget, &release);
+        start(std::move(setup));
+        // The size it asks for: a small screen would have the window system clip it.
+        program->viewer()->resize(program->viewer()->sizeHint());
+        loop.runUntilIdle();
+        pointer.emplace(*program->viewer());
+    }
+
+    // Clicks where a widget is drawn, then lets the program answer.
+    void clickOn(const QWidget& widget)
+    {
+        pointer->click(DesktopPointer::centreOf(widget));
+        loop.runUntilIdle();
     }
 
     // Clicks the status item where the viewer's menu bar shows it.
@@ -45,28 +58,55 @@ protected:
         sim::SimDesktopViewer& viewer = *program->viewer();
         const std::optional<WorkspaceRect> frame = viewer.statusItemFrame();
         ASSERT_TRUE(frame);
-        const QPointF global =
-            viewer.toQt({frame->origin.x + frame->size.width / 2, frame->origin.y + frame->size.height / 2});
-        click(viewer, viewer.mapFromGlobal(global));
+        pointer->click(viewer.toQt({frame->origin.x + frame->size.width / 2, frame->origin.y + frame->size.height / 2})
+                           .toPoint());
+        loop.runUntilIdle();
     }
 
-    MenuBarDrawerPanel& drawer() const
+    // Opens the drawer from the status item and shows the tab.
+    void openTab(OverviewCategory category)
     {
-        return program->delegate()->statusItemController()->drawerPanelController().panel();
+        clickStatusItem();
+        ASSERT_TRUE(drawer().isVisible());
+        ASSERT_NE(console(), nullptr);
+        CategoryTab* tab = console()->tab(category);
+        ASSERT_NE(tab, nullptr);
+        clickOn(*tab);
+        ASSERT_TRUE(tab->isSelected()) << "the tab answered its click";
     }
+
+    MenuBarDrawerPanelController& drawerController() const
+    {
+        return program->delegate()->statusItemController()->drawerPanelController();
+    }
+    MenuBarDrawerPanel& drawer() const { return drawerController().panel(); }
     WindowConsoleView* console() const { return drawer().findChild<WindowConsoleView*>(); }
+
+    template <typename Card>
+    QList<Card*> shownCards() const
+    {
+        QList<Card*> shown;
+        for (Card* card : drawer().findChildren<Card*>()) {
+            if (card->isVisibleTo(&drawer()))
+                shown << card;
+        }
+        return shown;
+    }
 
     // The titles of the window cards the drawer shows, sorted.
     QStringList windowCardTitles() const
     {
         QStringList titles;
-        for (const WindowOverviewCard* card : drawer().findChildren<WindowOverviewCard*>()) {
-            if (card->isVisibleTo(&drawer()))
-                titles << card->content().title;
-        }
+        for (const WindowOverviewCard* card : shownCards<WindowOverviewCard>())
+            titles << card->content().title;
         titles.sort();
         return titles;
     }
+
+    // What a person sees: the viewer with the drawer over it.
+    void screenshotOfTheScreen(const QString& name) const { saveScreenshot(pointer->screen(), name); }
+
+    std::optional<DesktopPointer> pointer;
 };
 
 // Each member's window in its tile within 1 point: the Scene's layout over the visible frame
@@ -107,58 +147,181 @@ protected:
 // bar, the Scenes tab, the Scene's card.
 TEST_F(ProgramEndToEnd, ApplyingTheSceneFromItsCardPutsEachWindowInItsTile)
 {
-    start(defaultSetup());
-    program->viewer()->resize(1200, 700);
-    loop.runFor(100ms);
+    startShowing(defaultSetup());
     screenshot(*program->viewer(), QStringLiteral("viewer-before"));
+    openTab(OverviewCategory::workspace);
 
-    clickStatusItem();
-    loop.runUntilIdle();
-    ASSERT_TRUE(drawer().isVisible());
-    ASSERT_NE(console(), nullptr);
-    CategoryTab* scenes = console()->tab(OverviewCategory::workspace);
-    ASSERT_NE(scenes, nullptr);
-    click(*scenes, QRectF(scenes->rect()).center());
-    loop.runUntilIdle();
-    EXPECT_TRUE(scenes->isSelected());
-
-    const QList<WorkspaceOverviewCard*> cards = drawer().findChildren<WorkspaceOverviewCard*>();
+    const QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
     ASSERT_EQ(cards.size(), 1);
     WorkspaceOverviewCard& card = *cards.front();
-    EXPECT_EQ(card.card().name, QStringLiteral("写作与浏览"));
+    EXPECT_EQ(card.card().name, QStringLiteral("Writing and Browsing"));
     EXPECT_FALSE(WorkspaceOverviewCard::isApplied(card.card().runtimeStatus));
     screenshot(drawer(), QStringLiteral("drawer-before"));
 
-    click(*card.face(), QRectF(card.face()->rect()).center());
-    loop.runUntilIdle();
+    clickOn(*card.face());
 
+    EXPECT_TRUE(drawer().isVisible()) << "a click on a card keeps the drawer open";
     EXPECT_TRUE(liesInItsTile(program->desktop()->snapshot(), card.card()));
     EXPECT_TRUE(WorkspaceOverviewCard::isApplied(card.card().runtimeStatus)) << "the card shows the applied dot";
     screenshot(*program->viewer(), QStringLiteral("viewer-after"));
     screenshot(drawer(), QStringLiteral("drawer-after"));
 }
 
+// The drawer is drawn in its natural size over a viewer drawn at about a third: each of
+// its controls answers a click where it is drawn, and the drawer stays open; a click beside
+// it on the desktop closes it.
+class DrawerClicks;
+
+struct DrawerClick {
+    const char* name;
+    OverviewCategory tab;
+    // Clicks in the open drawer on the tab; checks what the click did.
+    std::function<void(DrawerClicks&)> act;
+    bool drawerStaysOpen;
+};
+
+void PrintTo(const DrawerClick& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DrawerClicks : public ProgramEndToEnd, public ::testing::WithParamInterface<DrawerClick> {
+public:
+    using ProgramEndToEnd::clickOn;
+    using ProgramEndToEnd::console;
+    using ProgramEndToEnd::drawer;
+    using ProgramEndToEnd::drawerController;
+    using ProgramEndToEnd::loop;
+    using ProgramEndToEnd::pointer;
+    using ProgramEndToEnd::program;
+    using ProgramEndToEnd::shownCards;
+    using ProgramEndToEnd::windowCardTitles;
+};
+
+TEST_P(DrawerClicks, AnswerWhereTheDrawerIsDrawn)
+{
+    startShowing(defaultSetup());
+    ASSERT_LT(program->viewer()->picture().transform.scale, 0.5) << "fixture: the desktop drawn scaled down";
+    openTab(GetParam().tab);
+    GetParam().act(*this);
+    EXPECT_EQ(drawerController().drawerShouldBeVisible(), GetParam().drawerStaysOpen);
+}
+
+// The window card of the window with the title, among those shown.
+WindowOverviewCard* windowCard(DrawerClicks& test, const QString& title)
+{
+    for (WindowOverviewCard* card : test.shownCards<WindowOverviewCard>()) {
+        if (card->content().title == title)
+            return card;
+    }
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawerClicks,
+    ::testing::Values(
+        DrawerClick{"FileManagerTab", OverviewCategory::finder, [](DrawerClicks&) {}, true},
+        DrawerClick{"ApplicationsTab", OverviewCategory::application, [](DrawerClicks&) {}, true},
+        DrawerClick{"ScenesTab", OverviewCategory::workspace, [](DrawerClicks&) {}, true},
+        DrawerClick{"SceneCardsApply", OverviewCategory::workspace,
+                    [](DrawerClicks& test) {
+                        const QList<WorkspaceOverviewCard*> cards = test.shownCards<WorkspaceOverviewCard>();
+                        ASSERT_EQ(cards.size(), 1);
+                        test.clickOn(*cards.front()->face());
+                        EXPECT_TRUE(WorkspaceOverviewCard::isApplied(cards.front()->card().runtimeStatus));
+                    },
+                    true},
+        DrawerClick{"WindowCardsLayoutButton", OverviewCategory::application,
+                    [](DrawerClicks& test) {
+                        WindowOverviewCard* card = windowCard(test, QStringLiteral("Untitled"));
+                        ASSERT_NE(card, nullptr);
+                        ASSERT_NE(card->layoutButton(), nullptr);
+                        // While open, the picker follows the pointer on the clock: the loop is never idle.
+                        test.pointer->click(DesktopPointer::centreOf(*card->layoutButton()));
+                        test.loop.runFor(100ms);
+                        EXPECT_TRUE(card->layoutButton()->isPresented()) << "the template picker opened";
+                        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+                        test.loop.runUntilIdle();
+                    },
+                    true},
+        DrawerClick{"FileManagerCardRaisesItsWindow", OverviewCategory::finder,
+                    [](DrawerClicks& test) {
+                        EXPECT_EQ(test.windowCardTitles(),
+                                  (QStringList{QStringLiteral("Documents"), QStringLiteral("Downloads")}));
+                        WindowOverviewCard* card = windowCard(test, QStringLiteral("Documents"));
+                        ASSERT_NE(card, nullptr);
+                        test.clickOn(*card->face());
+                        // Windows are listed front to back: the first on the primary display's Space.
+                        const sim::SimDesktopSetup desktop = test.program->desktop()->snapshot();
+                        QStringList order;
+                        for (const sim::SimWindow& window : desktop.windows)
+                            order << window.title;
+                        const auto front = std::find_if(desktop.windows.begin(), desktop.windows.end(),
+                                                        [](const sim::SimWindow& w) { return w.spaces.contains(1); });
+                        ASSERT_NE(front, desktop.windows.end());
+                        EXPECT_EQ(front->title, QStringLiteral("Documents")) << order.join(u',').toStdString();
+                    },
+                    true},
+        DrawerClick{"BesideTheDrawer", OverviewCategory::application,
+                    [](DrawerClicks& test) {
+                        const QRect drawn = test.drawer().geometry();
+                        const QPoint beside(drawn.left() - 40, drawn.center().y());
+                        ASSERT_TRUE(test.program->viewer()->geometry().contains(beside)) << "fixture: on the desktop";
+                        test.pointer->click(beside);
+                        test.loop.runUntilIdle();
+                    },
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Screenshots of the drawer over the default desktop, each tab in either appearance.
+struct TabLook {
+    const char* name;
+    OverviewCategory tab;
+    SystemAppearance appearance;
+};
+
+void PrintTo(const TabLook& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DrawerLooks : public ProgramEndToEnd, public ::testing::WithParamInterface<TabLook> {};
+
+TEST_P(DrawerLooks, OverTheDefaultDesktop)
+{
+    ProgramSetup setup = defaultSetup();
+    setup.appearance = GetParam().appearance;
+    startShowing(std::move(setup));
+    openTab(GetParam().tab);
+    const views::Appearance expected =
+        GetParam().appearance == SystemAppearance::dark ? views::Appearance::dark : views::Appearance::light;
+    EXPECT_EQ(views::appearanceOf(console()->palette()), expected) << "the drawer follows the system";
+    screenshotOfTheScreen(QString::fromLatin1(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawerLooks,
+    ::testing::Values(TabLook{"FileManagerLight", OverviewCategory::finder, SystemAppearance::light},
+                      TabLook{"ApplicationsLight", OverviewCategory::application, SystemAppearance::light},
+                      TabLook{"ScenesLight", OverviewCategory::workspace, SystemAppearance::light},
+                      TabLook{"FileManagerDark", OverviewCategory::finder, SystemAppearance::dark},
+                      TabLook{"ApplicationsDark", OverviewCategory::application, SystemAppearance::dark},
+                      TabLook{"ScenesDark", OverviewCategory::workspace, SystemAppearance::dark}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Terminal's window is on the primary display's second Space, which is not on show: the
 // App tab lists it only under the scope of all windows.
 TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
 {
-    start(defaultSetup());
-    clickStatusItem();
-    loop.runUntilIdle();
-    ASSERT_TRUE(drawer().isVisible());
-    ASSERT_NE(console(), nullptr);
-    CategoryTab* applications = console()->tab(OverviewCategory::application);
-    ASSERT_NE(applications, nullptr);
-    click(*applications, QRectF(applications->rect()).center());
-    loop.runUntilIdle();
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::application);
     ASSERT_EQ(console()->scopePicker()->scope(), OverviewWindowScope::current);
 
-    EXPECT_EQ(windowCardTitles(), (QStringList{QStringLiteral("未命名"), QStringLiteral("起始页")}));
+    EXPECT_EQ(windowCardTitles(), (QStringList{QStringLiteral("Start Page"), QStringLiteral("Untitled")}));
 
-    console()->scopePicker()->segment(OverviewWindowScope::all)->click();
-    loop.runUntilIdle();
+    clickOn(*console()->scopePicker()->segment(OverviewWindowScope::all));
     EXPECT_EQ(windowCardTitles(),
-              (QStringList{QStringLiteral("zsh"), QStringLiteral("未命名"), QStringLiteral("起始页")}));
+              (QStringList{QStringLiteral("Start Page"), QStringLiteral("Untitled"), QStringLiteral("zsh")}));
 }
 
 } // namespace

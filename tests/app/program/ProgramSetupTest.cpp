@@ -59,12 +59,27 @@ TEST(ProgramSetup, ReadsTheDesktopAndItsOwnKeys)
     EXPECT_EQ(setup.userDefaults, expected);
 }
 
+TEST(ProgramSetup, ReadsTheSystemsAppearanceAndLanguages)
+{
+    json::Value root = desktop();
+    root["appearance"] = "dark";
+    root["preferredLanguages"] = json::parse(R"(["fr-CA", "en"])");
+    const ProgramSetup setup = parsed(root);
+    EXPECT_EQ(setup.appearance, SystemAppearance::dark);
+    EXPECT_EQ(setup.preferredLanguages, (QStringList{QStringLiteral("fr-CA"), QStringLiteral("en")}));
+
+    root["appearance"] = "light";
+    EXPECT_EQ(parsed(root).appearance, SystemAppearance::light);
+}
+
 TEST(ProgramSetup, WithoutItsOwnKeysHasTheDefaultHomeAndNothingToSeedOrSet)
 {
     const ProgramSetup setup = parsed(desktop());
     EXPECT_EQ(setup.homePath, ProgramSetup::defaultHomePath());
     EXPECT_FALSE(setup.sceneCatalog);
     EXPECT_TRUE(setup.userDefaults.empty());
+    EXPECT_FALSE(setup.appearance) << "the platform's own look";
+    EXPECT_FALSE(setup.preferredLanguages) << "the languages of the user's locale";
 
     json::Value absolute = desktop();
     absolute["home"] = "/elsewhere/./bob/";
@@ -102,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadSetup{"HomeNotText", "home", "3", "home"},
                       BadSetup{"EmptyHome", "home", R"("")", "home"},
                       BadSetup{"DefaultsNotAnObject", "userDefaults", R"(["a"])", "userDefaults"},
-                      BadSetup{"BadDesktop", "displays", "{}", "displays"}),
+                      BadSetup{"BadDesktop", "displays", "{}", "displays"},
+                      BadSetup{"UnknownAppearance", "appearance", R"("sepia")", "appearance"},
+                      BadSetup{"AppearanceNotText", "appearance", "true", "appearance"},
+                      BadSetup{"LanguagesNotAList", "preferredLanguages", R"("en")", "preferredLanguages"},
+                      BadSetup{"EmptyLanguageTag", "preferredLanguages", R"(["en", ""])", "preferredLanguages[1]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramSetup, AnUnreadableFileFailsLikeAnInvalidOne)
@@ -153,11 +172,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    QDir::homePath() + QStringLiteral("/.local/share/sorvan-sim")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What the program shows without a setup: a Scene of two applications on the primary
-// display's current Space, each of them running with a window there.
-TEST(DefaultSetup, HoldsASceneOfTwoRunningApplicationsOnThePrimaryDisplay)
+// The setups shipped: the default English system and the same desktop in Simplified
+// Chinese. Each shows a Scene of two applications on the primary display's current Space,
+// each of them running with a window there, and two browser windows of the file manager.
+struct ShippedSetup {
+    const char* name;
+    const char* file;
+    const char* language;
+};
+
+void PrintTo(const ShippedSetup& c, std::ostream* os)
 {
-    const ProgramSetup setup = ProgramSetup::load(ProgramSetup::defaultSetupPath(L10n::findResourceDirectory()));
+    *os << c.name;
+}
+
+class AShippedSetup : public ::testing::TestWithParam<ShippedSetup> {};
+
+TEST_P(AShippedSetup, HoldsASceneOfTwoRunningApplicationsAndTwoFileManagerWindows)
+{
+    const QString resources = L10n::findResourceDirectory();
+    const QString path = QDir(resources).filePath(QStringLiteral("sim/") + QString::fromLatin1(GetParam().file));
+    const ProgramSetup setup = ProgramSetup::load(path);
+    EXPECT_EQ(setup.preferredLanguages, QStringList{QString::fromLatin1(GetParam().language)});
     ASSERT_TRUE(setup.sceneCatalog);
     const WorkspaceCatalogDocument catalog = WorkspaceCatalogDocument::fromJson(json::Decoder(*setup.sceneCatalog));
     ASSERT_EQ(catalog.workspaces.size(), 1u);
@@ -179,7 +215,13 @@ TEST(DefaultSetup, HoldsASceneOfTwoRunningApplicationsOnThePrimaryDisplay)
         }
         EXPECT_TRUE(shown) << member.applicationBundleIdentifier.toStdString();
     }
+    EXPECT_EQ(setup.desktop.behaviours.browserWindows.size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AShippedSetup,
+                         ::testing::Values(ShippedSetup{"English", "default-setup.json", "en-US"},
+                                           ShippedSetup{"SimplifiedChinese", "zh-Hans-setup.json", "zh-Hans-CN"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

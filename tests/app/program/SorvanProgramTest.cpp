@@ -4,6 +4,8 @@
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "app/status/StatusItemController.h"
+#include "localisation/Localization.h"
+#include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "overview/OverviewStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
@@ -12,11 +14,14 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
+#include "views/Appearance.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <ostream>
@@ -56,6 +61,31 @@ TEST_F(SorvanProgramTest, ShowsTheDesktopWithSorvansStatusItemAndTheSeededScenes
     EXPECT_EQ(services.workspaceDirectoryURL(),
               QUrl::fromLocalFile(homePath() + QStringLiteral("/Library/Application Support/Sorvan/")));
     screenshot(*program->viewer(), QStringLiteral("desktop-at-start"));
+}
+
+// The simulated system the setup describes is the one Sorvan sees: its languages decide the
+// language in effect, its appearance the views' (the application's palette, until the
+// program ends); the viewer and Settings name the program and its version.
+TEST_F(SorvanProgramTest, TheSetupsSystemIsInEffect)
+{
+    const QPalette before = QApplication::palette();
+    ProgramSetup setup = defaultSetup();
+    setup.appearance = SystemAppearance::dark;
+    start(std::move(setup));
+
+    EXPECT_EQ(SimplifiedChineseEnvironment::localization()->resolved(), AppLanguage::english)
+        << "the setup's languages over those of the runtime";
+    EXPECT_EQ(views::appearanceOf(QApplication::palette()), views::Appearance::dark);
+    EXPECT_EQ(views::appearanceOf(program->viewer()->palette()), views::Appearance::dark);
+    EXPECT_EQ(program->viewer()->windowTitle(), QStringLiteral("Sorvan — simulated desktop"));
+    const std::optional<QVariant>& version = program->delegate()->environment().shortVersion;
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(version->toString()).hasMatch())
+        << version->toString().toStdString();
+
+    program.reset();
+    loop.runUntilIdle();
+    EXPECT_EQ(QApplication::palette(), before);
 }
 
 TEST_F(SorvanProgramTest, AMissingHomeIsCreated)

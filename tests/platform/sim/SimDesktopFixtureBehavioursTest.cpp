@@ -64,7 +64,7 @@ TEST(SimDesktopFixtureBehaviours, DescribeHowWindowsAndApplicationsBehave)
     application.presentation.activation = SimWriteTiming::afterTime(1500ms);
     application.refusesActivation = true;
     application.refusals.writeErrors = {{QStringLiteral("AXHidden"), -25200}};
-    EXPECT_EQ(setup.behaviours, (SimDesktopBehaviours{{{5, window}}, {{9, application}}}));
+    EXPECT_EQ(setup.behaviours, (SimDesktopBehaviours{{{5, window}}, {{9, application}}, {}}));
 }
 
 TEST(SimDesktopFixtureBehaviours, TheDesktopStartsWithThem)

@@ -1,0 +1,74 @@
+#include "DesktopPointer.h"
+
+#include "platform/sim/views/SimDesktopViewer.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QTest>
+#include <QWindow>
+
+namespace sorvan::test {
+
+namespace {
+
+bool takesTheMouse(const QWidget& widget)
+{
+    const QWindow* window = widget.windowHandle();
+    return widget.isVisible() && window && !(window->flags() & Qt::WindowTransparentForInput);
+}
+
+} // namespace
+
+QWindow* DesktopPointer::windowAt(QPoint global) const
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->windowHandle();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &viewer_ && takesTheMouse(*widget) && widget->geometry().contains(global))
+            return widget->windowHandle();
+    }
+    return viewer_.windowHandle();
+}
+
+void DesktopPointer::moveTo(QPoint global)
+{
+    QCursor::setPos(global);
+    QWindow* window = windowAt(global);
+    QTest::mouseMove(window, window->mapFromGlobal(global));
+}
+
+void DesktopPointer::click(QPoint global)
+{
+    moveTo(global);
+    QWindow* window = windowAt(global);
+    const QPoint local = window->mapFromGlobal(global);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+QPoint DesktopPointer::centreOf(const QWidget& widget)
+{
+    return widget.mapToGlobal(widget.rect().center());
+}
+
+QImage DesktopPointer::screen() const
+{
+    QRect area = viewer_.geometry();
+    QList<QWidget*> over;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &viewer_ && widget->isVisible() && !widget->size().isEmpty()) {
+            over << widget;
+            area = area.united(widget->geometry());
+        }
+    }
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawPixmap(viewer_.geometry().topLeft() - area.topLeft(), viewer_.grab());
+    for (QWidget* widget : over)
+        painter.drawPixmap(widget->geometry().topLeft() - area.topLeft(), widget->grab());
+    return image;
+}
+
+} // namespace sorvan::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+class QWidget;
+class QWindow;
+
+namespace sorvan::sim {
+class SimDesktopViewer;
+}
+
+namespace sorvan::test {
+
+// The pointer of a window system over the program's windows. Each event goes, as Qt's test
+// input, to the window that takes the mouse at its global position: an open popup takes
+// them all; otherwise a window of the program drawn there that takes the mouse (not one
+// transparent for input), else the desktop viewer. The pointer moves to a place before it
+// presses there, as a hand's would.
+class DesktopPointer {
+public:
+    explicit DesktopPointer(sim::SimDesktopViewer& viewer) : viewer_(viewer) {}
+
+    QWindow* windowAt(QPoint global) const;
+    void moveTo(QPoint global);
+    // Press and release of the left button.
+    void click(QPoint global);
+
+    // The centre of a widget as drawn, in global coordinates.
+    static QPoint centreOf(const QWidget& widget);
+
+    // The viewer with every other visible window of the program drawn over it where it
+    // stands, as a person sees the screen.
+    QImage screen() const;
+
+private:
+    sim::SimDesktopViewer& viewer_;
+};
+
+} // namespace sorvan::test

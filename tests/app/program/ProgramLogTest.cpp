@@ -1,0 +1,108 @@
+#include "app/program/ProgramLog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+// What the console shows of each level: the file holds every line.
+struct ConsoleCase {
+    const char* name;
+    QtMsgType type;
+    bool verbose;
+    bool shown;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray consoleText(std::FILE* console)
+{
+    std::fflush(console);
+    std::rewind(console);
+    QByteArray text;
+    char buffer[512];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, console))
+        text.append(buffer, static_cast<qsizetype>(read));
+    return text;
+}
+
+class ProgramLogConsole : public ::testing::TestWithParam<ConsoleCase> {
+protected:
+    QTemporaryDir home;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> console{std::tmpfile(), &std::fclose};
+};
+
+TEST_P(ProgramLogConsole, ShowsWarningsAndErrorsUnlessVerbose)
+{
+    const ConsoleCase& c = GetParam();
+    ASSERT_TRUE(console);
+    const QString path = ProgramLog::pathIn(home.path());
+    {
+        ProgramLog log(path, c.verbose, console.get());
+        ASSERT_TRUE(log.writesFile());
+        const QMessageLogContext context(nullptr, 0, nullptr, "DrawerPanel");
+        log.write(c.type, context, QStringLiteral("Drawer shown windows=3"));
+    }
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/Library/Logs/Sorvan/sorvan.log")));
+    EXPECT_TRUE(contents(path).contains("DrawerPanel: Drawer shown windows=3\n")) << contents(path).toStdString();
+    EXPECT_EQ(consoleText(console.get()).contains("Drawer shown windows=3"), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramLogConsole,
+                         ::testing::Values(ConsoleCase{"Debug", QtDebugMsg, false, false},
+                                           ConsoleCase{"Info", QtInfoMsg, false, false},
+                                           ConsoleCase{"Warning", QtWarningMsg, false, true},
+                                           ConsoleCase{"Error", QtCriticalMsg, false, true},
+                                           ConsoleCase{"DebugWhenVerbose", QtDebugMsg, true, true},
+                                           ConsoleCase{"InfoWhenVerbose", QtInfoMsg, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramLog, AppendsToTheFileOfEarlierRuns)
+{
+    QTemporaryDir home;
+    const QString path = ProgramLog::pathIn(home.path());
+    const QMessageLogContext context(nullptr, 0, nullptr, "Settings");
+    ProgramLog(path, false, nullptr).write(QtInfoMsg, context, QStringLiteral("first"));
+    ProgramLog(path, false, nullptr).write(QtInfoMsg, context, QStringLiteral("second"));
+    const QByteArray text = contents(path);
+    EXPECT_LT(text.indexOf("first"), text.indexOf("second"));
+    EXPECT_NE(text.indexOf("first"), -1);
+}
+
+// A log that cannot be written is no reason to lose the lines: the console shows them all.
+TEST(ProgramLog, WithoutItsFileTheConsoleShowsEveryLine)
+{
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("Library")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder would go
+    blocker.close();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> console{std::tmpfile(), &std::fclose};
+    ASSERT_TRUE(console);
+    {
+        ProgramLog log(ProgramLog::pathIn(home.path()), false, console.get());
+        EXPECT_FALSE(log.writesFile());
+        log.write(QtDebugMsg, QMessageLogContext(nullptr, 0, nullptr, "Settings"), QStringLiteral("kept"));
+    }
+    const QByteArray text = consoleText(console.get());
+    EXPECT_TRUE(text.contains("cannot write the log")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Settings: kept")) << text.toStdString();
+}
+
+} // namespace
+} // namespace sorvan::test
