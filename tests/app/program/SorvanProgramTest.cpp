@@ -4,6 +4,7 @@
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "app/status/StatusItemController.h"
+#include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "overview/OverviewStore.h"
@@ -188,7 +189,9 @@ TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTh
     ASSERT_EQ(controllers.size(), 1U);
     const std::shared_ptr<WorkspaceSessionController> controller =
         controllers.at(WorkspaceSessionRegistering::demoWorkspaceID);
-    EXPECT_EQ(controller->workspaceName(), QStringLiteral("自定义桌面"));
+    // Named in the program's language.
+    EXPECT_EQ(controller->workspaceName(),
+              L10n::localizedString(QStringLiteral("自定义桌面"), {}, Localization::shared().resolved()));
 
     const WorkspaceRect visible = program->delegate()->environment().system.screens->screens().front().visibleFrame;
     const WorkspaceRect frame = controller->layout.frame;
@@ -203,7 +206,7 @@ TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTh
     const QPointF topLeft = program->viewer()->toQt({frame.minX(), frame.maxY()});
     EXPECT_NEAR(panel.geometry().left(), topLeft.x(), 1);
     EXPECT_NEAR(panel.geometry().top(), topLeft.y(), 1);
-    EXPECT_EQ(panel.windowTitle(), QStringLiteral("自定义桌面"));
+    EXPECT_EQ(panel.windowTitle(), controller->workspaceName());
     screenshot(panel, QStringLiteral("demo-session"));
 
     // A press on the backdrop brings the session forward.
