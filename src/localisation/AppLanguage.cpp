@@ -40,11 +40,11 @@ QString displayName(AppLanguage language, AppLanguage languageInEffect)
 {
     switch (language) {
     case AppLanguage::system: return L10n::localizedString(QStringLiteral("跟随系统"), {}, languageInEffect);
-    case AppLanguage::simplifiedChinese: return QStringLiteral("简体中文");
-    case AppLanguage::traditionalChinese: return QStringLiteral("繁體中文");
+    case AppLanguage::simplifiedChinese: return QStringLiteral("简体中文"); // not a text key: its own name in every language
+    case AppLanguage::traditionalChinese: return QStringLiteral("繁體中文"); // not a text key: its own name in every language
     case AppLanguage::english: return QStringLiteral("English");
-    case AppLanguage::japanese: return QStringLiteral("日本語");
-    case AppLanguage::korean: return QStringLiteral("한국어");
+    case AppLanguage::japanese: return QStringLiteral("日本語"); // not a text key: its own name in every language
+    case AppLanguage::korean: return QStringLiteral("한국어"); // not a text key: its own name in every language
     case AppLanguage::german: return QStringLiteral("Deutsch");
     case AppLanguage::french: return QStringLiteral("Français");
     case AppLanguage::spanish: return QStringLiteral("Español");

@@ -79,7 +79,7 @@ TEST(WindowLayoutPlacement, GivesUpAfterEightyPausesWhenAFrameNeverSettles)
             loop.runTask(placement.run());
             ADD_FAILURE() << "the placement succeeded";
         } catch (const PlacementFailed& failed) {
-            EXPECT_EQ(failed.failure.operation.key, text(row.phase));
+            EXPECT_EQ(failed.failure.operation.key, QString::fromUtf8(row.phase));
             EXPECT_EQ(failed.failure.detail.key, QStringLiteral("请求=%1$@；%2$@"));
             ASSERT_EQ(failed.failure.detail.arguments.size(), 2);
             EXPECT_EQ(failed.failure.detail.arguments[0], L10n::argumentText(row.sought));

@@ -104,6 +104,7 @@ std::optional<QString> SorvanSpaceBridge::checkOperationClass()
     if (!operationClass_) {
         return QStringLiteral("SkyLight 类 SLSBridgedMoveWindowsToManagedSpaceOperation 不可用");
     }
+    // not a text key: filled by position, shown as it stands
     const QString mismatch = QStringLiteral("initWithWindows:spaceID: 签名不匹配；实际=%1");
     const platform::ObjectRuntime::Method method = runtime_->instanceMethod(operationClass_, initialiser_);
     if (!method) {

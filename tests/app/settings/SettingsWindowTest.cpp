@@ -215,6 +215,23 @@ TEST_F(SettingsWindowTest, GrantButtonAsksAndTheRowFollowsTheTrust)
     screenshot(*view, QStringLiteral("settings-granted"));
 }
 
+// Long German words and Japanese line breaking in the same layout, for review.
+class TranslatedSettings : public SettingsWindowTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(TranslatedSettings, Screenshot)
+{
+    accessibility->trusted = false;
+    languageController->setPreferredLanguage(GetParam());
+    loop.runUntilIdle();
+    const std::unique_ptr<SettingsView> view = makeView();
+    show(*view, views::Appearance::light);
+    EXPECT_FALSE(texts(*view).contains(QStringLiteral("语言")));
+    EXPECT_FALSE(screenshot(*view, QStringLiteral("settings-") + code(GetParam())).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedSettings, ::testing::Values(AppLanguage::german, AppLanguage::japanese),
+                         [](const auto& info) { return code(info.param).toStdString(); });
+
 TEST_F(SettingsWindowTest, DarkScreenshot)
 {
     accessibility->trusted = true;

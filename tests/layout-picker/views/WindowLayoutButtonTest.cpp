@@ -6,7 +6,7 @@
 #include "layout-picker/views/WindowLayoutCellButton.h"
 #include "layout-picker/views/WindowLayoutPointerTracker.h"
 #include "localisation/AppLanguage.h"
-#include "localisation/Localization.h"
+#include "localisation/testing/InLanguage.h"
 #include "views/Appearance.h"
 
 #include <QApplication>
@@ -227,14 +227,7 @@ TEST_F(LayoutButton, ThePickerHighlightsTheCellUnderThePointer)
 namespace sorvan {
 namespace {
 
-// Puts a language in effect for one test and Simplified Chinese back after it.
-class InLanguage {
-public:
-    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
-    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
-    InLanguage(const InLanguage&) = delete;
-    InLanguage& operator=(const InLanguage&) = delete;
-};
+using test::InLanguage;
 
 TEST_F(LayoutButton, TextsFollowALanguageChangeWhileShown)
 {

@@ -2,6 +2,7 @@
 
 #include "CardTestSupport.h"
 #include "foundation/VirtualLoop.h"
+#include "localisation/testing/InLanguage.h"
 #include "overview/OverviewPreviewScheduler.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/DrawerApplicationCommands.h"

@@ -36,6 +36,8 @@ struct ScreenshotCase {
     const char* name;
     Scenario scenario;
     views::Appearance appearance;
+    // Long German words and Japanese line breaking must fit the same layout.
+    AppLanguage language = AppLanguage::simplifiedChinese;
 };
 
 void PrintTo(const ScreenshotCase& c, std::ostream* os)
@@ -150,6 +152,7 @@ protected:
 TEST_P(WindowConsoleScreenshot, Draws)
 {
     const auto& c = GetParam();
+    const InLanguage language(c.language);
     // The real cards, over two displays.
     CardWorld world(loop);
     cardFactory = std::make_shared<OverviewCardViewFactory>(mainActor, world.services, cardOperations);
@@ -173,6 +176,10 @@ TEST_P(WindowConsoleScreenshot, Draws)
     ScreenshotCase{name "_light", Scenario::scenario, views::Appearance::light},                                      \
         ScreenshotCase{name "_dark", Scenario::scenario, views::Appearance::dark}
 
+#define TRANSLATED_CASES(scenario, name)                                                                               \
+    ScreenshotCase{name "_de", Scenario::scenario, views::Appearance::light, AppLanguage::german},                     \
+        ScreenshotCase{name "_ja", Scenario::scenario, views::Appearance::light, AppLanguage::japanese}
+
 INSTANTIATE_TEST_SUITE_P(
     States, WindowConsoleScreenshot,
     ::testing::Values(SCREENSHOT_CASES(finderLoaded, "finder_loaded"), SCREENSHOT_CASES(finderLoading, "finder_loading"),
@@ -184,7 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SCREENSHOT_CASES(promptRequesting, "prompt_requesting"),
                       SCREENSHOT_CASES(promptSettingsRequired, "prompt_settings_required"),
                       SCREENSHOT_CASES(errorMessage, "error_message"), SCREENSHOT_CASES(issueBanner, "issue_banner"),
-                      SCREENSHOT_CASES(increasedContrast, "increased_contrast")),
+                      SCREENSHOT_CASES(increasedContrast, "increased_contrast"),
+                      TRANSLATED_CASES(finderLoaded, "finder_loaded"), TRANSLATED_CASES(appLoaded, "app_loaded"),
+                      TRANSLATED_CASES(scenesLoaded, "scenes_loaded"), TRANSLATED_CASES(scenesEmpty, "scenes_empty"),
+                      TRANSLATED_CASES(permissionPanel, "permission_panel"),
+                      TRANSLATED_CASES(promptSettingsRequired, "prompt_settings_required"),
+                      TRANSLATED_CASES(issueBanner, "issue_banner")),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -16,7 +16,6 @@
 #include "overview/views/WorkspaceEmptyState.h"
 #include "app/theme/SorvanTextActionButton.h"
 #include "localisation/L10n.h"
-#include "localisation/Localization.h"
 #include "system/finder/WindowConsoleStore.h"
 
 #include <QApplication>
@@ -562,15 +561,6 @@ TEST_F(WindowConsole, HidingClearsTheHoveredWindow)
     console.hide();
     EXPECT_EQ(hoveredWindows, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
 }
-
-// Puts a language in effect for one test and Simplified Chinese back after it.
-class InLanguage {
-public:
-    explicit InLanguage(AppLanguage language) { Localization::shared().setResolved(language); }
-    ~InLanguage() { Localization::shared().setResolved(AppLanguage::simplifiedChinese); }
-    InLanguage(const InLanguage&) = delete;
-    InLanguage& operator=(const InLanguage&) = delete;
-};
 
 TEST_F(WindowConsole, TextsFollowALanguageChangeWhileShown)
 {
