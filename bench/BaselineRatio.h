@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <time.h>
+
 namespace sorvan::bench {
 
 // The test script runs every benchmark once with SORVAN_BENCH_QUICK set, only to prove it
@@ -15,6 +17,15 @@ inline bool quickRun()
 {
     static const bool quick = std::getenv("SORVAN_BENCH_QUICK") != nullptr;
     return quick;
+}
+
+// The CPU time the calling thread has used, in nanoseconds: what a benchmark measures when
+// the work under test shares the thread with nothing else.
+inline double threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
 // `full` rounds of a baseline, or one in a quick run.

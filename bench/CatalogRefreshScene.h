@@ -27,14 +27,6 @@
 
 namespace sorvan::bench {
 
-// CPU time of the calling thread, which runs the loop and every actor on it.
-inline double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
 inline constexpr int applicationCount = 20;
 inline constexpr int finderWindowCount = 5;
 

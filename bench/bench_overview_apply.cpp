@@ -19,21 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace sorvan;
-
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
 
 OverviewApplicationCard cardOf(const LiveWindow& window)
 {
@@ -72,7 +63,7 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
     double buildNs = 0;
     std::int64_t applies = 0;
     for (auto _ : state) {
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         std::vector<OverviewApplicationCard> cards;
         cards.reserve(entries.size());
         const auto batch = WorkspaceSpaceReadBatch::make(loop.clock().now());
@@ -85,9 +76,9 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
         }
         benchmark::DoNotOptimize(cards.data());
         benchmark::DoNotOptimize(spacesRead);
-        const double built = threadCpuNanoseconds();
+        const double built = bench::threadCpuNanoseconds();
         store->applyRefreshSnapshot(update, entries, {}, false);
-        const double end = threadCpuNanoseconds();
+        const double end = bench::threadCpuNanoseconds();
         buildNs += built - start;
         applyNs += end - built;
         ++applies;

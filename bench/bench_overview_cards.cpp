@@ -14,21 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace sorvan;
-
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
 
 // Every button enabled; no operation is called.
 class EnabledCards final : public OverviewCardOperations {
@@ -98,10 +89,10 @@ void BM_UpdateOneTitleOfTheAppTab(benchmark::State& state)
     const int rounds = bench::baselineRounds(5);
     double buildNs = 0;
     for (int round = 0; round < rounds; ++round) {
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         auto tab = makeTab();
         tab->render(OverviewCategory::application, false);
-        buildNs += threadCpuNanoseconds() - start;
+        buildNs += bench::threadCpuNanoseconds() - start;
     }
     buildNs /= rounds;
 
@@ -116,9 +107,9 @@ void BM_UpdateOneTitleOfTheAppTab(benchmark::State& state)
             all[std::size_t(changed % windows)].windowTitle = QStringLiteral("Renamed %1").arg(updates);
         });
         ++changed;
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         tab->render(OverviewCategory::application, false);
-        updateNs += threadCpuNanoseconds() - start;
+        updateNs += bench::threadCpuNanoseconds() - start;
         ++updates;
     }
     if (updates == 0)

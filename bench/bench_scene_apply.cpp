@@ -30,8 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <stdexcept>
 #include <vector>

@@ -18,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,13 +29,6 @@ using namespace sorvan;
 constexpr int applicationCount = 20;
 
 // CPU time of the calling thread, which runs the catalog's loop as well.
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
 const QDateTime launched(QDate(2024, 5, 1), QTime(8, 0), QTimeZone::utc());
 
 LiveProcessIdentity application(int index)
@@ -96,11 +87,11 @@ void BM_IngestOneRead(benchmark::State& state)
     tables.ingest(read(process, windows, clock), source);
     Split split;
     for (auto _ : state) {
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         WindowEnumerationSnapshot snapshot = read(process, windows, clock);
-        const double built = threadCpuNanoseconds();
+        const double built = bench::threadCpuNanoseconds();
         tables.ingest(std::move(snapshot), source);
-        const double end = threadCpuNanoseconds();
+        const double end = bench::threadCpuNanoseconds();
         split.buildNs += built - start;
         split.catalogNs += end - built;
     }
@@ -126,11 +117,11 @@ void BM_ApplyRefresh(benchmark::State& state)
     Split split;
     for (auto _ : state) {
         for (const LiveProcessIdentity& process : processes) {
-            const double start = threadCpuNanoseconds();
+            const double start = bench::threadCpuNanoseconds();
             LiveWindowSourceResult result = LiveWindowSourceResult::enumeration(read(process, perApplication, *clock));
-            const double built = threadCpuNanoseconds();
+            const double built = bench::threadCpuNanoseconds();
             loop.runTask(catalog->apply(std::move(result), WindowCatalogSourceID::application(process), generation));
-            const double end = threadCpuNanoseconds();
+            const double end = bench::threadCpuNanoseconds();
             split.buildNs += built - start;
             split.catalogNs += end - built;
         }

@@ -10,6 +10,7 @@ namespace sorvan::platform {
 // The kinds of mouse event a global monitor reports, numbered as the system numbers them.
 enum class MouseEventType {
     leftMouseDown = 1,
+    leftMouseUp = 2,
     rightMouseDown = 3,
     mouseMoved = 5,
     otherMouseDown = 25,
@@ -22,7 +23,7 @@ struct MouseEvent {
     friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
-// Reports the mouse-downs and moves that go to other applications' windows, as the system's
+// Reports the mouse-downs, left mouse-ups and moves that go to other applications' windows, as the system's
 // global event monitors do; events in the program's own windows are not reported. Main actor
 // only: handlers are called on it.
 class GlobalMouseMonitor {

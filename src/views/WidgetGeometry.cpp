@@ -2,6 +2,9 @@
 
 #include "foundation/CheckedConversion.h"
 
+#include <QWidget>
+#include <QWindow>
+
 #include <cmath>
 
 namespace sorvan::views {
@@ -22,6 +25,14 @@ std::optional<QRect> widgetGeometry(const QRectF& rect)
     if (!left || !top || !right || !bottom)
         return std::nullopt;
     return QRect(QPoint(*left, *top), QSize(*right - *left, *bottom - *top));
+}
+
+void setTransparentForInput(QWidget& window, bool transparent)
+{
+    if (QWindow* handle = window.windowHandle())
+        handle->setFlag(Qt::WindowTransparentForInput, transparent);
+    else
+        window.setWindowFlag(Qt::WindowTransparentForInput, transparent);
 }
 
 } // namespace sorvan::views

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "views/WidgetGeometry.h"
 
 namespace sorvan {
 

@@ -51,11 +51,7 @@ void MenuBarDrawerPanel::setIgnoresMouseEvents(bool ignores)
     if (ignores == ignoresMouseEvents_)
         return;
     ignoresMouseEvents_ = ignores;
-    // On the window, so that the window system passes clicks to the windows below.
-    if (QWindow* window = windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, ignores);
-    else
-        setWindowFlag(Qt::WindowTransparentForInput, ignores);
+    views::setTransparentForInput(*this, ignores);
 }
 
 void MenuBarDrawerPanel::setContentView(QWidget* content)

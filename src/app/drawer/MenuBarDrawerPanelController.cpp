@@ -228,7 +228,8 @@ void MenuBarDrawerPanelController::handleOutsideClick(const platform::MouseEvent
     if (!drawerShouldBeVisible_)
         return;
     updateMouseTransparency();
-    if (event.type == platform::MouseEventType::mouseMoved)
+    // Only presses dismiss the drawer.
+    if (event.type == platform::MouseEventType::mouseMoved || event.type == platform::MouseEventType::leftMouseUp)
         return;
     const WorkspacePoint pointer = pointerLocation();
     // The panel is drawn in its natural size wherever the desktop is drawn scaled: judge the

@@ -3,6 +3,7 @@
 #include "app/program/ProgramHome.h"
 #include "app/root/AppDelegate.h"
 #include "app/root/AppServices.h"
+#include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "foundation/CheckedConversion.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
@@ -15,6 +16,7 @@
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimWindowPainter.h"
+#include "session/views/WorkspaceSessionControllerRegistry.h"
 #include "views/Appearance.h"
 
 #include <asio/strand.hpp>
@@ -101,6 +103,23 @@ void SorvanProgram::start()
     viewer_->setWindowTitle(QStringLiteral("Sorvan — simulated desktop"));
     viewer_->show();
 
+    const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
+    // The live sessions share the program's actors, screens, viewer and notification centre.
+    const WorkspaceSessionServices sessionServices{
+        .main = mainActor,
+        .actors = runtime_.actorsExecutor,
+        .clock = clock,
+        .screens = simulated.system.screens,
+        .screenMapping = viewer_,
+        .globalMouseMonitor = viewer_,
+        .applicationIcons = applicationIcons,
+        .defaultNotifications = center,
+        .workspaceNotifications = center,
+        .pointerLocation = nullptr,
+        .batchMove = nullptr,
+        .runLoopMode = nullptr,
+    };
+
     delegate_ = AppDelegate::create(AppEnvironment{
         .mainExecutor = mainActor,
         .actorsExecutor = runtime_.actorsExecutor,
@@ -116,13 +135,17 @@ void SorvanProgram::start()
         .userDefaults = defaults,
         .userDirectories = directories,
         .preferredLanguages = preferredLanguages,
-        .applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_),
+        .applicationIcons = applicationIcons,
         .languageController = std::move(languageController),
         .simulatedDesktop = desktop_,
         .reportedGlobally = viewer_.get(),
         .ownProcessIdentifier = ownPID,
         .arguments = arguments_,
-        .sessions = nullptr,
+        .makeSessions =
+            [sessionServices](const std::shared_ptr<WorkspaceWindowAccess>& access) {
+                return std::make_shared<WorkspaceSessionRegistryAdapter>(
+                    std::make_shared<WorkspaceSessionControllerRegistry>(access, sessionServices));
+            },
         .shortVersion = QVariant(QStringLiteral(SORVAN_VERSION)),
         .terminateApplication = runtime_.quit,
         .isApplicationActive = nullptr,

@@ -164,14 +164,14 @@ void AppDelegate::launch()
 
 void AppDelegate::openDiagnosticSession()
 {
-    const std::shared_ptr<WorkspaceSessionControllerRegistry>& sessions = services_->workspaceSessionControllers();
+    const std::shared_ptr<WorkspaceSessionRegistering>& sessions = services_->workspaceSessionControllers();
     if (!sessions)
         return;
     const QString name = L10n::localizedString(QStringLiteral("自定义桌面"), {}, Localization::shared().resolved());
     WorkspaceLayout layout;
     layout.frame = WorkspaceRect{100, 100, 1080, 700};
     diagnosticWorkspaceController_ =
-        sessions->controller(WorkspaceSessionControllerRegistry::demoWorkspaceID, name, layout);
+        sessions->controller(WorkspaceSessionRegistering::demoWorkspaceID, name, layout);
     if (diagnosticWorkspaceController_)
         diagnosticWorkspaceController_->show();
 }

@@ -33,7 +33,8 @@ class SimDesktop;
 namespace sorvan {
 
 class LanguageController;
-class WorkspaceSessionControllerRegistry;
+class WorkspaceSessionRegistering;
+class WorkspaceWindowAccess;
 
 // Everything the program hands the application delegate: the executors and the clock, the
 // window system's facilities and the application's own seams. What is marked optional may be
@@ -73,8 +74,10 @@ struct AppEnvironment {
     std::int32_t ownProcessIdentifier = 0;
     // The process's launch arguments, the program's name first.
     QStringList arguments;
-    // Optional: the live Scene sessions; without them "--workspace-demo" opens nothing.
-    std::shared_ptr<WorkspaceSessionControllerRegistry> sessions;
+    // Optional: makes the live Scene sessions over the program's window-control actor;
+    // without it "--workspace-demo" opens nothing.
+    std::function<std::shared_ptr<WorkspaceSessionRegistering>(const std::shared_ptr<WorkspaceWindowAccess>&)>
+        makeSessions;
     // The application's short version as its bundle states it; none: no such entry.
     std::optional<QVariant> shortVersion;
 

@@ -155,7 +155,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     const auto catalogRefresher =
         std::make_shared<WindowCatalogRefreshCoordinator>(actors, windowCatalog_, finderSource, applicationSource);
 
-    workspaceSessionControllers_ = environment.sessions;
+    if (environment.makeSessions)
+        workspaceSessionControllers_ = environment.makeSessions(workspaceWindowAccess_);
     const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(system.workspace);
     try {
         workspaceRepository_ =

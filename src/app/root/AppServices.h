@@ -24,7 +24,7 @@ class WindowConsoleStore;
 class WindowNotificationMonitor;
 class WorkspaceCoordinator;
 class WorkspaceRepository;
-class WorkspaceSessionControllerRegistry;
+class WorkspaceSessionRegistering;
 class WorkspaceWindowAccess;
 
 // The composition root: every service of the program, made once at launch in dependency
@@ -52,7 +52,7 @@ public:
     const std::shared_ptr<WorkspaceWindowAccess>& workspaceWindowAccess() const { return workspaceWindowAccess_; }
     const std::shared_ptr<WindowCatalog>& windowCatalog() const { return windowCatalog_; }
     const std::shared_ptr<WorkspaceRepository>& workspaceRepository() const { return workspaceRepository_; }
-    const std::shared_ptr<WorkspaceSessionControllerRegistry>& workspaceSessionControllers() const
+    const std::shared_ptr<WorkspaceSessionRegistering>& workspaceSessionControllers() const
     {
         return workspaceSessionControllers_;
     }
@@ -79,7 +79,7 @@ private:
     std::shared_ptr<WorkspaceWindowAccess> workspaceWindowAccess_;
     std::shared_ptr<WindowCatalog> windowCatalog_;
     std::shared_ptr<WorkspaceRepository> workspaceRepository_;
-    std::shared_ptr<WorkspaceSessionControllerRegistry> workspaceSessionControllers_;
+    std::shared_ptr<WorkspaceSessionRegistering> workspaceSessionControllers_;
     std::shared_ptr<WorkspaceCoordinator> workspaceCoordinator_;
     std::shared_ptr<WindowConsoleStore> finderStore_;
     std::shared_ptr<OverviewStore> overviewStore_;

@@ -26,15 +26,15 @@ public:
 };
 
 // The live sessions by Scene. Main actor only.
-class WorkspaceSessionControllerRegistry {
+class WorkspaceSessionRegistering {
 public:
     // The session of the diagnostic Scene that "--workspace-demo" opens.
     static inline const QUuid demoWorkspaceID{QStringLiteral("00000000-0000-0000-0000-000000000001")};
 
-    virtual ~WorkspaceSessionControllerRegistry() = default;
+    virtual ~WorkspaceSessionRegistering() = default;
 
-    // The Scene's registered session with its name and layout updated, or a new one,
-    // registered.
+    // The Scene's registered session renamed to `name` (a known Scene keeps its layout), or a
+    // new one over `layout`, registered.
     virtual std::shared_ptr<WorkspaceSessionControlling> controller(const QUuid& workspaceID, const QString& name,
                                                                     const WorkspaceLayout& layout) = 0;
 };

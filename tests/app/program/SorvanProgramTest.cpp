@@ -2,18 +2,26 @@
 
 #include "app/root/AppDelegate.h"
 #include "app/root/AppServices.h"
+#include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "app/status/StatusItemController.h"
+#include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "overview/OverviewStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "session/views/WorkspaceBackingView.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionController.h"
+#include "session/views/WorkspaceSessionControllerRegistry.h"
 #include "views/Appearance.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -163,6 +171,50 @@ TEST_F(SorvanProgramTest, TheApplicationsQuitEndsTheEventLoop)
     program->delegate()->terminate();
     loop.runUntilIdle();
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTheMainScreen)
+{
+    using namespace std::chrono_literals;
+    program = std::make_unique<SorvanProgram>(defaultSetup(), runtime(),
+                                              QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
+    program->start();
+    // The session ticks every 80 ms, so the loop is never idle while it is open.
+    loop.runFor(1s);
+
+    const auto* sessions =
+        dynamic_cast<const WorkspaceSessionRegistryAdapter*>(program->delegate()->services()->workspaceSessionControllers().get());
+    ASSERT_NE(sessions, nullptr);
+    const auto& controllers = sessions->registry()->sessions();
+    ASSERT_EQ(controllers.size(), 1U);
+    const std::shared_ptr<WorkspaceSessionController> controller =
+        controllers.at(WorkspaceSessionRegistering::demoWorkspaceID);
+    // Named in the program's language.
+    EXPECT_EQ(controller->workspaceName(),
+              L10n::localizedString(QStringLiteral("自定义桌面"), {}, Localization::shared().resolved()));
+
+    const WorkspaceRect visible = program->delegate()->environment().system.screens->screens().front().visibleFrame;
+    const WorkspaceRect frame = controller->layout.frame;
+    EXPECT_EQ(frame.width(), 1080);
+    EXPECT_EQ(frame.height(), 700);
+    EXPECT_DOUBLE_EQ(frame.midX(), visible.midX());
+    EXPECT_DOUBLE_EQ(frame.midY(), visible.midY());
+
+    // Placed over the viewer's picture of the screen.
+    WorkspacePanel& panel = *controller->panel();
+    EXPECT_TRUE(panel.isVisible());
+    const QPointF topLeft = program->viewer()->toQt({frame.minX(), frame.maxY()});
+    EXPECT_NEAR(panel.geometry().left(), topLeft.x(), 1);
+    EXPECT_NEAR(panel.geometry().top(), topLeft.y(), 1);
+    EXPECT_EQ(panel.windowTitle(), controller->workspaceName());
+    screenshot(panel, QStringLiteral("demo-session"));
+
+    // A press on the backdrop brings the session forward.
+    panel.setLevel(0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(controller->backdropSurface(), &press);
+    EXPECT_EQ(panel.level(), 1);
 }
 
 } // namespace

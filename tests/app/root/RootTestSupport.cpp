@@ -91,7 +91,7 @@ AppEnvironment RootFixture::environment()
         .reportedGlobally = nullptr,
         .ownProcessIdentifier = ownPID,
         .arguments = {QStringLiteral("sorvan")},
-        .sessions = sessions,
+        .makeSessions = [sessions = sessions](const auto&) { return sessions; },
         .shortVersion = QVariant(QStringLiteral("1.0")),
         .terminateApplication = [this] { ++terminations; },
         .isApplicationActive = [] { return true; },

@@ -37,7 +37,7 @@ public:
     Gate closing;
 };
 
-class FakeSessions final : public WorkspaceSessionControllerRegistry {
+class FakeSessions final : public WorkspaceSessionRegistering {
 public:
     std::shared_ptr<WorkspaceSessionControlling> controller(const QUuid& workspaceID, const QString& name,
                                                             const WorkspaceLayout& layout) override

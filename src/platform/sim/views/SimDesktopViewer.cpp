@@ -193,8 +193,10 @@ void SimDesktopViewer::mouseMoveEvent(QMouseEvent* event)
 
 void SimDesktopViewer::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        drag_.reset();
+    if (event->button() != Qt::LeftButton)
+        return;
+    drag_.reset();
+    report(platform::MouseEventType::leftMouseUp, event->position());
 }
 
 } // namespace sorvan::sim

@@ -1,0 +1,155 @@
+#include "session/views/WorkspacePanel.h"
+
+#include "foundation/CheckedConversion.h"
+#include "platform/ScreenMapping.h"
+#include "views/WidgetGeometry.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace sorvan {
+
+namespace {
+
+constexpr int systemButtonSide = 12;
+
+QToolButton* makeSystemButton(QWidget* parent, const char* objectName, const char* colour)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setFixedSize(systemButtonSide, systemButtonSide);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
+                              .arg(QString::fromLatin1(colour)));
+    return button;
+}
+
+} // namespace
+
+WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , mapping_(std::move(mapping))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    if (style == Style::borderless)
+        return;
+    closeButton_ = makeSystemButton(this, "close", "#ff5f57");
+    miniaturizeButton_ = makeSystemButton(this, "miniaturize", "#febc2e");
+    zoomButton_ = makeSystemButton(this, "zoom", "#28c840");
+}
+
+WorkspacePanel::~WorkspacePanel() = default;
+
+void WorkspacePanel::setFrame(const WorkspaceRect& frame)
+{
+    frame_ = frame;
+    // The top-left corner of the frame is (minX, maxY) with y up.
+    const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
+    if (const auto geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
+        setGeometry(*geometry);
+    // A hidden panel gets its resize event only when shown; its content follows at once.
+    layoutChildren();
+}
+
+void WorkspacePanel::setMinimumFrameSize(const WorkspaceSize& size)
+{
+    minimumFrameSize_ = size;
+    const auto width = checkedRoundedIntegral<int>(size.width);
+    const auto height = checkedRoundedIntegral<int>(size.height);
+    if (width && height)
+        setMinimumSize(std::max(*width, 0), std::max(*height, 0));
+}
+
+void WorkspacePanel::setLevel(int level)
+{
+    if (level == level_)
+        return;
+    level_ = level;
+    // On the window where it exists, so that a shown panel is not hidden by a flag change.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, level > 0);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, level > 0);
+}
+
+void WorkspacePanel::setIgnoresMouseEvents(bool ignores)
+{
+    if (ignores == ignoresMouseEvents_)
+        return;
+    ignoresMouseEvents_ = ignores;
+    views::setTransparentForInput(*this, ignores);
+}
+
+void WorkspacePanel::orderFront()
+{
+    if (!isVisible())
+        show();
+    raise();
+}
+
+bool WorkspacePanel::isMiniaturized() const
+{
+    return windowState().testFlag(Qt::WindowMinimized);
+}
+
+void WorkspacePanel::deminiaturize()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void WorkspacePanel::setContentView(QWidget* content)
+{
+    if (content_ == content)
+        return;
+    delete content_;
+    content_ = content;
+    if (!content_)
+        return;
+    content_->setParent(this);
+    content_->setGeometry(rect());
+    content_->show();
+    // The title-bar buttons stay above the content.
+    for (QAbstractButton* button : std::array<QAbstractButton*, 3>{closeButton_, miniaturizeButton_, zoomButton_}) {
+        if (button)
+            button->raise();
+    }
+}
+
+void WorkspacePanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (onCancel)
+            onCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WorkspacePanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void WorkspacePanel::layoutChildren()
+{
+    if (content_)
+        content_->setGeometry(rect());
+    int x = 18;
+    for (QAbstractButton* button : std::array<QAbstractButton*, 3>{closeButton_, miniaturizeButton_, zoomButton_}) {
+        if (!button)
+            continue;
+        button->move(x, 18);
+        x += systemButtonSide + 8;
+    }
+}
+
+} // namespace sorvan

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+
+namespace sorvan::platform {
+class ScreenMapping;
+}
+
+namespace sorvan {
+
+// The Scene panel: a frameless, translucent, shadowless tool window that never activates the
+// application when it shows. The session places it by its frame in screen points (origin at
+// the bottom left, y up) through the screen mapping, and moves it itself: it is not movable
+// by the window system. Its title-bar buttons are its own, since a frameless window has none.
+class WorkspacePanel : public QWidget {
+public:
+    // titled: the Scene panel, with its title-bar buttons; borderless: the backdrop.
+    enum class Style { titled, borderless };
+
+    WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style);
+    ~WorkspacePanel() override;
+
+    // Escape in the panel; absent until the session wires it.
+    std::function<void()> onCancel;
+
+    // The frame in screen points; the widget follows it through the mapping.
+    const WorkspaceRect& frame() const { return frame_; }
+    void setFrame(const WorkspaceRect& frame);
+
+    // The smallest frame the user may resize the panel to, in points.
+    const WorkspaceSize& minimumFrameSize() const { return minimumFrameSize_; }
+    void setMinimumFrameSize(const WorkspaceSize& size);
+
+    // 0: with the other windows; 1: one above them.
+    int level() const { return level_; }
+    void setLevel(int level);
+
+    // Whether clicks pass through the panel to the windows below.
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    void setIgnoresMouseEvents(bool ignores);
+
+    // Shows the panel and raises it without activating the application.
+    void orderFront();
+    bool isMiniaturized() const;
+    void deminiaturize();
+
+    // Close, minimise and zoom, in that order; null for a borderless panel.
+    QAbstractButton* closeButton() const { return closeButton_; }
+    QAbstractButton* miniaturizeButton() const { return miniaturizeButton_; }
+    QAbstractButton* zoomButton() const { return zoomButton_; }
+
+    // Replaces the content view, which then covers the whole panel.
+    void setContentView(QWidget* content);
+    QWidget* contentView() const { return content_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutChildren();
+
+    std::shared_ptr<const platform::ScreenMapping> mapping_;
+    WorkspaceRect frame_;
+    WorkspaceSize minimumFrameSize_;
+    int level_ = 0;
+    bool ignoresMouseEvents_ = false;
+    QAbstractButton* closeButton_ = nullptr;
+    QAbstractButton* miniaturizeButton_ = nullptr;
+    QAbstractButton* zoomButton_ = nullptr;
+    QWidget* content_ = nullptr;
+};
+
+} // namespace sorvan

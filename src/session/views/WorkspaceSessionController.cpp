@@ -1,0 +1,294 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/Error.h"
+#include "foundation/ExceptionDescription.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/GlobalMouseMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenList.h"
+#include "platform/ScreenMapping.h"
+#include "platform/WorkspaceNotifications.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/views/WorkspaceBackingView.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
+
+#include <chrono>
+
+namespace sorvan {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto tickInterval = 80ms;
+
+// The application's own mouse events, as the session's local monitor sees them: each one
+// updates the pass-through and goes on unchanged.
+class LocalMouseMonitor final : public QObject {
+public:
+    explicit LocalMouseMonitor(std::function<void()> handler) : handler_(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (monitored(*event))
+            handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool monitored(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::MouseMove: return true;
+        case QEvent::MouseButtonPress: {
+            const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
+            return button == Qt::LeftButton || button == Qt::RightButton;
+        }
+        case QEvent::MouseButtonRelease:
+            return static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+        default: return false;
+        }
+    }
+
+    std::function<void()> handler_;
+};
+
+// Runs `body` on the controller while it lives; a callback handed out holds it weakly.
+template<class Body>
+auto whileAlive(const std::weak_ptr<WorkspaceSessionController>& weak, Body body)
+{
+    return [weak, body = std::move(body)](auto&&...) {
+        if (const auto self = weak.lock())
+            body(*self);
+    };
+}
+
+Task<void> runOn(std::shared_ptr<WorkspaceSessionController> self, void (WorkspaceSessionController::*operation)())
+{
+    // Never inside the caller: the operation may change the task fields the caller sets.
+    co_await yieldNow();
+    ((*self).*operation)();
+}
+
+} // namespace
+
+std::shared_ptr<WorkspaceSessionController> WorkspaceSessionController::create(
+    const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess, WorkspaceSessionServices services,
+    const QString& name, const WorkspaceLayout& layout)
+{
+    std::shared_ptr<WorkspaceSessionController> controller(
+        new WorkspaceSessionController(workspaceID, std::move(windowAccess), std::move(services), name, layout));
+    logNotice(lcWorkspaceSession(),
+              "drag-timing ready version=7; snapshot handoff preserves native window order and activation; no "
+              "backdrop raise after removing screenshots");
+    return controller;
+}
+
+WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
+                                                       std::shared_ptr<WorkspaceWindowAccess> windowAccess,
+                                                       WorkspaceSessionServices services, const QString& name,
+                                                       const WorkspaceLayout& layout)
+    : layout(layout)
+    , workspaceID_(workspaceID)
+    , windowAccess_(std::move(windowAccess))
+    , services_(std::move(services))
+    , workspaceName_(name)
+{
+}
+
+WorkspaceSessionController::~WorkspaceSessionController()
+{
+    // The tasks hold the controller, so none runs now; the timer only stops sooner.
+    if (timer_)
+        timer_->cancel();
+}
+
+void WorkspaceSessionController::show()
+{
+    if (!panel_)
+        buildPanels();
+    if (panel_->isMiniaturized())
+        panel_->deminiaturize();
+    if (!minimizedByGroup.empty()) {
+        pendingGroupRestore = true;
+        if (!busy) {
+            pendingGroupRestore = false;
+            busy = true;
+            spawn(services_.main.executor(), runOn(shared_from_this(), &WorkspaceSessionController::restoreGroup));
+        }
+    }
+    installMonitors();
+    updateSurface();
+    bringToFront();
+}
+
+void WorkspaceSessionController::buildPanels()
+{
+    const std::vector<platform::Screen> screens = services_.screens->screens();
+    const WorkspaceRect around = screens.empty() ? layout.frame : screens.front().visibleFrame;
+    layout.frame.origin = {around.midX() - layout.frame.width() * 0.5, around.midY() - layout.frame.height() * 0.5};
+
+    panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled);
+    panel_->setWindowTitle(workspaceName_);
+    auto* surface = new WorkspaceSurface;
+    surface->setWorkspaceTitle(workspaceName_);
+    panel_->setContentView(surface);
+    surface_ = surface;
+    panel_->setFrame(layout.frame);
+
+    for (QAbstractButton* button : {panel_->closeButton(), panel_->miniaturizeButton(), panel_->zoomButton()}) {
+        if (button)
+            surface_->systemButtons.push_back(button);
+    }
+
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless);
+    backdrop_->setWindowTitle(
+        L10n::localizedString(QStringLiteral("Sorvan · 场景背景"), {}, Localization::shared().resolved()));
+    auto* backing = new WorkspaceBackingView;
+    backing->onActivate = whileAlive(weak, [](WorkspaceSessionController& self) { self.bringToFront(); });
+    backdrop_->setContentView(backing);
+    backdropSurface_ = backing;
+    backdrop_->setFrame(layout.frame);
+
+    appliedLayout = layout;
+}
+
+void WorkspaceSessionController::installMonitors()
+{
+    if (timer_)
+        return;
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    timer_ = spawn(services_.main.executor(), runTimer(weak, services_.clock));
+    if (services_.defaultNotifications) {
+        screenObserver_ = services_.defaultNotifications->addObserver(
+            platform::ApplicationNotifications::didChangeScreenParameters, nullptr,
+            whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }));
+    }
+    const auto passThrough = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); });
+    if (services_.globalMouseMonitor)
+        globalMonitor_ = services_.globalMouseMonitor->addMonitor(passThrough);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        localMonitor_ = std::make_unique<LocalMouseMonitor>(passThrough);
+        application->installEventFilter(localMonitor_.get());
+    }
+    if (services_.workspaceNotifications) {
+        activationObserver_ = services_.workspaceNotifications->addObserver(
+            platform::WorkspaceNotifications::didActivateApplication, nullptr,
+            whileAlive(weak, [](WorkspaceSessionController& self) {
+                self.lastFocusRead.reset();
+                self.updateFocusLevel();
+            }));
+    }
+}
+
+Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionController> weak,
+                                                std::shared_ptr<Clock> clock)
+{
+    // The clock is the tick's own: the controller is held only while a tick runs.
+    for (;;) {
+        co_await clock->sleep(tickInterval);
+        const auto self = weak.lock();
+        if (!self)
+            co_return;
+        self->timerTick();
+    }
+}
+
+void WorkspaceSessionController::bringToFront()
+{
+    if (snapshotDrag || !panel_ || panel_->isMiniaturized())
+        return;
+    if (backdrop_)
+        backdrop_->orderFront();
+    panel_->setLevel(1);
+    panel_->orderFront();
+    if (!busy) {
+        if (presentationTask)
+            presentationTask->cancel();
+        presentationTask =
+            spawn(services_.main.executor(), runOn(shared_from_this(), &WorkspaceSessionController::runPresentation));
+    }
+}
+
+void WorkspaceSessionController::updateName(const QString& name)
+{
+    workspaceName_ = name;
+    if (surface_)
+        surface_->setWorkspaceTitle(name);
+    if (panel_)
+        panel_->setWindowTitle(name);
+}
+
+WorkspacePoint WorkspaceSessionController::pointerLocation() const
+{
+    if (services_.pointerLocation)
+        return services_.pointerLocation();
+    return services_.screenMapping->fromQt(QCursor::pos());
+}
+
+Task<bool> WorkspaceSessionController::closeSession()
+{
+    const auto self = shared_from_this();
+    busy = true;
+    // The moves in flight end before any window is touched.
+    if (liveMoves_) {
+        if (const std::optional<TaskHandle<void>> worker = liveMoves_->worker()) {
+            try {
+                co_await worker->value();
+            } catch (...) {
+                // A failed move was reported with its result.
+            }
+        }
+    }
+    busy = false;
+    appliedLayout = layout;
+    updateSurface();
+    co_return attachments.empty();
+}
+
+// Filled in by the work of each tick, presenting and group restore.
+
+void WorkspaceSessionController::timerTick()
+{
+    updateFocusLevel();
+}
+
+void WorkspaceSessionController::updateFocusLevel() {}
+
+void WorkspaceSessionController::runPresentation() {}
+
+void WorkspaceSessionController::restoreGroup()
+{
+    // Nothing restores yet: the owed restore only gives the session back.
+    busy = false;
+}
+
+void WorkspaceSessionController::cancelSnapshotDrag() {}
+
+void WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
+                                                         std::optional<WorkspaceDragEvent> event)
+{
+    if (event && event->diagnostics)
+        event->diagnostics->close(WorkspaceDragCloseReason::moveFailed);
+    const QString text = describeException(error, ExceptionRendering::description,
+                                           [](const Error& failure) { return L10n::localizedDescription(failure); });
+    logError(lcWorkspaceSession(), "live move failed: %1", text);
+    setStatus(text, true);
+    busy = false;
+    layoutTask.reset();
+}
+
+} // namespace sorvan

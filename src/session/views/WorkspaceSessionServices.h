@@ -1,0 +1,46 @@
+#pragma once
+
+#include "foundation/Clock.h"
+#include "foundation/MainExecutor.h"
+#include "foundation/Task.h"
+#include "session/pipeline/WorkspaceLiveMoveQueue.h"
+
+#include <functional>
+#include <memory>
+
+namespace sorvan::platform {
+class ApplicationIcons;
+class GlobalMouseMonitor;
+class NotificationCenter;
+class ScreenList;
+class ScreenMapping;
+} // namespace sorvan::platform
+
+namespace sorvan {
+
+class WorkspaceRunLoopMode;
+class WorkspaceWindowAccess;
+
+// What every live Scene session of the program shares. What is marked optional may be null.
+struct WorkspaceSessionServices {
+    MainExecutor main;
+    // Where the live moves' worker runs: the actors' executor.
+    Executor actors;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<const platform::ScreenList> screens;
+    std::shared_ptr<const platform::ScreenMapping> screenMapping;
+    std::shared_ptr<platform::GlobalMouseMonitor> globalMouseMonitor;    // optional
+    std::shared_ptr<const platform::ApplicationIcons> applicationIcons;  // optional: no icons
+    // The default centre (screen changes) and the shared workspace's (activations).
+    std::shared_ptr<platform::NotificationCenter> defaultNotifications;    // optional
+    std::shared_ptr<platform::NotificationCenter> workspaceNotifications;  // optional
+    // The pointer in screen points (origin bottom left); the Qt cursor through the mapping
+    // when absent.
+    std::function<WorkspacePoint()> pointerLocation;
+    // The batch move of live moves; the window-control actor's when absent.
+    WorkspaceLiveMoveQueue::BatchMove batchMove;
+    // Shared by the surfaces and the drag traces; made by the registry when absent.
+    std::shared_ptr<WorkspaceRunLoopMode> runLoopMode;
+};
+
+} // namespace sorvan

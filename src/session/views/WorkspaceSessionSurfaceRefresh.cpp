@@ -1,0 +1,182 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "model/WorkspaceLayoutMetrics.h"
+#include "platform/ApplicationIcons.h"
+#include "platform/ScreenList.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/views/WorkspaceBackingView.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
+#include "views/Appearance.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace sorvan {
+
+namespace {
+
+// Header icons are drawn at 18 pt; twice that keeps them sharp on a 2× screen.
+constexpr int iconPixels = 36;
+
+QImage imageOf(const platform::ScreenCaptureImage& bitmap)
+{
+    // A deep copy: the bitmap's pixels are shared and outlive no view.
+    const QImage view(reinterpret_cast<const uchar*>(bitmap.pixels().data()), bitmap.width(), bitmap.height(),
+                      static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    return view.copy();
+}
+
+} // namespace
+
+void WorkspaceSessionController::updateSurface()
+{
+    if (!panel_ || !surface_)
+        return;
+    const double t0 = services_.clock->uptime();
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = dragDiagnostics;
+    const auto record = [&](QStringView name, double since) {
+        if (trace)
+            trace->record(name, (services_.clock->uptime() - since) * 1000);
+    };
+
+    updatingFrame = true;
+    if (panel_->frame() != layout.frame)
+        panel_->setFrame(layout.frame);
+    if (backdrop_) {
+        backdrop_->setFrame(layout.frame);
+        if (backdropSurface_)
+            backdropSurface_->update();
+    }
+    record(u"surface_set_frames_ms", t0);
+    updatingFrame = false;
+
+    using namespace WorkspaceLayoutMetrics;
+    WorkspaceSize minimum{2 * contentInset, titleStripHeight + 2 * contentInset};
+    if (layout.root) {
+        const WorkspaceSize needed = layout.root->minimumSize(layout.minimumWindowSizes);
+        minimum = {needed.width + 2 * contentInset, needed.height + titleStripHeight + 2 * contentInset};
+    }
+    panel_->setMinimumFrameSize({std::max(minimum.width, smallestFrameSize.width),
+                                 std::max(minimum.height, smallestFrameSize.height)});
+
+    surface_->geometry = layout;
+    surface_->occupiedPaneIDs.clear();
+    for (const auto& [pane, window] : attachments)
+        surface_->occupiedPaneIDs.insert(pane);
+
+    const double t1 = services_.clock->uptime();
+    std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
+    for (const auto& [pane, title] : previewTitles)
+        panes.insert_or_assign(pane, title);
+    surface_->panes = std::move(panes);
+    record(u"surface_presentations_ms", t1);
+
+    surface_->selected = selected;
+    surface_->busy = busy;
+    surface_->preview = preview;
+    surface_->previewPane = previewPane;
+    surface_->activeDivider = activeDividerID();
+
+    const std::vector<platform::Screen> screens = services_.screens->screens();
+    const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
+    surface_->nativeFrames.clear();
+    for (const auto& [pane, r] : actualBounds) {
+        surface_->nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout.frame.minX(),
+                                                           primaryHeight - r.maxY() - layout.frame.minY(), r.width(),
+                                                           r.height()));
+    }
+
+    surface_->update();
+    updateMousePassThrough();
+    record(u"surface_update_ms", t0);
+}
+
+std::map<QUuid, WorkspacePanePresentation> WorkspaceSessionController::panePresentations()
+{
+    std::map<QUuid, WorkspacePanePresentation> result;
+    for (const auto& [pane, application] : persistedMemberApplications)
+        result.insert_or_assign(pane, WorkspacePanePresentation{application.title, icon(application.rawValue)});
+    for (const auto& [pane, window] : attachments)
+        result.insert_or_assign(pane, presentation(window));
+    return result;
+}
+
+WorkspacePanePresentation WorkspaceSessionController::presentation(const WorkspaceWindow& window)
+{
+    return {window.id.application.title + QStringLiteral(" · ") + window.title, icon(window.id.application.rawValue)};
+}
+
+std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIdentifier)
+{
+    // Looked up once: a refresh runs for every live move of a drag.
+    if (const auto cached = icons_.find(bundleIdentifier); cached != icons_.end())
+        return cached->second;
+    std::optional<QImage> image;
+    if (services_.applicationIcons) {
+        if (const auto bitmap = services_.applicationIcons->icon(bundleIdentifier, iconPixels); bitmap && !bitmap->isNull())
+            image = imageOf(*bitmap);
+    }
+    icons_.emplace(bundleIdentifier, image);
+    return image;
+}
+
+std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
+{
+    if (!dragStart)
+        return std::nullopt;
+    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&dragStart->mode.cases()))
+        return divider->id;
+    return std::nullopt;
+}
+
+void WorkspaceSessionController::updateMousePassThrough()
+{
+    const WorkspacePoint pointer = pointerLocation();
+    const WorkspacePoint p{pointer.x - layout.frame.origin.x, pointer.y - layout.frame.origin.y};
+    if (!panel_)
+        return;
+    if (snapshotDrag || dragStart || preview) {
+        panel_->setIgnoresMouseEvents(false);
+        return;
+    }
+    std::vector<WorkspaceTile> tiles;
+    std::vector<WorkspaceDivider> dividers;
+    if (layout.root)
+        layout.tileLayout(*layout.root, layout.contentRect(), tiles, dividers);
+    const bool overAttachedWindow = std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) {
+        if (!attachments.contains(tile.id))
+            return false;
+        const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
+                                 std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
+        return body.contains(p);
+    });
+    panel_->setIgnoresMouseEvents(overAttachedWindow);
+}
+
+void WorkspaceSessionController::setStatus(const QString& text, bool isError)
+{
+    if (!surface_)
+        return;
+    QLabel* status = surface_->status();
+    const views::Appearance appearance = views::appearanceOf(surface_->palette());
+    const QColor colour = isError ? views::systemColor(views::SystemColor::red, appearance)
+                                  : views::secondaryColor(appearance);
+    QPalette palette = status->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    status->setPalette(palette);
+    status->setText(text);
+    status->setToolTip(text);
+    status->setVisible(!text.isEmpty());
+}
+
+void WorkspaceSessionController::updateDropPreview()
+{
+    preview.reset();
+    previewPane.reset();
+    previewTitles.clear();
+    dragDrop.reset();
+}
+
+} // namespace sorvan
