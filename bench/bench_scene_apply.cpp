@@ -42,13 +42,6 @@ constexpr int memberCount = 4;
 // What window control waits at least for one window that takes each write at once.
 constexpr double settlePauseSeconds = 0.025;
 
-double threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
 // The baseline: an apply that shows nothing.
 class NoPresentation final : public WorkspaceApplyPresenting {
 public:
@@ -177,9 +170,9 @@ void BM_ApplyFourMembersOffTarget(benchmark::State& state)
     // One scattered apply, its CPU time added to `cpuNs`; returns its virtual seconds.
     const auto timedApply = [&scene](double& cpuNs) {
         scene.scatter();
-        const double start = threadCpuNanoseconds();
+        const double start = bench::threadCpuNanoseconds();
         const double seconds = scene.apply();
-        cpuNs += threadCpuNanoseconds() - start;
+        cpuNs += bench::threadCpuNanoseconds() - start;
         return seconds;
     };
 
