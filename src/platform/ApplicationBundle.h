@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,11 @@ public:
     // The entry of `key` in the string table `table` (the file "<table>.strings"), or the key
     // itself when the table has no such entry or there is no such table.
     virtual QString localizedString(const QString& key, const QString& table) const = 0;
+    // The bundle's identifier from its information dictionary; none when it has no
+    // dictionary or the dictionary names none. A localisation folder has none.
+    virtual std::optional<QString> bundleIdentifier() const { return std::nullopt; }
+    // One value of the bundle's information dictionary ("LSBackgroundOnly"); none when absent.
+    virtual std::optional<Value> infoDictionaryValue(const QString&) const { return std::nullopt; }
 };
 
 // Opening bundles by path.

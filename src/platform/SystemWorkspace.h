@@ -25,6 +25,7 @@ struct RunningApplication {
     bool isHidden = false;
     bool isTerminated = false;
     bool isActive = false;  // the frontmost application
+    std::optional<QUrl> bundleURL;  // where its bundle lies; none for a process without one
 
     friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };

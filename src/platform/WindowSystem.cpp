@@ -143,6 +143,11 @@ public:
     std::shared_ptr<const ApplicationBundle> bundle(const QString&) const override { return nullptr; }
 };
 
+class NoFolders final : public FolderEnumeration {
+public:
+    std::optional<std::vector<QUrl>> contentsOfFolder(const QUrl&) const override { return std::nullopt; }
+};
+
 class NoDefaultsSuites final : public UserDefaultsSuites {
 public:
     std::shared_ptr<const UserDefaults> suite(const QString&) const override { return nullptr; }
@@ -166,7 +171,8 @@ WindowSystem WindowSystem::withoutWindowServer()
                         std::make_shared<NoScriptableApplication>(),
                         std::make_shared<NoBundles>(),
                         std::make_shared<NoDefaultsSuites>(),
-                        std::make_shared<DefaultDisplaySettings>()};
+                        std::make_shared<DefaultDisplaySettings>(),
+                        std::make_shared<NoFolders>()};
 }
 
 } // namespace sorvan::platform

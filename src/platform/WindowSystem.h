@@ -6,6 +6,7 @@
 #include "platform/DisplayServices.h"
 #include "platform/DisplaySettings.h"
 #include "platform/DynamicLoader.h"
+#include "platform/FolderEnumeration.h"
 #include "platform/LoadedImageList.h"
 #include "platform/ObjectRuntime.h"
 #include "platform/ProcessInformation.h"
@@ -39,9 +40,11 @@ struct WindowSystem {
     std::shared_ptr<UserDefaultsSuites> defaultsSuites;
     // Light or dark, reduced transparency, increased contrast.
     std::shared_ptr<DisplaySettings> displaySettings;
+    // The file manager's walk of folders (the application folders).
+    std::shared_ptr<FolderEnumeration> folders;
 
     // The facilities of a system without a window server: no accessibility trust, no
-    // running application, no other application's bundle, and the default display
+    // running application, no other application's bundle, no readable folder, and the default display
     // preferences (light, nothing reduced or increased).
     static WindowSystem withoutWindowServer();
 };

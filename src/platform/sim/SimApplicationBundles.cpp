@@ -1,5 +1,11 @@
 #include "platform/sim/SimApplicationBundles.h"
 
+#include "platform/sim/SimDesktop.h"
+
+#include <QDir>
+
+#include <algorithm>
+
 namespace sorvan::sim {
 
 namespace {
@@ -26,6 +32,31 @@ public:
 private:
     QString path_;
     SimBundle bundle_;
+};
+
+// An installed application's bundle: an identifier (none when empty, as for a folder named
+// like a bundle without an information dictionary) and whether it runs in the background only.
+class InstalledBundle final : public platform::ApplicationBundle {
+public:
+    InstalledBundle(QString identifier, bool backgroundOnly) : identifier_(std::move(identifier)), backgroundOnly_(backgroundOnly) {}
+
+    QStringList localizations() const override { return {}; }
+    std::optional<QString> pathForResource(const QString&, const QString&) const override { return std::nullopt; }
+    QString localizedString(const QString& key, const QString&) const override { return key; }
+    std::optional<QString> bundleIdentifier() const override
+    {
+        return identifier_.isEmpty() ? std::nullopt : std::optional(identifier_);
+    }
+    std::optional<platform::Value> infoDictionaryValue(const QString& key) const override
+    {
+        if (key == QLatin1String("LSBackgroundOnly") && backgroundOnly_)
+            return platform::Value::fromBoolean(true);
+        return std::nullopt;
+    }
+
+private:
+    QString identifier_;
+    bool backgroundOnly_;
 };
 
 class LocalisationBundle final : public platform::ApplicationBundle {
@@ -71,7 +102,7 @@ std::shared_ptr<const platform::ApplicationBundle> SimApplicationBundles::bundle
     const QString suffix = QLatin1Char('.') + localisationType;
     const qsizetype resources = path.lastIndexOf(resourcesFolder);
     if (resources < 0 || !path.endsWith(suffix))
-        return nullptr;
+        return installedBundle(path);
     const auto owner = bundles_.find(path.left(resources));
     if (owner == bundles_.end())
         return nullptr;
@@ -80,6 +111,32 @@ std::shared_ptr<const platform::ApplicationBundle> SimApplicationBundles::bundle
     if (tables == owner->second.tables.end())
         return nullptr;
     return std::make_shared<LocalisationBundle>(tables->second);
+}
+
+std::shared_ptr<const platform::ApplicationBundle> SimApplicationBundles::installedBundle(const QString& path) const
+{
+    if (!desktop_)
+        return nullptr;
+    const QString wanted = QDir::cleanPath(path);
+    return desktop_->answer(QStringLiteral("NSBundle.bundleWithURL"),
+                            [&](const SimDesktopState& state) -> std::shared_ptr<const platform::ApplicationBundle> {
+                                const auto& installed = state.desktop.installedApplications;
+                                const auto backgroundOnly = [&](const QString& identifier) {
+                                    return std::any_of(installed.begin(), installed.end(), [&](const SimInstalledApplication& a) {
+                                        return a.backgroundOnly && a.bundleIdentifier == identifier;
+                                    });
+                                };
+                                for (const SimInstalledApplication& app : installed) {
+                                    if (QDir::cleanPath(app.path) == wanted)
+                                        return std::make_shared<InstalledBundle>(app.bundleIdentifier, app.backgroundOnly);
+                                }
+                                for (const SimProcess& process : state.desktop.processes) {
+                                    if (!process.bundlePath.isEmpty() && QDir::cleanPath(process.bundlePath) == wanted)
+                                        return std::make_shared<InstalledBundle>(process.bundleIdentifier,
+                                                                                 backgroundOnly(process.bundleIdentifier));
+                                }
+                                return nullptr;
+                            });
 }
 
 SimBundle SimApplicationBundles::fileManagerBundle()

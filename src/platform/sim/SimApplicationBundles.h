@@ -11,6 +11,8 @@
 
 namespace sorvan::sim {
 
+class SimDesktop;
+
 // The string tables of one localisation: table name ("Localizable") to key to text.
 using SimStringTables = std::map<QString, std::map<QString, QString>>;
 
@@ -24,8 +26,12 @@ struct SimBundle {
 
 // The installed bundles of the simulated system, by path. A bundle at P keeps the folder of
 // localisation L at "P/Contents/Resources/L.lproj", which opens as a bundle of its own.
+// Without a bundle of its own at a path, the desktop's installed application there (or a
+// running process's bundle outside the folders) opens with its identifier and information.
 class SimApplicationBundles final : public platform::ApplicationBundles {
 public:
+    explicit SimApplicationBundles(std::shared_ptr<SimDesktop> desktop = nullptr) : desktop_(std::move(desktop)) {}
+
     void install(const QString& path, SimBundle bundle);
     void remove(const QString& path);
 
@@ -36,6 +42,9 @@ public:
     static SimBundle fileManagerBundle();
 
 private:
+    std::shared_ptr<const platform::ApplicationBundle> installedBundle(const QString& path) const;
+
+    std::shared_ptr<SimDesktop> desktop_;
     mutable std::mutex mutex_;
     std::map<QString, SimBundle> bundles_;
 };

@@ -143,6 +143,7 @@ SimProcess process(const Decoder& d)
                        d.field("launchDate").date()};
     process.activationPolicy = activationPolicy(d);
     process.hidden = flag(d, "hidden", false);
+    process.bundlePath = optionalOr(d, "bundlePath", QString(), [](const Decoder& f) { return f.string(); });
     return process;
 }
 
@@ -248,6 +249,7 @@ SimInstalledApplication installedApplication(const Decoder& d)
     if (const auto failure = d.optionalField("openFailure")) {
         app.openFailure = openFailure(*failure);
     }
+    app.backgroundOnly = flag(d, "backgroundOnly", false);
     return app;
 }
 

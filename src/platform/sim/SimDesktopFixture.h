@@ -11,14 +11,15 @@ namespace sorvan::sim {
 // ones are "uuid" of a display (absent: the system has none), "reportsScreenNumber"
 // (default true), "layer" (0), "onScreen" and "orderedIn" (true), "title" ("") and
 // "accessibilityElementID" (counted per process from 1); of a process "activationPolicy"
-// ("regular") and "hidden" (false); of a window "role" ("AXWindow"), "subrole"
+// ("regular"), "hidden" (false) and "bundlePath" (where its bundle lies when not at its
+// installed application's path); of a window "role" ("AXWindow"), "subrole"
 // ("AXStandardWindow"; null for none), "minimized" and "fullScreen" (false), "movable",
 // "resizable" and "hasCloseButton" (true), "minimumSize" and "maximumSize" ({"width",
 // "height"}: sizes are clamped to them; none), "document" and "identifier" (none); of the
 // desktop "frontmostPID" (0: none), "accessibilityTrusted" (true) and "installedApplications"
 // (none): each {"bundleIdentifier", "path", "displayName", "processName"} with optional
-// "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0) and "openFailure"
-// ({"domain", "code", "description"}).
+// "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0), "openFailure"
+// ({"domain", "code", "description"}) and "backgroundOnly" (false).
 //
 // "fileManagerWindows" (none) lists the file manager's browser windows, owned by the first
 // listed process of the file manager ("com.apple.finder"), behind the listed windows: each

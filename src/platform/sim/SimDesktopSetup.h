@@ -60,6 +60,9 @@ struct SimProcess {
     platform::ApplicationActivationPolicy activationPolicy = platform::ApplicationActivationPolicy::regular;
     bool hidden = false;
     bool terminated = false;  // quit, but its record is still handed out
+    // Where its bundle lies when not where its installed application does (a copy run from
+    // another folder); empty: the installed application's path, if any.
+    QString bundlePath{};
 
     friend bool operator==(const SimProcess&, const SimProcess&) = default;
 };
@@ -115,6 +118,8 @@ struct SimInstalledApplication {
     std::chrono::nanoseconds windowDelay{0};
     // Set: every open request fails with this error and launches nothing.
     std::optional<SimOpenFailure> openFailure;
+    // Its information dictionary marks it background-only ("LSBackgroundOnly").
+    bool backgroundOnly = false;
 
     friend bool operator==(const SimInstalledApplication&, const SimInstalledApplication&) = default;
 };

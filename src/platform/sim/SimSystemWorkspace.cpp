@@ -27,6 +27,16 @@ RunningApplication record(const SimDesktopSetup& desktop, const SimProcess& proc
     app.isHidden = process.hidden;
     app.isTerminated = process.terminated;
     app.isActive = desktop.frontmostPID == process.pid;
+    if (!process.bundlePath.isEmpty()) {
+        app.bundleURL = QUrl::fromLocalFile(process.bundlePath);
+    } else if (!process.bundleIdentifier.isEmpty()) {
+        const auto installed = std::find_if(
+            desktop.installedApplications.begin(), desktop.installedApplications.end(),
+            [&](const SimInstalledApplication& a) { return a.bundleIdentifier == process.bundleIdentifier; });
+        if (installed != desktop.installedApplications.end() && !installed->path.isEmpty()) {
+            app.bundleURL = QUrl::fromLocalFile(installed->path);
+        }
+    }
     return app;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/sim/SimDisplaySettings.h"
 #include "platform/sim/SimDynamicLoader.h"
 #include "platform/sim/SimFileManager.h"
+#include "platform/sim/SimFolderEnumeration.h"
 #include "platform/sim/SimLoadedImages.h"
 #include "platform/sim/SimObjectRuntime.h"
 #include "platform/sim/SimProcessInformation.h"
@@ -41,8 +42,9 @@ SimWindowSystem SimWindowSystem::over(std::shared_ptr<SimDesktop> desktop)
                                   std::make_shared<SimScriptingBridge>(desktop),
                                   nullptr,
                                   nullptr,
-                                  std::make_shared<SimDisplaySettings>(desktop)};
-    auto bundles = std::make_shared<SimApplicationBundles>();
+                                  std::make_shared<SimDisplaySettings>(desktop),
+                                  std::make_shared<SimFolderEnumeration>(desktop)};
+    auto bundles = std::make_shared<SimApplicationBundles>(desktop);
     bundles->install(platform::FinderScripting::bundlePath, SimApplicationBundles::fileManagerBundle());
     auto defaultsSuites = std::make_shared<SimUserDefaultsSuites>();
     system.bundles = bundles;

@@ -84,15 +84,18 @@ TEST(SimDesktopFixture, ApplicationAndAccessibilityStatesAreOptional)
     EXPECT_EQ(plain.processes[0].activationPolicy, platform::ApplicationActivationPolicy::regular);
     EXPECT_EQ(plain.windows[0].subrole, QStringLiteral("AXStandardWindow"));
     EXPECT_TRUE(plain.accessibilityTrusted);
+    EXPECT_TRUE(plain.processes[0].bundlePath.isEmpty());
 
     QByteArray text(minimal);
-    text.replace(R"("name": "n")", R"("name": "n", "activationPolicy": "accessory", "hidden": true)");
+    text.replace(R"("name": "n")", R"("name": "n", "activationPolicy": "accessory", "hidden": true,
+                  "bundlePath": "/Users/a/Downloads/b.app")");
     text.replace(R"("spaces": [4]})", R"("spaces": [4], "subrole": null, "minimized": true,
                   "minimumSize": {"width": 300, "height": 200}, "document": "file:///a"})");
     text.replace(R"("osVersion": "v")", R"("osVersion": "v", "frontmostPID": 9, "accessibilityTrusted": false)");
     const SimDesktopSetup setup = SimDesktopFixture::parse(text);
     EXPECT_EQ(setup.processes[0].activationPolicy, platform::ApplicationActivationPolicy::accessory);
     EXPECT_TRUE(setup.processes[0].hidden);
+    EXPECT_EQ(setup.processes[0].bundlePath, QStringLiteral("/Users/a/Downloads/b.app"));
     EXPECT_EQ(setup.windows[0].subrole, std::nullopt);
     EXPECT_TRUE(setup.windows[0].minimized);
     EXPECT_EQ(setup.windows[0].minimumSize, (WorkspaceSize{300, 200}));
