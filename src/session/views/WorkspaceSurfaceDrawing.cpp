@@ -58,7 +58,7 @@ QColor WorkspaceSurface::dividerColor() const
 void WorkspaceSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     draw(painter);
 }
 
