@@ -9,15 +9,13 @@
 #include "foundation/Clock.h"
 #include "foundation/LogCategories.h"
 #include "foundation/VirtualLoop.h"
-#include "model/WorkspaceLayoutMetrics.h"
-#include "model/WorkspaceNode.h"
-#include "platform/ScreenMapping.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "system/spaces/WorkspaceSpaceNativeSymbols.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include "BaselineRatio.h"
+#include "SessionBenchScene.h"
 
 #include <QLoggingCategory>
 
@@ -44,34 +42,12 @@ void BM_LayoutPassOfFourWindows(benchmark::State& state)
                                          WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim.loader()),
                                                               sim.system()),
                                          clock, MainExecutor(loop.executor())});
-    const WorkspaceSessionServices services{
-        .main = MainExecutor(loop.executor()),
-        .actors = loop.executor(),
-        .clock = clock,
-        .screens = sim.system().screens,
-        .screenMapping = std::make_shared<platform::IdentityScreenMapping>(),
-        .globalMouseMonitor = nullptr,
-        .applicationIcons = nullptr,
-        .defaultNotifications = nullptr,
-        .workspaceNotifications = nullptr,
-        .pointerLocation = [] { return WorkspacePoint{0, 0}; },
-        .batchMove = nullptr,
-        .runLoopMode = nullptr,
-    };
+    const WorkspaceSessionServices services = bench::sessionServices(loop, clock, sim.system().screens, nullptr);
 
     std::array<QUuid, 4> panes;
     for (QUuid& pane : panes)
         pane = QUuid::createUuid();
-    WorkspaceLayout here;
-    here.frame = {100, 60, 1200, 760};
-    const auto column = [](const QUuid& top, const QUuid& bottom) {
-        return WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::rows, 0.5, WorkspaceNode::pane(top),
-                                    WorkspaceNode::pane(bottom));
-    };
-    here.root = WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::columns, 0.5, column(panes[0], panes[1]),
-                                     column(panes[2], panes[3]));
-    for (const QUuid& pane : panes)
-        here.minimumWindowSizes[pane] = WorkspaceLayoutMetrics::defaultMinimumWindowSize;
+    const WorkspaceLayout here = bench::twoByTwoScene({100, 60, 1200, 760}, panes);
     WorkspaceLayout there = here;
     there.frame.origin = {140, 40};
 
