@@ -5,18 +5,11 @@
 // measured in the same run (target at most 1.5): the scan, the rows and the Space reads add
 // at most half again what window control itself costs.
 #include "editor/WorkspaceEditorModel.h"
-#include "foundation/VirtualLoop.h"
-#include "model/WorkspaceRuntimeSession.h"
-#include "platform/sim/testing/SimDesktopHarness.h"
-#include "repository/WorkspaceRepository.h"
-#include "scenes/coordinator/WorkspaceCoordinator.h"
-#include "system/windows/WorkspaceConfigurationWindowAccessAdapter.h"
-#include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include "BaselineRatio.h"
+#include "SimCoordinatorBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,35 +32,15 @@ public:
     }
 };
 
-class NoPresentation final : public WorkspaceApplyPresenting {
-public:
-    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
-    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
-    void dismissAll() override {}
-};
-
 // The desktop with its installed and running applications, a coordinator as the program
 // builds it, and an editor model over it.
-class EditorApplications {
+class EditorApplications : public bench::SimCoordinatorBench {
 public:
     EditorApplications(int installed, int running, int windowsEach)
     {
-        sim_.passBlockedTimeOn(loop_.clock());
-        sim_.useClock(loop_.clock());
-        const MainExecutor mainActor(loop_.executor());
-        const WorkspaceSpaceAccess spaces(WorkspaceSpaceNativeSymbols::load(sim_.loader()), sim_.system());
-        windowControl_ = WorkspaceWindowAccess::create(
-            loop_.executor(),
-            WorkspaceWindowAccessEnvironment{sim_.system().accessibility, sim_.system().workspace, spaces, clock_, mainActor});
-        windowAccess_ = std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(windowControl_);
-        const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(sim_.system().workspace);
-        repository_ = std::make_shared<WorkspaceRepository>(loop_.executor(), QUrl::fromLocalFile(directory_.path()),
-                                                            adapters, currentRuntimeSessionID());
-        coordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
-            mainActor, clock_, repository_, windowAccess_, spaces, sim_.system().workspace, *adapters, nullptr, nullptr,
-            [] { return std::shared_ptr<WorkspaceApplyPresenting>(std::make_shared<NoPresentation>()); },
-            std::make_shared<NoChooser>(), nullptr, nullptr});
-
+        coordinator_ = makeCoordinator(
+            [] { return std::shared_ptr<WorkspaceApplyPresenting>(std::make_shared<bench::NoApplyPresentation>()); },
+            std::make_shared<NoChooser>());
         for (int i = 0; i < installed; ++i) {
             sim::SimInstalledApplication app;
             app.bundleIdentifier = QStringLiteral("com.example.app%1").arg(i);
@@ -111,13 +84,6 @@ public:
     }
 
 private:
-    sim::SimDesktopHarness sim_{sim::SimDesktopHarness::twoDisplaysWithMenuBar()};
-    VirtualLoop loop_;
-    std::shared_ptr<Clock> clock_{std::shared_ptr<Clock>(), &loop_.clock()};
-    QTemporaryDir directory_;
-    std::shared_ptr<WorkspaceWindowAccess> windowControl_;
-    std::shared_ptr<WorkspaceConfigurationWindowAccess> windowAccess_;
-    std::shared_ptr<WorkspaceRepository> repository_;
     std::shared_ptr<WorkspaceCoordinator> coordinator_;
     std::shared_ptr<WorkspaceEditorModel> model_;
     std::vector<WorkspaceApplication> runningApplications_;
