@@ -6,6 +6,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLayoutMetrics.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
@@ -34,11 +35,6 @@ struct WorkspaceSessionController::AttachRun {
 };
 
 namespace {
-
-Task<void> keepingAlive(std::shared_ptr<WorkspaceSessionController> self, Task<void> body)
-{
-    co_await std::move(body);
-}
 
 Task<WorkspaceWindow> inspect(const std::shared_ptr<WorkspaceWindowAccess>& access, WorkspaceWindowID window)
 {
@@ -72,7 +68,7 @@ void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, s
     busy = true;
     updateSurface();
     spawn(services_.main.executor(),
-          keepingAlive(shared_from_this(), runAttach(AttachRequest{window, std::move(drop), std::move(knownWindow),
+          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runAttach(AttachRequest{window, std::move(drop), std::move(knownWindow),
                                                                    std::move(pane)})));
 }
 
