@@ -93,9 +93,7 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
         return;
     if (pane && attachments.contains(*pane))
         return;
-    ++externalGeneration;
-    externalDrag.reset();
-    updateDropPreview();
+    abandonDragIn();
     if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker, nullptr))
         previous->close();
 
@@ -138,7 +136,7 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
 
 void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane)
 {
-    if (busy)
+    if (busy || !services_.workspace)
         return;
     busy = true;
     setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
@@ -176,8 +174,6 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
         WorkspaceWindowIDSet before;
         for (const WorkspaceWindow& window : existing)
             before.insert(window.id);
-        if (!services_.workspace)
-            throw std::logic_error("no workspace to launch applications with");
         co_await openApplication(services_.workspace, choice.url);
         if (const bool gone = co_await abandoned(); gone)
             co_return;

@@ -62,9 +62,7 @@ void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, s
         return;
     if (pane && attachments.contains(*pane))
         return;
-    ++externalGeneration;
-    externalDrag.reset();
-    updateDropPreview();
+    abandonDragIn();
     busy = true;
     updateSurface();
     spawn(services_.main.executor(),
@@ -150,9 +148,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         else
             reportFailure(*failure);
     }
-    busy = false;
-    updateSurface();
-    bringToFront();
+    finishOperation();
 }
 
 Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
@@ -181,16 +177,14 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     // give them their room back, or a later restore would put them into the removed pane.
     appliedLayout = run.appliedBefore;
     selected = run.selectedBefore;
-    std::exception_ptr passFailure;
-    try {
-        const WorkspaceLayout reapplied = co_await applyLayout(run.before, std::nullopt);
-        layout = reapplied;
-        appliedLayout = reapplied;
-    } catch (...) {
-        passFailure = std::current_exception();
-    }
-    if (passFailure)
-        logError(passFailure);
+    co_await applyAndKeep(run.before);
+}
+
+void WorkspaceSessionController::abandonDragIn()
+{
+    ++externalGeneration;
+    externalDrag.reset();
+    updateDropPreview();
 }
 
 void WorkspaceSessionController::reportFailure(const QString& text)

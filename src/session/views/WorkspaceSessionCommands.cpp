@@ -96,9 +96,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
     if (surface_)
         surface_->dragging.reset();
     updateDropPreview();
-    ++externalGeneration;
-    externalDrag.reset();
-    updateDropPreview();
+    abandonDragIn();
     updateSurface();
 }
 
@@ -199,9 +197,7 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     if (failure) {
         // The window stays in its pane.
         logError(failure);
-        busy = false;
-        updateSurface();
-        bringToFront();
+        finishOperation();
         co_return;
     }
     attachments.erase(pane);
@@ -213,18 +209,8 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     const std::vector<QUuid> remaining = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     selected = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
     appliedLayout = layout;
-    try {
-        const WorkspaceLayout applied = co_await applyLayout(layout, std::nullopt);
-        layout = applied;
-        appliedLayout = applied;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logError(failure);
-    busy = false;
-    updateSurface();
-    bringToFront();
+    co_await applyAndKeep(layout);
+    finishOperation();
 }
 
 void WorkspaceSessionController::refit()

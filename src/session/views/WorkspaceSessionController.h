@@ -178,7 +178,8 @@ public:
     WorkspaceWindowIDSet attachedWindowIDs() const;
     // Neither a window nor a saved application.
     bool isPaneEmpty(const QUuid& pane) const;
-    // Launches the application and waits for its new window, for `pane`; refuses while busy.
+    // Launches the application and waits for its new window, for `pane`; refuses while busy
+    // or without a workspace to launch with.
     void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane);
 
     // Commands and menus.
@@ -285,6 +286,13 @@ private:
     // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
     bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
+    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
+    // is reported and leaves both. True on success.
+    Task<bool> applyAndKeep(WorkspaceLayout target);
+    // The end of every operation that set `busy`.
+    void finishOperation();
+    // Abandons a window drag-in under way and clears the drop preview.
+    void abandonDragIn();
     // After a failed attach whose window was recorded: the window back, or its pane suspended.
     Task<void> undoAttach(const AttachRun& run, QString failure);
     // An error line and the red status line with the text.
