@@ -51,6 +51,9 @@ inline WorkspaceSessionServices sessionServices(VirtualLoop& loop, std::shared_p
         .pointerLocation = [] { return WorkspacePoint{0, 0}; },
         .batchMove = nullptr,
         .runLoopMode = nullptr,
+        .workspace = nullptr,
+        .accessibility = nullptr,
+        .makePicker = nullptr,
     };
 }
 

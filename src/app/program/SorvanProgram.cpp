@@ -118,6 +118,9 @@ void SorvanProgram::start()
         .pointerLocation = nullptr,
         .batchMove = nullptr,
         .runLoopMode = nullptr,
+        .workspace = simulated.system.workspace,
+        .accessibility = simulated.system.accessibility,
+        .makePicker = nullptr,
     };
 
     delegate_ = AppDelegate::create(AppEnvironment{

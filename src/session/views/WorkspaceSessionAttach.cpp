@@ -6,6 +6,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLayoutMetrics.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
@@ -35,11 +36,6 @@ struct WorkspaceSessionController::AttachRun {
 
 namespace {
 
-Task<void> keepingAlive(std::shared_ptr<WorkspaceSessionController> self, Task<void> body)
-{
-    co_await std::move(body);
-}
-
 Task<WorkspaceWindow> inspect(const std::shared_ptr<WorkspaceWindowAccess>& access, WorkspaceWindowID window)
 {
     // Wrapped: a result crossing executors must be default-constructible.
@@ -66,13 +62,11 @@ void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, s
         return;
     if (pane && attachments.contains(*pane))
         return;
-    ++externalGeneration;
-    externalDrag.reset();
-    updateDropPreview();
+    abandonDragIn();
     busy = true;
     updateSurface();
     spawn(services_.main.executor(),
-          keepingAlive(shared_from_this(), runAttach(AttachRequest{window, std::move(drop), std::move(knownWindow),
+          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runAttach(AttachRequest{window, std::move(drop), std::move(knownWindow),
                                                                    std::move(pane)})));
 }
 
@@ -154,9 +148,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         else
             reportFailure(*failure);
     }
-    busy = false;
-    updateSurface();
-    bringToFront();
+    finishOperation();
 }
 
 Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
@@ -185,16 +177,14 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     // give them their room back, or a later restore would put them into the removed pane.
     appliedLayout = run.appliedBefore;
     selected = run.selectedBefore;
-    std::exception_ptr passFailure;
-    try {
-        const WorkspaceLayout reapplied = co_await applyLayout(run.before, std::nullopt);
-        layout = reapplied;
-        appliedLayout = reapplied;
-    } catch (...) {
-        passFailure = std::current_exception();
-    }
-    if (passFailure)
-        logError(passFailure);
+    co_await applyAndKeep(run.before);
+}
+
+void WorkspaceSessionController::abandonDragIn()
+{
+    ++externalGeneration;
+    externalDrag.reset();
+    updateDropPreview();
 }
 
 void WorkspaceSessionController::reportFailure(const QString& text)

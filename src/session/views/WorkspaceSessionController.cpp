@@ -16,6 +16,7 @@
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@ namespace sorvan {
 namespace {
 
 using namespace std::chrono_literals;
+using WorkspaceSessionTasks::whileAlive;
 
 constexpr auto tickInterval = 80ms;
 
@@ -64,16 +66,6 @@ private:
 
     std::function<void()> handler_;
 };
-
-// Runs `body` on the controller while it lives; a callback handed out holds it weakly.
-template<class Body>
-auto whileAlive(const std::weak_ptr<WorkspaceSessionController>& weak, Body body)
-{
-    return [weak, body = std::move(body)](auto&&...) {
-        if (const auto self = weak.lock())
-            body(*self);
-    };
-}
 
 Task<void> runOn(std::shared_ptr<WorkspaceSessionController> self, void (WorkspaceSessionController::*operation)())
 {
@@ -154,6 +146,13 @@ void WorkspaceSessionController::buildPanels()
     }
 
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    panel_->onCancel = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
+    surface_->onAdd = whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
+    surface_->onAddToPane =
+        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
+    surface_->onMenu = whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
+    surface_->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
+
     backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless);
     backdrop_->setWindowTitle(
         L10n::localizedString(QStringLiteral("Sorvan · 场景背景"), {}, Localization::shared().resolved()));

@@ -11,6 +11,8 @@
 #include "session/pipeline/WorkspaceDragEvent.h"
 #include "session/pipeline/WorkspaceLiveMoveResponse.h"
 #include "session/pipeline/WorkspacePaneInsertion.h"
+#include "session/applications/WorkspaceApplicationChoice.h"
+#include "session/views/WorkspaceApplicationPicking.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "session/views/WorkspaceSnapshotDrag.h"
@@ -29,6 +31,9 @@
 #include <optional>
 #include <set>
 #include <utility>
+
+class QAction;
+class QMenu;
 
 namespace sorvan {
 
@@ -160,6 +165,54 @@ public:
     void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
                       std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
 
+    // Adding applications.
+
+    // Opens the picker for `pane`, or for the first empty pane; refuses while busy, without
+    // the permission to control windows, or for a pane that holds a window.
+    void openApplicationPicker(std::optional<QUuid> pane);
+    // The picker's rule for a pane reserved for `saved`: another application is refused;
+    // otherwise the owner's rule decides.
+    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
+                                                 const WorkspaceApplication& application) const;
+    // Whether the permission to control other applications is given; asks for it and says so
+    // in the status line when it is not.
+    bool ensureAccessibility();
+    WorkspaceWindowIDSet attachedWindowIDs() const;
+    // Neither a window nor a saved application.
+    bool isPaneEmpty(const QUuid& pane) const;
+    // Launches the application and waits for its new window, for `pane`; refuses while busy
+    // or without a workspace to launch with.
+    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane);
+
+    // Commands and menus.
+
+    // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
+    // and a launch. An attach or layout pass under way runs on.
+    void cancelCurrentOperation();
+    // The pane's menu at its header; nothing while busy or for a pane without a window.
+    void makePaneMenu(const QUuid& pane);
+    // The Scene's menu near the panel's top right corner.
+    void makeWorkspaceMenu();
+    // Where the menus open, in the surface's points (origin at its bottom left): the bottom
+    // left of the pane's header ((0, 0) for a pane the layout does not hold), and 190 pt left
+    // of the panel's right edge and 44 pt below its top.
+    WorkspacePoint paneMenuLocation(const QUuid& pane) const;
+    WorkspacePoint workspaceMenuLocation() const;
+    // Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
+    // mouse while it is open. The menu deletes itself once closed; without a surface it goes.
+    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
+    // A session menu item was chosen.
+    void runMenu(const QAction& item);
+    // Takes the pane's window out of the Scene, back where it was before it joined or left
+    // where it is, and removes the pane.
+    void detachPane(const QUuid& pane, bool restore);
+    // Releases every suspended pane and lays all windows out again.
+    void refit();
+    // Asks how to close the Scene; filled in with closing.
+    void confirmClose();
+    // Lays the pending layout out through the layout task; filled in with surface drags.
+    void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
+
     // Closing: every window back where it came from; true when none is left attached.
     Task<bool> closeSession();
 
@@ -179,6 +232,7 @@ public:
     std::optional<QUuid> selected;
     bool busy = false;
     bool updatingFrame = false;
+    std::shared_ptr<WorkspaceApplicationPicking> picker;
     std::optional<TaskHandle<void>> launchTask;
     std::optional<TaskHandle<void>> layoutTask;
     std::optional<WorkspaceSnapshotDrag> snapshotDrag;
@@ -229,6 +283,18 @@ private:
     struct AttachRequest;
     struct AttachRun;
     Task<void> runAttach(AttachRequest request);
+    Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
+                                   std::uint64_t launch);
+    // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
+    bool isCurrentLaunch(std::uint64_t launch) const;
+    Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
+    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
+    // is reported and leaves both. True on success.
+    Task<bool> applyAndKeep(WorkspaceLayout target);
+    // The end of every operation that set `busy`.
+    void finishOperation();
+    // Abandons a window drag-in under way and clears the drop preview.
+    void abandonDragIn();
     // After a failed attach whose window was recorded: the window back, or its pane suspended.
     Task<void> undoAttach(const AttachRun& run, QString failure);
     // An error line and the red status line with the text.
@@ -253,6 +319,7 @@ private:
     std::unique_ptr<QObject> localMonitor_;
     std::optional<ObservationToken> activationObserver_;
     std::map<QString, std::optional<QImage>> icons_;
+    std::uint64_t launches_ = 0;  // numbers the launch tasks
 };
 
 } // namespace sorvan

@@ -183,18 +183,31 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
 Task<void> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
 {
     co_await quiesceLiveMoves();
+    const bool kept = co_await applyAndKeep(std::move(target));
+    if (kept) {
+        setStatus(QString(), false);
+        logLayout(QStringLiteral("commit"));
+    }
+    finishOperation();
+}
+
+Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target)
+{
     std::exception_ptr failure;
     try {
         const WorkspaceLayout applied = co_await applyLayout(std::move(target), std::nullopt);
         layout = applied;
         appliedLayout = applied;
-        setStatus(QString(), false);
-        logLayout(QStringLiteral("commit"));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
         logError(failure);
+    co_return !failure;
+}
+
+void WorkspaceSessionController::finishOperation()
+{
     busy = false;
     updateSurface();
     bringToFront();

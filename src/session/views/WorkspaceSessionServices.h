@@ -4,16 +4,19 @@
 #include "foundation/MainExecutor.h"
 #include "foundation/Task.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/views/WorkspaceApplicationPicking.h"
 
 #include <functional>
 #include <memory>
 
 namespace sorvan::platform {
+class Accessibility;
 class ApplicationIcons;
 class GlobalMouseMonitor;
 class NotificationCenter;
 class ScreenList;
 class ScreenMapping;
+class SystemWorkspace;
 } // namespace sorvan::platform
 
 namespace sorvan {
@@ -41,6 +44,13 @@ struct WorkspaceSessionServices {
     WorkspaceLiveMoveQueue::BatchMove batchMove;
     // Shared by the surfaces and the drag traces; made by the registry when absent.
     std::shared_ptr<WorkspaceRunLoopMode> runLoopMode;
+    // Launches applications; none: nothing launches.
+    std::shared_ptr<platform::SystemWorkspace> workspace;  // optional
+    // The permission to control other applications, asked before the picker opens; none:
+    // taken as given (the window reads then fail on their own).
+    std::shared_ptr<platform::Accessibility> accessibility;  // optional
+    // Makes the application picker; none: no picker opens.
+    WorkspaceApplicationPickerFactory makePicker;
 };
 
 } // namespace sorvan

@@ -19,6 +19,7 @@ SessionDesktopTest::SessionDesktopTest()
                          .space(2)
                          .build());
     sim().passBlockedTimeOn(loop.clock());
+    sim().useClock(loop.clock());
     access = WorkspaceWindowAccess::create(
         loop.executor(),
         WorkspaceWindowAccessEnvironment{sim().system().accessibility, sim().system().workspace,
@@ -47,6 +48,9 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .pointerLocation = [] { return WorkspacePoint{-1000, -1000}; },
         .batchMove = batchMove,
         .runLoopMode = nullptr,
+        .workspace = sim().system().workspace,
+        .accessibility = sim().system().accessibility,
+        .makePicker = makePicker,
     };
 }
 

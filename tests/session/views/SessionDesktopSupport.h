@@ -66,6 +66,8 @@ protected:
     std::shared_ptr<WorkspaceWindowAccess> access;
     // The live moves' batch move; window control's when empty.
     WorkspaceLiveMoveQueue::BatchMove batchMove;
+    // Makes the session's pickers; none opens when empty.
+    WorkspaceApplicationPickerFactory makePicker;
     LogCapture capture;
 
 private:

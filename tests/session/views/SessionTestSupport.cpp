@@ -57,6 +57,9 @@ WorkspaceSessionServices SessionTest::services()
             co_return WorkspaceMoveObservation{};
         },
         .runLoopMode = nullptr,
+        .workspace = nullptr,
+        .accessibility = nullptr,
+        .makePicker = nullptr,
     };
 }
 

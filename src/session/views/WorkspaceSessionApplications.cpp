@@ -1,0 +1,229 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/AwaitCompletion.h"
+#include "foundation/CancellationError.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "platform/Accessibility.h"
+#include "platform/SystemWorkspace.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <chrono>
+#include <vector>
+
+namespace sorvan {
+
+namespace {
+
+using namespace std::chrono_literals;
+using WorkspaceSessionTasks::whileAlive;
+
+// Between two reads of a launched application's windows, and how many reads at the most.
+constexpr auto launchPollInterval = 200ms;
+constexpr int launchPollAttempts = 60;
+// The same set of new windows read this many times more after its first read has settled.
+constexpr int settledReads = 3;
+
+struct OpenOutcome {
+    std::exception_ptr error;
+};
+
+Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<WorkspaceWindowAccess>& access,
+                                                   WorkspaceApplication application)
+{
+    auto read = [application = std::move(application)](WorkspaceWindowAccess& actor) {
+        return actor.eligibleWindows(application, std::nullopt);
+    };
+    co_return co_await access->isolated(std::move(read));
+}
+
+// Opens the application and waits for the system's answer, which may come on any thread.
+Task<void> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace, QUrl url)
+{
+    auto start = [workspace = std::move(workspace), url = std::move(url)](std::function<void(OpenOutcome)> done) {
+        workspace->openApplication(url, platform::OpenConfiguration{},
+                                   [done = std::move(done)](std::optional<platform::RunningApplication>,
+                                                            std::exception_ptr error) { done({std::move(error)}); });
+    };
+    const OpenOutcome outcome = co_await awaitCompletion<OpenOutcome>(std::move(start));
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+}
+
+} // namespace
+
+WorkspaceWindowIDSet WorkspaceSessionController::attachedWindowIDs() const
+{
+    WorkspaceWindowIDSet ids;
+    for (const auto& [pane, window] : attachments)
+        ids.insert(window.id);
+    return ids;
+}
+
+bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
+{
+    return !attachments.contains(pane) && !persistedMemberApplications.contains(pane);
+}
+
+bool WorkspaceSessionController::ensureAccessibility()
+{
+    const std::shared_ptr<platform::Accessibility>& accessibility = services_.accessibility;
+    if (!accessibility || accessibility->isProcessTrusted())
+        return true;
+    setStatus(L10n::text(L10n::message("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。")), true);
+    accessibility->isProcessTrustedWithOptions(true);
+    return false;
+}
+
+std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
+    const std::optional<WorkspaceApplication>& saved, const WorkspaceApplication& application) const
+{
+    if (saved && saved->rawValue != application.rawValue)
+        return L10n::text(L10n::message("此分区已保存 ", saved->title, "，请选择该应用的窗口"));
+    if (memberAdmissionReason)
+        return memberAdmissionReason(application);
+    return std::nullopt;
+}
+
+void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane)
+{
+    if (busy || !services_.makePicker || !ensureAccessibility())
+        return;
+    if (pane && attachments.contains(*pane))
+        return;
+    abandonDragIn();
+    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker, nullptr))
+        previous->close();
+
+    std::optional<QUuid> target = pane;
+    if (!target && layout.root) {
+        for (const QUuid& candidate : layout.root->paneIDs()) {
+            if (isPaneEmpty(candidate)) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    std::optional<WorkspaceApplication> saved;
+    if (target) {
+        if (const auto found = persistedMemberApplications.find(*target); found != persistedMemberApplications.end())
+            saved = found->second;
+    }
+
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    WorkspaceAdmissionRule admission = [weak, saved](const WorkspaceApplication& application) -> std::optional<QString> {
+        const auto self = weak.lock();
+        return self ? self->pickerAdmissionReason(saved, application) : std::nullopt;
+    };
+    std::shared_ptr<WorkspaceApplicationPicking> made =
+        services_.makePicker(windowAccess_, attachedWindowIDs(), std::move(admission));
+    if (!made)
+        return;
+    made->onChooseWindow = whileAlive(weak, [target](WorkspaceSessionController& self, const WorkspaceWindow& window) {
+        self.attachWindow(window.id, std::nullopt, std::nullopt, target);
+    });
+    made->onLaunch =
+        whileAlive(weak, [target](WorkspaceSessionController& self, const WorkspaceApplicationChoice& choice) {
+            self.launchApplication(choice, target);
+        });
+    picker = made;
+    if (panel_)
+        panel_->setLevel(0);
+    made->present(layout.frame);
+}
+
+void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane)
+{
+    if (busy || !services_.workspace)
+        return;
+    busy = true;
+    setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
+    updateSurface();
+    const std::uint64_t launch = ++launches_;
+    launchTask = spawn(services_.main.executor(),
+                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), awaitLaunchedWindow(choice, pane, launch)));
+}
+
+bool WorkspaceSessionController::isCurrentLaunch(std::uint64_t launch) const
+{
+    return launchTask.has_value() && launches_ == launch;
+}
+
+Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationChoice choice,
+                                                           std::optional<QUuid> pane, std::uint64_t launch)
+{
+    const WorkspaceApplication application = choice.application;
+    // Whoever cancelled the launch has cleaned up after it: after every wait, a cancelled or
+    // replaced launch leaves the session as it finds it.
+    const auto abandoned = [this, launch]() -> Task<bool> {
+        const bool cancelled = co_await isCancelled();
+        co_return cancelled || !isCurrentLaunch(launch);
+    };
+    const auto finish = [this] {
+        busy = false;
+        launchTask.reset();
+    };
+
+    std::exception_ptr failure;
+    try {
+        const std::vector<WorkspaceWindow> existing = co_await eligibleWindows(windowAccess_, application);
+        if (const bool gone = co_await abandoned(); gone)
+            co_return;
+        WorkspaceWindowIDSet before;
+        for (const WorkspaceWindow& window : existing)
+            before.insert(window.id);
+        co_await openApplication(services_.workspace, choice.url);
+        if (const bool gone = co_await abandoned(); gone)
+            co_return;
+
+        WorkspaceWindowIDSet previous;
+        int stable = 0;
+        for (int attempt = 0;;) {
+            co_await checkCancellation();
+            const std::vector<WorkspaceWindow> windows = co_await eligibleWindows(windowAccess_, application);
+            if (const bool gone = co_await abandoned(); gone)
+                co_return;
+            const WorkspaceWindowIDSet attached = attachedWindowIDs();
+            std::vector<WorkspaceWindowID> candidates;
+            WorkspaceWindowIDSet fresh;
+            for (const WorkspaceWindow& window : windows) {
+                if (!before.contains(window.id) && !attached.contains(window.id) && fresh.insert(window.id).second)
+                    candidates.push_back(window.id);
+            }
+            stable = fresh.empty() ? 0 : (fresh == previous ? stable + 1 : 0);
+            if (stable >= settledReads) {
+                finish();
+                updateSurface();
+                if (candidates.size() == 1)
+                    attachWindow(candidates.front(), std::nullopt, std::nullopt, pane);
+                else
+                    openApplicationPicker(pane);
+                co_return;
+            }
+            co_await services_.clock->sleep(launchPollInterval);
+            if (const bool gone = co_await abandoned(); gone)
+                co_return;
+            if (++attempt >= launchPollAttempts) {
+                finish();
+                setStatus(L10n::text(L10n::message(application.title,
+                                                   " 已打开；窗口出现后可拖入场景，或从“添加应用”选择。")),
+                          false);
+                updateSurface();
+                co_return;
+            }
+            previous = std::move(fresh);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool gone = co_await abandoned();
+    if (gone || isCancellation(failure))
+        co_return;
+    finish();
+    logError(failure);
+    updateSurface();
+}
+
+} // namespace sorvan

@@ -1,0 +1,232 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceLayoutMetrics.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/views/WorkspaceMenuAction.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSurface.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+#include "views/Appearance.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPalette>
+
+#include <variant>
+
+namespace sorvan {
+
+namespace {
+
+using WorkspaceSessionTasks::whileAlive;
+
+// Where the Scene menu opens: this far left of the panel's right edge and below its top.
+constexpr double workspaceMenuInsetX = 190;
+constexpr double workspaceMenuInsetY = 44;
+
+// An item of a session menu: its text looked up now, its enabling fixed now.
+QAction* addItem(QMenu& menu, const QString& text, bool enabled,
+                 const std::weak_ptr<WorkspaceSessionController>& weak,
+                 std::function<void(WorkspaceSessionController&)> action)
+{
+    QAction* item = menu.addAction(text);
+    item->setEnabled(enabled);
+    if (action) {
+        WorkspaceMenuAction::attach(*item, whileAlive(weak, std::move(action)));
+        QObject::connect(item, &QAction::triggered, item, [weak, item] {
+            if (const auto self = weak.lock())
+                self->runMenu(*item);
+        });
+    }
+    return item;
+}
+
+QMenu* newMenu()
+{
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    return menu;
+}
+
+// The shared palettes give every state the same text colour; an item that cannot be chosen
+// (the pane menu's information line, a command that does not apply now) reads as such.
+void greyDisabledItems(QMenu& menu)
+{
+    QPalette palette = menu.palette();
+    const QColor secondary = views::secondaryColor(views::appearanceOf(palette));
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, secondary);
+    menu.setPalette(palette);
+}
+
+QString menuText(const L10n::Message& message)
+{
+    return L10n::text(message);
+}
+
+} // namespace
+
+void WorkspaceSessionController::cancelCurrentOperation()
+{
+    if (snapshotDrag) {
+        cancelSnapshotDrag();
+        return;
+    }
+    ++liveMoveGeneration;
+    liveMoves()->reset(liveMoveGeneration);
+    if (dragDiagnostics)
+        dragDiagnostics->close(WorkspaceDragCloseReason::cancelled);
+    if (launchTask) {
+        const TaskHandle<void> launching = *launchTask;
+        launchTask.reset();
+        launching.cancel();
+        busy = false;
+    }
+    if (const std::optional<DragStart> started = std::exchange(dragStart, std::nullopt)) {
+        // A divider or Scene drag changed the layout live: back to where it began, windows too.
+        if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
+            layout = started->layout;
+            requestLayout(false, std::nullopt);
+        }
+    }
+    if (surface_)
+        surface_->dragging.reset();
+    updateDropPreview();
+    abandonDragIn();
+    updateSurface();
+}
+
+void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
+{
+    const auto attached = attachments.find(pane);
+    if (busy || attached == attachments.end())
+        return;
+    selected = pane;
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    QMenu* menu = newMenu();
+    addItem(*menu, menuText(L10n::message("在旁边添加应用…")), true, weak,
+            [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
+    menu->addSeparator();
+    addItem(*menu, menuText(L10n::message("移出并恢复原来的位置")), true, weak,
+            [pane](WorkspaceSessionController& self) { self.detachPane(pane, true); });
+    addItem(*menu, menuText(L10n::message("移出并留在当前位置")), true, weak,
+            [pane](WorkspaceSessionController& self) { self.detachPane(pane, false); });
+    menu->addSeparator();
+    // An information line, as it stands: the application's own name.
+    addItem(*menu, attached->second.id.application.title, false, weak, nullptr);
+
+    popUpMenu(menu, paneMenuLocation(pane));
+}
+
+WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) const
+{
+    const std::optional<WorkspaceTile> tile = layout.tile(pane);
+    if (!tile)
+        return {0, 0};
+    return {tile->frame.minX(), tile->frame.maxY() - WorkspaceLayoutMetrics::paneHeaderHeight};
+}
+
+WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const
+{
+    return {layout.frame.width() - workspaceMenuInsetX, layout.frame.height() - workspaceMenuInsetY};
+}
+
+void WorkspaceSessionController::makeWorkspaceMenu()
+{
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    QMenu* menu = newMenu();
+    addItem(*menu, menuText(L10n::message("重新贴合")), !busy, weak, [](WorkspaceSessionController& self) { self.refit(); });
+    addItem(*menu, menuText(L10n::message("取消当前操作")), launchTask.has_value() || dragStart.has_value(), weak,
+            [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
+    addItem(*menu, menuText(L10n::message("关闭 Scene…")), !busy, weak,
+            [](WorkspaceSessionController& self) { self.confirmClose(); });
+    popUpMenu(menu, workspaceMenuLocation());
+}
+
+void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at)
+{
+    if (!surface_) {
+        delete menu;
+        return;
+    }
+    if (panel_) {
+        panel_->setIgnoresMouseEvents(false);
+        panel_->orderFront();
+        panel_->activateWindow();
+    }
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    QObject::connect(menu, &QMenu::aboutToHide, menu,
+                     whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }));
+    greyDisabledItems(*menu);
+    const QPointF point = surface_->qtRect(WorkspaceRect{at, WorkspaceSize{0, 0}}).topLeft();
+    menu->popup(surface_->mapToGlobal(point.toPoint()));
+}
+
+void WorkspaceSessionController::runMenu(const QAction& item)
+{
+    if (const std::shared_ptr<const WorkspaceMenuAction> action = WorkspaceMenuAction::of(item); action && action->run)
+        action->run();
+}
+
+void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
+{
+    const auto attached = attachments.find(pane);
+    if (busy || attached == attachments.end())
+        return;
+    busy = true;
+    updateSurface();
+    spawn(services_.main.executor(),
+          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runDetach(pane, attached->second, restore)));
+}
+
+Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow window, bool restore)
+{
+    co_await quiesceLiveMoves();
+    std::exception_ptr failure;
+    if (restore) {
+        try {
+            co_await windowAccess_->setFrame(window.id, window.bounds);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        // The window stays in its pane.
+        logError(failure);
+        finishOperation();
+        co_return;
+    }
+    attachments.erase(pane);
+    actualBounds.erase(pane);
+    suspended.erase(pane);
+    if (layout.root)
+        layout.root = layout.root->removing(pane);
+    layout.minimumWindowSizes.erase(pane);
+    const std::vector<QUuid> remaining = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    selected = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
+    appliedLayout = layout;
+    co_await applyAndKeep(layout);
+    finishOperation();
+}
+
+void WorkspaceSessionController::refit()
+{
+    suspended.clear();
+    if (busy)
+        return;
+    busy = true;
+    updateSurface();
+    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
+}
+
+// Filled in with closing and with surface drags.
+
+void WorkspaceSessionController::confirmClose() {}
+
+void WorkspaceSessionController::requestLayout(bool, std::optional<WorkspaceDragEvent>) {}
+
+} // namespace sorvan

@@ -1,0 +1,480 @@
+#include "ScriptedPicker.h"
+#include "SessionDesktopSupport.h"
+
+#include "foundation/Gate.h"
+#include "foundation/LogCategories.h"
+#include "foundation/TaskHandle.h"
+#include "model/WorkspaceFrameMatching.h"
+#include "model/WorkspaceNode.h"
+#include "platform/sim/SimDesktopSetup.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceRunLoopMode.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+Task<void> waitFor(Gate gate)
+{
+    co_await gate.wait();
+}
+
+// Notes on the left and Mail on the right of a Scene at (100, 200, 1000, 600), laid out; the
+// panel built.
+class CommandsTest : public SessionDesktopTest {
+protected:
+    CommandsTest()
+    {
+        makePicker = ScriptedPicker::factory(pickers);
+        controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
+        controller->buildPanels();
+        controller->layout.frame = {100, 200, 1000, 600};
+        attach(*controller, left, notes);
+        attach(*controller, right, mail);
+        controller->layout = run(controller->applyLayout(controller->layout, std::nullopt));
+        controller->appliedLayout = controller->layout;
+        controller->updateSurface();
+        capture.clear();
+    }
+
+    ~CommandsTest() override
+    {
+        if (QWidget* open = QApplication::activePopupWidget())
+            open->close();
+    }
+
+    // The menu the session has popped up, if any.
+    static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+    // Each item as its text ("—" for a separator) and whether it is enabled.
+    static std::vector<std::pair<QString, bool>> items(const QMenu& menu)
+    {
+        std::vector<std::pair<QString, bool>> result;
+        for (const QAction* action : menu.actions())
+            result.emplace_back(action->isSeparator() ? QStringLiteral("—") : action->text(), action->isEnabled());
+        return result;
+    }
+
+    static QAction* item(const QMenu& menu, const QString& text)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    QString statusText() const
+    {
+        const QLabel* status = controller->surface()->status();
+        return status->isHidden() ? QString() : status->text();
+    }
+
+    const QUuid left = QUuid::createUuid();
+    const QUuid right = QUuid::createUuid();
+    const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 300, 250});
+    const DesktopWindow mail = openWindow(QStringLiteral("com.example.mail"), {400, 80, 420, 300});
+    std::vector<std::shared_ptr<PickerRecord>> pickers;
+    std::shared_ptr<WorkspaceSessionController> controller;
+};
+
+// What the Scene menu offers in four situations.
+struct SceneMenuCase {
+    const char* name;
+    bool busy;
+    bool launching;
+    bool dragging;
+    std::array<bool, 3> enabled;
+};
+
+void PrintTo(const SceneMenuCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SceneMenu : public CommandsTest, public ::testing::WithParamInterface<SceneMenuCase> {};
+
+TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
+{
+    const SceneMenuCase& c = GetParam();
+    Gate never;
+    controller->busy = c.busy;
+    if (c.launching)
+        controller->launchTask = spawn(loop.executor(), waitFor(never));
+    if (c.dragging)
+        controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}};
+
+    controller->surface()->onWorkspaceMenu();
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(items(*menu), (std::vector<std::pair<QString, bool>>{{QStringLiteral("重新贴合"), c.enabled[0]},
+                                                                   {QStringLiteral("取消当前操作"), c.enabled[1]},
+                                                                   {QStringLiteral("关闭 Scene…"), c.enabled[2]}}));
+    if (c.launching)
+        controller->launchTask->cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneMenu,
+                         ::testing::Values(SceneMenuCase{"Idle", false, false, false, {true, false, true}},
+                                           SceneMenuCase{"BusyWithAPass", true, false, false, {false, false, false}},
+                                           SceneMenuCase{"Launching", true, true, false, {false, true, false}},
+                                           SceneMenuCase{"Dragging", false, false, true, {true, true, true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, ThePaneMenuSelectsThePaneAndEndsWithItsApplication)
+{
+    controller->surface()->onMenu(right);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(items(*menu), (std::vector<std::pair<QString, bool>>{{QStringLiteral("在旁边添加应用…"), true},
+                                                                   {QStringLiteral("—"), true},
+                                                                   {QStringLiteral("移出并恢复原来的位置"), true},
+                                                                   {QStringLiteral("移出并留在当前位置"), true},
+                                                                   {QStringLiteral("—"), true},
+                                                                   {QStringLiteral("mail"), false}}));
+    EXPECT_EQ(controller->selected, right);
+    EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the panel takes the mouse for the menu";
+}
+
+struct PaneMenuRefusalCase {
+    const char* name;
+    bool busy;
+    bool withoutWindow;
+};
+
+void PrintTo(const PaneMenuRefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PaneMenuRefusal : public CommandsTest, public ::testing::WithParamInterface<PaneMenuRefusalCase> {};
+
+TEST_P(PaneMenuRefusal, ShowsNothing)
+{
+    controller->busy = GetParam().busy;
+    if (GetParam().withoutWindow)
+        controller->attachments.erase(right);
+    controller->makePaneMenu(right);
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(controller->selected, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaneMenuRefusal,
+                         ::testing::Values(PaneMenuRefusalCase{"Busy", true, false},
+                                           PaneMenuRefusalCase{"PaneWithoutAWindow", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, MenusOpenAtThePanesHeaderAndNearThePanelsTopRight)
+{
+    // Tiles of 484 × 532 at x 10 and 506, y 10, in the 1000 × 600 panel.
+    EXPECT_EQ(controller->paneMenuLocation(left), (WorkspacePoint{10, 514}));
+    EXPECT_EQ(controller->paneMenuLocation(right), (WorkspacePoint{506, 514}));
+    EXPECT_EQ(controller->paneMenuLocation(QUuid::createUuid()), (WorkspacePoint{0, 0}));
+    EXPECT_EQ(controller->workspaceMenuLocation(), (WorkspacePoint{810, 556}));
+}
+
+TEST_F(CommandsTest, AMenuItemOfASessionThatIsGoneDoesNothing)
+{
+    controller->surface()->onMenu(right);
+    QPointer<QMenu> menu = openMenu();
+    ASSERT_TRUE(menu);
+    QAction* keep = item(*menu, QStringLiteral("移出并留在当前位置"));
+    ASSERT_NE(keep, nullptr);
+    const std::weak_ptr<WorkspaceSessionController> weak = controller;
+    controller.reset();
+    EXPECT_TRUE(weak.expired()) << "the menu does not hold the session";
+    keep->trigger();
+    loop.runUntilIdle();
+}
+
+TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
+{
+    Gate never;
+    const auto trace =
+        WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
+    controller->dragDiagnostics = trace;
+    controller->snapshotDrag = WorkspaceSnapshotDrag{};
+    controller->launchTask = spawn(loop.executor(), waitFor(never));
+    controller->liveMoveGeneration = 5;
+
+    controller->cancelCurrentOperation();
+
+    EXPECT_EQ(controller->liveMoveGeneration, 5U);
+    EXPECT_FALSE(trace->isFinished());
+    EXPECT_TRUE(controller->launchTask);
+    controller->launchTask->cancel();
+}
+
+struct CancelDragCase {
+    const char* name;
+    WorkspaceDrag mode;
+    bool layoutRestored;
+};
+
+void PrintTo(const CancelDragCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CancelDrag : public CommandsTest, public ::testing::WithParamInterface<CancelDragCase> {};
+
+TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
+{
+    const auto trace =
+        WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
+    controller->dragDiagnostics = trace;
+    controller->liveMoveGeneration = 5;
+    const WorkspaceLayout atStart = controller->layout;
+    controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode};
+    controller->layout.frame.origin = {300, 100}; // moved live
+    const WorkspaceLayout moved = controller->layout;
+    controller->preview = controller->layout;
+    controller->previewPane = left;
+    controller->previewTitles[left] = WorkspacePanePresentation{QStringLiteral("x"), std::nullopt};
+    controller->dragDrop = WorkspaceDrop{left, WorkspacePlacement::right};
+    controller->surface()->dragging = GetParam().mode;
+    controller->externalDrag = WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}};
+    capture.clear();
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(controller->panel(), &escape);
+
+    EXPECT_EQ(controller->liveMoveGeneration, 6U);
+    EXPECT_TRUE(trace->isFinished());
+    EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=cancelled")));
+    EXPECT_FALSE(controller->dragStart);
+    EXPECT_EQ(controller->layout, GetParam().layoutRestored ? atStart : moved);
+    EXPECT_FALSE(controller->preview);
+    EXPECT_FALSE(controller->previewPane);
+    EXPECT_TRUE(controller->previewTitles.empty());
+    EXPECT_FALSE(controller->dragDrop);
+    EXPECT_FALSE(controller->surface()->dragging);
+    EXPECT_EQ(controller->externalGeneration, 1);
+    EXPECT_FALSE(controller->externalDrag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelDrag,
+                         ::testing::Values(CancelDragCase{"Pane", WorkspaceDrag::Pane{QUuid::createUuid()}, false},
+                                           CancelDragCase{"Divider", WorkspaceDrag::Divider{QUuid::createUuid()}, true},
+                                           CancelDragCase{"WholeScene", WorkspaceDrag::Move{}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, CancelLetsARunningPassFinish)
+{
+    sim().desktop().setWindowBounds(notes.number, {50, 60, 300, 250});
+    sim().desktop().setWindowBounds(mail.number, {400, 80, 420, 300});
+    controller->refit();
+    loop.runFor(100ms);
+    ASSERT_TRUE(controller->busy);
+    controller->cancelCurrentOperation();
+    loop.runFor(10s);
+
+    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout));
+}
+
+TEST_F(CommandsTest, RefitReleasesSuspendedPanesEvenWhileBusyButStartsNoPassThen)
+{
+    controller->suspended = {left};
+    controller->busy = true;
+    sim().desktop().resetCallCounts();
+    controller->refit();
+    loop.runFor(5s);
+    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_EQ(frameWrites(), 0);
+    EXPECT_TRUE(controller->busy);
+}
+
+struct DetachCase {
+    const char* name;
+    bool restore;
+};
+
+void PrintTo(const DetachCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Detach : public CommandsTest, public ::testing::WithParamInterface<DetachCase> {};
+
+TEST_P(Detach, RemovesThePaneAndLaysTheRestOut)
+{
+    const WorkspaceRect inThePane = frameOf(mail);
+    controller->suspended = {right};
+    controller->detachPane(right, GetParam().restore);
+    loop.runFor(10s);
+
+    EXPECT_EQ(frameOf(mail), (GetParam().restore ? WorkspaceRect{400, 80, 420, 300} : inThePane));
+    EXPECT_FALSE(controller->attachments.contains(right));
+    EXPECT_FALSE(controller->actualBounds.contains(right));
+    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{left});
+    EXPECT_FALSE(controller->layout.minimumWindowSizes.contains(right));
+    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)) << "the rest laid out";
+    EXPECT_FALSE(controller->busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Detach,
+                         ::testing::Values(DetachCase{"BackWhereItWas", true}, DetachCase{"LeftWhereItIs", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
+{
+    sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
+    const WorkspaceLayout before = controller->layout;
+    controller->detachPane(right, true);
+    loop.runFor(10s);
+
+    EXPECT_TRUE(controller->attachments.contains(right));
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 核验窗口位置"))) << statusText().toStdString();
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
+{
+    controller->detachPane(right, false);
+    loop.runFor(10s);
+    controller->detachPane(left, false);
+    loop.runFor(10s);
+    EXPECT_FALSE(controller->layout.root);
+    EXPECT_EQ(controller->selected, std::nullopt);
+    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_FALSE(controller->busy);
+}
+
+// Editor shows its window 0.9 s after it is opened.
+class SessionScenario : public CommandsTest {
+protected:
+    SessionScenario()
+    {
+        sim::SimInstalledApplication editor;
+        editor.bundleIdentifier = QStringLiteral("com.example.editor");
+        editor.path = QStringLiteral("/Applications/Editor.app");
+        editor.displayName = QStringLiteral("Editor.app");
+        editor.processName = QStringLiteral("Editor");
+        sim::SimWindow window;
+        window.bounds = {300, 420, 500, 380};
+        window.title = QStringLiteral("Untitled");
+        editor.windowsOnOpen = {window};
+        editor.windowDelay = 900ms;
+        sim().desktop().installApplication(editor);
+    }
+
+    // The frame of the desktop's window with that title.
+    WorkspaceRect frameTitled(const QString& title)
+    {
+        for (const sim::SimWindow& window : sim().desktop().snapshot().windows) {
+            if (window.title == title)
+                return window.bounds;
+        }
+        ADD_FAILURE() << "no window titled " << title.toStdString();
+        return {};
+    }
+
+    const WorkspaceApplicationChoice editorChoice{{QStringLiteral("com.example.editor"), QStringLiteral("Editor")},
+                                                  QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app"))};
+};
+
+TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
+{
+    // 1. From the add button through the picker: the launched window lands in a new pane.
+    controller->surface()->onAdd();
+    ASSERT_TRUE(controller->picker);
+    controller->picker->onLaunch(editorChoice);
+    loop.runFor(15s);
+    std::optional<QUuid> editorPane;
+    for (const auto& [pane, window] : controller->attachments) {
+        if (window.id.application.rawValue == QStringLiteral("com.example.editor"))
+            editorPane = pane;
+    }
+    ASSERT_TRUE(editorPane);
+    ASSERT_EQ(controller->layout.root->paneIDs().size(), 3U);
+    const WorkspaceRect editorFrame = frameTitled(QStringLiteral("Untitled"));
+    EXPECT_TRUE(framesMatch(editorFrame, *controller->accessibilityFrame(*editorPane, controller->layout)));
+    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(statusText(), QString());
+
+    // 2. Escape during a second launch: nothing more is attached and the session is free.
+    controller->launchApplication(editorChoice, std::nullopt);
+    loop.runFor(300ms);
+    ASSERT_TRUE(controller->launchTask);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(controller->panel(), &escape);
+    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->launchTask);
+    loop.runFor(15s);
+    EXPECT_EQ(controller->attachments.size(), 3U);
+
+    // 3. "移出并恢复原来的位置" from Mail's pane menu puts Mail back.
+    controller->surface()->onMenu(right);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    item(*menu, QStringLiteral("移出并恢复原来的位置"))->trigger();
+    menu->close();
+    loop.runFor(10s);
+    EXPECT_EQ(frameOf(mail), (WorkspaceRect{400, 80, 420, 300}));
+    EXPECT_FALSE(controller->attachments.contains(right));
+
+    // 4. "重新贴合" from the Scene menu lays a suspended, displaced window out again.
+    controller->suspended = {left};
+    sim().desktop().setWindowBounds(notes.number, {20, 30, 300, 250});
+    controller->surface()->onWorkspaceMenu();
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    item(*menu, QStringLiteral("重新贴合"))->trigger();
+    menu->close();
+    loop.runFor(10s);
+    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)));
+    EXPECT_FALSE(controller->busy);
+}
+
+class MenuScreenshot : public CommandsTest, public ::testing::WithParamInterface<views::Appearance> {};
+
+TEST_P(MenuScreenshot, BothMenus)
+{
+    const views::Appearance appearance = GetParam();
+    const QString suffix = appearance == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(views::ViewEnvironment::palette(appearance));
+    controller->surface()->onMenu(right);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QImage pane = screenshot(*menu, QStringLiteral("pane-menu-") + suffix);
+    EXPECT_FALSE(pane.isNull());
+    EXPECT_EQ(menu->palette().color(QPalette::Disabled, QPalette::Text), views::secondaryColor(appearance))
+        << "the information line reads as one";
+    menu->close();
+
+    controller->surface()->onWorkspaceMenu();
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QImage scene = screenshot(*menu, QStringLiteral("scene-menu-") + suffix);
+    EXPECT_FALSE(scene.isNull());
+    menu->close();
+    QApplication::setPalette(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, MenuScreenshot, ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
+                         });
+
+} // namespace
+} // namespace sorvan::test
