@@ -2,6 +2,7 @@
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
+#include "foundation/Observable.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -15,6 +16,11 @@
 #include <QVBoxLayout>
 
 namespace sorvan {
+
+struct WorkspaceEditorContent::Observations {
+    std::vector<ObservationToken> fields;
+    ObservationToken language;
+};
 
 namespace {
 
@@ -93,16 +99,18 @@ WorkspaceEditorContent::WorkspaceEditorContent(std::shared_ptr<WorkspaceEditorMo
 
     WorkspaceEditorModel::Fields& fields = model_->fields;
     const auto changed = [this](const auto&) { refresh(); };
-    observations_.push_back(fields.name.observe(changed));
-    observations_.push_back(fields.layout.observe(changed));
-    observations_.push_back(fields.applications.observe(changed));
-    observations_.push_back(fields.screens.observe(changed));
-    observations_.push_back(fields.screenIndex.observe(changed));
-    observations_.push_back(fields.isBusy.observe(changed));
-    observations_.push_back(fields.isAssigning.observe(changed));
-    observations_.push_back(fields.messageContent.observe(changed));
-    observations_.push_back(fields.progress.observe(changed));
-    languageObservation_ = Localization::shared().observeResolved([this](AppLanguage) { retranslate(); });
+    observations_ = std::make_unique<Observations>();
+    std::vector<ObservationToken>& observed = observations_->fields;
+    observed.push_back(fields.name.observe(changed));
+    observed.push_back(fields.layout.observe(changed));
+    observed.push_back(fields.applications.observe(changed));
+    observed.push_back(fields.screens.observe(changed));
+    observed.push_back(fields.screenIndex.observe(changed));
+    observed.push_back(fields.isBusy.observe(changed));
+    observed.push_back(fields.isAssigning.observe(changed));
+    observed.push_back(fields.messageContent.observe(changed));
+    observed.push_back(fields.progress.observe(changed));
+    observations_->language = Localization::shared().observeResolved([this](AppLanguage) { retranslate(); });
     retranslate();
 }
 

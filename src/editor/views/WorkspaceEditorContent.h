@@ -1,12 +1,9 @@
 #pragma once
 
-#include "foundation/Observable.h"
-
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +22,8 @@ class WorkspaceLayoutDiagram;
 // message and the progress, and Close, Save, and Save and apply. Loads the model when first
 // shown. Main actor only.
 class WorkspaceEditorContent final : public QWidget {
+    Q_OBJECT
+
 public:
     WorkspaceEditorContent(std::shared_ptr<WorkspaceEditorModel> model,
                            std::shared_ptr<const platform::ApplicationIcons> icons, QWidget* parent = nullptr);
@@ -60,8 +59,9 @@ private:
     QPushButton* save_;
     QPushButton* saveAndApply_;
     bool loaded_ = false;
-    std::vector<ObservationToken> observations_;
-    ObservationToken languageObservation_;
+    // The model's fields and the language it follows.
+    struct Observations;
+    std::unique_ptr<Observations> observations_;
 };
 
 } // namespace sorvan

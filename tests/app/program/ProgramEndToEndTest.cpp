@@ -5,8 +5,11 @@
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
+#include "editor/views/WorkspaceEditorContent.h"
+#include "localisation/L10n.h"
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
+#include "overview/views/CardCircleButton.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/WindowOverviewCard.h"
@@ -18,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -322,6 +326,40 @@ TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
     clickOn(*console()->scopePicker()->segment(OverviewWindowScope::all));
     EXPECT_EQ(windowCardTitles(),
               (QStringList{QStringLiteral("Start Page"), QStringLiteral("Untitled"), QStringLiteral("zsh")}));
+}
+
+// The edit button of the Scene's card opens the Scene's editor, named as the card; a new
+// name saved there is the card's name afterwards, and the editor closes.
+TEST_F(ProgramEndToEnd, TheCardsEditButtonOpensTheEditorWhereTheSceneIsRenamed)
+{
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::workspace);
+    QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
+    ASSERT_EQ(cards.size(), 1);
+    const QString name = cards.front()->card().name;
+
+    clickOn(*cards.front()->editButton());
+
+    WorkspaceEditorContent* editor = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* content = window->findChild<WorkspaceEditorContent*>(); content && window->isVisible())
+            editor = content;
+    }
+    ASSERT_NE(editor, nullptr) << "no editor window on show";
+    EXPECT_EQ(editor->window()->windowTitle(), L10n::text(L10n::Message(QStringLiteral("Scene · 布局配置"))));
+    EXPECT_EQ(editor->nameField()->text(), name);
+    screenshot(*editor->window(), QStringLiteral("editor"));
+
+    clickOn(*editor->nameField());
+    QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
+    loop.runUntilIdle();
+    clickOn(*editor->saveButton());
+
+    EXPECT_FALSE(editor->window()->isVisible()) << "a clean save closes the editor";
+    openTab(OverviewCategory::workspace);
+    cards = shownCards<WorkspaceOverviewCard>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards.front()->card().name, name + QStringLiteral(" 2"));
 }
 
 } // namespace
