@@ -261,7 +261,51 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Notes"), kMissing}));
                      EXPECT_EQ(model.scanGeneration(), 1u) << "the list was built";
                      EXPECT_FALSE(model.fields.isLoading.value());
+                 }},
+        LoadCase{"TheSavedScreenHintChoosesTheThirdScreen",
+                 [](EditorApplicationsTest& test) {
+                     sim::SimDisplay third;
+                     third.id = 7;
+                     third.uuid = QStringLiteral("DISPLAY-7");
+                     third.name = QStringLiteral("Projector");
+                     third.frame = WorkspaceRect(3360, 0, 800, 600);
+                     third.visibleFrame = third.frame;
+                     third.vendorNumber = 17;
+                     third.serialNumber = 4711;
+                     third.spaces = {sim::SimSpace{9, QStringLiteral("SPACE-9")}};
+                     third.currentSpace = 9;
+                     WorkspaceDefinition saved = test.saveScene({kNotes}, WorkspaceLocationBinding::unbound());
+                     auto model = test.makeModel(saved);
+                     test.desktop().addDisplay(third);
+                     saved.placement.screenMatchHint = WorkspaceScreenMatchHint{};
+                     saved.placement.screenMatchHint->vendorNumber = 17;
+                     saved.placement.screenMatchHint->serialNumber = 4711;
+                     test.run(test.repository->apply(WorkspaceRepositoryRequest{
+                         saved.workspaceID, saved.revision, QUuid::createUuid(),
+                         WorkspaceRepositoryRequest::Change::update(saved)}));
+                     return model;
+                 },
+                 [](EditorApplicationsTest&, WorkspaceEditorModel& model) {
+                     EXPECT_EQ(model.fields.screens.value().size(), 3u);
+                     EXPECT_EQ(model.fields.screenIndex.value(), 2);
                  }}));
+
+TEST_F(EditorApplicationsTest, ReopeningAClosedEditorGivesAFreshModelOfTheSceneAsSaved)
+{
+    const WorkspaceDefinition saved = saveScene({kNotes}, WorkspaceLocationBinding::unbound());
+    run(coordinator->openEditor(saved.workspaceID));
+    ASSERT_EQ(editorModels->models.size(), 1u);
+    const std::shared_ptr<WorkspaceEditorModel> first = editorModels->models.back();
+    first->setName(QStringLiteral("Unsaved edit"));
+    const auto window = std::static_pointer_cast<ModelEditorWindow>(coordinator->editors().at(saved.workspaceID));
+    window->visible = false;  // the user closed it
+
+    run(coordinator->openEditor(saved.workspaceID));
+
+    ASSERT_EQ(editorModels->models.size(), 2u);
+    EXPECT_NE(editorModels->models.back(), first);
+    EXPECT_EQ(editorModels->models.back()->name(), saved.name);
+}
 
 } // namespace
 } // namespace sorvan::test
