@@ -8,6 +8,8 @@
 #include "platform/ScreenMapping.h"
 #include "views/testing/ViewTest.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <functional>
@@ -151,6 +153,62 @@ TEST_F(EditorController, TheTitleFollowsTheLanguageAndAReleasedControllerHearsNo
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(controller->windowWidget()->windowTitle(), QStringLiteral("Scene · Layout"));
 }
+
+} // namespace
+} // namespace sorvan::views
+
+namespace sorvan::views {
+namespace {
+
+struct LookCase {
+    const char* name;
+    Appearance appearance;
+    bool withMember;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorControllerLook : public EditorController, public ::testing::WithParamInterface<LookCase> {};
+
+// The window as a person sees it; "保存并应用" needs a member, "保存" only a name and a screen.
+TEST_P(EditorControllerLook, ShowsTheSceneAndOffersWhatItCanDo)
+{
+    const LookCase& c = GetParam();
+    screens->list = {screen({0, 0, 1440, 875})};
+    const auto controller = makeController();
+    WorkspaceEditorModel& model = *controller->editorModel();
+    model.fields.screens.set(screens->list);
+    model.setName(QStringLiteral("写作"));
+    if (c.withMember) {
+        const QUuid leaf = model.layout().root->leafIDs().front();
+        model.fields.applications.modify([&](auto& applications) {
+            applications[leaf] = WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+        });
+    }
+    model.showMessageText(QStringLiteral("未能添加窗口。"));
+    QWidget& window = *controller->windowWidget();
+    auto* content = window.findChild<WorkspaceEditorContent*>();
+    ASSERT_NE(content, nullptr);
+
+    show(window, c.appearance);
+    window.resize(1080, 700);
+    screenshot(window, QString::fromUtf8(c.name));
+
+    EXPECT_EQ(content->nameField()->text(), QStringLiteral("写作"));
+    EXPECT_EQ(content->messageLabel()->text(), QStringLiteral("未能添加窗口。"));
+    EXPECT_TRUE(content->saveButton()->isEnabled());
+    EXPECT_EQ(content->saveAndApplyButton()->isEnabled(), c.withMember);
+    EXPECT_TRUE(content->closeButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorController, EditorControllerLook,
+                         ::testing::Values(LookCase{"Light", Appearance::light, true},
+                                           LookCase{"Dark", Appearance::dark, true},
+                                           LookCase{"NoMember", Appearance::light, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::views
