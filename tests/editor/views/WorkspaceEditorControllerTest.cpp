@@ -154,12 +154,6 @@ TEST_F(EditorController, TheTitleFollowsTheLanguageAndAReleasedControllerHearsNo
     EXPECT_EQ(controller->windowWidget()->windowTitle(), QStringLiteral("Scene · Layout"));
 }
 
-} // namespace
-} // namespace sorvan::views
-
-namespace sorvan::views {
-namespace {
-
 struct LookCase {
     const char* name;
     Appearance appearance;
