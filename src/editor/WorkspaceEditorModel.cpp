@@ -60,12 +60,21 @@ void WorkspaceEditorModel::initialise(const std::optional<WorkspaceDefinition>& 
     fields.windowTitles.set(matchTitles(fields.windowMatches.value()));
     const std::vector<QUuid> leaves = leafIDs();
     fields.selectedPane.set(leaves.empty() ? std::nullopt : std::optional<QUuid>(leaves.front()));
-    if (coordinator && coordinator->spaces().system.displays && definition && definition->placement.screenMatchHint) {
-        const std::optional<std::int64_t> index = firstScreenMatchingHint(
-            fields.screens.value(), *definition->placement.screenMatchHint, *coordinator->spaces().system.displays);
-        if (index) {
-            fields.screenIndex.set(*index);
-        }
+    if (definition) {
+        selectHintedScreen(*definition);
+    }
+}
+
+void WorkspaceEditorModel::selectHintedScreen(const WorkspaceDefinition& definition)
+{
+    const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock();
+    if (!coordinator || !coordinator->spaces().system.displays || !definition.placement.screenMatchHint) {
+        return;
+    }
+    const std::optional<std::int64_t> index = firstScreenMatchingHint(
+        fields.screens.value(), *definition.placement.screenMatchHint, *coordinator->spaces().system.displays);
+    if (index) {
+        fields.screenIndex.set(*index);
     }
 }
 

@@ -153,6 +153,14 @@ public:
     // The location the Scene takes with `window` in it: the window's own place for a Scene
     // without one, else the Scene's place resolved now. Throws the location checker's error.
     Task<WorkspaceLocationBinding> checkLocation(WorkspaceWindowID window);
+    // Brings a saved Scene in as the catalog holds it now, with the windows the coordinator
+    // remembers for it, then rebuilds the application list and chooses the saved screen. Does
+    // nothing for a new Scene or one deleted meanwhile. Never fails.
+    Task<void> load();
+    // Saves the Scene on the chosen screen and, with `apply`, lays it out at once; closes the
+    // editor window when everything succeeded, shows the issue otherwise. Does nothing unless
+    // canSave. Busy for the whole run; the apply does not keep the model alive. Never fails.
+    Task<void> saveAndApply(bool apply);
     // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
     QString reportIssue(WorkspaceEditorIssueKind kind, const QString& result, const std::exception_ptr& error,
                         const QString& context) const;
@@ -193,6 +201,16 @@ private:
     static std::vector<WorkspaceEditorWindowRow> windowRows(const WorkspaceCoordinator& coordinator,
                                                             const std::vector<WorkspaceWindow>& windows,
                                                             const WorkspaceSpaceReadBatch& batch);
+
+    // Loading and saving (WorkspaceEditorModelSaving.cpp).
+    static Task<void> saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
+                                           std::shared_ptr<WorkspaceCoordinator> coordinator, platform::Screen screen,
+                                           bool apply);
+    // Shows a failed save or apply as an internal-failure issue.
+    void showIssue(const QString& result, const std::exception_ptr& error, const QString& context);
+    void closeWindow();
+    // The first screen matching the definition's saved screen hint, when it has one and one does.
+    void selectHintedScreen(const WorkspaceDefinition& definition);
 
     // Window assignment (WorkspaceEditorModelWindowAssignment.cpp).
     static Task<void> assignAdmittedWindow(std::shared_ptr<WorkspaceEditorModel> self,

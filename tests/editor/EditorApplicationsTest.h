@@ -21,6 +21,7 @@ public:
                                  platform::ApplicationActivationPolicy policy =
                                      platform::ApplicationActivationPolicy::regular);
     void reload(WorkspaceEditorModel& model);
+    sim::SimDesktop& desktop() { return sim().desktop(); }
     // The identity of the desktop's window as the application list shows it.
     static WorkspaceWindowID listed(const WorkspaceEditorModel& model, const QString& bundleIdentifier,
                                     const sim::SimWindow& window);

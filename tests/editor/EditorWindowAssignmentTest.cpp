@@ -41,7 +41,6 @@ public:
         model->fields.messageContent.set(L10n::Message(QStringLiteral("earlier")));
         return model;
     }
-    sim::SimDesktop& desktop() { return sim().desktop(); }
     void assign(WorkspaceEditorModel& model, const QUuid& position, const WorkspaceWindowID& window)
     {
         run(model.assignWindow(window.application.rawValue, position, window));

@@ -10,6 +10,7 @@
 #include "catalog/sources/SystemRunningApplicationSnapshotProvider.h"
 #include "catalog/sources/WindowCatalogRefreshCoordinator.h"
 #include "editor/views/WorkspaceApplyOverlay.h"
+#include "editor/views/WorkspaceEditorFactory.h"
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/ExceptionDescription.h"
 #include "foundation/TaskHandle.h"
@@ -171,7 +172,15 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
             system.workspace, *adapters, nullptr, nullptr,
             [overlay] { return std::make_shared<WorkspaceApplyOverlay>(overlay); },
-            std::make_shared<WorkspaceWindowChooserAdapter>(environment.activateApplication), nullptr,
+            std::make_shared<WorkspaceWindowChooserAdapter>(environment.activateApplication),
+            std::make_shared<WorkspaceEditorFactory>(
+                WorkspaceEditorApplicationScan{
+                    actors, ApplicationFolderScanServices{system.folders, system.bundles, system.workspace,
+                                                          environment.userDirectories->homeDirectory(),
+                                                          bundleIdentifier}},
+                WorkspaceEditorControllerServices{environment.screenMapping, system.screens,
+                                                  environment.defaultNotifications, environment.activateApplication,
+                                                  environment.applicationIcons}),
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
                 [] { return QPointer<QObject>(QApplication::activeWindow()); }})});

@@ -6,8 +6,10 @@
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceApplyPaneState.h"
 #include "editor/views/WorkspaceApplyPaneView.h"
+#include "editor/views/WorkspaceEditorContent.h"
 #include "editor/views/WorkspaceWindowChooser.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
+#include "overview/views/CardCircleButton.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/WindowConsoleView.h"
 #include "overview/views/WorkspaceOverviewCard.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
@@ -50,6 +53,15 @@ protected:
     // leaving the apply to run.
     WorkspaceOverviewCard* clickTheScenesCard()
     {
+        WorkspaceOverviewCard* card = showTheScenesCard();
+        if (card)
+            click(*card->face());
+        return card;
+    }
+
+    // Opens the drawer from the status item and shows the Scenes tab; returns the Scene's card.
+    WorkspaceOverviewCard* showTheScenesCard()
+    {
         sim::SimDesktopViewer& viewer = *program->viewer();
         const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
         EXPECT_TRUE(item);
@@ -66,10 +78,7 @@ protected:
         loop.runUntilIdle();
         const QList<WorkspaceOverviewCard*> cards = drawer().findChildren<WorkspaceOverviewCard*>();
         EXPECT_EQ(cards.size(), 1);
-        if (cards.size() != 1)
-            return nullptr;
-        click(*cards.front()->face());
-        return cards.front();
+        return cards.size() == 1 ? cards.front() : nullptr;
     }
 
     // The progress panes on screen.
@@ -100,6 +109,39 @@ protected:
             drawn[tile.id] = views::widgetGeometry(QRectF(topLeft, bottomRight)).value_or(QRect());
         }
         return drawn;
+    }
+
+    // Once the apply has put its panes up: one pane over each tile the viewer draws, within a
+    // pixel.
+    ::testing::AssertionResult panesCoverTheDrawnTiles(const OverviewWorkspaceCard& scene)
+    {
+        // The apply pauses after each placement; the panes are up before the first.
+        for (int step = 0; step < 50 && panes().empty(); ++step)
+            loop.runFor(1ms);
+        const std::map<QUuid, QRect> tiles = drawnTiles(scene);
+        const std::vector<WorkspaceApplyPaneView*> shown = panes();
+        if (shown.size() != tiles.size())
+            return ::testing::AssertionFailure() << shown.size() << " panes for " << tiles.size() << " tiles";
+        for (const auto& [leaf, drawn] : tiles) {
+            const auto pane = std::find_if(shown.begin(), shown.end(), [&](const WorkspaceApplyPaneView* view) {
+                const QRect geometry = view->window()->geometry();
+                return std::abs(geometry.left() - drawn.left()) <= 1 && std::abs(geometry.top() - drawn.top()) <= 1
+                       && std::abs(geometry.right() - drawn.right()) <= 1
+                       && std::abs(geometry.bottom() - drawn.bottom()) <= 1;
+            });
+            if (pane == shown.end()) {
+                ::testing::AssertionResult failure = ::testing::AssertionFailure();
+                failure << "no pane over the tile drawn at (" << drawn.x() << ", " << drawn.y() << ", "
+                        << drawn.width() << ", " << drawn.height() << "); panes at";
+                for (const WorkspaceApplyPaneView* view : shown) {
+                    const QRect geometry = view->window()->geometry();
+                    failure << " (" << geometry.x() << ", " << geometry.y() << ", " << geometry.width() << ", "
+                            << geometry.height() << ")";
+                }
+                return failure;
+            }
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // The window's frame in the tile of the member of this application, within a point.
@@ -164,29 +206,39 @@ TEST_F(ProgramApplyProgress, ApplyingTheSceneShowsOnePaneOverEachDrawnTileThenNo
     startShowing();
     WorkspaceOverviewCard* card = clickTheScenesCard();
     ASSERT_NE(card, nullptr);
-    // The apply pauses after each placement; the panes are up before the first.
-    for (int step = 0; step < 50 && panes().empty(); ++step)
-        loop.runFor(1ms);
 
-    const std::map<QUuid, QRect> tiles = drawnTiles(card->card());
-    const std::vector<WorkspaceApplyPaneView*> shown = panes();
-    ASSERT_EQ(shown.size(), tiles.size());
-    for (const auto& [leaf, drawn] : tiles) {
-        const auto pane = std::find_if(shown.begin(), shown.end(), [&](const WorkspaceApplyPaneView* view) {
-            const QRect geometry = view->window()->geometry();
-            return std::abs(geometry.left() - drawn.left()) <= 1 && std::abs(geometry.top() - drawn.top()) <= 1
-                   && std::abs(geometry.right() - drawn.right()) <= 1
-                   && std::abs(geometry.bottom() - drawn.bottom()) <= 1;
-        });
-        EXPECT_NE(pane, shown.end()) << "no pane over the tile drawn at (" << drawn.x() << ", " << drawn.y() << ", "
-                                     << drawn.width() << ", " << drawn.height() << ")";
-    }
+    EXPECT_TRUE(panesCoverTheDrawnTiles(card->card()));
     screenshotOfTheScreen(QStringLiteral("panes-during-apply"));
 
     loop.runUntilIdle();
     EXPECT_TRUE(panes().empty());
     EXPECT_TRUE(WorkspaceOverviewCard::isApplied(card->card().runtimeStatus));
     screenshotOfTheScreen(QStringLiteral("after-apply"));
+}
+
+// "保存并应用" in the Scene's editor shows the same panes over the drawn tiles, then closes
+// the editor once the windows are in their tiles.
+TEST_F(ProgramApplyProgress, SaveAndApplyFromTheEditorShowsThePanesThenClosesTheEditor)
+{
+    startShowing();
+    WorkspaceOverviewCard* card = showTheScenesCard();
+    ASSERT_NE(card, nullptr);
+    click(*card->editButton());
+    loop.runUntilIdle();
+    WorkspaceEditorContent* editor = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* content = window->findChild<WorkspaceEditorContent*>(); content && window->isVisible())
+            editor = content;
+    }
+    ASSERT_NE(editor, nullptr);
+
+    click(*editor->saveAndApplyButton());
+
+    EXPECT_TRUE(panesCoverTheDrawnTiles(card->card()));
+    EXPECT_TRUE(editor->window()->isVisible()) << "open while the apply runs";
+    loop.runUntilIdle();
+    EXPECT_TRUE(panes().empty());
+    EXPECT_FALSE(editor->window()->isVisible());
 }
 
 TEST_F(ProgramApplyProgress, AMemberWithTwoWindowsAndNoHintsTakesTheWindowTheUserChooses)

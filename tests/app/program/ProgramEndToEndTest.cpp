@@ -5,8 +5,12 @@
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
+#include "editor/views/WorkspaceEditorContent.h"
+#include "localisation/L10n.h"
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
+#include "overview/views/BorderedButton.h"
+#include "overview/views/CardCircleButton.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/WindowOverviewCard.h"
@@ -18,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -322,6 +327,80 @@ TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
     clickOn(*console()->scopePicker()->segment(OverviewWindowScope::all));
     EXPECT_EQ(windowCardTitles(),
               (QStringList{QStringLiteral("Start Page"), QStringLiteral("Untitled"), QStringLiteral("zsh")}));
+}
+
+// The Scene editor window on show; null when there is none.
+WorkspaceEditorContent* shownEditor()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* content = window->findChild<WorkspaceEditorContent*>(); content && window->isVisible())
+            return content;
+    }
+    return nullptr;
+}
+
+// The edit button of the Scene's card opens the Scene's editor, named as the card; a new
+// name saved there, alone or with an apply, is the card's name afterwards, and the editor
+// closes. An apply lays the Scene's windows into their tiles.
+class EditorSaves : public ProgramEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorSaves, TheCardsEditButtonOpensTheEditorWhereTheSceneIsRenamed)
+{
+    const bool apply = GetParam();
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::workspace);
+    QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
+    ASSERT_EQ(cards.size(), 1);
+    const QString name = cards.front()->card().name;
+
+    clickOn(*cards.front()->editButton());
+
+    WorkspaceEditorContent* editor = shownEditor();
+    ASSERT_NE(editor, nullptr) << "no editor window on show";
+    EXPECT_EQ(editor->window()->windowTitle(), L10n::text(L10n::Message(QStringLiteral("Scene · 布局配置"))));
+    EXPECT_EQ(editor->nameField()->text(), name);
+    if (!apply)
+        screenshot(*editor->window(), QStringLiteral("editor"));
+
+    clickOn(*editor->nameField());
+    QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
+    loop.runUntilIdle();
+    clickOn(apply ? *editor->saveAndApplyButton() : *editor->saveButton());
+
+    EXPECT_FALSE(editor->window()->isVisible()) << "a clean run closes the editor";
+    openTab(OverviewCategory::workspace);
+    cards = shownCards<WorkspaceOverviewCard>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards.front()->card().name, name + QStringLiteral(" 2"));
+    if (apply)
+        EXPECT_TRUE(liesInItsTile(program->desktop()->snapshot(), cards.front()->card()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramEndToEnd, EditorSaves, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SaveAndApply" : "SaveOnly"; });
+
+// "New Scene" opens an editor for "scene 1"; saving it adds its card.
+TEST_F(ProgramEndToEnd, NewSceneOpensAnEditorWhoseSaveAddsACard)
+{
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::workspace);
+    ASSERT_NE(console()->footerCreateButton(), nullptr);
+
+    clickOn(*console()->footerCreateButton());
+
+    WorkspaceEditorContent* editor = shownEditor();
+    ASSERT_NE(editor, nullptr) << "no editor window on show";
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("scene 1"));
+
+    clickOn(*editor->saveButton());
+
+    EXPECT_FALSE(editor->window()->isVisible());
+    openTab(OverviewCategory::workspace);
+    QStringList names;
+    for (const WorkspaceOverviewCard* card : shownCards<WorkspaceOverviewCard>())
+        names << card->card().name;
+    EXPECT_TRUE(names.contains(QStringLiteral("scene 1"))) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(names.size(), 2);
 }
 
 } // namespace

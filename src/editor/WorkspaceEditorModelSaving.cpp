@@ -1,0 +1,162 @@
+// WorkspaceEditorModel: bringing the saved Scene in, and saving (and applying) the edited one.
+
+#include "editor/WorkspaceEditorModel.h"
+
+#include "localisation/L10n.h"
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+
+#include <QStringList>
+
+namespace sorvan {
+
+namespace {
+
+QString lookedUp(const char* key)
+{
+    return L10n::text(L10n::Message(QString::fromUtf8(key)));
+}
+
+} // namespace
+
+Task<void> WorkspaceEditorModel::load()
+{
+    requireMainActor("WorkspaceEditorModel::load");
+    auto body = [](std::shared_ptr<WorkspaceEditorModel> self) -> Task<void> {
+        const std::optional<WorkspaceDefinition> saved = self->fields.savedDefinition.value();
+        const std::shared_ptr<WorkspaceCoordinator> coordinator = self->coordinator();
+        if (!saved || !coordinator) {
+            co_return;
+        }
+        const std::optional<WorkspaceDefinition> current =
+            co_await coordinator->repository()->workspace(saved->workspaceID);
+        if (!current) {
+            co_return;
+        }
+        Fields& fields = self->fields;
+        fields.savedDefinition.set(current);
+        fields.location.set(current->location);
+        fields.layout.set(current->layout);
+        fields.name.set(current->name);
+        fields.applications.set(self->memberApplications(*current));
+        fields.selectedWindows.set(coordinator->selectedWindows(current->workspaceID));
+        fields.windowMatches.set(memberWindowMatches(*current));
+        fields.windowTitles.set(matchTitles(fields.windowMatches.value()));
+        co_await self->reloadApplications();
+        self->selectHintedScreen(*current);
+    };
+    return body(shared_from_this());
+}
+
+Task<void> WorkspaceEditorModel::saveAndApply(bool apply)
+{
+    requireMainActor("WorkspaceEditorModel::saveAndApply");
+    auto body = [](std::weak_ptr<WorkspaceEditorModel> weak, bool apply) -> Task<void> {
+        const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+        const std::shared_ptr<WorkspaceCoordinator> coordinator = self ? self->coordinator() : nullptr;
+        const std::optional<platform::Screen> screen = self ? self->selectedScreen() : std::nullopt;
+        if (!coordinator || !self->canSave() || !screen) {
+            co_return;
+        }
+        self->fields.isBusy.set(true);
+        self->fields.messageContent.set(std::nullopt);
+        self->fields.progress.set(lookedUp("正在保存…"));
+        std::exception_ptr unexpected;
+        try {
+            co_await saveAndApplyAdmitted(weak, coordinator, *screen, apply);
+        } catch (...) {
+            unexpected = std::current_exception();
+        }
+        // The model may have gone while the apply ran; it is then nobody's to unlock.
+        if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
+            model->fields.isBusy.set(false);
+            model->fields.progress.set(QString());
+        }
+        if (unexpected) {
+            std::rethrow_exception(unexpected);
+        }
+    };
+    return body(weak_from_this(), apply);
+}
+
+Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
+                                                      std::shared_ptr<WorkspaceCoordinator> coordinator,
+                                                      platform::Screen screen, bool apply)
+{
+    WorkspaceDefinition saved;
+    try {
+        saved = co_await coordinator->save(weak.lock(), screen);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (const std::shared_ptr<WorkspaceEditorModel> self = weak.lock()) {
+            self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), error, QString());
+        }
+        co_return;
+    }
+    std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+    if (!self) {
+        co_return;
+    }
+    self->fields.savedDefinition.set(saved);
+    if (!apply) {
+        self->closeWindow();
+        co_return;
+    }
+    self->fields.progress.set(lookedUp("正在启动和排列窗口…"));
+    const std::shared_ptr<WorkspaceEditorWindowing> window = self->window();
+    const QPointer<QObject> chooserParent = window ? window->chooserParent() : QPointer<QObject>();
+    // The apply does not keep the model: an editor replaced meanwhile hears nothing more.
+    self.reset();
+    auto progress = [weak](const QString& text) {
+        if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
+            model->fields.progress.set(text);
+        }
+    };
+    std::vector<QString> problems;
+    try {
+        problems = co_await coordinator->apply(saved.workspaceID, screen, chooserParent, std::move(progress));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
+            model->showIssue(lookedUp("未能保存并应用场景。"), error, QString());
+        }
+        co_return;
+    }
+    if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
+        model->fields.selectedWindows.set(coordinator->selectedWindows(saved.workspaceID));
+    }
+    const std::optional<WorkspaceDefinition> stored = co_await coordinator->repository()->workspace(saved.workspaceID);
+    self = weak.lock();
+    if (!self) {
+        co_return;
+    }
+    if (stored) {
+        self->fields.savedDefinition.set(stored);
+        self->fields.windowMatches.set(memberWindowMatches(*stored));
+    }
+    if (problems.empty()) {
+        self->closeWindow();
+        co_return;
+    }
+    QStringList lines;
+    for (const QString& problem : problems) {
+        lines.append(problem);
+    }
+    self->showIssue(lookedUp("配置已保存，但场景未能完整应用。"), nullptr, lines.join(QLatin1Char('\n')));
+    if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window()) {
+        shown->bringToFront();
+    }
+}
+
+void WorkspaceEditorModel::showIssue(const QString& result, const std::exception_ptr& error, const QString& context)
+{
+    showMessageText(reportIssue(WorkspaceEditorIssueKind::internalFailure, result, error, context));
+}
+
+void WorkspaceEditorModel::closeWindow()
+{
+    if (const std::shared_ptr<WorkspaceEditorWindowing> shown = window()) {
+        shown->close();
+    }
+}
+
+} // namespace sorvan

@@ -1,0 +1,275 @@
+#include "editor/views/WorkspaceEditorController.h"
+
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorContent.h"
+#include "localisation/L10n.h"
+#include "localisation/controller/LanguageController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenMapping.h"
+#include "views/WidgetGeometry.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace sorvan {
+
+// The editor's top-level window: it asks its controller before the user closes it, reports
+// moves and resizes, and turns the maximise button into the controller's zoom.
+class WorkspaceEditorWindowWidget final : public QWidget {
+public:
+    WorkspaceEditorWindowWidget() : QWidget(nullptr, Qt::Window) {}
+
+    std::function<bool()> shouldClose;
+    std::function<void()> moved;
+    std::function<void()> zoomRequested;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (shouldClose && !shouldClose()) {
+            event->ignore();
+            return;
+        }
+        QWidget::closeEvent(event);
+    }
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        if (moved)
+            moved();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (moved)
+            moved();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        // No full screen and no platform maximising: the zoom frame stays inside the margin.
+        if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            if (zoomRequested)
+                zoomRequested();
+        }
+    }
+};
+
+namespace {
+
+const QString windowTitleKey = QStringLiteral("Scene · 布局配置");
+
+std::optional<platform::Screen> mainScreen(const platform::ScreenList* screens)
+{
+    if (!screens)
+        return std::nullopt;
+    const std::vector<platform::Screen> all = screens->screens();
+    return all.empty() ? std::nullopt : std::optional(all.front());
+}
+
+} // namespace
+
+std::shared_ptr<WorkspaceEditorController> WorkspaceEditorController::create(std::shared_ptr<WorkspaceEditorModel> model,
+                                                                              WorkspaceEditorControllerServices services)
+{
+    auto controller = std::make_shared<WorkspaceEditorController>(Token{}, std::move(model), std::move(services));
+    const std::weak_ptr<WorkspaceEditorController> weak = controller;
+    controller->model_->setWindow(weak);
+    WorkspaceEditorWindowWidget& widget = *controller->widget_;
+    widget.shouldClose = [weak] {
+        const auto self = weak.lock();
+        return !self || self->shouldClose();
+    };
+    widget.moved = [weak] {
+        if (const auto self = weak.lock())
+            self->widgetMoved();
+    };
+    widget.zoomRequested = [weak] {
+        if (const auto self = weak.lock())
+            self->zoom();
+    };
+    controller->content_->onClose = [weak] {
+        if (const auto self = weak.lock())
+            self->close();
+    };
+    if (controller->services_.notifications) {
+        controller->languageObservation_ = controller->services_.notifications->addObserver(
+            LanguageController::languageDidChangeNotification, nullptr, [weak](const platform::Notification&) {
+                if (const auto self = weak.lock())
+                    self->updateTitle();
+            });
+    }
+    controller->fitWindow(mainScreen(controller->services_.screens.get()), true);
+    controller->lastScreen_ = controller->screen();
+    return controller;
+}
+
+WorkspaceEditorController::WorkspaceEditorController(Token, std::shared_ptr<WorkspaceEditorModel> model,
+                                                     WorkspaceEditorControllerServices services)
+    : model_(std::move(model))
+    , services_(std::move(services))
+    , widget_(std::make_unique<WorkspaceEditorWindowWidget>())
+    , frame_({0, 0}, initialSize)
+{
+    content_ = new WorkspaceEditorContent(model_, services_.icons, widget_.get());
+    auto* layout = new QVBoxLayout(widget_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_);
+    updateTitle();
+    placeWidget();
+}
+
+WorkspaceEditorController::~WorkspaceEditorController()
+{
+    // The widget's hooks hold the controller weakly; its destruction calls none of them back.
+    widget_->shouldClose = nullptr;
+    widget_->moved = nullptr;
+    widget_->zoomRequested = nullptr;
+}
+
+QWidget* WorkspaceEditorController::windowWidget() const
+{
+    return widget_.get();
+}
+
+void WorkspaceEditorController::setFrame(const WorkspaceRect& frame)
+{
+    frame_ = frame;
+    placeWidget();
+}
+
+void WorkspaceEditorController::placeWidget()
+{
+    if (!services_.mapping)
+        return;
+    placing_ = true;
+    const QPointF topLeft = services_.mapping->toQt({frame_.minX(), frame_.maxY()});
+    if (const std::optional<QRect> geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(frame_.width(), frame_.height()))))
+        widget_->setGeometry(*geometry);
+    placing_ = false;
+}
+
+void WorkspaceEditorController::widgetMoved()
+{
+    if (placing_ || !services_.mapping)
+        return;
+    const QRect geometry = widget_->geometry();
+    const WorkspacePoint topLeft = services_.mapping->fromQt(QPointF(geometry.topLeft()));
+    frame_ = WorkspaceRect(topLeft.x, topLeft.y - geometry.height(), geometry.width(), geometry.height());
+    const std::optional<platform::Screen> now = screen();
+    if (now != lastScreen_) {
+        lastScreen_ = now;
+        fitWindow(now, false);
+    }
+}
+
+void WorkspaceEditorController::fitWindow(const std::optional<platform::Screen>& screen, bool centered)
+{
+    if (!screen)
+        return;
+    const WorkspaceRect visible = screen->visibleFrame.insetBy(margin, margin);
+    maximumSize_ = visible.size;
+    const WorkspaceSize minimum{std::min(visible.width(), minimumWindowSize.width),
+                                std::min(visible.height(), minimumWindowSize.height)};
+    minimumSize_ = minimum;
+    const double width = std::min(std::max(frame_.width(), minimum.width), visible.width());
+    const double height = std::min(std::max(frame_.height(), minimum.height), visible.height());
+    const double x = centered ? visible.midX() - width / 2
+                              : std::max(visible.minX(), std::min(visible.maxX() - width, frame_.minX()));
+    const double y = centered ? visible.midY() - height / 2
+                              : std::max(visible.minY(), std::min(visible.maxY() - height, frame_.minY()));
+    // Qt reports the limits as resizes; the frame set below is the one that counts.
+    placing_ = true;
+    if (const std::optional<QRect> lower = views::widgetGeometry(QRectF(0, 0, minimum.width, minimum.height)))
+        widget_->setMinimumSize(lower->size());
+    if (const std::optional<QRect> upper = views::widgetGeometry(QRectF(0, 0, visible.width(), visible.height())))
+        widget_->setMaximumSize(upper->size());
+    placing_ = false;
+    const WorkspaceRect fitted(x, y, width, height);
+    if (!(fitted == frame_))
+        setFrame(fitted);
+}
+
+std::optional<platform::Screen> WorkspaceEditorController::screen() const
+{
+    if (!services_.screens)
+        return std::nullopt;
+    std::optional<platform::Screen> best;
+    double bestArea = 0;
+    for (const platform::Screen& candidate : services_.screens->screens()) {
+        const std::optional<WorkspaceRect> overlap = candidate.frame.intersection(frame_);
+        const double area = overlap ? overlap->width() * overlap->height() : 0;
+        if (area > bestArea) {
+            bestArea = area;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+WorkspaceRect WorkspaceEditorController::standardFrame(const WorkspaceRect& defaultFrame) const
+{
+    const std::optional<platform::Screen> current = screen();
+    return current ? current->visibleFrame.insetBy(margin, margin) : defaultFrame;
+}
+
+void WorkspaceEditorController::zoom()
+{
+    const WorkspaceRect standard = standardFrame(frame_);
+    if (frame_ == standard && unzoomedFrame_) {
+        setFrame(*std::exchange(unzoomedFrame_, std::nullopt));
+        return;
+    }
+    unzoomedFrame_ = frame_;
+    setFrame(standard);
+}
+
+bool WorkspaceEditorController::shouldClose() const
+{
+    return !model_->fields.isBusy.value();
+}
+
+void WorkspaceEditorController::updateTitle()
+{
+    widget_->setWindowTitle(L10n::text(L10n::Message(windowTitleKey)));
+}
+
+std::shared_ptr<WorkspaceSceneEditing> WorkspaceEditorController::model() const
+{
+    return model_;
+}
+
+bool WorkspaceEditorController::isOpen() const
+{
+    return widget_->isVisible();
+}
+
+void WorkspaceEditorController::bringForward()
+{
+    widget_->show();
+    if (services_.activateApplication)
+        services_.activateApplication();
+    bringToFront();
+}
+
+void WorkspaceEditorController::close()
+{
+    widget_->hide();
+}
+
+void WorkspaceEditorController::bringToFront()
+{
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+QPointer<QObject> WorkspaceEditorController::chooserParent() const
+{
+    return QPointer<QObject>(widget_.get());
+}
+
+} // namespace sorvan

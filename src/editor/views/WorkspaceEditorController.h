@@ -1,0 +1,116 @@
+#pragma once
+
+#include "editor/WorkspaceEditorWindowing.h"
+#include "foundation/Geometry.h"
+#include "foundation/Observable.h"
+#include "platform/ScreenList.h"
+#include "scenes/coordinator/WorkspaceEditorWindows.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace sorvan::platform {
+class ApplicationIcons;
+class NotificationCenter;
+class ScreenMapping;
+} // namespace sorvan::platform
+
+namespace sorvan {
+
+class WorkspaceEditorContent;
+class WorkspaceEditorModel;
+class WorkspaceEditorWindowWidget;
+
+// What an editor window stands on.
+struct WorkspaceEditorControllerServices {
+    // Where screen coordinates lie among Qt's positions (the desktop viewer's scaling).
+    std::shared_ptr<const platform::ScreenMapping> mapping;
+    // The screens; the first is the main one.
+    std::shared_ptr<const platform::ScreenList> screens;
+    // Where "SorvanLanguageDidChange" is posted.
+    std::shared_ptr<platform::NotificationCenter> notifications;
+    // Makes the program the active application; optional.
+    std::function<void()> activateApplication;
+    // The members' icons in the layout; optional.
+    std::shared_ptr<const platform::ApplicationIcons> icons;
+};
+
+// The window of one Scene editor, owning its model: a top-level window of 1080 x 700 points
+// placed in screen coordinates (origin bottom left) through the mapping, at natural size. It
+// keeps itself inside its screen's visible frame less 32 points on every side (at least
+// 880 x 580 where the screen allows), refuses the user's close while the model is busy, and
+// titles itself in the language in effect. Closing only hides it. Main actor only.
+class WorkspaceEditorController final : public WorkspaceEditorWindow,
+                                        public WorkspaceEditorWindowing,
+                                        public std::enable_shared_from_this<WorkspaceEditorController> {
+    struct Token {};
+
+public:
+    static constexpr double margin = 32;
+    static constexpr WorkspaceSize minimumWindowSize{880, 580};
+    static constexpr WorkspaceSize initialSize{1080, 700};
+
+    // The window is made hidden, fitted and centred on the main screen.
+    static std::shared_ptr<WorkspaceEditorController> create(std::shared_ptr<WorkspaceEditorModel> model,
+                                                             WorkspaceEditorControllerServices services);
+    WorkspaceEditorController(Token, std::shared_ptr<WorkspaceEditorModel> model,
+                              WorkspaceEditorControllerServices services);
+    ~WorkspaceEditorController() override;
+
+    const std::shared_ptr<WorkspaceEditorModel>& editorModel() const { return model_; }
+    QWidget* windowWidget() const;
+
+    // The frame in screen coordinates, and the limits the fit rule set (none before a fit).
+    const WorkspaceRect& frame() const { return frame_; }
+    std::optional<WorkspaceSize> minimumSize() const { return minimumSize_; }
+    std::optional<WorkspaceSize> maximumSize() const { return maximumSize_; }
+    // Places the window; what a user's move or resize reports too.
+    void setFrame(const WorkspaceRect& frame);
+
+    // Keeps the window inside `screen`'s visible frame less the margin, centred or where it is.
+    void fitWindow(const std::optional<platform::Screen>& screen, bool centered);
+    // The screen that holds most of the window; none when it overlaps none.
+    std::optional<platform::Screen> screen() const;
+    // What zooming sets: the screen's visible frame less the margin; `defaultFrame` without one.
+    WorkspaceRect standardFrame(const WorkspaceRect& defaultFrame) const;
+    // Zooms to the standard frame, or back to the frame before when zoomed already.
+    void zoom();
+    // Whether the user may close the window now: only while the model is not busy.
+    bool shouldClose() const;
+
+    // WorkspaceEditorWindow.
+    std::shared_ptr<WorkspaceSceneEditing> model() const override;
+    bool isOpen() const override;
+    void bringForward() override;
+
+    // WorkspaceEditorWindowing.
+    void close() override;
+    void bringToFront() override;
+    QPointer<QObject> chooserParent() const override;
+
+private:
+    void placeWidget();
+    void updateTitle();
+    // After Qt moved or resized the window: the new frame, and a fit when its screen changed.
+    void widgetMoved();
+
+    std::shared_ptr<WorkspaceEditorModel> model_;
+    WorkspaceEditorControllerServices services_;
+    std::unique_ptr<WorkspaceEditorWindowWidget> widget_;
+    WorkspaceEditorContent* content_ = nullptr;  // owned by the widget
+    WorkspaceRect frame_;
+    std::optional<WorkspaceSize> minimumSize_;
+    std::optional<WorkspaceSize> maximumSize_;
+    std::optional<platform::Screen> lastScreen_;
+    std::optional<WorkspaceRect> unzoomedFrame_;
+    bool placing_ = false;
+    // Ends the language registration with the controller, so a replaced editor hears nothing.
+    ObservationToken languageObservation_;
+};
+
+} // namespace sorvan

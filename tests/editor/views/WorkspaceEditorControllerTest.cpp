@@ -1,0 +1,208 @@
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorContent.h"
+#include "editor/views/WorkspaceEditorController.h"
+#include "foundation/VirtualLoop.h"
+#include "localisation/controller/LanguageController.h"
+#include "localisation/testing/InLanguage.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenMapping.h"
+#include "views/testing/ViewTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace sorvan::views {
+namespace {
+
+// Screens a test sets, the first the main one; frames in screen coordinates.
+class TestScreens final : public platform::ScreenList {
+public:
+    std::vector<platform::Screen> screens() const override { return list; }
+    bool screensHaveSeparateSpaces() const override { return true; }
+
+    std::vector<platform::Screen> list;
+};
+
+platform::Screen screen(WorkspaceRect frame)
+{
+    platform::Screen screen;
+    screen.frame = frame;
+    screen.visibleFrame = frame;
+    return screen;
+}
+
+class EditorController : public ViewTest {
+protected:
+    std::shared_ptr<WorkspaceEditorController> makeController()
+    {
+        auto model = WorkspaceEditorModel::create({}, std::nullopt, {},
+                                                  WorkspaceEditorApplicationScan{loop.executor(), {}});
+        return WorkspaceEditorController::create(
+            std::move(model),
+            WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
+                                              notifications, [this] { ++activations; }, nullptr});
+    }
+
+    VirtualLoop loop;
+    std::shared_ptr<TestScreens> screens = std::make_shared<TestScreens>();
+    std::shared_ptr<platform::NotificationCenter> notifications =
+        std::make_shared<platform::NotificationCenter>(loop.executor());
+    int activations = 0;
+};
+
+struct FitCase {
+    const char* name;
+    std::vector<WorkspaceRect> screens;
+    // Moves the shown window to this Qt position of its content; none: left where it was made.
+    std::optional<QPoint> moveTo;
+    WorkspaceRect frame;
+    std::optional<WorkspaceSize> minimum;
+    std::optional<WorkspaceSize> maximum;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorControllerFit : public EditorController, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(EditorControllerFit, KeepsTheWindowInsideItsScreen)
+{
+    const FitCase& c = GetParam();
+    for (const WorkspaceRect& frame : c.screens) {
+        screens->list.push_back(screen(frame));
+    }
+    const auto controller = makeController();
+    if (c.moveTo) {
+        controller->bringForward();
+        QWidget& window = *controller->windowWidget();
+        window.setGeometry(QRect(*c.moveTo, window.size()));
+    }
+
+    EXPECT_EQ(controller->frame(), c.frame);
+    EXPECT_EQ(controller->minimumSize(), c.minimum);
+    EXPECT_EQ(controller->maximumSize(), c.maximum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorController, EditorControllerFit,
+    ::testing::Values(
+        FitCase{"AWideScreenKeepsTheSizeCentred", {{0, 0, 1440, 875}}, std::nullopt, {180, 87.5, 1080, 700},
+                WorkspaceSize{880, 580}, WorkspaceSize{1376, 811}},
+        FitCase{"ASmallScreenShrinksEverything", {{0, 0, 900, 600}}, std::nullopt, {32, 32, 836, 536},
+                WorkspaceSize{836, 536}, WorkspaceSize{836, 536}},
+        // Identity mapping: a Qt position is the frame's top-left corner (minX, maxY).
+        FitCase{"MovedToASmallerScreenShrinksAndSlidesInside",
+                {{0, 0, 1440, 875}, {1440, 0, 900, 600}},
+                QPoint(1500, 700),
+                {1472, 32, 836, 536},
+                WorkspaceSize{836, 536},
+                WorkspaceSize{836, 536}},
+        FitCase{"MovedToALargerScreenKeepsItsSizeAndPlace",
+                {{0, 0, 1440, 875}, {1440, 0, 2560, 1415}},
+                QPoint(1600, 900),
+                {1600, 200, 1080, 700},
+                WorkspaceSize{880, 580},
+                WorkspaceSize{2496, 1351}},
+        FitCase{"NoMainScreenLeavesItAsMade", {}, std::nullopt, {0, 0, 1080, 700}, std::nullopt, std::nullopt}));
+
+TEST_F(EditorController, ZoomFillsTheScreenLessTheMarginAndZoomsBack)
+{
+    screens->list = {screen({0, 0, 1440, 875})};
+    const auto controller = makeController();
+    const WorkspaceRect made = controller->frame();
+
+    controller->zoom();
+    EXPECT_EQ(controller->frame(), WorkspaceRect(32, 32, 1376, 811));
+    controller->zoom();
+    EXPECT_EQ(controller->frame(), made);
+}
+
+TEST_F(EditorController, TheUserCannotCloseItWhileTheModelIsBusy)
+{
+    screens->list = {screen({0, 0, 1440, 875})};
+    const auto controller = makeController();
+    controller->bringForward();
+    EXPECT_EQ(activations, 1);
+    controller->editorModel()->fields.isBusy.set(true);
+
+    EXPECT_FALSE(controller->windowWidget()->close());
+    EXPECT_TRUE(controller->isOpen());
+
+    controller->editorModel()->fields.isBusy.set(false);
+    EXPECT_TRUE(controller->windowWidget()->close());
+    EXPECT_FALSE(controller->isOpen());
+}
+
+TEST_F(EditorController, TheTitleFollowsTheLanguageAndAReleasedControllerHearsNothing)
+{
+    const auto controller = makeController();
+    auto released = makeController();
+    const std::weak_ptr<WorkspaceEditorController> weak = released;
+    released.reset();
+    EXPECT_EQ(controller->windowWidget()->windowTitle(), QStringLiteral("Scene · 布局配置"));
+
+    const test::InLanguage english(AppLanguage::english);
+    notifications->post(LanguageController::languageDidChangeNotification);
+    loop.runUntilIdle();
+
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(controller->windowWidget()->windowTitle(), QStringLiteral("Scene · Layout"));
+}
+
+struct LookCase {
+    const char* name;
+    Appearance appearance;
+    bool withMember;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorControllerLook : public EditorController, public ::testing::WithParamInterface<LookCase> {};
+
+// The window as a person sees it; "保存并应用" needs a member, "保存" only a name and a screen.
+TEST_P(EditorControllerLook, ShowsTheSceneAndOffersWhatItCanDo)
+{
+    const LookCase& c = GetParam();
+    screens->list = {screen({0, 0, 1440, 875})};
+    const auto controller = makeController();
+    WorkspaceEditorModel& model = *controller->editorModel();
+    model.fields.screens.set(screens->list);
+    model.setName(QStringLiteral("写作"));
+    if (c.withMember) {
+        const QUuid leaf = model.layout().root->leafIDs().front();
+        model.fields.applications.modify([&](auto& applications) {
+            applications[leaf] = WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+        });
+    }
+    model.showMessageText(QStringLiteral("未能添加窗口。"));
+    QWidget& window = *controller->windowWidget();
+    auto* content = window.findChild<WorkspaceEditorContent*>();
+    ASSERT_NE(content, nullptr);
+
+    show(window, c.appearance);
+    window.resize(1080, 700);
+    screenshot(window, QString::fromUtf8(c.name));
+
+    EXPECT_EQ(content->nameField()->text(), QStringLiteral("写作"));
+    EXPECT_EQ(content->messageLabel()->text(), QStringLiteral("未能添加窗口。"));
+    EXPECT_TRUE(content->saveButton()->isEnabled());
+    EXPECT_EQ(content->saveAndApplyButton()->isEnabled(), c.withMember);
+    EXPECT_TRUE(content->closeButton()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorController, EditorControllerLook,
+                         ::testing::Values(LookCase{"Light", Appearance::light, true},
+                                           LookCase{"Dark", Appearance::dark, true},
+                                           LookCase{"NoMember", Appearance::light, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::views
