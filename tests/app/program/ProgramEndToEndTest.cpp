@@ -15,7 +15,9 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "views/Appearance.h"
+#include "views/BusyIndicator.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
@@ -322,6 +324,36 @@ TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
     clickOn(*console()->scopePicker()->segment(OverviewWindowScope::all));
     EXPECT_EQ(windowCardTitles(),
               (QStringList{QStringLiteral("Start Page"), QStringLiteral("Untitled"), QStringLiteral("zsh")}));
+}
+
+// Once the drawer shows what is on the desktop, the program does nothing until something
+// changes: no read of the desktop, no new picture of it, no spinner or animation running.
+TEST_F(ProgramEndToEnd, AnOpenDrawerOverAnUnchangingDesktopDoesNothing)
+{
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::application);
+    sim::SimDesktop& desktop = *program->desktop();
+    desktop.resetCallCounts();
+    const int pictures = program->viewer()->pictureCount();
+
+    loop.runFor(10min);
+    QCoreApplication::processEvents();
+    loop.runUntilIdle();
+
+    EXPECT_EQ(desktop.totalCallCount(), 0);
+    EXPECT_EQ(program->viewer()->pictureCount(), pictures);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        for (const views::BusyIndicator* spinner : window->findChildren<views::BusyIndicator*>())
+            EXPECT_FALSE(spinner->isVisible()) << "a spinner turns in " << window->metaObject()->className();
+        for (const QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>())
+            EXPECT_NE(animation->state(), QAbstractAnimation::Running) << animation->metaObject()->className();
+    }
+
+    // A change is read and drawn.
+    desktop.setWindowMinimized(desktop.snapshot().windows.front().number, true);
+    loop.runUntilIdle();
+    EXPECT_GT(desktop.totalCallCount(), 0);
+    EXPECT_EQ(program->viewer()->pictureCount(), pictures + 1);
 }
 
 } // namespace
