@@ -27,9 +27,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <asio/thread_pool.hpp>
 
@@ -38,6 +40,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -126,6 +129,28 @@ protected:
     }
 };
 
+// Runs the event loop, waiting for events, until `done` holds (looked at every 20 ms) or the
+// limit passes. processEvents with a time limit never waits: looping on it would spin and bill
+// the spin to the program measured.
+bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(20);
+    bool finished = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        finished = done();
+        if (finished || std::chrono::steady_clock::now() > deadline)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return finished;
+}
+
 struct Measured {
     double startNs = 0;
     double idleNsPerSecond = 0;
@@ -181,30 +206,30 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime)
     const std::shared_ptr<OverviewStore>& store = program->delegate()->services()->overviewStore();
 
     // Painted once the refresh has finished: a paint of each after that.
-    const auto deadline = std::chrono::steady_clock::now() + 600s;
     int viewerPaintsLoaded = -1;
     int drawerPaintsLoaded = -1;
-    while (true) {
-        app.processEvents(QEventLoop::WaitForMoreEvents, 20);
-        const bool loaded = store->loadingCategories.value().empty()
-            && store->allApplicationCards.value().size() == std::size_t(windows);
-        if (loaded && viewerPaintsLoaded < 0) {
-            viewerPaintsLoaded = viewerPaints.paints;
-            drawerPaintsLoaded = drawerPaints.paints;
-            viewer.update();
-            drawer.update();
-        }
-        if (loaded && viewerPaints.paints > viewerPaintsLoaded && drawerPaints.paints > drawerPaintsLoaded)
-            break;
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the program did not load its drawer in time");
-    }
+    const bool painted = runEventsUntil(
+        [&] {
+            const bool loaded = store->loadingCategories.value().empty()
+                && store->allApplicationCards.value().size() == std::size_t(windows);
+            if (loaded && viewerPaintsLoaded < 0) {
+                viewerPaintsLoaded = viewerPaints.paints;
+                drawerPaintsLoaded = drawerPaints.paints;
+                viewer.update();
+                drawer.update();
+            }
+            return loaded && viewerPaints.paints > viewerPaintsLoaded && drawerPaints.paints > drawerPaintsLoaded;
+        },
+        600s);
+    if (!painted)
+        throw std::runtime_error("the program did not load its drawer in time");
     measured.startNs = processCpuNanoseconds() - started;
 
     const double idleStarted = processCpuNanoseconds();
     const auto wallStarted = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - wallStarted < idleTime)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop idleLoop;
+    QTimer::singleShot(idleTime, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStarted).count();
     measured.idleNsPerSecond = (processCpuNanoseconds() - idleStarted) / seconds;
 

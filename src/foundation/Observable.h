@@ -40,8 +40,8 @@ private:
     std::function<void()> remove_;
 };
 
-// A value of a main-actor model that views observe. set() notifies only when the value
-// changed; modify() changes it in place and always notifies. Observers are called in the
+// A value of a main-actor model that views observe. set() and update() notify only when the
+// value changed; modify() changes it in place and always notifies. Observers are called in the
 // order they registered, with the current value, and not when they register.
 // Main actor only: no locking.
 template <typename T>
@@ -76,6 +76,17 @@ public:
     {
         std::invoke(std::forward<Change>(change), value_);
         notify();
+    }
+
+    // Changes a copy and keeps it as set() would: views redraw nothing for a change that was
+    // already made (a category marked loaded twice). Returns whether the value changed.
+    template <typename Change>
+        requires std::invocable<Change, T&> && std::equality_comparable<T>
+    bool update(Change&& change)
+    {
+        T changed = value_;
+        std::invoke(std::forward<Change>(change), changed);
+        return set(std::move(changed));
     }
 
     [[nodiscard]] ObservationToken observe(Observer observer)

@@ -66,7 +66,7 @@ Task<void> OverviewStore::refresh(bool showsProgress, std::optional<LiveProcessI
             previewScheduler_->cancelCapture(false);
         }
         loadingCategories.set({OverviewCategory::finder, OverviewCategory::application, OverviewCategory::workspace});
-        sourceIssues.modify([](std::vector<OverviewSourceIssue>& issues) {
+        sourceIssues.update([](std::vector<OverviewSourceIssue>& issues) {
             std::erase_if(issues, [](const OverviewSourceIssue& issue) {
                 return std::holds_alternative<OverviewSourceIssue::Catalog>(issue.cases());
             });
@@ -111,7 +111,7 @@ Task<void> OverviewStore::refresh(bool showsProgress, std::optional<LiveProcessI
                 stillCurrent = generation == refreshGeneration_;
             }
             if (stillCurrent) {
-                loadingCategories.modify([](std::set<OverviewCategory>& categories) { categories.clear(); });
+                loadingCategories.set({});
                 isRefreshing.set(false);
             }
         }
@@ -145,8 +145,8 @@ Task<void> OverviewStore::applyCatalogUpdate(OverviewCatalogSourceUpdate update,
         co_return;
     applyRefreshSnapshot(update, catalog.entries, catalog.sourceStates, showsProgress);
     if (update.isComplete) {
-        loadedCategories.modify([&](std::set<OverviewCategory>& categories) { categories.insert(update.category); });
-        loadingCategories.modify([&](std::set<OverviewCategory>& categories) { categories.erase(update.category); });
+        loadedCategories.update([&](std::set<OverviewCategory>& categories) { categories.insert(update.category); });
+        loadingCategories.update([&](std::set<OverviewCategory>& categories) { categories.erase(update.category); });
     }
 }
 
@@ -189,10 +189,10 @@ Task<void> OverviewStore::refreshWorkspaceCards(std::shared_ptr<OverviewStore> s
     if (!self->isCurrentRefresh(generation))
         co_return;
     self->applyWorkspaceDocumentResult(*result);
-    self->loadedCategories.modify([](std::set<OverviewCategory>& categories) {
+    self->loadedCategories.update([](std::set<OverviewCategory>& categories) {
         categories.insert(OverviewCategory::workspace);
     });
-    self->loadingCategories.modify([](std::set<OverviewCategory>& categories) {
+    self->loadingCategories.update([](std::set<OverviewCategory>& categories) {
         categories.erase(OverviewCategory::workspace);
     });
 }

@@ -10,7 +10,7 @@ namespace sorvan {
 void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocumentLoadResult& result)
 {
     requireMainActor("OverviewStore::applyWorkspaceDocumentResult");
-    sourceIssues.modify([](std::vector<OverviewSourceIssue>& issues) {
+    sourceIssues.update([](std::vector<OverviewSourceIssue>& issues) {
         std::erase_if(issues, [](const OverviewSourceIssue& issue) {
             return issue.category() == OverviewCategory::workspace;
         });

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ TEST(Observable, ModifyAlwaysNotifies)
     names.modify([](auto&) {});
     EXPECT_EQ(count, 2);
     EXPECT_EQ(names.value(), std::vector<std::string>{"a"});
+}
+
+TEST(Observable, UpdateNotifiesOnlyWhenTheChangeMadeADifference)
+{
+    Observable<std::set<int>> loading{std::set<int>{1, 2}};
+    std::vector<std::set<int>> seen;
+    const auto token = loading.observe([&](const auto& v) { seen.push_back(v); });
+
+    EXPECT_TRUE(loading.update([](auto& set) { set.erase(1); }));
+    EXPECT_FALSE(loading.update([](auto& set) { set.erase(1); }));
+    EXPECT_FALSE(loading.update([](auto& set) { set.insert(2); }));
+    EXPECT_TRUE(loading.update([](auto& set) { set.clear(); }));
+    EXPECT_FALSE(loading.update([](auto& set) { set.clear(); }));
+    EXPECT_EQ(seen, (std::vector<std::set<int>>{{2}, {}}));
 }
 
 TEST(Observable, NoCallbackAfterTheTokenIsDestroyed)

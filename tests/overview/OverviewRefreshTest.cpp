@@ -428,5 +428,31 @@ TEST_F(Refresh, ARefreshAfterAChangeIsVisibleAndReadsEverything)
     completeCatalog(0);
 }
 
+// Each notification redraws every card of the drawer: a refresh that finds what is shown
+// tells the views only that its tabs load and then are loaded again.
+TEST_F(Refresh, ARefreshThatFindsWhatIsShownNotifiesOnlyTheLoadingTabs)
+{
+    const auto first = startRefresh();
+    completeCatalog(0);
+    ASSERT_TRUE(first.isFinished());
+    std::vector<std::set<OverviewCategory>> loading;
+    int loaded = 0;
+    int issues = 0;
+    const auto loadingToken = store->loadingCategories.observe([&](const auto& value) { loading.push_back(value); });
+    const auto loadedToken = store->loadedCategories.observe([&](const auto&) { ++loaded; });
+    const auto issuesToken = store->sourceIssues.observe([&](const auto&) { ++issues; });
+
+    const auto second = startRefresh();
+    completeCatalog(1);
+
+    ASSERT_TRUE(second.isFinished());
+    ASSERT_FALSE(loading.empty());
+    EXPECT_EQ(loading.front(), allCategories);
+    EXPECT_EQ(loading.size(), 4u) << "once at the start, then once as each tab arrives";
+    EXPECT_TRUE(loading.back().empty());
+    EXPECT_EQ(loaded, 0) << "the tabs were loaded already";
+    EXPECT_EQ(issues, 0) << "there were none to clear";
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -357,6 +357,15 @@ int SimDesktop::callCount(const QString& function) const
     return it == calls_.constEnd() ? 0 : it->byName.value(function.mid(open + 1, function.size() - open - 2));
 }
 
+int SimDesktop::totalCallCount() const
+{
+    std::lock_guard lock(mutex_);
+    int total = 0;
+    for (const CallCounts& counts : calls_)
+        total += counts.total;
+    return total;
+}
+
 void SimDesktop::resetCallCounts()
 {
     std::lock_guard lock(mutex_);

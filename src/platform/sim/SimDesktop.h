@@ -177,6 +177,8 @@ public:
     // How often each facility function was called, by the function's system name; a call
     // about an attribute or action also counts under "function(name)".
     int callCount(const QString& function) const;
+    // All facility calls, whatever the function.
+    int totalCallCount() const;
     void resetCallCounts();
 
     // Runs a facility's read over the state under the model's lock, counting the call. The

@@ -19,7 +19,9 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "views/Appearance.h"
+#include "views/BusyIndicator.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -401,6 +403,36 @@ TEST_F(ProgramEndToEnd, NewSceneOpensAnEditorWhoseSaveAddsACard)
         names << card->card().name;
     EXPECT_TRUE(names.contains(QStringLiteral("scene 1"))) << names.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(names.size(), 2);
+}
+
+// Once the drawer shows what is on the desktop, the program does nothing until something
+// changes: no read of the desktop, no new picture of it, no spinner or animation running.
+TEST_F(ProgramEndToEnd, AnOpenDrawerOverAnUnchangingDesktopDoesNothing)
+{
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::application);
+    sim::SimDesktop& desktop = *program->desktop();
+    desktop.resetCallCounts();
+    const int pictures = program->viewer()->pictureCount();
+
+    loop.runFor(10min);
+    QCoreApplication::processEvents();
+    loop.runUntilIdle();
+
+    EXPECT_EQ(desktop.totalCallCount(), 0);
+    EXPECT_EQ(program->viewer()->pictureCount(), pictures);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        for (const views::BusyIndicator* spinner : window->findChildren<views::BusyIndicator*>())
+            EXPECT_FALSE(spinner->isVisible()) << "a spinner turns in " << window->metaObject()->className();
+        for (const QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>())
+            EXPECT_NE(animation->state(), QAbstractAnimation::Running) << animation->metaObject()->className();
+    }
+
+    // A change is read and drawn.
+    desktop.setWindowMinimized(desktop.snapshot().windows.front().number, true);
+    loop.runUntilIdle();
+    EXPECT_GT(desktop.totalCallCount(), 0);
+    EXPECT_EQ(program->viewer()->pictureCount(), pictures + 1);
 }
 
 } // namespace

@@ -131,11 +131,15 @@ TEST_F(SimWindowServer, OrderedInWritesTheModelsAnswerOrTheScriptedOne)
 TEST_F(SimWindowServer, CountsEveryCallByName)
 {
     const auto connection = test::skyLight<fn::MainConnectionID>(sim(), fn::mainConnectionIDName);
+    const auto spaces = test::skyLight<fn::CopyManagedDisplaySpaces>(sim(), fn::copyManagedDisplaySpacesName);
     sim().desktop().resetCallCounts();
+    EXPECT_EQ(sim().desktop().totalCallCount(), 0);
     connection();
     connection();
     EXPECT_EQ(sim().desktop().callCount(fn::mainConnectionIDName), 2);
     EXPECT_EQ(sim().desktop().callCount(fn::copyManagedDisplaySpacesName), 0);
+    spaces(connection());
+    EXPECT_EQ(sim().desktop().totalCallCount(), 4);
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "CoordinatorTest.h"
 
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "platform/sim/SimAccessibilityScript.h"
+
 #include <chrono>
+#include <functional>
+#include <ostream>
 
 namespace sorvan::test {
 namespace {
@@ -11,7 +17,7 @@ const QString kNotes = QStringLiteral("com.example.notes");
 
 // An apply's working state over a Scene whose members are all of the notes application.
 class MemberPreparation : public CoordinatorTest {
-protected:
+public:
     void scene(std::size_t members)
     {
         run_ = std::make_shared<WorkspaceApplyRun>();
@@ -19,6 +25,7 @@ protected:
         run_->presentation = presentation;
     }
     void prepare() { run(coordinator->prepareMembers(run_)); }
+    sim::SimDesktop& desktop() { return sim().desktop(); }
     const WorkspaceMemberDefinition& member(std::size_t index) const { return run_->definition.members.at(index); }
     WorkspaceApplyPaneState pane(std::size_t index) const { return presentation->states.at(member(index).layoutLeafID); }
     std::vector<WorkspaceWindowID> assigned() const
@@ -116,6 +123,72 @@ TEST_F(MemberPreparation, AFailedLaunchFailsEveryMemberOfTheApplication)
     EXPECT_EQ(pane(1), WorkspaceApplyPaneState::failed);
     EXPECT_EQ(run_->pendingCount + run_->unconfirmedCount, 0);
 }
+
+// A read that cannot be trusted never counts as "no window": every member of the application is
+// unconfirmed with a line of its own, none is pending, and the apply will arrange nothing.
+struct UnconfirmedCase {
+    const char* name;
+    // Makes the notes application's windows untrustworthy; its one window is given.
+    std::function<void(MemberPreparation&, const sim::SimProcess&, const WorkspaceWindowID&)> arrange;
+    std::function<QString(MemberPreparation&)> reason;  // what each line says after the title's
+};
+
+void PrintTo(const UnconfirmedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnconfirmedMembers : public MemberPreparation, public ::testing::WithParamInterface<UnconfirmedCase> {};
+
+TEST_P(UnconfirmedMembers, AreCountedWithALineEachAndNeverPending)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    const WorkspaceWindowID window = token(app, openWindow(app, {100, 100, 400, 300}));
+    scene(2);
+    GetParam().arrange(*this, app, window);
+    prepare();
+
+    EXPECT_EQ(run_->unconfirmedCount, 2);
+    EXPECT_EQ(run_->pendingCount, 0);
+    EXPECT_TRUE(run_->preparedAssignments.empty());
+    const QString line = L10n::text(L10n::message(coordinator->applicationDisplayName(kNotes).title,
+                                                  "：窗口状态待核验；", GetParam().reason(*this)));
+    EXPECT_EQ(run_->failures, (std::vector<QString>{line, line}));
+    EXPECT_EQ(pane(0), WorkspaceApplyPaneState::unconfirmed);
+    EXPECT_EQ(pane(1), WorkspaceApplyPaneState::unconfirmed);
+    EXPECT_TRUE(chooser->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnconfirmedMembers,
+    ::testing::Values(
+        UnconfirmedCase{"TheApplicationsWindowListCannotBeRead",
+                        [](MemberPreparation& t, const sim::SimProcess& app, const WorkspaceWindowID&) {
+                            sim::SimElementScript script;
+                            script.readErrors[platform::AXAttribute::windows] = platform::AXErrorCode::cannotComplete;
+                            t.desktop().scriptApplicationElement(app.pid, script);
+                        },
+                        [](MemberPreparation& t) {
+                            // The read's own reason, the one prepareApplication gives.
+                            const PreparedWindows read = t.loop.runTask(t.coordinator->prepareApplication(
+                                t.coordinator->applicationDisplayName(kNotes), {}, false));
+                            return read.unavailableReason.value_or(QString());
+                        }},
+        // Both tiles remember the one window, so neither may take it; the window server lists
+        // another window of the application on a desktop accessibility does not reach.
+        UnconfirmedCase{"AWindowOnlyTheWindowServerListsMayBeTheirs",
+                        [](MemberPreparation& t, const sim::SimProcess& app, const WorkspaceWindowID& window) {
+                            const QUuid scene = t.run_->definition.workspaceID;
+                            t.coordinator->rememberWindow(scene, t.member(0).layoutLeafID, window);
+                            t.coordinator->rememberWindow(scene, t.member(1).layoutLeafID, window);
+                            const sim::SimWindow hidden = t.openWindow(app, {200, 200, 300, 200}, 2);
+                            t.desktop().withdrawWindowElement(hidden.number);
+                        },
+                        [](MemberPreparation&) {
+                            return L10n::text(L10n::message(
+                                "发现 ", 1, " 个此应用的系统窗口候选，但尚未取得精确 AX 控制身份；不能按缺窗口处理"));
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

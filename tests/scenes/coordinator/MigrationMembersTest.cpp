@@ -108,6 +108,27 @@ TEST_F(MigrationMembers, WindowsThatCouldNotBeReadAreNoMissingWindow)
     EXPECT_EQ(dismissals(), 1);
 }
 
+// The list was read and trusted, but no window of it is free for the member: the migration may
+// not record it as moved.
+TEST_F(MigrationMembers, AMemberWithoutAFreeWindowHasNoRealWindow)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    const WorkspaceWindowID only = token(app, openWindow(app, {100, 100, 400, 300}));
+    const WorkspaceDefinition scene = saveScene({kNotes, kNotes}, WorkspaceLocationBinding::unbound());
+    coordinator->rememberWindow(scene.workspaceID, scene.members[1].layoutLeafID, only);
+
+    const std::optional<WorkspaceLifecycleError> error = failureOf<WorkspaceLifecycleError>(start(scene));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, WorkspaceLifecycleError::memberUnavailable(L10n::text(
+                          L10n::message(coordinator->applicationDisplayName(kNotes).title, " 缺少真实窗口，不能记作已迁移"))));
+    EXPECT_TRUE(chooser->shown.empty());
+    EXPECT_EQ(coordinator->selectedWindows(scene.workspaceID),
+              (std::map<QUuid, WorkspaceWindowID>{{scene.members[1].layoutLeafID, only}}))
+        << "nothing bound, the remembered window kept";
+    EXPECT_EQ(dismissals(), 1);
+}
+
 TEST_F(MigrationMembers, ACheckpointErrorAfterTheFirstApplicationKeepsItsBindings)
 {
     const sim::SimProcess mail = launchApp(kMail);

@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                          [](Revalidation& t) { t.taken.primaryDisplayHeight += 1; }, changedPlace},
         RevalidationCase{"SpaceArrangementChanged", Form::arranging,
                          [](Revalidation& t) { t.taken.separateSpaces = !t.taken.separateSpaces; }, changedPlace},
+        // The apply's target is resolved in this run, and so is every new one: evidence of
+        // another run never matches, and fails as a changed place before the window is looked at.
+        RevalidationCase{"TargetFromAnotherRun", Form::verification,
+                         [](Revalidation& t) { t.taken.position.runtimeSessionID = QUuid::createUuid(); }, changedPlace},
         RevalidationCase{"OnlyTheLabelsDiffer", Form::verification,
                          [](Revalidation& t) {
                              t.taken.position.spaceLabel = QStringLiteral("Desktop 1");
