@@ -10,9 +10,9 @@
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
 #include "session/pipeline/WorkspaceLiveMoveResponse.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
-#include "session/views/WorkspaceSnapshotDrag.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
 
@@ -138,7 +138,7 @@ public:
     bool updatingFrame = false;
     std::optional<TaskHandle<void>> launchTask;
     std::optional<TaskHandle<void>> layoutTask;
-    std::optional<WorkspaceSnapshotDrag> snapshotDrag;
+    std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
     std::optional<TaskHandle<void>> snapshotPrepareTask;
     std::optional<TaskHandle<void>> snapshotDeadlineTask;
     std::optional<TaskHandle<void>> snapshotPlacementTask;
