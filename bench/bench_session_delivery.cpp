@@ -93,6 +93,7 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
         .pointerLocation = [] { return WorkspacePoint{0, 0}; },
         .batchMove = nullptr,
         .runLoopMode = nullptr,
+        .ownPanels = nullptr,
     };
 
     std::array<QUuid, 4> panes;

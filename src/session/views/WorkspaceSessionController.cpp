@@ -140,7 +140,8 @@ void WorkspaceSessionController::buildPanels()
     const WorkspaceRect around = screens.empty() ? layout.frame : screens.front().visibleFrame;
     layout.frame.origin = {around.midX() - layout.frame.width() * 0.5, around.midY() - layout.frame.height() * 0.5};
 
-    panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled);
+    panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled,
+                                              services_.ownPanels);
     panel_->setWindowTitle(workspaceName_);
     auto* surface = new WorkspaceSurface(services_.clock, services_.defaultNotifications);
     surface->setWorkspaceTitle(workspaceName_);
@@ -154,7 +155,8 @@ void WorkspaceSessionController::buildPanels()
     }
 
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless);
+    backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
+                                                 services_.ownPanels);
     backdrop_->setWindowTitle(
         L10n::localizedString(QStringLiteral("Sorvan · 场景背景"), {}, Localization::shared().resolved()));
     auto* backing = new WorkspaceBackingView;

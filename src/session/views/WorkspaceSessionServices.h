@@ -16,6 +16,10 @@ class ScreenList;
 class ScreenMapping;
 } // namespace sorvan::platform
 
+namespace sorvan::views {
+class OwnPanelWindows;
+}
+
 namespace sorvan {
 
 class WorkspaceRunLoopMode;
@@ -41,6 +45,9 @@ struct WorkspaceSessionServices {
     WorkspaceLiveMoveQueue::BatchMove batchMove;
     // Shared by the surfaces and the drag traces; made by the registry when absent.
     std::shared_ptr<WorkspaceRunLoopMode> runLoopMode;
+    // Where the session's panels are windows of the managed desktop; optional: without it
+    // they are windows of their own, placed through the screen mapping.
+    std::shared_ptr<views::OwnPanelWindows> ownPanels;
 };
 
 } // namespace sorvan

@@ -35,8 +35,9 @@ private:
 } // namespace
 
 WorkspaceShieldPanel::WorkspaceShieldPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
-                                           const WorkspaceRect& frame, const platform::ScreenCaptureImage& picture)
-    : panel_(std::make_unique<WorkspacePanel>(std::move(mapping), WorkspacePanel::Style::borderless))
+                                           std::shared_ptr<views::OwnPanelWindows> host, const WorkspaceRect& frame,
+                                           const platform::ScreenCaptureImage& picture)
+    : panel_(std::make_unique<WorkspacePanel>(std::move(mapping), WorkspacePanel::Style::borderless, std::move(host)))
 {
     panel_->setWindowTitle(L10n::text(L10n::Message(QStringLiteral("Sorvan · 拖动背景"))));
     panel_->setLevel(shieldLevel);
@@ -53,7 +54,7 @@ void WorkspaceShieldPanel::orderIn()
 
 void WorkspaceShieldPanel::orderOut()
 {
-    panel_->hide();
+    panel_->orderOut();
 }
 
 } // namespace sorvan

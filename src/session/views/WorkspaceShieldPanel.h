@@ -9,6 +9,10 @@ namespace sorvan::platform {
 class ScreenMapping;
 }
 
+namespace sorvan::views {
+class OwnPanelWindows;
+}
+
 namespace sorvan {
 
 class WorkspacePanel;
@@ -17,7 +21,9 @@ class WorkspacePanel;
 // under its picture, which fills it.
 class WorkspaceShieldPanel final : public WorkspaceShield {
 public:
-    WorkspaceShieldPanel(std::shared_ptr<const platform::ScreenMapping> mapping, const WorkspaceRect& frame,
+    // `host` may be null: the shield is then a window of its own.
+    WorkspaceShieldPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
+                         std::shared_ptr<views::OwnPanelWindows> host, const WorkspaceRect& frame,
                          const platform::ScreenCaptureImage& picture);
     ~WorkspaceShieldPanel() override;
 
@@ -33,19 +39,22 @@ private:
 // Makes the shields of the session's snapshot drags.
 class WorkspaceShieldPanels final : public WorkspaceShieldFactory {
 public:
-    explicit WorkspaceShieldPanels(std::shared_ptr<const platform::ScreenMapping> mapping)
+    WorkspaceShieldPanels(std::shared_ptr<const platform::ScreenMapping> mapping,
+                          std::shared_ptr<views::OwnPanelWindows> host)
         : mapping_(std::move(mapping))
+        , host_(std::move(host))
     {
     }
 
     std::unique_ptr<WorkspaceShield> makeShield(const WorkspaceRect& frame,
                                                 const platform::ScreenCaptureImage& picture) override
     {
-        return std::make_unique<WorkspaceShieldPanel>(mapping_, frame, picture);
+        return std::make_unique<WorkspaceShieldPanel>(mapping_, host_, frame, picture);
     }
 
 private:
     std::shared_ptr<const platform::ScreenMapping> mapping_;
+    std::shared_ptr<views::OwnPanelWindows> host_;
 };
 
 } // namespace sorvan

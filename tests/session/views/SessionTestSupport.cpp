@@ -57,6 +57,7 @@ WorkspaceSessionServices SessionTest::services()
             co_return WorkspaceMoveObservation{};
         },
         .runLoopMode = nullptr,
+        .ownPanels = nullptr,
     };
 }
 

@@ -16,7 +16,7 @@ TEST_F(ShieldPanelTest, CoversItsDisplayAtLevelThreeWithThePictureStretched)
     // A 4 × 2 picture: left half red, right half blue.
     std::vector<std::uint32_t> pixels{0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu,
                                       0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu};
-    WorkspaceShieldPanels factory(std::make_shared<platform::IdentityScreenMapping>());
+    WorkspaceShieldPanels factory(std::make_shared<platform::IdentityScreenMapping>(), nullptr);
     const std::unique_ptr<WorkspaceShield> shield =
         factory.makeShield({0, 900, 400, 300}, platform::ScreenCaptureImage(4, 2, std::move(pixels)));
     WorkspacePanel& panel = static_cast<WorkspaceShieldPanel&>(*shield).panel();
