@@ -6,10 +6,8 @@
 // same run; it should stay at or below 1.5.
 //   BM_DeliverFourWindowMove: four attached panes in a 2 × 2 Scene, panel offscreen.
 #include "foundation/VirtualLoop.h"
-#include "model/WorkspaceNode.h"
 #include "platform/ApplicationIcons.h"
 #include "platform/ScreenList.h"
-#include "platform/ScreenMapping.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspacePanel.h"
@@ -18,6 +16,7 @@
 
 #include "BaselineRatio.h"
 #include "OffscreenApplication.h"
+#include "SessionBenchScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,33 +79,13 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
     VirtualLoop loop;
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
     const MainExecutor main(loop.executor());
-    const WorkspaceSessionServices services{
-        .main = main,
-        .actors = loop.executor(),
-        .clock = clock,
-        .screens = std::make_shared<OneScreen>(),
-        .screenMapping = std::make_shared<platform::IdentityScreenMapping>(),
-        .globalMouseMonitor = nullptr,
-        .applicationIcons = std::make_shared<PlainIcons>(),
-        .defaultNotifications = nullptr,
-        .workspaceNotifications = nullptr,
-        .pointerLocation = [] { return WorkspacePoint{0, 0}; },
-        .batchMove = nullptr,
-        .runLoopMode = nullptr,
-        .ownPanels = nullptr,
-    };
+    const WorkspaceSessionServices services =
+        bench::sessionServices(loop, clock, std::make_shared<OneScreen>(), std::make_shared<PlainIcons>());
 
     std::array<QUuid, 4> panes;
     for (QUuid& pane : panes)
         pane = QUuid::createUuid();
-    WorkspaceLayout layout;
-    layout.frame = {100, 100, 1200, 800};
-    const auto column = [](const QUuid& top, const QUuid& bottom) {
-        return WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::rows, 0.5, WorkspaceNode::pane(top),
-                                    WorkspaceNode::pane(bottom));
-    };
-    layout.root = WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::columns, 0.5, column(panes[0], panes[1]),
-                                       column(panes[2], panes[3]));
+    const WorkspaceLayout layout = bench::twoByTwoScene({100, 100, 1200, 800}, panes);
 
     const auto controller = WorkspaceSessionController::create(QUuid::createUuid(), nullptr, services,
                                                                QStringLiteral("Scene"), layout);

@@ -287,7 +287,7 @@ void WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr erro
         event->diagnostics->close(WorkspaceDragCloseReason::moveFailed);
     const QString text = describeException(error, ExceptionRendering::description,
                                            [](const Error& failure) { return L10n::localizedDescription(failure); });
-    logError(lcWorkspaceSession(), "live move failed: %1", text);
+    sorvan::logError(lcWorkspaceSession(), "live move failed: %1", text);
     setStatus(text, true);
     busy = false;
     layoutTask.reset();

@@ -10,6 +10,7 @@
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
 #include "session/pipeline/WorkspaceLiveMoveResponse.h"
+#include "session/pipeline/WorkspacePaneInsertion.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
@@ -21,11 +22,13 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace sorvan {
 
@@ -117,6 +120,46 @@ public:
     const std::shared_ptr<WorkspaceLiveMoveQueue>& liveMoves();
     void receiveLiveMoves(WorkspaceLiveMoveResponse response);
 
+    // Screen geometry of the session's flows (screen points, origin at the bottom left).
+
+    // The visible frame of the screen the rectangle overlaps most.
+    WorkspaceRect visibleFrame(const WorkspaceRect& rect) const;
+    // Throws the window-control error of a layout frame too large for `available`, reported
+    // against `window`.
+    void screenFitMessage(const WorkspaceLayout& layout, const std::pair<QUuid, WorkspaceWindowID>& window,
+                          const WorkspaceRect& available) const;
+    // The pane's window area where windows are moved to (origin at the top left); none for a
+    // pane the layout does not hold.
+    std::optional<WorkspaceRect> accessibilityFrame(const QUuid& pane, const WorkspaceLayout& layout) const;
+
+    // Layout pass.
+
+    // Moves every attached window that is not suspended into its pane of `layout`, learning
+    // the minimum sizes that windows insist on, and proves the result; returns the layout
+    // applied. On a failure every window goes back to the frame it had before, and the error
+    // is thrown. Neither stores the layout nor touches `busy` or the surface: callers do, after
+    // quiesceLiveMoves() (except the layout task itself).
+    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion);
+    // Voids the live moves and waits until the presentation, the live-move worker and the
+    // layout task have ended. Never from inside the layout task.
+    Task<void> quiesceLiveMoves();
+    // The task body that re-fits every window to `layout` and keeps it; callers set `busy`.
+    Task<void> commitLayout(WorkspaceLayout layout);
+    // One line: the label, the layout's frame and each attached pane's window frame.
+    void logLayout(const QString& label);
+    // The session's failure report: an error line and the red status line.
+    void logError(std::exception_ptr error);
+
+    // Attaching.
+
+    // Puts the window into `pane`, or the pane saved for its application, or a new pane
+    // beside the drop's or the selected pane, and lays the Scene out; puts the window back on
+    // failure. Refuses silently while busy, for a window already attached, or for an occupied
+    // pane. `knownWindow`: the window as read when a drag-in began; its frame is where the
+    // window goes back to.
+    void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
+                      std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
+
     // Closing: every window back where it came from; true when none is left attached.
     Task<bool> closeSession();
 
@@ -183,6 +226,13 @@ private:
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
     static Task<void> runTimer(std::weak_ptr<WorkspaceSessionController> weak, std::shared_ptr<Clock> clock);
+    struct AttachRequest;
+    struct AttachRun;
+    Task<void> runAttach(AttachRequest request);
+    // After a failed attach whose window was recorded: the window back, or its pane suspended.
+    Task<void> undoAttach(const AttachRun& run, QString failure);
+    // An error line and the red status line with the text.
+    void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
     // The application's icon, looked up once per bundle identifier.
     std::optional<QImage> icon(const QString& bundleIdentifier);

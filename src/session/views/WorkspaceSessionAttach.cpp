@@ -1,0 +1,206 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceLayoutMetrics.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sorvan {
+
+struct WorkspaceSessionController::AttachRequest {
+    WorkspaceWindowID window;
+    std::optional<WorkspaceDrop> drop;
+    std::optional<WorkspaceWindow> knownWindow;
+    std::optional<QUuid> pane;
+};
+
+// What one attach has worked out so far; the undo reads it.
+struct WorkspaceSessionController::AttachRun {
+    AttachRequest request;
+    WorkspaceLayout before;
+    std::optional<QUuid> selectedBefore;
+    std::optional<WorkspaceLayout> appliedBefore;
+    QUuid target;
+    WorkspacePlacement placement = WorkspacePlacement::center;
+    std::optional<WorkspaceLayout> proposed; // before, with the new pane when one was added
+    std::optional<WorkspaceWindow> recorded; // set when the window was recorded in its pane
+    bool committed = false;                  // the pass succeeded and its layout was kept
+};
+
+namespace {
+
+Task<void> keepingAlive(std::shared_ptr<WorkspaceSessionController> self, Task<void> body)
+{
+    co_await std::move(body);
+}
+
+Task<WorkspaceWindow> inspect(const std::shared_ptr<WorkspaceWindowAccess>& access, WorkspaceWindowID window)
+{
+    // Wrapped: a result crossing executors must be default-constructible.
+    auto read = [window = std::move(window)](WorkspaceWindowAccess& actor) {
+        return std::optional<WorkspaceWindow>(actor.inspect(window));
+    };
+    std::optional<WorkspaceWindow> inspected = co_await access->isolated(std::move(read));
+    co_return std::move(*inspected);
+}
+
+std::vector<QUuid> paneIDs(const WorkspaceLayout& layout)
+{
+    return layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+}
+
+} // namespace
+
+void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
+                                              std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane)
+{
+    if (busy)
+        return;
+    if (std::ranges::any_of(attachments, [&](const auto& entry) { return entry.second.id == window; }))
+        return;
+    if (pane && attachments.contains(*pane))
+        return;
+    ++externalGeneration;
+    externalDrag.reset();
+    updateDropPreview();
+    busy = true;
+    updateSurface();
+    spawn(services_.main.executor(),
+          keepingAlive(shared_from_this(), runAttach(AttachRequest{window, std::move(drop), std::move(knownWindow),
+                                                                   std::move(pane)})));
+}
+
+Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
+{
+    co_await quiesceLiveMoves();
+    AttachRun run;
+    run.request = std::move(request);
+    run.before = layout;
+    run.selectedBefore = selected;
+    run.appliedBefore = appliedLayout;
+    const std::vector<QUuid> panesBefore = paneIDs(layout);
+    const WorkspaceWindowID& id = run.request.window;
+    if (run.request.pane) {
+        run.target = *run.request.pane;
+    } else {
+        const auto saved = std::ranges::find_if(panesBefore, [&](const QUuid& pane) {
+            const auto application = persistedMemberApplications.find(pane);
+            return !attachments.contains(pane) && application != persistedMemberApplications.end()
+                && application->second.rawValue == id.application.rawValue;
+        });
+        run.target = saved != panesBefore.end() ? *saved : QUuid::createUuid();
+    }
+
+    std::optional<QString> failure;
+    try {
+        const WorkspaceWindow window = co_await inspect(windowAccess_, id);
+        std::optional<QString> refusal = window.unavailableReason;
+        if (!refusal && memberAdmissionReason)
+            refusal = memberAdmissionReason(id.application);
+        if (refusal)
+            throw WorkspaceControlError(L10n::text(L10n::message("加入窗口")), id.application, id.windowID, *refusal);
+
+        const auto inLayout = [&](const QUuid& pane) { return std::ranges::find(panesBefore, pane) != panesBefore.end(); };
+        const bool newPane = !inLayout(run.target);
+        // A pane that left the layout cannot be a neighbour: inserting beside it would leave the
+        // new pane alone in the layout.
+        std::optional<QUuid> beside;
+        if (run.request.drop && inLayout(run.request.drop->target))
+            beside = run.request.drop->target;
+        else if (selected && inLayout(*selected))
+            beside = selected;
+        else if (!panesBefore.empty())
+            beside = panesBefore.back();
+        const bool sideChosenHere = !run.request.drop || run.request.drop->placement == WorkspacePlacement::center;
+        run.placement = sideChosenHere ? layout.preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize,
+                                                                   beside, visibleFrame(layout.frame))
+                                       : run.request.drop->placement;
+        WorkspaceLayout proposed = run.before;
+        if (newPane)
+            proposed.insertPane(run.target, beside, run.placement);
+        run.proposed = proposed;
+        run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
+        attachments.insert_or_assign(run.target, *run.recorded);
+        actualBounds.insert_or_assign(run.target, window.bounds);
+        std::optional<WorkspacePaneInsertion> insertion;
+        if (newPane && sideChosenHere)
+            insertion = WorkspacePaneInsertion{run.target, beside, run.before};
+
+        const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion));
+        layout = applied;
+        appliedLayout = applied;
+        selected = run.target;
+        run.committed = true;
+        if (onAttach) {
+            const auto hook = onAttach;
+            const WorkspaceWindow fresh = co_await inspect(windowAccess_, id);
+            co_await hook(run.target, fresh, layout);
+        }
+        logInfo(lcWorkspaceSession(), "attached pane=%1 app=%2 pid=%3 placement=%4",
+                run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, rawValue(run.placement));
+        setStatus(QString(), false);
+    } catch (...) {
+        failure = WorkspaceSessionErrorText::description(std::current_exception());
+    }
+    if (failure) {
+        if (run.recorded && attachments.contains(run.target))
+            co_await undoAttach(run, *failure);
+        else
+            reportFailure(*failure);
+    }
+    busy = false;
+    updateSurface();
+    bringToFront();
+}
+
+Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
+{
+    std::exception_ptr moveBackFailure;
+    try {
+        co_await windowAccess_->setFrame(run.request.window, run.recorded->bounds);
+    } catch (...) {
+        moveBackFailure = std::current_exception();
+    }
+    if (moveBackFailure) {
+        // The window stays in its pane, left alone until the user re-fits the Scene.
+        suspended.insert(run.target);
+        layout = *run.proposed;
+        reportFailure(failure + L10n::text(L10n::message("；恢复原窗口失败："))
+                      + WorkspaceSessionErrorText::description(moveBackFailure));
+        co_return;
+    }
+    attachments.erase(run.target);
+    actualBounds.erase(run.target);
+    layout = run.before;
+    reportFailure(failure);
+    if (!run.committed)
+        co_return;
+    // The pass had squeezed the other windows around the new pane and its layout was kept:
+    // give them their room back, or a later restore would put them into the removed pane.
+    appliedLayout = run.appliedBefore;
+    selected = run.selectedBefore;
+    std::exception_ptr passFailure;
+    try {
+        const WorkspaceLayout reapplied = co_await applyLayout(run.before, std::nullopt);
+        layout = reapplied;
+        appliedLayout = reapplied;
+    } catch (...) {
+        passFailure = std::current_exception();
+    }
+    if (passFailure)
+        logError(passFailure);
+}
+
+void WorkspaceSessionController::reportFailure(const QString& text)
+{
+    sorvan::logError(lcWorkspaceSession(), "%1", text);
+    setStatus(text, true);
+}
+
+} // namespace sorvan

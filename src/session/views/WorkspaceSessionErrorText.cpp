@@ -1,0 +1,64 @@
+#include "session/views/WorkspaceSessionErrorText.h"
+
+#include "foundation/Error.h"
+#include "foundation/ExceptionDescription.h"
+#include "localisation/ArgumentText.h"
+#include "localisation/L10n.h"
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include <map>
+#include <vector>
+
+namespace sorvan::WorkspaceSessionErrorText {
+
+namespace {
+
+// "domain code：description", without the user information: the errors an error names are
+// shown one level deep, so that an error that names itself cannot loop.
+QString headline(const Error& error)
+{
+    return error.domain() + QStringLiteral(" ") + QString::number(error.code()) + QStringLiteral("：")
+        + L10n::localizedDescription(error);
+}
+
+QString userInfoText(const Error& error)
+{
+    std::map<QString, QString> entries;
+    if (const std::optional<L10n::Message> reason = error.failureReason())
+        entries[QStringLiteral("NSLocalizedFailureReason")] = L10n::quotedText(L10n::text(*reason));
+    const std::vector<std::shared_ptr<const Error>> underlying = error.underlyingErrors();
+    if (underlying.size() == 1) {
+        entries[QStringLiteral("NSUnderlyingError")] = headline(*underlying.front());
+    } else if (underlying.size() > 1) {
+        std::vector<QString> texts;
+        for (const std::shared_ptr<const Error>& each : underlying)
+            texts.push_back(headline(*each));
+        entries[QStringLiteral("NSMultipleUnderlyingErrorsKey")] = L10n::listText(texts);
+    }
+    return L10n::mapText(entries);
+}
+
+} // namespace
+
+QString description(const std::exception_ptr& error)
+{
+    return describeException(error, ExceptionRendering::description,
+                             [](const Error& failure) { return L10n::localizedDescription(failure); });
+}
+
+QString report(const std::exception_ptr& error)
+{
+    if (!error)
+        return description(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceControlError& control) {
+        return L10n::localizedDescription(control);
+    } catch (const Error& other) {
+        return headline(other) + QStringLiteral("；") + userInfoText(other);
+    } catch (...) {
+        return description(error);
+    }
+}
+
+} // namespace sorvan::WorkspaceSessionErrorText

@@ -1,0 +1,227 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/ArgumentText.h"
+#include "model/WorkspaceOriginConstraint.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceLayoutSweep.h"
+#include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/pipeline/WorkspaceSessionGeometry.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace sorvan {
+
+namespace {
+
+namespace Sweep = WorkspaceLayoutSweep;
+
+// Waits for a task to end, whatever it ends with: its outcome was reported by the task itself.
+Task<void> waitForEnd(TaskHandle<void> task)
+{
+    try {
+        co_await task.value();
+    } catch (...) {
+    }
+}
+
+struct CapturedFrame {
+    QUuid pane;
+    WorkspaceWindowID window;
+    WorkspaceRect frame;
+};
+
+} // namespace
+
+WorkspaceRect WorkspaceSessionController::visibleFrame(const WorkspaceRect& rect) const
+{
+    return WorkspaceSessionGeometry::visibleFrame(rect, *services_.screens);
+}
+
+void WorkspaceSessionController::screenFitMessage(const WorkspaceLayout& layout,
+                                                  const std::pair<QUuid, WorkspaceWindowID>& window,
+                                                  const WorkspaceRect& available) const
+{
+    WorkspaceSessionGeometry::screenFitMessage(layout, window, available);
+}
+
+std::optional<WorkspaceRect> WorkspaceSessionController::accessibilityFrame(const QUuid& pane,
+                                                                            const WorkspaceLayout& layout) const
+{
+    return WorkspaceSessionGeometry::accessibilityFrame(pane, layout, *services_.screens);
+}
+
+Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout layout,
+                                                              std::optional<WorkspacePaneInsertion> insertion)
+{
+    std::vector<std::pair<QUuid, WorkspaceWindowID>> entries;
+    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+        const auto attached = attachments.find(pane);
+        if (attached != attachments.end() && !suspended.contains(pane))
+            entries.emplace_back(pane, attached->second.id);
+    }
+    if (entries.empty())
+        co_return layout;
+
+    const WorkspaceRect visible = visibleFrame(layout.frame);
+    // Nothing has moved yet: a Scene too large for its screen fails without a restore.
+    screenFitMessage(layout, entries.front(), visible);
+
+    std::vector<CapturedFrame> captured;
+    std::exception_ptr failure;
+    try {
+        for (const auto& [pane, window] : entries) {
+            auto read = [window](WorkspaceWindowAccess& access) {
+                return access.frame(window, access.resolveElement(window));
+            };
+            const WorkspaceRect frame = co_await windowAccess_->isolated(std::move(read));
+            captured.push_back({pane, window, frame});
+        }
+
+        std::map<QUuid, WorkspaceRect> lastKnown;
+        for (const CapturedFrame& each : captured)
+            lastKnown[each.pane] = each.frame;
+        WorkspaceLayout working = layout;
+        bool insertionRearranged = false;
+        for (std::size_t sweep = 0;; ++sweep) {
+            std::vector<Sweep::Placement> placements;
+            bool minimumGrew = false;
+            for (const auto& [pane, window] : entries) {
+                // Every entry's pane stays in the working layout: it only re-fits, and a re-placed
+                // insertion goes back in.
+                const std::optional<WorkspaceRect> requested = accessibilityFrame(pane, working);
+                if (!requested)
+                    continue;
+                const WorkspaceRect actual =
+                    co_await windowAccess_->applyFrame(window, *requested, lastKnown[pane], std::nullopt);
+                lastKnown[pane] = actual;
+                actualBounds.insert_or_assign(pane, actual);
+                placements.push_back({pane, window, *requested, actual});
+
+                if (!working.updateMinimumSize(pane, Actual{actual.size}, Requested{requested->size}))
+                    continue;
+                if (insertion && insertion->pane == pane && !insertionRearranged) {
+                    // The side was chosen for the default size: choose it again for the size the
+                    // window insists on, from the layout before the insertion.
+                    WorkspaceLayout replaced = insertion->previous;
+                    replaced.raiseMinimumWindowSizes(working.minimumWindowSizes);
+                    const WorkspacePlacement side = replaced.preferredPlacement(
+                        working.minimumWindowSizes.at(pane), insertion->beside, visible);
+                    replaced.insertPane(pane, insertion->beside, side);
+                    replaced.raiseMinimumWindowSizes(working.minimumWindowSizes);
+                    working = std::move(replaced);
+                    insertionRearranged = true;
+                }
+                screenFitMessage(working, entries.front(), visible);
+                constrainOrigin(working.frame, visible);
+                logInfo(lcWorkspaceSession(), "minimum pane=%1 requested=%2 actual=%3",
+                        pane.toString(QUuid::WithoutBraces), L10n::argumentText(requested->size),
+                        L10n::argumentText(actual.size));
+                minimumGrew = true;
+            }
+            switch (Sweep::sweepEnd(minimumGrew, sweep, entries.size())) {
+            case Sweep::End::sweepAgain: continue;
+            case Sweep::End::stillGrowing: throw Sweep::stillGrowingError(entries.front().second);
+            case Sweep::End::verify: break;
+            }
+            if (const Sweep::Placement* off = Sweep::firstUnverified(placements))
+                throw Sweep::unverifiedError(*off);
+            co_return working;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // Every captured window goes back, also after a failed restore of another.
+    QStringList restoreFailures;
+    for (const CapturedFrame& each : captured) {
+        try {
+            co_await windowAccess_->setFrame(each.window, each.frame);
+            actualBounds.insert_or_assign(each.pane, each.frame);
+        } catch (...) {
+            restoreFailures.append(WorkspaceSessionErrorText::description(std::current_exception()));
+        }
+    }
+    if (restoreFailures.isEmpty())
+        std::rethrow_exception(failure);
+    throw Sweep::restoreFailedError(entries.front().second, WorkspaceSessionErrorText::description(failure),
+                                    restoreFailures);
+}
+
+Task<void> WorkspaceSessionController::quiesceLiveMoves()
+{
+    ++liveMoveGeneration;
+    const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
+    queue->reset(liveMoveGeneration);
+    pendingLayout.reset();
+    if (pendingDragEvent) {
+        if (const std::shared_ptr<WorkspaceDragDiagnostics>& trace = pendingDragEvent->diagnostics)
+            trace->close(WorkspaceDragCloseReason::drained);
+        pendingDragEvent.reset();
+    }
+    if (presentationTask) {
+        const TaskHandle<void> presenting = *presentationTask;
+        presenting.cancel();
+        co_await waitForEnd(presenting);
+        presentationTask.reset();
+    }
+    if (const std::optional<TaskHandle<void>> worker = queue->worker())
+        co_await waitForEnd(*worker);
+    // Not cancelled: the layout task ends on its own, the restore after a failed move too.
+    if (layoutTask) {
+        const TaskHandle<void> laying = *layoutTask;
+        co_await waitForEnd(laying);
+    }
+}
+
+Task<void> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
+{
+    co_await quiesceLiveMoves();
+    std::exception_ptr failure;
+    try {
+        const WorkspaceLayout applied = co_await applyLayout(std::move(target), std::nullopt);
+        layout = applied;
+        appliedLayout = applied;
+        setStatus(QString(), false);
+        logLayout(QStringLiteral("commit"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logError(failure);
+    busy = false;
+    updateSurface();
+    bringToFront();
+}
+
+void WorkspaceSessionController::logLayout(const QString& label)
+{
+    QStringList panes;
+    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+        const auto attached = attachments.find(pane);
+        const auto bounds = actualBounds.find(pane);
+        if (attached == attachments.end() || bounds == actualBounds.end())
+            continue;
+        const WorkspaceWindowID& id = attached->second.id;
+        panes.append(QStringLiteral("%1:%2:%3=%4")
+                         .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
+                              L10n::argumentText(bounds->second)));
+    }
+    logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout.frame),
+            panes.join(QStringLiteral(" ")));
+}
+
+void WorkspaceSessionController::logError(std::exception_ptr error)
+{
+    const QString text = WorkspaceSessionErrorText::report(error);
+    sorvan::logError(lcWorkspaceSession(), "%1", text);
+    setStatus(text, true);
+}
+
+} // namespace sorvan

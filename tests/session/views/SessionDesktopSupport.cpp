@@ -1,0 +1,119 @@
+#include "SessionDesktopSupport.h"
+
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceLayoutMetrics.h"
+#include "model/WorkspaceNode.h"
+#include "platform/ScreenMapping.h"
+#include "platform/sim/testing/SimDesktopBuilder.h"
+#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
+
+namespace sorvan::test {
+
+SessionDesktopTest::SessionDesktopTest()
+{
+    harness_.emplace(sim::SimDesktopBuilder()
+                         .display(1, {{0, 0}, {1440, 900}}, 25)
+                         .space(1)
+                         .display(2, {{0, -700}, {1000, 700}})
+                         .space(2)
+                         .build());
+    sim().passBlockedTimeOn(loop.clock());
+    access = WorkspaceWindowAccess::create(
+        loop.executor(),
+        WorkspaceWindowAccessEnvironment{sim().system().accessibility, sim().system().workspace,
+                                         WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()),
+                                                              sim().system()),
+                                         clock, MainExecutor(loop.executor())});
+}
+
+SessionDesktopTest::~SessionDesktopTest()
+{
+    sim().desktop().setBlocking(nullptr);
+}
+
+WorkspaceSessionServices SessionDesktopTest::services()
+{
+    return WorkspaceSessionServices{
+        .main = MainExecutor(loop.executor()),
+        .actors = loop.executor(),
+        .clock = clock,
+        .screens = sim().system().screens,
+        .screenMapping = std::make_shared<platform::IdentityScreenMapping>(),
+        .globalMouseMonitor = nullptr,
+        .applicationIcons = nullptr,
+        .defaultNotifications = nullptr,
+        .workspaceNotifications = nullptr,
+        .pointerLocation = [] { return WorkspacePoint{-1000, -1000}; },
+        .batchMove = batchMove,
+        .runLoopMode = nullptr,
+        .ownPanels = nullptr,
+    };
+}
+
+std::shared_ptr<WorkspaceSessionController> SessionDesktopTest::makeController(const WorkspaceLayout& layout)
+{
+    return WorkspaceSessionController::create(QUuid::createUuid(), access, services(), QStringLiteral("Scene"), layout);
+}
+
+SessionDesktopTest::DesktopWindow SessionDesktopTest::openWindow(const QString& bundleIdentifier,
+                                                                 const WorkspaceRect& frame)
+{
+    const sim::SimProcess app = sim().launchApp(bundleIdentifier);
+    const sim::SimWindow window = sim().openWindow(app, frame);
+    const platform::AccessibilityElement element = sim().windowElement(window);
+    auto issue = [&](WorkspaceWindowAccess& actor) {
+        return actor.windowID(element, WorkspaceApplication{app.bundleIdentifier, app.name}, app.pid);
+    };
+    return DesktopWindow{app, window.number, run(access->isolated(issue))};
+}
+
+WorkspaceWindow SessionDesktopTest::inspect(const WorkspaceWindowID& id)
+{
+    auto read = [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); };
+    return *run(access->isolated(read));
+}
+
+void SessionDesktopTest::attach(WorkspaceSessionController& controller, const QUuid& pane,
+                                const DesktopWindow& window)
+{
+    controller.attachments.insert_or_assign(pane, inspect(window.id));
+}
+
+WorkspaceRect SessionDesktopTest::frameOf(const DesktopWindow& window)
+{
+    return sim().desktop().window(window.number)->bounds;
+}
+
+int SessionDesktopTest::frameWrites()
+{
+    return sim().desktop().callCount(QStringLiteral("AXUIElementSetAttributeValue(AXPosition)"))
+        + sim().desktop().callCount(QStringLiteral("AXUIElementSetAttributeValue(AXSize)"));
+}
+
+QString SessionDesktopTest::describe(const WorkspaceControlError& error)
+{
+    return L10n::localizedDescription(error);
+}
+
+QString SessionDesktopTest::refusedFrame(const DesktopWindow& window, const WorkspaceRect& asked,
+                                         const WorkspaceRect& got)
+{
+    return describe(WorkspaceControlError(QStringLiteral("核验窗口位置"), window.id.application, window.id.windowID,
+                                          L10n::text(L10n::message("应用限制了位置或尺寸；请求=", asked, "，实际=", got))));
+}
+
+WorkspaceLayout SessionDesktopTest::columns(const WorkspaceRect& frame, std::initializer_list<QUuid> panes)
+{
+    WorkspaceLayout layout;
+    layout.frame = frame;
+    for (const QUuid& pane : panes) {
+        layout.root = layout.root ? WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::columns, 0.5, *layout.root,
+                                                         WorkspaceNode::pane(pane))
+                                  : WorkspaceNode::pane(pane);
+        layout.minimumWindowSizes[pane] = WorkspaceLayoutMetrics::defaultMinimumWindowSize;
+    }
+    return layout;
+}
+
+} // namespace sorvan::test

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "foundation/Clock.h"
+#include "foundation/LogCapture.h"
+#include "foundation/VirtualLoop.h"
+#include "model/WorkspaceLayout.h"
+#include "platform/sim/testing/SimDesktopHarness.h"
+#include "session/views/WorkspaceSessionController.h"
+#include "session/views/WorkspaceSessionServices.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+#include "views/testing/ViewTest.h"
+
+#include <QUuid>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace sorvan::test {
+
+// A session over a freshly booted simulated desktop with the real window-control actor, all
+// on one virtual-time loop that is also the main actor. The primary display is 1440 × 900 with
+// a 25 pt menu bar; a second display, 1000 × 700, sits right above it (bottom-left
+// (0, 900, 1000, 700) in screen points).
+class SessionDesktopTest : public views::ViewTest {
+protected:
+    // A window of its own application, opened at a top-left frame, and its token.
+    struct DesktopWindow {
+        sim::SimProcess app;
+        std::uint32_t number = 0;
+        WorkspaceWindowID id;
+    };
+
+    SessionDesktopTest();
+    ~SessionDesktopTest() override;
+
+    sim::SimDesktopHarness& sim() { return *harness_; }
+    WorkspaceSessionServices services();
+    std::shared_ptr<WorkspaceSessionController> makeController(const WorkspaceLayout& layout);
+
+    DesktopWindow openWindow(const QString& bundleIdentifier, const WorkspaceRect& frame);
+    // The window as window control inspects it now.
+    WorkspaceWindow inspect(const WorkspaceWindowID& id);
+    // Records the window in the pane, as an attach does.
+    void attach(WorkspaceSessionController& controller, const QUuid& pane, const DesktopWindow& window);
+    // Where the window is now (top-left space).
+    WorkspaceRect frameOf(const DesktopWindow& window);
+    // Frame writes of every window so far.
+    int frameWrites();
+    // What window control reports for a failure, as the session shows it.
+    static QString describe(const WorkspaceControlError& error);
+    // The description of window control's failure to give a window the frame asked for.
+    static QString refusedFrame(const DesktopWindow& window, const WorkspaceRect& asked, const WorkspaceRect& got);
+
+    // Panes side by side in `frame` (screen points), each with the default minimum window size.
+    static WorkspaceLayout columns(const WorkspaceRect& frame, std::initializer_list<QUuid> panes);
+
+    template<class T>
+    T run(Task<T> task)
+    {
+        return loop.runTask(std::move(task));
+    }
+
+    VirtualLoop loop;
+    std::shared_ptr<Clock> clock{std::shared_ptr<Clock>(), &loop.clock()};
+    std::shared_ptr<WorkspaceWindowAccess> access;
+    // The live moves' batch move; window control's when empty.
+    WorkspaceLiveMoveQueue::BatchMove batchMove;
+    LogCapture capture;
+
+private:
+    std::optional<sim::SimDesktopHarness> harness_;
+};
+
+} // namespace sorvan::test

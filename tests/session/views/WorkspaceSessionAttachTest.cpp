@@ -1,0 +1,280 @@
+#include "SessionDesktopSupport.h"
+
+#include "foundation/LogCategories.h"
+#include "model/WorkspaceNode.h"
+#include "session/views/WorkspaceSurface.h"
+
+#include <QLabel>
+
+#include <ostream>
+#include <stdexcept>
+
+namespace sorvan::test {
+namespace {
+
+// A Scene of one pane holding a window of Notes, the panel built, the pane selected; a window
+// of Mail waits outside.
+class AttachTest : public SessionDesktopTest {
+protected:
+    AttachTest()
+    {
+        controller = makeController(columns({100, 300, 920, 420}, {left}));
+        controller->buildPanels();
+        controller->layout.frame = {100, 300, 920, 420};
+        controller->appliedLayout = controller->layout;
+        attach(*controller, left, notes);
+        controller->selected = left;
+        before = controller->layout;
+        sim().desktop().resetCallCounts();
+        capture.clear();
+    }
+
+    void attachMail(std::optional<WorkspaceDrop> drop = std::nullopt,
+                    std::optional<WorkspaceWindow> known = std::nullopt, std::optional<QUuid> pane = std::nullopt)
+    {
+        controller->attachWindow(mail.id, drop, std::move(known), pane);
+        loop.runUntilIdle();
+    }
+
+    // The pane Mail went into.
+    std::optional<QUuid> mailPane() const
+    {
+        for (const auto& [pane, window] : controller->attachments) {
+            if (window.id == mail.id)
+                return pane;
+        }
+        return std::nullopt;
+    }
+
+    QLabel* status() const { return controller->surface()->status(); }
+    QString statusText() const { return status()->isHidden() ? QString() : status()->text(); }
+
+    const QUuid left = QUuid::createUuid();
+    const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 300, 250});
+    const DesktopWindow mail = openWindow(QStringLiteral("com.example.mail"), {700, 300, 400, 300});
+    const WorkspaceRect mailBefore{700, 300, 400, 300};
+    WorkspaceLayout before;
+    std::shared_ptr<WorkspaceSessionController> controller;
+};
+
+struct RefusalCase {
+    const char* name;
+    bool busy;
+    bool notesAgain;     // the window already in the left pane
+    bool intoLeftPane;   // the occupied pane given
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttachRefusal : public AttachTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(AttachRefusal, ChangesNothingAndSaysNothing)
+{
+    const RefusalCase& c = GetParam();
+    controller->busy = c.busy;
+    const auto attachments = controller->attachments;
+    controller->attachWindow(c.notesAgain ? notes.id : mail.id, std::nullopt, std::nullopt,
+                             c.intoLeftPane ? std::optional<QUuid>(left) : std::nullopt);
+    loop.runUntilIdle();
+
+    EXPECT_EQ(controller->attachments, attachments);
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->busy, c.busy);
+    EXPECT_EQ(controller->externalGeneration, 0);
+    EXPECT_EQ(frameWrites(), 0);
+    EXPECT_EQ(statusText(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttachRefusal,
+                         ::testing::Values(RefusalCase{"Busy", true, false, false},
+                                           RefusalCase{"AlreadyAttached", false, true, false},
+                                           RefusalCase{"OccupiedPane", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, AWindowOfASavedApplicationFillsItsPaneAndKeepsTheTree)
+{
+    const QUuid saved = QUuid::createUuid();
+    controller->layout = columns({100, 200, 1000, 600}, {left, saved});
+    before = controller->layout;
+    controller->persistedMemberApplications[saved] = mail.id.application;
+
+    attachMail();
+
+    EXPECT_EQ(mailPane(), saved);
+    EXPECT_EQ(controller->layout.root, before.root) << "the same tree";
+    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->selected, saved);
+    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(saved, controller->layout));
+    EXPECT_EQ(controller->actualBounds.at(saved), frameOf(mail));
+    const QStringList lines = capture.texts(lcWorkspaceSession());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("attached pane=%1 app=com.example.mail pid=%2 placement=")
+                                            .arg(saved.toString(QUuid::WithoutBraces))
+                                            .arg(mail.app.pid)))
+        << lines.last().toStdString();
+}
+
+TEST_F(AttachTest, ADropOnAnEdgePutsANewPaneOnThatSide)
+{
+    attachMail(WorkspaceDrop{left, WorkspacePlacement::top});
+
+    const std::optional<QUuid> pane = mailPane();
+    ASSERT_TRUE(pane);
+    const WorkspaceNode::Split* split = controller->layout.root->asSplit();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->axis, WorkspaceAxis::rows);
+    EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{*pane, left})) << "above the left pane";
+    EXPECT_EQ(controller->selected, pane);
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
+    EXPECT_TRUE(capture.texts(lcWorkspaceSession()).last().endsWith(QStringLiteral("placement=top")));
+}
+
+struct ChosenSideCase {
+    const char* name;
+    std::optional<WorkspaceDrop> drop;
+};
+
+void PrintTo(const ChosenSideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChosenSide : public AttachTest, public ::testing::WithParamInterface<ChosenSideCase> {};
+
+TEST_P(ChosenSide, TakesTheSidePreferredForADefaultWindowBesideTheNeighbour)
+{
+    std::optional<WorkspaceDrop> drop = GetParam().drop;
+    if (drop)
+        drop->target = left;
+    const WorkspacePlacement side =
+        before.preferredPlacement({400, 220}, left, controller->visibleFrame(before.frame));
+    attachMail(drop);
+
+    const std::optional<QUuid> pane = mailPane();
+    ASSERT_TRUE(pane);
+    WorkspaceLayout expected = before;
+    expected.insertPane(*pane, left, side);
+    EXPECT_EQ(controller->layout.root->asSplit()->axis, expected.root->asSplit()->axis);
+    EXPECT_EQ(controller->layout.root->paneIDs(), expected.root->paneIDs());
+    EXPECT_TRUE(capture.texts(lcWorkspaceSession()).last().endsWith(QStringLiteral("placement=") + rawValue(side)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChosenSide,
+                         ::testing::Values(ChosenSideCase{"NoDrop", std::nullopt},
+                                           ChosenSideCase{"CentreDrop", WorkspaceDrop{{}, WorkspacePlacement::center}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, AnUnavailableWindowIsRefusedWithTheReason)
+{
+    sim().desktop().setWindowMinimized(mail.number, true);
+    const std::optional<QString> reason = inspect(mail.id).unavailableReason;
+    ASSERT_TRUE(reason);
+    attachMail();
+
+    EXPECT_EQ(statusText(), describe(WorkspaceControlError(QStringLiteral("加入窗口"), mail.id.application,
+                                                           mail.id.windowID, *reason)));
+    EXPECT_FALSE(mailPane());
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(AttachTest, TheOwnersRuleRefusesAnApplication)
+{
+    controller->memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
+        if (application.rawValue == QStringLiteral("com.example.mail"))
+            return QStringLiteral("不属于此 Scene");
+        return std::nullopt;
+    };
+    attachMail();
+
+    EXPECT_EQ(statusText(), describe(WorkspaceControlError(QStringLiteral("加入窗口"), mail.id.application,
+                                                           mail.id.windowID, QStringLiteral("不属于此 Scene"))));
+    EXPECT_FALSE(mailPane());
+    EXPECT_EQ(frameWrites(), 0);
+}
+
+TEST_F(AttachTest, AFailedPassPutsADraggedInWindowBackWhereTheDragBegan)
+{
+    const WorkspaceWindow atDragStart = inspect(mail.id);
+    sim().desktop().setWindowBounds(mail.number, {800, 350, 400, 300}); // dropped here
+    // Notes cannot become as wide as its pane.
+    sim().desktop().updateWindow(notes.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{350, 600}; });
+
+    attachMail(std::nullopt, atDragStart);
+
+    EXPECT_EQ(frameOf(mail), mailBefore);
+    EXPECT_EQ(frameOf(notes), (WorkspaceRect{50, 60, 300, 250}));
+    EXPECT_FALSE(mailPane());
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->attachments.size(), 1U);
+    EXPECT_EQ(controller->actualBounds.size(), 1U) << "only the left pane's frame";
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("notes · 核验窗口位置"))) << statusText().toStdString();
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
+{
+    const WorkspaceWindow atDragStart = inspect(mail.id);
+    sim().desktop().setWindowBounds(mail.number, {800, 350, 300, 200});
+    // Mail can no longer take the frame it had, nor Notes its pane.
+    sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{350, 250}; });
+    sim().desktop().updateWindow(notes.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{350, 600}; });
+
+    attachMail(std::nullopt, atDragStart);
+
+    const std::optional<QUuid> pane = mailPane();
+    ASSERT_TRUE(pane) << "still attached";
+    EXPECT_TRUE(controller->suspended.contains(*pane));
+    EXPECT_TRUE(controller->layout.root->containsPane(*pane)) << "the layout keeps the pane";
+    const QStringList parts = statusText().split(QStringLiteral("；恢复原窗口失败："));
+    ASSERT_EQ(parts.size(), 2) << statusText().toStdString();
+    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("notes · 核验窗口位置")));
+    EXPECT_EQ(parts[1], refusedFrame(mail, mailBefore, {mailBefore.origin, WorkspaceSize{350, 250}}));
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
+{
+    bool asked = false;
+    controller->onAttach = [&asked](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+        asked = true;
+        throw std::runtime_error("the owner refused");
+        co_return;
+    };
+    attachMail();
+
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(mailPane());
+    EXPECT_EQ(frameOf(mail), mailBefore);
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->appliedLayout, before);
+    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, before)) << "no longer squeezed";
+    EXPECT_EQ(statusText(), QStringLiteral("the owner refused"));
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
+{
+    std::optional<QUuid> heardPane;
+    std::optional<WorkspaceLayout> heardLayout;
+    controller->onAttach = [&](QUuid pane, WorkspaceWindow window, WorkspaceLayout layout) -> Task<void> {
+        heardPane = pane;
+        heardLayout = layout;
+        EXPECT_EQ(window.bounds, frameOf(mail)) << "read again after the pass";
+        co_return;
+    };
+    controller->setStatus(QStringLiteral("earlier"), true);
+    attachMail();
+
+    EXPECT_EQ(heardPane, mailPane());
+    EXPECT_EQ(heardLayout, controller->layout);
+    EXPECT_EQ(statusText(), QString());
+}
+
+} // namespace
+} // namespace sorvan::test
