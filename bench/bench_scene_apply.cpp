@@ -12,21 +12,14 @@
 //   (target at most 1.5).
 #include "editor/views/WorkspaceApplyOverlay.h"
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
-#include "foundation/VirtualLoop.h"
-#include "model/WorkspaceRuntimeSession.h"
 #include "platform/ScreenMapping.h"
-#include "platform/sim/testing/SimDesktopHarness.h"
-#include "repository/WorkspaceRepository.h"
-#include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
-#include "system/windows/WorkspaceConfigurationWindowAccessAdapter.h"
-#include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include "BaselineRatio.h"
 #include "OffscreenApplication.h"
+#include "SimCoordinatorBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,41 +35,21 @@ constexpr int memberCount = 4;
 // What window control waits at least for one window that takes each write at once.
 constexpr double settlePauseSeconds = 0.025;
 
-// The baseline: an apply that shows nothing.
-class NoPresentation final : public WorkspaceApplyPresenting {
-public:
-    void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
-    void setState(WorkspaceApplyPaneState, const QUuid&) override {}
-    void dismissAll() override {}
-};
-
 // The desktop, the services the program would build and a saved Scene of 4 columns on
 // display 1, desktop 1, with one application window per member.
-class ApplyScene {
+class ApplyScene : public bench::SimCoordinatorBench {
 public:
     ApplyScene()
     {
-        sim_.passBlockedTimeOn(loop_.clock());
-        sim_.useClock(loop_.clock());
-        const MainExecutor mainActor(loop_.executor());
-        const WorkspaceSpaceAccess spaces(WorkspaceSpaceNativeSymbols::load(sim_.loader()), sim_.system());
-        windowControl_ = WorkspaceWindowAccess::create(
-            loop_.executor(),
-            WorkspaceWindowAccessEnvironment{sim_.system().accessibility, sim_.system().workspace, spaces, clock_, mainActor});
-        const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(sim_.system().workspace);
-        repository_ = std::make_shared<WorkspaceRepository>(loop_.executor(), QUrl::fromLocalFile(directory_.path()),
-                                                            adapters, currentRuntimeSessionID());
-        const WorkspaceApplyOverlayServices overlay{mainActor, clock_, sim_.system().workspace,
+        const WorkspaceApplyOverlayServices overlay{mainActor_, clock_, sim_.system().workspace,
                                                     std::make_shared<platform::IdentityScreenMapping>()};
-        coordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
-            mainActor, clock_, repository_, std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(windowControl_),
-            spaces, sim_.system().workspace, *adapters, nullptr, nullptr,
+        coordinator_ = makeCoordinator(
             [this, overlay]() -> std::shared_ptr<WorkspaceApplyPresenting> {
                 if (showsPanes_)
                     return std::make_shared<WorkspaceApplyOverlay>(overlay);
-                return std::make_shared<NoPresentation>();
+                return std::make_shared<bench::NoApplyPresentation>();
             },
-            std::make_shared<WorkspaceWindowChooserAdapter>(nullptr), nullptr, nullptr});
+            std::make_shared<WorkspaceWindowChooserAdapter>(nullptr));
 
         std::optional<WorkspaceLayoutNodeDefinition> root;
         for (int i = 0; i < memberCount; ++i) {
@@ -147,12 +120,6 @@ private:
         return loop_.runTask(coordinator_->locationChecking().checkWindow(id));
     }
 
-    sim::SimDesktopHarness sim_{sim::SimDesktopHarness::twoDisplaysWithMenuBar()};
-    VirtualLoop loop_;
-    std::shared_ptr<Clock> clock_{std::shared_ptr<Clock>(), &loop_.clock()};
-    QTemporaryDir directory_;
-    std::shared_ptr<WorkspaceWindowAccess> windowControl_;
-    std::shared_ptr<WorkspaceRepository> repository_;
     std::shared_ptr<WorkspaceCoordinator> coordinator_;
     WorkspaceDefinition definition_;
     std::vector<std::uint32_t> windows_;

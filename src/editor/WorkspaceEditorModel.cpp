@@ -16,16 +16,19 @@ namespace sorvan {
 
 std::shared_ptr<WorkspaceEditorModel> WorkspaceEditorModel::create(std::weak_ptr<WorkspaceCoordinator> coordinator,
                                                                    std::optional<WorkspaceDefinition> definition,
-                                                                   std::map<QUuid, WorkspaceWindowID> selectedWindows)
+                                                                   std::map<QUuid, WorkspaceWindowID> selectedWindows,
+                                                                   WorkspaceEditorApplicationScan scan)
 {
-    auto model = std::make_shared<WorkspaceEditorModel>(Token{}, std::move(coordinator));
+    auto model = std::make_shared<WorkspaceEditorModel>(Token{}, std::move(coordinator), std::move(scan));
     model->initialise(definition, std::move(selectedWindows));
     return model;
 }
 
-WorkspaceEditorModel::WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordinator> coordinator)
+WorkspaceEditorModel::WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordinator> coordinator,
+                                           WorkspaceEditorApplicationScan scan)
     : coordinator_(std::move(coordinator))
     , mainThread_(std::this_thread::get_id())
+    , scan_(std::move(scan))
 {
 }
 

@@ -5,13 +5,16 @@
 #include "editor/WorkspaceEditorWindowing.h"
 #include "foundation/Message.h"
 #include "foundation/Observable.h"
+#include "foundation/Task.h"
 #include "model/WorkspaceDefinition.h"
 #include "model/WorkspaceLayoutDefinition.h"
 #include "model/WorkspaceLayoutTemplate.h"
 #include "model/WorkspaceLocationBinding.h"
 #include "model/WorkspaceWindowMatch.h"
 #include "platform/ScreenList.h"
+#include "model/WorkspaceLocationEvidence.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
+#include "session/applications/ApplicationFolderScan.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindowID.h"
@@ -32,6 +35,15 @@ namespace sorvan {
 
 class WorkspaceCoordinator;
 class WorkspaceMigrationCoordinator;
+struct WorkspaceSpaceReadBatch;
+struct WorkspaceWindow;
+
+// Where the editor's scan of the installed applications runs, off the main actor, and what
+// it reads.
+struct WorkspaceEditorApplicationScan {
+    Executor executor;
+    ApplicationFolderScanServices services;
+};
 
 // The state behind one open Scene editor, on the main actor: the Scene being edited, the
 // applications and windows it can be given, and the editor's status. The editor views observe
@@ -40,7 +52,8 @@ class WorkspaceMigrationCoordinator;
 // positions. The coordinator creates the model, which holds it and its window only weakly:
 // once the coordinator is gone, derived values read none or false and operations that need it
 // do nothing. Operations are reserved to the main actor and throw std::logic_error elsewhere.
-class WorkspaceEditorModel final : public WorkspaceSceneEditing {
+class WorkspaceEditorModel final : public WorkspaceSceneEditing,
+                                   public std::enable_shared_from_this<WorkspaceEditorModel> {
     struct Token {};
 
 public:
@@ -74,11 +87,12 @@ public:
 
     // A model over `definition` (none: a new Scene, named "" over two fresh positions of two
     // columns) and the windows the coordinator remembers for its tiles. Of two members on one
-    // tile, the first is kept. Main actor.
+    // tile, the first is kept. `scan` serves reloadApplications. Main actor.
     static std::shared_ptr<WorkspaceEditorModel> create(std::weak_ptr<WorkspaceCoordinator> coordinator,
                                                         std::optional<WorkspaceDefinition> definition,
-                                                        std::map<QUuid, WorkspaceWindowID> selectedWindows);
-    WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordinator> coordinator);
+                                                        std::map<QUuid, WorkspaceWindowID> selectedWindows,
+                                                        WorkspaceEditorApplicationScan scan);
+    WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordinator> coordinator, WorkspaceEditorApplicationScan scan);
 
     Fields fields;
 
@@ -121,6 +135,24 @@ public:
     void changeTemplate(WorkspaceLayoutTemplate layoutTemplate);
     // Empties a position; the last member's removal unbinds the Scene.
     void removeMember(const QUuid& position);
+    // Rebuilds the application list: the screens and the chosen one, the running applications,
+    // the installed ones (scanned off the main actor), the standard windows of each running
+    // one with their Spaces or the issue of its failed read, and the titles of the chosen
+    // windows still open. A newer call makes an older one stop at its next step, writing
+    // nothing more. Never fails; holds the model until it ends.
+    Task<void> reloadApplications();
+    // The number of the latest reloadApplications; only it writes its results.
+    std::uint64_t scanGeneration() const { return scanGeneration_; }
+    // Chooses the screen showing the evidence's display; -1 when none does.
+    void selectScreen(const WorkspaceLocationEvidence& evidence);
+    // Puts window `window` of application `bundleIdentifier` on position `position`, after
+    // reading the application's windows and checking where the window is. Refuses silently
+    // while busy, for a position outside the layout or an application not listed; any other
+    // failure is shown as an editor issue. Never fails; holds the model until it ends.
+    Task<void> assignWindow(QString bundleIdentifier, QUuid position, WorkspaceWindowID window);
+    // The location the Scene takes with `window` in it: the window's own place for a Scene
+    // without one, else the Scene's place resolved now. Throws the location checker's error.
+    Task<WorkspaceLocationBinding> checkLocation(WorkspaceWindowID window);
     // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
     QString reportIssue(WorkspaceEditorIssueKind kind, const QString& result, const std::exception_ptr& error,
                         const QString& context) const;
@@ -153,9 +185,27 @@ private:
     static std::map<QUuid, WorkspaceWindowMatch> memberWindowMatches(const WorkspaceDefinition& definition);
     static std::map<QUuid, QString> matchTitles(const std::map<QUuid, WorkspaceWindowMatch>& matches);
 
+    // Application list (WorkspaceEditorModelApplications.cpp).
+    static Task<void> scanApplications(std::shared_ptr<WorkspaceEditorModel> self);
+    void refreshScreens(const WorkspaceCoordinator& coordinator);
+    // Marks the running regular applications and returns where their bundles lie.
+    std::vector<QUrl> refreshRunningApplications(const WorkspaceCoordinator& coordinator);
+    static std::vector<WorkspaceEditorWindowRow> windowRows(const WorkspaceCoordinator& coordinator,
+                                                            const std::vector<WorkspaceWindow>& windows,
+                                                            const WorkspaceSpaceReadBatch& batch);
+
+    // Window assignment (WorkspaceEditorModelWindowAssignment.cpp).
+    static Task<void> assignAdmittedWindow(std::shared_ptr<WorkspaceEditorModel> self,
+                                           std::shared_ptr<WorkspaceCoordinator> coordinator,
+                                           WorkspaceApplication application, QUuid position, WorkspaceWindowID window);
+    // Shows the issue of a failed assignment as the editor's message.
+    void showAssignmentIssue(WorkspaceEditorIssueKind kind, const std::exception_ptr& error, const QString& context);
+
     std::weak_ptr<WorkspaceCoordinator> coordinator_;
     std::weak_ptr<WorkspaceEditorWindowing> window_;
     std::thread::id mainThread_;
+    WorkspaceEditorApplicationScan scan_;
+    std::uint64_t scanGeneration_ = 0;  // unsigned: it wraps instead of overflowing
 };
 
 } // namespace sorvan

@@ -22,4 +22,10 @@ std::optional<std::int64_t> firstScreenMatchingHint(const std::vector<platform::
                                                     const WorkspaceScreenMatchHint& hint,
                                                     const platform::DisplayServices& displays);
 
+// The position of the first screen whose display has exactly this UUID (its standard text);
+// none when no screen shows that display. A screen without a display number shows none.
+std::optional<std::int64_t> firstScreenShowingDisplay(const std::vector<platform::Screen>& screens,
+                                                      const QString& displayUUID,
+                                                      const platform::DisplayServices& displays);
+
 } // namespace sorvan

@@ -5,7 +5,7 @@ namespace sorvan::test {
 void EditorModelTest::SetUp()
 {
     CoordinatorTest::SetUp();
-    editorModels = std::make_shared<EditorModelFactory>();
+    editorModels = std::make_shared<EditorModelFactory>(applicationScan());
     editorWindowFactory = editorModels;
     buildCoordinator();
 }
@@ -13,7 +13,16 @@ void EditorModelTest::SetUp()
 std::shared_ptr<WorkspaceEditorModel> EditorModelTest::makeModel(std::optional<WorkspaceDefinition> definition,
                                                                  std::map<QUuid, WorkspaceWindowID> selectedWindows)
 {
-    return WorkspaceEditorModel::create(coordinator, std::move(definition), std::move(selectedWindows));
+    return WorkspaceEditorModel::create(coordinator, std::move(definition), std::move(selectedWindows),
+                                        applicationScan());
+}
+
+WorkspaceEditorApplicationScan EditorModelTest::applicationScan()
+{
+    return {loop.executor(), ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
+                                                           sim().system().workspace,
+                                                           QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
+                                                           QStringLiteral("com.sorvan.Sorvan")}};
 }
 
 WorkspaceApplicationChoice EditorModelTest::choice(const QString& bundleIdentifier, const QString& title)

@@ -28,12 +28,14 @@ public:
 // Makes real editor models, and windows over them; remembers every model.
 class EditorModelFactory final : public WorkspaceEditorWindowFactory {
 public:
+    explicit EditorModelFactory(WorkspaceEditorApplicationScan scan) : scan(std::move(scan)) {}
+
     std::shared_ptr<WorkspaceSceneEditing> makeModel(std::weak_ptr<WorkspaceCoordinator> coordinator,
                                                      std::optional<WorkspaceDefinition> definition,
                                                      std::map<QUuid, WorkspaceWindowID> selectedWindows) override
     {
         models.push_back(WorkspaceEditorModel::create(std::move(coordinator), std::move(definition),
-                                                      std::move(selectedWindows)));
+                                                      std::move(selectedWindows), scan));
         return models.back();
     }
     std::shared_ptr<WorkspaceEditorWindow> makeWindow(std::shared_ptr<WorkspaceSceneEditing> model) override
@@ -41,6 +43,7 @@ public:
         return std::make_shared<ModelEditorWindow>(std::static_pointer_cast<WorkspaceEditorModel>(model));
     }
 
+    WorkspaceEditorApplicationScan scan;
     std::vector<std::shared_ptr<WorkspaceEditorModel>> models;
 };
 
@@ -65,6 +68,9 @@ protected:
     void SetUp() override;
 
 public:
+    // The installed-application scan of the desktop, run on the loop, in the home folder
+    // /Users/tester, for the program "com.sorvan.Sorvan".
+    WorkspaceEditorApplicationScan applicationScan();
     // A model made as the coordinator makes one: over a saved definition, or a new Scene.
     std::shared_ptr<WorkspaceEditorModel> makeModel(std::optional<WorkspaceDefinition> definition = std::nullopt,
                                                     std::map<QUuid, WorkspaceWindowID> selectedWindows = {});

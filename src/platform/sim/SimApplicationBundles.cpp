@@ -126,16 +126,14 @@ std::shared_ptr<const platform::ApplicationBundle> SimApplicationBundles::instal
                                         return a.backgroundOnly && a.bundleIdentifier == identifier;
                                     });
                                 };
-                                for (const SimInstalledApplication& app : installed) {
-                                    if (QDir::cleanPath(app.path) == wanted)
-                                        return std::make_shared<InstalledBundle>(app.bundleIdentifier, app.backgroundOnly);
-                                }
-                                for (const SimProcess& process : state.desktop.processes) {
-                                    if (!process.bundlePath.isEmpty() && QDir::cleanPath(process.bundlePath) == wanted)
-                                        return std::make_shared<InstalledBundle>(process.bundleIdentifier,
-                                                                                 backgroundOnly(process.bundleIdentifier));
-                                }
-                                return nullptr;
+                                if (const SimInstalledApplication* app = simInstalledAt(state.desktop, state.index, wanted))
+                                    return std::make_shared<InstalledBundle>(app->bundleIdentifier, app->backgroundOnly);
+                                const SimDesktopIndex::Positions running = state.index.runningFrom(state.desktop, wanted);
+                                if (running.empty())
+                                    return nullptr;
+                                const SimProcess& process = state.desktop.processes[running.front()];
+                                return std::make_shared<InstalledBundle>(process.bundleIdentifier,
+                                                                         backgroundOnly(process.bundleIdentifier));
                             });
 }
 

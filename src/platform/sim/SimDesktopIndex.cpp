@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimDesktopSetup.h"
 
+#include <QDir>
+
 #include <stdexcept>
 #include <utility>
 
@@ -27,8 +29,17 @@ SimDesktopIndex::Tables SimDesktopIndex::build(const SimDesktopSetup& desktop)
         for (const std::uint64_t space : window.spaces)
             tables.bySpace[space].push_back(position);
     }
-    for (std::size_t i = 0; i < desktop.processes.size(); ++i)
-        tables.processes[desktop.processes[i].pid].push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < desktop.processes.size(); ++i) {
+        const SimProcess& process = desktop.processes[i];
+        tables.processes[process.pid].push_back(static_cast<std::uint32_t>(i));
+        if (!process.bundlePath.isEmpty())
+            tables.processesByBundlePath[QDir::cleanPath(process.bundlePath)].push_back(static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t i = 0; i < desktop.installedApplications.size(); ++i) {
+        const QString& path = desktop.installedApplications[i].path;
+        if (!path.isEmpty())
+            tables.installedByPath[QDir::cleanPath(path)].push_back(static_cast<std::uint32_t>(i));
+    }
     return tables;
 }
 
@@ -77,6 +88,23 @@ SimDesktopIndex::Positions SimDesktopIndex::onSpace(const SimDesktopSetup& deskt
 SimDesktopIndex::Positions SimDesktopIndex::processes(const SimDesktopSetup& desktop, std::int32_t pid) const
 {
     return find(tables(desktop).processes, pid);
+}
+
+SimDesktopIndex::Positions SimDesktopIndex::installedAt(const SimDesktopSetup& desktop, const QString& path) const
+{
+    return find(tables(desktop).installedByPath, path);
+}
+
+SimDesktopIndex::Positions SimDesktopIndex::runningFrom(const SimDesktopSetup& desktop, const QString& path) const
+{
+    return find(tables(desktop).processesByBundlePath, path);
+}
+
+const SimInstalledApplication* simInstalledAt(const SimDesktopSetup& desktop, const SimDesktopIndex& index,
+                                              const QString& path)
+{
+    const SimDesktopIndex::Positions found = index.installedAt(desktop, path);
+    return found.empty() ? nullptr : &desktop.installedApplications[found.front()];
 }
 
 const SimWindow* simWindowNumbered(const SimDesktopSetup& desktop, const SimDesktopIndex& index, std::uint32_t number)

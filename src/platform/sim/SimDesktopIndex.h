@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -9,12 +12,14 @@
 namespace sorvan::sim {
 
 struct SimDesktopSetup;
+struct SimInstalledApplication;
 struct SimProcess;
 struct SimWindow;
 
 // Where the model finds a window or a process without looking over the whole desktop: the
 // positions in the desktop's window list (front to back) of the windows with a number, of an
-// owner, of an owner's accessibility element and on a Space, and each process by its pid.
+// owner, of an owner's accessibility element and on a Space, each process by its pid, and the
+// installed applications and processes by where their bundles lie.
 // Built from the desktop when first needed after it was dropped; whatever inserts, removes,
 // reorders or renumbers windows or processes, changes a window's owner or element, or moves a
 // window to other Spaces drops it (every change operation of the desktop does). Debug builds
@@ -32,6 +37,10 @@ public:
     Positions onSpace(const SimDesktopSetup& desktop, std::uint64_t space) const;
     // In the desktop's process list.
     Positions processes(const SimDesktopSetup& desktop, std::int32_t pid) const;
+    // In the installed applications: those whose path, cleaned (QDir::cleanPath), is `path`.
+    Positions installedAt(const SimDesktopSetup& desktop, const QString& path) const;
+    // In the process list: those running from a bundle of their own at `path` (cleaned).
+    Positions runningFrom(const SimDesktopSetup& desktop, const QString& path) const;
 
 private:
     struct ElementKey {
@@ -54,6 +63,8 @@ private:
         PositionMap<ElementKey, ElementKeyHash> byElement;
         PositionMap<std::uint64_t> bySpace;
         PositionMap<std::int32_t> processes;
+        PositionMap<QString> installedByPath;
+        PositionMap<QString> processesByBundlePath;
         friend bool operator==(const Tables&, const Tables&) = default;
     };
 
@@ -70,6 +81,9 @@ private:
 // The first window with the number (a test may give two windows one number); null when none.
 SimWindow* simWindowNumbered(SimDesktopSetup& desktop, const SimDesktopIndex& index, std::uint32_t number);
 const SimWindow* simWindowNumbered(const SimDesktopSetup& desktop, const SimDesktopIndex& index, std::uint32_t number);
+// The first installed application whose path, cleaned, is `path`; null when none.
+const SimInstalledApplication* simInstalledAt(const SimDesktopSetup& desktop, const SimDesktopIndex& index,
+                                              const QString& path);
 // The first process with the pid; null when none.
 SimProcess* simProcessWithPID(SimDesktopSetup& desktop, const SimDesktopIndex& index, std::int32_t pid);
 const SimProcess* simProcessWithPID(const SimDesktopSetup& desktop, const SimDesktopIndex& index, std::int32_t pid);

@@ -15,15 +15,9 @@ namespace sorvan::sim {
 
 namespace {
 
-const SimInstalledApplication* installedAt(const SimDesktopSetup& desktop, const QString& path)
+const SimInstalledApplication* installedAt(const SimDesktopState& state, const QString& path)
 {
-    const QString wanted = QDir::cleanPath(path);
-    for (const SimInstalledApplication& app : desktop.installedApplications) {
-        if (!app.path.isEmpty() && QDir::cleanPath(app.path) == wanted) {
-            return &app;
-        }
-    }
-    return nullptr;
+    return simInstalledAt(state.desktop, state.index, QDir::cleanPath(path));
 }
 
 bool hasWindows(const SimDesktopState& state, std::int32_t pid)
@@ -76,7 +70,7 @@ std::optional<QUrl> SimSystemWorkspace::urlForApplication(const QString& bundleI
 QString SimSystemWorkspace::displayName(const QString& path) const
 {
     return desktop_->answer(QStringLiteral("NSFileManager.displayNameAtPath"), [&](const SimDesktopState& state) {
-        const SimInstalledApplication* app = installedAt(state.desktop, path);
+        const SimInstalledApplication* app = installedAt(state, path);
         return app ? app->displayName : QFileInfo(path).fileName();
     });
 }
@@ -91,7 +85,7 @@ void SimSystemWorkspace::openApplication(const QUrl& url, const platform::OpenCo
     const Outcome outcome =
         desktop_->answerChanging(QStringLiteral("NSWorkspace.openApplicationAtURL"), [&](SimDesktopState& state) {
             state.launches.requests.push_back({url, configuration.activates});
-            const SimInstalledApplication* app = url.isLocalFile() ? installedAt(state.desktop, url.toLocalFile()) : nullptr;
+            const SimInstalledApplication* app = url.isLocalFile() ? installedAt(state, url.toLocalFile()) : nullptr;
             if (!app) {
                 return Outcome{0, SimOpenFailure{QStringLiteral("NSCocoaErrorDomain"), 260,
                                                  QStringLiteral("The application can’t be opened because it can’t be found.")}};
