@@ -54,6 +54,7 @@ inline WorkspaceSessionServices sessionServices(VirtualLoop& loop, std::shared_p
         .workspace = nullptr,
         .accessibility = nullptr,
         .makePicker = nullptr,
+        .ownPanels = nullptr,
     };
 }
 

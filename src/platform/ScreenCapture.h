@@ -47,16 +47,38 @@ struct ShareableWindow {
     friend bool operator==(const ShareableWindow&, const ShareableWindow&) = default;
 };
 
-// The service's list of what may be captured; Sorvan reads only its windows, in its order.
+// One display of the service's shareable list.
+struct ShareableDisplay {
+    std::uint32_t displayID = 0;
+    WorkspaceRect frame;  // global top-left space, in points
+
+    friend bool operator==(const ShareableDisplay&, const ShareableDisplay&) = default;
+};
+
+// The service's list of what may be captured: its windows, front to back, and its displays.
 struct ShareableContent {
     std::vector<ShareableWindow> windows;
+    std::vector<ShareableDisplay> displays;
 
     friend bool operator==(const ShareableContent&, const ShareableContent&) = default;
 };
 
-// What one capture shows: one listed window by itself, wherever it is on the desktop.
+// What one capture shows: one listed window by itself, wherever it is on the desktop; or a
+// whole display as it looks without some of its windows.
 struct ContentFilter {
+    explicit ContentFilter(ShareableWindow window) : desktopIndependentWindow(std::move(window)) {}
+    static ContentFilter displayExcludingWindows(ShareableDisplay display, std::vector<ShareableWindow> excluded)
+    {
+        ContentFilter filter{ShareableWindow{}};
+        filter.display = std::move(display);
+        filter.excludingWindows = std::move(excluded);
+        return filter;
+    }
+
+    // Unused by a display filter.
     ShareableWindow desktopIndependentWindow;
+    std::optional<ShareableDisplay> display;
+    std::vector<ShareableWindow> excludingWindows;
 
     friend bool operator==(const ContentFilter&, const ContentFilter&) = default;
 };
@@ -105,6 +127,9 @@ public:
     // One screenshot of what the filter shows, taken as the configuration says.
     virtual void captureImage(const ContentFilter& filter, const StreamConfiguration& configuration,
                               CaptureImageHandler completion) = 0;
+    // Pixels per point of what the filter shows: the backing scale of its display (for a
+    // window, of the display it lies on most). 1 for a service that knows no scale.
+    virtual double pointPixelScale([[maybe_unused]] const ContentFilter& filter) { return 1.0; }
 };
 
 } // namespace sorvan::platform

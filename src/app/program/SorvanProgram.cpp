@@ -101,6 +101,8 @@ void SorvanProgram::start()
     // The simulated desktop's own window, named as such; its texts are the desktop's, not
     // Sorvan's, and stay unlocalised like its menu bar and display names.
     viewer_->setWindowTitle(QStringLiteral("Sorvan — simulated desktop"));
+    // The live session's panels are windows of Sorvan's own process there.
+    viewer_->setOwnProcessIdentifier(ownPID);
     viewer_->show();
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
@@ -121,6 +123,7 @@ void SorvanProgram::start()
         .workspace = simulated.system.workspace,
         .accessibility = simulated.system.accessibility,
         .makePicker = nullptr,
+        .ownPanels = viewer_,
     };
 
     delegate_ = AppDelegate::create(AppEnvironment{

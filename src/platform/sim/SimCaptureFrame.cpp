@@ -106,4 +106,31 @@ std::uint32_t simApplicationColour(const std::optional<SimProcess>& owner)
     return colourOfHue(hash);
 }
 
+std::optional<SimDisplayCaptureFrame> SimDisplayCaptureFrame::of(
+    const SimDisplay& display, const std::vector<std::pair<SimWindow, std::optional<SimProcess>>>& shown,
+    const platform::StreamConfiguration& configuration)
+{
+    const WorkspaceRect area = display.frame.standardized();
+    const double scale = std::isfinite(display.backingScaleFactor) && display.backingScaleFactor > 0
+                             ? display.backingScaleFactor
+                             : 1.0;
+    const std::optional<int> width = imageSide(configuration.width, sourceSide(area.width() * scale));
+    const std::optional<int> height = imageSide(configuration.height, sourceSide(area.height() * scale));
+    if (!width || !height)
+        return std::nullopt;
+    SimDisplayCaptureFrame frame;
+    frame.width = *width;
+    frame.height = *height;
+    const double xScale = area.width() > 0 ? *width / area.width() : 0;
+    const double yScale = area.height() > 0 ? *height / area.height() : 0;
+    for (auto window = shown.rbegin(); window != shown.rend(); ++window) {
+        const WorkspaceRect bounds = window->first.bounds.standardized();
+        frame.windows.push_back({{(bounds.minX() - area.minX()) * xScale, (bounds.minY() - area.minY()) * yScale,
+                                  bounds.width() * xScale, bounds.height() * yScale},
+                                 window->first.title,
+                                 simApplicationColour(window->second)});
+    }
+    return frame;
+}
+
 } // namespace sorvan::sim

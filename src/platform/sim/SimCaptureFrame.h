@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace sorvan::sim {
 
@@ -31,6 +33,31 @@ struct SimCaptureFrame {
     static constexpr int maximumSide = 16384;
 
     friend bool operator==(const SimCaptureFrame&, const SimCaptureFrame&) = default;
+};
+
+// What one screenshot of a simulated display shows: the desktop's ground with the windows on
+// show on that display, back to front, those the filter leaves out left out. An image of the
+// configured size (the display's at its backing scale when the configuration names none).
+struct SimDisplayCaptureFrame {
+    struct Window {
+        WorkspaceRect frame;  // in pixels of the image
+        QString title;
+        std::uint32_t applicationColour = 0;
+
+        friend bool operator==(const Window&, const Window&) = default;
+    };
+
+    int width = 0;
+    int height = 0;
+    std::vector<Window> windows;  // back to front
+
+    // `shown`: the display's windows on show, front to back, with their owners. None when the
+    // configuration asks for a size the service refuses.
+    static std::optional<SimDisplayCaptureFrame> of(
+        const SimDisplay& display, const std::vector<std::pair<SimWindow, std::optional<SimProcess>>>& shown,
+        const platform::StreamConfiguration& configuration);
+
+    friend bool operator==(const SimDisplayCaptureFrame&, const SimDisplayCaptureFrame&) = default;
 };
 
 // The colour an application's windows are drawn in: derived from its bundle identifier, so it

@@ -197,10 +197,28 @@ SimWindow SimDesktop::openWindow(SimWindow window)
         if (window.accessibilityElementID == 0) {
             window.accessibilityElementID = nextElementID(state.desktop, window.ownerPID);
         }
-        state.desktop.windows.insert(state.desktop.windows.begin(), window);
+        // In front of its layer: windows of higher layers stay in front of it.
+        auto& windows = state.desktop.windows;
+        const auto place = std::ranges::find_if(windows, [&](const SimWindow& w) { return w.layer <= window.layer; });
+        windows.insert(place, window);
         state.index.invalidate();
     });
     return window;
+}
+
+void SimDesktop::orderWindowFront(std::uint32_t number)
+{
+    change([&](SimDesktopState& state) {
+        auto& windows = state.desktop.windows;
+        const auto found = std::ranges::find(windows, number, &SimWindow::number);
+        if (found == windows.end())
+            unknown("window", number);
+        SimWindow window = std::move(*found);
+        windows.erase(found);
+        const auto place = std::ranges::find_if(windows, [&](const SimWindow& w) { return w.layer <= window.layer; });
+        windows.insert(place, std::move(window));
+        state.index.invalidate();
+    });
 }
 
 void SimDesktop::closeWindow(std::uint32_t number)

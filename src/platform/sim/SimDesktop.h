@@ -75,7 +75,10 @@ public:
     void setSeparateSpaces(bool separate);
     SimProcess launchProcess(SimProcess process);
     void terminateProcess(std::int32_t pid);  // closes its windows
-    SimWindow openWindow(SimWindow window);   // in front of every other window
+    SimWindow openWindow(SimWindow window);   // in front of every other window of its layer or below
+    // In front of every other window of its layer or below; windows of higher layers stay in
+    // front (after a change of its layer, this puts it in its place).
+    void orderWindowFront(std::uint32_t number);
     void closeWindow(std::uint32_t number);
     void setWindowBounds(std::uint32_t number, const WorkspaceRect& bounds);
     void setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces);

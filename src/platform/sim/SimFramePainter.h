@@ -14,6 +14,8 @@ public:
 
     // An image of exactly frame.width × frame.height pixels.
     virtual platform::ScreenCaptureImage paint(const SimCaptureFrame& frame) const = 0;
+    // An image of exactly frame.width × frame.height pixels, opaque.
+    virtual platform::ScreenCaptureImage paint(const SimDisplayCaptureFrame& frame) const = 0;
 };
 
 } // namespace sorvan::sim

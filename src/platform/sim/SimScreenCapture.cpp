@@ -2,6 +2,7 @@
 
 #include "foundation/TaskHandle.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowVisibility.h"
 
 #include <algorithm>
 #include <utility>
@@ -86,9 +87,13 @@ platform::ScreenCaptureReply<platform::ShareableContent> SimScreenCapture::share
                 return userDeclined();
             if (script.shareableContentError)
                 return *script.shareableContentError;
-            if (script.shareableWindows)
-                return platform::ShareableContent{*script.shareableWindows};
             platform::ShareableContent content;
+            for (const SimDisplay& display : state.desktop.displays)
+                content.displays.push_back({display.id, display.frame});
+            if (script.shareableWindows) {
+                content.windows = *script.shareableWindows;
+                return content;
+            }
             for (const SimWindow& window : state.desktop.windows) {
                 // The desktop's own windows sit below every application window.
                 if ((excludingDesktopWindows && window.layer < 0) || (onScreenWindowsOnly && !window.onScreen))
@@ -121,10 +126,71 @@ void SimScreenCapture::captureImage(const platform::ContentFilter& filter,
     deliver(std::move(completion), std::move(reply), asked.captureDelay);
 }
 
+platform::ScreenCaptureReply<platform::ScreenCaptureImage> SimScreenCapture::displayScreenshot(
+    const Script& script, const platform::ContentFilter& filter,
+    const platform::StreamConfiguration& configuration) const
+{
+    using Shown = std::vector<std::pair<SimWindow, std::optional<SimProcess>>>;
+    using Subject = std::optional<std::pair<SimDisplay, Shown>>;
+    std::set<std::uint32_t> excluded;
+    for (const platform::ShareableWindow& window : filter.excludingWindows)
+        excluded.insert(window.windowID);
+    const Subject subject = desktop_->answer(
+        QStringLiteral("SCScreenshotManager.captureImage"), [&](const SimDesktopState& state) -> Subject {
+            const auto display = std::ranges::find(state.desktop.displays, filter.display->displayID, &SimDisplay::id);
+            if (display == state.desktop.displays.end())
+                return std::nullopt;
+            const std::set<std::uint64_t> spaces = simCurrentSpaces(state.desktop);
+            Shown shown;
+            for (const SimWindow& window : state.desktop.windows) {
+                const SimProcess* owner = simProcessWithPID(state.desktop, state.index, window.ownerPID);
+                if (excluded.contains(window.number) || !simWindowIsShown(window, spaces, owner) ||
+                    !window.bounds.intersects(display->frame))
+                    continue;
+                shown.emplace_back(window, owner ? std::optional(*owner) : std::nullopt);
+            }
+            return std::pair{*display, std::move(shown)};
+        });
+    if (!script.allowed)
+        return userDeclined();
+    if (!subject)
+        return streamError(StreamError::noCaptureSource, "The display to capture is not available");
+    const std::optional<SimDisplayCaptureFrame> frame =
+        SimDisplayCaptureFrame::of(subject->first, subject->second, configuration);
+    if (!frame)
+        return streamError(StreamError::invalidParameter, "The stream configuration has an invalid size");
+    return painter_->paint(*frame);
+}
+
+double SimScreenCapture::pointPixelScale(const platform::ContentFilter& filter)
+{
+    return desktop_->answer(QStringLiteral("SCContentFilter.pointPixelScale"), [&](const SimDesktopState& state) {
+        const std::vector<SimDisplay>& displays = state.desktop.displays;
+        const SimDisplay* chosen = displays.empty() ? nullptr : &displays.front();
+        if (filter.display) {
+            const auto display = std::ranges::find(displays, filter.display->displayID, &SimDisplay::id);
+            chosen = display == displays.end() ? nullptr : &*display;
+        } else {
+            double most = 0;
+            for (const SimDisplay& display : displays) {
+                const auto overlap = display.frame.intersection(filter.desktopIndependentWindow.frame);
+                const double area = overlap ? overlap->width() * overlap->height() : 0;
+                if (area > most) {
+                    most = area;
+                    chosen = &display;
+                }
+            }
+        }
+        return chosen ? chosen->backingScaleFactor : 1.0;
+    });
+}
+
 platform::ScreenCaptureReply<platform::ScreenCaptureImage> SimScreenCapture::screenshot(
     const Script& script, const platform::ContentFilter& filter,
     const platform::StreamConfiguration& configuration) const
 {
+    if (filter.display)
+        return displayScreenshot(script, filter, configuration);
     const std::uint32_t number = filter.desktopIndependentWindow.windowID;
     using Subject = std::optional<std::pair<SimWindow, std::optional<SimProcess>>>;
     const Subject subject = desktop_->answer(QStringLiteral("SCScreenshotManager.captureImage"),

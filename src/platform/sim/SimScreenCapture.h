@@ -46,6 +46,9 @@ public:
                              platform::ShareableContentHandler completion) override;
     void captureImage(const platform::ContentFilter& filter, const platform::StreamConfiguration& configuration,
                       platform::CaptureImageHandler completion) override;
+    // The display's backing scale; for a window, that of the display it overlaps most (the
+    // first display's when it overlaps none).
+    double pointPixelScale(const platform::ContentFilter& filter) override;
 
     // Scripts. The permission calls block the desktop's way (SimDesktop::block) for their
     // delay; the capture calls deliver late by theirs.
@@ -59,7 +62,8 @@ public:
     void delayShareableContent(std::chrono::nanoseconds delay);
     // The list names no owning application for this window.
     void listWithoutOwningApplication(std::uint32_t windowNumber);
-    // The list holds exactly these windows instead of the desktop's (none: the desktop's again).
+    // The list holds exactly these windows instead of the desktop's (none: the desktop's again);
+    // its displays stay the desktop's.
     void answerShareableWindows(std::optional<std::vector<platform::ShareableWindow>> windows);
     // Every screenshot of this window fails with this error (none: it is captured again).
     void failCapture(std::uint32_t windowNumber, std::optional<platform::ErrorObject> error);
@@ -86,6 +90,9 @@ private:
     platform::ScreenCaptureReply<platform::ShareableContent> shareableContent(const Script& script,
                                                                              bool excludingDesktopWindows,
                                                                              bool onScreenWindowsOnly) const;
+    platform::ScreenCaptureReply<platform::ScreenCaptureImage> displayScreenshot(
+        const Script& script, const platform::ContentFilter& filter,
+        const platform::StreamConfiguration& configuration) const;
     platform::ScreenCaptureReply<platform::ScreenCaptureImage> screenshot(
         const Script& script, const platform::ContentFilter& filter,
         const platform::StreamConfiguration& configuration) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/CheckedConversion.h"
 #include "platform/ScreenMapping.h"
+#include "views/OwnPanelWindows.h"
 #include "views/WidgetGeometry.h"
 
 #include <QKeyEvent>
@@ -31,13 +32,20 @@ QToolButton* makeSystemButton(QWidget* parent, const char* objectName, const cha
 
 } // namespace
 
-WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style)
+WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style,
+                               std::shared_ptr<views::OwnPanelWindows> host)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , mapping_(std::move(mapping))
+    , host_(host)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
+    if (host) {
+        // The host draws the panel; the widget renders offscreen only.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        number_ = host->addPanel(*this, level_);
+    }
     if (style == Style::borderless)
         return;
     closeButton_ = makeSystemButton(this, "close", "#ff5f57");
@@ -45,11 +53,22 @@ WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> ma
     zoomButton_ = makeSystemButton(this, "zoom", "#28c840");
 }
 
-WorkspacePanel::~WorkspacePanel() = default;
+WorkspacePanel::~WorkspacePanel()
+{
+    if (const auto host = host_.lock())
+        host->removePanel(number_);
+}
 
 void WorkspacePanel::setFrame(const WorkspaceRect& frame)
 {
     frame_ = frame;
+    if (const auto host = host_.lock()) {
+        host->setFrame(number_, frame);
+        if (const auto geometry = views::widgetGeometry(QRectF(0, 0, frame.width(), frame.height())))
+            resize(geometry->size());
+        layoutChildren();
+        return;
+    }
     // The top-left corner of the frame is (minX, maxY) with y up.
     const QPointF topLeft = mapping_->toQt({frame.minX(), frame.maxY()});
     if (const auto geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(frame.width(), frame.height()))))
@@ -72,6 +91,10 @@ void WorkspacePanel::setLevel(int level)
     if (level == level_)
         return;
     level_ = level;
+    if (const auto host = host_.lock()) {
+        host->setLevel(number_, level);
+        return;
+    }
     // On the window where it exists, so that a shown panel is not hidden by a flag change.
     if (QWindow* window = windowHandle())
         window->setFlag(Qt::WindowStaysOnTopHint, level > 0);
@@ -84,6 +107,10 @@ void WorkspacePanel::setIgnoresMouseEvents(bool ignores)
     if (ignores == ignoresMouseEvents_)
         return;
     ignoresMouseEvents_ = ignores;
+    if (const auto host = host_.lock()) {
+        host->setIgnoresMouseEvents(number_, ignores);
+        return;
+    }
     views::setTransparentForInput(*this, ignores);
 }
 
@@ -91,7 +118,18 @@ void WorkspacePanel::orderFront()
 {
     if (!isVisible())
         show();
+    if (const auto host = host_.lock()) {
+        host->orderFront(number_);
+        return;
+    }
     raise();
+}
+
+void WorkspacePanel::orderOut()
+{
+    hide();
+    if (const auto host = host_.lock())
+        host->orderOut(number_);
 }
 
 bool WorkspacePanel::isMiniaturized() const

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -13,18 +14,28 @@ namespace sorvan::platform {
 class ScreenMapping;
 }
 
+namespace sorvan::views {
+class OwnPanelWindows;
+}
+
 namespace sorvan {
 
 // The Scene panel: a frameless, translucent, shadowless tool window that never activates the
 // application when it shows. The session places it by its frame in screen points (origin at
-// the bottom left, y up) through the screen mapping, and moves it itself: it is not movable
-// by the window system. Its title-bar buttons are its own, since a frameless window has none.
+// the bottom left, y up) and moves it itself: it is not movable by the window system. Its
+// title-bar buttons are its own, since a frameless window has none.
+//
+// With a host of own panels (the simulated desktop's viewer), the panel is one of the managed
+// desktop's windows: the host draws it among the other windows and hands it the pointer, and
+// the widget never shows as a window of its own. Without one it is a window of its own,
+// placed through the screen mapping.
 class WorkspacePanel : public QWidget {
 public:
     // titled: the Scene panel, with its title-bar buttons; borderless: the backdrop.
     enum class Style { titled, borderless };
 
-    WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style);
+    WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style,
+                   std::shared_ptr<views::OwnPanelWindows> host = nullptr);
     ~WorkspacePanel() override;
 
     // Escape in the panel; absent until the session wires it.
@@ -38,7 +49,11 @@ public:
     const WorkspaceSize& minimumFrameSize() const { return minimumFrameSize_; }
     void setMinimumFrameSize(const WorkspaceSize& size);
 
-    // 0: with the other windows; 1: one above them.
+    // The window number the host gave the panel; 0 without a host.
+    std::uint32_t windowNumber() const { return number_; }
+
+    // 0: with the other windows; 1: one above them; 3: a snapshot drag's shields; 4: the
+    // Scene panel above its shields.
     int level() const { return level_; }
     void setLevel(int level);
 
@@ -48,6 +63,7 @@ public:
 
     // Shows the panel and raises it without activating the application.
     void orderFront();
+    void orderOut();
     bool isMiniaturized() const;
     void deminiaturize();
 
@@ -68,6 +84,9 @@ private:
     void layoutChildren();
 
     std::shared_ptr<const platform::ScreenMapping> mapping_;
+    // Weak: the host may go first at the program's end.
+    std::weak_ptr<views::OwnPanelWindows> host_;
+    std::uint32_t number_ = 0;
     WorkspaceRect frame_;
     WorkspaceSize minimumFrameSize_;
     int level_ = 0;

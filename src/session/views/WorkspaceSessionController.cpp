@@ -132,7 +132,8 @@ void WorkspaceSessionController::buildPanels()
     const WorkspaceRect around = screens.empty() ? layout.frame : screens.front().visibleFrame;
     layout.frame.origin = {around.midX() - layout.frame.width() * 0.5, around.midY() - layout.frame.height() * 0.5};
 
-    panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled);
+    panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled,
+                                              services_.ownPanels);
     panel_->setWindowTitle(workspaceName_);
     auto* surface = new WorkspaceSurface(services_.clock, services_.defaultNotifications);
     surface->setWorkspaceTitle(workspaceName_);
@@ -153,7 +154,8 @@ void WorkspaceSessionController::buildPanels()
     surface_->onMenu = whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
     surface_->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
 
-    backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless);
+    backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
+                                                 services_.ownPanels);
     backdrop_->setWindowTitle(
         L10n::localizedString(QStringLiteral("Sorvan · 场景背景"), {}, Localization::shared().resolved()));
     auto* backing = new WorkspaceBackingView;

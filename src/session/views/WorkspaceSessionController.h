@@ -13,9 +13,9 @@
 #include "session/pipeline/WorkspacePaneInsertion.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
 #include "session/views/WorkspaceApplicationPicking.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
-#include "session/views/WorkspaceSnapshotDrag.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
 
@@ -235,7 +235,7 @@ public:
     std::shared_ptr<WorkspaceApplicationPicking> picker;
     std::optional<TaskHandle<void>> launchTask;
     std::optional<TaskHandle<void>> layoutTask;
-    std::optional<WorkspaceSnapshotDrag> snapshotDrag;
+    std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
     std::optional<TaskHandle<void>> snapshotPrepareTask;
     std::optional<TaskHandle<void>> snapshotDeadlineTask;
     std::optional<TaskHandle<void>> snapshotPlacementTask;

@@ -19,6 +19,10 @@ class ScreenMapping;
 class SystemWorkspace;
 } // namespace sorvan::platform
 
+namespace sorvan::views {
+class OwnPanelWindows;
+}
+
 namespace sorvan {
 
 class WorkspaceRunLoopMode;
@@ -51,6 +55,9 @@ struct WorkspaceSessionServices {
     std::shared_ptr<platform::Accessibility> accessibility;  // optional
     // Makes the application picker; none: no picker opens.
     WorkspaceApplicationPickerFactory makePicker;
+    // Where the session's panels are windows of the managed desktop; optional: without it
+    // they are windows of their own, placed through the screen mapping.
+    std::shared_ptr<views::OwnPanelWindows> ownPanels;
 };
 
 } // namespace sorvan

@@ -5,6 +5,7 @@
 #include "platform/ScreenList.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceBackingView.h"
+#include "session/views/WorkspaceImage.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
@@ -19,14 +20,6 @@ namespace {
 
 // Header icons are drawn at 18 pt; twice that keeps them sharp on a 2× screen.
 constexpr int iconPixels = 36;
-
-QImage imageOf(const platform::ScreenCaptureImage& bitmap)
-{
-    // A deep copy: the bitmap's pixels are shared and outlive no view.
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.pixels().data()), bitmap.width(), bitmap.height(),
-                      static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_ARGB32_Premultiplied);
-    return view.copy();
-}
 
 } // namespace
 
@@ -118,7 +111,7 @@ std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIden
     std::optional<QImage> image;
     if (services_.applicationIcons) {
         if (const auto bitmap = services_.applicationIcons->icon(bundleIdentifier, iconPixels); bitmap && !bitmap->isNull())
-            image = imageOf(*bitmap);
+            image = workspaceImage(*bitmap);
     }
     icons_.emplace(bundleIdentifier, image);
     return image;

@@ -12,10 +12,16 @@ namespace sorvan::test {
 
 namespace {
 
+// A window on the screen; the viewer draws Sorvan's panels of the desktop itself.
+bool onScreen(const QWidget& widget)
+{
+    return widget.isVisible() && !widget.testAttribute(Qt::WA_DontShowOnScreen);
+}
+
 bool takesTheMouse(const QWidget& widget)
 {
     const QWindow* window = widget.windowHandle();
-    return widget.isVisible() && window && !(window->flags() & Qt::WindowTransparentForInput);
+    return onScreen(widget) && window && !(window->flags() & Qt::WindowTransparentForInput);
 }
 
 } // namespace
@@ -57,7 +63,7 @@ QImage DesktopPointer::screen() const
     QRect area = viewer_.geometry();
     QList<QWidget*> over;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != &viewer_ && widget->isVisible() && !widget->size().isEmpty()) {
+        if (widget != &viewer_ && onScreen(*widget) && !widget->size().isEmpty()) {
             over << widget;
             area = area.united(widget->geometry());
         }

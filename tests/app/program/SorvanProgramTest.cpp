@@ -200,14 +200,18 @@ TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTh
     EXPECT_DOUBLE_EQ(frame.midX(), visible.midX());
     EXPECT_DOUBLE_EQ(frame.midY(), visible.midY());
 
-    // Placed over the viewer's picture of the screen.
+    // A window of Sorvan's own on the simulated desktop, at its frame, drawn by the viewer.
     WorkspacePanel& panel = *controller->panel();
-    EXPECT_TRUE(panel.isVisible());
-    const QPointF topLeft = program->viewer()->toQt({frame.minX(), frame.maxY()});
-    EXPECT_NEAR(panel.geometry().left(), topLeft.x(), 1);
-    EXPECT_NEAR(panel.geometry().top(), topLeft.y(), 1);
+    ASSERT_NE(panel.windowNumber(), 0U);
+    const std::optional<sim::SimWindow> own = program->desktop()->window(panel.windowNumber());
+    ASSERT_TRUE(own);
+    const double primaryHeight = program->delegate()->environment().system.screens->screens().front().frame.height();
+    EXPECT_EQ(own->bounds, flipped(frame, primaryHeight));
+    EXPECT_EQ(own->layer, 1);
+    EXPECT_TRUE(own->onScreen);
     EXPECT_EQ(panel.windowTitle(), controller->workspaceName());
-    screenshot(panel, QStringLiteral("demo-session"));
+    QApplication::processEvents();
+    screenshot(*program->viewer(), QStringLiteral("demo-session"));
 
     // A press on the backdrop brings the session forward.
     panel.setLevel(0);

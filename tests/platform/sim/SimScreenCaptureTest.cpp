@@ -52,11 +52,11 @@ void PrintTo(const SimCaptureFrame& f, std::ostream* os)
 namespace {
 
 // The listed windows of a delivered reply; none for an error or no delivery.
-std::optional<ShareableContent> contentOf(const std::optional<ScreenCaptureReply<ShareableContent>>& reply)
+std::optional<std::vector<ShareableWindow>> contentOf(const std::optional<ScreenCaptureReply<ShareableContent>>& reply)
 {
     if (!reply || !std::holds_alternative<ShareableContent>(*reply))
         return std::nullopt;
-    return std::get<ShareableContent>(*reply);
+    return std::get<ShareableContent>(*reply).windows;
 }
 
 StreamConfiguration previewConfiguration()
@@ -137,10 +137,10 @@ TEST_F(SimScreenCaptureTest, ListsTheDesktopsWindowsFrontToBackAsTheFlagsAsk)
                                         desktopWindowLayer,
                                         true,
                                         ShareableApplication{finder_.pid, finder_.bundleIdentifier, finder_.name}};
-    EXPECT_EQ(contentOf(list(true, false)), (ShareableContent{{listed(front_, true), listed(back_, false)}}))
+    EXPECT_EQ(contentOf(list(true, false)), (std::vector<ShareableWindow>{listed(front_, true), listed(back_, false)}))
         << "a minimised window is listed while on-screen windows only is off";
-    EXPECT_EQ(contentOf(list(true, true)), (ShareableContent{{listed(front_, true)}}));
-    EXPECT_EQ(contentOf(list(false, false)), (ShareableContent{{listed(front_, true), listed(back_, false), desktopWindow}}));
+    EXPECT_EQ(contentOf(list(true, true)), (std::vector<ShareableWindow>{listed(front_, true)}));
+    EXPECT_EQ(contentOf(list(false, false)), (std::vector<ShareableWindow>{listed(front_, true), listed(back_, false), desktopWindow}));
     EXPECT_EQ(sim().desktop().callCount(QStringLiteral("SCShareableContent.getShareableContent")), 3);
 }
 
@@ -149,14 +149,14 @@ TEST_F(SimScreenCaptureTest, ListsScriptedWindowsAndWindowsWithoutOwningApplicat
     capture_->listWithoutOwningApplication(back_.number);
     ShareableWindow ownerless = listed(back_, false);
     ownerless.owningApplication.reset();
-    EXPECT_EQ(contentOf(list()), (ShareableContent{{listed(front_, true), ownerless}}));
+    EXPECT_EQ(contentOf(list()), (std::vector<ShareableWindow>{listed(front_, true), ownerless}));
 
     const std::vector<ShareableWindow> scripted{numbered(7),
                                                 listed(front_, true), listed(front_, true)};
     capture_->answerShareableWindows(scripted);
-    EXPECT_EQ(contentOf(list()), ShareableContent{scripted});
+    EXPECT_EQ(contentOf(list()), scripted);
     capture_->answerShareableWindows(std::nullopt);
-    EXPECT_EQ(contentOf(list()), (ShareableContent{{listed(front_, true), ownerless}}));
+    EXPECT_EQ(contentOf(list()), (std::vector<ShareableWindow>{listed(front_, true), ownerless}));
 }
 
 TEST_F(SimScreenCaptureTest, AnswersLateWithWhatTheDesktopShowedWhenAsked)
@@ -173,7 +173,7 @@ TEST_F(SimScreenCaptureTest, AnswersLateWithWhatTheDesktopShowedWhenAsked)
     loop_.runFor(1999ms);
     EXPECT_FALSE(content);
     loop_.runFor(1ms);
-    EXPECT_EQ(contentOf(content), (ShareableContent{{listed(front_, true), listed(back_, false)}}));
+    EXPECT_EQ(contentOf(content), (std::vector<ShareableWindow>{listed(front_, true), listed(back_, false)}));
     EXPECT_FALSE(image);
     loop_.runFor(1s);
     ASSERT_TRUE(image);
@@ -347,6 +347,59 @@ const FrameCase frameCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SimCaptureFrameGeometry, ::testing::ValuesIn(frameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::sim
+
+namespace sorvan::sim {
+namespace {
+
+TEST_F(SimScreenCaptureTest, ListsTheDisplaysAndPhotographsOneWithoutTheWindowsLeftOut)
+{
+    const auto reply = list();
+    ASSERT_TRUE(reply && std::holds_alternative<ShareableContent>(*reply));
+    const std::vector<platform::ShareableDisplay>& displays = std::get<ShareableContent>(*reply).displays;
+    const std::vector<platform::ShareableDisplay> expected{{1, {0, 0, 1440, 900}}, {2, {1440, 0, 1920, 1080}}};
+    EXPECT_EQ(displays, expected);
+
+    // A tenth of the display's points: the front window's middle (600, 350) is pixel (60, 35).
+    StreamConfiguration tenth;
+    tenth.width = 144;
+    tenth.height = 90;
+    const auto photograph = [&](std::vector<ShareableWindow> excluded) {
+        std::optional<ScreenCaptureReply<ScreenCaptureImage>> image;
+        capture_->captureImage(ContentFilter::displayExcludingWindows(displays[0], std::move(excluded)), tenth,
+                               [&](ScreenCaptureReply<ScreenCaptureImage> r) { image = std::move(r); });
+        loop_.runUntilIdle();
+        return std::get<ScreenCaptureImage>(*image);
+    };
+    EXPECT_EQ(photograph({}).pixel(60, 35), 0xFF000000u | simApplicationColour(editor_));
+    const ScreenCaptureImage without = photograph({listed(front_, true)});
+    EXPECT_EQ(without.width(), 144);
+    EXPECT_EQ(without.pixel(60, 35), 0xFF000000u | simApplicationColour(finder_)) << "the desktop behind it";
+
+    std::optional<ScreenCaptureReply<ScreenCaptureImage>> unplugged;
+    capture_->captureImage(ContentFilter::displayExcludingWindows({9, {0, 0, 10, 10}}, {}), tenth,
+                           [&](ScreenCaptureReply<ScreenCaptureImage> r) { unplugged = std::move(r); });
+    loop_.runUntilIdle();
+    ASSERT_TRUE(unplugged);
+    EXPECT_EQ(std::get<ErrorObject>(*unplugged).code(), StreamError::noCaptureSource);
+}
+
+TEST_F(SimScreenCaptureTest, PointPixelScaleIsThatOfTheDisplayShowingTheContent)
+{
+    SimDisplay plain;
+    plain.id = 3;
+    plain.frame = {3360, 0, 800, 600};
+    plain.visibleFrame = plain.frame;
+    plain.backingScaleFactor = 1;
+    sim().desktop().addDisplay(plain);
+    EXPECT_EQ(capture_->pointPixelScale(ContentFilter::displayExcludingWindows({3, plain.frame}, {})), 1.0);
+    EXPECT_EQ(capture_->pointPixelScale(ContentFilter{listed(front_, true)}), 2.0);
+    ShareableWindow mostlyOnTheThird = listed(front_, true);
+    mostlyOnTheThird.frame = {3200, 100, 600, 400};
+    EXPECT_EQ(capture_->pointPixelScale(ContentFilter{mostlyOnTheThird}), 1.0);
+}
 
 } // namespace
 } // namespace sorvan::sim

@@ -51,6 +51,7 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .workspace = sim().system().workspace,
         .accessibility = sim().system().accessibility,
         .makePicker = makePicker,
+        .ownPanels = nullptr,
     };
 }
 

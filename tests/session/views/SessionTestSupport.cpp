@@ -60,6 +60,7 @@ WorkspaceSessionServices SessionTest::services()
         .workspace = nullptr,
         .accessibility = nullptr,
         .makePicker = nullptr,
+        .ownPanels = nullptr,
     };
 }
 

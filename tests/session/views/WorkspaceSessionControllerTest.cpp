@@ -168,7 +168,7 @@ TEST_P(BringToFrontIdleTest, ChangesNothing)
     controller->buildPanels();
     controller->panel()->setLevel(0);
     if (GetParam().snapshotDrag)
-        controller->snapshotDrag = WorkspaceSnapshotDrag{};
+        controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
     if (GetParam().minimised)
         controller->panel()->setWindowState(Qt::WindowMinimized);
 

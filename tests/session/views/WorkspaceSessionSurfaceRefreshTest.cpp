@@ -219,7 +219,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     else if (state == "preview")
         controller->preview = layout;
     else if (state == "snapshot")
-        controller->snapshotDrag = WorkspaceSnapshotDrag{};
+        controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 

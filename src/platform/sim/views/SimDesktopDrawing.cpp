@@ -109,7 +109,8 @@ void drawSpaceStrip(QPainter& painter, const SimDisplayPicture& display)
 } // namespace
 
 void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
-                    const std::optional<platform::StatusItemImage>& statusItemImage, QSizeF viewSize)
+                    const std::optional<platform::StatusItemImage>& statusItemImage, QSizeF viewSize,
+                    const std::function<bool(QPainter&, const SimWindowPicture&)>& drawOwn)
 {
     painter.fillRect(QRectF(QPointF(0, 0), viewSize), background);
     QPainterPath screens;
@@ -121,8 +122,10 @@ void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
     // Nothing shows beyond the displays, as on a real desktop.
     painter.setClipPath(screens.simplified());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const SimWindowPicture& window : picture.windows)
-        drawWindow(painter, window);
+    for (const SimWindowPicture& window : picture.windows) {
+        if (!drawOwn || !drawOwn(painter, window))
+            drawWindow(painter, window);
+    }
     painter.restore();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (!picture.displays.empty())

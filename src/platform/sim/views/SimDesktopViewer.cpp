@@ -5,10 +5,15 @@
 
 #include <asio/post.hpp>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
+#include <ranges>
 #include <stdexcept>
 
 namespace sorvan::sim {
@@ -100,7 +105,158 @@ void SimDesktopViewer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const std::shared_ptr<SimStatusItem> item = activeStatusItem();
-    drawSimDesktop(painter, picture_, item ? item->image() : std::nullopt, size());
+    drawSimDesktop(painter, picture_, item ? item->image() : std::nullopt, size(),
+                   [this](QPainter& on, const SimWindowPicture& window) { return drawPanel(on, window); });
+}
+
+bool SimDesktopViewer::drawPanel(QPainter& painter, const SimWindowPicture& window) const
+{
+    const auto panel = panels_.find(window.number);
+    if (panel == panels_.end())
+        return false;
+    QWidget* widget = panel->second.widget;
+    if (!widget || widget->width() <= 0 || widget->height() <= 0)
+        return true;
+    // Rendered apart first: the panel clears its holes and corners, which must show what lies
+    // below it, not erase it. The widget is laid out in points; the desktop is drawn at its scale.
+    QImage layer(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    widget->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(window.frame, layer);
+    painter.restore();
+    return true;
+}
+
+std::uint32_t SimDesktopViewer::addPanel(QWidget& panel, int level)
+{
+    SimWindow window;
+    window.ownerPID = ownPID_;
+    window.layer = level;
+    window.onScreen = false;
+    window.orderedIn = false;
+    window.title = panel.windowTitle();
+    window.subrole = QStringLiteral("AXSystemDialog");
+    const std::uint32_t number = desktop_->openWindow(window).number;
+    panels_[number] = OwnPanel{&panel, false};
+    // Its repaints are the viewer's to show.
+    panel.installEventFilter(this);
+    return number;
+}
+
+void SimDesktopViewer::removePanel(std::uint32_t number)
+{
+    const auto panel = panels_.find(number);
+    if (panel == panels_.end())
+        return;
+    if (panel->second.widget)
+        panel->second.widget->removeEventFilter(this);
+    panels_.erase(panel);
+    if (panelPress_ == number)
+        panelPress_.reset();
+    if (hoveredPanel_ == number)
+        hoveredPanel_.reset();
+    try {
+        desktop_->closeWindow(number);
+    } catch (const std::invalid_argument&) {
+        // Closed with its process already.
+    }
+}
+
+void SimDesktopViewer::setFrame(std::uint32_t number, const WorkspaceRect& frame)
+{
+    if (!panels_.contains(number))
+        return;
+    desktop_->setWindowBounds(number, flipped(frame, picture_.primaryHeight));
+}
+
+void SimDesktopViewer::setLevel(std::uint32_t number, int level)
+{
+    if (!panels_.contains(number))
+        return;
+    desktop_->updateWindow(number, [level](SimWindow& window) { window.layer = level; });
+    desktop_->orderWindowFront(number);
+}
+
+void SimDesktopViewer::orderFront(std::uint32_t number)
+{
+    const auto panel = panels_.find(number);
+    if (panel == panels_.end())
+        return;
+    const QString title = panel->second.widget ? panel->second.widget->windowTitle() : QString();
+    desktop_->updateWindow(number, [&title](SimWindow& window) {
+        window.onScreen = true;
+        window.orderedIn = true;
+        window.title = title;
+    });
+    desktop_->orderWindowFront(number);
+}
+
+void SimDesktopViewer::orderOut(std::uint32_t number)
+{
+    if (!panels_.contains(number))
+        return;
+    desktop_->updateWindow(number, [](SimWindow& window) {
+        window.onScreen = false;
+        window.orderedIn = false;
+    });
+}
+
+void SimDesktopViewer::setIgnoresMouseEvents(std::uint32_t number, bool ignores)
+{
+    if (const auto panel = panels_.find(number); panel != panels_.end())
+        panel->second.ignoresMouse = ignores;
+}
+
+bool SimDesktopViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    // A panel's widget repaints offscreen; the viewer shows the new picture.
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::UpdateLater ||
+        event->type() == QEvent::Paint)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+const SimWindowPicture* SimDesktopViewer::pointerTarget(QPointF position) const
+{
+    if (picture_.menuBar.contains(position) || picture_.tabAt(position))
+        return nullptr;
+    for (const SimWindowPicture& window : picture_.windows | std::views::reverse) {
+        if (!window.frame.contains(position))
+            continue;
+        const auto panel = panels_.find(window.number);
+        if (panel != panels_.end() && panel->second.ignoresMouse)
+            continue;
+        return &window;
+    }
+    return nullptr;
+}
+
+bool SimDesktopViewer::deliver(std::uint32_t number, const QMouseEvent& event, QEvent::Type type,
+                               QPointer<QWidget>& target)
+{
+    const auto panel = panels_.find(number);
+    if (panel == panels_.end() || !panel->second.widget)
+        return false;
+    QWidget* widget = panel->second.widget;
+    const auto picture = std::ranges::find(picture_.windows, number, &SimWindowPicture::number);
+    if (picture == picture_.windows.end() || picture->frame.width() <= 0 || picture->frame.height() <= 0)
+        return false;
+    const QRectF frame = picture->frame;
+    const QPointF local((event.position().x() - frame.left()) * widget->width() / frame.width(),
+                        (event.position().y() - frame.top()) * widget->height() / frame.height());
+    // Straight to the widget: the panel has no window on screen to route it, and the viewer
+    // holds Qt's own grab of the press.
+    if (!target) {
+        QWidget* child = widget->childAt(local.toPoint());
+        target = child ? child : widget;
+    }
+    const QPointF inTarget = target->mapFrom(widget, local);
+    QMouseEvent handed(type, inTarget, local, event.globalPosition(), event.button(), event.buttons(),
+                       event.modifiers());
+    QCoreApplication::sendEvent(target, &handed);
+    return true;
 }
 
 std::shared_ptr<platform::StatusItem> SimDesktopViewer::addItem()
@@ -158,6 +314,15 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
             activeStatusItem()->mouseDown();
         return;
     }
+    // A press on one of Sorvan's panels is the program's own, as on the status item.
+    if (const SimWindowPicture* target = pointerTarget(position); target && panels_.contains(target->number)) {
+        const std::uint32_t number = target->number;
+        pressTarget_ = nullptr;
+        panelPress_ = number;
+        if (!deliver(number, *event, QEvent::MouseButtonPress, pressTarget_))
+            panelPress_.reset();
+        return;
+    }
     QPointer<SimDesktopViewer> self(this);
     report(mouseDownType(event->button()), position);
     if (!self || event->button() != Qt::LeftButton)
@@ -166,7 +331,7 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
     try {
         if (const SimSpaceTab* tab = picture_.tabAt(position)) {
             desktop_->setCurrentSpace(tab->display, tab->space);
-        } else if (const SimWindowPicture* window = picture_.windowAt(position);
+        } else if (const SimWindowPicture* window = pointerTarget(position);
                    window && window->titleBar.contains(position)) {
             if (const std::optional<SimWindow> found = desktop_->window(window->number))
                 drag_ = Drag{window->number, found->bounds, position};
@@ -178,6 +343,27 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
 void SimDesktopViewer::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF position = event->position();
+    if (panelPress_) {
+        if (!deliver(*panelPress_, *event, QEvent::MouseMove, pressTarget_))
+            panelPress_.reset();
+        return;
+    }
+    if (!drag_ && event->buttons() == Qt::NoButton) {
+        const SimWindowPicture* target = pointerTarget(position);
+        const std::optional<std::uint32_t> hovered =
+            target && panels_.contains(target->number) ? std::optional(target->number) : std::nullopt;
+        QPointer<QWidget> under;
+        if (hovered)
+            deliver(*hovered, *event, QEvent::MouseMove, under);
+        if (hoverTarget_ && hoverTarget_ != under) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(hoverTarget_, &leave);
+        }
+        hoveredPanel_ = hovered;
+        hoverTarget_ = under;
+        if (hovered)
+            return;
+    }
     if (drag_) {
         const QPointF delta = (position - drag_->startPosition) / picture_.transform.scale;
         try {
@@ -193,6 +379,16 @@ void SimDesktopViewer::mouseMoveEvent(QMouseEvent* event)
 
 void SimDesktopViewer::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (panelPress_) {
+        const std::uint32_t number = *panelPress_;
+        QPointer<QWidget> target = pressTarget_;
+        if (event->buttons() == Qt::NoButton) {
+            panelPress_.reset();
+            pressTarget_ = nullptr;
+        }
+        deliver(number, *event, QEvent::MouseButtonRelease, target);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     drag_.reset();

@@ -8,11 +8,14 @@
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopPicture.h"
+#include "views/OwnPanelWindows.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,12 +28,16 @@ class SimStatusItem;
 // dragging a title bar moves the window. It redraws when the desktop announces a change, at
 // most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
 // (its strip holds the one status item), maps screen coordinates onto its drawing, and
-// reports the mouse-downs and moves over the desktop as global mouse events.
+// reports the mouse-downs and moves over the desktop as global mouse events. Sorvan's own
+// panels can be windows of the desktop through it: each gets a window of Sorvan's process,
+// is drawn in its place in the stacking at the desktop's scale, and gets the pointer events
+// over it (unless it ignores them) from the press to the release.
 // Main actor only: `mainExecutor` runs on the viewer's thread. The clock must outlive it.
 class SimDesktopViewer final : public QWidget,
                                public platform::StatusBar,
                                public platform::ScreenMapping,
-                               public platform::GlobalMouseMonitor {
+                               public platform::GlobalMouseMonitor,
+                               public views::OwnPanelWindows {
 public:
     static constexpr std::chrono::milliseconds frameInterval{16};
 
@@ -52,6 +59,17 @@ public:
     // program's own.
     ObservationToken addMonitor(std::function<void(const platform::MouseEvent&)> handler) override;
 
+    // Sorvan's own process on the desktop, which owns the panels' windows.
+    void setOwnProcessIdentifier(std::int32_t pid) { ownPID_ = pid; }
+
+    std::uint32_t addPanel(QWidget& panel, int level) override;
+    void removePanel(std::uint32_t number) override;
+    void setFrame(std::uint32_t number, const WorkspaceRect& frame) override;
+    void setLevel(std::uint32_t number, int level) override;
+    void orderFront(std::uint32_t number) override;
+    void orderOut(std::uint32_t number) override;
+    void setIgnoresMouseEvents(std::uint32_t number, bool ignores) override;
+
     // The status item's slot in screen coordinates; none without displays.
     std::optional<WorkspaceRect> statusItemFrame() const;
 
@@ -63,6 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Drag {
@@ -78,6 +97,18 @@ private:
     bool overStatusItem(QPointF position) const;
     void report(platform::MouseEventType type, QPointF position);
 
+    struct OwnPanel {
+        QPointer<QWidget> widget;
+        bool ignoresMouse = false;
+    };
+    // The frontmost window under the position that takes the pointer: panels that ignore it
+    // let it through.
+    const SimWindowPicture* pointerTarget(QPointF position) const;
+    // Hands the event to the child of the panel under it, or to `target` once one is chosen
+    // (the press's, until its release), in its own coordinates; false when the panel is gone.
+    bool deliver(std::uint32_t number, const QMouseEvent& event, QEvent::Type type, QPointer<QWidget>& target);
+    bool drawPanel(QPainter& painter, const SimWindowPicture& window) const;
+
     std::shared_ptr<SimDesktop> desktop_;
     Executor executor_;
     Clock& clock_;
@@ -87,6 +118,14 @@ private:
     std::weak_ptr<SimStatusItem> statusItem_;
     platform::CallbackRegistry<const platform::MouseEvent&> monitors_;
     std::optional<Drag> drag_;
+    std::int32_t ownPID_ = 0;
+    std::map<std::uint32_t, OwnPanel> panels_;
+    // The panel a press went to and the widget that got it, until its release; the panel and
+    // widget under the pointer.
+    std::optional<std::uint32_t> panelPress_;
+    QPointer<QWidget> pressTarget_;
+    std::optional<std::uint32_t> hoveredPanel_;
+    QPointer<QWidget> hoverTarget_;
     bool frameScheduled_ = false;
     TaskHandle<> frameTask_;
     ObservationToken changes_;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,6 +30,26 @@ platform::ScreenCaptureImage SimWindowPainter::paint(const SimCaptureFrame& fram
         drawSimWindow(painter, window, std::max(1.0, window.height() * titleBarShare), frame.title,
                       QColor::fromRgb(frame.applicationColour));
     }
+    return bitmapOf(image);
+}
+
+platform::ScreenCaptureImage SimWindowPainter::paint(const SimDisplayCaptureFrame& frame) const
+{
+    QImage image(frame.width, frame.height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    // The viewer's wallpaper, so a display's picture looks like the display.
+    QLinearGradient wallpaper(0, 0, 0, frame.height);
+    wallpaper.setColorAt(0, QColor(0x3B, 0x5B, 0x86));
+    wallpaper.setColorAt(1, QColor(0x7A, 0x95, 0xB8));
+    painter.fillRect(image.rect(), wallpaper);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const SimDisplayCaptureFrame::Window& window : frame.windows) {
+        const QRectF r(window.frame.origin.x, window.frame.origin.y, window.frame.size.width, window.frame.size.height);
+        if (!r.isEmpty())
+            drawSimWindow(painter, r, std::max(1.0, r.height() * titleBarShare), window.title,
+                          QColor::fromRgb(window.applicationColour));
+    }
+    painter.end();
     return bitmapOf(image);
 }
 

@@ -10,6 +10,8 @@ namespace sorvan::sim {
 class SimWindowPainter final : public SimFramePainter {
 public:
     platform::ScreenCaptureImage paint(const SimCaptureFrame& frame) const override;
+    // The desktop's ground with its windows, as the viewer draws a display.
+    platform::ScreenCaptureImage paint(const SimDisplayCaptureFrame& frame) const override;
 };
 
 } // namespace sorvan::sim
