@@ -67,4 +67,14 @@ QColor secondaryColor(Appearance appearance)
     return appearance == Appearance::dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }
 
+QColor tertiaryColor(Appearance appearance)
+{
+    return appearance == Appearance::dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 66);
+}
+
+QColor controlBackgroundColor(Appearance appearance)
+{
+    return appearance == Appearance::dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xff, 0xff, 0xff);
+}
+
 } // namespace sorvan::views

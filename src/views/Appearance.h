@@ -23,5 +23,9 @@ QColor systemColor(SystemColor color, Appearance appearance);
 // The foreground of main text (black or white) and of secondary text (dimmed).
 QColor primaryColor(Appearance appearance);
 QColor secondaryColor(Appearance appearance);
+// The faintest text colour, for hints and grips.
+QColor tertiaryColor(Appearance appearance);
+// The ground of controls and of content drawn on them (white, or near black).
+QColor controlBackgroundColor(Appearance appearance);
 
 } // namespace sorvan::views

@@ -171,7 +171,7 @@ void AppDelegate::openDiagnosticSession()
     WorkspaceLayout layout;
     layout.frame = WorkspaceRect{100, 100, 1080, 700};
     diagnosticWorkspaceController_ =
-        sessions->controller(WorkspaceSessionRegistering::demoWorkspaceID, name, layout);
+        sessions->controller(WorkspaceSessionRegistering::demoWorkspaceID(), name, layout);
     if (diagnosticWorkspaceController_)
         diagnosticWorkspaceController_->show();
 }

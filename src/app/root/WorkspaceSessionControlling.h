@@ -28,8 +28,9 @@ public:
 // The live sessions by Scene. Main actor only.
 class WorkspaceSessionRegistering {
 public:
-    // The session of the diagnostic Scene that "--workspace-demo" opens.
-    static inline const QUuid demoWorkspaceID{QStringLiteral("00000000-0000-0000-0000-000000000001")};
+    // The session of the diagnostic Scene that "--workspace-demo" opens (the session
+    // controller's own constant).
+    static const QUuid& demoWorkspaceID();
 
     virtual ~WorkspaceSessionRegistering() = default;
 

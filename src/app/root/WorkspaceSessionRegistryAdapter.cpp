@@ -24,6 +24,11 @@ private:
 
 } // namespace
 
+const QUuid& WorkspaceSessionRegistering::demoWorkspaceID()
+{
+    return WorkspaceSessionController::demoWorkspaceID();
+}
+
 WorkspaceSessionRegistryAdapter::WorkspaceSessionRegistryAdapter(
     std::shared_ptr<WorkspaceSessionControllerRegistry> registry)
     : registry_(std::move(registry))

@@ -113,7 +113,7 @@ const FinderLocationIcon& FinderPreviewContent::icon() const
 void FinderPreviewContent::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor ground = PanelChrome::controlBackground(views::appearanceOf(palette()));
+    QColor ground = views::controlBackgroundColor(views::appearanceOf(palette()));
     ground.setAlphaF(ground.alphaF() * 0.55f);
     painter.fillRect(rect(), ground);
     const auto* available = std::get_if<OverviewWindowPreviewState::Available>(&state_.cases());

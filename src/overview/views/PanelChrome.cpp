@@ -41,11 +41,6 @@ QColor PanelChrome::windowBackground(views::Appearance appearance)
     return appearance == views::Appearance::dark ? QColor(0x32, 0x32, 0x32) : QColor(0xec, 0xec, 0xec);
 }
 
-QColor PanelChrome::controlBackground(views::Appearance appearance)
-{
-    return appearance == views::Appearance::dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xff, 0xff, 0xff);
-}
-
 QColor PanelChrome::material(views::Appearance appearance)
 {
     QColor color = windowBackground(appearance);

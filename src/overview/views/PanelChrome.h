@@ -39,9 +39,8 @@ struct PanelChrome {
     // The outline of a floating card, always drawn.
     static Stroke floatingOutline(bool increasedContrast);
 
-    // The system's window and control grounds.
+    // The system's window ground (the control ground is views::controlBackgroundColor).
     static QColor windowBackground(views::Appearance appearance);
-    static QColor controlBackground(views::Appearance appearance);
     static QColor material(views::Appearance appearance);
 
     // Fills, and strokes inside the edge of, a rounded rectangle.

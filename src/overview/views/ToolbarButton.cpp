@@ -43,7 +43,7 @@ void ToolbarButton::paintEvent(QPaintEvent*)
     const QRectF disc(0, 0, side_, side_);
     painter.setPen(Qt::NoPen);
     if (reduceTransparency_) {
-        painter.setBrush(PanelChrome::controlBackground(appearance));
+        painter.setBrush(views::controlBackgroundColor(appearance));
         painter.drawEllipse(disc);
     }
     painter.setBrush(PanelChrome::primary(appearance, fillOpacity(isDown(), hovered_)));

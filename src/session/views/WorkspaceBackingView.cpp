@@ -1,7 +1,10 @@
 #include "session/views/WorkspaceBackingView.h"
 
+#include "views/Appearance.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace sorvan {
 
@@ -20,9 +23,15 @@ void WorkspaceBackingView::mousePressEvent(QMouseEvent* event)
 
 void WorkspaceBackingView::paintEvent(QPaintEvent*)
 {
-    // A faint veil, so that the backdrop catches presses between the windows.
+    // Clear corners around the same rounded body as the Scene panel's, without its outline.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 8));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    painter.fillPath(body, views::controlBackgroundColor(views::appearanceOf(palette())));
 }
 
 } // namespace sorvan

@@ -142,7 +142,7 @@ void WorkspaceSessionController::buildPanels()
 
     panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled);
     panel_->setWindowTitle(workspaceName_);
-    auto* surface = new WorkspaceSurface;
+    auto* surface = new WorkspaceSurface(services_.clock, services_.defaultNotifications);
     surface->setWorkspaceTitle(workspaceName_);
     panel_->setContentView(surface);
     surface_ = surface;

@@ -65,6 +65,8 @@ public:
                                                               WorkspaceSessionServices services, const QString& name,
                                                               const WorkspaceLayout& layout);
     ~WorkspaceSessionController();
+    // The Scene that "--workspace-demo" opens: 00000000-0000-0000-0000-000000000001.
+    static const QUuid& demoWorkspaceID();
     WorkspaceSessionController(const WorkspaceSessionController&) = delete;
     WorkspaceSessionController& operator=(const WorkspaceSessionController&) = delete;
 

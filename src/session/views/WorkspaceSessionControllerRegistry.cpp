@@ -5,6 +5,13 @@
 
 namespace sorvan {
 
+const QUuid& WorkspaceSessionController::demoWorkspaceID()
+{
+    // Parsed once, on first use; the text is a valid identifier.
+    static const QUuid identifier(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+    return identifier;
+}
+
 WorkspaceSessionControllerRegistry::WorkspaceSessionControllerRegistry(
     std::shared_ptr<WorkspaceWindowAccess> windowAccess, WorkspaceSessionServices services)
     : windowAccess_(std::move(windowAccess))

@@ -88,7 +88,9 @@ void WorkspaceSessionController::updateSurface()
                                                            r.height()));
     }
 
+    surface_->setNeedsLayout();
     surface_->update();
+    surface_->resetCursorRects();
     updateMousePassThrough();
     record(u"surface_update_ms", t0);
 }

@@ -1,11 +1,23 @@
 #include "session/views/WorkspaceSurface.h"
 
-#include "model/WorkspaceLayoutMetrics.h"
+#include "app/theme/SorvanAccent.h"
+#include "foundation/Clock.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "platform/NotificationCenter.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/views/WorkspaceLabel.h"
+#include "session/views/WorkspacePanel.h"
 #include "views/Appearance.h"
+#include "views/SymbolImage.h"
+#include "views/SystemFont.h"
+#include "views/WidgetGeometry.h"
 
-#include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -13,144 +25,479 @@ namespace sorvan {
 
 namespace {
 
-constexpr double cornerRadius = 12;
-constexpr double iconSide = 18;
+namespace Geometry = WorkspaceSurfaceGeometry;
 
-struct Arrangement {
-    std::vector<WorkspaceTile> tiles;
-    std::vector<WorkspaceDivider> dividers;
-};
+// "SorvanLanguageDidChange", posted by the language controller, which this library does not link.
+const QString languageDidChangeNotification = QStringLiteral("SorvanLanguageDidChange");
 
-Arrangement arrange(const WorkspaceLayout& layout)
+constexpr double symbolSide = 14;
+
+QString localized(const L10n::Message& message)
 {
-    Arrangement arrangement;
-    if (layout.root)
-        layout.tileLayout(*layout.root, layout.contentRect(), arrangement.tiles, arrangement.dividers);
-    return arrangement;
+    return L10n::text(message);
+}
+
+QString addApplicationText()
+{
+    return localized(L10n::Message(QStringLiteral("添加应用")));
+}
+
+void place(QWidget& widget, const QRectF& qtRect)
+{
+    const QRectF sized(qtRect.topLeft(), QSizeF(std::max(qtRect.width(), 0.0), std::max(qtRect.height(), 0.0)));
+    if (const std::optional<QRect> frame = views::widgetGeometry(sized))
+        widget.setGeometry(*frame);
+}
+
+Qt::CursorShape shapeOf(Geometry::Cursor cursor)
+{
+    switch (cursor) {
+    case Geometry::Cursor::openHand: return Qt::OpenHandCursor;
+    case Geometry::Cursor::resizeUpDown: return Qt::SizeVerCursor;
+    case Geometry::Cursor::resizeLeftRight: return Qt::SizeHorCursor;
+    }
+    return Qt::ArrowCursor;
 }
 
 } // namespace
 
-WorkspaceSurface::WorkspaceSurface(QWidget* parent) : QWidget(parent)
+WorkspaceSurface::WorkspaceSurface(std::shared_ptr<const Clock> clock,
+                                   std::shared_ptr<platform::NotificationCenter> notifications, QWidget* parent)
+    : QWidget(parent)
+    , clock_(std::move(clock))
+    , workspaceTitle_(localized(L10n::Message(QStringLiteral("自定义桌面"))))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    titleLabel_ = new QLabel(this);
-    titleLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont titleFont = titleLabel_->font();
-    titleFont.setBold(true);
-    titleLabel_->setFont(titleFont);
-    status_ = new QLabel(this);
-    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(localized(L10n::Message(QStringLiteral("自定义桌面场景"))));
+
+    title_ = new WorkspaceLabel(this);
+    title_->setText(workspaceTitle_);
+    title_->setFont(views::systemFont(15, QFont::DemiBold));
+
+    addButton_ = makeButton(QStringLiteral("plus"));
+    retitleAddButton(*addButton_);
+    connect(addButton_, &QPushButton::clicked, this, [this] {
+        if (onAdd)
+            onAdd();
+    });
+
+    emptyButton_ = makeButton(QStringLiteral("plus"));
+    retitleAddButton(*emptyButton_);
+    connect(emptyButton_, &QPushButton::clicked, this, [this] {
+        if (onAdd)
+            onAdd();
+    });
+    emptyButton_->setShortcut(QKeySequence(Qt::Key_Return));
+
+    moreButton_ = makeButton(QStringLiteral("ellipsis"));
+    moreButton_->setFlat(true);
+    moreButton_->setAccessibleName(localized(L10n::Message(QStringLiteral("场景菜单"))));
+    connect(moreButton_, &QPushButton::clicked, this, [this] {
+        if (onWorkspaceMenu)
+            onWorkspaceMenu();
+    });
+
+    status_ = new WorkspaceLabel(this);
+    status_->setFont(views::systemFont(11));
+    status_->setElideMode(Qt::ElideMiddle);
     status_->hide();
+    refreshAppearance();
+
+    if (notifications) {
+        languageObservation_ = notifications->addObserver(languageDidChangeNotification, nullptr,
+                                                          [this](const platform::Notification&) { languageDidChange(); });
+    }
 }
 
 WorkspaceSurface::~WorkspaceSurface() = default;
 
+QLabel* WorkspaceSurface::status() const
+{
+    return status_;
+}
+
+QPushButton* WorkspaceSurface::makeButton(const QString& symbol)
+{
+    auto* button = new QPushButton(this);
+    button->setProperty("sorvanSymbol", symbol);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->installEventFilter(this);
+    return button;
+}
+
+void WorkspaceSurface::retitleAddButton(QPushButton& button)
+{
+    const QString title = addApplicationText();
+    button.setText(title);
+    button.setAccessibleName(title);
+}
+
 void WorkspaceSurface::setWorkspaceTitle(const QString& title)
 {
     workspaceTitle_ = title;
-    titleLabel_->setText(title);
-    titleLabel_->setAccessibleName(title);
+    updateTitle();
+}
+
+void WorkspaceSurface::updateTitle()
+{
+    title_->setText(workspaceTitle_);
+    setAccessibleName(localized(L10n::message(workspaceTitle_, " 场景")));
+}
+
+void WorkspaceSurface::languageDidChange()
+{
+    retitleAddButton(*addButton_);
+    retitleAddButton(*emptyButton_);
+    for (const auto& [pane, button] : paneAddButtons_)
+        retitleAddButton(*button);
+    moreButton_->setAccessibleName(localized(L10n::Message(QStringLiteral("场景菜单"))));
+    setAccessibleName(localized(L10n::message(workspaceTitle_, " 场景")));
+    setNeedsLayout();
+    update();
+}
+
+WorkspaceSize WorkspaceSurface::boundsSize() const
+{
+    return {static_cast<double>(width()), static_cast<double>(height())};
 }
 
 QRectF WorkspaceSurface::qtRect(const WorkspaceRect& rect) const
 {
-    return {rect.minX(), height() - rect.maxY(), rect.width(), rect.height()};
+    const WorkspaceRect qt = flipped(rect, height());
+    return {qt.minX(), qt.minY(), qt.width(), qt.height()};
+}
+
+WorkspacePoint WorkspaceSurface::surfacePoint(const QPointF& widgetPoint) const
+{
+    return flipped(WorkspacePoint{widgetPoint.x(), widgetPoint.y()}, height());
+}
+
+// Layout.
+
+void WorkspaceSurface::setNeedsLayout()
+{
+    if (needsLayout_)
+        return;
+    needsLayout_ = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void WorkspaceSurface::layoutPanes()
+{
+    needsLayout_ = false;
+    const double start = clock_->uptime();
+    const WorkspaceSize bounds = boundsSize();
+    const views::Appearance appearance = views::appearanceOf(palette());
+
+    const Geometry::ControlFrames frames = Geometry::controlFrames(
+        geometry, bounds, addButton_->sizeHint().width(), emptyButton_->sizeHint().width());
+    place(*title_, qtRect(frames.title));
+    place(*addButton_, qtRect(frames.addButton));
+    place(*moreButton_, qtRect(frames.moreButton));
+    place(*emptyButton_, qtRect(frames.emptyButton));
+    const bool hasPanes = geometry.root && !geometry.root->paneIDs().empty();
+    emptyButton_->setHidden(hasPanes || preview);
+    for (QPushButton* button : {addButton_, moreButton_, emptyButton_})
+        button->setEnabled(!busy);
+    place(*status_, qtRect(frames.status));
+
+    const Geometry::Arrangement arrangement = Geometry::arrange(geometry);
+    std::set<QUuid> present;
+    for (const WorkspaceTile& tile : arrangement.tiles)
+        present.insert(tile.id);
+    std::vector<QUuid> gone;
+    for (const auto& [pane, label] : paneLabels_) {
+        if (!present.contains(pane))
+            gone.push_back(pane);
+    }
+    for (const QUuid& pane : gone)
+        removePaneControls(pane);
+
+    const QColor accent = sorvanAccent(appearance);
+    for (const WorkspaceTile& tile : arrangement.tiles) {
+        if (!paneLabels_.contains(tile.id))
+            makePaneControls(tile.id);
+        WorkspaceLabel& label = *paneLabels_.at(tile.id);
+        QPushButton& menu = *paneMenus_.at(tile.id);
+        QPushButton& add = *paneAddButtons_.at(tile.id);
+        const bool occupied = occupiedPaneIDs.contains(tile.id);
+
+        QString labelText;
+        if (const auto presentation = panes.find(tile.id); presentation != panes.end())
+            labelText = presentation->second.title;
+        else
+            labelText = localized(L10n::Message(occupied ? QStringLiteral("应用窗口") : QStringLiteral("空分区")));
+        label.setText(labelText);
+        label.setToolTip(labelText);
+        QPalette labelPalette = label.palette();
+        labelPalette.setColor(QPalette::WindowText, selected == tile.id ? accent : views::primaryColor(appearance));
+        label.setPalette(labelPalette);
+
+        const Geometry::PaneControlFrames paneFrames = Geometry::paneControlFrames(tile.frame, add.sizeHint().width());
+        place(label, qtRect(paneFrames.label));
+        place(menu, qtRect(paneFrames.menuButton));
+        menu.setToolTip(localized(L10n::Message(QStringLiteral("添加或移出这个分区的应用"))));
+        menu.setAccessibleName(localized(L10n::message("分区菜单 · ", labelText)));
+        menu.setEnabled(!busy);
+        place(add, qtRect(paneFrames.addButton));
+        add.setEnabled(!busy);
+        add.setAccessibleName(localized(L10n::message("向", labelText, "添加应用")));
+
+        label.setHidden(preview.has_value());
+        menu.setHidden(preview || !occupied);
+        add.setHidden(preview || occupied);
+    }
+
+    if (dragDiagnostics)
+        dragDiagnostics->record(u"surface_layout_ms", (clock_->uptime() - start) * 1000);
+}
+
+void WorkspaceSurface::makePaneControls(const QUuid& pane)
+{
+    const QString identifier = pane.toString(QUuid::WithoutBraces);
+    auto* label = new WorkspaceLabel(this);
+    label->setFont(views::systemFont(11, QFont::Medium));
+    label->setElideMode(Qt::ElideMiddle);
+    label->show();
+
+    QPushButton* menu = makeButton(QStringLiteral("ellipsis"));
+    menu->setFlat(true);
+    menu->setObjectName(identifier);
+    connect(menu, &QPushButton::clicked, this, [this, menu] {
+        const QUuid parsed = QUuid::fromString(menu->objectName());
+        if (!parsed.isNull() && onMenu)
+            onMenu(parsed);
+    });
+
+    QPushButton* add = makeButton(QStringLiteral("plus"));
+    retitleAddButton(*add);
+    add->setObjectName(identifier);
+    connect(add, &QPushButton::clicked, this, [this, add] {
+        const QUuid parsed = QUuid::fromString(add->objectName());
+        if (!parsed.isNull() && onAddToPane)
+            onAddToPane(parsed);
+    });
+
+    paneLabels_.emplace(pane, label);
+    paneMenus_.emplace(pane, menu);
+    paneAddButtons_.emplace(pane, add);
+    refreshAppearance();
+}
+
+void WorkspaceSurface::removePaneControls(const QUuid& pane)
+{
+    for (QObject* control : std::initializer_list<QObject*>{paneLabels_.at(pane), paneMenus_.at(pane),
+                                                            paneAddButtons_.at(pane)}) {
+        if (control == redirectedPress_)
+            redirectedPress_ = nullptr;
+        delete control;
+    }
+    paneLabels_.erase(pane);
+    paneMenus_.erase(pane);
+    paneAddButtons_.erase(pane);
+}
+
+void WorkspaceSurface::refreshAppearance()
+{
+    // The symbols are drawn in the label colour of the surface's appearance; the empty
+    // Scene's button is the prominent one, white on the accent.
+    const views::Appearance appearance = views::appearanceOf(palette());
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        const QString symbol = button->property("sorvanSymbol").toString();
+        if (symbol.isEmpty())
+            continue;
+        const QColor tint = button == emptyButton_ ? QColor(Qt::white) : views::primaryColor(appearance);
+        button->setIcon(QIcon(views::SymbolImage::pixmap(symbol, symbolSide, tint, devicePixelRatioF())));
+    }
+    QPalette prominent = palette();
+    prominent.setColor(QPalette::Button, sorvanAccent(appearance));
+    prominent.setColor(QPalette::ButtonText, Qt::white);
+    emptyButton_->setPalette(prominent);
+}
+
+void WorkspaceSurface::resetCursorRects()
+{
+    cursorRects_ = Geometry::cursorRects(geometry, boundsSize());
+}
+
+// Events.
+
+bool WorkspaceSurface::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        if (needsLayout_)
+            layoutPanes();
+        return true;
+    case QEvent::PaletteChange:
+        refreshAppearance();
+        break;
+    case QEvent::ToolTip: {
+        // Labels take no pointer, so their tooltips are the surface's to show.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (showTooltipOfLabel(help->pos(), help->globalPos()))
+            return true;
+        break;
+    }
+    default: break;
+    }
+    return QWidget::event(event);
+}
+
+bool WorkspaceSurface::showTooltipOfLabel(const QPoint& widgetPoint, const QPoint& globalPoint)
+{
+    std::vector<WorkspaceLabel*> labels{title_, status_};
+    for (const auto& [pane, label] : paneLabels_)
+        labels.push_back(label);
+    for (WorkspaceLabel* label : labels) {
+        if (label->isVisible() && label->geometry().contains(widgetPoint) && !label->toolTip().isEmpty()) {
+            QToolTip::showText(globalPoint, label->toolTip(), this, label->geometry());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return false;
+}
+
+bool WorkspaceSurface::surfaceTakesPress(const QObject* button, const WorkspacePoint& p) const
+{
+    if (!Geometry::inHeader(geometry, p))
+        return false;
+    for (const auto& [pane, menu] : paneMenus_) {
+        if (menu == button && !menu->isHidden())
+            return false;
+    }
+    return true;
+}
+
+bool WorkspaceSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    // A header belongs to the surface but for its shown menu button: a press there on any
+    // other control starts the pane's drag, as do the moves and the release that follow it.
+    const auto* button = qobject_cast<QWidget*>(watched);
+    if (!button || button->parentWidget() != this)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF point = button->mapToParent(mouse->position());
+        if (mouse->button() != Qt::LeftButton || !surfaceTakesPress(watched, surfacePoint(point)))
+            break;
+        redirectedPress_ = watched;
+        mouseDown(point);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (redirectedPress_ != watched)
+            break;
+        mouseDragged(button->mapToParent(static_cast<QMouseEvent*>(event)->position()));
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (redirectedPress_ != watched)
+            break;
+        redirectedPress_ = nullptr;
+        mouseUp(button->mapToParent(static_cast<QMouseEvent*>(event)->position()));
+        return true;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkspaceSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    layoutLabels();
+    layoutPanes();
+    resetCursorRects();
 }
 
-void WorkspaceSurface::layoutLabels()
+void WorkspaceSurface::mousePressEvent(QMouseEvent* event)
 {
-    // Right of the title-bar buttons, in the middle of the title strip.
-    const int strip = static_cast<int>(WorkspaceLayoutMetrics::titleStripHeight);
-    const int titleX = 90;
-    const int statusWidth = std::max(width() / 2 - 20, 0);
-    titleLabel_->setGeometry(titleX, 0, std::max(width() - titleX - statusWidth - 30, 0), strip);
-    status_->setGeometry(std::max(width() - statusWidth - 20, 0), 0, statusWidth, strip);
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    mouseDown(event->position());
 }
 
-void WorkspaceSurface::paintEvent(QPaintEvent*)
+void WorkspaceSurface::mouseMoveEvent(QMouseEvent* event)
 {
-    const views::Appearance appearance = views::appearanceOf(palette());
-    const bool dark = appearance == views::Appearance::dark;
-    const QColor accent = views::systemColor(views::SystemColor::blue, appearance);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    event->accept();
+    if (event->buttons() & Qt::LeftButton)
+        mouseDragged(event->position());
+    else
+        mouseMoved(event->position());
+}
 
-    // The panel's body with the title strip; attached windows show through their panes.
-    QPainterPath body;
-    body.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    const Arrangement shown = arrange(preview ? *preview : geometry);
-    for (const WorkspaceTile& tile : shown.tiles) {
-        if (!preview && occupiedPaneIDs.contains(tile.id)) {
-            const double bodyHeight = std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0);
-            QPainterPath hole;
-            hole.addRect(qtRect(WorkspaceRect(tile.frame.minX(), tile.frame.minY(), tile.frame.width(), bodyHeight)));
-            body = body.subtracted(hole);
-        }
+void WorkspaceSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
     }
-    painter.fillPath(body, dark ? QColor(40, 40, 44, 235) : QColor(246, 246, 248, 235));
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    event->accept();
+    mouseUp(event->position());
+}
 
-    const QColor headerColour = dark ? QColor(60, 60, 66) : QColor(228, 228, 234);
-    const QColor emptyColour = dark ? QColor(52, 52, 58) : QColor(236, 236, 240);
-    for (const WorkspaceTile& tile : shown.tiles) {
-        const QRectF frame = qtRect(tile.frame);
-        const QRectF header(frame.left(), frame.top(), frame.width(),
-                            std::min(WorkspaceLayoutMetrics::paneHeaderHeight, frame.height()));
-        const QRectF paneBody(frame.left(), header.bottom(), frame.width(), frame.height() - header.height());
-        const bool occupied = occupiedPaneIDs.contains(tile.id);
-        if (preview && previewPane == tile.id)
-            painter.fillRect(frame, QColor(accent.red(), accent.green(), accent.blue(), 70));
-        else if (!occupied || preview)
-            painter.fillRect(paneBody, emptyColour);
-        painter.fillRect(header, headerColour);
+void WorkspaceSurface::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    hoveredDivider.reset();
+    update();
+}
 
-        double textX = header.left() + 8;
-        const auto presentation = panes.find(tile.id);
-        if (presentation != panes.end()) {
-            if (presentation->second.icon) {
-                const QRectF iconRect(textX, header.center().y() - iconSide / 2, iconSide, iconSide);
-                painter.drawImage(iconRect, *presentation->second.icon);
-                textX += iconSide + 6;
-            }
-            painter.setPen(views::primaryColor(appearance));
-            const QRectF textRect(textX, header.top(), std::max(header.right() - textX - 8, 0.0), header.height());
-            painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                             painter.fontMetrics().elidedText(presentation->second.title, Qt::ElideRight,
-                                                              static_cast<int>(textRect.width())));
-        }
-        const bool highlighted = selected == tile.id;
-        painter.setPen(QPen(highlighted ? accent : (dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 50)),
-                            highlighted ? 2 : 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+void WorkspaceSurface::mouseDown(const QPointF& widgetPoint)
+{
+    if (busy)
+        return;
+    dragging = Geometry::pressedDrag(geometry, height(), surfacePoint(widgetPoint));
+    if (!dragging)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    report(WorkspaceDragPhase::began, widgetPoint);
+}
 
-    for (const WorkspaceDivider& divider : shown.dividers) {
-        if (divider.id != activeDivider)
-            continue;
-        painter.fillRect(qtRect(divider.frame), QColor(accent.red(), accent.green(), accent.blue(), 120));
-    }
+void WorkspaceSurface::mouseDragged(const QPointF& widgetPoint)
+{
+    report(WorkspaceDragPhase::changed, widgetPoint);
+}
 
-    // The real windows' frames, where the window server last reported them.
-    painter.setPen(QPen(accent, 1.5, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    for (const auto& [pane, frame] : nativeFrames)
-        painter.drawRect(qtRect(frame));
+void WorkspaceSurface::mouseUp(const QPointF& widgetPoint)
+{
+    report(WorkspaceDragPhase::ended, widgetPoint);
+    dragging.reset();
+}
 
-    if (busy) {
-        // A thin bar under the title strip while an operation runs.
-        painter.fillRect(QRectF(cornerRadius, WorkspaceLayoutMetrics::titleStripHeight - 3, width() - 2 * cornerRadius, 2),
-                         accent);
-    }
+void WorkspaceSurface::mouseMoved(const QPointF& widgetPoint)
+{
+    const WorkspacePoint p = surfacePoint(widgetPoint);
+    const std::optional<Geometry::Cursor> cursor = Geometry::cursorAt(cursorRects_, p);
+    if (cursor)
+        setCursor(shapeOf(*cursor));
+    else
+        unsetCursor();
+    const std::optional<QUuid> hovered = Geometry::dividerAt(geometry, p);
+    if (hovered == hoveredDivider)
+        return;
+    hoveredDivider = hovered;
+    update();
+}
+
+void WorkspaceSurface::report(WorkspaceDragPhase phase, const QPointF& widgetPoint)
+{
+    if (!dragging || !onDrag)
+        return;
+    // The location in the window, bottom-left origin, and through the panel's frame on screen.
+    const QWidget* top = window();
+    const QPointF inWindow = mapTo(top, widgetPoint);
+    WorkspacePoint point = flipped(WorkspacePoint{inWindow.x(), inWindow.y()}, top->height());
+    if (const auto* panel = dynamic_cast<const WorkspacePanel*>(top))
+        point = {panel->frame().minX() + point.x, panel->frame().minY() + point.y};
+    // A copy: the callback may clear `dragging`.
+    const WorkspaceDrag kind = *dragging;
+    onDrag(kind, phase, point, clock_->uptime());
 }
 
 } // namespace sorvan

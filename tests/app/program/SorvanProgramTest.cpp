@@ -188,7 +188,7 @@ TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTh
     const auto& controllers = sessions->registry()->sessions();
     ASSERT_EQ(controllers.size(), 1U);
     const std::shared_ptr<WorkspaceSessionController> controller =
-        controllers.at(WorkspaceSessionRegistering::demoWorkspaceID);
+        controllers.at(WorkspaceSessionRegistering::demoWorkspaceID());
     // Named in the program's language.
     EXPECT_EQ(controller->workspaceName(),
               L10n::localizedString(QStringLiteral("自定义桌面"), {}, Localization::shared().resolved()));

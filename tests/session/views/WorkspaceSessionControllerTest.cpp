@@ -5,6 +5,7 @@
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
+#include "session/views/WorkspaceLabel.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
@@ -50,7 +51,8 @@ TEST_F(RegistryTest, AKnownSceneKeepsItsControllerAndLayoutAndTakesTheNewName)
     EXPECT_EQ(second->workspaceName(), QStringLiteral("Second"));
     EXPECT_EQ(second->panel()->windowTitle(), QStringLiteral("Second"));
     EXPECT_EQ(second->surface()->workspaceTitle(), QStringLiteral("Second"));
-    EXPECT_EQ(second->surface()->titleLabel()->accessibleName(), QStringLiteral("Second"));
+    EXPECT_EQ(second->surface()->titleLabel()->text(), QStringLiteral("Second"));
+    EXPECT_EQ(second->surface()->accessibleName(), QStringLiteral("Second 场景"));
 
     const auto another = registry.controller(QUuid::createUuid(), QStringLiteral("Other"), other);
     EXPECT_NE(another, first);

@@ -1,0 +1,278 @@
+#include "SurfaceTestSupport.h"
+
+#include "app/theme/SorvanAccent.h"
+#include "model/WorkspaceNode.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include <cstdlib>
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+QColor at(const QImage& image, WorkspacePoint p)
+{
+    return image.pixelColor(SurfaceTest::qtPoint(p));
+}
+
+// `over` composed onto an opaque `under`.
+QColor over(const QColor& top, const QColor& under)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+                            top.blueF() * a + under.blueF() * (1 - a));
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2 && std::abs(a.alpha() - b.alpha()) <= 2;
+}
+
+class SurfaceDrawing : public SurfaceTest {
+protected:
+    SurfaceDrawing()
+    {
+        show(*panel, views::Appearance::light);
+        refresh();
+    }
+    views::Appearance appearance() const { return views::appearanceOf(surface->palette()); }
+};
+
+TEST_F(SurfaceDrawing, CornersAreTransparentAndTheBodyIsFilled)
+{
+    const QImage image = layer();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(2, 2), QPoint(999, 0), QPoint(0, 599), QPoint(997, 597)})
+        EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(at(image, {300, 580}), views::controlBackgroundColor(appearance()));
+    EXPECT_EQ(at(image, {300, 300}).alpha(), 255) << "a pane without a window is not a hole";
+}
+
+struct HoleCase {
+    const char* name;
+    WorkspaceRect nativeFrame;
+    std::vector<WorkspacePoint> clear;
+    std::vector<WorkspacePoint> opaque;
+};
+
+void PrintTo(const HoleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SurfaceHole : public SurfaceDrawing, public ::testing::WithParamInterface<HoleCase> {};
+
+// The left pane's window area is (10, 10, 484, 504).
+TEST_P(SurfaceHole, IsCutOnePointInsideTheOverlap)
+{
+    const HoleCase& c = GetParam();
+    surface->occupiedPaneIDs = {left};
+    surface->nativeFrames[left] = c.nativeFrame;
+    const QImage image = layer();
+    for (const WorkspacePoint& p : c.clear)
+        EXPECT_EQ(at(image, p).alpha(), 0) << p.x << "," << p.y;
+    for (const WorkspacePoint& p : c.opaque)
+        EXPECT_EQ(at(image, p).alpha(), 255) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surface, SurfaceHole,
+    ::testing::Values(
+        HoleCase{"Overlap", {100, 100, 200, 150}, {{102.5, 175.5}, {200.5, 175.5}, {297.5, 175.5}},
+                 {{100.5, 175.5}, {299.5, 175.5}, {200.5, 100.5}, {200.5, 249.5}, {50.5, 175.5}}},
+        HoleCase{"CutToTheWindowArea", {-50, -50, 300, 800}, {{100.5, 300.5}, {11.5, 300.5}}, {{100.5, 514.5}, {5.5, 300.5}}},
+        HoleCase{"TwoPointsWide", {100, 100, 2, 150}, {}, {{100.5, 175.5}, {101.5, 175.5}}},
+        HoleCase{"TwoPointsHigh", {100, 100, 200, 2}, {}, {{200.5, 100.5}, {200.5, 101.5}}},
+        HoleCase{"OutsideTheWindowArea", {600, 100, 200, 150}, {}, {{700.5, 175.5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SurfaceDrawing, APictureWinsOverTheHole)
+{
+    QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 30, 30));
+    surface->occupiedPaneIDs = {left};
+    surface->nativeFrames[left] = {100, 100, 200, 150};
+    surface->snapshotImages[left] = picture;
+    const QImage image = layer();
+    EXPECT_EQ(at(image, {200.5, 175.5}), QColor(200, 30, 30));
+    EXPECT_EQ(at(image, {400.5, 400.5}), QColor(200, 30, 30)) << "the picture fills the whole window area";
+}
+
+struct DividerCase {
+    const char* name;
+    bool hovered;
+    bool active;
+    enum class Colour { resting, secondary, accent } colour;
+};
+
+void PrintTo(const DividerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SurfaceDivider : public SurfaceDrawing, public ::testing::WithParamInterface<DividerCase> {};
+
+TEST_P(SurfaceDivider, IsDrawnInTheColourOfItsState)
+{
+    const DividerCase& c = GetParam();
+    if (c.hovered)
+        surface->hoveredDivider = split;
+    if (c.active)
+        surface->activeDivider = split;
+    const QColor ground = views::controlBackgroundColor(appearance());
+    const QColor expected = c.colour == DividerCase::Colour::accent      ? sorvanAccent(appearance())
+                            : c.colour == DividerCase::Colour::secondary ? over(views::secondaryColor(appearance()), ground)
+                                                                         : surface->dividerColor();
+    // The line (499, 10, 2, 532), below its handle.
+    const QColor line = at(layer(), {499.5, 150.5});
+    EXPECT_TRUE(near(line, expected)) << line.name(QColor::HexArgb).toStdString() << " instead of "
+                                      << expected.name(QColor::HexArgb).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, SurfaceDivider,
+                         ::testing::Values(DividerCase{"Resting", false, false, DividerCase::Colour::resting},
+                                           DividerCase{"Hovered", true, false, DividerCase::Colour::secondary},
+                                           DividerCase{"Active", false, true, DividerCase::Colour::accent},
+                                           DividerCase{"HoveredAndActive", true, true, DividerCase::Colour::accent}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SurfaceDrawing, OutlineAndDividerColoursFollowTheAppearance)
+{
+    EXPECT_EQ(surface->outlineColor(), QColor::fromRgbF(0.83f, 0.83f, 0.83f));
+    EXPECT_EQ(surface->dividerColor(), QColor::fromRgbF(0.71f, 0.75f, 0.79f));
+    show(*panel, views::Appearance::dark);
+    EXPECT_EQ(surface->outlineColor(), QColor::fromRgbF(0.35f, 0.35f, 0.35f));
+    EXPECT_EQ(surface->dividerColor(), QColor::fromRgbF(0.49f, 0.49f, 0.49f));
+}
+
+TEST_F(SurfaceDrawing, OnlyAShownStatusLineGetsABackdrop)
+{
+    // A hole under the status line shows whether its backdrop is painted.
+    surface->occupiedPaneIDs = {left};
+    surface->nativeFrames[left] = {0, 0, 600, 600};
+    surface->status()->setText(QStringLiteral("移动失败"));
+    EXPECT_EQ(at(layer(), {300.5, 20.5}).alpha(), 0);
+    surface->status()->show();
+    EXPECT_EQ(at(layer(), {300.5, 20.5}), views::controlBackgroundColor(appearance()));
+}
+
+TEST_F(SurfaceDrawing, ADegeneratePreviewDrawsNoTileOnlyTheHint)
+{
+    WorkspaceLayout noRoot;
+    noRoot.frame = {0, 0, 1000, 600};
+    surface->preview = noRoot;
+    const QImage hintOnly = layer();
+
+    for (const WorkspaceSize size : {WorkspaceSize{20, 600}, WorkspaceSize{10, 600}, WorkspaceSize{1000, 68}}) {
+        WorkspaceLayout degenerate = twoColumns();
+        degenerate.frame.size = size;
+        surface->preview = degenerate;
+        EXPECT_EQ(layer(), hintOnly) << size.width << " × " << size.height;
+    }
+    surface->preview = twoColumns();
+    EXPECT_NE(layer(), hintOnly);
+}
+
+TEST_F(SurfaceDrawing, ATraceGetsTheDrawTime)
+{
+    layer();
+    surface->dragDiagnostics = WorkspaceDragDiagnostics::create(0, clock, nullptr);
+    layer();
+    EXPECT_EQ(surface->dragDiagnostics->metrics().at(QStringLiteral("surface_draw_ms")).count, 1);
+}
+
+// Screenshots for review, in both appearances, each over a stand-in for the windows behind
+// the panel, so that the holes show.
+class SurfaceScreenshot : public SurfaceTest, public ::testing::WithParamInterface<views::Appearance> {
+protected:
+    void shoot(const QString& name, const std::vector<WorkspaceRect>& windowsBehind)
+    {
+        show(*panel, GetParam());
+        refresh();
+        QImage image(surface->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(GetParam() == views::Appearance::light ? QColor(214, 222, 232) : QColor(40, 44, 52));
+        {
+            QPainter painter(&image);
+            for (const WorkspaceRect& window : windowsBehind) {
+                const QRectF r = surface->qtRect(window);
+                painter.fillRect(r, QColor(70, 130, 200));
+                painter.fillRect(QRectF(r.left(), r.top(), r.width(), 22), QColor(50, 90, 150));
+            }
+            painter.drawImage(0, 0, layer());
+        }
+        saveScreenshot(image, name + (GetParam() == views::Appearance::light ? QStringLiteral("-light")
+                                                                             : QStringLiteral("-dark")));
+    }
+
+    static QImage icon(const QColor& colour)
+    {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(2, 2, 28, 28), 7, 7);
+        return image;
+    }
+};
+
+TEST_P(SurfaceScreenshot, EmptyScene)
+{
+    surface->geometry.root.reset();
+    surface->setWorkspaceTitle(QStringLiteral("自定义桌面"));
+    shoot(QStringLiteral("empty"), {});
+}
+
+TEST_P(SurfaceScreenshot, ThreePanesWithAHoleDividersAndAnError)
+{
+    const QUuid inner = QUuid::createUuid();
+    const QUuid bottom = QUuid::createUuid();
+    surface->geometry.root = WorkspaceNode::split(
+        split, WorkspaceAxis::columns, 0.5, WorkspaceNode::pane(left),
+        WorkspaceNode::split(inner, WorkspaceAxis::rows, 0.5, WorkspaceNode::pane(right), WorkspaceNode::pane(bottom)));
+    surface->setWorkspaceTitle(QStringLiteral("Writing"));
+    surface->occupiedPaneIDs = {left};
+    surface->panes[left] = {QStringLiteral("Mail · Inbox"), icon(QColor(40, 120, 220))};
+    surface->panes[right] = {QStringLiteral("Notes"), icon(QColor(240, 190, 40))};
+    surface->selected = right;
+    // The window stands 10 pt right of the pane's left edge and 10 pt below its header.
+    const WorkspaceRect window{20, 0, 484, 496};
+    surface->nativeFrames[left] = window;
+    surface->hoveredDivider = split;
+    surface->activeDivider = inner;
+    QLabel& status = *surface->status();
+    QPalette palette = status.palette();
+    palette.setColor(QPalette::WindowText, views::systemColor(views::SystemColor::red, GetParam()));
+    status.setPalette(palette);
+    status.setText(QStringLiteral("移动失败：窗口已关闭"));
+    status.show();
+    shoot(QStringLiteral("three-panes"), {window});
+}
+
+TEST_P(SurfaceScreenshot, DropPreviewAtHalfScale)
+{
+    WorkspaceLayout preview;
+    preview.frame = {0, 0, 1980, 1132};
+    const QUuid added = QUuid::createUuid();
+    preview.root = WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::columns, 0.5, WorkspaceNode::pane(left),
+                                        WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::rows, 0.5,
+                                                             WorkspaceNode::pane(added), WorkspaceNode::pane(right)));
+    surface->preview = preview;
+    surface->previewPane = added;
+    surface->panes[left] = {QStringLiteral("Mail"), icon(QColor(40, 120, 220))};
+    surface->panes[right] = {QStringLiteral("Notes"), icon(QColor(240, 190, 40))};
+    shoot(QStringLiteral("drop-preview"), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, SurfaceScreenshot,
+                         ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == views::Appearance::light ? "Light" : "Dark");
+                         });
+
+} // namespace
+} // namespace sorvan::test
