@@ -41,10 +41,29 @@ function(sorvan_test target)
     # Test discovery splits every list, so each property carries a single variable.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}")
-  # A ThreadSanitizer build's options, also when ctest runs from this folder alone.
-  if(SORVAN_TSAN_ENVIRONMENT)
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${SORVAN_TSAN_ENVIRONMENT})
+  # A sanitizer build's options, also when ctest runs from this folder alone.
+  get_property(_environment GLOBAL PROPERTY SORVAN_SANITIZER_ENVIRONMENT)
+  if(_environment)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_environment})
   endif()
+endfunction()
+
+# Puts OPTIONS in front of the caller's own environment VARIABLE (TSAN_OPTIONS and the like)
+# for every test ctest runs. ctest reads the script it writes as it loads each test folder,
+# so plain ctest gets them too; test discovery splits every list, so the ENVIRONMENT property
+# could not carry them. The script is idempotent: nested folders do not repeat them.
+function(sorvan_sanitizer_environment variable options)
+  string(STRIP "${options}" options)
+  if(options STREQUAL "")
+    return()
+  endif()
+  set(_script ${PROJECT_BINARY_DIR}/sanitizer-${variable}.cmake)
+  file(WRITE ${_script}
+       "string(FIND \"\$ENV{${variable}}\" \"${options}\" _found)\n"
+       "if(_found EQUAL -1)\n"
+       "  set(ENV{${variable}} \"${options} \$ENV{${variable}}\")\n"
+       "endif()\n")
+  set_property(GLOBAL APPEND PROPERTY SORVAN_SANITIZER_ENVIRONMENT ${_script})
 endfunction()
 
 # Test code that several test programs share (a fixture with its fakes): every .cpp and .h of

@@ -100,7 +100,9 @@ protected:
     // frame of the primary display.
     std::map<QUuid, QRect> drawnTiles(const OverviewWorkspaceCard& scene) const
     {
-        const sim::SimDisplay& display = program->desktop()->snapshot().displays.front();
+        // The display lives in the snapshot: keep the snapshot, not a reference into a temporary.
+        const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
+        const sim::SimDisplay& display = desktop.displays.front();
         const double primaryHeight = display.frame.size.height;
         std::map<QUuid, QRect> drawn;
         for (const WorkspaceTile& tile : frames(*scene.layout->root, flipped(display.visibleFrame, primaryHeight), {})) {
