@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace sorvan::views {
+namespace sorvan {
 
 std::optional<WorkspaceMigrationOperation> pendingMigration(const std::optional<WorkspaceEditorMigrationState>& migration,
                                                             const std::optional<WorkspaceDefinition>& savedDefinition)
@@ -71,4 +71,4 @@ bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
         || fields.selectedWindows.value() != savedWindowSelections || fields.location.value() != saved->location;
 }
 
-} // namespace sorvan::views
+} // namespace sorvan

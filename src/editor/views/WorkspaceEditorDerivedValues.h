@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace sorvan::views {
+namespace sorvan {
 
 // What the editor reads of its Scene's migration engine; none when the Scene has no engine
 // (not saved yet).
@@ -43,4 +43,4 @@ bool isLayoutLocked(bool operationRunning, const std::optional<WorkspaceMigratio
 bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
                        const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections);
 
-} // namespace sorvan::views
+} // namespace sorvan

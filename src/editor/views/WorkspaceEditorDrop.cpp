@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sorvan::views {
+namespace sorvan {
 
 namespace {
 
@@ -46,4 +46,4 @@ WorkspaceEditorDropAction workspaceEditorDropAction(const QStringList& items, co
     return WorkspaceEditorDropRefused{};
 }
 
-} // namespace sorvan::views
+} // namespace sorvan

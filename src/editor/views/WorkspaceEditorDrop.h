@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace sorvan::views {
+namespace sorvan {
 
 // The text a launch row of the application list carries when dragged onto a layout slot.
 QString workspaceLaunchDragPayload(const QString& bundleIdentifier);
@@ -46,4 +46,4 @@ using WorkspaceEditorDropAction =
 // refused.
 WorkspaceEditorDropAction workspaceEditorDropAction(const QStringList& items, const WorkspaceEditorDropContext& context);
 
-} // namespace sorvan::views
+} // namespace sorvan

@@ -2,7 +2,7 @@
 
 #include "localisation/StringInterpolation.h"
 
-namespace sorvan::views {
+namespace sorvan {
 
 namespace {
 
@@ -38,4 +38,4 @@ WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFoote
     return state;
 }
 
-} // namespace sorvan::views
+} // namespace sorvan

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace sorvan::views {
+namespace sorvan {
 
 // What the editor's footer reads: the derived values and a few of the model's fields.
 struct WorkspaceEditorFooterInput {
@@ -41,4 +41,4 @@ struct WorkspaceEditorFooterState {
 
 WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFooterInput& input);
 
-} // namespace sorvan::views
+} // namespace sorvan

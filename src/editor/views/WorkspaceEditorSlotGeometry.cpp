@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sorvan::views {
+namespace sorvan {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::optional<WorkspaceEditorSlotArea> workspaceEditorSlotArea(const std::option
     return area;
 }
 
-} // namespace sorvan::views
+} // namespace sorvan

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace sorvan::views {
+namespace sorvan {
 
 // One layout position drawn in the screen picture; the frame is in the picture's own
 // coordinates, origin at its top-left, y down.
@@ -36,4 +36,4 @@ std::optional<WorkspaceEditorSlotArea> workspaceEditorSlotArea(const std::option
                                                                const std::optional<WorkspaceLayoutNodeDefinition>& root,
                                                                WorkspaceSize available);
 
-} // namespace sorvan::views
+} // namespace sorvan
