@@ -1,0 +1,66 @@
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorView.h"
+#include "foundation/VirtualLoop.h"
+#include "views/testing/ViewTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace sorvan::views {
+namespace {
+
+// A new Scene's view on one screen, its model not tied to any coordinator.
+class EditorView : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        platform::Screen screen;
+        screen.frame = screen.visibleFrame = {0, 0, 1440, 875};
+        model->fields.screens.set({screen});
+        model->setName(QStringLiteral("写作"));
+        view.resize(1080, 700);
+        show(view, Appearance::light);
+    }
+
+    VirtualLoop loop;
+    std::shared_ptr<WorkspaceEditorModel> model =
+        WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
+    WorkspaceEditorView view{model, nullptr};
+};
+
+TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
+{
+    model->fields.isBusy.set(true);
+    model->fields.isAssigning.set(true);
+
+    QPushButton& save = *view.saveButton();
+    EXPECT_NE(view.childAt(save.mapTo(&view, save.rect().center())), &save) << "a click would reach the button";
+    EXPECT_TRUE(view.nameField()->isEnabled()) << "choosing a window is no running operation";
+    EXPECT_TRUE(view.closeButton()->isEnabled());
+    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("0 个布局成员"));
+
+    model->fields.isAssigning.set(false);
+    EXPECT_EQ(view.childAt(save.mapTo(&view, save.rect().center())), &save);
+    EXPECT_FALSE(view.nameField()->isEnabled()) << "still busy";
+    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("正在读取窗口…"));
+}
+
+TEST_F(EditorView, DraftEditingWithoutAPendingMigrationKeepsTheSaveButtons)
+{
+    view.setEditingMigrationDraft(true);
+
+    EXPECT_TRUE(view.saveButton()->isVisible());
+    EXPECT_TRUE(view.saveAndApplyButton()->isVisible());
+    EXPECT_FALSE(view.draftButton()->isVisible());
+}
+
+TEST_F(EditorView, ANewSceneAlwaysHasUnsavedChanges)
+{
+    view.takeSelectionSnapshot();
+    EXPECT_TRUE(view.savedWindowSelections().empty());
+    EXPECT_TRUE(view.hasUnsavedChanges());
+}
+
+} // namespace
+} // namespace sorvan::views
