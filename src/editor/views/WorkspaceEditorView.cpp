@@ -2,6 +2,7 @@
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
+#include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorFooterState.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/Observable.h"
@@ -189,6 +190,27 @@ void WorkspaceEditorView::retranslate()
     refresh();
 }
 
+// The derived values as read now.
+struct WorkspaceEditorView::Derived {
+    std::shared_ptr<WorkspaceMigrationCoordinator> migration;
+    std::optional<WorkspaceEditorMigrationState> state;
+    std::optional<WorkspaceMigrationOperation> pending;
+    bool running = false;
+    bool editingLocked = false;
+};
+
+WorkspaceEditorView::Derived WorkspaceEditorView::derived() const
+{
+    const WorkspaceEditorModel::Fields& fields = model_->fields;
+    Derived values;
+    values.migration = model_->migrationCoordinator();
+    values.state = migrationState(values.migration.get());
+    values.pending = pendingMigration(values.state, fields.savedDefinition.value());
+    values.running = isOperationRunning(fields.isBusy.value(), fields.isAssigning.value(), values.state);
+    values.editingLocked = isEditingLocked(values.running, values.pending);
+    return values;
+}
+
 void WorkspaceEditorView::refresh()
 {
     const WorkspaceEditorModel::Fields& fields = model_->fields;
@@ -197,25 +219,21 @@ void WorkspaceEditorView::refresh()
     diagram_->setLayout(fields.layout.value(), diagramMembers(fields.applications.value()));
     message_->setText(model_->message().value_or(QString()));
 
-    const std::shared_ptr<WorkspaceMigrationCoordinator> migration = model_->migrationCoordinator();
-    const std::optional<WorkspaceEditorMigrationState> state = migrationState(migration.get());
-    const std::optional<WorkspaceMigrationOperation> pending = pendingMigration(state, fields.savedDefinition.value());
-    const bool running = isOperationRunning(fields.isBusy.value(), fields.isAssigning.value(), state);
-    const bool locked = isEditingLocked(running, pending);
+    const Derived now = derived();
     WorkspaceEditorFooterInput input;
-    input.operationRunning = running;
-    input.editingLocked = locked;
-    input.migrationRunning = state && state->isRunning;
-    if (migration)
-        input.migrationPhase = migration->phase().value();
+    input.operationRunning = now.running;
+    input.editingLocked = now.editingLocked;
+    input.migrationRunning = now.state && now.state->isRunning;
+    if (now.migration)
+        input.migrationPhase = now.migration->phase().value();
     input.progress = fields.progress.value();
     input.memberCount = fields.applications.value().size();
     input.canSave = model_->canSave();
-    input.offersDraftButton = editingMigrationDraft_ && pending && migration;
+    input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
     const WorkspaceEditorFooterState footer = workspaceEditorFooterState(input);
 
     progress_->setText(L10n::text(footer.status));
-    name_->setEnabled(!locked);
+    name_->setEnabled(!now.editingLocked);
     close_->setEnabled(footer.closeEnabled);
     save_->setVisible(!footer.showsDraftButton);
     saveAndApply_->setVisible(!footer.showsDraftButton);
@@ -266,12 +284,37 @@ bool WorkspaceEditorView::hasUnsavedChanges() const
 
 void WorkspaceEditorView::startDraft()
 {
-    const std::shared_ptr<WorkspaceMigrationCoordinator> migration = model_->migrationCoordinator();
-    const std::optional<WorkspaceMigrationOperation> pending =
-        pendingMigration(migrationState(migration.get()), model_->fields.savedDefinition.value());
-    if (!migration || !pending)
+    const Derived now = derived();
+    if (!now.migration || !now.pending)
         return;
-    start(*model_, continueAfterDraft(this, model_, migration, *pending));
+    start(*model_, continueAfterDraft(this, model_, now.migration, *now.pending));
+}
+
+std::optional<WorkspaceEditorWindowRow> WorkspaceEditorView::windowRow(const QString& dragPayload) const
+{
+    return windowRowForDragPayload(model_->fields.applicationWindows.value(), dragPayload);
+}
+
+bool WorkspaceEditorView::handleDrop(const QStringList& items, const QUuid& position)
+{
+    const WorkspaceEditorModel::Fields& fields = model_->fields;
+    WorkspaceEditorDropContext context;
+    context.editingLocked = derived().editingLocked;
+    context.isBusy = fields.isBusy.value();
+    context.isLoading = fields.isLoading.value();
+    context.launchOnlyChoices = model_->launchOnlyChoices();
+    context.applicationWindows = fields.applicationWindows.value();
+    const WorkspaceEditorDropAction action = workspaceEditorDropAction(items, context);
+    if (const auto* application = std::get_if<WorkspaceEditorDropApplication>(&action)) {
+        model_->assignApplication(application->bundleIdentifier, position);
+        return true;
+    }
+    if (const auto* window = std::get_if<WorkspaceEditorDropWindow>(&action)) {
+        const WorkspaceWindowID& id = window->row.id();
+        start(*model_, model_->assignWindow(id.application.rawValue, position, id));
+        return true;
+    }
+    return false;
 }
 
 void WorkspaceEditorView::startSave(bool apply)

@@ -4,9 +4,12 @@
 
 #include <QUuid>
 
+#include <QStringList>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +24,7 @@ namespace sorvan {
 class WorkspaceEditorModel;
 class WorkspaceLayoutDiagram;
 class WorkspaceMigrationCoordinator;
+struct WorkspaceEditorWindowRow;
 struct WorkspaceWindowID;
 
 // The Scene editor window's content over one model: the Scene's name, its layout, the
@@ -56,6 +60,13 @@ public:
     void takeSelectionSnapshot();
     bool hasUnsavedChanges() const;
 
+    // The listed window row that carries `dragPayload`; none when no listed row does.
+    std::optional<WorkspaceEditorWindowRow> windowRow(const QString& dragPayload) const;
+    // Text items dropped on layout position `position`: fills that position (whichever is
+    // selected) when the first item is a payload the application list offers now. Returns
+    // whether the drop was taken; a window's assignment goes on after it returns.
+    bool handleDrop(const QStringList& items, const QUuid& position);
+
     // Every text again, in the language in effect.
     void retranslate();
 
@@ -64,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Derived;
+    Derived derived() const;
     void refresh();
     void startSave(bool apply);
     void startDraft();

@@ -1,4 +1,5 @@
 #include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "foundation/VirtualLoop.h"
 #include "views/testing/ViewTest.h"
@@ -60,6 +61,24 @@ TEST_F(EditorView, ANewSceneAlwaysHasUnsavedChanges)
     view.takeSelectionSnapshot();
     EXPECT_TRUE(view.savedWindowSelections().empty());
     EXPECT_TRUE(view.hasUnsavedChanges());
+}
+
+TEST_F(EditorView, ADropFillsThePositionDroppedOnAndARefusedOneChangesNothing)
+{
+    const QString notes = QStringLiteral("com.example.notes");
+    model->fields.choices.modify([&](auto& choices) {
+        choices = {WorkspaceApplicationChoice{WorkspaceApplication{notes, QStringLiteral("Notes")}, {}}};
+    });
+    const std::vector<QUuid> leaves = model->layout().root->leafIDs();
+    model->fields.selectedPane.set(leaves[0]);
+
+    EXPECT_FALSE(view.handleDrop({QStringLiteral("sorvan-scene-window:com.example.notes:1:1:unknown")}, leaves[1]));
+    EXPECT_TRUE(model->applications().empty());
+
+    EXPECT_TRUE(view.handleDrop({workspaceLaunchDragPayload(notes)}, leaves[1]));
+    ASSERT_EQ(model->applications().count(leaves[1]), 1u);
+    EXPECT_EQ(model->applications().at(leaves[1]).rawValue, notes);
+    EXPECT_EQ(model->applications().count(leaves[0]), 0u);
 }
 
 } // namespace
