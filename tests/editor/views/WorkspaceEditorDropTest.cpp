@@ -1,3 +1,5 @@
+#include "../ListedWindow.h"
+
 #include "editor/views/WorkspaceEditorDrop.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +15,8 @@ const QString kMail = QStringLiteral("com.example.mail");
 
 WorkspaceEditorWindowRow rowOf(const QString& bundleIdentifier, std::int32_t token, std::optional<QDateTime> launched)
 {
-    // Only the window's identity makes its payload.
     return WorkspaceEditorWindowRow{
-        WorkspaceWindow{.id = WorkspaceWindowID{WorkspaceApplication{bundleIdentifier, {}}, 400 + token, token, launched},
-                        .title = {},
-                        .bounds = {},
-                        .minimized = std::nullopt,
-                        .supportsClose = false,
-                        .canMove = std::nullopt,
-                        .isStandard = true,
-                        .unavailableReason = std::nullopt,
-                        .windowMatch = {},
-                        .minimizedState = WindowBooleanState::value(false),
-                        .hiddenState = WindowBooleanState::value(false),
-                        .exactWindowID = std::nullopt,
-                        .identityDiagnostics = {},
-                        .userWindowState = WindowBooleanState::value(true),
-                        .orderedInState = WindowBooleanState::value(true)},
+        test::listedWindow(WorkspaceWindowID{WorkspaceApplication{bundleIdentifier, {}}, 400 + token, token, launched}),
         std::nullopt, std::nullopt};
 }
 
