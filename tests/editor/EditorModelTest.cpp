@@ -1,5 +1,7 @@
 #include "EditorModelTest.h"
 
+#include "ListedWindow.h"
+
 namespace sorvan::test {
 
 void EditorModelTest::SetUp()
@@ -39,21 +41,7 @@ WorkspaceEditorWindowRow EditorModelTest::row(const QString& bundleIdentifier, s
 
 WorkspaceWindow EditorModelTest::windowOf(const WorkspaceWindowID& id)
 {
-    return WorkspaceWindow{.id = id,
-                           .title = QStringLiteral("Window %1").arg(id.windowID),
-                           .bounds = {{0, 25}, {800, 600}},
-                           .minimized = false,
-                           .supportsClose = true,
-                           .canMove = true,
-                           .isStandard = true,
-                           .unavailableReason = std::nullopt,
-                           .windowMatch = {},
-                           .minimizedState = WindowBooleanState::value(false),
-                           .hiddenState = WindowBooleanState::value(false),
-                           .exactWindowID = std::nullopt,
-                           .identityDiagnostics = {},
-                           .userWindowState = WindowBooleanState::value(true),
-                           .orderedInState = WindowBooleanState::value(true)};
+    return listedWindow(id);
 }
 
 } // namespace sorvan::test

@@ -1,7 +1,7 @@
 #include "editor/views/WorkspaceEditorController.h"
 
 #include "editor/WorkspaceEditorModel.h"
-#include "editor/views/WorkspaceEditorContent.h"
+#include "editor/views/WorkspaceEditorView.h"
 #include "localisation/L10n.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
@@ -115,7 +115,7 @@ WorkspaceEditorController::WorkspaceEditorController(Token, std::shared_ptr<Work
     , widget_(std::make_unique<WorkspaceEditorWindowWidget>())
     , frame_({0, 0}, initialSize)
 {
-    content_ = new WorkspaceEditorContent(model_, services_.icons, widget_.get());
+    content_ = new WorkspaceEditorView(model_, services_.icons, widget_.get());
     auto* layout = new QVBoxLayout(widget_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);

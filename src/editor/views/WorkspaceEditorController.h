@@ -22,7 +22,7 @@ class ScreenMapping;
 
 namespace sorvan {
 
-class WorkspaceEditorContent;
+class WorkspaceEditorView;
 class WorkspaceEditorModel;
 class WorkspaceEditorWindowWidget;
 
@@ -102,7 +102,7 @@ private:
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorControllerServices services_;
     std::unique_ptr<WorkspaceEditorWindowWidget> widget_;
-    WorkspaceEditorContent* content_ = nullptr;  // owned by the widget
+    WorkspaceEditorView* content_ = nullptr;  // owned by the widget
     WorkspaceRect frame_;
     std::optional<WorkspaceSize> minimumSize_;
     std::optional<WorkspaceSize> maximumSize_;

@@ -6,7 +6,7 @@
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceApplyPaneState.h"
 #include "editor/views/WorkspaceApplyPaneView.h"
-#include "editor/views/WorkspaceEditorContent.h"
+#include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceWindowChooser.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "overview/views/CardCircleButton.h"
@@ -227,9 +227,9 @@ TEST_F(ProgramApplyProgress, SaveAndApplyFromTheEditorShowsThePanesThenClosesThe
     ASSERT_NE(card, nullptr);
     click(*card->editButton());
     loop.runUntilIdle();
-    WorkspaceEditorContent* editor = nullptr;
+    WorkspaceEditorView* editor = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* content = window->findChild<WorkspaceEditorContent*>(); content && window->isVisible())
+        if (auto* content = window->findChild<WorkspaceEditorView*>(); content && window->isVisible())
             editor = content;
     }
     ASSERT_NE(editor, nullptr);

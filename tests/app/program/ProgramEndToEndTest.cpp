@@ -5,7 +5,7 @@
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
-#include "editor/views/WorkspaceEditorContent.h"
+#include "editor/views/WorkspaceEditorView.h"
 #include "localisation/L10n.h"
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
@@ -332,10 +332,10 @@ TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
 }
 
 // The Scene editor window on show; null when there is none.
-WorkspaceEditorContent* shownEditor()
+WorkspaceEditorView* shownEditor()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* content = window->findChild<WorkspaceEditorContent*>(); content && window->isVisible())
+        if (auto* content = window->findChild<WorkspaceEditorView*>(); content && window->isVisible())
             return content;
     }
     return nullptr;
@@ -357,7 +357,7 @@ TEST_P(EditorSaves, TheCardsEditButtonOpensTheEditorWhereTheSceneIsRenamed)
 
     clickOn(*cards.front()->editButton());
 
-    WorkspaceEditorContent* editor = shownEditor();
+    WorkspaceEditorView* editor = shownEditor();
     ASSERT_NE(editor, nullptr) << "no editor window on show";
     EXPECT_EQ(editor->window()->windowTitle(), L10n::text(L10n::Message(QStringLiteral("Scene · 布局配置"))));
     EXPECT_EQ(editor->nameField()->text(), name);
@@ -390,7 +390,7 @@ TEST_F(ProgramEndToEnd, NewSceneOpensAnEditorWhoseSaveAddsACard)
 
     clickOn(*console()->footerCreateButton());
 
-    WorkspaceEditorContent* editor = shownEditor();
+    WorkspaceEditorView* editor = shownEditor();
     ASSERT_NE(editor, nullptr) << "no editor window on show";
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("scene 1"));
 

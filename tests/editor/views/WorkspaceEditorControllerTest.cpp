@@ -1,5 +1,5 @@
 #include "editor/WorkspaceEditorModel.h"
-#include "editor/views/WorkspaceEditorContent.h"
+#include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceEditorController.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/controller/LanguageController.h"
@@ -184,7 +184,7 @@ TEST_P(EditorControllerLook, ShowsTheSceneAndOffersWhatItCanDo)
     }
     model.showMessageText(QStringLiteral("未能添加窗口。"));
     QWidget& window = *controller->windowWidget();
-    auto* content = window.findChild<WorkspaceEditorContent*>();
+    auto* content = window.findChild<WorkspaceEditorView*>();
     ASSERT_NE(content, nullptr);
 
     show(window, c.appearance);

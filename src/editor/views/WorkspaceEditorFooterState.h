@@ -1,0 +1,44 @@
+#pragma once
+
+#include "foundation/Message.h"
+#include "scenes/migration/WorkspaceMigrationPhase.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace sorvan {
+
+// What the editor's footer reads: the derived values and a few of the model's fields.
+struct WorkspaceEditorFooterInput {
+    bool operationRunning = false;
+    bool editingLocked = false;
+    // The engine ran when the derived values were read; its phase as read again now, none when
+    // the engine could no longer be obtained.
+    bool migrationRunning = false;
+    std::optional<WorkspaceMigrationPhase> migrationPhase;
+    QString progress;
+    std::size_t memberCount = 0;
+    bool canSave = false;
+    // Draft editing with a pending migration and its engine at hand.
+    bool offersDraftButton = false;
+};
+
+// The footer's status line and which buttons it shows and enables.
+struct WorkspaceEditorFooterState {
+    bool showsProgressIndicator = false;
+    // The model's progress text comes as a ready text: it is shown unchanged.
+    L10n::Message status;
+    bool closeEnabled = false;
+    bool showsDraftButton = false;
+    bool draftEnabled = false;
+    bool saveEnabled = false;
+    bool saveAndApplyEnabled = false;
+
+    friend bool operator==(const WorkspaceEditorFooterState&, const WorkspaceEditorFooterState&) = default;
+};
+
+WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFooterInput& input);
+
+} // namespace sorvan

@@ -1,0 +1,110 @@
+#include "editor/views/WorkspaceEditorFooterState.h"
+
+#include "localisation/StringInterpolation.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace sorvan::views {
+namespace {
+
+struct FooterCase {
+    const char* name;
+    WorkspaceEditorFooterInput input;
+    WorkspaceEditorFooterState expected;
+};
+
+void PrintTo(const FooterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+WorkspaceEditorFooterInput idle(bool canSave, std::size_t members)
+{
+    WorkspaceEditorFooterInput input;
+    input.canSave = canSave;
+    input.memberCount = members;
+    return input;
+}
+
+WorkspaceEditorFooterInput running(QString progress, bool migrationRunning = false,
+                                   std::optional<WorkspaceMigrationPhase> phase = std::nullopt)
+{
+    WorkspaceEditorFooterInput input = idle(true, 2);
+    input.operationRunning = true;
+    input.editingLocked = true;
+    input.progress = std::move(progress);
+    input.migrationRunning = migrationRunning;
+    input.migrationPhase = phase;
+    return input;
+}
+
+WorkspaceEditorFooterInput lockedByMigration(bool draft)
+{
+    WorkspaceEditorFooterInput input = idle(true, 2);
+    input.editingLocked = true;
+    input.offersDraftButton = draft;
+    return input;
+}
+
+WorkspaceEditorFooterState shown(L10n::Message status, bool progress, bool close, bool save, bool saveAndApply)
+{
+    WorkspaceEditorFooterState state;
+    state.status = std::move(status);
+    state.showsProgressIndicator = progress;
+    state.closeEnabled = close;
+    state.saveEnabled = save;
+    state.saveAndApplyEnabled = saveAndApply;
+    return state;
+}
+
+WorkspaceEditorFooterState withDraft(L10n::Message status, bool progress, bool enabled)
+{
+    WorkspaceEditorFooterState state = shown(std::move(status), progress, !progress, false, false);
+    state.showsDraftButton = true;
+    state.draftEnabled = enabled;
+    return state;
+}
+
+L10n::Message members(qint64 count)
+{
+    return L10n::message(count, " 个布局成员");
+}
+
+class Footer : public ::testing::TestWithParam<FooterCase> {};
+
+TEST_P(Footer, ShowsItsStatusAndEnablesItsButtons)
+{
+    EXPECT_EQ(workspaceEditorFooterState(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorFooter, Footer,
+    ::testing::Values(
+        FooterCase{"Editing", idle(true, 2), shown(members(2), false, true, true, true)},
+        FooterCase{"NoMemberCanOnlySave", idle(true, 0), shown(members(0), false, true, true, false)},
+        FooterCase{"CannotSave", idle(false, 2), shown(members(2), false, true, false, false)},
+        FooterCase{"ProgressShownUnchanged", running(QStringLiteral("正在启动 Notes…")),
+                   shown(L10n::readyText(QStringLiteral("正在启动 Notes…")), true, false, false, false)},
+        FooterCase{"EmptyProgressReadsWindows", running({}),
+                   shown(L10n::Message(QStringLiteral("正在读取窗口…")), true, false, false, false)},
+        FooterCase{"MigrationPhase", running(QStringLiteral("ignored"), true, WorkspaceMigrationPhase::verifying),
+                   shown(statusMessage(WorkspaceMigrationPhase::verifying), true, false, false, false)},
+        FooterCase{"MigrationEngineGone", running({}, true),
+                   shown(L10n::Message(QStringLiteral("正在迁移")), true, false, false, false)},
+        FooterCase{"PausedMigrationKeepsCloseOnly", lockedByMigration(false),
+                   shown(members(2), false, true, false, false)},
+        FooterCase{"DraftButtonReplacesTheSaveButtons", lockedByMigration(true), withDraft(members(2), false, true)},
+        FooterCase{"DraftButtonWhileRunning",
+                   [] {
+                       WorkspaceEditorFooterInput input = running({}, true, WorkspaceMigrationPhase::saving);
+                       input.offersDraftButton = true;
+                       return input;
+                   }(),
+                   withDraft(statusMessage(WorkspaceMigrationPhase::saving), true, false)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::views
