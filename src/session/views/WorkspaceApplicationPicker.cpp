@@ -147,6 +147,7 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
                          applyFilter();
                      }));
     QObject::connect(search_, &QLineEdit::textChanged, window_.get(), whileAlive([this] { applyFilter(); }));
+    QObject::connect(search_, &QLineEdit::returnPressed, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(table_, &QListWidget::currentRowChanged, window_.get(), whileAlive([this] { updateButtons(); }));
     QObject::connect(table_, &QListWidget::itemDoubleClicked, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(primary_, &QPushButton::clicked, window_.get(), whileAlive([this] { performPrimary(); }));
@@ -441,13 +442,7 @@ void WorkspaceApplicationPicker::performPrimary()
     if (!selected)
         return;
     if (mode() == launchMode) {
-        const WorkspaceApplicationChoice choice = filteredApps_[static_cast<std::size_t>(*selected)];
-        if (refuses(choice.application))
-            return;
-        const auto callback = onLaunch;
-        close();
-        if (callback)
-            callback(choice);
+        launch(filteredApps_[static_cast<std::size_t>(*selected)]);
         return;
     }
     const std::optional<WorkspaceWindow> window = filteredWindows_[static_cast<std::size_t>(*selected)].window;
@@ -484,9 +479,15 @@ void WorkspaceApplicationPicker::chooseApplication(const QUrl& url)
         return;
     QString title = services_.folders.workspace ? services_.folders.workspace->displayName(path) : url.fileName();
     title.remove(QStringLiteral(".app"), Qt::CaseSensitive);
-    const WorkspaceApplicationChoice choice{WorkspaceApplication{*identifier, title}, url};
+    launch({WorkspaceApplication{*identifier, title}, url});
+}
+
+void WorkspaceApplicationPicker::launch(WorkspaceApplicationChoice choice)
+{
+    // A refused application leaves the picker open and says nothing: its row shows why.
     if (refuses(choice.application))
         return;
+    // The callback may drop this picker: it is called last, from a copy.
     const auto callback = onLaunch;
     close();
     if (callback)

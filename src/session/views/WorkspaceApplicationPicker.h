@@ -99,6 +99,7 @@ private:
     void fillTable();
     void windowWillClose();
     void chooseApplication(const QUrl& url);
+    void launch(WorkspaceApplicationChoice choice);
     std::optional<int> selectedIndex() const;
     bool refuses(const WorkspaceApplication& application) const;
     void setTexts();

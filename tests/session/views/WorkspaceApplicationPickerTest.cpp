@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <set>
 
 namespace sorvan::test {
 namespace {
@@ -242,6 +243,24 @@ TEST_F(PickerTest, FindsRowsByBundleIdentifierAndHandsTheChosenWindowOverAfterCl
     EXPECT_EQ(chosen, (std::vector<WorkspaceWindowID>{mail.id}));
     EXPECT_FALSE(chosenWhileVisible);
     EXPECT_FALSE(picker->isVisible());
+}
+
+TEST_F(PickerTest, TwoInstancesOfOneApplicationGiveOneGroup)
+{
+    const sim::SimProcess secondNotes = sim().launchApp(notesApplication.rawValue);
+    sim().openWindow(secondNotes, {700, 300, 400, 300});
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    ASSERT_EQ(picker->runningApplications().size(), 2u);
+    EXPECT_EQ(picker->windowRows().size(), 4u) << "Mail's window and the three of both Notes";
+    std::set<std::int32_t> pids;
+    for (const auto& row : picker->windowRows()) {
+        if (row.application.rawValue == notesApplication.rawValue)
+            pids.insert(row.window->id.pid);
+    }
+    EXPECT_EQ(pids.size(), 2u);
 }
 
 TEST_F(PickerTest, ARefusedApplicationShowsWhyAndCannotBeChosen)
