@@ -16,6 +16,7 @@
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimWindowPainter.h"
+#include "session/views/WorkspaceApplicationPicker.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
 #include "views/Appearance.h"
 
@@ -106,6 +107,26 @@ void SorvanProgram::start()
     viewer_->show();
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
+    // Each picker lists the simulated desktop's running applications and scans its folders
+    // on the actors' executor.
+    const WorkspaceApplicationPickerServices pickerServices{
+        .main = mainActor,
+        .workspace = simulated.system.workspace,
+        .ownBundleIdentifier = ownBundleIdentifier,
+        .scanExecutor = runtime_.actorsExecutor,
+        .folders = ApplicationFolderScanServices{simulated.system.folders, simulated.system.bundles,
+                                                 simulated.system.workspace, QUrl::fromLocalFile(setup_.homePath),
+                                                 ownBundleIdentifier},
+        .screenMapping = viewer_,
+        .notifications = center,
+        .browse = nullptr,
+    };
+    const auto makePicker = [pickerServices](std::shared_ptr<WorkspaceWindowAccess> access,
+                                             WorkspaceWindowIDSet occupied, WorkspaceAdmissionRule admission)
+        -> std::unique_ptr<WorkspaceApplicationPicking> {
+        return std::make_unique<WorkspaceApplicationPicker>(std::move(access), std::move(occupied),
+                                                            std::move(admission), pickerServices);
+    };
     // The live sessions share the program's actors, screens, viewer and notification centre.
     const WorkspaceSessionServices sessionServices{
         .main = mainActor,
@@ -122,7 +143,7 @@ void SorvanProgram::start()
         .runLoopMode = nullptr,
         .workspace = simulated.system.workspace,
         .accessibility = simulated.system.accessibility,
-        .makePicker = nullptr,
+        .makePicker = makePicker,
         .ownPanels = viewer_,
     };
 

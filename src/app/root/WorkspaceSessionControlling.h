@@ -20,8 +20,8 @@ public:
     virtual void show() = 0;
     // Whether any window is attached to one of the session's panes.
     virtual bool hasAttachedWindows() const = 0;
-    // Stops the session's work, closes its panels and releases its windows; true when no
-    // window is attached afterwards.
+    // Stops the session's work and puts every window back where it came from, releasing it;
+    // the panels and monitors stay. True when no window is attached afterwards.
     virtual Task<bool> closeSession() = 0;
 };
 

@@ -106,18 +106,32 @@ std::vector<WorkspaceApplicationChoice> scanApplicationFolders(const std::vector
         choices.push_back({WorkspaceApplication{*identifier, title}, candidate});
     }
 
+    std::vector<QString> titles;
+    titles.reserve(choices.size());
+    for (const WorkspaceApplicationChoice& choice : choices)
+        titles.push_back(choice.application.title);
+    const std::vector<std::size_t> order = titleOrder(titles);
+    std::vector<WorkspaceApplicationChoice> sorted;
+    sorted.reserve(choices.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(choices[i]));
+    return sorted;
+}
+
+std::vector<std::size_t> titleOrder(const std::vector<QString>& titles)
+{
     QCollator byName;
     byName.setCaseSensitivity(Qt::CaseInsensitive);
     QCollator byCase;
     byCase.setCaseSensitivity(Qt::CaseSensitive);
     // The candidate index breaks the last ties: a stable sort without std::stable_sort's
     // deprecated temporary buffer.
-    std::vector<std::size_t> order(choices.size());
+    std::vector<std::size_t> order(titles.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const QString& left = choices[a].application.title;
-        const QString& right = choices[b].application.title;
+        const QString& left = titles[a];
+        const QString& right = titles[b];
         if (const int byTitle = compareTitles(byName, left, right); byTitle != 0)
             return byTitle < 0;
         // Titles differing only in case still get an order of their own.
@@ -125,11 +139,7 @@ std::vector<WorkspaceApplicationChoice> scanApplicationFolders(const std::vector
             return byLetterCase < 0;
         return a < b;
     });
-    std::vector<WorkspaceApplicationChoice> sorted;
-    sorted.reserve(choices.size());
-    for (const std::size_t i : order)
-        sorted.push_back(std::move(choices[i]));
-    return sorted;
+    return order;
 }
 
 } // namespace sorvan

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +14,10 @@ namespace sorvan::platform {
 class ApplicationBundles;
 class FolderEnumeration;
 class SystemWorkspace;
+// The order in which titles are listed, as indexes into `titles`: as file names are sorted
+// (numbers by value, case ignored, then case), equal titles in the order given.
+std::vector<std::size_t> titleOrder(const std::vector<QString>& titles);
+
 } // namespace sorvan::platform
 
 namespace sorvan {
@@ -35,5 +40,9 @@ struct ApplicationFolderScanServices {
 // shared state, so it runs on any thread.
 std::vector<WorkspaceApplicationChoice> scanApplicationFolders(const std::vector<QUrl>& firstBundles,
                                                                const ApplicationFolderScanServices& services);
+
+// The order in which titles are listed, as indexes into `titles`: as file names are sorted
+// (numbers by value, case ignored, then case), equal titles in the order given.
+std::vector<std::size_t> titleOrder(const std::vector<QString>& titles);
 
 } // namespace sorvan

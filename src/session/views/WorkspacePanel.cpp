@@ -5,6 +5,7 @@
 #include "views/OwnPanelWindows.h"
 #include "views/WidgetGeometry.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QWindow>
@@ -123,6 +124,13 @@ void WorkspacePanel::orderFront()
         return;
     }
     raise();
+}
+
+void WorkspacePanel::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (onCloseRequest)
+        onCloseRequest();
 }
 
 void WorkspacePanel::orderOut()

@@ -40,6 +40,9 @@ public:
 
     // Escape in the panel; absent until the session wires it.
     std::function<void()> onCancel;
+    // Any request to close the panel (its close button, the system's close): the panel never
+    // closes itself, its owner decides.
+    std::function<void()> onCloseRequest;
 
     // The frame in screen points; the widget follows it through the mapping.
     const WorkspaceRect& frame() const { return frame_; }
@@ -77,6 +80,7 @@ public:
     QWidget* contentView() const { return content_; }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

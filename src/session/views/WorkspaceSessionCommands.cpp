@@ -200,12 +200,8 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
         finishOperation();
         co_return;
     }
-    attachments.erase(pane);
-    actualBounds.erase(pane);
-    suspended.erase(pane);
-    if (layout.root)
-        layout.root = layout.root->removing(pane);
-    layout.minimumWindowSizes.erase(pane);
+    // Also out of the group's minimised panes: a restore would otherwise ask for it forever.
+    releasePane(pane);
     const std::vector<QUuid> remaining = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     selected = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
     appliedLayout = layout;
@@ -223,9 +219,7 @@ void WorkspaceSessionController::refit()
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
 }
 
-// Filled in with closing and with surface drags.
-
-void WorkspaceSessionController::confirmClose() {}
+// Filled in with surface drags.
 
 void WorkspaceSessionController::requestLayout(bool, std::optional<WorkspaceDragEvent>) {}
 

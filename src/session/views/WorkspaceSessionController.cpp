@@ -148,6 +148,11 @@ void WorkspaceSessionController::buildPanels()
 
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
     panel_->onCancel = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
+    panel_->onCloseRequest = whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); });
+    if (QAbstractButton* close = panel_->closeButton()) {
+        QObject::connect(close, &QAbstractButton::clicked, panel_.get(),
+                         whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); }));
+    }
     surface_->onAdd = whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
     surface_->onAddToPane =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
@@ -238,26 +243,6 @@ WorkspacePoint WorkspaceSessionController::pointerLocation() const
     if (services_.pointerLocation)
         return services_.pointerLocation();
     return services_.screenMapping->fromQt(QCursor::pos());
-}
-
-Task<bool> WorkspaceSessionController::closeSession()
-{
-    const auto self = shared_from_this();
-    busy = true;
-    // The moves in flight end before any window is touched.
-    if (liveMoves_) {
-        if (const std::optional<TaskHandle<void>> worker = liveMoves_->worker()) {
-            try {
-                co_await worker->value();
-            } catch (...) {
-                // A failed move was reported with its result.
-            }
-        }
-    }
-    busy = false;
-    appliedLayout = layout;
-    updateSurface();
-    co_return attachments.empty();
 }
 
 // Filled in by the work of each tick, presenting and group restore.

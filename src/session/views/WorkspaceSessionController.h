@@ -20,6 +20,7 @@
 #include "system/windows/records/WorkspaceWindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -33,6 +34,7 @@
 #include <utility>
 
 class QAction;
+class QMessageBox;
 class QMenu;
 
 namespace sorvan {
@@ -208,12 +210,25 @@ public:
     void detachPane(const QUuid& pane, bool restore);
     // Releases every suspended pane and lays all windows out again.
     void refit();
-    // Asks how to close the Scene; filled in with closing.
+    // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
+    // them too; nothing while busy or without a panel.
     void confirmClose();
+    // The sheet's answer: 1000 keeps the windows, 1001 closes them, anything else does nothing;
+    // nothing either while an operation runs. The owner's hook decides when set.
+    void handleCloseResponse(int response);
+    // Closes the Scene and leaves its windows where they are: the panels go, the session's
+    // state is emptied and its monitors removed; showing it again brings the panels back.
+    Task<void> closeKeepingWindows();
+    // Removes the tick, the event monitors and the observers.
+    void removeMonitors();
+    // The close sheet open now, for tests; none when none is.
+    QMessageBox* closeAlert() const;
     // Lays the pending layout out through the layout task; filled in with surface drags.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
 
-    // Closing: every window back where it came from; true when none is left attached.
+    // Every window back to its recorded frame and minimised state and out of the Scene, pane
+    // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
+    // window is left attached.
     Task<bool> closeSession();
 
     // Operations that later work fills in; called where the session's flow needs them.
@@ -288,6 +303,14 @@ private:
     // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
     bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
+    // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
+    // operation cancelled, a snapshot placement awaited.
+    Task<void> endOperationsForClose();
+    // Closes the Scene together with its windows, as the sheet's second choice says.
+    Task<void> closeClosingWindows();
+    void tearDown();
+    // Forgets the pane and removes it from the layout.
+    void releasePane(const QUuid& pane);
     // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
     // is reported and leaves both. True on success.
     Task<bool> applyAndKeep(WorkspaceLayout target);
@@ -320,6 +343,7 @@ private:
     std::optional<ObservationToken> activationObserver_;
     std::map<QString, std::optional<QImage>> icons_;
     std::uint64_t launches_ = 0;  // numbers the launch tasks
+    QPointer<QObject> closeAlert_;  // a QMessageBox
 };
 
 } // namespace sorvan

@@ -1,0 +1,243 @@
+// Closing a Scene: the confirmation sheet, closing with or without the windows, returning
+// every window to where it came from, and the teardown.
+
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/PollUntil.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <chrono>
+#include <limits>
+
+namespace sorvan {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The sheet's answers, numbered as the first, second and third button of an alert.
+constexpr int keepWindowsResponse = 1000;
+constexpr int closeWindowsResponse = 1001;
+constexpr int cancelResponse = 1002;
+
+// How often closing looks whether a running operation has let the session go.
+constexpr auto idlePollInterval = 50ms;
+
+} // namespace
+
+QMessageBox* WorkspaceSessionController::closeAlert() const
+{
+    return qobject_cast<QMessageBox*>(closeAlert_.data());
+}
+
+void WorkspaceSessionController::confirmClose()
+{
+    if (busy || !panel_)
+        return;
+    if (QMessageBox* open = closeAlert())
+        open->close();
+    // A sheet on the panel that answers later: no nested event loop holds the session's tasks.
+    auto* alert = new QMessageBox(panel_.get());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(L10n::text(L10n::message("关闭 Scene「", workspaceName_, "」？")));
+    alert->setInformativeText(L10n::text(
+        L10n::message("你可以只关闭 Scene 并保留窗口，也可以同时关闭其中的窗口。再次打开 Scene 时，Sorvan 只会启动对应的 App。")));
+    QAbstractButton* keep = alert->addButton(L10n::text(L10n::message("保留窗口")), QMessageBox::AcceptRole);
+    QAbstractButton* closeAll =
+        alert->addButton(L10n::text(L10n::message("同时关闭窗口")), QMessageBox::DestructiveRole);
+    alert->addButton(L10n::text(L10n::message("取消")), QMessageBox::RejectRole);
+    alert->setDefaultButton(static_cast<QPushButton*>(nullptr));
+    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    QObject::connect(alert, &QMessageBox::buttonClicked, alert, [weak, keep, closeAll](QAbstractButton* button) {
+        const int response = button == keep ? keepWindowsResponse
+                             : button == closeAll ? closeWindowsResponse
+                                                  : cancelResponse;
+        if (const auto self = weak.lock())
+            self->handleCloseResponse(response);
+    });
+    closeAlert_ = alert;
+    alert->show();
+}
+
+void WorkspaceSessionController::handleCloseResponse(int response)
+{
+    std::optional<WorkspaceCloseWindowBehavior> behavior;
+    if (response == keepWindowsResponse)
+        behavior = WorkspaceCloseWindowBehavior::keepOpen;
+    else if (response == closeWindowsResponse)
+        behavior = WorkspaceCloseWindowBehavior::close;
+    // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene.
+    if (!behavior || busy)
+        return;
+    if (onRequestClose) {
+        onRequestClose(*behavior);
+        return;
+    }
+    Task<void> close = *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows()
+                                                                           : closeClosingWindows();
+    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), std::move(close)));
+}
+
+Task<void> WorkspaceSessionController::endOperationsForClose()
+{
+    if (launchTask) {
+        const TaskHandle<void> launch = *launchTask;
+        launch.cancel();
+        try {
+            co_await launch.value();
+        } catch (...) {
+            // A cancelled launch ends as it may.
+        }
+        launchTask.reset();
+    }
+    if (picker) {
+        picker->close();
+        picker.reset();
+    }
+    cancelCurrentOperation();
+    if (snapshotPlacementTask) {
+        try {
+            co_await snapshotPlacementTask->value();
+        } catch (...) {
+            // The placement reported its own failure.
+        }
+    }
+}
+
+Task<void> WorkspaceSessionController::closeKeepingWindows()
+{
+    co_await endOperationsForClose();
+    // Nothing may attach or detach while the moves in flight end.
+    busy = true;
+    co_await quiesceLiveMoves();
+    tearDown();
+}
+
+Task<void> WorkspaceSessionController::closeClosingWindows()
+{
+    co_await endOperationsForClose();
+    busy = true;
+    co_await quiesceLiveMoves();
+    // The alert promised the windows close too: each in pane order, a refusal does not stop
+    // the others.
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    for (const QUuid& pane : panes) {
+        const auto attached = attachments.find(pane);
+        if (attached == attachments.end())
+            continue;
+        try {
+            co_await windowAccess_->close(attached->second.id);
+        } catch (...) {
+            logError(std::current_exception());
+        }
+    }
+    tearDown();
+}
+
+void WorkspaceSessionController::tearDown()
+{
+    attachments.clear();
+    actualBounds.clear();
+    minimizedByGroup.clear();
+    suspended.clear();
+    selected.reset();
+    busy = false;
+    if (panel_)
+        panel_->orderOut();
+    if (backdrop_)
+        backdrop_->orderOut();
+    removeMonitors();
+    updateSurface();
+}
+
+void WorkspaceSessionController::releasePane(const QUuid& pane)
+{
+    attachments.erase(pane);
+    actualBounds.erase(pane);
+    minimizedByGroup.erase(pane);
+    suspended.erase(pane);
+    if (layout.root)
+        layout.root = layout.root->removing(pane);
+    layout.minimumWindowSizes.erase(pane);
+}
+
+Task<bool> WorkspaceSessionController::closeSession()
+{
+    const auto self = shared_from_this();
+    co_await endOperationsForClose();
+    // A running attach or detach finishes first, so that no window is put back under it.
+    if (busy) {
+        co_await pollUntil(*services_.clock, idlePollInterval, std::numeric_limits<int>::max(),
+                           [this] { return !busy; });
+    }
+    busy = true;
+    co_await quiesceLiveMoves();
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    for (const QUuid& pane : panes) {
+        const auto attached = attachments.find(pane);
+        if (attached == attachments.end())
+            continue;
+        const WorkspaceWindow recorded = attached->second;
+        const WorkspaceWindowID id = recorded.id;
+        std::optional<WorkspaceWindow> fresh;
+        std::exception_ptr failure;
+        try {
+            fresh = co_await windowAccess_->isolated(
+                [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
+            const bool gone = co_await windowAccess_->isolated([id, failure](WorkspaceWindowAccess& actor) {
+                return actor.isProcessGone(id) || actor.confirmDisappearance(id, failure) == nullptr;
+            });
+            if (gone)
+                releasePane(pane);
+            else
+                logError(failure);
+            continue;
+        }
+        try {
+            if (recorded.minimized && (!fresh->minimized || *fresh->minimized != *recorded.minimized))
+                co_await windowAccess_->setMinimized(*recorded.minimized, id, std::nullopt);
+            co_await windowAccess_->setFrame(id, recorded.bounds);
+        } catch (...) {
+            logError(std::current_exception());
+            continue;
+        }
+        releasePane(pane);
+    }
+    busy = false;
+    appliedLayout = layout;
+    updateSurface();
+    co_return attachments.empty();
+}
+
+void WorkspaceSessionController::removeMonitors()
+{
+    screenObserver_.reset();
+    if (timer_)
+        timer_->cancel();
+    timer_.reset();
+    globalMonitor_.reset();
+    if (localMonitor_) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(localMonitor_.get());
+        localMonitor_.reset();
+    }
+    activationObserver_.reset();
+}
+
+} // namespace sorvan

@@ -1,0 +1,346 @@
+#include "SessionDesktopSupport.h"
+
+#include "platform/sim/SimDesktopSetup.h"
+#include "session/views/WorkspaceApplicationPicker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <set>
+
+namespace sorvan::test {
+namespace {
+
+const WorkspaceApplication notesApplication{QStringLiteral("com.example.notes"), QStringLiteral("notes")};
+const WorkspaceApplication mailApplication{QStringLiteral("com.example.mail"), QStringLiteral("mail")};
+
+// ---- The rows of one application after its read.
+
+struct RowCase {
+    const char* name;
+    double width = 600.7;
+    double height = 400.2;
+    bool occupied = false;
+    std::optional<QString> unavailable = std::nullopt;
+    bool refused = false;
+    std::optional<QString> failure = std::nullopt;
+    bool noWindow = false;
+    QString key = {};
+    QStringList arguments = {};
+};
+
+void PrintTo(const RowCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ExistingWindowRows : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(ExistingWindowRows, SayWhyEachWindowCanOrCannotJoin)
+{
+    const RowCase& c = GetParam();
+    const auto known = WindowBooleanState::value(false);
+    const WorkspaceWindow window{.id = {notesApplication, 7, 1, std::nullopt},
+                                 .title = QStringLiteral("Notes"),
+                                 .bounds = {0, 0, c.width, c.height},
+                                 .minimized = false,
+                                 .supportsClose = true,
+                                 .canMove = true,
+                                 .isStandard = true,
+                                 .unavailableReason = c.unavailable,
+                                 .windowMatch = {},
+                                 .minimizedState = known,
+                                 .hiddenState = known,
+                                 .exactWindowID = std::nullopt,
+                                 .identityDiagnostics = {},
+                                 .userWindowState = known,
+                                 .orderedInState = known};
+    WorkspaceWindowIDSet occupied;
+    if (c.occupied)
+        occupied.insert(window.id);
+    const WorkspaceAdmissionRule admission = [&](const WorkspaceApplication&) -> std::optional<QString> {
+        return c.refused ? std::optional<QString>(QStringLiteral("refused")) : std::nullopt;
+    };
+    WorkspaceApplicationWindowRead read;
+    read.failure = c.failure;
+    if (!c.noWindow)
+        read.windows.push_back(window);
+
+    const auto rows = existingWindowRows(notesApplication, read, occupied, admission);
+
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].detail.key, c.key);
+    EXPECT_EQ(rows[0].detail.arguments, c.arguments);
+    EXPECT_EQ(rows[0].window.has_value(), !c.failure && !c.noWindow);
+    EXPECT_EQ(rows[0].window && isChoosable(*rows[0].window, occupied, admission),
+              c.key == QStringLiteral("可加入 · %1$@×%2$@"));
+}
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExistingWindowRows,
+    ::testing::Values(
+        RowCase{.name = "free_fraction_dropped", .key = "可加入 · %1$@×%2$@", .arguments = {"600", "400"}},
+        RowCase{.name = "in_the_scene_first", .occupied = true, .unavailable = "full screen", .refused = true,
+                .key = "已放入场景"},
+        RowCase{.name = "unavailable_before_refusal", .unavailable = "full screen", .refused = true,
+                .key = "%1$@", .arguments = {"full screen"}},
+        RowCase{.name = "refused_by_the_pane", .refused = true, .key = "%1$@", .arguments = {"refused"}},
+        RowCase{.name = "width_not_a_number", .width = notANumber, .key = "可加入 · %1$@×%2$@",
+                .arguments = {"?", "400"}},
+        RowCase{.name = "height_beyond_any_integer", .height = 1e300, .key = "可加入 · %1$@×%2$@",
+                .arguments = {"600", "?"}},
+        RowCase{.name = "infinite_width", .width = std::numeric_limits<double>::infinity(),
+                .key = "可加入 · %1$@×%2$@", .arguments = {"?", "400"}},
+        RowCase{.name = "read_failed", .failure = "no access", .key = "%1$@", .arguments = {"no access"}},
+        RowCase{.name = "no_eligible_window", .noWindow = true, .key = "当前没有普通窗口"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The picker over the simulated desktop.
+
+// Mail with one window and Notes with two, the first of them already in the Scene; Editor
+// installed but not running.
+class PickerTest : public SessionDesktopTest {
+protected:
+    PickerTest()
+    {
+        sim::SimInstalledApplication editor;
+        editor.bundleIdentifier = QStringLiteral("com.example.editor");
+        editor.path = QStringLiteral("/Applications/Editor.app");
+        editor.displayName = QStringLiteral("Editor.app");
+        editor.processName = QStringLiteral("Editor");
+        sim().desktop().installApplication(editor);
+        notes = openWindow(notesApplication.rawValue, {100, 100, 600, 400});
+        notesSecond = {notes.app, sim().openWindow(notes.app, {150, 150, 500, 300}).number, {}};
+        mail = openWindow(mailApplication.rawValue, {300, 200, 700, 500});
+    }
+
+    std::unique_ptr<WorkspaceApplicationPicker> makePicker(WorkspaceAdmissionRule admission = {})
+    {
+        WorkspaceApplicationPickerServices services{
+            .main = MainExecutor(loop.executor()),
+            .workspace = sim().system().workspace,
+            .ownBundleIdentifier = QStringLiteral("com.sorvan.Sorvan"),
+            .scanExecutor = loop.executor(),
+            .folders = ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
+                                                     sim().system().workspace,
+                                                     QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
+                                                     QStringLiteral("com.sorvan.Sorvan")},
+            .screenMapping = nullptr,
+            .notifications = nullptr,
+            .browse = [this](QWidget*, std::function<void(std::optional<QUrl>)> done) { done(browsed); },
+        };
+        auto picker = std::make_unique<WorkspaceApplicationPicker>(access, WorkspaceWindowIDSet{notes.id},
+                                                                   std::move(admission), std::move(services));
+        picker->onChooseWindow = [this, raw = picker.get()](const WorkspaceWindow& window) {
+            chosenWhileVisible = raw->isVisible();
+            chosen.push_back(window.id);
+        };
+        picker->onLaunch = [this](const WorkspaceApplicationChoice& choice) { launched.push_back(choice); };
+        return picker;
+    }
+
+    static std::vector<QString> names(const WorkspaceApplicationPicker& picker)
+    {
+        std::vector<QString> result;
+        for (const auto& row : picker.windowRows())
+            result.push_back(row.window ? row.application.title + " · " + QString::number(row.window->id.windowID)
+                                        : row.application.title + " · " + row.detail.key);
+        return result;
+    }
+
+    // The window's row; the windows of one application come front to back.
+    static int rowOf(const WorkspaceApplicationPicker& picker, const WorkspaceWindowID& id)
+    {
+        const auto& rows = picker.windowRows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].window && rows[i].window->id == id)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    static std::optional<WorkspaceWindowID> selectedWindow(const WorkspaceApplicationPicker& picker)
+    {
+        const int row = picker.table()->currentRow();
+        if (row < 0 || static_cast<std::size_t>(row) >= picker.windowRows().size())
+            return std::nullopt;
+        const auto& window = picker.windowRows()[static_cast<std::size_t>(row)].window;
+        return window ? std::optional(window->id) : std::nullopt;
+    }
+
+    DesktopWindow notes;
+    DesktopWindow notesSecond;
+    DesktopWindow mail;
+    std::optional<QUrl> browsed;
+    std::vector<WorkspaceWindowID> chosen;
+    bool chosenWhileVisible = true;
+    std::vector<WorkspaceApplicationChoice> launched;
+};
+
+TEST_F(PickerTest, ListsEveryRunningApplicationsWindowsByTitleAndSelectsTheFirstFreeOne)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    EXPECT_EQ(names(*picker), (std::vector<QString>{"mail · 正在读取窗口…", "notes · 正在读取窗口…"}));
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
+
+    loop.runUntilIdle();
+
+    EXPECT_FALSE(picker->isScanning());
+    ASSERT_EQ(picker->windowRows().size(), 3u);
+    EXPECT_EQ(picker->windowRows()[0].window->id, mail.id);
+    ASSERT_GT(rowOf(*picker, notes.id), 0);
+    EXPECT_EQ(picker->windowRows()[static_cast<std::size_t>(rowOf(*picker, notes.id))].detail.key,
+              QStringLiteral("已放入场景"));
+    EXPECT_EQ(selectedWindow(*picker), mail.id);
+    EXPECT_TRUE(picker->primaryButton()->isEnabled());
+    EXPECT_TRUE(picker->hintLabel()->text().startsWith(QStringLiteral("2 ")));
+}
+
+TEST_F(PickerTest, KeepsTheSelectedWindowAcrossARefreshAndNeverChoosesOneInTheScene)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    const int free = 3 - rowOf(*picker, notes.id);  // Notes' other window
+    const WorkspaceWindowID second = picker->windowRows()[static_cast<std::size_t>(free)].window->id;
+    picker->table()->setCurrentRow(free);
+
+    picker->performSecondary();  // refresh: every row a status row for a moment
+    EXPECT_EQ(selectedWindow(*picker), std::nullopt);
+    loop.runUntilIdle();
+    EXPECT_EQ(selectedWindow(*picker), mail.id) << "the first free window, once Mail is read";
+
+    picker->table()->setCurrentRow(free);
+    picker->searchField()->setText(QStringLiteral("  \n"));
+    EXPECT_EQ(picker->windowRows().size(), 3u) << "white space finds every row";
+    EXPECT_EQ(selectedWindow(*picker), second);
+
+    picker->table()->setCurrentRow(rowOf(*picker, notes.id));  // the window already in the Scene
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
+    picker->performPrimary();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(picker->isVisible());
+}
+
+TEST_F(PickerTest, FindsRowsByBundleIdentifierAndHandsTheChosenWindowOverAfterClosing)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    picker->searchField()->setText(QStringLiteral("EXAMPLE.MAIL"));
+    ASSERT_EQ(picker->windowRows().size(), 1u);
+    picker->performPrimary();
+
+    EXPECT_EQ(chosen, (std::vector<WorkspaceWindowID>{mail.id}));
+    EXPECT_FALSE(chosenWhileVisible);
+    EXPECT_FALSE(picker->isVisible());
+}
+
+TEST_F(PickerTest, TwoInstancesOfOneApplicationGiveOneGroup)
+{
+    const sim::SimProcess secondNotes = sim().launchApp(notesApplication.rawValue);
+    sim().openWindow(secondNotes, {700, 300, 400, 300});
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    ASSERT_EQ(picker->runningApplications().size(), 2u);
+    EXPECT_EQ(picker->windowRows().size(), 4u) << "Mail's window and the three of both Notes";
+    std::set<std::int32_t> pids;
+    for (const auto& row : picker->windowRows()) {
+        if (row.application.rawValue == notesApplication.rawValue)
+            pids.insert(row.window->id.pid);
+    }
+    EXPECT_EQ(pids.size(), 2u);
+}
+
+TEST_F(PickerTest, ARefusedApplicationShowsWhyAndCannotBeChosen)
+{
+    auto picker = makePicker([](const WorkspaceApplication& application) -> std::optional<QString> {
+        if (application.rawValue == mailApplication.rawValue)
+            return QStringLiteral("saved for notes");
+        return std::nullopt;
+    });
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    EXPECT_EQ(picker->windowRows()[0].detail.arguments, QStringList{"saved for notes"});
+    EXPECT_EQ(selectedWindow(*picker), mail.id) << "selected, though refused";
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
+    picker->performPrimary();
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(PickerTest, ClosingOrDroppingThePickerStopsItsScan)
+{
+    auto closed = makePicker();
+    closed->present({100, 100, 1200, 600});
+    closed->close();
+    auto dropped = makePicker();
+    dropped->present({100, 100, 1200, 600});
+    dropped.reset();
+
+    loop.runUntilIdle();
+
+    EXPECT_FALSE(closed->isScanning());
+    EXPECT_EQ(names(*closed), (std::vector<QString>{"mail · 正在读取窗口…", "notes · 正在读取窗口…"}));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(PickerTest, TheLaunchListFillsWhenTheFolderScanEndsAndSwitchingModesClearsTheSearch)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+    EXPECT_TRUE(picker->launchRows().empty());
+
+    loop.runUntilIdle();
+
+    ASSERT_EQ(picker->launchRows().size(), 1u);
+    EXPECT_EQ(picker->launchRows()[0].application.title, QStringLiteral("Editor"));
+    EXPECT_TRUE(picker->primaryButton()->isEnabled());
+    picker->searchField()->setText(QStringLiteral("nothing like it"));
+    EXPECT_TRUE(picker->launchRows().empty());
+    picker->setMode(WorkspaceApplicationPicker::windowMode);
+    EXPECT_TRUE(picker->searchField()->text().isEmpty());
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+    picker->performPrimary();
+
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].url, QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app")));
+    EXPECT_FALSE(picker->isVisible());
+}
+
+TEST_F(PickerTest, BrowsingToNoBundleOrToSorvanItselfKeepsThePickerOpen)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+
+    browsed = std::nullopt;
+    picker->performSecondary();
+    browsed = QUrl::fromLocalFile(QStringLiteral("/Applications/Nothing.app"));
+    picker->performSecondary();
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(picker->isVisible());
+
+    browsed = QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app"));
+    picker->performSecondary();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].application, (WorkspaceApplication{"com.example.editor", "Editor"}));
+    EXPECT_FALSE(picker->isVisible());
+}
+
+} // namespace
+} // namespace sorvan::test

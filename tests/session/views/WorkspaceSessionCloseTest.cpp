@@ -1,0 +1,165 @@
+#include "SessionDesktopSupport.h"
+
+#include "session/views/WorkspacePanel.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <chrono>
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Notes and Mail side by side in a shown Scene, each laid out from where it was.
+class CloseTest : public SessionDesktopTest {
+protected:
+    CloseTest()
+    {
+        controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
+        controller->buildPanels();
+        controller->layout.frame = {100, 200, 1000, 600};
+        attach(*controller, left, notes);
+        attach(*controller, right, mail);
+        controller->layout = run(controller->applyLayout(controller->layout, std::nullopt));
+        controller->appliedLayout = controller->layout;
+        controller->show();
+        capture.clear();
+    }
+
+    // The session's tick runs on: the loop runs for a while instead of until idle.
+    bool closeSession()
+    {
+        const auto closing = spawn(loop.executor(), controller->closeSession());
+        loop.runFor(10s);
+        return closing.isFinished() && closing.result();
+    }
+
+    const QUuid left = QUuid::createUuid();
+    const QUuid right = QUuid::createUuid();
+    const WorkspaceRect notesBefore{50, 60, 300, 250};
+    const WorkspaceRect mailBefore{400, 80, 420, 300};
+    const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), notesBefore);
+    const DesktopWindow mail = openWindow(QStringLiteral("com.example.mail"), mailBefore);
+    std::shared_ptr<WorkspaceSessionController> controller;
+};
+
+TEST_F(CloseTest, EveryCloseRequestAsksFirstAndNothingAsksWhileBusy)
+{
+    controller->panel()->close();
+    EXPECT_TRUE(controller->panel()->isVisible()) << "the panel never closes itself";
+    QMessageBox* alert = controller->closeAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("关闭 Scene「%1」？").arg(controller->workspaceName()));
+    delete alert;
+
+    controller->busy = true;
+    controller->panel()->closeButton()->click();
+    EXPECT_EQ(controller->closeAlert(), nullptr);
+}
+
+// What each answer of the sheet does.
+struct AnswerCase {
+    const char* name;
+    int response;
+    bool busyMeanwhile;
+    bool tornDown;
+    bool windowsClosed;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CloseAnswer : public CloseTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
+{
+    const WorkspaceRect notesInScene = frameOf(notes);
+    controller->confirmClose();
+    controller->busy = GetParam().busyMeanwhile;
+    controller->handleCloseResponse(GetParam().response);
+    loop.runFor(10s);
+
+    const bool tornDown = GetParam().tornDown;
+    EXPECT_EQ(controller->attachments.empty(), tornDown);
+    EXPECT_EQ(controller->panel()->isVisible(), !tornDown);
+    EXPECT_EQ(controller->backdrop()->isVisible(), !tornDown);
+    EXPECT_EQ(controller->hasTimer(), !tornDown);
+    EXPECT_EQ(controller->hasLocalMonitor(), !tornDown);
+    EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
+    EXPECT_EQ(!sim().desktop().window(mail.number).has_value(), GetParam().windowsClosed);
+    if (!GetParam().windowsClosed)
+        EXPECT_EQ(frameOf(notes), notesInScene) << "the windows stay where the Scene put them";
+    EXPECT_TRUE(controller->layout.root) << "the layout is kept for the next show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseAnswer,
+    ::testing::Values(AnswerCase{"KeepWindows", 1000, false, true, false},
+                      AnswerCase{"CloseWindowsToo", 1001, false, true, true},
+                      AnswerCase{"Cancel", 1002, false, false, false},
+                      AnswerCase{"DismissedOtherwise", 0, false, false, false},
+                      AnswerCase{"AnOperationStartedMeanwhile", 1000, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloseTest, TheOwnersHookDecidesWhenSet)
+{
+    std::vector<WorkspaceCloseWindowBehavior> asked;
+    controller->onRequestClose = [&](WorkspaceCloseWindowBehavior behavior) { asked.push_back(behavior); };
+    controller->handleCloseResponse(1001);
+    loop.runFor(1s);
+    EXPECT_EQ(asked, std::vector<WorkspaceCloseWindowBehavior>{WorkspaceCloseWindowBehavior::close});
+    EXPECT_EQ(controller->attachments.size(), 2u);
+}
+
+TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
+{
+    ASSERT_NE(frameOf(mail), mailBefore);
+    EXPECT_TRUE(closeSession());
+    EXPECT_EQ(frameOf(notes), notesBefore);
+    EXPECT_EQ(frameOf(mail), mailBefore);
+    EXPECT_FALSE(controller->layout.root);
+    EXPECT_TRUE(controller->panel()->isVisible());
+    EXPECT_TRUE(controller->hasTimer());
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCannotGoBack)
+{
+    sim().desktop().terminateProcess(notes.app.pid);
+    sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
+
+    EXPECT_FALSE(closeSession());
+    EXPECT_FALSE(controller->attachments.contains(left)) << "nothing to put back";
+    EXPECT_TRUE(controller->attachments.contains(right));
+    EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{right});
+    EXPECT_FALSE(controller->busy);
+}
+
+TEST_F(CloseTest, CloseSessionWaitsForARunningOperation)
+{
+    controller->busy = true;
+    auto closing = spawn(loop.executor(), controller->closeSession());
+    loop.runFor(1s);
+    EXPECT_FALSE(closing.isFinished());
+    EXPECT_EQ(controller->attachments.size(), 2u) << "nothing put back under the operation";
+    controller->busy = false;
+    loop.runFor(10s);
+    ASSERT_TRUE(closing.isFinished());
+    EXPECT_TRUE(controller->attachments.empty());
+}
+
+TEST_F(CloseTest, DetachingForgetsAGroupMinimisedPane)
+{
+    controller->minimizedByGroup = {right};
+    controller->detachPane(right, false);
+    loop.runFor(10s);
+    EXPECT_TRUE(controller->minimizedByGroup.empty());
+}
+
+} // namespace
+} // namespace sorvan::test
