@@ -227,6 +227,5 @@ void WorkspaceSessionController::refit()
 
 void WorkspaceSessionController::confirmClose() {}
 
-void WorkspaceSessionController::requestLayout(bool, std::optional<WorkspaceDragEvent>) {}
 
 } // namespace sorvan

@@ -279,17 +279,4 @@ void WorkspaceSessionController::restoreGroup()
 
 void WorkspaceSessionController::cancelSnapshotDrag() {}
 
-void WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
-                                                         std::optional<WorkspaceDragEvent> event)
-{
-    if (event && event->diagnostics)
-        event->diagnostics->close(WorkspaceDragCloseReason::moveFailed);
-    const QString text = describeException(error, ExceptionRendering::description,
-                                           [](const Error& failure) { return L10n::localizedDescription(failure); });
-    sorvan::logError(lcWorkspaceSession(), "live move failed: %1", text);
-    setStatus(text, true);
-    busy = false;
-    layoutTask.reset();
-}
-
 } // namespace sorvan

@@ -210,8 +210,22 @@ public:
     void refit();
     // Asks how to close the Scene; filled in with closing.
     void confirmClose();
-    // Lays the pending layout out through the layout task; filled in with surface drags.
+
+    // Layout requests.
+
+    // Records `layout` for the layout task, or, for a move that keeps the applied layout's
+    // shape while no task runs, sends the windows their new origins at once. Ignored while
+    // busy. A full request voids the live moves already submitted.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
+    // The layout task: takes the newest pending layout until none is left, as a live
+    // translation when it only moved, else as a full pass.
+    Task<void> runLayoutTask();
+    // The windows' new origins for `layout` to the live move queue; sizes stay.
+    void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
+    // The trace's bookkeeping after a full pass that began at `passStart` (uptime).
+    void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
+    // After a failed live move: the windows back to the applied layout, the session given back.
+    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
 
     // Closing: every window back where it came from; true when none is left attached.
     Task<bool> closeSession();
@@ -222,7 +236,6 @@ public:
     void runPresentation();
     void restoreGroup();
     void cancelSnapshotDrag();
-    void restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
 
     // The session's state.
     WorkspaceLayout layout;

@@ -9,6 +9,7 @@
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceSessionGeometry.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QStringList>
@@ -21,15 +22,7 @@ namespace sorvan {
 namespace {
 
 namespace Sweep = WorkspaceLayoutSweep;
-
-// Waits for a task to end, whatever it ends with: its outcome was reported by the task itself.
-Task<void> waitForEnd(TaskHandle<void> task)
-{
-    try {
-        co_await task.value();
-    } catch (...) {
-    }
-}
+using WorkspaceSessionTasks::waitForEnd;
 
 struct CapturedFrame {
     QUuid pane;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Task.h"
+#include "foundation/TaskHandle.h"
 
 #include <memory>
 #include <type_traits>
@@ -38,6 +39,15 @@ auto whileAlive(const std::weak_ptr<WorkspaceSessionController>& weak, Body body
 inline Task<void> keepingAlive(std::shared_ptr<WorkspaceSessionController> self, Task<void> body)
 {
     co_await std::move(body);
+}
+
+// Waits for a task to end, whatever it ends with: its outcome was reported by the task itself.
+inline Task<void> waitForEnd(TaskHandle<void> task)
+{
+    try {
+        co_await task.value();
+    } catch (...) {
+    }
 }
 
 } // namespace WorkspaceSessionTasks
