@@ -153,6 +153,7 @@ void WorkspaceSessionController::buildPanels()
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
     surface_->onMenu = whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
     surface_->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
+    surface_->onDrag = surfaceDragHandler();
 
     backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
                                                  services_.ownPanels);

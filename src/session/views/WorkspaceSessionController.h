@@ -211,6 +211,16 @@ public:
     // Asks how to close the Scene; filled in with closing.
     void confirmClose();
 
+    // Surface drags.
+
+    // The surface's drag callback: handleDrag while the session lives.
+    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
+    // One drag report of the surface: a pane drag's drop preview and drop, a divider drag's
+    // layout, or an empty Scene moved live; ignored while busy. `point` in screen points,
+    // `timestamp` the clock's uptime of the pointer event.
+    void handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase, const WorkspacePoint& point,
+                    double timestamp);
+
     // Layout requests.
 
     // Records `layout` for the layout task, or, for a move that keeps the applied layout's
