@@ -14,6 +14,7 @@
 #include "platform/WorkspaceNotifications.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -30,6 +31,14 @@
 namespace sorvan {
 
 namespace {
+
+// The drag traces need one; a session made without it shares none with other surfaces.
+WorkspaceSessionServices withRunLoopMode(WorkspaceSessionServices services)
+{
+    if (!services.runLoopMode)
+        services.runLoopMode = std::make_shared<WorkspaceRunLoopMode>(services.main);
+    return services;
+}
 
 using namespace std::chrono_literals;
 using WorkspaceSessionTasks::whileAlive;
@@ -95,7 +104,7 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     : layout(layout)
     , workspaceID_(workspaceID)
     , windowAccess_(std::move(windowAccess))
-    , services_(std::move(services))
+    , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
 {
 }
