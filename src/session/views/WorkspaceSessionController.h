@@ -149,7 +149,8 @@ public:
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();
     // The task body that re-fits every window to `layout` and keeps it; callers set `busy`.
-    Task<void> commitLayout(WorkspaceLayout layout);
+    // Whether the layout was applied and kept.
+    Task<bool> commitLayout(WorkspaceLayout layout);
     // One line: the label, the layout's frame and each attached pane's window frame.
     void logLayout(const QString& label);
     // The session's failure report: an error line and the red status line.
@@ -210,6 +211,18 @@ public:
     void refit();
     // Asks how to close the Scene; filled in with closing.
     void confirmClose();
+
+    // Group minimise and zoom.
+
+    // The least size of the Scene's panel: 920 × 420, or the panes' minimum with the margins
+    // and the title area around it.
+    static WorkspaceSize minimumSceneSize(const WorkspaceLayout& layout);
+    // Between the visible frame of the Scene's screen and the frame from before, keeping the
+    // top edge; nothing while busy.
+    void toggleZoom();
+    // A resize of the panel that the session did not make: the layout takes the panel's frame,
+    // at least the minimum Scene size, and the windows get a full pass.
+    void adoptPanelResize();
 
     // Surface drags.
 

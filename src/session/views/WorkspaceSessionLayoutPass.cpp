@@ -173,7 +173,7 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
     }
 }
 
-Task<void> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
+Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
 {
     co_await quiesceLiveMoves();
     const bool kept = co_await applyAndKeep(std::move(target));
@@ -182,6 +182,7 @@ Task<void> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
         logLayout(QStringLiteral("commit"));
     }
     finishOperation();
+    co_return kept;
 }
 
 Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target)

@@ -35,8 +35,9 @@ auto whileAlive(const std::weak_ptr<WorkspaceSessionController>& weak, Body body
     };
 }
 
-// A task of the controller's that holds it until the body has ended.
-inline Task<void> keepingAlive(std::shared_ptr<WorkspaceSessionController> self, Task<void> body)
+// A task of the controller's that holds it until the body has ended; a result is dropped.
+template<class Result>
+Task<void> keepingAlive([[maybe_unused]] std::shared_ptr<WorkspaceSessionController> self, Task<Result> body)
 {
     co_await std::move(body);
 }
