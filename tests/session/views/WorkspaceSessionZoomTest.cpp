@@ -1,6 +1,7 @@
 #include "SessionDesktopSupport.h"
 
 #include "model/WorkspaceNode.h"
+#include "session/views/WorkspacePanel.h"
 
 #include <ostream>
 
@@ -98,6 +99,41 @@ TEST_F(ZoomTest, IgnoredWhileBusy)
     EXPECT_FALSE(controller->zoomRestore);
     EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
 }
+
+// The panel resized by the user to `panel`; what the layout frame becomes.
+struct ResizeCase {
+    const char* name;
+    WorkspaceRect panel;
+    bool updatingFrame;
+    WorkspaceRect expected;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PanelResize : public ZoomTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(PanelResize, IsTakenAtLeastAtTheMinimumSizeUnlessTheSessionMadeIt)
+{
+    controller->buildPanels();
+    controller->layout.frame = {100, 200, 1000, 600};
+    controller->panel()->setFrame(GetParam().panel);
+    controller->updatingFrame = GetParam().updatingFrame;
+    controller->adoptPanelResize();
+    EXPECT_EQ(controller->layout.frame, GetParam().expected);
+    EXPECT_EQ(controller->layoutTask.has_value(), !GetParam().updatingFrame) << "a full layout follows";
+    controller->updatingFrame = false;
+    loop.runFor(2s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelResize,
+    ::testing::Values(ResizeCase{"Larger", {50, 100, 1100, 700}, false, {50, 100, 1100, 700}},
+                      ResizeCase{"BelowTheMinimum", {50, 100, 600, 300}, false, {50, 100, 920, 420}},
+                      ResizeCase{"MadeByTheSession", {50, 100, 1100, 700}, true, {100, 200, 1000, 600}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test
