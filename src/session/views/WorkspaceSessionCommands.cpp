@@ -221,6 +221,5 @@ void WorkspaceSessionController::refit()
 
 // Filled in with surface drags.
 
-void WorkspaceSessionController::requestLayout(bool, std::optional<WorkspaceDragEvent>) {}
 
 } // namespace sorvan

@@ -14,6 +14,7 @@
 #include "platform/WorkspaceNotifications.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -30,6 +31,14 @@
 namespace sorvan {
 
 namespace {
+
+// The drag traces need one; a session made without it shares none with other surfaces.
+WorkspaceSessionServices withRunLoopMode(WorkspaceSessionServices services)
+{
+    if (!services.runLoopMode)
+        services.runLoopMode = std::make_shared<WorkspaceRunLoopMode>(services.main);
+    return services;
+}
 
 using namespace std::chrono_literals;
 using WorkspaceSessionTasks::whileAlive;
@@ -95,7 +104,7 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     : layout(layout)
     , workspaceID_(workspaceID)
     , windowAccess_(std::move(windowAccess))
-    , services_(std::move(services))
+    , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
 {
 }
@@ -158,6 +167,7 @@ void WorkspaceSessionController::buildPanels()
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
     surface_->onMenu = whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
     surface_->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
+    surface_->onDrag = surfaceDragHandler();
 
     backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
                                                  services_.ownPanels);
@@ -263,18 +273,5 @@ void WorkspaceSessionController::restoreGroup()
 }
 
 void WorkspaceSessionController::cancelSnapshotDrag() {}
-
-void WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
-                                                         std::optional<WorkspaceDragEvent> event)
-{
-    if (event && event->diagnostics)
-        event->diagnostics->close(WorkspaceDragCloseReason::moveFailed);
-    const QString text = describeException(error, ExceptionRendering::description,
-                                           [](const Error& failure) { return L10n::localizedDescription(failure); });
-    sorvan::logError(lcWorkspaceSession(), "live move failed: %1", text);
-    setStatus(text, true);
-    busy = false;
-    layoutTask.reset();
-}
 
 } // namespace sorvan

@@ -151,7 +151,8 @@ public:
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();
     // The task body that re-fits every window to `layout` and keeps it; callers set `busy`.
-    Task<void> commitLayout(WorkspaceLayout layout);
+    // Whether the layout was applied and kept.
+    Task<bool> commitLayout(WorkspaceLayout layout);
     // One line: the label, the layout's frame and each attached pane's window frame.
     void logLayout(const QString& label);
     // The session's failure report: an error line and the red status line.
@@ -223,8 +224,44 @@ public:
     void removeMonitors();
     // The close sheet open now, for tests; none when none is.
     QMessageBox* closeAlert() const;
-    // Lays the pending layout out through the layout task; filled in with surface drags.
+
+    // Group minimise and zoom.
+
+    // The least size of the Scene's panel: 920 × 420, or the panes' minimum with the margins
+    // and the title area around it.
+    static WorkspaceSize minimumSceneSize(const WorkspaceLayout& layout);
+    // Between the visible frame of the Scene's screen and the frame from before, keeping the
+    // top edge; nothing while busy.
+    void toggleZoom();
+    // A resize of the panel that the session did not make: the layout takes the panel's frame,
+    // at least the minimum Scene size, and the windows get a full pass.
+    void adoptPanelResize();
+
+    // Surface drags.
+
+    // The surface's drag callback: handleDrag while the session lives.
+    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
+    // One drag report of the surface: a pane drag's drop preview and drop, a divider drag's
+    // layout, or an empty Scene moved live; ignored while busy. `point` in screen points,
+    // `timestamp` the clock's uptime of the pointer event.
+    void handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase, const WorkspacePoint& point,
+                    double timestamp);
+
+    // Layout requests.
+
+    // Records `layout` for the layout task, or, for a move that keeps the applied layout's
+    // shape while no task runs, sends the windows their new origins at once. Ignored while
+    // busy. A full request voids the live moves already submitted.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
+    // The layout task: takes the newest pending layout until none is left, as a live
+    // translation when it only moved, else as a full pass.
+    Task<void> runLayoutTask();
+    // The windows' new origins for `layout` to the live move queue; sizes stay.
+    void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
+    // The trace's bookkeeping after a full pass that began at `passStart` (uptime).
+    void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
+    // After a failed live move: the windows back to the applied layout, the session given back.
+    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
 
     // Every window back to its recorded frame and minimised state and out of the Scene, pane
     // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
@@ -237,7 +274,6 @@ public:
     void runPresentation();
     void restoreGroup();
     void cancelSnapshotDrag();
-    void restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
 
     // The session's state.
     WorkspaceLayout layout;

@@ -9,6 +9,7 @@
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceSessionGeometry.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QStringList>
@@ -21,15 +22,7 @@ namespace sorvan {
 namespace {
 
 namespace Sweep = WorkspaceLayoutSweep;
-
-// Waits for a task to end, whatever it ends with: its outcome was reported by the task itself.
-Task<void> waitForEnd(TaskHandle<void> task)
-{
-    try {
-        co_await task.value();
-    } catch (...) {
-    }
-}
+using WorkspaceSessionTasks::waitForEnd;
 
 struct CapturedFrame {
     QUuid pane;
@@ -180,7 +173,7 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
     }
 }
 
-Task<void> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
+Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
 {
     co_await quiesceLiveMoves();
     const bool kept = co_await applyAndKeep(std::move(target));
@@ -189,6 +182,7 @@ Task<void> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
         logLayout(QStringLiteral("commit"));
     }
     finishOperation();
+    co_return kept;
 }
 
 Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target)

@@ -20,7 +20,7 @@ Task<void> restoreAfterFailure(std::shared_ptr<WorkspaceSessionController> self,
 {
     // Never inside the delivery: the restore clears the task field the delivery sets.
     co_await yieldNow();
-    self->restoreAfterMoveFailure(std::move(error), std::move(event));
+    co_await self->restoreAfterMoveFailure(std::move(error), std::move(event));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/views/WorkspaceApplicationPicking.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -58,6 +60,8 @@ struct WorkspaceSessionServices {
     // Where the session's panels are windows of the managed desktop; optional: without it
     // they are windows of their own, placed through the screen mapping.
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    // The program's own application, named in errors that concern no window.
+    QString bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
 };
 
 } // namespace sorvan

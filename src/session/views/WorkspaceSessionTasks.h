@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Task.h"
+#include "foundation/TaskHandle.h"
 
 #include <memory>
 #include <type_traits>
@@ -34,10 +35,20 @@ auto whileAlive(const std::weak_ptr<WorkspaceSessionController>& weak, Body body
     };
 }
 
-// A task of the controller's that holds it until the body has ended.
-inline Task<void> keepingAlive(std::shared_ptr<WorkspaceSessionController> self, Task<void> body)
+// A task of the controller's that holds it until the body has ended; a result is dropped.
+template<class Result>
+Task<void> keepingAlive([[maybe_unused]] std::shared_ptr<WorkspaceSessionController> self, Task<Result> body)
 {
     co_await std::move(body);
+}
+
+// Waits for a task to end, whatever it ends with: its outcome was reported by the task itself.
+inline Task<void> waitForEnd(TaskHandle<void> task)
+{
+    try {
+        co_await task.value();
+    } catch (...) {
+    }
 }
 
 } // namespace WorkspaceSessionTasks

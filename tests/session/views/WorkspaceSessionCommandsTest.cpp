@@ -221,6 +221,8 @@ struct CancelDragCase {
     const char* name;
     WorkspaceDrag mode;
     bool layoutRestored;
+    // The cancel's generation, and one more for the full layout request that puts the layout back.
+    std::uint64_t generation;
 };
 
 void PrintTo(const CancelDragCase& c, std::ostream* os)
@@ -251,7 +253,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(controller->panel(), &escape);
 
-    EXPECT_EQ(controller->liveMoveGeneration, 6U);
+    EXPECT_EQ(controller->liveMoveGeneration, GetParam().generation);
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=cancelled")));
     EXPECT_FALSE(controller->dragStart);
@@ -266,9 +268,9 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelDrag,
-                         ::testing::Values(CancelDragCase{"Pane", WorkspaceDrag::Pane{QUuid::createUuid()}, false},
-                                           CancelDragCase{"Divider", WorkspaceDrag::Divider{QUuid::createUuid()}, true},
-                                           CancelDragCase{"WholeScene", WorkspaceDrag::Move{}, true}),
+                         ::testing::Values(CancelDragCase{"Pane", WorkspaceDrag::Pane{QUuid::createUuid()}, false, 6},
+                                           CancelDragCase{"Divider", WorkspaceDrag::Divider{QUuid::createUuid()}, true, 7},
+                                           CancelDragCase{"WholeScene", WorkspaceDrag::Move{}, true, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, CancelLetsARunningPassFinish)

@@ -1,0 +1,196 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include <vector>
+
+namespace sorvan {
+
+namespace {
+
+using WorkspaceSessionTasks::waitForEnd;
+
+WorkspaceDragDiagnostics* traceOf(const std::optional<WorkspaceDragEvent>& event)
+{
+    return event ? event->diagnostics.get() : nullptr;
+}
+
+Task<void> layoutTaskBody(std::shared_ptr<WorkspaceSessionController> self)
+{
+    // Never inside the request: the task clears the field its starter is about to set.
+    co_await yieldNow();
+    co_await self->runLayoutTask();
+}
+
+} // namespace
+
+void WorkspaceSessionController::requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event)
+{
+    if (busy)
+        return;
+    if (liveTranslation && !layoutTask && appliedLayout && layout.hasSameShape(*appliedLayout)) {
+        submitLiveMoves(layout, std::move(event));
+        return;
+    }
+    if (!liveTranslation) {
+        // The windows get a full pass: moves already submitted or in flight are stale.
+        ++liveMoveGeneration;
+        liveMoves()->reset(liveMoveGeneration);
+    }
+    if (pendingLayout) {
+        if (WorkspaceDragDiagnostics* trace = traceOf(pendingDragEvent))
+            ++trace->coalesced;
+    }
+    pendingLayout = layout;
+    pendingLiveTranslation = liveTranslation;
+    pendingDragEvent = std::move(event);
+    if (pendingDragEvent)
+        pendingDragEvent->queuedAt = services_.clock->uptime();
+    if (!layoutTask)
+        layoutTask = spawn(services_.main.executor(), layoutTaskBody(shared_from_this()));
+}
+
+Task<void> WorkspaceSessionController::runLayoutTask()
+{
+    const Clock& clock = *services_.clock;
+    while (pendingLayout) {
+        const WorkspaceLayout requested = *pendingLayout;
+        const bool live = pendingLiveTranslation;
+        const std::optional<WorkspaceDragEvent> event = pendingDragEvent;
+        pendingLayout.reset();
+        pendingDragEvent.reset();
+        if (live && appliedLayout && requested.hasSameShape(*appliedLayout)) {
+            submitLiveMoves(requested, event);
+            continue;
+        }
+
+        const double passStart = clock.uptime();
+        WorkspaceDragDiagnostics* trace = traceOf(event);
+        if (trace) {
+            trace->noteRunLoopMode(u"full-layout");
+            trace->record(u"layout_queue_ms", (passStart - event->queuedAt) * 1000);
+        }
+        ++liveMoveGeneration;
+        const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
+        queue->reset(liveMoveGeneration);
+        // A batch of an older generation still writing positions would undo the pass.
+        if (const std::optional<TaskHandle<void>> worker = queue->worker())
+            co_await waitForEnd(*worker);
+
+        const double applyStart = clock.uptime();
+        std::optional<WorkspaceLayout> result;
+        std::exception_ptr failure;
+        try {
+            result = co_await applyLayout(requested, std::nullopt);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (trace)
+            trace->record(u"full_layout_ms", (clock.uptime() - applyStart) * 1000);
+        if (result) {
+            appliedLayout = *result;
+            if (layout == requested) {
+                layout = *result;
+            } else {
+                // The user kept dragging: keep the newer layout, with what the windows taught.
+                layout.raiseMinimumWindowSizes(result->minimumWindowSizes);
+                pendingLayout = layout;
+            }
+        } else {
+            pendingLayout.reset();
+            if (appliedLayout)
+                layout = *appliedLayout;
+            logError(failure);
+        }
+        updateSurface();
+        recordLayoutPass(event, passStart);
+    }
+    layoutTask.reset();
+    if (!dragStart)
+        logLayout(QStringLiteral("settled"));
+}
+
+void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
+                                                 std::optional<WorkspaceDragEvent> event)
+{
+    WorkspaceLiveMoveRequest request;
+    request.generation = liveMoveGeneration;
+    for (const QUuid& pane : target.root ? target.root->paneIDs() : std::vector<QUuid>{}) {
+        const auto attached = attachments.find(pane);
+        if (attached == attachments.end() || suspended.contains(pane))
+            continue;
+        const std::optional<WorkspaceRect> frame = accessibilityFrame(pane, target);
+        if (!frame)
+            continue;
+        request.entries.emplace_back(pane, attached->second.id);
+        request.moves.emplace_back(attached->second.id, frame->origin);
+    }
+    WorkspaceDragDiagnostics* trace = traceOf(event);
+    if (trace)
+        request.traceID = trace->id();
+    request.event = std::move(event);
+    request.submittedAt = services_.clock->uptime();
+    if (liveMoves()->submit(std::move(request)) && trace)
+        ++trace->coalesced;
+}
+
+void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart)
+{
+    WorkspaceDragDiagnostics* trace = traceOf(event);
+    if (!trace)
+        return;
+    const double now = services_.clock->uptime();
+    trace->record(u"layout_pass_ms", (now - passStart) * 1000);
+    trace->record(u"event_to_surface_return_ms", (now - event->timestamp) * 1000);
+    ++trace->completed;
+    if (trace->inputEnded && !pendingLayout) {
+        trace->close(WorkspaceDragCloseReason::settled);
+        return;
+    }
+    trace->reportProgress();
+}
+
+Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
+                                                               std::optional<WorkspaceDragEvent> event)
+{
+    if (const std::optional<TaskHandle<void>> worker = liveMoves()->worker())
+        co_await waitForEnd(*worker);
+    if (!appliedLayout) {
+        logError(error);
+    } else {
+        std::optional<WorkspaceLayout> restored;
+        std::exception_ptr restoreFailure;
+        try {
+            restored = co_await applyLayout(*appliedLayout, std::nullopt);
+        } catch (...) {
+            restoreFailure = std::current_exception();
+        }
+        if (restored) {
+            layout = *restored;
+            logError(error);
+        } else {
+            // The windows went back near the applied layout: the panel follows them there
+            // rather than staying where the drag left it.
+            layout = *appliedLayout;
+            const WorkspaceControlError failure(
+                L10n::text(L10n::message("移动失败后恢复")),
+                WorkspaceApplication{services_.bundleIdentifier, QStringLiteral("Sorvan")}, std::nullopt,
+                L10n::text(L10n::message("原始错误：", WorkspaceSessionErrorText::description(error), "；恢复错误：",
+                                         WorkspaceSessionErrorText::description(restoreFailure))));
+            logError(std::make_exception_ptr(failure));
+        }
+    }
+    busy = false;
+    layoutTask.reset();
+    updateSurface();
+    if (WorkspaceDragDiagnostics* trace = traceOf(event))
+        trace->close(WorkspaceDragCloseReason::moveFailed);
+}
+
+} // namespace sorvan

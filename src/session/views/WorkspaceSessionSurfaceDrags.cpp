@@ -1,0 +1,183 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "model/WorkspaceOriginConstraint.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSurface.h"
+
+#include <cmath>
+
+namespace sorvan {
+
+namespace {
+
+// A pane drag shows its preview only once the pointer is this far from where it went down,
+// so that a click on a pane never looks like a drop.
+constexpr double paneDragThreshold = 6.0;
+
+QString phaseText(WorkspaceDragPhase phase)
+{
+    switch (phase) {
+    case WorkspaceDragPhase::began:
+        return QStringLiteral("began");
+    case WorkspaceDragPhase::changed:
+        return QStringLiteral("changed");
+    case WorkspaceDragPhase::ended:
+        break;
+    }
+    return QStringLiteral("ended");
+}
+
+QString dragText(const WorkspaceDrag& drag)
+{
+    if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
+        return QStringLiteral("pane(%1)").arg(pane->id.toString(QUuid::WithoutBraces));
+    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drag.cases()))
+        return QStringLiteral("divider(%1)").arg(divider->id.toString(QUuid::WithoutBraces));
+    return QStringLiteral("move");
+}
+
+WorkspacePoint minus(const WorkspacePoint& a, const WorkspacePoint& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+} // namespace
+
+std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)>
+WorkspaceSessionController::surfaceDragHandler()
+{
+    return WorkspaceSessionTasks::whileAlive(
+        weak_from_this(), [](WorkspaceSessionController& self, const WorkspaceDrag& drag, WorkspaceDragPhase phase,
+                             const WorkspacePoint& point, double timestamp) {
+            self.handleDrag(drag, phase, point, timestamp);
+        });
+}
+
+void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase,
+                                            const WorkspacePoint& point, double timestamp)
+{
+    const bool isMove = std::holds_alternative<WorkspaceDrag::Move>(drag.cases());
+    if (isMove) {
+        // The snapshot drag moves the panel itself; it arrives with the drag's pictures.
+        if (snapshotDrag)
+            return;
+        if (phase == WorkspaceDragPhase::began && !attachments.empty()) {
+            // Refused until the snapshot drag can take it: the rest of this press is silent.
+            if (!busy && surface_)
+                surface_->dragging.reset();
+            return;
+        }
+    }
+
+    const Clock& clock = *services_.clock;
+    const double handlingStart = clock.uptime();
+    if (busy)
+        return;
+
+    std::optional<WorkspaceDragEvent> event;
+    if (isMove) {
+        if (phase == WorkspaceDragPhase::began) {
+            ++liveMoveGeneration;
+            liveMoves()->reset(liveMoveGeneration);
+            if (dragDiagnostics)
+                dragDiagnostics->close(WorkspaceDragCloseReason::nextDrag);
+            dragDiagnostics = WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(attachments.size()),
+                                                               services_.clock, services_.runLoopMode);
+            if (surface_)
+                surface_->dragDiagnostics = dragDiagnostics;
+        }
+        if (dragDiagnostics) {
+            event = dragDiagnostics->recordInputDelivery(timestamp, handlingStart);
+            if (phase == WorkspaceDragPhase::ended)
+                dragDiagnostics->inputEnded = true;
+        }
+    }
+
+    logDebug(lcWorkspaceSession(), "drag phase=%1 mode=%2 point=(%3, %4)", phaseText(phase), dragText(drag), point.x,
+             point.y);
+    const WorkspacePoint layoutOrigin = layout.frame.origin;
+
+    switch (phase) {
+    case WorkspaceDragPhase::began:
+        ++externalGeneration;
+        externalDrag.reset();
+        updateDropPreview();
+        dragStart = DragStart{point, layout, drag};
+        dragDrop.reset();
+        if (panel_)
+            panel_->setLevel(1);
+        if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
+            selected = pane->id;
+        updateSurface();
+        break;
+    case WorkspaceDragPhase::changed: {
+        if (!dragStart)
+            break;
+        const DragStart start = *dragStart;
+        if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases())) {
+            const WorkspacePoint moved = minus(point, start.point);
+            if (std::hypot(moved.x, moved.y) <= paneDragThreshold)
+                break;
+            const std::optional<WorkspaceDrop> drop = start.layout.dropTarget(minus(point, layoutOrigin), pane->id);
+            if (!drop) {
+                preview.reset();
+                dragDrop.reset();
+            } else {
+                WorkspaceLayout candidate = start.layout;
+                candidate.applyDrop(*drop, pane->id);
+                if (constrainOrigin(candidate.frame, visibleFrame(candidate.frame))) {
+                    preview = candidate;
+                    previewPane = pane->id;
+                    dragDrop = drop;
+                } else {
+                    preview.reset();
+                    dragDrop.reset();
+                }
+            }
+        } else if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drag.cases())) {
+            layout.dragDivider(divider->id, minus(point, layoutOrigin));
+            requestLayout(false, std::nullopt);
+        } else {
+            const WorkspacePoint moved = minus(point, start.point);
+            layout.frame.origin = {start.layout.frame.origin.x + moved.x, start.layout.frame.origin.y + moved.y};
+            requestLayout(true, event);
+        }
+        updateSurface();
+        break;
+    }
+    case WorkspaceDragPhase::ended: {
+        if (!dragStart)
+            break;
+        const DragStart start = *dragStart;
+        const bool dropped = dragDrop.has_value();
+        const std::optional<WorkspaceLayout> shown = preview;
+        updateDropPreview();
+        dragStart.reset();
+        if (std::holds_alternative<WorkspaceDrag::Pane>(start.mode.cases())) {
+            if (dropped && shown) {
+                busy = true;
+                updateSurface();
+                spawn(services_.main.executor(),
+                      WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown)));
+            }
+        } else {
+            requestLayout(false, event);
+        }
+        updateSurface();
+        break;
+    }
+    }
+
+    if (event && event->diagnostics) {
+        WorkspaceDragDiagnostics& trace = *event->diagnostics;
+        trace.record(u"input_handler_ms", (clock.uptime() - handlingStart) * 1000);
+        trace.reportProgress();
+    }
+}
+
+} // namespace sorvan

@@ -1,0 +1,172 @@
+#include "SessionDesktopSupport.h"
+
+#include "foundation/LogCategories.h"
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
+
+#include <QTest>
+#include <QWindow>
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A Scene of two panes side by side, its panel shown, driven by real mouse events. Points
+// are the surface's (origin at its bottom left; 1000 × 600): the left pane's header is at
+// y 514–542, the divider at x 494–506, the title strip above y 548.
+class SurfaceDragsTest : public SessionDesktopTest {
+protected:
+    void start(bool withWindows)
+    {
+        controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
+        controller->buildPanels();
+        if (withWindows) {
+            attach(*controller, left, notes);
+            attach(*controller, right, mail);
+        }
+        controller->updateSurface();
+        show(*controller->panel(), views::Appearance::light);
+        capture.clear();
+    }
+
+    QPoint qt(WorkspacePoint p) const { return QPoint(int(p.x), int(600 - p.y)); }
+    QWindow* window() const { return controller->panel()->windowHandle(); }
+    void press(WorkspacePoint p) { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, qt(p)); }
+    void moveTo(WorkspacePoint p) { QTest::mouseMove(window(), qt(p)); }
+    void release(WorkspacePoint p) { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, qt(p)); }
+
+    const QUuid left = QUuid::createUuid();
+    const QUuid right = QUuid::createUuid();
+    const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 700, 560});
+    const DesktopWindow mail = openWindow(QStringLiteral("com.example.mail"), {400, 80, 420, 300});
+    std::shared_ptr<WorkspaceSessionController> controller;
+};
+
+// The left pane's header is pressed and the pointer goes to `to` (and back to `back` when
+// given) before the release.
+struct PaneDragCase {
+    const char* name;
+    WorkspacePoint to;
+    std::optional<WorkspacePoint> back;
+    bool commits;
+};
+
+void PrintTo(const PaneDragCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PaneDrag : public SurfaceDragsTest, public ::testing::WithParamInterface<PaneDragCase> {};
+
+TEST_P(PaneDrag, ShowsAPreviewBeyondSixPointsAndCommitsOnlyAValidDrop)
+{
+    start(true);
+    const WorkspaceLayout before = controller->layout;
+    const WorkspacePoint down{100.5, 528.5};
+    press(down);
+    EXPECT_EQ(controller->selected, left);
+    moveTo(GetParam().to);
+    if (GetParam().back)
+        moveTo(*GetParam().back);
+    EXPECT_EQ(controller->preview.has_value(), GetParam().commits);
+    release(GetParam().back.value_or(GetParam().to));
+    EXPECT_FALSE(controller->preview) << "the release takes the preview away";
+    EXPECT_FALSE(controller->dragStart);
+    EXPECT_EQ(controller->busy, GetParam().commits);
+    loop.runFor(10s);
+
+    EXPECT_FALSE(controller->busy);
+    if (!GetParam().commits) {
+        EXPECT_EQ(controller->layout, before);
+        return;
+    }
+    EXPECT_NE(controller->layout.root, before.root) << "the panes changed places";
+    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaneDrag,
+    ::testing::Values(PaneDragCase{"SixPointsShowNothing", {106.5, 528.5}, std::nullopt, false},
+                      PaneDragCase{"OverTheRightPaneDrops", {900.5, 300.5}, std::nullopt, true},
+                      PaneDragCase{"BackWithinSixPointsKeepsThePreview", {900.5, 300.5}, WorkspacePoint{102.5, 528.5},
+                                   true},
+                      PaneDragCase{"OverItselfDropsNothing", {200.5, 300.5}, std::nullopt, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SurfaceDragsTest, ADividerDragLaysTheWindowsOutAfterTheMoves)
+{
+    start(true);
+    const WorkspaceLayout before = controller->layout;
+    press({500.5, 530.5});
+    moveTo({450.5, 530.5});
+    moveTo({400.5, 530.5});
+    EXPECT_NE(controller->layout, before) << "the ratio follows the pointer";
+    EXPECT_TRUE(controller->layoutTask);
+    release({400.5, 530.5});
+    loop.runFor(10s);
+
+    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    const WorkspaceRect placed = frameOf(notes);
+    EXPECT_EQ(placed, *controller->accessibilityFrame(left, controller->layout));
+    EXPECT_LT(placed.size.width, 484) << "the left pane got narrower";
+}
+
+TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
+{
+    start(false);
+    press({600.5, 590.5});
+    const std::shared_ptr<WorkspaceDragDiagnostics> first = controller->dragDiagnostics;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("windows=0")));
+
+    // A second drag before the first settled reports it with "next-drag".
+    press({600.5, 590.5});
+    EXPECT_TRUE(first->isFinished());
+    EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=next-drag")));
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    ASSERT_NE(trace, first);
+
+    const WorkspacePoint origin = controller->layout.frame.origin;
+    moveTo({640.5, 560.5});
+    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{origin.x + 40, origin.y - 30}));
+    EXPECT_EQ(controller->panel()->frame().origin, controller->layout.frame.origin) << "the panel follows";
+    release({640.5, 560.5});
+    loop.runFor(5s);
+    EXPECT_TRUE(trace->inputEnded);
+    EXPECT_TRUE(trace->isFinished());
+    EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=settled")));
+}
+
+TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
+{
+    start(true);
+    press({600.5, 590.5});
+    EXPECT_FALSE(controller->surface()->dragging) << "the press is silenced";
+    EXPECT_FALSE(controller->dragDiagnostics);
+    EXPECT_FALSE(controller->dragStart);
+}
+
+TEST_F(SurfaceDragsTest, EveryReportWhileBusyIsIgnored)
+{
+    start(true);
+    controller->busy = true;
+    const WorkspaceLayout before = controller->layout;
+    for (const WorkspaceDragPhase phase :
+         {WorkspaceDragPhase::began, WorkspaceDragPhase::changed, WorkspaceDragPhase::ended}) {
+        controller->handleDrag(WorkspaceDrag::pane(left), phase, {900, 500}, 1);
+        controller->handleDrag(WorkspaceDrag::divider(QUuid::createUuid()), phase, {900, 500}, 1);
+    }
+    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->preview);
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_FALSE(controller->layoutTask);
+}
+
+} // namespace
+} // namespace sorvan::test

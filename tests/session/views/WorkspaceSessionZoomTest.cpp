@@ -1,0 +1,139 @@
+#include "SessionDesktopSupport.h"
+
+#include "model/WorkspaceNode.h"
+#include "session/views/WorkspacePanel.h"
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct MinimumCase {
+    const char* name;
+    bool tree;
+    WorkspaceSize windowMinimum;  // of the one pane; its header adds 28 pt to the content
+    WorkspaceSize expected;
+};
+
+void PrintTo(const MinimumCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MinimumSceneSize : public ::testing::TestWithParam<MinimumCase> {};
+
+TEST_P(MinimumSceneSize, AddsTheMarginsAndTheTitleAreaToThePanesMinimum)
+{
+    const QUuid pane = QUuid::createUuid();
+    WorkspaceLayout layout;
+    layout.frame = {0, 0, 1000, 600};
+    if (GetParam().tree) {
+        layout.root = WorkspaceNode::pane(pane);
+        layout.minimumWindowSizes[pane] = GetParam().windowMinimum;
+    }
+    EXPECT_EQ(WorkspaceSessionController::minimumSceneSize(layout), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MinimumSceneSize,
+                         ::testing::Values(MinimumCase{"NoTree", false, {}, {920, 420}},
+                                           MinimumCase{"SmallPanesKeepTheFloor", true, {100, 100}, {920, 420}},
+                                           MinimumCase{"LargeContent", true, {1000, 472}, {1020, 568}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An empty Scene of one pane on the primary display (visible frame (0, 0, 1440, 875)).
+class ZoomTest : public SessionDesktopTest {
+protected:
+    ZoomTest()
+    {
+        controller = makeController(columns({100, 200, 1000, 600}, {pane}));
+        controller->layout.frame = {100, 200, 1000, 600};
+    }
+
+    const QUuid pane = QUuid::createUuid();
+    std::shared_ptr<WorkspaceSessionController> controller;
+};
+
+TEST_F(ZoomTest, ZoomingTwiceFillsTheVisibleFrameAndComesBackWithItsTopEdge)
+{
+    controller->toggleZoom();
+    EXPECT_TRUE(controller->busy);
+    loop.runFor(2s);
+    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(controller->layout.frame, controller->visibleFrame({100, 200, 1000, 600}));
+    EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{100, 200, 1000, 600}));
+
+    controller->toggleZoom();
+    loop.runFor(2s);
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_FALSE(controller->zoomRestore);
+}
+
+TEST_F(ZoomTest, ASavedFrameBelowTheMinimumComesBackAtTheMinimumGrownDownwards)
+{
+    controller->zoomRestore = WorkspaceRect{100, 500, 600, 300};
+    controller->toggleZoom();
+    loop.runFor(2s);
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 380, 920, 420})) << "top edge at 800 kept";
+}
+
+TEST_F(ZoomTest, AFailedZoomLeavesTheZoomStateAsItWas)
+{
+    // Wider than any screen: the pass refuses it once a window is attached.
+    const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 700, 560});
+    attach(*controller, pane, notes);
+    controller->zoomRestore = WorkspaceRect{0, 100, 3000, 600};
+    controller->toggleZoom();
+    loop.runFor(2s);
+    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{0, 100, 3000, 600})) << "the next zoom still goes back";
+}
+
+TEST_F(ZoomTest, IgnoredWhileBusy)
+{
+    controller->busy = true;
+    controller->toggleZoom();
+    loop.runFor(2s);
+    EXPECT_FALSE(controller->zoomRestore);
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
+}
+
+// The panel resized by the user to `panel`; what the layout frame becomes.
+struct ResizeCase {
+    const char* name;
+    WorkspaceRect panel;
+    bool updatingFrame;
+    WorkspaceRect expected;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PanelResize : public ZoomTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(PanelResize, IsTakenAtLeastAtTheMinimumSizeUnlessTheSessionMadeIt)
+{
+    controller->buildPanels();
+    controller->layout.frame = {100, 200, 1000, 600};
+    controller->panel()->setFrame(GetParam().panel);
+    controller->updatingFrame = GetParam().updatingFrame;
+    controller->adoptPanelResize();
+    EXPECT_EQ(controller->layout.frame, GetParam().expected);
+    EXPECT_EQ(controller->layoutTask.has_value(), !GetParam().updatingFrame) << "a full layout follows";
+    controller->updatingFrame = false;
+    loop.runFor(2s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelResize,
+    ::testing::Values(ResizeCase{"Larger", {50, 100, 1100, 700}, false, {50, 100, 1100, 700}},
+                      ResizeCase{"BelowTheMinimum", {50, 100, 600, 300}, false, {50, 100, 920, 420}},
+                      ResizeCase{"MadeByTheSession", {50, 100, 1100, 700}, true, {100, 200, 1000, 600}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::test
