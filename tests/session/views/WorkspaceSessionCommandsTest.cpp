@@ -205,7 +205,7 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
     controller->dragDiagnostics = trace;
-    controller->snapshotDrag = WorkspaceSnapshotDrag{};
+    controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
     controller->launchTask = spawn(loop.executor(), waitFor(never));
     controller->liveMoveGeneration = 5;
 
