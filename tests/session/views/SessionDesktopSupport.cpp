@@ -84,6 +84,23 @@ void SessionDesktopTest::attach(WorkspaceSessionController& controller, const QU
     controller.attachments.insert_or_assign(pane, inspect(window.id));
 }
 
+std::shared_ptr<WorkspaceSessionController> SessionDesktopTest::makeSideBySideSession(const QUuid& leftPane,
+                                                                                   const DesktopWindow& first,
+                                                                                   const QUuid& rightPane,
+                                                                                   const DesktopWindow& second)
+{
+    const WorkspaceRect frame{100, 200, 1000, 600};
+    auto controller = makeController(columns(frame, {leftPane, rightPane}));
+    controller->buildPanels();
+    controller->layout.frame = frame;
+    attach(*controller, leftPane, first);
+    attach(*controller, rightPane, second);
+    controller->layout = run(controller->applyLayout(controller->layout, std::nullopt));
+    controller->appliedLayout = controller->layout;
+    capture.clear();
+    return controller;
+}
+
 WorkspaceRect SessionDesktopTest::frameOf(const DesktopWindow& window)
 {
     return sim().desktop().window(window.number)->bounds;

@@ -54,6 +54,10 @@ protected:
 
     // Panes side by side in `frame` (screen points), each with the default minimum window size.
     static WorkspaceLayout columns(const WorkspaceRect& frame, std::initializer_list<QUuid> panes);
+    // A session whose panels are built, with `first` and `second` attached side by side in a
+    // 1000 × 600 Scene at (100, 200) and laid out from where they were; the log is cleared.
+    std::shared_ptr<WorkspaceSessionController> makeSideBySideSession(const QUuid& leftPane, const DesktopWindow& first,
+                                                                      const QUuid& rightPane, const DesktopWindow& second);
 
     template<class T>
     T run(Task<T> task)

@@ -18,13 +18,7 @@ class CloseTest : public SessionDesktopTest {
 protected:
     CloseTest()
     {
-        controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
-        controller->buildPanels();
-        controller->layout.frame = {100, 200, 1000, 600};
-        attach(*controller, left, notes);
-        attach(*controller, right, mail);
-        controller->layout = run(controller->applyLayout(controller->layout, std::nullopt));
-        controller->appliedLayout = controller->layout;
+        controller = makeSideBySideSession(left, notes, right, mail);
         controller->show();
         capture.clear();
     }
