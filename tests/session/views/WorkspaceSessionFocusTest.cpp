@@ -397,8 +397,10 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     // A layout step cancels the presentation and waits for it to end.
     const std::uint64_t generation = controller->liveMoveGeneration;
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
-    while (controller->liveMoveGeneration == generation)
+    for (int step = 0; step < 1000 && controller->liveMoveGeneration == generation; ++step) {
+        loop.context().restart();
         loop.context().poll_one();
+    }
     ASSERT_FALSE(controller->presentationTask->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
     controller->lastFocusRead.reset();
