@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/views/WorkspaceEditorLocationChoices.h"
+#include "foundation/Observable.h"
+#include "foundation/Task.h"
+
+namespace sorvan {
+
+// What the editor view's location section and migration panel read and call of the view:
+// its location state and its own steps around a migration. Main actor only.
+class WorkspaceEditorSectionHost {
+public:
+    // The displays and Spaces last read; never read from the desktop while drawing.
+    virtual Observable<WorkspaceEditorLocationState>& locationState() = 0;
+    // Reads the topology again into the location state.
+    virtual void refreshLocationContext() = 0;
+    // Takes the model's chosen windows as the saved ones, after the Scene was reloaded.
+    virtual void takeSelectionSnapshot() = 0;
+    virtual bool hasUnsavedChanges() const = 0;
+    virtual bool isEditingMigrationDraft() const = 0;
+    virtual void setEditingMigrationDraft(bool editing) = 0;
+    // Runs a task on the main actor; does nothing when there is nowhere to run it.
+    virtual void startTask(Task<void> task) = 0;
+
+protected:
+    ~WorkspaceEditorSectionHost() = default;
+};
+
+} // namespace sorvan
