@@ -4,8 +4,6 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceRuntimeSession.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace sorvan {
@@ -52,31 +50,6 @@ QString spaceLabel(const std::optional<WorkspaceSpaceTopology>& topology, std::u
 
 } // namespace
 
-WorkspaceEditorLocationState refreshedLocationState(WorkspaceEditorLocationState previous,
-                                                    const WorkspaceSpaceRead<WorkspaceSpaceTopology>& read)
-{
-    QStringList lines;
-    for (const WorkspaceSpaceDiagnostic& diagnostic : read.diagnostics)
-        lines.append(diagnostic.summary());
-    const QString diagnostic = lines.join(u'\n');
-
-    WorkspaceEditorLocationState next = std::move(previous);
-    next.topology = read.value;
-    if (!read.value) {
-        next.context.currentStateIsVerified = false;
-        next.context.diagnostic = diagnostic.isEmpty() ? lookedUp("桌面拓扑读取失败") : diagnostic;
-        return next;
-    }
-    next.context = WorkspaceLocationContext::fromTopology(
-        *read.value, next.editorDisplayID, read.diagnostics.empty(),
-        diagnostic.isEmpty() ? std::nullopt : std::optional<QString>(diagnostic));
-    if (next.editorDisplayID && !contextDisplay(next.context, *next.editorDisplayID)) {
-        next.editorDisplayID.reset();
-        next.context.currentDisplayID.reset();
-    }
-    return next;
-}
-
 QString initialTargetDisplay(const WorkspaceLocationBinding& location, const WorkspaceLocationContext& context)
 {
     if (const std::optional<WorkspaceLocationEvidence> evidence = location.evidence())
@@ -97,10 +70,11 @@ std::vector<WorkspaceSpaceDescriptor> targetSpaces(const std::optional<Workspace
     return spaces;
 }
 
-std::uint64_t defaultTargetSpace(const WorkspaceEditorLocationState& location, const QString& targetDisplayID)
+std::uint64_t defaultTargetSpace(const WorkspaceLocationContext& context,
+                                 const std::optional<WorkspaceSpaceTopology>& topology, const QString& targetDisplayID)
 {
-    const std::vector<WorkspaceSpaceDescriptor> spaces = targetSpaces(location.topology, targetDisplayID);
-    if (const WorkspaceLocationDisplay* display = contextDisplay(location.context, targetDisplayID);
+    const std::vector<WorkspaceSpaceDescriptor> spaces = targetSpaces(topology, targetDisplayID);
+    if (const WorkspaceLocationDisplay* display = contextDisplay(context, targetDisplayID);
         display && display->currentSpaceID) {
         const std::uint64_t current = *display->currentSpaceID;
         if (std::any_of(spaces.begin(), spaces.end(),
@@ -110,12 +84,12 @@ std::uint64_t defaultTargetSpace(const WorkspaceEditorLocationState& location, c
     return spaces.empty() ? 0 : spaces.front().id.rawValue;
 }
 
-QString spaceTitle(const WorkspaceEditorLocationState& location, const QString& targetDisplayID,
-                   std::uint64_t spaceID)
+QString spaceTitle(const WorkspaceLocationContext& context, const std::optional<WorkspaceSpaceTopology>& topology,
+                   const QString& targetDisplayID, std::uint64_t spaceID)
 {
-    QString title = spaceLabel(location.topology, spaceID);
-    const WorkspaceLocationDisplay* display = contextDisplay(location.context, targetDisplayID);
-    if (location.context.currentStateIsVerified && display && display->currentSpaceID == spaceID)
+    QString title = spaceLabel(topology, spaceID);
+    const WorkspaceLocationDisplay* display = contextDisplay(context, targetDisplayID);
+    if (context.currentStateIsVerified && display && display->currentSpaceID == spaceID)
         title += lookedUp(" · 该屏幕当前桌面");
     return title;
 }

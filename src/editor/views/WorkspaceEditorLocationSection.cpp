@@ -2,6 +2,7 @@
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
+#include "editor/views/WorkspaceEditorLocationChoices.h"
 #include "editor/views/WorkspaceEditorLocationHeader.h"
 #include "editor/views/WorkspaceEditorMigrationTasks.h"
 #include "editor/views/WorkspaceEditorSectionHost.h"
@@ -21,7 +22,6 @@
 namespace sorvan {
 
 struct WorkspaceEditorLocationSection::Observations {
-    ObservationToken location;
     ObservationToken language;
 };
 
@@ -73,10 +73,6 @@ WorkspaceEditorLocationSection::WorkspaceEditorLocationSection(std::shared_ptr<W
     row->addWidget(change_);
     connect(moveBack_, &QPushButton::clicked, this, [this] { moveMembersBack(); });
     connect(change_, &QPushButton::clicked, this, [this] { presentLocationPicker(); });
-    observations_->location = host_.locationState().observe([this](const auto&) {
-        refresh();
-        refreshPicker();
-    });
     observations_->language = Localization::shared().observeResolved([this](AppLanguage) {
         retranslate();
         refreshPicker();
@@ -138,7 +134,7 @@ WorkspaceLocationPicker* WorkspaceEditorLocationSection::picker() const
 void WorkspaceEditorLocationSection::presentLocationPicker()
 {
     host_.refreshLocationContext();
-    targetDisplayID_ = initialTargetDisplay(model_->fields.location.value(), host_.locationState().value().context);
+    targetDisplayID_ = initialTargetDisplay(model_->fields.location.value(), host_.locationContext());
     selectDefaultTargetSpace();
     if (!popup_) {
         auto* popup = new views::AnchoredPopup(change_);
@@ -169,12 +165,12 @@ void WorkspaceEditorLocationSection::chooseTargetSpace(std::uint64_t spaceID)
 
 void WorkspaceEditorLocationSection::selectDefaultTargetSpace()
 {
-    targetSpaceID_ = defaultTargetSpace(host_.locationState().value(), targetDisplayID_);
+    targetSpaceID_ = defaultTargetSpace(host_.locationContext(), host_.locationTopology(), targetDisplayID_);
 }
 
 std::optional<WorkspaceLocationEvidence> WorkspaceEditorLocationSection::selectedTargetEvidence() const
 {
-    return sorvan::selectedTargetEvidence(host_.locationState().value().topology, targetDisplayID_, targetSpaceID_,
+    return sorvan::selectedTargetEvidence(host_.locationTopology(), targetDisplayID_, targetSpaceID_,
                                           currentTime(*model_));
 }
 
@@ -183,24 +179,25 @@ void WorkspaceEditorLocationSection::refreshPicker()
     WorkspaceLocationPicker* shown = picker();
     if (!shown)
         return;
-    const WorkspaceEditorLocationState& location = host_.locationState().value();
+    const WorkspaceLocationContext& context = host_.locationContext();
+    const std::optional<WorkspaceSpaceTopology>& topology = host_.locationTopology();
     WorkspaceLocationPickerContent content;
     int row = 0;
-    for (const WorkspaceLocationDisplay& display : location.context.displays)
+    for (const WorkspaceLocationDisplay& display : context.displays)
         content.displays.emplace_back(display.id, L10n::text(L10n::message("屏幕 ", ++row, " · ", display.name)));
     content.targetDisplayID = targetDisplayID_;
-    for (const WorkspaceSpaceDescriptor& space : targetSpaces(location.topology, targetDisplayID_))
-        content.spaces.emplace_back(space.id.rawValue, spaceTitle(location, targetDisplayID_, space.id.rawValue));
+    for (const WorkspaceSpaceDescriptor& space : targetSpaces(topology, targetDisplayID_))
+        content.spaces.emplace_back(space.id.rawValue, spaceTitle(context, topology, targetDisplayID_, space.id.rawValue));
     content.targetSpaceID = targetSpaceID_;
     const std::optional<WorkspaceLocationEvidence> target = selectedTargetEvidence();
     if (target)
         content.target = WorkspaceLocationPresentation::forBinding(WorkspaceLocationBinding::bound(*target),
-                                                                   location.context);
+                                                                   context);
     const std::optional<WorkspaceDefinition>& saved = model_->fields.savedDefinition.value();
     content.memberText = L10n::text(
         L10n::message("将移动 ", saved ? saved->members.size() : 0, " 个成员窗口，并在目标屏幕应用布局。"));
     content.moveEnabled = !isMoveToTargetDisabled(readNow(*model_).running, model_->fields.location.value(), target);
-    content.diagnostic = location.context.diagnostic;
+    content.diagnostic = context.diagnostic;
     shown->setContent(content);
     // The move takes the place shown when the button was drawn.
     shown->onMove = [this, workspaceID = saved ? saved->workspaceID : QUuid(), target] {

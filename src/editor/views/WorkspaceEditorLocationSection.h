@@ -33,7 +33,8 @@ public:
                                    QWidget* parent = nullptr);
     ~WorkspaceEditorLocationSection() override;
 
-    // Draws again from the model, the engine and the host's location state.
+    // Draws again from the model, the engine and the host's displays and Spaces (and the picker
+    // while it is open).
     void refresh();
 
     // Reads the topology again and opens the picker on the Scene's display.

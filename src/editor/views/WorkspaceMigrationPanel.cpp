@@ -114,7 +114,6 @@ WorkspaceMigrationPanel::WorkspaceMigrationPanel(std::shared_ptr<WorkspaceMigrat
     observed.push_back(migration_->isRunning().observe(changed));
     observed.push_back(migration_->observeLatestObservations(changed));
     observed.push_back(model_->fields.savedDefinition.observe(changed));
-    observed.push_back(host_.locationState().observe(changed));
     observed.push_back(Localization::shared().observeResolved([this](AppLanguage) { refresh(); }));
     refresh();
 }
@@ -133,7 +132,7 @@ bool WorkspaceMigrationPanel::isPresent(WorkspaceMigrationCoordinator& migration
 void WorkspaceMigrationPanel::refresh()
 {
     const std::optional<WorkspaceDefinition>& saved = model_->fields.savedDefinition.value();
-    const WorkspaceLocationContext& context = host_.locationState().value().context;
+    const WorkspaceLocationContext& context = host_.locationContext();
 
     phase_->setText(statusText(migration_->phase().value()));
     const std::optional<WorkspaceMigrationOperation>& operation = migration_->operation().value();
@@ -189,7 +188,7 @@ void WorkspaceMigrationPanel::rebuildMembers(const WorkspaceMigrationOperation& 
     const auto displayName = [&coordinator](const QString& bundleIdentifier) {
         return coordinator ? coordinator->applicationDisplayName(bundleIdentifier).title : bundleIdentifier;
     };
-    const WorkspaceLocationContext& context = host_.locationState().value().context;
+    const WorkspaceLocationContext& context = host_.locationContext();
     for (const WorkspaceMigrationMemberRow& member : workspaceMigrationMemberRows(
              pending, model_->fields.savedDefinition.value(), migration_->latestObservations(), displayName)) {
         auto* row = new QWidget(members_);

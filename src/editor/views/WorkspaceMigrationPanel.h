@@ -39,7 +39,8 @@ public:
     static bool isPresent(WorkspaceMigrationCoordinator& migration,
                           const std::optional<WorkspaceDefinition>& saved);
 
-    // Draws again; the host calls it when its own state changes (draft editing).
+    // Draws again; the host calls it when its own state changes (draft editing, the displays
+    // and Spaces).
     void refresh();
 
     // The actions, as their buttons run them.

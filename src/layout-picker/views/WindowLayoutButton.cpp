@@ -66,7 +66,7 @@ bool WindowLayoutButton::isPresented() const
 
 WindowLayoutPicker* WindowLayoutButton::picker() const
 {
-    return isPresented() ? popup_->picker() : nullptr;
+    return isPresented() ? static_cast<WindowLayoutPicker*>(popup_->content()) : nullptr;
 }
 
 QString WindowLayoutButton::toolTipText(const Availability& availability, const std::optional<QString>& failure,

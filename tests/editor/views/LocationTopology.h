@@ -42,13 +42,16 @@ inline WorkspaceSpaceTopology locationTopology()
     return topology;
 }
 
-// The state after a clean read of `topology` with the editor on `editorDisplay`.
-inline WorkspaceEditorLocationState locationState(const WorkspaceSpaceTopology& topology = locationTopology(),
-                                                  std::optional<QString> editorDisplay = QStringLiteral("A"))
+// What the editor holds after a clean read of `topology`, shown on display `editorDisplay`.
+struct LocationRead {
+    WorkspaceLocationContext context;
+    std::optional<WorkspaceSpaceTopology> topology;
+};
+
+inline LocationRead locationRead(const WorkspaceSpaceTopology& topology = locationTopology(),
+                                 std::optional<QString> editorDisplay = QStringLiteral("A"))
 {
-    WorkspaceEditorLocationState state;
-    state.editorDisplayID = std::move(editorDisplay);
-    return refreshedLocationState(std::move(state), WorkspaceSpaceRead<WorkspaceSpaceTopology>{topology, {}, {}});
+    return {WorkspaceLocationContext::fromTopology(topology, std::move(editorDisplay), true, std::nullopt), topology};
 }
 
 } // namespace sorvan::test

@@ -16,7 +16,6 @@ class EditorLocation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { views::ViewEnvironment::ensure(); }
 };
-using EditorLocationRefresh = EditorLocation;
 
 const QDateTime observed = QDateTime::fromSecsSinceEpoch(1'800'000'000);
 
@@ -47,10 +46,10 @@ protected:
 
 TEST_P(Preselection, OpensOnTheScenesDisplayAndAnOrdinaryDesktop)
 {
-    const WorkspaceEditorLocationState state = locationState();
+    const LocationRead state = locationRead();
     const QString display = initialTargetDisplay(GetParam().location, state.context);
     EXPECT_EQ(display, GetParam().display);
-    EXPECT_EQ(defaultTargetSpace(state, display), GetParam().space);
+    EXPECT_EQ(defaultTargetSpace(state.context, state.topology, display), GetParam().space);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,43 +67,45 @@ TEST_F(EditorLocation, AFullScreenCurrentSpaceFallsBackToTheFirstOrdinaryDesktop
 {
     WorkspaceSpaceTopology topology = locationTopology();
     topology.groups[0].currentSpaceID = WorkspaceSpaceID{13};
-    EXPECT_EQ(defaultTargetSpace(locationState(topology), QStringLiteral("A")), 11u);
+    const LocationRead state = locationRead(topology);
+    EXPECT_EQ(defaultTargetSpace(state.context, state.topology, QStringLiteral("A")), 11u);
 }
 
 TEST_F(EditorLocation, AnUnboundSceneWithoutDisplaysOpensOnNone)
 {
     EXPECT_EQ(initialTargetDisplay(WorkspaceLocationBinding::unbound(), WorkspaceLocationContext{}), QString());
-    EXPECT_EQ(defaultTargetSpace(WorkspaceEditorLocationState{}, QString()), 0u);
+    EXPECT_EQ(defaultTargetSpace(WorkspaceLocationContext{}, std::nullopt, QString()), 0u);
 }
 
 TEST_F(EditorLocation, ChangingTheDisplayPicksThatDisplaysDesktop)
 {
-    const WorkspaceEditorLocationState state = locationState();
-    EXPECT_EQ(defaultTargetSpace(state, QStringLiteral("A")), 11u);
-    EXPECT_EQ(defaultTargetSpace(state, QStringLiteral("B")), 22u);
+    const LocationRead state = locationRead();
+    EXPECT_EQ(defaultTargetSpace(state.context, state.topology, QStringLiteral("A")), 11u);
+    EXPECT_EQ(defaultTargetSpace(state.context, state.topology, QStringLiteral("B")), 22u);
 
     WorkspaceSpaceTopology unknownCurrent = locationTopology();
     unknownCurrent.groups[1].currentSpaceID.reset();
-    EXPECT_EQ(defaultTargetSpace(locationState(unknownCurrent), QStringLiteral("B")), 21u);
+    const LocationRead unknown = locationRead(unknownCurrent);
+    EXPECT_EQ(defaultTargetSpace(unknown.context, unknown.topology, QStringLiteral("B")), 21u);
 }
 
 // Desktop titles number every display's desktops in turn; the current mark needs a trusted read.
 TEST_F(EditorLocation, SpaceTitlesRunOnAcrossDisplays)
 {
-    WorkspaceEditorLocationState state = locationState();
+    LocationRead state = locationRead();
     std::vector<QString> titles;
     for (const WorkspaceSpaceDescriptor& space : targetSpaces(state.topology, QStringLiteral("B")))
-        titles.push_back(spaceTitle(state, QStringLiteral("B"), space.id.rawValue));
+        titles.push_back(spaceTitle(state.context, state.topology, QStringLiteral("B"), space.id.rawValue));
     EXPECT_EQ(titles, (std::vector<QString>{"桌面 4", "桌面 5 · 该屏幕当前桌面", "桌面 6"}));
 
     state.context.currentStateIsVerified = false;
-    EXPECT_EQ(spaceTitle(state, QStringLiteral("B"), 22), QStringLiteral("桌面 5"));
-    EXPECT_EQ(spaceTitle(state, QStringLiteral("A"), 22), QStringLiteral("桌面 5")) << "another display's desktop";
+    EXPECT_EQ(spaceTitle(state.context, state.topology, QStringLiteral("B"), 22), QStringLiteral("桌面 5"));
+    EXPECT_EQ(spaceTitle(state.context, state.topology, QStringLiteral("A"), 22), QStringLiteral("桌面 5")) << "another display's desktop";
 }
 
 TEST_F(EditorLocation, OnlyOrdinaryDesktopsOfADisplayWithAUUIDAreTargets)
 {
-    const WorkspaceEditorLocationState state = locationState();
+    const LocationRead state = locationRead();
     const QString runtimeKey = QStringLiteral("runtime-display:4");
     ASSERT_EQ(state.context.displays[3].id, runtimeKey) << "the display is offered by its runtime key";
 
@@ -121,7 +122,7 @@ TEST_F(EditorLocation, OnlyOrdinaryDesktopsOfADisplayWithAUUIDAreTargets)
 TEST_F(EditorLocation, TheTargetIsThisRunsObservationOfTheChosenDesktop)
 {
     const std::optional<WorkspaceLocationEvidence> target =
-        selectedTargetEvidence(locationState().topology, QStringLiteral("B"), 23, observed);
+        selectedTargetEvidence(locationRead().topology, QStringLiteral("B"), 23, observed);
     ASSERT_TRUE(target);
     WorkspaceLocationEvidence expected = evidence("B", 23, "space-23");
     expected.displayName = QStringLiteral("Display 2");
@@ -150,7 +151,7 @@ protected:
 
 TEST_P(MoveToTarget, IsRefusedOnlyForTheScenesOwnPlaceInThisRun)
 {
-    const auto target = selectedTargetEvidence(locationState().topology, QStringLiteral("B"), 22, observed);
+    const auto target = selectedTargetEvidence(locationRead().topology, QStringLiteral("B"), 22, observed);
     ASSERT_TRUE(target);
     EXPECT_EQ(isMoveToTargetDisabled(GetParam().running, GetParam().location, target), GetParam().disabled);
 }
@@ -171,60 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Unbound", false, WorkspaceLocationBinding::unbound(), false},
         MoveCase{"WhileRunning", true, WorkspaceLocationBinding::unbound(), true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The refresh after each topology read.
-
-WorkspaceSpaceDiagnostic diagnostic(QString detail)
-{
-    WorkspaceSpaceDiagnostic made;
-    made.operation = QStringLiteral("读取");
-    made.domain = QStringLiteral("test");
-    made.code = 1;
-    made.detail = std::move(detail);
-    return made;
-}
-
-TEST_F(EditorLocationRefresh, AFailedReadKeepsTheDisplaysUnverified)
-{
-    const WorkspaceEditorLocationState before = locationState();
-
-    const WorkspaceEditorLocationState failed =
-        refreshedLocationState(before, WorkspaceSpaceRead<WorkspaceSpaceTopology>{std::nullopt, {}, {}});
-    EXPECT_EQ(failed.context.displays, before.context.displays);
-    EXPECT_EQ(failed.context.spaces, before.context.spaces);
-    EXPECT_EQ(failed.context.currentDisplayID, QStringLiteral("A"));
-    EXPECT_FALSE(failed.context.currentStateIsVerified);
-    EXPECT_EQ(failed.context.diagnostic, QStringLiteral("桌面拓扑读取失败"));
-    EXPECT_EQ(failed.topology, std::nullopt) << "no target can be confirmed without a topology";
-
-    const std::vector<WorkspaceSpaceDiagnostic> diagnostics{diagnostic("one"), diagnostic("two")};
-    const WorkspaceEditorLocationState explained =
-        refreshedLocationState(before, WorkspaceSpaceRead<WorkspaceSpaceTopology>{std::nullopt, diagnostics, {}});
-    EXPECT_EQ(explained.context.diagnostic, diagnostics[0].summary() + u'\n' + diagnostics[1].summary());
-}
-
-TEST_F(EditorLocationRefresh, AReadWithDiagnosticsIsUsedButNotTrusted)
-{
-    const WorkspaceEditorLocationState read = refreshedLocationState(
-        {}, WorkspaceSpaceRead<WorkspaceSpaceTopology>{locationTopology(), {diagnostic("doubtful")}, {}});
-    EXPECT_EQ(read.context.displays.size(), 4u);
-    EXPECT_FALSE(read.context.currentStateIsVerified);
-    EXPECT_EQ(read.context.diagnostic, diagnostic("doubtful").summary());
-    EXPECT_EQ(spaceTitle(read, QStringLiteral("B"), 22), QStringLiteral("桌面 5"));
-}
-
-TEST_F(EditorLocationRefresh, TheEditorsDisplayIsForgottenWhenItGoes)
-{
-    const WorkspaceEditorLocationState before = locationState(locationTopology(), QStringLiteral("B"));
-    EXPECT_EQ(before.context.currentDisplayID, QStringLiteral("B"));
-
-    WorkspaceSpaceTopology withoutB = locationTopology();
-    withoutB.displays.erase(withoutB.displays.begin() + 1);
-    const WorkspaceEditorLocationState after =
-        refreshedLocationState(before, WorkspaceSpaceRead<WorkspaceSpaceTopology>{withoutB, {}, {}});
-    EXPECT_EQ(after.editorDisplayID, std::nullopt);
-    EXPECT_EQ(after.context.currentDisplayID, std::nullopt);
-}
 
 } // namespace
 } // namespace sorvan::test

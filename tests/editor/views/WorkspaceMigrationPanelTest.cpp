@@ -24,7 +24,8 @@ class RecordingHost final : public WorkspaceEditorSectionHost {
 public:
     explicit RecordingHost(Executor executor) : executor_(std::move(executor)) {}
 
-    Observable<WorkspaceEditorLocationState>& locationState() override { return location; }
+    const WorkspaceLocationContext& locationContext() const override { return context; }
+    const std::optional<WorkspaceSpaceTopology>& locationTopology() const override { return topology; }
     void refreshLocationContext() override { steps.append(QStringLiteral("refresh")); }
     void takeSelectionSnapshot() override
     {
@@ -37,7 +38,8 @@ public:
     void setEditingMigrationDraft(bool value) override { editing = value; }
     void startTask(Task<void> task) override { spawn(executor_, std::move(task)); }
 
-    Observable<WorkspaceEditorLocationState> location;
+    WorkspaceLocationContext context;
+    std::optional<WorkspaceSpaceTopology> topology;
     bool editing = false;
     QStringList steps;
     std::function<void()> onReload;
