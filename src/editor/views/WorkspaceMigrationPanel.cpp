@@ -90,6 +90,7 @@ WorkspaceMigrationPanel::WorkspaceMigrationPanel(std::shared_ptr<WorkspaceMigrat
     membersToggle_->setCheckable(true);
     membersToggle_->setChecked(false);
     membersToggle_->setAutoRaise(true);
+    membersToggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     membersToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     membersToggle_->setArrowType(Qt::RightArrow);
     membersToggle_->setFont(views::systemFont(12));
@@ -99,6 +100,7 @@ WorkspaceMigrationPanel::WorkspaceMigrationPanel(std::shared_ptr<WorkspaceMigrat
     members_->hide();
     column->addWidget(members_);
     actionsLayout_->setContentsMargins(0, 0, 0, 0);
+    actionsLayout_->addStretch(1);
     column->addWidget(actions_);
     connect(membersToggle_, &QToolButton::toggled, this, [this](bool open) {
         membersToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -249,10 +251,10 @@ void WorkspaceMigrationPanel::rebuildActions(const WorkspaceMigrationOperation& 
                 break;
             }
         });
-        actionsLayout_->addWidget(made);
+        // Before the stretch that keeps them at the leading edge.
+        actionsLayout_->insertWidget(actionsLayout_->count() - 1, made);
         actionButtons_.push_back(made);
     }
-    actionsLayout_->addStretch(0);
 }
 
 void WorkspaceMigrationPanel::stopMigration()

@@ -10,6 +10,7 @@
 #include "views/testing/ViewTest.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -306,6 +307,70 @@ TEST_F(MigrationPanel, TheMemberRowsOpenOnlyWhenAsked)
     panel->membersToggle()->click();
     EXPECT_TRUE(panel->memberRows().front()->isVisible());
 }
+
+// Looks, light and dark: a run under way (one window already seen at the target) and the
+// operation it left paused, the member rows open.
+
+class Screenshots final : public views::ViewTest {
+public:
+    void TestBody() override {}
+    using ViewTest::screenshot;
+    using ViewTest::show;
+};
+
+struct LookCase {
+    const char* name;
+    bool running;
+    views::Appearance appearance;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MigrationPanelLooks : public MigrationPanel, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(MigrationPanelLooks, WithItsMembersOpen)
+{
+    open(3);
+    const WorkspaceMigrationOperation operation = begin(saved.workspaceID);
+    record(operation, 0, WorkspaceMigrationMemberPhase::movedAwaitingLayout, 1);
+    load();
+    if (GetParam().running) {
+        coordinator->beginRun(saved.workspaceID, targetPlace());
+        coordinator->setLatestObservation(operation.intent.members[1].memberID,
+                                          {MigrationWorld::standardWindow(2), targetPlace()});
+    }
+    // Both displays known, with their desktops, as the editor's last read has them.
+    host.context.displays = {{"DISPLAY-A", "Built-in", {0, 0, 1440, 900}, {1}, 1},
+                             {"DISPLAY-B", "External", {1440, -180, 1920, 1080}, {2, 3}, 3}};
+    host.context.spaces = {{1, WorkspaceLocationSpace::Kind::desktop, "SPACE-1"},
+                           {2, WorkspaceLocationSpace::Kind::desktop, "SPACE-2"},
+                           {3, WorkspaceLocationSpace::Kind::desktop, "SPACE-3"}};
+    host.context.currentStateIsVerified = true;
+    panel->refresh();
+    panel->membersToggle()->setChecked(true);
+    // Inside the editor's migration area, padded as there.
+    QWidget area;
+    auto* padding = new QVBoxLayout(&area);
+    padding->setContentsMargins(16, 16, 16, 16);
+    panel->setParent(&area);
+    padding->addWidget(panel.get());
+    Screenshots shots;
+    area.resize(600, 10);
+    Screenshots::show(area, GetParam().appearance);
+    EXPECT_EQ(actions().size(), GetParam().running ? 1 : 3);
+    EXPECT_FALSE(shots.screenshot(area, QString::fromUtf8(GetParam().name)).isNull());
+    panel->setParent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorMigrationPanel, MigrationPanelLooks,
+                         ::testing::Values(LookCase{"RunningLight", true, views::Appearance::light},
+                                           LookCase{"RunningDark", true, views::Appearance::dark},
+                                           LookCase{"PausedLight", false, views::Appearance::light},
+                                           LookCase{"PausedDark", false, views::Appearance::dark}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The order of the steps after a call, seen from the editor's side.
 
