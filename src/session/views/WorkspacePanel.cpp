@@ -145,9 +145,40 @@ bool WorkspacePanel::isMiniaturized() const
     return windowState().testFlag(Qt::WindowMinimized);
 }
 
+void WorkspacePanel::miniaturize()
+{
+    if (isMiniaturized())
+        return;
+    setMinimizedState(true);
+    // The host's desktop has no place for minimised windows: the panel leaves it.
+    if (const auto host = host_.lock())
+        host->orderOut(number_);
+}
+
 void WorkspacePanel::deminiaturize()
 {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isMiniaturized())
+        return;
+    setMinimizedState(false);
+    if (const auto host = host_.lock())
+        host->orderFront(number_);
+}
+
+void WorkspacePanel::setMinimizedState(bool minimized)
+{
+    settingState_ = true;
+    setWindowState(minimized ? windowState() | Qt::WindowMinimized : windowState() & ~Qt::WindowMinimized);
+    settingState_ = false;
+}
+
+void WorkspacePanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || settingState_)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMiniaturized() && onDeminiaturize)
+        onDeminiaturize();
 }
 
 void WorkspacePanel::setContentView(QWidget* content)
@@ -183,6 +214,19 @@ void WorkspacePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+    // With a host the panel's size only ever follows setFrame().
+    if (!host_.expired())
+        return;
+    // Within a point of the frame: the frame's own size, rounded to whole pixels.
+    const QSize size = event->size();
+    if (std::abs(size.width() - frame_.width()) < 1 && std::abs(size.height() - frame_.height()) < 1)
+        return;
+    // The top-left corner stays where the window system keeps it; the frame's origin is its
+    // bottom left.
+    const WorkspacePoint topLeft = mapping_->fromQt(QPointF(geometry().topLeft()));
+    frame_ = {topLeft.x, topLeft.y - size.height(), double(size.width()), double(size.height())};
+    if (onResize)
+        onResize();
 }
 
 void WorkspacePanel::layoutChildren()

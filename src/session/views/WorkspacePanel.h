@@ -43,6 +43,12 @@ public:
     // Any request to close the panel (its close button, the system's close): the panel never
     // closes itself, its owner decides.
     std::function<void()> onCloseRequest;
+    // The panel came back from the minimised state by the window system's doing, not through
+    // deminiaturize().
+    std::function<void()> onDeminiaturize;
+    // The window system gave the panel a size other than the one set through setFrame(); the
+    // frame has taken it already.
+    std::function<void()> onResize;
 
     // The frame in screen points; the widget follows it through the mapping.
     const WorkspaceRect& frame() const { return frame_; }
@@ -68,6 +74,9 @@ public:
     void orderFront();
     void orderOut();
     bool isMiniaturized() const;
+    // Takes the panel off the screen into the minimised state; with a host, out of the desktop.
+    void miniaturize();
+    // Back from the minimised state and in front; onDeminiaturize is not told.
     void deminiaturize();
 
     // Close, minimise and zoom, in that order; null for a borderless panel.
@@ -80,12 +89,15 @@ public:
     QWidget* contentView() const { return content_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layoutChildren();
+    // Sets the window state without telling onDeminiaturize: the owner asked for it.
+    void setMinimizedState(bool minimized);
 
     std::shared_ptr<const platform::ScreenMapping> mapping_;
     // Weak: the host may go first at the program's end.
@@ -95,6 +107,7 @@ private:
     WorkspaceSize minimumFrameSize_;
     int level_ = 0;
     bool ignoresMouseEvents_ = false;
+    bool settingState_ = false;
     QAbstractButton* closeButton_ = nullptr;
     QAbstractButton* miniaturizeButton_ = nullptr;
     QAbstractButton* zoomButton_ = nullptr;

@@ -123,14 +123,8 @@ void WorkspaceSessionController::show()
         buildPanels();
     if (panel_->isMiniaturized())
         panel_->deminiaturize();
-    if (!minimizedByGroup.empty()) {
-        pendingGroupRestore = true;
-        if (!busy) {
-            pendingGroupRestore = false;
-            busy = true;
-            spawn(services_.main.executor(), runOn(shared_from_this(), &WorkspaceSessionController::restoreGroup));
-        }
-    }
+    if (!minimizedByGroup.empty())
+        requestGroupRestore();
     installMonitors();
     updateSurface();
     bringToFront();
@@ -163,6 +157,16 @@ void WorkspaceSessionController::buildPanels()
         QObject::connect(close, &QAbstractButton::clicked, panel_.get(),
                          whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); }));
     }
+    if (QAbstractButton* minimize = panel_->miniaturizeButton()) {
+        QObject::connect(minimize, &QAbstractButton::clicked, panel_.get(),
+                         whileAlive(weak, [](WorkspaceSessionController& self) { self.minimizeWorkspace(); }));
+    }
+    if (QAbstractButton* zoom = panel_->zoomButton()) {
+        QObject::connect(zoom, &QAbstractButton::clicked, panel_.get(),
+                         whileAlive(weak, [](WorkspaceSessionController& self) { self.toggleZoom(); }));
+    }
+    panel_->onDeminiaturize = whileAlive(weak, [](WorkspaceSessionController& self) { self.requestGroupRestore(); });
+    panel_->onResize = whileAlive(weak, [](WorkspaceSessionController& self) { self.adoptPanelResize(); });
     surface_->onAdd = whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
     surface_->onAddToPane =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
@@ -259,13 +263,7 @@ WorkspacePoint WorkspaceSessionController::pointerLocation() const
     return services_.screenMapping->fromQt(QCursor::pos());
 }
 
-// Filled in by the work of group restore and snapshot drags.
-
-void WorkspaceSessionController::restoreGroup()
-{
-    // Nothing restores yet: the owed restore only gives the session back.
-    busy = false;
-}
+// Filled in by the work of snapshot drags.
 
 void WorkspaceSessionController::cancelSnapshotDrag() {}
 

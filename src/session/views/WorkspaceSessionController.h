@@ -237,6 +237,18 @@ public:
     // A resize of the panel that the session did not make: the layout takes the panel's frame,
     // at least the minimum Scene size, and the windows get a full pass.
     void adoptPanelResize();
+    // The minimise button: unless busy, ends what the user started and minimises the member
+    // windows and then the panel as one group.
+    void minimizeWorkspace();
+    // The group minimise: every attached window not minimised yet, in pane order, then the
+    // panel; on a failure the windows minimised so far come back and the panel stays.
+    Task<void> minimizeGroup();
+    // The panel is back: the windows the group minimised follow, at once unless busy, else
+    // when the operation under way ends.
+    void requestGroupRestore();
+    // Unminimises the windows the group minimised; one that refuses stays recorded for the
+    // next restore. Callers set `busy`.
+    Task<void> restoreGroup();
 
     // Surface drags.
 
@@ -314,7 +326,6 @@ public:
     bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
 
     // Operations that later work fills in; called where the session's flow needs them.
-    void restoreGroup();
     void cancelSnapshotDrag();
 
     // The session's state.
@@ -396,6 +407,11 @@ private:
     void finishOperation();
     // Abandons a window drag-in under way and clears the drop preview.
     void abandonDragIn();
+    // Starts the owed group restore unless busy.
+    void startOwedGroupRestore();
+    // Unminimises the group's windows that are still attached; a failure is reported and its
+    // pane stays in `minimizedByGroup`.
+    Task<void> unminimizeGroupMembers();
     // After a failed attach whose window was recorded: the window back, or its pane suspended.
     Task<void> undoAttach(const AttachRun& run, QString failure);
     // An error line and the red status line with the text.

@@ -1,31 +1,29 @@
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "model/WorkspaceLayoutMetrics.h"
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+#include "system/windows/records/WorkspaceControlError.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sorvan {
 
-namespace {
-
-// The smallest panel that still shows the title area and a usable empty Scene.
-constexpr double minimumSceneWidth = 920;
-constexpr double minimumSceneHeight = 420;
-// The pane area's margins on both sides and the title area above it.
-constexpr double horizontalInsets = 20;
-constexpr double verticalInsets = 48 + 20;
-
-} // namespace
-
 WorkspaceSize WorkspaceSessionController::minimumSceneSize(const WorkspaceLayout& layout)
 {
+    using namespace WorkspaceLayoutMetrics;
     if (!layout.root)
-        return {minimumSceneWidth, minimumSceneHeight};
+        return smallestFrameSize;
+    // The pane area's margins on both sides and the title area above it.
     const WorkspaceSize content = layout.root->minimumSize(layout.minimumWindowSizes);
-    return {std::max(minimumSceneWidth, content.width + horizontalInsets),
-            std::max(minimumSceneHeight, content.height + verticalInsets)};
+    return {std::max(smallestFrameSize.width, content.width + 2 * contentInset),
+            std::max(smallestFrameSize.height, content.height + titleStripHeight + 2 * contentInset)};
 }
 
 void WorkspaceSessionController::toggleZoom()
@@ -69,6 +67,110 @@ void WorkspaceSessionController::adoptPanelResize()
     layout.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
     updateSurface();
     requestLayout(false, std::nullopt);
+}
+
+void WorkspaceSessionController::minimizeWorkspace()
+{
+    if (busy)
+        return;
+    cancelCurrentOperation();
+    busy = true;
+    updateSurface();
+    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup()));
+}
+
+Task<void> WorkspaceSessionController::minimizeGroup()
+{
+    co_await quiesceLiveMoves();
+    std::exception_ptr failure;
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    for (const QUuid& pane : panes) {
+        const auto attached = attachments.find(pane);
+        if (attached == attachments.end())
+            continue;
+        const WorkspaceWindowID id = attached->second.id;
+        try {
+            const std::optional<WorkspaceWindow> fresh = co_await windowAccess_->isolated(
+                [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
+            if (!fresh->minimized) {
+                throw WorkspaceControlError(
+                    L10n::text(L10n::Message(QStringLiteral("最小化"))), id.application, id.windowID,
+                    L10n::text(L10n::Message(QStringLiteral("窗口最小化状态待核验：%1$@"),
+                                             {argumentText(fresh->minimizedState)})));
+            }
+            // Minimised before the group: not the group's to bring back.
+            if (*fresh->minimized)
+                continue;
+            minimizedByGroup.insert(pane);
+            co_await windowAccess_->setMinimized(true, id, std::nullopt);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            break;
+    }
+    if (failure) {
+        logError(failure);
+        co_await unminimizeGroupMembers();
+    } else {
+        if (backdrop_)
+            backdrop_->orderOut();
+        if (panel_) {
+            panel_->setLevel(0);
+            panel_->miniaturize();
+        }
+        logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", minimizedByGroup.size(),
+                panel_ && panel_->isMiniaturized() ? "true" : "false");
+    }
+    busy = false;
+    updateSurface();
+    startOwedGroupRestore();
+}
+
+void WorkspaceSessionController::requestGroupRestore()
+{
+    pendingGroupRestore = true;
+    startOwedGroupRestore();
+}
+
+void WorkspaceSessionController::startOwedGroupRestore()
+{
+    if (!pendingGroupRestore || busy)
+        return;
+    pendingGroupRestore = false;
+    busy = true;
+    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup()));
+}
+
+Task<void> WorkspaceSessionController::restoreGroup()
+{
+    co_await unminimizeGroupMembers();
+    // A restore owed since the minimise ran finds the panel just minimised: the group comes
+    // back as a whole.
+    if (panel_ && panel_->isMiniaturized())
+        panel_->deminiaturize();
+    finishOperation();
+    logInfo(lcWorkspaceSession(), "group restored remaining=%1", minimizedByGroup.size());
+}
+
+Task<void> WorkspaceSessionController::unminimizeGroupMembers()
+{
+    const std::vector<QUuid> panes(minimizedByGroup.begin(), minimizedByGroup.end());
+    for (const QUuid& pane : panes) {
+        const auto attached = attachments.find(pane);
+        if (attached == attachments.end())
+            continue;
+        std::exception_ptr failure;
+        try {
+            co_await windowAccess_->setMinimized(false, attached->second.id, std::nullopt);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            logError(failure);
+        else
+            minimizedByGroup.erase(pane);
+    }
 }
 
 } // namespace sorvan

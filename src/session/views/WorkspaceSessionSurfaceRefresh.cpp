@@ -45,14 +45,7 @@ void WorkspaceSessionController::updateSurface()
     record(u"surface_set_frames_ms", t0);
     updatingFrame = false;
 
-    using namespace WorkspaceLayoutMetrics;
-    WorkspaceSize minimum{2 * contentInset, titleStripHeight + 2 * contentInset};
-    if (layout.root) {
-        const WorkspaceSize needed = layout.root->minimumSize(layout.minimumWindowSizes);
-        minimum = {needed.width + 2 * contentInset, needed.height + titleStripHeight + 2 * contentInset};
-    }
-    panel_->setMinimumFrameSize({std::max(minimum.width, smallestFrameSize.width),
-                                 std::max(minimum.height, smallestFrameSize.height)});
+    panel_->setMinimumFrameSize(minimumSceneSize(layout));
 
     surface_->geometry = layout;
     surface_->occupiedPaneIDs.clear();

@@ -1,5 +1,6 @@
 #include "SessionDesktopSupport.h"
 
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLayoutMetrics.h"
@@ -112,6 +113,17 @@ int SessionDesktopTest::frameWrites()
 {
     return sim().desktop().callCount(QStringLiteral("AXUIElementSetAttributeValue(AXPosition)"))
         + sim().desktop().callCount(QStringLiteral("AXUIElementSetAttributeValue(AXSize)"));
+}
+
+QStringList SessionDesktopTest::sessionErrors() const
+{
+    const QString session = QString::fromUtf8(lcWorkspaceSession().categoryName());
+    QStringList lines;
+    for (const LogRecord& record : capture.records()) {
+        if (record.level == LogLevel::error && record.category == session)
+            lines.append(record.text);
+    }
+    return lines;
 }
 
 QString SessionDesktopTest::describe(const WorkspaceControlError& error)

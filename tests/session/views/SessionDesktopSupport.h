@@ -50,6 +50,8 @@ protected:
     WorkspaceRect frameOf(const DesktopWindow& window);
     // Frame writes of every window so far.
     int frameWrites();
+    // The session's own error lines so far.
+    QStringList sessionErrors() const;
     // What window control reports for a failure, as the session shows it.
     static QString describe(const WorkspaceControlError& error);
     // The description of window control's failure to give a window the frame asked for.

@@ -11,6 +11,7 @@
 #include "session/views/WorkspaceSurface.h"
 #include "views/testing/ViewTest.h"
 
+#include <QAbstractButton>
 #include <QTest>
 #include <QWindow>
 
@@ -106,6 +107,30 @@ TEST_F(OwnPanelsTest, ThePanelIsAWindowOfSorvanAboveTheOthersWithItsFrame)
     settle();
     const std::vector<std::uint32_t> withoutPanel = backToFront();
     EXPECT_EQ(std::ranges::find(withoutPanel, panel->windowNumber()), withoutPanel.end());
+}
+
+TEST_F(OwnPanelsTest, TheMinimiseButtonTakesAClickAndAMinimisedPanelLeavesTheDesktop)
+{
+    int clicks = 0;
+    QObject::connect(panel->miniaturizeButton(), &QAbstractButton::clicked, [&] { ++clicks; });
+    int comebacks = 0;
+    panel->onDeminiaturize = [&] { ++comebacks; };
+    // The second title-bar button, 44 pt right of the panel's left edge and 24 pt below its top.
+    const QPoint minimise = inViewer({144, 224});
+    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, minimise);
+    EXPECT_EQ(clicks, 1);
+
+    panel->miniaturize();
+    settle();
+    EXPECT_TRUE(panel->isMiniaturized());
+    const std::vector<std::uint32_t> minimised = backToFront();
+    EXPECT_EQ(std::ranges::find(minimised, panel->windowNumber()), minimised.end());
+
+    panel->deminiaturize();
+    settle();
+    EXPECT_FALSE(panel->isMiniaturized());
+    EXPECT_EQ(backToFront().back(), panel->windowNumber());
+    EXPECT_EQ(comebacks, 0) << "the owner brought it back itself";
 }
 
 TEST_F(OwnPanelsTest, TheHoleShowsTheWindowBehindInTheViewersPicture)

@@ -136,15 +136,6 @@ protected:
 
     QLabel* status() const { return controller->surface()->status(); }
     QStringList sessionLines() const { return capture.texts(lcWorkspaceSession()); }
-    QStringList sessionErrors() const
-    {
-        QStringList texts;
-        for (const LogRecord& record : capture.records()) {
-            if (record.level == LogLevel::error && record.category == QLatin1String(lcWorkspaceSession().categoryName()))
-                texts.append(record.text);
-        }
-        return texts;
-    }
 
     const QUuid left = QUuid::createUuid();
     const QUuid right = QUuid::createUuid();

@@ -1,4 +1,5 @@
 #include "SessionDesktopSupport.h"
+#include "SessionTestSupport.h"
 
 #include "foundation/LogCategories.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
@@ -51,18 +52,6 @@ protected:
         return *controller->accessibilityFrame(pane, layout);
     }
 
-    // The session's own error lines.
-    QStringList errorLines() const
-    {
-        const QString session = QString::fromUtf8(lcWorkspaceSession().categoryName());
-        QStringList lines;
-        for (const LogRecord& record : capture.records()) {
-            if (record.level == LogLevel::error && record.category == session)
-                lines.append(record.text);
-        }
-        return lines;
-    }
-
     WorkspaceLayout movedBy(double dx, double dy) const
     {
         WorkspaceLayout moved = controller->layout;
@@ -105,6 +94,23 @@ TEST_F(LayoutRequestsTest, AMoveOfTheAppliedShapeIsSentToTheQueueAtOnceWithoutAS
     // Down 30 pt in the layout's space is 30 pt further down in the window server's.
     EXPECT_EQ(batches.front().front().second, (WorkspacePoint{before.x + 40, before.y + 30}));
     EXPECT_EQ(frameOf(notes), requested(left, controller->layout)) << "moved, its size kept";
+}
+
+TEST_F(LayoutRequestsTest, WithoutScreensTheOriginsFlipAgainstAHeightOfZero)
+{
+    WorkspaceSessionServices screenless = services();
+    screenless.screens = std::make_shared<FakeScreens>();
+    const auto bare =
+        WorkspaceSessionController::create(QUuid::createUuid(), access, screenless, QStringLiteral("Scene"), controller->layout);
+    attach(*bare, left, notes);
+    bare->appliedLayout = controller->layout;
+    bare->layout = movedBy(40, -30);
+    // Where the primary display, 900 pt high, puts the window.
+    const WorkspacePoint onPrimary = requested(left, bare->layout).origin;
+    bare->requestLayout(true, std::nullopt);
+    loop.runUntilIdle();
+    ASSERT_EQ(batches.size(), 1U);
+    EXPECT_EQ(batches.front().front().second, (WorkspacePoint{onPrimary.x, onPrimary.y - 900}));
 }
 
 TEST_F(LayoutRequestsTest, WithoutAnAppliedLayoutAMoveBecomesAFullPass)
@@ -191,7 +197,7 @@ TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequest
     EXPECT_EQ(controller->appliedLayout, applied);
     EXPECT_FALSE(controller->pendingLayout);
     EXPECT_FALSE(controller->layoutTask);
-    EXPECT_EQ(errorLines().size(), 1) << errorLines().join('\n').toStdString();
+    EXPECT_EQ(sessionErrors().size(), 1) << sessionErrors().join('\n').toStdString();
     EXPECT_FALSE(controller->surface()->status()->isHidden());
 }
 
@@ -253,7 +259,7 @@ TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrac
     EXPECT_TRUE(drag->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=move-failed")));
     EXPECT_EQ(controller->layout.frame, applied.frame) << "the panel sits over its windows again";
-    const QStringList errors = errorLines();
+    const QStringList errors = sessionErrors();
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     if (!GetParam().restoreFails) {
         EXPECT_EQ(frameOf(notes), requested(left, applied));

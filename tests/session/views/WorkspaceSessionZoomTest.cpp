@@ -3,6 +3,9 @@
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspacePanel.h"
 
+#include <QAbstractButton>
+#include <QTest>
+
 #include <ostream>
 
 namespace sorvan::test {
@@ -55,19 +58,29 @@ protected:
     std::shared_ptr<WorkspaceSessionController> controller;
 };
 
-TEST_F(ZoomTest, ZoomingTwiceFillsTheVisibleFrameAndComesBackWithItsTopEdge)
+TEST_F(ZoomTest, TheZoomButtonFillsTheVisibleFrameAndComesBackWithItsTopEdge)
 {
-    controller->toggleZoom();
+    controller->buildPanels();
+    controller->layout.frame = {100, 200, 1000, 600};
+    QTest::mouseClick(controller->panel()->zoomButton(), Qt::LeftButton);
     EXPECT_TRUE(controller->busy);
     loop.runFor(2s);
     EXPECT_FALSE(controller->busy);
-    EXPECT_EQ(controller->layout.frame, controller->visibleFrame({100, 200, 1000, 600}));
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{0, 0, 1440, 875}));
     EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{100, 200, 1000, 600}));
 
-    controller->toggleZoom();
+    QTest::mouseClick(controller->panel()->zoomButton(), Qt::LeftButton);
     loop.runFor(2s);
     EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
     EXPECT_FALSE(controller->zoomRestore);
+}
+
+TEST_F(ZoomTest, ASceneOnNoScreenFillsTheFirstScreen)
+{
+    controller->layout.frame = {5000, 5000, 1000, 600};
+    controller->toggleZoom();
+    loop.runFor(2s);
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{0, 0, 1440, 875}));
 }
 
 TEST_F(ZoomTest, ASavedFrameBelowTheMinimumComesBackAtTheMinimumGrownDownwards)
@@ -134,6 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"BelowTheMinimum", {50, 100, 600, 300}, false, {50, 100, 920, 420}},
                       ResizeCase{"MadeByTheSession", {50, 100, 1100, 700}, true, {100, 200, 1000, 600}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZoomTest, AResizeByTheWindowSystemKeepsTheTopEdgeAndLaysTheWindowsOut)
+{
+    controller->buildPanels();
+    controller->layout.frame = {100, 200, 1000, 600};
+    controller->updateSurface();
+    controller->panel()->show();
+    controller->panel()->resize(1200, 700);
+    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 100, 1200, 700})) << "top edge at 800 kept";
+    EXPECT_TRUE(controller->layoutTask);
+    loop.runFor(2s);
+}
 
 } // namespace
 } // namespace sorvan::test
