@@ -16,9 +16,11 @@ class Accessibility;
 class ApplicationIcons;
 class GlobalMouseMonitor;
 class NotificationCenter;
+class ScreenCapture;
 class ScreenList;
 class ScreenMapping;
 class SystemWorkspace;
+class WindowList;
 } // namespace sorvan::platform
 
 namespace sorvan::views {
@@ -60,6 +62,11 @@ struct WorkspaceSessionServices {
     // Where the session's panels are windows of the managed desktop; optional: without it
     // they are windows of their own, placed through the screen mapping.
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    // The pictures of a whole-Scene drag and the window server's list they are matched in;
+    // optional: without both, a Scene holding windows cannot be dragged as a whole (refused as
+    // without the permission to record the screen).
+    std::shared_ptr<platform::ScreenCapture> screenCapture;
+    std::shared_ptr<platform::WindowList> windowList;
     // The program's own application, named in errors that concern no window.
     QString bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
 };

@@ -51,7 +51,9 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .workspace = sim().system().workspace,
         .accessibility = sim().system().accessibility,
         .makePicker = makePicker,
-        .ownPanels = nullptr,
+        .ownPanels = ownPanels,
+        .screenCapture = screenCapture,
+        .windowList = screenCapture ? sim().system().windowList : nullptr,
     };
 }
 

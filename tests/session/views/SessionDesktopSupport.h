@@ -72,6 +72,10 @@ protected:
     WorkspaceLiveMoveQueue::BatchMove batchMove;
     // Makes the session's pickers; none opens when empty.
     WorkspaceApplicationPickerFactory makePicker;
+    // The sessions' screen recording (with the desktop's window list) and the host of their
+    // panels; none when empty.
+    std::shared_ptr<platform::ScreenCapture> screenCapture;
+    std::shared_ptr<views::OwnPanelWindows> ownPanels;
     LogCapture capture;
 
 private:
