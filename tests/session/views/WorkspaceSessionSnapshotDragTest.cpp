@@ -3,9 +3,11 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "platform/ScreenCapture.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/testing/SimFlatFramePainter.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -297,6 +299,27 @@ TEST_F(SnapshotDragTest, ACaptureSlowerThanThreeSecondsEndsTheDragBeforeAnyWindo
     EXPECT_EQ(controller->layout, startLayout);
     EXPECT_EQ(statusText(),
               L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")));
+}
+
+TEST_F(SnapshotDragTest, AFailedCaptureEndsTheDragWithItsErrorBeforeAnyWindowMoves)
+{
+    start();
+    const platform::ErrorObject gone(platform::ScreenCaptureStreamError::domain,
+                                     platform::ScreenCaptureStreamError::noCaptureSource,
+                                     QStringLiteral("The window is no longer available."));
+    service->failCapture(mail.number, gone);
+    press(titleStrip());
+    const QString trace = controller->snapshotDrag->trace;
+    moveTo(offset(titleStrip(), 150, -100));
+    loop.runFor(2s);
+
+    expectEnded();
+    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(frameWrites(), writesBefore);
+    EXPECT_EQ(statusText(), WorkspaceSessionErrorText::report(std::make_exception_ptr(gone)));
+    EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=")
+                                   .arg(trace, gone.domain())
+                                   .arg(gone.code())));
 }
 
 TEST_F(SnapshotDragTest, CancellingWhileThePicturesShowPutsThePanelBackWithoutMovingAWindow)
