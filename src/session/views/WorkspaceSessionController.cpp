@@ -78,13 +78,6 @@ private:
     std::function<void()> handler_;
 };
 
-Task<void> runOn(std::shared_ptr<WorkspaceSessionController> self, void (WorkspaceSessionController::*operation)())
-{
-    // Never inside the caller: the operation may change the task fields the caller sets.
-    co_await yieldNow();
-    ((*self).*operation)();
-}
-
 } // namespace
 
 std::shared_ptr<WorkspaceSessionController> WorkspaceSessionController::create(
