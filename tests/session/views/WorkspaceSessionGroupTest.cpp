@@ -140,7 +140,9 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
-    EXPECT_EQ(sessionErrors().size(), 1);
+    // The restore's own failure; the presentation that follows may also fail to raise the
+    // window that stayed minimised.
+    EXPECT_EQ(sessionErrors().filter(QStringLiteral("AXMinimized")).size(), 1);
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=1")));
 
     sim().desktop().scriptWindowElement(notes.number, {});
