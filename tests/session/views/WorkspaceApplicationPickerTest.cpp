@@ -11,6 +11,7 @@
 
 #include <asio/io_context.hpp>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -479,6 +480,51 @@ TEST_F(PickerTest, ALanguageChangeSetsEveryTextAgain)
     picker.reset();
     notifications->post(LanguageController::languageDidChangeNotification);  // nobody listens any more
 }
+
+TEST_F(PickerTest, WithNoOtherApplicationRunningTheListIsEmptyAtOnce)
+{
+    sim().desktop().terminateProcess(notes.app.pid);
+    sim().desktop().terminateProcess(mail.app.pid);
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+
+    EXPECT_TRUE(picker->windowRows().empty());
+    loop.runUntilIdle();
+    EXPECT_FALSE(picker->isScanning());
+    EXPECT_TRUE(picker->windowRows().empty());
+    EXPECT_EQ(picker->hintLabel()->text(), QStringLiteral("0 个已打开应用 · 可按应用名或窗口标题搜索"));
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
+    EXPECT_TRUE(picker->secondaryButton()->isEnabled());
+}
+
+class PickerScreenshot : public PickerTest, public ::testing::WithParamInterface<views::Appearance> {};
+
+TEST_P(PickerScreenshot, BothModesAndAnEmptyList)
+{
+    const QString suffix = GetParam() == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(views::ViewEnvironment::palette(GetParam()));
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    EXPECT_FALSE(screenshot(*picker->window(), QStringLiteral("windows-") + suffix).isNull());
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+    EXPECT_FALSE(screenshot(*picker->window(), QStringLiteral("launch-") + suffix).isNull());
+    picker.reset();
+
+    sim().desktop().terminateProcess(notes.app.pid);
+    sim().desktop().terminateProcess(mail.app.pid);
+    auto empty = makePicker();
+    empty->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    EXPECT_FALSE(screenshot(*empty->window(), QStringLiteral("empty-") + suffix).isNull());
+    QApplication::setPalette(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picker, PickerScreenshot, ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
+                         });
 
 // ---- Browsing for an application to launch.
 
