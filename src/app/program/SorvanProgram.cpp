@@ -15,6 +15,7 @@
 #include "platform/sim/SimWindowSystem.h"
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "platform/sim/views/SimOpenPanel.h"
 #include "platform/sim/views/SimWindowPainter.h"
 #include "session/views/WorkspaceApplicationPicker.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
@@ -108,7 +109,7 @@ void SorvanProgram::start()
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
     // Each picker lists the simulated desktop's running applications and scans its folders
-    // on the actors' executor.
+    // on the actors' executor; browsing shows the simulated folders in the desktop's panel.
     const WorkspaceApplicationPickerServices pickerServices{
         .main = mainActor,
         .workspace = simulated.system.workspace,
@@ -119,7 +120,9 @@ void SorvanProgram::start()
                                                  ownBundleIdentifier},
         .screenMapping = viewer_,
         .notifications = center,
-        .browse = nullptr,
+        .icons = applicationIcons,
+        .openPanel = std::make_shared<sim::SimOpenPanel>(simulated.system.folders, simulated.system.bundles,
+                                                         applicationIcons),
     };
     const auto makePicker = [pickerServices](std::shared_ptr<WorkspaceWindowAccess> access,
                                              WorkspaceWindowIDSet occupied, WorkspaceAdmissionRule admission)

@@ -126,8 +126,11 @@ std::shared_ptr<const platform::ApplicationBundle> SimApplicationBundles::instal
                                         return a.backgroundOnly && a.bundleIdentifier == identifier;
                                     });
                                 };
-                                if (const SimInstalledApplication* app = simInstalledAt(state.desktop, state.index, wanted))
+                                if (const SimInstalledApplication* app = simInstalledAt(state.desktop, state.index, wanted)) {
+                                    if (app->plainFile)
+                                        return nullptr;
                                     return std::make_shared<InstalledBundle>(app->bundleIdentifier, app->backgroundOnly);
+                                }
                                 const SimDesktopIndex::Positions running = state.index.runningFrom(state.desktop, wanted);
                                 if (running.empty())
                                     return nullptr;

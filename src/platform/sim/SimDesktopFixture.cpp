@@ -250,6 +250,7 @@ SimInstalledApplication installedApplication(const Decoder& d)
         app.openFailure = openFailure(*failure);
     }
     app.backgroundOnly = flag(d, "backgroundOnly", false);
+    app.plainFile = flag(d, "plainFile", false);
     return app;
 }
 

@@ -19,7 +19,8 @@ namespace sorvan::sim {
 // desktop "frontmostPID" (0: none), "accessibilityTrusted" (true) and "installedApplications"
 // (none): each {"bundleIdentifier", "path", "displayName", "processName"} with optional
 // "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0), "openFailure"
-// ({"domain", "code", "description"}) and "backgroundOnly" (false).
+// ({"domain", "code", "description"}), "backgroundOnly" (false) and "plainFile" (false: a
+// bundle; true: a plain file at the path, which opens no bundle).
 //
 // "fileManagerWindows" (none) lists the file manager's browser windows, owned by the first
 // listed process of the file manager ("com.apple.finder"), behind the listed windows: each

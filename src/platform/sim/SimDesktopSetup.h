@@ -120,6 +120,8 @@ struct SimInstalledApplication {
     std::optional<SimOpenFailure> openFailure;
     // Its information dictionary marks it background-only ("LSBackgroundOnly").
     bool backgroundOnly = false;
+    // A plain file at the path, named like a bundle perhaps: listed in its folder, opens no bundle.
+    bool plainFile = false;
 
     friend bool operator==(const SimInstalledApplication&, const SimInstalledApplication&) = default;
 };

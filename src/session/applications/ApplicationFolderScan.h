@@ -14,10 +14,6 @@ namespace sorvan::platform {
 class ApplicationBundles;
 class FolderEnumeration;
 class SystemWorkspace;
-// The order in which titles are listed, as indexes into `titles`: as file names are sorted
-// (numbers by value, case ignored, then case), equal titles in the order given.
-std::vector<std::size_t> titleOrder(const std::vector<QString>& titles);
-
 } // namespace sorvan::platform
 
 namespace sorvan {

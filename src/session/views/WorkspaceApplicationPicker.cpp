@@ -1,13 +1,17 @@
 #include "session/views/WorkspaceApplicationPicker.h"
 
+#include "foundation/CheckedConversion.h"
 #include "foundation/RunOn.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/ApplicationBundle.h"
+#include "platform/ApplicationIcons.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OpenPanel.h"
 #include "platform/ScreenMapping.h"
 #include "platform/SystemWorkspace.h"
+#include "session/views/WorkspaceImage.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
@@ -29,6 +34,7 @@ namespace {
 
 const char16_t windowTitleKey[] = u"添加应用窗口";
 constexpr int rowHeight = 54;
+constexpr int iconSide = 30;
 
 QString windowRowName(const WorkspaceExistingWindowRow& row)
 {
@@ -46,10 +52,18 @@ bool containsQuery(const QString& text, const QString& query)
     return folded(text).contains(folded(query));
 }
 
-QWidget* makeCell(const QString& name, const QString& detail)
+QWidget* makeCell(const QString& name, const QString& detail, const std::optional<QImage>& icon)
 {
     auto* cell = new QWidget;
     cell->setFixedHeight(rowHeight);
+    auto* image = new QLabel(cell);
+    image->setObjectName(QStringLiteral("icon"));
+    image->setGeometry(8, 12, iconSide, iconSide);
+    if (icon) {
+        QPixmap pixmap = QPixmap::fromImage(*icon);
+        pixmap.setDevicePixelRatio(static_cast<qreal>(icon->width()) / iconSide);
+        image->setPixmap(pixmap);
+    }
     auto* nameLabel = new QLabel(name, cell);
     nameLabel->setGeometry(48, 6, 444, 20);
     auto* detailLabel = new QLabel(detail, cell);
@@ -395,21 +409,30 @@ void WorkspaceApplicationPicker::fillTable()
 {
     const QSignalBlocker quiet(table_);
     table_->clear();
-    const auto add = [this](const QString& name, const QString& detail) {
+    // The system's icon at the screen's pixel density; none when it knows no such application.
+    const std::optional<int> iconPixels = checkedRoundedIntegral<int>(iconSide * window_->devicePixelRatioF());
+    const auto icon = [&](const QString& bundleIdentifier) -> std::optional<QImage> {
+        if (!services_.icons || !iconPixels)
+            return std::nullopt;
+        const auto bitmap = services_.icons->icon(bundleIdentifier, *iconPixels);
+        return bitmap && !bitmap->isNull() ? std::optional(workspaceImage(*bitmap)) : std::nullopt;
+    };
+    const auto add = [this](const QString& name, const QString& detail, const std::optional<QImage>& image) {
         auto* item = new QListWidgetItem(table_);
         item->setSizeHint(QSize(500, rowHeight));
-        table_->setItemWidget(item, makeCell(name, detail));
+        table_->setItemWidget(item, makeCell(name, detail, image));
     };
     if (mode() == launchMode) {
         for (const WorkspaceApplicationChoice& choice : filteredApps_) {
             const bool isRunning =
                 services_.workspace && !services_.workspace->runningApplications(choice.application.rawValue).empty();
             add(choice.application.title,
-                L10n::text(isRunning ? L10n::message("正在运行") : L10n::message("启动后加入窗口")));
+                L10n::text(isRunning ? L10n::message("正在运行") : L10n::message("启动后加入窗口")),
+                icon(choice.application.rawValue));
         }
     } else {
         for (const WorkspaceExistingWindowRow& row : filteredWindows_)
-            add(windowRowName(row), L10n::text(row.detail));
+            add(windowRowName(row), L10n::text(row.detail), icon(row.application.rawValue));
     }
 }
 
@@ -460,12 +483,17 @@ void WorkspaceApplicationPicker::performSecondary()
         scanWindows();
         return;
     }
-    if (!services_.browse)
+    if (!services_.openPanel)
         return;
+    const platform::OpenPanelConfiguration configuration{
+        .directory = QUrl::fromLocalFile(QStringLiteral("/Applications")),
+        .prompt = L10n::text(L10n::message("启动并加入")),
+        .applicationsOnly = true,
+    };
     const std::weak_ptr<int> life = life_;
-    services_.browse(window_.get(), [this, life](std::optional<QUrl> url) {
-        if (url && life.lock())
-            chooseApplication(*url);
+    services_.openPanel->beginSheet(window_.get(), configuration, [this, life](platform::OpenPanelResult result) {
+        if (result.ok && !result.urls.empty() && life.lock())
+            chooseApplication(result.urls.front());
     });
 }
 

@@ -27,7 +27,9 @@ class QWidget;
 
 namespace sorvan::platform {
 class ApplicationBundles;
+class ApplicationIcons;
 class NotificationCenter;
+class OpenPanel;
 class ScreenMapping;
 class SystemWorkspace;
 } // namespace sorvan::platform
@@ -44,9 +46,9 @@ struct WorkspaceApplicationPickerServices {
     ApplicationFolderScanServices folders;
     std::shared_ptr<const platform::ScreenMapping> screenMapping;  // optional: screen points as Qt's
     std::shared_ptr<platform::NotificationCenter> notifications;   // optional: texts stay as made
-    // Asks the user for an application bundle in a sheet on `parent`, starting in
-    // "/Applications", and answers with the chosen bundle or none; none: browsing does nothing.
-    std::function<void(QWidget* parent, std::function<void(std::optional<QUrl>)> done)> browse;
+    std::shared_ptr<const platform::ApplicationIcons> icons;       // optional: rows without icons
+    // Where the user browses for an application to launch; none: browsing does nothing.
+    std::shared_ptr<platform::OpenPanel> openPanel;
 };
 
 // The window in which the user picks an open window, or an application to launch, for one pane

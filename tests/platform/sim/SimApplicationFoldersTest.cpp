@@ -21,8 +21,16 @@ SimInstalledApplication installed(const char* identifier, const char* path, bool
     return app;
 }
 
+SimInstalledApplication plainFile(const char* path)
+{
+    SimInstalledApplication file = installed("com.example.readme", path);
+    file.plainFile = true;
+    return file;
+}
+
 // Applications in two folders, one nested in a utilities folder, one hidden, one inside
-// another's package, and a copy of Notes run from the downloads folder.
+// another's package, a plain file named like a bundle, and a copy of Notes run from the
+// downloads folder.
 class SimApplicationFolders : public ::testing::Test {
 protected:
     static SimDesktopSetup setup()
@@ -46,6 +54,7 @@ protected:
                  installed("com.example.helper", "/Applications/Notes.app/Contents/Helper.app", true),
                  installed("", "/Applications/Tools.app"),
                  installed("com.example.maps", "/System/Applications/Maps.app"),
+                 plainFile("/Applications/Readme.app"),
              }) {
             sim().desktop().installApplication(std::move(app));
         }
@@ -72,7 +81,7 @@ TEST_F(SimApplicationFolders, WalksFoldersButNotPackagesOrHiddenItems)
     EXPECT_EQ(contents("/Applications"),
               (std::vector<QString>{QStringLiteral("/Applications/Notes.app"), QStringLiteral("/Applications/Utilities"),
                                     QStringLiteral("/Applications/Utilities/Console.app"),
-                                    QStringLiteral("/Applications/Tools.app")}));
+                                    QStringLiteral("/Applications/Tools.app"), QStringLiteral("/Applications/Readme.app")}));
     EXPECT_EQ(contents("/System/Applications"), (std::vector<QString>{QStringLiteral("/System/Applications/Maps.app")}));
     EXPECT_EQ(contents("/Users/a/Applications"), std::nullopt);
 }
@@ -98,6 +107,7 @@ TEST_F(SimApplicationFolders, BundlesAnswerTheirIdentifierAndBackgroundFlag)
     EXPECT_EQ(draw->bundleIdentifier(), QStringLiteral("com.example.draw"));
 
     EXPECT_EQ(bundles.bundle(QStringLiteral("/Applications/Missing.app")), nullptr);
+    EXPECT_EQ(bundles.bundle(QStringLiteral("/Applications/Readme.app")), nullptr) << "a plain file";
 }
 
 TEST_F(SimApplicationFolders, RunningApplicationsTellWhereTheirBundleLies)

@@ -22,6 +22,7 @@ struct Bundle {
     const char* path;
     const char* displayName = nullptr;  // nullptr: the file name
     bool backgroundOnly = false;
+    bool plainFile = false;  // a file, not a bundle
 };
 
 struct Running {
@@ -57,6 +58,16 @@ std::vector<ScanCase> scanCases()
           {"", "/Applications/Placeholder.app"}},
          {},
          {{"com.example.maps", "/Users/a/Applications/Maps.app"}, {"com.example.maps2", "/System/Applications/Maps.app"}}},
+        {"FirstFolderWinsThenEnumerationOrder",
+         {{"com.example.maps", "/Users/a/Applications/Maps.app"}, {"com.example.maps", "/System/Applications/Maps.app"},
+          {"com.example.notes", "/Applications/B/Notes.app"}, {"com.example.notes", "/Applications/A/Notes.app"},
+          {"com.example.maps", "/Applications/Maps.app"}},
+         {},
+         {{"com.example.maps", "/Applications/Maps.app"}, {"com.example.notes", "/Applications/B/Notes.app"}}},
+        {"BackgroundOnlyHidesALaterBundleOfItsIdentifier",
+         {{"com.example.agent", "/Users/a/Applications/Agent.app"}, {"com.example.agent", "/Applications/Agent.app", nullptr, true}},
+         {},
+         {}},
         {"BackgroundOnlyDropsItsBundleAndTakesItsIdentifier",
          {{"com.example.agent", "/Applications/Agent.app", nullptr, true},
           {"com.example.notes", "/Applications/Notes.app"}},
@@ -66,8 +77,10 @@ std::vector<ScanCase> scanCases()
          {{"com.sorvan.app", "/Applications/Sorvan.app"}, {"com.example.notes", "/Applications/Notes.app"}},
          {{"com.sorvan.app", "/Users/a/Sorvan.app"}},
          {{"com.example.notes", "/Applications/Notes.app"}}},
-        {"NoIdentifierAndUpperCaseExtensionAreDropped",
+        {"NoIdentifierPlainFileHiddenAndUpperCaseExtensionAreDropped",
          {{"", "/Applications/Tools.app"}, {"com.example.upper", "/Applications/Upper.APP"},
+          {"com.example.file", "/Users/a/Applications/Tools.app", nullptr, false, true},
+          {"com.example.hidden", "/Applications/.Hidden/Secret.app"},
           {"com.example.notes", "/Applications/Utilities/Notes.app"}},
          {},
          {{"com.example.notes", "/Applications/Utilities/Notes.app"}}},
@@ -105,15 +118,17 @@ TEST_P(ApplicationFolderScan, ListsEachLaunchableApplicationOnce)
         setup.processes.push_back(process);
         firstBundles.push_back(QUrl::fromLocalFile(process.bundlePath));
     }
-    SimDesktopHarness sim(setup);
+    // In the setup, since installing replaces a bundle of the same identifier.
     for (const Bundle& b : c.installed) {
         SimInstalledApplication app;
         app.bundleIdentifier = QString::fromUtf8(b.identifier);
         app.path = QString::fromUtf8(b.path);
         app.displayName = b.displayName ? QString::fromUtf8(b.displayName) : QUrl::fromLocalFile(app.path).fileName();
         app.backgroundOnly = b.backgroundOnly;
-        sim.desktop().installApplication(app);
+        app.plainFile = b.plainFile;
+        setup.installedApplications.push_back(app);
     }
+    SimDesktopHarness sim(setup);
     const auto& system = sim.system();
     const auto choices = scanApplicationFolders(
         firstBundles, {system.folders, system.bundles, system.workspace, QUrl::fromLocalFile(QStringLiteral("/Users/a")),

@@ -1,12 +1,22 @@
 #include "SessionDesktopSupport.h"
 
+#include "localisation/AppLanguage.h"
+#include "localisation/controller/LanguageController.h"
+#include "localisation/testing/InLanguage.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OpenPanel.h"
 #include "platform/sim/SimDesktopSetup.h"
+#include "platform/sim/views/SimApplicationIcons.h"
 #include "session/views/WorkspaceApplicationPicker.h"
 
+#include <asio/io_context.hpp>
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <cmath>
 #include <limits>
@@ -104,6 +114,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The picker over the simulated desktop.
 
+// An open panel that keeps each request until the test answers it.
+class ScriptedOpenPanel final : public platform::OpenPanel {
+public:
+    void beginSheet(QObject* window, const platform::OpenPanelConfiguration& configuration,
+                    std::function<void(platform::OpenPanelResult)> completion) override
+    {
+        windows.push_back(window);
+        asked.push_back(configuration);
+        pending = std::move(completion);
+    }
+
+    void answer(platform::OpenPanelResult result)
+    {
+        auto completion = std::exchange(pending, nullptr);
+        ASSERT_TRUE(completion) << "no panel is open";
+        completion(std::move(result));
+    }
+
+    std::vector<QObject*> windows;
+    std::vector<platform::OpenPanelConfiguration> asked;
+    std::function<void(platform::OpenPanelResult)> pending;
+};
+
 // Mail with one window and Notes with two, the first of them already in the Scene; Editor
 // installed but not running.
 class PickerTest : public SessionDesktopTest {
@@ -121,7 +154,8 @@ protected:
         mail = openWindow(mailApplication.rawValue, {300, 200, 700, 500});
     }
 
-    std::unique_ptr<WorkspaceApplicationPicker> makePicker(WorkspaceAdmissionRule admission = {})
+    std::unique_ptr<WorkspaceApplicationPicker> makePicker(WorkspaceAdmissionRule admission = {},
+                                                           std::shared_ptr<WorkspaceWindowAccess> reader = nullptr)
     {
         WorkspaceApplicationPickerServices services{
             .main = MainExecutor(loop.executor()),
@@ -133,10 +167,12 @@ protected:
                                                      QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
                                                      QStringLiteral("com.sorvan.Sorvan")},
             .screenMapping = nullptr,
-            .notifications = nullptr,
-            .browse = [this](QWidget*, std::function<void(std::optional<QUrl>)> done) { done(browsed); },
+            .notifications = notifications,
+            .icons = std::make_shared<sim::SimApplicationIcons>(sim().sharedDesktop()),
+            .openPanel = openPanel,
         };
-        auto picker = std::make_unique<WorkspaceApplicationPicker>(access, WorkspaceWindowIDSet{notes.id},
+        auto picker = std::make_unique<WorkspaceApplicationPicker>(reader ? reader : access,
+                                                                   WorkspaceWindowIDSet{notes.id},
                                                                    std::move(admission), std::move(services));
         picker->onChooseWindow = [this, raw = picker.get()](const WorkspaceWindow& window) {
             chosenWhileVisible = raw->isVisible();
@@ -178,7 +214,9 @@ protected:
     DesktopWindow notes;
     DesktopWindow notesSecond;
     DesktopWindow mail;
-    std::optional<QUrl> browsed;
+    std::shared_ptr<ScriptedOpenPanel> openPanel = std::make_shared<ScriptedOpenPanel>();
+    std::shared_ptr<platform::NotificationCenter> notifications =
+        std::make_shared<platform::NotificationCenter>(loop.executor());
     std::vector<WorkspaceWindowID> chosen;
     bool chosenWhileVisible = true;
     std::vector<WorkspaceApplicationChoice> launched;
@@ -321,25 +359,261 @@ TEST_F(PickerTest, TheLaunchListFillsWhenTheFolderScanEndsAndSwitchingModesClear
     EXPECT_FALSE(picker->isVisible());
 }
 
-TEST_F(PickerTest, BrowsingToNoBundleOrToSorvanItselfKeepsThePickerOpen)
+// Window control whose reads wait until the test lets them run: its actor serialises on a
+// context of its own that runs only when the test polls it.
+class HeldReadsTest : public PickerTest {
+protected:
+    ~HeldReadsTest() override { held.poll(); }
+
+    // Runs the reads waiting now, then what they resume on the main actor.
+    std::size_t releaseReads()
+    {
+        const std::size_t ran = held.poll();
+        held.restart();
+        loop.runUntilIdle();
+        return ran;
+    }
+
+    int applicationsRead() { return sim().desktop().callCount(QStringLiteral("AXUIElementCreateApplication")); }
+
+    // What one read of Mail's windows costs, counted as applicationsRead() counts.
+    int oneReadOfMail()
+    {
+        sim().desktop().resetCallCounts();
+        run(access->isolated([](WorkspaceWindowAccess& actor) { return actor.eligibleWindows(mailApplication, std::nullopt); }));
+        return applicationsRead();
+    }
+
+    asio::io_context held;
+    std::shared_ptr<WorkspaceWindowAccess> heldAccess = WorkspaceWindowAccess::create(held.get_executor(),
+                                                                                      access->environment());
+};
+
+TEST_F(HeldReadsTest, ARefreshDuringAReadShowsNothingOfTheEarlierScan)
+{
+    auto picker = makePicker({}, heldAccess);
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();  // the first scan's read of Mail waits
+
+    picker->performSecondary();
+    EXPECT_EQ(names(*picker), (std::vector<QString>{"mail · 正在读取窗口…", "notes · 正在读取窗口…"}));
+    EXPECT_GT(releaseReads(), 0u);  // the earlier read ends; the refresh's read of Mail waits
+    EXPECT_EQ(names(*picker), (std::vector<QString>{"mail · 正在读取窗口…", "notes · 正在读取窗口…"}))
+        << "the earlier read's Mail window is not shown";
+
+    sim().desktop().closeWindow(mail.number);
+    while (releaseReads() > 0) {
+    }
+    EXPECT_FALSE(picker->isScanning());
+    const std::vector<QString> rows = names(*picker);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], QStringLiteral("mail · 当前没有普通窗口")) << "Mail as the refresh read it";
+}
+
+TEST_F(HeldReadsTest, ClosingDuringAReadDropsItsResultAndReadsNoMore)
+{
+    auto picker = makePicker({}, heldAccess);
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    sim().desktop().resetCallCounts();
+
+    picker->close();
+    while (releaseReads() > 0) {
+    }
+    const int read = applicationsRead();
+    EXPECT_EQ(read, oneReadOfMail()) << "Mail's read under way finishes; Notes is never read";
+    EXPECT_FALSE(picker->isScanning());
+    EXPECT_EQ(names(*picker), (std::vector<QString>{"mail · 正在读取窗口…", "notes · 正在读取窗口…"}));
+}
+
+TEST_F(HeldReadsTest, ADroppedPickerLetsItsReadEndWithoutIt)
+{
+    auto picker = makePicker({}, heldAccess);
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    sim().desktop().resetCallCounts();
+
+    picker.reset();
+    while (releaseReads() > 0) {
+    }
+    const int read = applicationsRead();
+    EXPECT_EQ(read, oneReadOfMail());
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(PickerTest, RowsShowTheApplicationsIcons)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    const auto* icon = picker->table()->itemWidget(picker->table()->item(0))->findChild<QLabel*>(QStringLiteral("icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->geometry(), QRect(8, 12, 30, 30));
+}
+
+TEST_F(PickerTest, ALanguageChangeSetsEveryTextAgain)
 {
     auto picker = makePicker();
     picker->present({100, 100, 1200, 600});
     loop.runUntilIdle();
     picker->setMode(WorkspaceApplicationPicker::launchMode);
+    loop.runUntilIdle();
 
-    browsed = std::nullopt;
-    picker->performSecondary();
-    browsed = QUrl::fromLocalFile(QStringLiteral("/Applications/Nothing.app"));
-    picker->performSecondary();
-    EXPECT_TRUE(launched.empty());
-    EXPECT_TRUE(picker->isVisible());
+    const InLanguage english(AppLanguage::english);
+    notifications->post(LanguageController::languageDidChangeNotification);
+    loop.runUntilIdle();
 
-    browsed = QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app"));
+    EXPECT_EQ(picker->window()->windowTitle(), QStringLiteral("Add Application Window"));
+    EXPECT_EQ(picker->modeControl()->tabText(0), QStringLiteral("Open Windows"));
+    EXPECT_EQ(picker->modeControl()->tabText(1), QStringLiteral("Launch Application"));
+    EXPECT_EQ(picker->searchField()->placeholderText(), QStringLiteral("Search applications or window titles"));
+    EXPECT_EQ(picker->primaryButton()->text(), QStringLiteral("Launch and Add"));
+    EXPECT_EQ(picker->secondaryButton()->text(), QStringLiteral("Browse…"));
+    const auto* cell = picker->table()->itemWidget(picker->table()->item(0));
+    EXPECT_TRUE(cell->accessibleName().endsWith(QStringLiteral("Its window joins after launch")))
+        << cell->accessibleName().toStdString();
+
+    picker.reset();
+    notifications->post(LanguageController::languageDidChangeNotification);  // nobody listens any more
+}
+
+TEST_F(PickerTest, WithNoOtherApplicationRunningTheListIsEmptyAtOnce)
+{
+    sim().desktop().terminateProcess(notes.app.pid);
+    sim().desktop().terminateProcess(mail.app.pid);
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+
+    EXPECT_TRUE(picker->windowRows().empty());
+    loop.runUntilIdle();
+    EXPECT_FALSE(picker->isScanning());
+    EXPECT_TRUE(picker->windowRows().empty());
+    EXPECT_EQ(picker->hintLabel()->text(), QStringLiteral("0 个已打开应用 · 可按应用名或窗口标题搜索"));
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
+    EXPECT_TRUE(picker->secondaryButton()->isEnabled());
+}
+
+class PickerScreenshot : public PickerTest, public ::testing::WithParamInterface<views::Appearance> {};
+
+TEST_P(PickerScreenshot, BothModesAndAnEmptyList)
+{
+    const QString suffix = GetParam() == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(views::ViewEnvironment::palette(GetParam()));
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    EXPECT_FALSE(screenshot(*picker->window(), QStringLiteral("windows-") + suffix).isNull());
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+    EXPECT_FALSE(screenshot(*picker->window(), QStringLiteral("launch-") + suffix).isNull());
+    picker.reset();
+
+    sim().desktop().terminateProcess(notes.app.pid);
+    sim().desktop().terminateProcess(mail.app.pid);
+    auto empty = makePicker();
+    empty->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    EXPECT_FALSE(screenshot(*empty->window(), QStringLiteral("empty-") + suffix).isNull());
+    QApplication::setPalette(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picker, PickerScreenshot, ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
+                         });
+
+// ---- Browsing for an application to launch.
+
+struct BrowseCase {
+    const char* name;
+    bool ok = true;
+    const char* path = nullptr;       // nullptr: OK without an item
+    const char* launched = nullptr;   // the title launched; nullptr: nothing, the picker stays open
+};
+
+void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
+
+class BrowseTest : public PickerTest, public ::testing::WithParamInterface<BrowseCase> {
+protected:
+    BrowseTest()
+    {
+        install(QStringLiteral("com.sorvan.Sorvan"), QStringLiteral("/Applications/Sorvan.app"), QStringLiteral("Sorvan.app"));
+        install(QStringLiteral("com.example.refused"), QStringLiteral("/Applications/Refused.app"),
+                QStringLiteral("Refused.app"));
+        install(QStringLiteral("com.example.lab"), QStringLiteral("/Applications/Lab.app"), QStringLiteral("Lab.apps"));
+        install(QString(), QStringLiteral("/Applications/Tools.app"), QStringLiteral("Tools.app"));
+    }
+
+    void install(const QString& identifier, const QString& path, const QString& displayName)
+    {
+        sim::SimInstalledApplication app;
+        app.bundleIdentifier = identifier;
+        app.path = path;
+        app.displayName = displayName;
+        sim().desktop().installApplication(app);
+    }
+};
+
+TEST_P(BrowseTest, LaunchesOnlyAnAdmittedApplicationOtherThanSorvan)
+{
+    const BrowseCase& c = GetParam();
+    auto picker = makePicker([](const WorkspaceApplication& application) -> std::optional<QString> {
+        if (application.rawValue == QStringLiteral("com.example.refused"))
+            return QStringLiteral("not here");
+        return std::nullopt;
+    });
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+
     picker->performSecondary();
+    ASSERT_EQ(openPanel->asked.size(), 1u);
+    EXPECT_EQ(openPanel->windows[0], picker->window());
+    EXPECT_EQ(openPanel->asked[0].directory, QUrl::fromLocalFile(QStringLiteral("/Applications")));
+    EXPECT_EQ(openPanel->asked[0].prompt, QStringLiteral("启动并加入"));
+    EXPECT_TRUE(openPanel->asked[0].applicationsOnly);
+    std::vector<QUrl> urls;
+    if (c.path)
+        urls.push_back(QUrl::fromLocalFile(QString::fromUtf8(c.path)));
+    openPanel->answer({c.ok, urls});
+
+    if (!c.launched) {
+        EXPECT_TRUE(launched.empty());
+        EXPECT_TRUE(picker->isVisible());
+        return;
+    }
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0].application, (WorkspaceApplication{"com.example.editor", "Editor"}));
+    EXPECT_EQ(launched[0].application.title, QString::fromUtf8(c.launched));
+    EXPECT_EQ(launched[0].url, urls[0]);
     EXPECT_FALSE(picker->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picker, BrowseTest,
+    ::testing::Values(BrowseCase{.name = "cancelled", .ok = false, .path = "/Applications/Editor.app"},
+                      BrowseCase{.name = "ok_without_item"},
+                      BrowseCase{.name = "no_bundle", .path = "/Applications/Nothing.app"},
+                      BrowseCase{.name = "no_identifier", .path = "/Applications/Tools.app"},
+                      BrowseCase{.name = "sorvan_itself", .path = "/Applications/Sorvan.app"},
+                      BrowseCase{.name = "refused", .path = "/Applications/Refused.app"},
+                      BrowseCase{.name = "admitted", .path = "/Applications/Editor.app", .launched = "Editor"},
+                      BrowseCase{.name = "app_inside_the_name", .path = "/Applications/Lab.app", .launched = "Labs"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickerTest, AnAnswerAfterThePickerHasGoneDoesNothing)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    picker->setMode(WorkspaceApplicationPicker::launchMode);
+    picker->performSecondary();
+    picker.reset();
+
+    openPanel->answer({true, {QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app"))}});
+    EXPECT_TRUE(launched.empty());
 }
 
 } // namespace

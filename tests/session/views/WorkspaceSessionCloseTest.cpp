@@ -3,6 +3,7 @@
 #include "session/views/WorkspacePanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 
 #include <chrono>
@@ -154,6 +155,26 @@ TEST_F(CloseTest, DetachingForgetsAGroupMinimisedPane)
     loop.runFor(10s);
     EXPECT_TRUE(controller->minimizedByGroup.empty());
 }
+
+class CloseAlertScreenshot : public CloseTest, public ::testing::WithParamInterface<views::Appearance> {};
+
+TEST_P(CloseAlertScreenshot, TheAlert)
+{
+    const QString suffix = GetParam() == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(views::ViewEnvironment::palette(GetParam()));
+    controller->confirmClose();
+    QMessageBox* alert = controller->closeAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FALSE(screenshot(*alert, QStringLiteral("close-alert-") + suffix).isNull());
+    delete alert;
+    QApplication::setPalette(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, CloseAlertScreenshot,
+                         ::testing::Values(views::Appearance::light, views::Appearance::dark), [](const auto& info) {
+                             return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
+                         });
 
 } // namespace
 } // namespace sorvan::test

@@ -17,4 +17,13 @@ platform::ScreenCaptureImage bitmapOf(const QImage& source)
     return platform::ScreenCaptureImage(width, height, std::move(pixels));
 }
 
+QImage imageOf(const platform::ScreenCaptureImage& bitmap)
+{
+    if (bitmap.isNull())
+        return {};
+    const QImage view(reinterpret_cast<const uchar*>(bitmap.pixels().data()), bitmap.width(), bitmap.height(),
+                      static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    return view.copy();
+}
+
 } // namespace sorvan::sim
