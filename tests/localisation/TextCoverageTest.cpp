@@ -58,8 +58,11 @@ QString runExtractor()
     argv.push_back(nullptr);
 
     int said[2];
-    if (pipe2(said, O_CLOEXEC) != 0)
+    if (pipe(said) != 0)
         return QStringLiteral("cannot make a pipe: ") + QString::fromLocal8Bit(std::strerror(errno));
+    // Only the copies on the child's output and error stay open across its exec.
+    fcntl(said[0], F_SETFD, FD_CLOEXEC);
+    fcntl(said[1], F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, said[1], STDOUT_FILENO);
