@@ -4,9 +4,38 @@
 #include <QEvent>
 #include <QObject>
 
+// Qt hands a posted event to the receiving thread under its own locks, which ThreadSanitizer
+// cannot see in Qt's uninstrumented code: the hand-over is told to it here, so the job's
+// captures read on the Qt thread are not taken for a race with their writes on the poster's.
+#if defined(__SANITIZE_THREAD__)
+#define SORVAN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SORVAN_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef SORVAN_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace sorvan {
 
 namespace {
+
+void handingOver([[maybe_unused]] QEvent* event)
+{
+#ifdef SORVAN_THREAD_SANITIZER
+    __tsan_release(event);
+#endif
+}
+
+void takingOver([[maybe_unused]] QEvent* event)
+{
+#ifdef SORVAN_THREAD_SANITIZER
+    __tsan_acquire(event);
+#endif
+}
 
 class JobEvent final : public QEvent {
 public:
@@ -34,6 +63,7 @@ class QtExecutionContext::Receiver final : public QObject {
 public:
     bool event(QEvent* event) override
     {
+        takingOver(event);
         if (event->type() != JobEvent::type())
             return QObject::event(event);
         static_cast<JobEvent*>(event)->run();
@@ -71,7 +101,9 @@ void QtExecutionContext::post(std::unique_ptr<detail::QtJob> job)
     {
         const std::lock_guard lock(mutex_);
         if (receiver_) {
-            QCoreApplication::postEvent(receiver_, new JobEvent(std::move(job)));
+            auto* event = new JobEvent(std::move(job));
+            handingOver(event);
+            QCoreApplication::postEvent(receiver_, event);
             return;
         }
     }

@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
+
+extern char** environ;
 
 namespace sorvan::L10n {
 namespace {
@@ -36,6 +44,61 @@ QString resourcesDirectory()
     return qEnvironmentVariable("SORVAN_RESOURCES_DIR");
 }
 
+// Runs the key extractor; empty when it succeeded, else what went wrong with what it said.
+// Started with posix_spawn rather than QProcess: ThreadSanitizer's runtime cannot follow the
+// vfork-style clone QProcess starts a child with and aborts, so these tests could not run there.
+QString runExtractor()
+{
+    const QByteArray english = (resourcesDirectory() + QStringLiteral("/en.lproj/Localizable.strings")).toLocal8Bit();
+    std::vector<QByteArray> arguments{SORVAN_PYTHON, SORVAN_TEXT_KEYS_SCRIPT, "--english", english, "--output",
+                                      SORVAN_TEXT_KEYS_OUTPUT};
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int said[2];
+    if (pipe(said) != 0)
+        return QStringLiteral("cannot make a pipe: ") + QString::fromLocal8Bit(std::strerror(errno));
+    // Only the copies on the child's output and error stay open across its exec.
+    fcntl(said[0], F_SETFD, FD_CLOEXEC);
+    fcntl(said[1], F_SETFD, FD_CLOEXEC);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, said[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(said[1]);
+    if (spawned != 0) {
+        close(said[0]);
+        return QStringLiteral("cannot start scripts/text-keys: ") + QString::fromLocal8Bit(std::strerror(spawned));
+    }
+
+    // Read to the end before waiting, so a talkative extractor never blocks on a full pipe.
+    QByteArray messages;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t read = ::read(said[0], buffer, sizeof buffer);
+        if (read > 0)
+            messages.append(buffer, read);
+        else if (read == 0 || errno != EINTR)
+            break;
+    }
+    close(said[0]);
+    int status = 0;
+    pid_t waited = 0;
+    do {
+        waited = waitpid(child, &status, 0);
+    } while (waited == -1 && errno == EINTR);
+    if (waited == -1)
+        return QStringLiteral("lost scripts/text-keys: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return {};
+    return QStringLiteral("scripts/text-keys failed: ") + QString::fromUtf8(messages);
+}
+
 // The keys the code looks up, as the extractor lists them today; it also leaves the list with
 // the English texts where translators find it.
 class UsedKeys {
@@ -51,16 +114,9 @@ public:
 private:
     UsedKeys()
     {
-        QProcess extractor;
-        extractor.start(QStringLiteral(SORVAN_PYTHON),
-                        {QStringLiteral(SORVAN_TEXT_KEYS_SCRIPT), QStringLiteral("--english"),
-                         resourcesDirectory() + QStringLiteral("/en.lproj/Localizable.strings"),
-                         QStringLiteral("--output"), QStringLiteral(SORVAN_TEXT_KEYS_OUTPUT)});
-        if (!extractor.waitForFinished(120'000) || extractor.exitStatus() != QProcess::NormalExit
-            || extractor.exitCode() != 0) {
-            failure_ = QStringLiteral("scripts/text-keys failed: ") + QString::fromUtf8(extractor.readAllStandardError());
+        failure_ = runExtractor();
+        if (!failure_.isEmpty())
             return;
-        }
         QFile list(QStringLiteral(SORVAN_TEXT_KEYS_OUTPUT));
         if (!list.open(QIODevice::ReadOnly)) {
             failure_ = QStringLiteral("cannot read ") + list.fileName();
