@@ -1,6 +1,9 @@
-// The sorvan executable: Sorvan on the simulated desktop. `sorvan [--verbose] [setup.json]`;
-// without a setup, the default one of the resources. The log goes to a file of the simulated
-// home; standard error shows its warnings and errors, or every line with --verbose.
+// The sorvan executable: Sorvan on the simulated desktop.
+// `sorvan [--verbose] [setup.json] [--workspace-demo]`; without a setup, the default one of
+// the resources. The log goes to a file of the simulated home; standard error shows its
+// warnings and errors, or every line with --verbose. The arguments after the setup reach the
+// program as its launch arguments: "--workspace-demo" opens the live Scene session.
+#include "app/program/ProgramArguments.h"
 #include "app/program/ProgramLog.h"
 #include "app/program/SorvanProgram.h"
 #include "foundation/QtExecutionContext.h"
@@ -22,10 +25,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvan"));
 
-    const QStringList arguments = QApplication::arguments();
-    QStringList operands = arguments.mid(1);
-    const bool verbose = operands.removeAll(QStringLiteral("--verbose")) > 0;
-    QString setupPath = operands.value(0);
+    const ProgramArguments arguments = ProgramArguments::parse(QApplication::arguments());
+    const bool verbose = arguments.verbose;
+    QString setupPath = arguments.setupPath;
     if (setupPath.isEmpty()) {
         const QString resources = L10n::findResourceDirectory();
         if (resources.isEmpty()) {
@@ -58,7 +60,7 @@ int main(int argc, char* argv[])
                 .preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>(),
                 .quit = [] { QApplication::quit(); },
             },
-            arguments.mid(0, 1));
+            arguments.passedOn);
         program->start();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());

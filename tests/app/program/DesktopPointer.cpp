@@ -46,11 +46,21 @@ void DesktopPointer::moveTo(QPoint global)
 
 void DesktopPointer::click(QPoint global)
 {
+    press(global);
+    release(global);
+}
+
+void DesktopPointer::press(QPoint global)
+{
     moveTo(global);
     QWindow* window = windowAt(global);
-    const QPoint local = window->mapFromGlobal(global);
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, local);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(global));
+}
+
+void DesktopPointer::release(QPoint global)
+{
+    QWindow* window = windowAt(global);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(global));
 }
 
 QPoint DesktopPointer::centreOf(const QWidget& widget)

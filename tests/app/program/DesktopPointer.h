@@ -25,6 +25,9 @@ public:
     void moveTo(QPoint global);
     // Press and release of the left button.
     void click(QPoint global);
+    // The left button down where the pointer is, and up again; a drag moves between them.
+    void press(QPoint global);
+    void release(QPoint global);
 
     // The centre of a widget as drawn, in global coordinates.
     static QPoint centreOf(const QWidget& widget);

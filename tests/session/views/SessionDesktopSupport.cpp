@@ -21,12 +21,27 @@ SessionDesktopTest::SessionDesktopTest()
                          .build());
     sim().passBlockedTimeOn(loop.clock());
     sim().useClock(loop.clock());
-    access = WorkspaceWindowAccess::create(
-        loop.executor(),
-        WorkspaceWindowAccessEnvironment{sim().system().accessibility, sim().system().workspace,
-                                         WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()),
-                                                              sim().system()),
-                                         clock, MainExecutor(loop.executor())});
+    access = makeAccess();
+}
+
+std::shared_ptr<WorkspaceWindowAccess> SessionDesktopTest::makeAccess(std::optional<std::int32_t> ownProcess)
+{
+    WorkspaceWindowAccessEnvironment environment{sim().system().accessibility, sim().system().workspace,
+                                                 WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()),
+                                                                      sim().system()),
+                                                 clock, MainExecutor(loop.executor())};
+    if (ownProcess)
+        environment.ownProcessIdentifier = *ownProcess;
+    return WorkspaceWindowAccess::create(loop.executor(), std::move(environment));
+}
+
+void SessionDesktopTest::stepUntil(const std::function<bool()>& done)
+{
+    for (int step = 0; step < 1000 && !done(); ++step) {
+        // A loop that ran out of work is stopped until restarted.
+        loop.context().restart();
+        loop.context().poll_one();
+    }
 }
 
 SessionDesktopTest::~SessionDesktopTest()

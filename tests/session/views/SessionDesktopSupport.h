@@ -15,6 +15,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -63,6 +64,13 @@ protected:
     // 1000 × 600 Scene at (100, 200) and laid out from where they were; the log is cleared.
     std::shared_ptr<WorkspaceSessionController> makeSideBySideSession(const QUuid& leftPane, const DesktopWindow& first,
                                                                       const QUuid& rightPane, const DesktopWindow& second);
+
+    // Window control over the desktop; `ownProcess`: Sorvan's process there, whose windows
+    // it never hands out.
+    std::shared_ptr<WorkspaceWindowAccess> makeAccess(std::optional<std::int32_t> ownProcess = std::nullopt);
+    // Runs the loop one handler at a time until `done` holds (at most 1000 handlers), to stop
+    // between two steps of tasks that would otherwise all run at once.
+    void stepUntil(const std::function<bool()>& done);
 
     template<class T>
     T run(Task<T> task)

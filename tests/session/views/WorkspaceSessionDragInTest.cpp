@@ -6,7 +6,6 @@
 #include "platform/sim/SimDesktop.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
-#include "system/spaces/WorkspaceSpaceNativeSymbols.h"
 
 #include <QLabel>
 
@@ -39,12 +38,7 @@ protected:
         // Sorvan's own process, whose windows the window under the pointer never is.
         own = sim().desktop().launchProcess(sim::SimProcess{0, QStringLiteral("com.sorvan.Sorvan"),
                                                             QStringLiteral("Sorvan"), {}});
-        access = WorkspaceWindowAccess::create(
-            loop.executor(),
-            WorkspaceWindowAccessEnvironment{sim().system().accessibility, sim().system().workspace,
-                                             WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()),
-                                                                  sim().system()),
-                                             clock, MainExecutor(loop.executor()), own.pid});
+        access = makeAccess(own.pid);
         notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 300, 250});
         mail = openWindow(QStringLiteral("com.example.mail"), mailStart);
         makeScene(columns(sceneFrame, {left, right}));
@@ -373,11 +367,7 @@ protected:
 TEST_F(StaleRead, LeavesTheNewerReadsHandleAlone)
 {
     pressTheEditorAgain();
-    // One handler at a time, until the frame read has come back.
-    for (int step = 0; step < 1000 && !frameRead.isFinished(); ++step) {
-        loop.context().restart();
-        loop.context().poll_one();
-    }
+    stepUntil([&] { return frameRead.isFinished(); });
     ASSERT_TRUE(frameRead.isFinished());
     ASSERT_FALSE(candidateRead.isFinished());
     EXPECT_TRUE(controller->externalRead) << "the candidate read still owns the handle";

@@ -397,10 +397,7 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     // A layout step cancels the presentation and waits for it to end.
     const std::uint64_t generation = controller->liveMoveGeneration;
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
-    for (int step = 0; step < 1000 && controller->liveMoveGeneration == generation; ++step) {
-        loop.context().restart();
-        loop.context().poll_one();
-    }
+    stepUntil([&] { return controller->liveMoveGeneration != generation; });
     ASSERT_FALSE(controller->presentationTask->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
     controller->lastFocusRead.reset();

@@ -1,0 +1,257 @@
+#include "DesktopPointer.h"
+#include "ProgramFixture.h"
+
+#include "app/root/AppDelegate.h"
+#include "app/root/AppServices.h"
+#include "app/root/WorkspaceSessionRegistryAdapter.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimDesktopViewer.h"
+#include "session/views/WorkspaceApplicationPicker.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionController.h"
+#include "session/views/WorkspaceSessionControllerRegistry.h"
+#include "session/views/WorkspaceSurface.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The default setup with two running applications besides the file manager, TextEdit and
+// Safari, started with "--workspace-demo"; the viewer at its default size, the pointer on it.
+class ProgramLiveSession : public ProgramFixture {
+protected:
+    static constexpr std::int32_t textEditPID = 1388;
+    static constexpr std::int32_t safariPID = 1207;
+    static constexpr std::uint32_t textEditWindow = 231;
+    static constexpr std::uint32_t safariWindow = 212;
+
+    void SetUp() override
+    {
+        ProgramSetup setup = defaultSetup();
+        std::erase_if(setup.desktop.processes, [](const sim::SimProcess& p) { return p.pid == 1420; });
+        std::erase_if(setup.desktop.windows, [](const sim::SimWindow& w) { return w.ownerPID == 1420; });
+        program = std::make_unique<SorvanProgram>(std::move(setup), runtime(),
+                                                  QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
+        program->start();
+        program->viewer()->resize(program->viewer()->sizeHint());
+        // The session ticks every 80 ms: the loop is never idle while it is open.
+        loop.runFor(1s);
+        pointer.emplace(*program->viewer());
+        const auto* sessions = dynamic_cast<const WorkspaceSessionRegistryAdapter*>(
+            program->delegate()->services()->workspaceSessionControllers().get());
+        ASSERT_NE(sessions, nullptr);
+        session = sessions->registry()->sessions().at(WorkspaceSessionRegistering::demoWorkspaceID());
+        primaryHeight = program->desktop()->snapshot().displays.front().frame.height();
+    }
+
+    void TearDown() override { session.reset(); }
+
+    sim::SimDesktopViewer& viewer() const { return *program->viewer(); }
+    std::optional<sim::SimWindow> window(std::uint32_t number) const { return program->desktop()->window(number); }
+
+    // Where the viewer draws a point of a widget of one of the session's panels.
+    QPoint globalOf(const QWidget& widget, QPoint local) const
+    {
+        const auto* panel = dynamic_cast<const WorkspacePanel*>(widget.window());
+        const QPoint inPanel = widget.mapTo(panel, local);
+        const WorkspaceRect& frame = panel->frame();
+        return viewer().toQt({frame.minX() + inPanel.x() + 0.5, frame.maxY() - inPanel.y() - 0.5}).toPoint();
+    }
+    QPoint globalOf(const QWidget& widget) const { return globalOf(widget, widget.rect().center()); }
+    // Where the viewer draws the middle of a desktop window's title bar.
+    QPoint titleBarOf(std::uint32_t number) const
+    {
+        for (const sim::SimWindowPicture& shown : viewer().picture().windows) {
+            if (shown.number == number)
+                return viewer().mapToGlobal(shown.titleBar.center().toPoint());
+        }
+        ADD_FAILURE() << "window " << number << " is not drawn";
+        return {};
+    }
+    // Where the viewer draws a point of the Scene's layout (its own coordinates, y up).
+    QPoint globalOfLayoutPoint(WorkspacePoint point) const
+    {
+        const WorkspaceRect& frame = session->layout.frame;
+        return viewer().toQt({frame.minX() + point.x, frame.minY() + point.y}).toPoint();
+    }
+
+    void click(QPoint global)
+    {
+        pointer->click(global);
+        loop.runFor(200ms);
+    }
+
+    std::optional<QUuid> paneOf(std::int32_t pid) const
+    {
+        for (const auto& [pane, attached] : session->attachments) {
+            if (attached.id.pid == pid)
+                return pane;
+        }
+        return std::nullopt;
+    }
+
+    // The window's origin within 1 pt of its pane's window area.
+    ::testing::AssertionResult liesInItsPane(std::uint32_t number, std::int32_t pid) const
+    {
+        const std::optional<QUuid> pane = paneOf(pid);
+        if (!pane)
+            return ::testing::AssertionFailure() << "not in the Scene";
+        const std::optional<WorkspaceRect> area = session->accessibilityFrame(*pane, session->layout);
+        const WorkspaceRect bounds = window(number)->bounds;
+        if (!area || std::abs(bounds.minX() - area->minX()) > 1 || std::abs(bounds.minY() - area->minY()) > 1)
+            return ::testing::AssertionFailure() << "at (" << bounds.minX() << ", " << bounds.minY() << ")";
+        return ::testing::AssertionSuccess();
+    }
+
+    void screenshotOfTheScreen(const QString& name)
+    {
+        QApplication::processEvents();
+        saveScreenshot(pointer->screen(), name);
+    }
+
+    // Through the picker: the "Add App" button, TextEdit's window row, "Add".
+    void addTextEditThroughThePicker()
+    {
+        click(globalOf(*session->surface()->addButton()));
+        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+        ASSERT_NE(picker, nullptr) << "the picker opened";
+        loop.runFor(1s);
+        const auto& rows = picker->windowRows();
+        const auto row = std::ranges::find_if(rows, [](const WorkspaceExistingWindowRow& r) {
+            return r.window && r.window->id.pid == textEditPID;
+        });
+        ASSERT_NE(row, rows.end());
+        QListWidget* table = picker->table();
+        QListWidgetItem* item = table->item(static_cast<int>(row - rows.begin()));
+        ASSERT_NE(item, nullptr);
+        click(table->viewport()->mapToGlobal(table->visualItemRect(item).center()));
+        screenshotOfTheScreen(QStringLiteral("live-picker"));
+        click(DesktopPointer::centreOf(*picker->primaryButton()));
+        loop.runFor(2s);
+    }
+
+    std::optional<DesktopPointer> pointer;
+    std::shared_ptr<WorkspaceSessionController> session;
+    double primaryHeight = 0;
+};
+
+TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
+{
+    // The empty Scene.
+    ASSERT_TRUE(session->panel()->isVisible());
+    EXPECT_TRUE(session->attachments.empty());
+    const std::optional<sim::SimWindow> panelWindow = window(session->panel()->windowNumber());
+    ASSERT_TRUE(panelWindow);
+    EXPECT_TRUE(panelWindow->onScreen);
+    screenshotOfTheScreen(QStringLiteral("live-empty"));
+
+    // A window added through the picker lies in its pane.
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
+    const QUuid textEditPane = *paneOf(textEditPID);
+    screenshotOfTheScreen(QStringLiteral("live-first-window"));
+
+    // Safari's window dragged by its title bar over the panel's right edge joins a new pane.
+    const WorkspaceRect safariBefore = window(safariWindow)->bounds;
+    const QPoint start = titleBarOf(safariWindow);
+    const WorkspaceSize size = session->layout.frame.size;
+    const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
+    pointer->press(start);
+    loop.runFor(200ms);
+    for (int step = 1; step <= 5; ++step) {
+        pointer->moveTo(start + (end - start) * step / 5);
+        loop.runFor(200ms);
+    }
+    ASSERT_TRUE(session->preview) << "the panel previews the new pane";
+    EXPECT_EQ(session->previewPane, session->externalPane);
+    screenshotOfTheScreen(QStringLiteral("live-drag-in-preview"));
+    pointer->release(end);
+    loop.runFor(3s);
+    ASSERT_TRUE(paneOf(safariPID)) << "Safari joined the Scene";
+    EXPECT_NE(paneOf(safariPID), textEditPane);
+    EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
+    EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
+    EXPECT_FALSE(session->preview);
+    EXPECT_NE(window(safariWindow)->bounds, safariBefore);
+    screenshotOfTheScreen(QStringLiteral("live-two-windows"));
+
+    // TextEdit taken out through its pane's menu goes back where it was.
+    click(globalOf(*session->surface()->paneMenus().at(textEditPane)));
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the pane's menu opened";
+    const QString restore = L10n::text(L10n::message("移出并恢复原来的位置"));
+    const QList<QAction*> actions = menu->actions();
+    const auto item = std::ranges::find_if(actions, [&](const QAction* a) { return a->text() == restore; });
+    ASSERT_NE(item, actions.end());
+    screenshotOfTheScreen(QStringLiteral("live-pane-menu"));
+    click(menu->mapToGlobal(menu->actionGeometry(*item).center()));
+    loop.runFor(2s);
+    EXPECT_FALSE(paneOf(textEditPID));
+    EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
+    EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
+    screenshotOfTheScreen(QStringLiteral("live-after-restore"));
+
+    // The other application in front: the panel goes down to the other windows' level.
+    program->desktop()->setFrontmostApplication(safariPID);
+    loop.runFor(500ms);
+    EXPECT_EQ(session->panel()->level(), 1) << "Safari's focused window is in the Scene";
+    program->desktop()->setFrontmostApplication(textEditPID);
+    loop.runFor(100ms);
+    EXPECT_EQ(session->panel()->level(), 0);
+    EXPECT_EQ(window(session->panel()->windowNumber())->layer, 0);
+    screenshotOfTheScreen(QStringLiteral("live-other-application"));
+
+    // "Keep Windows" closes the Scene and leaves Safari where it is.
+    const WorkspaceRect safariInScene = window(safariWindow)->bounds;
+    ASSERT_NE(session->panel()->closeButton(), nullptr);
+    click(globalOf(*session->panel()->closeButton()));
+    QMessageBox* alert = session->closeAlert();
+    ASSERT_NE(alert, nullptr) << "the close asks first";
+    const QString keepText = L10n::text(L10n::message("保留窗口"));
+    const QList<QAbstractButton*> buttons = alert->buttons();
+    const auto keep = std::ranges::find_if(buttons, [&](const QAbstractButton* b) { return b->text() == keepText; });
+    ASSERT_NE(keep, buttons.end());
+    screenshotOfTheScreen(QStringLiteral("live-close-alert"));
+    click(DesktopPointer::centreOf(**keep));
+    loop.runFor(2s);
+    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_EQ(window(safariWindow)->bounds, safariInScene);
+    EXPECT_FALSE(session->hasTimer());
+    EXPECT_FALSE(session->hasGlobalMonitor());
+    EXPECT_FALSE(session->hasLocalMonitor());
+    const std::optional<sim::SimWindow> closedPanel = window(panelWindow->number);
+    EXPECT_TRUE(!closedPanel || !closedPanel->onScreen) << "the panel is ordered out";
+    screenshotOfTheScreen(QStringLiteral("live-closed"));
+}
+
+TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProgram)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+
+    program->desktop()->terminateProcess(textEditPID);
+    loop.runFor(500ms);
+    program->delegate()->terminate();
+    loop.runFor(3s);
+
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(session->attachments.empty());
+}
+
+} // namespace
+} // namespace sorvan::test
