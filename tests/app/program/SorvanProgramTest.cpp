@@ -11,6 +11,7 @@
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionController.h"
@@ -87,6 +88,22 @@ TEST_F(SorvanProgramTest, TheSetupsSystemIsInEffect)
     program.reset();
     loop.runUntilIdle();
     EXPECT_EQ(QApplication::palette(), before);
+}
+
+// A migration moves windows to another desktop in the background through the system's move
+// bridge; the simulated system's must outlive the program's start.
+TEST_F(SorvanProgramTest, ABackgroundMoveReachesTheSimulatedDesktopAfterTheStart)
+{
+    start(defaultSetup());
+    const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
+    ASSERT_FALSE(desktop.windows.empty());
+    const sim::SimWindow& window = desktop.windows.front();
+    const std::uint64_t otherSpace = desktop.displays.back().spaces.back().id;
+    const WorkspaceCoordinator& coordinator = *program->delegate()->services()->workspaceCoordinator();
+
+    std::optional<QString> failure;
+    EXPECT_TRUE(coordinator.spaces().bridge->submitWindow(window.number, otherSpace, &failure))
+        << failure.value_or(QString()).toStdString();
 }
 
 TEST_F(SorvanProgramTest, AMissingHomeIsCreated)
