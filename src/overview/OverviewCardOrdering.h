@@ -60,6 +60,23 @@ void sortCards(std::vector<T>& elements)
     elements = std::move(sorted);
 }
 
+namespace detail {
+// Appends the fresh elements not placed yet, sorted by their key; whether there were any.
+template <typename T>
+bool appendNewcomers(std::vector<T>& list, std::vector<T>& fresh, const std::vector<bool>& placed)
+{
+    std::vector<T> newcomers;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (!placed[i])
+            newcomers.push_back(std::move(fresh[i]));
+    }
+    sortCards(newcomers);
+    for (T& element : newcomers)
+        list.push_back(std::move(element));
+    return !newcomers.empty();
+}
+} // namespace detail
+
 // The fresh list in display order: first, in the previous list's order, the fresh element of
 // every identity found in both lists (new content at the old place); then the fresh elements
 // whose identity the previous list lacked, sorted by their key. Entries of the previous list
@@ -92,14 +109,7 @@ std::vector<T> mergePreservingOrder(const std::vector<T>& previous, std::vector<
         }
     }
 
-    std::vector<T> newcomers;
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        if (!placed[i])
-            newcomers.push_back(std::move(fresh[i]));
-    }
-    sortCards(newcomers);
-    for (T& element : newcomers)
-        merged.push_back(std::move(element));
+    detail::appendNewcomers(merged, fresh, placed);
     return merged;
 }
 
@@ -141,15 +151,7 @@ bool mergePartPreservingOrder(std::vector<T>& list, std::vector<T> fresh, Identi
     }
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 
-    std::vector<T> newcomers;
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        if (!placed[i])
-            newcomers.push_back(std::move(fresh[i]));
-    }
-    sortCards(newcomers);
-    for (T& element : newcomers)
-        list.push_back(std::move(element));
-    return changed || !newcomers.empty();
+    return detail::appendNewcomers(list, fresh, placed) || changed;
 }
 
 } // namespace sorvan
