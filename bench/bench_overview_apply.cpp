@@ -56,7 +56,7 @@ void BM_ApplyUnchangedApplicationUpdate(benchmark::State& state)
                                       WindowListingEligibility::eligible(), loop.clock()),
                            std::nullopt});
     }
-    const OverviewCatalogSourceUpdate update{OverviewCategory::application, true, std::nullopt};
+    const OverviewCatalogSourceUpdate update{OverviewCategory::application, true, std::nullopt, std::nullopt};
     store->applyRefreshSnapshot(update, entries, {}, false);
 
     double applyNs = 0;

@@ -86,6 +86,13 @@ Task<WindowCatalog::DisplayState> WindowCatalog::displayState() const
     });
 }
 
+Task<WindowCatalog::DisplayState> WindowCatalog::displayState(LiveProcessIdentity process) const
+{
+    return onActor([self = shared_from_this(), process = std::move(process)] {
+        return DisplayState{self->tables_.displayEntries(process), self->tables_.sourceStates()};
+    });
+}
+
 Task<WindowCatalogTables::SourceCoverageMap> WindowCatalog::sourceCoverage() const
 {
     return onActor([self = shared_from_this()] { return self->tables_.sourceCoverage(); });

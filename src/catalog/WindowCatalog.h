@@ -63,6 +63,8 @@ public:
     Task<WindowCatalogTables::SourceStateMap> sourceStates() const;
     // Both in one step, so no change falls between them.
     Task<DisplayState> displayState() const;
+    // The same for the windows of one process instance alone, with every source's state.
+    Task<DisplayState> displayState(LiveProcessIdentity process) const;
     Task<WindowCatalogTables::SourceCoverageMap> sourceCoverage() const;
     Task<std::optional<LiveWindow>> window(LiveWindowID id) const;
 

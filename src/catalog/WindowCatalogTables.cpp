@@ -122,6 +122,19 @@ std::vector<WindowCatalogDisplayEntry> WindowCatalogTables::displayEntries() con
     return entries;
 }
 
+std::vector<WindowCatalogDisplayEntry> WindowCatalogTables::displayEntries(const LiveProcessIdentity& process) const
+{
+    std::vector<WindowCatalogDisplayEntry> entries;
+    for (const auto& [id, window] : windowsByID_) {
+        if (window.process != process)
+            continue;
+        const auto ownership = ownershipByWindow_.find(id);
+        entries.push_back({window, ownership == ownershipByWindow_.end() ? std::nullopt
+                                                                         : std::optional(ownership->second)});
+    }
+    return entries;
+}
+
 std::optional<LiveWindow> WindowCatalogTables::window(const LiveWindowID& id) const
 {
     const auto stored = windowsByID_.find(id);

@@ -89,6 +89,8 @@ public:
     }
     // Every stored window with its ownership, in no particular order.
     std::vector<WindowCatalogDisplayEntry> displayEntries() const;
+    // The stored windows of one process instance with their ownership, in no particular order.
+    std::vector<WindowCatalogDisplayEntry> displayEntries(const LiveProcessIdentity& process) const;
     std::optional<LiveWindow> window(const LiveWindowID& id) const;
 
     // The tables as they are, for readers and checks.

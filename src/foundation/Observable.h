@@ -3,6 +3,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,9 @@ private:
 };
 
 // A value of a main-actor model that views observe. set() and update() notify only when the
-// value changed; modify() changes it in place and always notifies. Observers are called in the
-// order they registered, with the current value, and not when they register.
+// value changed; modify() changes it in place and always notifies, edit() when it says so.
+// Observers are called in the order they registered, with the current value, and not when
+// they register.
 // Main actor only: no locking.
 template <typename T>
 class Observable {
@@ -87,6 +89,19 @@ public:
         T changed = value_;
         std::invoke(std::forward<Change>(change), changed);
         return set(std::move(changed));
+    }
+
+    // Changes the value in place and notifies only when `change` returns true, saying it made
+    // a difference: a few entries of a large value change without copying the rest. Returns
+    // what `change` returned.
+    template <typename Change>
+        requires std::is_invocable_r_v<bool, Change, T&>
+    bool edit(Change&& change)
+    {
+        const bool changed = std::invoke(std::forward<Change>(change), value_);
+        if (changed)
+            notify();
+        return changed;
     }
 
     [[nodiscard]] ObservationToken observe(Observer observer)

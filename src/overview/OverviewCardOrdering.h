@@ -60,6 +60,23 @@ void sortCards(std::vector<T>& elements)
     elements = std::move(sorted);
 }
 
+namespace detail {
+// Appends the fresh elements not placed yet, sorted by their key; whether there were any.
+template <typename T>
+bool appendNewcomers(std::vector<T>& list, std::vector<T>& fresh, const std::vector<bool>& placed)
+{
+    std::vector<T> newcomers;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (!placed[i])
+            newcomers.push_back(std::move(fresh[i]));
+    }
+    sortCards(newcomers);
+    for (T& element : newcomers)
+        list.push_back(std::move(element));
+    return !newcomers.empty();
+}
+} // namespace detail
+
 // The fresh list in display order: first, in the previous list's order, the fresh element of
 // every identity found in both lists (new content at the old place); then the fresh elements
 // whose identity the previous list lacked, sorted by their key. Entries of the previous list
@@ -92,41 +109,49 @@ std::vector<T> mergePreservingOrder(const std::vector<T>& previous, std::vector<
         }
     }
 
-    std::vector<T> newcomers;
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        if (!placed[i])
-            newcomers.push_back(std::move(fresh[i]));
-    }
-    sortCards(newcomers);
-    for (T& element : newcomers)
-        merged.push_back(std::move(element));
+    detail::appendNewcomers(merged, fresh, placed);
     return merged;
 }
 
-// Whether mergePreservingOrder would give the previous list back: the fresh list holds the
-// same elements, each identity once, in any order. The common refresh finds just that, and
-// this check allocates far less than the merge.
-template <typename T, typename Identity>
-    requires std::invocable<Identity&, const T&>
-bool mergeKeepsPrevious(const std::vector<T>& previous, const std::vector<T>& fresh, Identity identity)
+// mergePreservingOrder of one part of the list, in place: the elements `inPart` selects are
+// merged with `fresh` (which holds that part alone, and whose identities occur nowhere else in
+// the list); every other element stays as and where it is. The same list as merging the whole
+// of it with a fresh list whose other elements are unchanged. Returns whether the list changed.
+template <typename T, typename Identity, typename InPart>
+    requires std::invocable<Identity&, const T&> && std::predicate<InPart&, const T&>
+bool mergePartPreservingOrder(std::vector<T>& list, std::vector<T> fresh, Identity identity, InPart inPart)
 {
-    if (previous.size() != fresh.size())
-        return false;
     using Key = std::decay_t<std::invoke_result_t<Identity&, const T&>>;
-    std::unordered_map<Key, const T*, Hash> unmatched;
-    unmatched.reserve(previous.size());
-    for (const T& element : previous) {
-        if (!unmatched.try_emplace(identity(element), &element).second)
-            return false;
+    std::unordered_map<Key, std::size_t, Hash> freshIndex;
+    freshIndex.reserve(fresh.size());
+    std::vector<bool> placed(fresh.size(), false);
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        placed[i] = !freshIndex.try_emplace(identity(fresh[i]), i).second;
+
+    bool changed = false;
+    std::unordered_set<Key, Hash> partKeys;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (inPart(list[i])) {
+            Key key = identity(list[i]);
+            const auto found = freshIndex.find(key);
+            if (!partKeys.insert(std::move(key)).second || found == freshIndex.end()) {
+                changed = true; // gone, or a repeat that took its place already
+                continue;
+            }
+            placed[found->second] = true;
+            if (!(list[i] == fresh[found->second])) {
+                list[i] = std::move(fresh[found->second]);
+                changed = true;
+            }
+        }
+        if (kept != i)
+            list[kept] = std::move(list[i]);
+        ++kept;
     }
-    // Each match is taken out, so an identity the fresh list repeats is not found again.
-    for (const T& element : fresh) {
-        const auto found = unmatched.find(identity(element));
-        if (found == unmatched.end() || !(*found->second == element))
-            return false;
-        unmatched.erase(found);
-    }
-    return true;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+
+    return detail::appendNewcomers(list, fresh, placed) || changed;
 }
 
 } // namespace sorvan

@@ -227,13 +227,19 @@ public:
     // Turns one catalog update into the state of its tab: locations of every catalogued
     // window, the tab's cards, the pruned action failures, the tab's source issues, and an
     // empty preview target list (forced when `visible`). A workspace update refreshes only
-    // locations and catalog issues: the Scene step owns the workspace issues.
+    // locations and catalog issues: the Scene step owns the workspace issues. An application
+    // update that names its application carries that application's windows alone: only
+    // their locations and cards change.
     void applyRefreshSnapshot(const OverviewCatalogSourceUpdate& update,
                               const std::vector<WindowCatalogDisplayEntry>& entries,
                               const WindowCatalogTables::SourceStateMap& sourceStates, bool visible);
     // Re-reads the topology and every catalogued window's Spaces, in one read batch. Stale
     // windows keep their last Spaces and cost no read.
     void refreshWindowLocations(const std::vector<WindowCatalogDisplayEntry>& entries);
+    // The same for one application's windows alone (`entries`, all of them): the location
+    // data of its windows that are no longer listed go, every other window keeps its own.
+    void refreshApplicationLocations(const LiveProcessIdentity& process,
+                                     const std::vector<WindowCatalogDisplayEntry>& entries);
     // Re-reads displays and Spaces into locationContext, falling back to the screens alone,
     // unverified, when the topology cannot be read; forgets a drawer display that vanished.
     void readDesktopTopology();
@@ -405,6 +411,20 @@ private:
     explicit OverviewStore(OverviewStoreServices services);
 
     void requireMainActor(const char* operation) const;
+
+    // One window's location as the location step reads it: its Spaces (none when the read
+    // had no value), or the last ones kept for a stale window, and its diagnostic.
+    struct WindowLocationRead {
+        bool keepsSpaces = false;
+        std::optional<std::vector<std::uint64_t>> spaces;
+        std::optional<QString> diagnostic;
+    };
+    WindowLocationRead readWindowLocation(const LiveWindow& window, const WorkspaceSpaceReadBatch& batch) const;
+    // Reads the windows' locations into windowSpaceIDs and windowLocationDiagnostics after
+    // removing those of `gone`; with `onlyThese`, the entries of every window not in it go too.
+    void storeWindowLocations(const std::vector<const LiveWindow*>& windows, const std::vector<LiveWindowID>& gone,
+                              const std::unordered_map<LiveWindowID, LiveWindow, Hash>* onlyThese,
+                              const WorkspaceSpaceReadBatch& batch);
     // Removes the window's entry only when it still holds `token`: a finishing action never
     // clears the mark of a later one.
     static void finishOperation(const LiveWindowID& windowID, const QUuid& token,

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace sorvan {
 
@@ -44,6 +45,21 @@ bool keepsWindows(const std::unordered_map<LiveWindowID, LiveWindow, Hash>& kept
     // An entry listed twice would leave a kept window unmatched.
     std::sort(matched.begin(), matched.end());
     return std::adjacent_find(matched.begin(), matched.end()) == matched.end();
+}
+
+// Stores the value under the id, or removes the id when there is none; whether the map changed.
+template <class Map, class Value>
+bool storeOrErase(Map& map, const LiveWindowID& id, std::optional<Value> value)
+{
+    if (!value)
+        return map.erase(id) > 0;
+    const auto [stored, inserted] = map.try_emplace(id, std::move(*value));
+    if (inserted)
+        return true;
+    if (stored->second == *value)
+        return false;
+    stored->second = std::move(*value);
+    return true;
 }
 
 } // namespace
@@ -92,53 +108,132 @@ void OverviewStore::readDesktopTopology()
     }
 }
 
+OverviewStore::WindowLocationRead OverviewStore::readWindowLocation(const LiveWindow& window,
+                                                                    const WorkspaceSpaceReadBatch& batch) const
+{
+    WindowLocationRead location;
+    if (std::holds_alternative<LiveWindowReadState::Stale>(window.readState.cases())) {
+        // The last read location survives until the window is read again.
+        location.keepsSpaces = true;
+        location.diagnostic = lookedUp("窗口状态待核验；保留上次读取的位置");
+        return location;
+    }
+    if (!window.windowServerIdentity) {
+        location.diagnostic = lookedUp("尚未取得精确的系统窗口身份");
+        return location;
+    }
+    const auto read = spaceAccess_.readWindowSpaces(window.windowServerIdentity->cgWindowID,
+                                                    window.windowServerIdentity->processIdentifier, batch);
+    if (read.value) {
+        std::vector<std::uint64_t> ids;
+        ids.reserve(read.value->size());
+        for (const WorkspaceSpaceID& space : *read.value)
+            ids.push_back(space.rawValue);
+        location.spaces = std::move(ids);
+    }
+    if (!read.diagnostics.empty())
+        location.diagnostic = joinedDiagnostics(read.diagnostics);
+    return location;
+}
+
 void OverviewStore::refreshWindowLocations(const std::vector<WindowCatalogDisplayEntry>& entries)
 {
     requireMainActor("OverviewStore::refreshWindowLocations");
     readDesktopTopology();
     const auto batch = WorkspaceSpaceReadBatch::make(clock_->now());
 
-    std::optional<std::unordered_map<LiveWindowID, LiveWindow, Hash>> fresh;
     if (!keepsWindows(locationWindows.value(), entries)) {
-        fresh.emplace();
-        fresh->reserve(entries.size());
+        std::unordered_map<LiveWindowID, LiveWindow, Hash> fresh;
+        fresh.reserve(entries.size());
         for (const WindowCatalogDisplayEntry& entry : entries)
-            fresh->insert_or_assign(entry.window.id, entry.window);
+            fresh.insert_or_assign(entry.window.id, entry.window);
+        locationWindows.set(std::move(fresh));
     }
-    const auto& windows = fresh ? *fresh : locationWindows.value();
+    std::vector<const LiveWindow*> windows;
+    windows.reserve(locationWindows.value().size());
+    for (const auto& [id, window] : locationWindows.value())
+        windows.push_back(&window);
+    storeWindowLocations(windows, {}, &locationWindows.value(), batch);
+}
 
-    const auto& previousSpaces = windowSpaceIDs.value();
-    std::unordered_map<LiveWindowID, std::vector<std::uint64_t>, Hash> spaces;
-    std::unordered_map<LiveWindowID, QString, Hash> diagnostics;
-    spaces.reserve(windows.size());
-    for (const auto& [id, window] : windows) {
-        if (std::holds_alternative<LiveWindowReadState::Stale>(window.readState.cases())) {
-            // The last read location survives until the window is read again.
-            diagnostics.emplace(id, lookedUp("窗口状态待核验；保留上次读取的位置"));
-            if (const auto kept = previousSpaces.find(id); kept != previousSpaces.end())
-                spaces.emplace(id, kept->second);
-            continue;
-        }
-        if (!window.windowServerIdentity) {
-            diagnostics.emplace(id, lookedUp("尚未取得精确的系统窗口身份"));
-            continue;
-        }
-        const auto read = spaceAccess_.readWindowSpaces(window.windowServerIdentity->cgWindowID,
-                                                        window.windowServerIdentity->processIdentifier, batch);
-        if (read.value) {
-            std::vector<std::uint64_t> ids;
-            ids.reserve(read.value->size());
-            for (const WorkspaceSpaceID& space : *read.value)
-                ids.push_back(space.rawValue);
-            spaces.emplace(id, std::move(ids));
-        }
-        if (!read.diagnostics.empty())
-            diagnostics.emplace(id, joinedDiagnostics(read.diagnostics));
+void OverviewStore::refreshApplicationLocations(const LiveProcessIdentity& process,
+                                                const std::vector<WindowCatalogDisplayEntry>& entries)
+{
+    requireMainActor("OverviewStore::refreshApplicationLocations");
+    readDesktopTopology();
+    const auto batch = WorkspaceSpaceReadBatch::make(clock_->now());
+
+    std::unordered_set<LiveWindowID, Hash> listed;
+    listed.reserve(entries.size());
+    for (const WindowCatalogDisplayEntry& entry : entries)
+        listed.insert(entry.window.id);
+    // The application's windows the catalog no longer holds take their location data with them.
+    std::vector<LiveWindowID> gone;
+    for (const auto& [id, window] : locationWindows.value()) {
+        if (window.process == process && !listed.contains(id))
+            gone.push_back(id);
     }
-    if (fresh)
-        locationWindows.set(std::move(*fresh));
-    windowSpaceIDs.set(std::move(spaces));
-    windowLocationDiagnostics.set(std::move(diagnostics));
+    locationWindows.edit([&](std::unordered_map<LiveWindowID, LiveWindow, Hash>& windows) {
+        bool changed = false;
+        for (const LiveWindowID& id : gone)
+            changed = storeOrErase(windows, id, std::optional<LiveWindow>()) || changed;
+        for (const WindowCatalogDisplayEntry& entry : entries)
+            changed = storeOrErase(windows, entry.window.id, std::optional(entry.window)) || changed;
+        return changed;
+    });
+    std::vector<const LiveWindow*> windows;
+    windows.reserve(entries.size());
+    for (const WindowCatalogDisplayEntry& entry : entries)
+        windows.push_back(&locationWindows.value().at(entry.window.id));
+    storeWindowLocations(windows, gone, nullptr, batch);
+}
+
+void OverviewStore::storeWindowLocations(const std::vector<const LiveWindow*>& windows,
+                                         const std::vector<LiveWindowID>& gone,
+                                         const std::unordered_map<LiveWindowID, LiveWindow, Hash>* onlyThese,
+                                         const WorkspaceSpaceReadBatch& batch)
+{
+    std::vector<WindowLocationRead> reads;
+    reads.reserve(windows.size());
+    for (const LiveWindow* window : windows)
+        reads.push_back(readWindowLocation(*window, batch));
+    // Changed in place: a read that finds what is stored copies no map and notifies no one.
+    // Entries of windows not read are dropped (when the windows read are all there are),
+    // counted first so that the common refresh need not look each one up.
+    const auto store = [&](auto& map, auto valueOf) {
+        using Value = typename std::decay_t<decltype(map)>::mapped_type;
+        bool changed = false;
+        for (const LiveWindowID& id : gone)
+            changed = storeOrErase(map, id, std::optional<Value>()) || changed;
+        std::size_t present = 0;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const std::optional<std::optional<Value>> value = valueOf(reads[i]);
+            if (!value) {
+                present += map.contains(windows[i]->id) ? 1 : 0;
+                continue;
+            }
+            present += *value ? 1 : 0;
+            changed = storeOrErase(map, windows[i]->id, std::move(*value)) || changed;
+        }
+        if (onlyThese && map.size() > present)
+            changed = std::erase_if(map, [&](const auto& entry) { return !onlyThese->contains(entry.first); }) > 0
+                   || changed;
+        return changed;
+    };
+    windowSpaceIDs.edit([&](std::unordered_map<LiveWindowID, std::vector<std::uint64_t>, Hash>& spaces) {
+        // A stale window keeps the Spaces last read.
+        using Spaces = std::optional<std::vector<std::uint64_t>>;
+        return store(spaces, [](WindowLocationRead& read) -> std::optional<Spaces> {
+            if (read.keepsSpaces)
+                return std::nullopt;
+            return std::optional<Spaces>(std::in_place, std::move(read.spaces));
+        });
+    });
+    windowLocationDiagnostics.edit([&](std::unordered_map<LiveWindowID, QString, Hash>& diagnostics) {
+        return store(diagnostics, [](WindowLocationRead& read) -> std::optional<std::optional<QString>> {
+            return std::optional<std::optional<QString>>(std::in_place, std::move(read.diagnostic));
+        });
+    });
 }
 
 bool OverviewStore::hasLocationData(const LiveWindowID& windowID) const

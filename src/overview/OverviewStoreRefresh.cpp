@@ -26,7 +26,8 @@ bool isFinderProcess(const LiveProcessIdentity& process)
 
 OverviewCatalogSourceUpdate sourceUpdate(WindowCatalogRefreshProgress progress)
 {
-    return OverviewCatalogSourceUpdate{progress.category, progress.isComplete, std::move(progress.catalogError)};
+    return OverviewCatalogSourceUpdate{progress.category, progress.isComplete, std::move(progress.catalogError),
+                                       std::move(progress.application)};
 }
 
 // One catalog report, on the main actor: a file-manager report waits for the file-manager
@@ -104,9 +105,10 @@ Task<void> OverviewStore::refresh(bool showsProgress, std::optional<LiveProcessI
         if (isCurrentRefresh(generation)) {
             bool stillCurrent = true;
             if (catalogFailure) {
-                OverviewCatalogSourceUpdate finderUpdate{OverviewCategory::finder, true, catalogFailure};
+                OverviewCatalogSourceUpdate finderUpdate{OverviewCategory::finder, true, catalogFailure, std::nullopt};
                 co_await applyCatalogUpdate(std::move(finderUpdate), generation, showsProgress);
-                OverviewCatalogSourceUpdate applicationUpdate{OverviewCategory::application, true, catalogFailure};
+                OverviewCatalogSourceUpdate applicationUpdate{OverviewCategory::application, true, catalogFailure,
+                                                              std::nullopt};
                 co_await applyCatalogUpdate(std::move(applicationUpdate), generation, showsProgress);
                 stillCurrent = generation == refreshGeneration_;
             }
@@ -139,8 +141,14 @@ Task<void> OverviewStore::applyCatalogUpdate(OverviewCatalogSourceUpdate update,
                                              bool showsProgress)
 {
     const auto self = shared_from_this();
-    // One read: windows and source states from two reads could straddle a change.
-    const WindowCatalog::DisplayState catalog = co_await catalog_->displayState();
+    // One read: windows and source states from two reads could straddle a change. A report
+    // that follows one application's result needs only that application's windows: copying
+    // every window for each application made a refresh grow with applications times windows.
+    WindowCatalog::DisplayState catalog;
+    if (update.category == OverviewCategory::application && update.application)
+        catalog = co_await catalog_->displayState(*update.application);
+    else
+        catalog = co_await catalog_->displayState();
     if (!isCurrentRefresh(generation))
         co_return;
     applyRefreshSnapshot(update, catalog.entries, catalog.sourceStates, showsProgress);

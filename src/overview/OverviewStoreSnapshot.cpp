@@ -46,6 +46,37 @@ OverviewApplicationCard cardOf(const LiveWindow& window)
     };
 }
 
+// Whether the card is cardOf(window), compared field for field without building it.
+bool showsWindow(const OverviewApplicationCard& card, const LiveWindow& window)
+{
+    return card.id == window.id && card.applicationName == window.applicationName && card.windowTitle == window.title
+        && card.process == window.process && card.readState == window.readState
+        && card.accessibilityIdentity == window.accessibilityIdentity
+        && card.windowServerIdentity == window.windowServerIdentity && card.capabilities == window.capabilities
+        && card.bounds == window.bounds;
+}
+
+// Whether the cards are those of the windows, each once, in any order: the merge would give
+// them back. The common refresh finds just that, and then builds no card.
+bool cardsShowWindows(const std::vector<OverviewApplicationCard>& cards, const std::vector<const LiveWindow*>& windows)
+{
+    if (cards.size() != windows.size())
+        return false;
+    std::unordered_map<LiveWindowID, const OverviewApplicationCard*, Hash> unmatched;
+    unmatched.reserve(cards.size());
+    for (const OverviewApplicationCard& card : cards) {
+        if (!unmatched.try_emplace(card.id, &card).second)
+            return false;
+    }
+    for (const LiveWindow* window : windows) {
+        const auto found = unmatched.find(window->id);
+        if (found == unmatched.end() || !showsWindow(*found->second, *window))
+            return false;
+        unmatched.erase(found);
+    }
+    return true;
+}
+
 } // namespace
 
 QString OverviewStore::applicationName(const LiveWindowSourceFailure& failure, const QString& fallback)
@@ -85,7 +116,14 @@ void OverviewStore::applyRefreshSnapshot(const OverviewCatalogSourceUpdate& upda
                                          const WindowCatalogTables::SourceStateMap& sourceStates, bool visible)
 {
     requireMainActor("OverviewStore::applyRefreshSnapshot");
-    refreshWindowLocations(entries);
+    // A report that follows one application's result carries that application's windows
+    // alone; the others keep what the last reports gave them.
+    const LiveProcessIdentity* application =
+        update.category == OverviewCategory::application && update.application ? &*update.application : nullptr;
+    if (application)
+        refreshApplicationLocations(*application, entries);
+    else
+        refreshWindowLocations(entries);
 
     std::vector<OverviewSourceIssue> newIssues;
     if (update.failure)
@@ -140,20 +178,42 @@ void OverviewStore::applyRefreshSnapshot(const OverviewCatalogSourceUpdate& upda
         break;
     }
     case OverviewCategory::application: {
-        std::vector<OverviewApplicationCard> fresh;
-        fresh.reserve(eligible.size());
+        std::vector<const LiveWindow*> windows;
+        windows.reserve(eligible.size());
         for (const LiveWindow* window : eligible) {
             if (window->kind == LiveWindowKind::application)
-                fresh.push_back(cardOf(*window));
+                windows.push_back(window);
         }
+        const auto freshCards = [&] {
+            std::vector<OverviewApplicationCard> fresh;
+            fresh.reserve(windows.size());
+            for (const LiveWindow* window : windows)
+                fresh.push_back(cardOf(*window));
+            return fresh;
+        };
         const auto cardID = [](const OverviewApplicationCard& c) { return c.id; };
-        if (!mergeKeepsPrevious(allApplicationCards.value(), fresh, cardID))
-            allApplicationCards.set(mergePreservingOrder(allApplicationCards.value(), std::move(fresh), cardID));
+        if (application) {
+            allApplicationCards.edit([&](std::vector<OverviewApplicationCard>& cards) {
+                const auto ofApplication = [&](const OverviewApplicationCard& c) { return c.process == *application; };
+                return mergePartPreservingOrder(cards, freshCards(), cardID, ofApplication);
+            });
+        } else if (!cardsShowWindows(allApplicationCards.value(), windows)) {
+            allApplicationCards.set(mergePreservingOrder(allApplicationCards.value(), freshCards(), cardID));
+        }
         const std::vector<OverviewApplicationCard>& cards = allApplicationCards.value();
+        // Only a stale application's card can be left out for its process's window cards.
+        LiveProcessIdentitySet staleApplications;
+        for (const auto& [source, state] : sourceStates) {
+            const auto* named = std::get_if<WindowCatalogSourceID::Application>(&source.cases());
+            if (named && std::holds_alternative<WindowCatalogSourceState::Stale>(state.cases()))
+                staleApplications.insert(named->process);
+        }
         LiveProcessIdentitySet cardProcesses;
-        if (!sourceStates.empty()) {
-            for (const OverviewApplicationCard& card : cards)
-                cardProcesses.insert(card.process);
+        if (!staleApplications.empty()) {
+            for (const OverviewApplicationCard& card : cards) {
+                if (staleApplications.contains(card.process))
+                    cardProcesses.insert(card.process);
+            }
         }
         std::vector<OverviewUnavailableApplicationCard> freshUnavailable;
         for (const auto& [source, state] : sourceStates) {

@@ -61,7 +61,13 @@ public:
 
 class HostProcessInformation final : public ProcessInformation {
 public:
-    QString operatingSystemVersionString() const override { return QSysInfo::prettyProductName(); }
+    // Read once: the system does not change under a running program, and each read opens
+    // a file (every failed Space read's diagnostic asks for it).
+    QString operatingSystemVersionString() const override
+    {
+        static const QString version = QSysInfo::prettyProductName();
+        return version;
+    }
 };
 
 // Every element of an interface this program may not use answers apiDisabled.

@@ -39,6 +39,26 @@ TEST_F(CatalogActor, TakesInOnlyResultsOfTheGenerationItStartedLast)
         LiveWindowSourceIdentity::accessibility(accessibilityOf(editor(), 1)))));
 }
 
+TEST_F(CatalogActor, TheDisplayStateOfOneProcessHoldsItsWindowsAndEverySourceState)
+{
+    const std::uint64_t generation = loop.runTask(catalog->advanceGeneration());
+    for (const LiveProcessIdentity& process : {editor(), relaunchedEditor(), mail()}) {
+        const auto read = LiveWindowSourceResult::enumeration(
+            enumeration({applicationWindow(process, 1, 11), applicationWindow(process, 2, 12)}));
+        loop.runTask(catalog->apply(read, WindowCatalogSourceID::application(process), generation));
+    }
+
+    // Another launch of the same application is another process instance.
+    const WindowCatalog::DisplayState state = loop.runTask(catalog->displayState(editor()));
+    ASSERT_EQ(state.entries.size(), 2u);
+    for (const WindowCatalogDisplayEntry& entry : state.entries) {
+        EXPECT_EQ(entry.window.process, editor());
+        EXPECT_EQ(loop.runTask(catalog->window(entry.window.id)), entry.window);
+    }
+    EXPECT_EQ(state.sourceStates, loop.runTask(catalog->sourceStates()));
+    EXPECT_EQ(state.sourceStates.size(), 3u);
+}
+
 TEST_F(CatalogActor, ARefusedReadReachesTheCallerAsTheCatalogError)
 {
     const auto duplicated =

@@ -65,6 +65,19 @@ TEST(Observable, UpdateNotifiesOnlyWhenTheChangeMadeADifference)
     EXPECT_EQ(seen, (std::vector<std::set<int>>{{2}, {}}));
 }
 
+TEST(Observable, EditNotifiesOnlyWhenTheChangeSaysItChangedSomething)
+{
+    Observable<std::set<int>> loading{std::set<int>{1, 2}};
+    std::vector<std::set<int>> seen;
+    const auto token = loading.observe([&](const auto& v) { seen.push_back(v); });
+
+    EXPECT_TRUE(loading.edit([](auto& set) { return set.erase(1) > 0; }));
+    EXPECT_FALSE(loading.edit([](auto& set) { return set.erase(1) > 0; }));
+    EXPECT_FALSE(loading.edit([](auto& set) { return set.insert(2).second; }));
+    EXPECT_EQ(loading.value(), (std::set<int>{2}));
+    EXPECT_EQ(seen, (std::vector<std::set<int>>{{2}}));
+}
+
 TEST(Observable, NoCallbackAfterTheTokenIsDestroyed)
 {
     Observable<int> value;

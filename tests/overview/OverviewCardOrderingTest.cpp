@@ -197,50 +197,59 @@ TEST(MergePreservingOrder, AlwaysPermutesTheFreshListKeepingThePreviousOrder)
     }
 }
 
-// The shortcut of an unchanged refresh says yes exactly when the merge would return the
-// previous list: over reshuffled, renamed, shortened and repeating lists, previous lists with
-// repeats among them.
-TEST(MergeKeepsPrevious, AgreesWithTheMerge)
+// Merging one part of the list in place (one application's cards) gives the list that merging
+// the whole of it gives when every other element is fresh as it was, and says whether it
+// changed: over renamed, dropped, repeated and new elements of the part.
+TEST(MergePartPreservingOrder, AgreesWithMergingTheWholeList)
 {
-    std::mt19937 random(20261215);
+    std::mt19937 random(20261216);
     const QString names[] = {"al", "be", "mu"};
-    auto someCards = [&](int count) {
+    const auto inPart = [](const OverviewWorkspaceCard& card) { return card.id.toString() <= uuidOf(4).toString(); };
+    const auto someCards = [&](int count, int firstID, int ids) {
         std::vector<OverviewWorkspaceCard> cards;
         for (int i = 0; i < count; ++i)
-            cards.push_back(workspaceCard(uuidOf(1 + int(random() % 5)), names[random() % 3]));
+            cards.push_back(workspaceCard(uuidOf(firstID + int(random() % unsigned(ids))), names[random() % 3]));
         return cards;
     };
-    int kept = 0;
+    int unchanged = 0;
     for (int round = 0; round < 400; ++round) {
-        std::vector<OverviewWorkspaceCard> previous = someCards(int(random() % 5));
-        if (round % 2 == 0)
-            previous = mergePreservingOrder(previous, previous, cardID);  // as the store keeps it
-        std::vector<OverviewWorkspaceCard> fresh = previous;
+        // Lists the store holds repeat no identity.
+        std::vector<OverviewWorkspaceCard> previous = someCards(int(random() % 8), 1, 8);
+        previous = mergePreservingOrder(previous, previous, cardID);
+        std::vector<OverviewWorkspaceCard> freshPart;
+        std::vector<OverviewWorkspaceCard> others;
+        for (const OverviewWorkspaceCard& card : previous)
+            (inPart(card) ? freshPart : others).push_back(card);
         switch (random() % 4) {
-        case 0:  // the same cards, reshuffled
+        case 0:  // the part as it was
             break;
         case 1:
-            if (!fresh.empty())
-                fresh[random() % fresh.size()].name = names[random() % 3];
+            if (!freshPart.empty())
+                freshPart[random() % freshPart.size()].name = names[random() % 3];
             break;
         case 2:
-            if (!fresh.empty())
-                fresh.push_back(fresh[random() % fresh.size()]);
-            if (!fresh.empty())
-                fresh.erase(fresh.begin() + std::ptrdiff_t(random() % fresh.size()));
+            if (!freshPart.empty())
+                freshPart.push_back(freshPart[random() % freshPart.size()]);
+            if (!freshPart.empty())
+                freshPart.erase(freshPart.begin() + std::ptrdiff_t(random() % freshPart.size()));
             break;
         default:
-            fresh = someCards(int(random() % 5));
+            freshPart = someCards(int(random() % 4), 1, 4);
         }
-        std::shuffle(fresh.begin(), fresh.end(), random);
+        std::shuffle(freshPart.begin(), freshPart.end(), random);
 
-        const bool expected = mergePreservingOrder(previous, fresh, cardID) == previous;
-        EXPECT_EQ(mergeKeepsPrevious(previous, fresh, cardID), expected) << "round " << round;
-        kept += expected ? 1 : 0;
+        std::vector<OverviewWorkspaceCard> whole = others;
+        whole.insert(whole.end(), freshPart.begin(), freshPart.end());
+        const std::vector<OverviewWorkspaceCard> expected = mergePreservingOrder(previous, whole, cardID);
+        std::vector<OverviewWorkspaceCard> merged = previous;
+        const bool changed = mergePartPreservingOrder(merged, freshPart, cardID, inPart);
+        EXPECT_EQ(merged, expected) << "round " << round;
+        EXPECT_EQ(changed, expected != previous) << "round " << round;
+        unchanged += changed ? 0 : 1;
     }
     // Both answers were exercised many times.
-    EXPECT_GT(kept, 50);
-    EXPECT_LT(kept, 350);
+    EXPECT_GT(unchanged, 50);
+    EXPECT_LT(unchanged, 350);
 }
 
 } // namespace

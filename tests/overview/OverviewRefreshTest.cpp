@@ -136,6 +136,33 @@ TEST_F(Refresh, AnUpdateAppliesTheWindowsAndSourceStatesOfOneInstant)
     finish(0);
 }
 
+TEST_F(Refresh, AReportThatFollowsOneApplicationBringsThatApplicationsWindowsAlone)
+{
+    const LiveProcessIdentity mail = processOf(QStringLiteral("com.example.mail"), 200);
+    const LiveProcessIdentity notes = processOf(QStringLiteral("com.example.notes"), 300);
+    const std::uint64_t generation = loop.runTask(services.catalog->latestGeneration());
+    for (const auto& [process, number] : {std::pair{mail, 80}, std::pair{notes, 90}}) {
+        loop.runTask(services.catalog->apply(
+            LiveWindowSourceResult::snapshot({catalogWindow(LiveWindowKind::application, process, 1, number, {})}),
+            WindowCatalogSourceID::application(process), generation));
+    }
+    const auto cardProcesses = [&] {
+        std::vector<QString> processes;
+        for (const OverviewApplicationCard& card : store->allApplicationCards.value())
+            processes.push_back(card.process.applicationBundleIdentifier);
+        return processes;
+    };
+
+    startRefresh();
+    report(0, OverviewCategory::application, false, std::nullopt, notes);
+    EXPECT_EQ(cardProcesses(), std::vector{notes.applicationBundleIdentifier});
+    EXPECT_EQ(store->locationWindows.value().size(), 1u);
+    report(0, OverviewCategory::application, true);
+    EXPECT_EQ(cardProcesses(), (std::vector{notes.applicationBundleIdentifier, mail.applicationBundleIdentifier}));
+    EXPECT_EQ(store->locationWindows.value().size(), 2u);
+    finish(0);
+}
+
 struct OverlapCase {
     std::string name;
     bool secondFinishesFirst;

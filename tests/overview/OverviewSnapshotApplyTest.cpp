@@ -185,6 +185,129 @@ INSTANTIATE_TEST_SUITE_P(
         RefreshCase{"OneGone", [](const auto& inbox, const auto&) { return std::vector{inbox}; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The report that follows one application's result carries its windows alone. Whatever the
+// change to Mail's two windows, "Inbox" and "Draft", it must leave the store exactly as a
+// report of every window would, the Notes window unchanged beside them.
+class ApplicationReport;
+
+struct ApplicationReportCase {
+    const char* name;
+    std::vector<WindowCatalogDisplayEntry> (*mailAfter)(ApplicationReport& test, WindowCatalogDisplayEntry inbox,
+                                                        WindowCatalogDisplayEntry draft);
+};
+
+void PrintTo(const ApplicationReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApplicationReport : public SnapshotApplyFixture, public ::testing::WithParamInterface<ApplicationReportCase> {
+public:
+    using SnapshotApplyFixture::entryOf;
+    using SnapshotApplyFixture::sim;
+    const sim::SimProcess& mailProcess() const { return mail; }
+};
+
+TEST_P(ApplicationReport, LeavesTheStoreAsAReportOfEveryWindowWould)
+{
+    const sim::SimSpace first = sim().addSpace(1);
+    const auto inbox = entryOf(sim().openWindow(mail, {100, 100, 400, 300}), 1);
+    const auto draft = entryOf(sim().openWindow(mail, {200, 200, 400, 300}), 2, LiveWindowKind::application,
+                               QStringLiteral("Draft"));
+    const auto memo = entryOf(sim().openWindow(notes, {300, 300, 400, 300}), 3, LiveWindowKind::application,
+                              QStringLiteral("Memo"));
+    for (const auto& entry : {inbox, draft, memo})
+        sim().desktop().setWindowSpaces(entry.window.windowServerIdentity->cgWindowID, {first.id});
+    const auto everyWindow = makeStore();
+    apply(OverviewCategory::application, {inbox, draft, memo});
+    everyWindow->applyRefreshSnapshot({OverviewCategory::application, true, std::nullopt, std::nullopt},
+                                      {inbox, draft, memo}, {}, false);
+
+    std::vector<WindowCatalogDisplayEntry> mailEntries = GetParam().mailAfter(*this, inbox, draft);
+    const LiveProcessIdentity process = inbox.window.process;
+    const WindowCatalogTables::SourceStateMap states{
+        {WindowCatalogSourceID::Application{process}, WindowCatalogSourceState::current(2)}};
+    applyApplication(*store, process, mailEntries, states);
+    mailEntries.push_back(memo);
+    everyWindow->applyRefreshSnapshot({OverviewCategory::application, false, std::nullopt, std::nullopt},
+                                      mailEntries, states, false);
+
+    EXPECT_EQ(store->locationWindows.value(), everyWindow->locationWindows.value());
+    EXPECT_EQ(store->windowSpaceIDs.value(), everyWindow->windowSpaceIDs.value());
+    EXPECT_EQ(store->windowLocationDiagnostics.value(), everyWindow->windowLocationDiagnostics.value());
+    EXPECT_EQ(store->allApplicationCards.value(), everyWindow->allApplicationCards.value()) << "in the same order";
+    EXPECT_EQ(store->allUnavailableApplicationCards.value(), everyWindow->allUnavailableApplicationCards.value());
+    EXPECT_EQ(store->sourceIssues.value(), everyWindow->sourceIssues.value());
+    EXPECT_TRUE(store->locationWindows.value().contains(memo.window.id));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplicationReport,
+    ::testing::Values(
+        ApplicationReportCase{"Unchanged",
+                              [](ApplicationReport&, auto inbox, auto draft) { return std::vector{inbox, draft}; }},
+        ApplicationReportCase{"Reordered",
+                              [](ApplicationReport&, auto inbox, auto draft) { return std::vector{draft, inbox}; }},
+        ApplicationReportCase{"OneRetitled",
+                              [](ApplicationReport&, auto inbox, auto draft) {
+                                  return std::vector{inbox, retitled(draft, "Sent")};
+                              }},
+        ApplicationReportCase{"OneGone", [](ApplicationReport&, auto inbox, auto) { return std::vector{inbox}; }},
+        ApplicationReportCase{"AllGone",
+                              [](ApplicationReport&, auto, auto) { return std::vector<WindowCatalogDisplayEntry>{}; }},
+        ApplicationReportCase{"OneNew",
+                              [](ApplicationReport& test, auto inbox, auto draft) {
+                                  const sim::SimWindow archive =
+                                      test.sim().openWindow(test.mailProcess(), {0, 0, 300, 200});
+                                  return std::vector{inbox, draft,
+                                                     test.entryOf(archive, 4, LiveWindowKind::application,
+                                                                  QStringLiteral("Archive"))};
+                              }},
+        ApplicationReportCase{"OneMovedToAnotherSpace",
+                              [](ApplicationReport& test, auto inbox, auto draft) {
+                                  const sim::SimSpace other = test.sim().addSpace(1);
+                                  test.sim().desktop().setWindowSpaces(inbox.window.windowServerIdentity->cgWindowID,
+                                                                       {other.id});
+                                  return std::vector{inbox, draft};
+                              }},
+        ApplicationReportCase{"OneStale",
+                              [](ApplicationReport&, auto inbox, auto draft) {
+                                  draft.window.readState = LiveWindowReadState::stale(QStringLiteral("later"));
+                                  return std::vector{inbox, draft};
+                              }},
+        ApplicationReportCase{"OneWithoutWindowServerIdentity",
+                              [](ApplicationReport&, auto inbox, auto draft) {
+                                  draft.window.windowServerIdentity.reset();
+                                  return std::vector{inbox, draft};
+                              }},
+        ApplicationReportCase{"OneOwnedByAScene",
+                              [](ApplicationReport&, auto inbox, auto draft) {
+                                  draft.ownership = WindowOwnership{draft.window.id, uuidOf(90), uuidOf(91)};
+                                  return std::vector{inbox, draft};
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SnapshotApply, AnApplicationsReportLeavesOtherApplicationsWindowsAsTheirLastReportLeftThem)
+{
+    const sim::SimSpace first = sim().addSpace(1);
+    const sim::SimSpace second = sim().addSpace(1);
+    const sim::SimWindow inbox = sim().openWindow(mail, {100, 100, 400, 300});
+    const sim::SimWindow memo = sim().openWindow(notes, {300, 300, 400, 300});
+    placeOnSpace(inbox, first.id);
+    placeOnSpace(memo, first.id);
+    const auto inboxEntry = entryOf(inbox, 1);
+    const auto memoEntry = entryOf(memo, 2, LiveWindowKind::application, QStringLiteral("Memo"));
+    apply(OverviewCategory::application, {inboxEntry, memoEntry});
+
+    placeOnSpace(memo, second.id);
+    applyApplication(*store, processOfWindow(inbox), {inboxEntry});
+    EXPECT_EQ(store->windowSpaceIDs.value().at(memoEntry.window.id), std::vector<std::uint64_t>{first.id})
+        << "not read again for another application's report";
+    applyApplication(*store, processOfWindow(memo), {memoEntry});
+    EXPECT_EQ(store->windowSpaceIDs.value().at(memoEntry.window.id), std::vector<std::uint64_t>{second.id});
+    EXPECT_EQ(store->allApplicationCards.value().size(), 2u);
+}
+
 TEST_F(SnapshotApply, FinderWindowsWithoutAJoinBecomeOneJoinIssue)
 {
     const sim::SimWindow joined = sim().openWindow(finder, {100, 100, 400, 300});
@@ -359,6 +482,7 @@ TEST_F(SnapshotApply, ApplyThatChangesNothingNotifiesNoListObserver)
     tokens.push_back(store->locationWindows.observe(count));
     apply(OverviewCategory::application, entries, {}, catalogError());
     apply(OverviewCategory::finder, entries, {}, catalogError());
+    applyApplication(*store, processOfWindow(inbox), {entries.front()});
     EXPECT_EQ(notifications, 0);
 }
 

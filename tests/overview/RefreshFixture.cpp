@@ -184,9 +184,9 @@ TaskHandle<void> RefreshFixture::startRefresh(bool showsProgress, std::optional<
 }
 
 void RefreshFixture::report(std::size_t call, OverviewCategory category, bool complete,
-                            std::optional<NSErrorSnapshot> failure)
+                            std::optional<NSErrorSnapshot> failure, std::optional<LiveProcessIdentity> application)
 {
-    WindowCatalogRefreshProgress progress{category, complete, std::move(failure)};
+    WindowCatalogRefreshProgress progress{category, complete, std::move(failure), std::move(application)};
     spawn(loop.executor(), refresher->calls.at(call)->progress(std::move(progress)));
     settle();
 }

@@ -185,8 +185,10 @@ protected:
                                   std::optional<LiveProcessIdentitySet> processes = std::nullopt);
     TaskHandle<void> start(Task<void> task);
     // Sends one report of the catalog refresh `call` and runs the loop.
+    // `application`: the application whose result the report follows.
     void report(std::size_t call, OverviewCategory category, bool complete,
-                std::optional<NSErrorSnapshot> failure = std::nullopt);
+                std::optional<NSErrorSnapshot> failure = std::nullopt,
+                std::optional<LiveProcessIdentity> application = std::nullopt);
     // Ends catalog refresh `call`, with the error when given, and runs the loop.
     void finish(std::size_t call, std::exception_ptr failure = nullptr);
     // Both categories' complete reports, then the end.

@@ -11,15 +11,21 @@ void SnapshotApplyFixture::SetUp()
     sim().passBlockedTimeOn(loop.clock());
     mail = sim().launchApp(QStringLiteral("com.apple.mail"));
     finder = sim().launchApp(QStringLiteral("com.apple.finder"));
+    notes = sim().launchApp(QStringLiteral("com.apple.Notes"));
+    store = makeStore();
+}
+
+std::shared_ptr<OverviewStore> SnapshotApplyFixture::makeStore()
+{
     OverviewStoreServices services = idleStoreServices(loop, mainActor);
     services.spaceAccess = WorkspaceSpaceAccess(WorkspaceSpaceNativeSymbols::load(sim().loader()), sim().system());
     services.previewScheduler = scheduler;
-    store = OverviewStore::create(std::move(services));
+    return OverviewStore::create(std::move(services));
 }
 
 LiveProcessIdentity SnapshotApplyFixture::processOfWindow(const sim::SimWindow& window) const
 {
-    const sim::SimProcess& owner = window.ownerPID == finder.pid ? finder : mail;
+    const sim::SimProcess& owner = window.ownerPID == finder.pid ? finder : window.ownerPID == notes.pid ? notes : mail;
     return LiveProcessIdentity{owner.bundleIdentifier, owner.pid, owner.launchDate};
 }
 
@@ -47,8 +53,17 @@ void SnapshotApplyFixture::apply(OverviewCategory category, const std::vector<Wi
                                  const WindowCatalogTables::SourceStateMap& states,
                                  std::optional<NSErrorSnapshot> failure, bool visible)
 {
-    store->applyRefreshSnapshot(OverviewCatalogSourceUpdate{category, true, std::move(failure)}, entries, states,
-                                visible);
+    store->applyRefreshSnapshot(OverviewCatalogSourceUpdate{category, true, std::move(failure), std::nullopt}, entries,
+                                states, visible);
+}
+
+void SnapshotApplyFixture::applyApplication(OverviewStore& target, const LiveProcessIdentity& process,
+                                            const std::vector<WindowCatalogDisplayEntry>& entries,
+                                            const WindowCatalogTables::SourceStateMap& states)
+{
+    target.applyRefreshSnapshot(
+        OverviewCatalogSourceUpdate{OverviewCategory::application, false, std::nullopt, process}, entries, states,
+        false);
 }
 
 } // namespace sorvan::test

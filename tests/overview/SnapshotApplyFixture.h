@@ -52,6 +52,12 @@ protected:
     void apply(OverviewCategory category, const std::vector<WindowCatalogDisplayEntry>& entries,
                const WindowCatalogTables::SourceStateMap& states = {},
                std::optional<NSErrorSnapshot> failure = std::nullopt, bool visible = false);
+    // The report that follows one application's result: its windows alone.
+    void applyApplication(OverviewStore& target, const LiveProcessIdentity& process,
+                          const std::vector<WindowCatalogDisplayEntry>& entries,
+                          const WindowCatalogTables::SourceStateMap& states = {});
+    // Another store over the same desktop.
+    std::shared_ptr<OverviewStore> makeStore();
 
     VirtualLoop loop;
     MainExecutor mainActor{loop.executor()};
@@ -59,6 +65,7 @@ protected:
     std::shared_ptr<OverviewStore> store;
     sim::SimProcess mail;
     sim::SimProcess finder;
+    sim::SimProcess notes;
 };
 
 } // namespace sorvan::test

@@ -42,16 +42,19 @@ Task<void> refreshFinder(std::shared_ptr<WindowCatalog> catalog, std::shared_ptr
         LiveWindowSourceResult result = co_await source->loadObservations();
         error = co_await applyResult(catalog, std::move(result), WindowCatalogSourceID::finder(), generation);
     }
-    WindowCatalogRefreshProgress report{OverviewCategory::finder, true, std::move(error)};
+    WindowCatalogRefreshProgress report{OverviewCategory::finder, true, std::move(error), std::nullopt};
     co_await progress(std::move(report));
 }
 
 Task<void> applyApplicationResult(std::shared_ptr<WindowCatalog> catalog, std::uint64_t generation, Progress progress,
                                   WindowCatalogSourceID source, LiveWindowSourceResult result)
 {
+    std::optional<LiveProcessIdentity> application;
+    if (const auto* named = std::get_if<WindowCatalogSourceID::Application>(&source.cases()))
+        application = named->process;
     std::optional<NSErrorSnapshot> error =
         co_await applyResult(catalog, std::move(result), std::move(source), generation);
-    WindowCatalogRefreshProgress report{OverviewCategory::application, false, std::move(error)};
+    WindowCatalogRefreshProgress report{OverviewCategory::application, false, std::move(error), std::move(application)};
     co_await progress(std::move(report));
 }
 
@@ -76,7 +79,7 @@ Task<void> refreshApplications(std::shared_ptr<WindowCatalog> catalog,
     // Every running process counts, whatever the filter: an application that quit is dropped
     // even by a refresh of other processes.
     co_await catalog->reconcile(std::move(read.runningProcesses), generation);
-    WindowCatalogRefreshProgress report{OverviewCategory::application, true, std::nullopt};
+    WindowCatalogRefreshProgress report{OverviewCategory::application, true, std::nullopt, std::nullopt};
     co_await progress(std::move(report));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records/OverviewCategory.h"
+#include "model/LiveProcessIdentity.h"
 #include "system/finder/NSErrorSnapshot.h"
 
 #include <optional>
@@ -17,6 +18,9 @@ struct WindowCatalogRefreshProgress {
     // result was taken in or dropped as out of date, and always none on the final report of
     // the applications.
     std::optional<NSErrorSnapshot> catalogError;
+    // The application whose result this report follows; none on the category's last report
+    // and on the file manager's. Only that application's windows can have changed with it.
+    std::optional<LiveProcessIdentity> application;
 
     friend bool operator==(const WindowCatalogRefreshProgress&, const WindowCatalogRefreshProgress&) = default;
 };

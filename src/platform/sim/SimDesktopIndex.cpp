@@ -9,6 +9,7 @@
 
 namespace sorvan::sim {
 
+#ifndef NDEBUG
 namespace {
 
 // Desktops up to this size are checked against a fresh index in debug builds; larger ones
@@ -16,6 +17,7 @@ namespace {
 constexpr std::size_t checkedWindows = 64;
 
 } // namespace
+#endif
 
 SimDesktopIndex::Tables SimDesktopIndex::build(const SimDesktopSetup& desktop)
 {

@@ -8,7 +8,9 @@ namespace sorvan {
 
 SpaceReadDiagnostics::SpaceReadDiagnostics(const WorkspaceSpaceAccess& access, const L10n::Message& operation,
                                            const WorkspaceSpaceReadBatch& batch)
-    : SpaceReadDiagnostics(access, L10n::text(operation), batch)
+    : access_(access)
+    , unresolvedOperation_(operation)
+    , batch_(batch)
 {
 }
 
@@ -18,6 +20,13 @@ SpaceReadDiagnostics::SpaceReadDiagnostics(const WorkspaceSpaceAccess& access, Q
     , operation_(std::move(operation))
     , batch_(batch)
 {
+}
+
+const QString& SpaceReadDiagnostics::operation() const
+{
+    if (unresolvedOperation_ && operation_.isNull())
+        operation_ = L10n::text(*unresolvedOperation_);
+    return operation_;
 }
 
 WorkspaceSpaceDiagnostic SpaceReadDiagnostics::make(const QString& domain, const L10n::Message& detail,
@@ -32,7 +41,7 @@ WorkspaceSpaceDiagnostic SpaceReadDiagnostics::makeWithText(const QString& domai
                                                             std::vector<WorkspaceSpaceID> spaceIDs) const
 {
     WorkspaceSpaceDiagnostic diagnostic;
-    diagnostic.operation = operation_;
+    diagnostic.operation = operation();
     diagnostic.domain = domain;
     diagnostic.code = code;
     diagnostic.detail = detail;

@@ -9,9 +9,9 @@
 
 namespace sorvan {
 
-// What every diagnostic of one read shares: its operation text (resolved once, when the read
-// starts), its batch, and the process and window it concerns. Texts are resolved in the
-// current language when the diagnostic is made.
+// What every diagnostic of one read shares: its operation text (resolved once, when the first
+// diagnostic needs it: most reads make none), its batch, and the process and window it
+// concerns. Texts are resolved in the current language when the diagnostic is made.
 class SpaceReadDiagnostics {
 public:
     SpaceReadDiagnostics(const WorkspaceSpaceAccess& access, const L10n::Message& operation,
@@ -60,12 +60,13 @@ public:
         return fail<T>(QStringLiteral("SkyLight"), L10n::Message(QStringLiteral("SLSMainConnectionID 返回 0")));
     }
 
-    const QString& operation() const { return operation_; }
+    const QString& operation() const;
     const WorkspaceSpaceReadBatch& batch() const { return batch_; }
 
 private:
     const WorkspaceSpaceAccess& access_;
-    QString operation_;
+    std::optional<L10n::Message> unresolvedOperation_;
+    mutable QString operation_;
     WorkspaceSpaceReadBatch batch_;
 };
 

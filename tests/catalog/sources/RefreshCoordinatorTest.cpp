@@ -115,7 +115,8 @@ TEST_F(CatalogRefresh, TheFirstRefreshTakesGenerationOneAndReportsEachCategory)
     EXPECT_EQ(loop.runTask(catalog->latestGeneration()), 1u);
     EXPECT_EQ(reportsOf(reports, QStringLiteral("finder")), QStringList{QStringLiteral("finder complete")});
     EXPECT_EQ(reportsOf(reports, QStringLiteral("application")),
-              (QStringList{QStringLiteral("application partial"), QStringLiteral("application partial"),
+              (QStringList{QStringLiteral("application partial of com.example.alpha"),
+                           QStringLiteral("application partial of com.example.beta"),
                            QStringLiteral("application complete")}));
     EXPECT_EQ(reports.size(), 4);
     EXPECT_EQ(catalogued(), (std::vector<std::uint32_t>{201, 301, 302, 501}));
@@ -141,9 +142,10 @@ TEST_F(CatalogRefresh, ARefusedResultIsReportedWithItsApplicationAndTheOthersGoO
     const NSErrorSnapshot refusal(
         WindowCatalogError::duplicateSourceIdentity(LiveWindowSourceIdentity::windowServer(beta, 301)));
     EXPECT_EQ(reportsOf(reports, QStringLiteral("application")),
-              (QStringList{QStringLiteral("application partial"),
-                           QStringLiteral("application partial refused: ") + refusal.description,
-                           QStringLiteral("application partial"), QStringLiteral("application complete")}));
+              (QStringList{QStringLiteral("application partial of com.example.alpha"),
+                           QStringLiteral("application partial of com.example.beta refused: ") + refusal.description,
+                           QStringLiteral("application partial of com.example.gamma"),
+                           QStringLiteral("application complete")}));
     EXPECT_EQ(reportsOf(reports, QStringLiteral("finder")), QStringList{QStringLiteral("finder complete")});
     EXPECT_EQ(catalogued(), (std::vector<std::uint32_t>{201, 401, 501}));
     EXPECT_FALSE(loop.runTask(catalog->sourceStates()).contains(WindowCatalogSourceID::application(beta)))
@@ -239,10 +241,12 @@ TEST_F(CatalogRefresh, ARefreshStartedMeanwhileWinsYetTheOlderOneReportsEverythi
 
     ASSERT_TRUE(older.isFinished());
     EXPECT_THAT(olderReports,
-                UnorderedElementsAreArray({QStringLiteral("finder complete"), QStringLiteral("application partial"),
+                UnorderedElementsAreArray({QStringLiteral("finder complete"),
+                                           QStringLiteral("application partial of com.example.alpha"),
                                            QStringLiteral("application complete")}));
     EXPECT_EQ(reportsOf(olderReports, QStringLiteral("application")),
-              (QStringList{QStringLiteral("application partial"), QStringLiteral("application complete")}));
+              (QStringList{QStringLiteral("application partial of com.example.alpha"),
+                           QStringLiteral("application complete")}));
     EXPECT_EQ(reports.size(), 4);
     EXPECT_EQ(catalogued(), (std::vector<std::uint32_t>{202, 301, 601}))
         << "nothing of the older refresh, and its reconciliation, which did not know beta, changed nothing";

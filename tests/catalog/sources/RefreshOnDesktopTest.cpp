@@ -96,7 +96,8 @@ TEST_F(RefreshOnDesktop, ListsEveryWindowOfTheFileManagerAndTheApplications)
 
     loop.runTask(coordinator->refresh(std::nullopt, recordInto(reports)));
 
-    EXPECT_EQ(reports.count(QStringLiteral("application partial")), 1) << "only the editor is read";
+    EXPECT_EQ(reports.count(QStringLiteral("application partial of ") + editor.bundleIdentifier), 1)
+        << "only the editor is read";
     EXPECT_EQ(reports.count(QStringLiteral("finder complete")), 1);
     EXPECT_EQ(loop.runTask(catalog->displayEntries()).size(), 4u);
     const LiveWindow shown = windowNumbered(front.number);

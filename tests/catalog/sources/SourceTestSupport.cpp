@@ -241,6 +241,8 @@ QString describe(const WindowCatalogRefreshProgress& progress)
     QString line =
         progress.category == OverviewCategory::finder ? QStringLiteral("finder") : QStringLiteral("application");
     line += progress.isComplete ? QStringLiteral(" complete") : QStringLiteral(" partial");
+    if (progress.application)
+        line += QStringLiteral(" of ") + progress.application->applicationBundleIdentifier;
     if (progress.catalogError)
         line += QStringLiteral(" refused: ") + progress.catalogError->description;
     return line;

@@ -80,7 +80,8 @@ WindowServerWindow serverWindow(std::uint32_t number, std::int32_t ownerPID, std
 // state and its capabilities in hexadecimal: "ax1=101 current 0x0f".
 std::string describe(const LiveWindowSourceResult& result);
 std::string describe(const LiveWindowSourceFailure& failure);
-// "finder complete", "application partial", with " refused: <catalog error text>".
+// "finder complete", "application partial of <bundle identifier>", with " refused: <catalog
+// error text>".
 QString describe(const WindowCatalogRefreshProgress& progress);
 
 // A progress callback that appends each report, described, to `log`.
