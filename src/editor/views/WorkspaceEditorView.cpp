@@ -2,12 +2,13 @@
 
 #include "app/theme/SorvanAccent.h"
 #include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorApplicationList.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorFooterState.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorScreenRow.h"
 #include "editor/views/WorkspaceEditorTemplateButton.h"
-#include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/Observable.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
@@ -67,20 +68,6 @@ QLabel* headline(QWidget* parent)
     auto* label = new QLabel(parent);
     label->setFont(views::systemFont(13, QFont::Bold));
     return label;
-}
-
-// The diagram draws members; a position's application is all it needs of one.
-std::vector<WorkspaceMemberDefinition> diagramMembers(const std::map<QUuid, WorkspaceApplication>& applications)
-{
-    std::vector<WorkspaceMemberDefinition> members;
-    for (const auto& [leaf, application] : applications) {
-        WorkspaceMemberDefinition member;
-        member.memberID = leaf;
-        member.applicationBundleIdentifier = application.rawValue;
-        member.layoutLeafID = leaf;
-        members.push_back(std::move(member));
-    }
-    return members;
 }
 
 // Starts a model operation on the main actor; nothing once the coordinator is gone.
@@ -205,7 +192,8 @@ void WorkspaceEditorView::buildMainArea(QBoxLayout* content)
     auto* list = new QVBoxLayout(listColumn);
     list->setContentsMargins(18, 18, 18, 18);
     list->setSpacing(14);
-    list->addStretch(1);
+    applicationList_ = new WorkspaceEditorApplicationList(model_, services_.icons, listColumn);
+    list->addWidget(applicationList_);
     main->addWidget(listColumn);
     main->addWidget(divider(QFrame::VLine, this));
     auto* layoutColumn = new QVBoxLayout();
@@ -253,8 +241,11 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
     column->addLayout(screenRow);
 
     // The layout canvas: the slots of the chosen screen, taking the space left.
-    diagram_ = new WorkspaceLayoutDiagram(services_.icons, this);
-    column->addWidget(diagram_, 1);
+    layoutSlots_ = new WorkspaceEditorLayoutSlots(model_, services_.icons, this);
+    layoutSlots_->onDrop = [this](const QStringList& items, const QUuid& position) {
+        return handleDrop(items, position);
+    };
+    column->addWidget(layoutSlots_, 1);
 
     hint_ = new QLabel(this);
     hint_->setWordWrap(true);
@@ -387,6 +378,8 @@ void WorkspaceEditorView::retranslate()
     templatesHeading_->setText(lookedUp("布局模板"));
     for (WorkspaceEditorTemplateButton* button : templateButtons_)
         button->retranslate();
+    applicationList_->retranslate();
+    layoutSlots_->retranslate();
     screenHeading_->setText(lookedUp("屏幕布局"));
     hint_->setText(lookedUp("从左侧拖入窗口或 App，或先选择布局位置，再点击左侧条目。应用时启动并排列窗口，尺寸以 App "
                             "实际支持为准。"));
@@ -446,7 +439,6 @@ void WorkspaceEditorView::refresh()
     const views::Appearance appearance = views::appearanceOf(palette());
     if (name_->text() != fields.name.value())
         name_->setText(fields.name.value());
-    diagram_->setLayout(fields.layout.value(), diagramMembers(fields.applications.value()));
 
     const std::optional<WorkspaceLayoutTemplate> matching = model_->matchingTemplate();
     for (WorkspaceEditorTemplateButton* button : templateButtons_)
@@ -474,6 +466,8 @@ void WorkspaceEditorView::refresh()
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
     const WorkspaceEditorFooterState footer = workspaceEditorFooterState(input);
 
+    applicationList_->setEditingLocked(now.editingLocked);
+    layoutSlots_->setEditingLocked(now.editingLocked);
     spinner_->setVisible(now.running);
     progress_->setText(L10n::text(footer.status));
     name_->setEnabled(!now.editingLocked);
@@ -570,6 +564,7 @@ void WorkspaceEditorView::refreshLocationContext()
     location_ = refreshedLocation(
         location_, coordinator->spaces().readTopology(coordinator->mainActor(),
                                                       WorkspaceSpaceReadBatch::make(coordinator->clock().now())));
+    applicationList_->setLocationContext(location_.context);
     Q_EMIT locationContextChanged();
 }
 

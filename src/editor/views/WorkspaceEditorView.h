@@ -30,9 +30,10 @@ class NotificationCenter;
 
 namespace sorvan {
 
+class WorkspaceEditorApplicationList;
 class WorkspaceEditorModel;
+class WorkspaceEditorLayoutSlots;
 class WorkspaceEditorTemplateButton;
-class WorkspaceLayoutDiagram;
 class WorkspaceMigrationCoordinator;
 struct WorkspaceEditorWindowRow;
 struct WorkspaceWindowID;
@@ -77,12 +78,13 @@ public:
     QScrollArea* migrationArea() const { return migrationArea_; }
 
     QLineEdit* nameField() const { return name_; }
+    WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
     const std::vector<WorkspaceEditorTemplateButton*>& templateButtons() const { return templateButtons_; }
     QWidget* templateStrip() const { return templateStrip_; }
     // "%1$@ × %2$@ · 尺寸随屏幕固定"; hidden without a screen.
     QLabel* screenSizeLabel() const { return screenSize_; }
     QLabel* hintLabel() const { return hint_; }
-    WorkspaceLayoutDiagram* diagram() const { return diagram_; }
+    WorkspaceEditorLayoutSlots* layoutSlots() const { return layoutSlots_; }
     QLabel* messageLabel() const { return message_; }
     QLabel* progressLabel() const { return progress_; }
     QPushButton* closeButton() const { return close_; }
@@ -167,13 +169,14 @@ private:
     WorkspaceEditorViewServices services_;
     QLineEdit* name_ = nullptr;
     QWidget* locationHost_ = nullptr;
+    WorkspaceEditorApplicationList* applicationList_ = nullptr;
     QWidget* templateStrip_ = nullptr;
     std::vector<WorkspaceEditorTemplateButton*> templateButtons_;
     QLabel* templatesHeading_ = nullptr;
     QLabel* screenHeading_ = nullptr;
     QLabel* screenSize_ = nullptr;
     QLabel* hint_ = nullptr;
-    WorkspaceLayoutDiagram* diagram_ = nullptr;
+    WorkspaceEditorLayoutSlots* layoutSlots_ = nullptr;
     QScrollArea* migrationArea_ = nullptr;
     QWidget* migrationHost_ = nullptr;
     QLabel* message_ = nullptr;
