@@ -4,6 +4,7 @@
 
 #include "editor/WorkspaceEditorWindowRead.h"
 #include "editor/WorkspaceScreenMatching.h"
+#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/RunOn.h"

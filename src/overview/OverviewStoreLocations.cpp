@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "localisation/L10n.h"
+#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include <algorithm>
 

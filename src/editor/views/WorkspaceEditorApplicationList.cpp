@@ -3,9 +3,8 @@
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "editor/views/WorkspaceEditorDrop.h"
-#include "foundation/TaskHandle.h"
+#include "editor/views/WorkspaceEditorTask.h"
 #include "localisation/L10n.h"
-#include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
 #include "views/SymbolImage.h"
@@ -36,12 +35,6 @@ QLabel* caption(QWidget* parent, QFont::Weight weight)
     auto* label = new QLabel(parent);
     label->setFont(views::systemFont(10, weight));
     return label;
-}
-
-void start(const WorkspaceEditorModel& model, Task<void> task)
-{
-    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model.coordinator())
-        spawn(coordinator->mainActor().executor(), std::move(task));
 }
 
 } // namespace
@@ -96,7 +89,8 @@ WorkspaceEditorApplicationList::WorkspaceEditorApplicationList(std::shared_ptr<W
     content->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 
-    connect(refreshButton_, &QPushButton::clicked, this, [this] { start(*model_, model_->reloadApplications()); });
+    connect(refreshButton_, &QPushButton::clicked, this,
+            [this] { startEditorTask(*model_, model_->reloadApplications()); });
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->fields.query.set(text); });
 
     WorkspaceEditorModel::Fields& fields = model_->fields;
@@ -197,7 +191,7 @@ WorkspaceEditorApplicationRow* WorkspaceEditorApplicationList::row(
     return found->second;
 }
 
-void WorkspaceEditorApplicationList::show(Group& group, std::vector<WorkspaceEditorApplicationRow*> rows)
+void WorkspaceEditorApplicationList::showRows(Group& group, std::vector<WorkspaceEditorApplicationRow*> rows)
 {
     group.empty->setVisible(rows.empty());
     if (rows == group.shown)
@@ -258,12 +252,12 @@ void WorkspaceEditorApplicationList::refresh()
             const WorkspaceWindowID id = window.id();
             shown->onClick = [this, id] {
                 if (const std::optional<QUuid> pane = model_->fields.selectedPane.value())
-                    start(*model_, model_->assignWindow(id.application.rawValue, *pane, id));
+                    startEditorTask(*model_, model_->assignWindow(id.application.rawValue, *pane, id));
             };
             shownWindows.push_back(shown);
         }
     }
-    show(windows_, std::move(shownWindows));
+    showRows(windows_, std::move(shownWindows));
 
     std::vector<WorkspaceEditorApplicationRow*> shownLaunches;
     for (const WorkspaceApplicationChoice& choice : model_->launchOnlyChoices()) {
@@ -279,7 +273,7 @@ void WorkspaceEditorApplicationList::refresh()
         };
         shownLaunches.push_back(shown);
     }
-    show(launch_, std::move(shownLaunches));
+    showRows(launch_, std::move(shownLaunches));
 
     // The read-error rows sit in the list itself, after their title.
     std::vector<WorkspaceEditorApplicationRow*> shownErrors;

@@ -76,7 +76,7 @@ private:
     };
 
     void buildGroup(Group& group, QVBoxLayout* list);
-    static void show(Group& group, std::vector<WorkspaceEditorApplicationRow*> rows);
+    static void showRows(Group& group, std::vector<WorkspaceEditorApplicationRow*> rows);
     WorkspaceEditorApplicationRow* row(std::map<QString, WorkspaceEditorApplicationRow*>& rows, const QString& key,
                                        WorkspaceEditorApplicationRow::Kind kind, QWidget* parent);
     const QPixmap& icon(const QString& bundleIdentifier);

@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceEditorLocationRefresh.h"
 
 #include "localisation/L10n.h"
+#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorScreenRow.h"
 #include "editor/views/WorkspaceEditorTemplateButton.h"
+#include "editor/views/WorkspaceEditorTask.h"
 #include "foundation/Observable.h"
-#include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "platform/ApplicationNotifications.h"
@@ -70,13 +70,6 @@ QLabel* headline(QWidget* parent)
     return label;
 }
 
-// Starts a model operation on the main actor; nothing once the coordinator is gone.
-void start(const WorkspaceEditorModel& model, Task<void> task)
-{
-    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model.coordinator())
-        spawn(coordinator->mainActor().executor(), std::move(task));
-}
-
 std::optional<WorkspaceEditorMigrationState> migrationState(WorkspaceMigrationCoordinator* coordinator)
 {
     if (!coordinator)
@@ -86,7 +79,7 @@ std::optional<WorkspaceEditorMigrationState> migrationState(WorkspaceMigrationCo
 
 // The view may go while these tasks wait (the coordinator replaces a hidden editor when its
 // Scene is opened again): the model and the engine are still served, the view's own steps are
-// skipped once it is gone.
+// skipped once it is gone. The appear task has no steps of the view's after it starts.
 
 Task<void> reload(QPointer<WorkspaceEditorView> view, std::shared_ptr<WorkspaceEditorModel> model)
 {
@@ -95,7 +88,7 @@ Task<void> reload(QPointer<WorkspaceEditorView> view, std::shared_ptr<WorkspaceE
         view->takeSelectionSnapshot();
 }
 
-Task<void> appear(QPointer<WorkspaceEditorView> view, std::shared_ptr<WorkspaceEditorModel> model)
+Task<void> appear(std::shared_ptr<WorkspaceEditorModel> model)
 {
     co_await model->reloadApplications();
     const std::optional<WorkspaceDefinition>& saved = model->fields.savedDefinition.value();
@@ -590,12 +583,12 @@ void WorkspaceEditorView::startDraft()
     const Derived now = derived();
     if (!now.migration || !now.pending)
         return;
-    start(*model_, saveMigrationDraftAndContinue(now.migration, *now.pending));
+    startEditorTask(*model_, saveMigrationDraftAndContinue(now.migration, *now.pending));
 }
 
 void WorkspaceEditorView::startApplicationsReload()
 {
-    start(*model_, model_->reloadApplications());
+    startEditorTask(*model_, model_->reloadApplications());
 }
 
 std::optional<WorkspaceEditorWindowRow> WorkspaceEditorView::windowRow(const QString& dragPayload) const
@@ -619,7 +612,7 @@ bool WorkspaceEditorView::handleDrop(const QStringList& items, const QUuid& posi
     }
     if (const auto* window = std::get_if<WorkspaceEditorDropWindow>(&action)) {
         const WorkspaceWindowID& id = window->row.id();
-        start(*model_, model_->assignWindow(id.application.rawValue, position, id));
+        startEditorTask(*model_, model_->assignWindow(id.application.rawValue, position, id));
         return true;
     }
     return false;
@@ -627,7 +620,7 @@ bool WorkspaceEditorView::handleDrop(const QStringList& items, const QUuid& posi
 
 void WorkspaceEditorView::startSave(bool apply)
 {
-    start(*model_, model_->saveAndApply(apply));
+    startEditorTask(*model_, model_->saveAndApply(apply));
 }
 
 void WorkspaceEditorView::showEvent(QShowEvent* event)
@@ -643,7 +636,7 @@ void WorkspaceEditorView::showEvent(QShowEvent* event)
             WorkspaceLocationContext::displayKeyForScreen(screen, *coordinator->spaces().system.displays);
     }
     refreshLocationContext();
-    start(*model_, appear(this, model_));
+    startEditorTask(*model_, appear(model_));
 }
 
 void WorkspaceEditorView::changeEvent(QEvent* event)

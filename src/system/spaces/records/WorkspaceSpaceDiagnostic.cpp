@@ -1,4 +1,5 @@
 #include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include "localisation/L10n.h"
 
