@@ -4,6 +4,7 @@
 
 #include "editor/WorkspaceEditorWindowRead.h"
 #include "editor/WorkspaceScreenMatching.h"
+#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/RunOn.h"
@@ -182,11 +183,7 @@ std::vector<WorkspaceEditorWindowRow> WorkspaceEditorModel::windowRows(const Wor
                 row.spaceIDs->push_back(space.rawValue);
             }
         }
-        QStringList lines;
-        for (const WorkspaceSpaceDiagnostic& diagnostic : spaces.diagnostics) {
-            lines.append(diagnostic.summary());
-        }
-        const QString diagnostic = lines.join(QLatin1Char('\n'));
+        const QString diagnostic = joinedSummaries(spaces.diagnostics);
         if (!diagnostic.isEmpty()) {
             row.diagnostic = diagnostic;
         }

@@ -2,8 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "localisation/L10n.h"
-
-#include <QStringList>
+#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -15,16 +14,6 @@ namespace {
 QString lookedUp(const char* key)
 {
     return L10n::text(L10n::Message(QString::fromUtf8(key)));
-}
-
-// The diagnostics' texts, one per line; empty when there are none.
-QString joinedDiagnostics(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics)
-{
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(diagnostics.size()));
-    for (const WorkspaceSpaceDiagnostic& diagnostic : diagnostics)
-        lines.append(diagnostic.summary());
-    return lines.join(u'\n');
 }
 
 // Whether the entries list exactly the windows kept, each once and unchanged: the common
@@ -68,7 +57,7 @@ void OverviewStore::readDesktopTopology()
 {
     requireMainActor("OverviewStore::readDesktopTopology");
     const auto read = spaceAccess_.readTopology(mainActor_, WorkspaceSpaceReadBatch::make(clock_->now()));
-    const QString diagnostic = joinedDiagnostics(read.diagnostics);
+    const QString diagnostic = joinedSummaries(read.diagnostics);
     const std::optional<QString> diagnosticText = diagnostic.isEmpty() ? std::nullopt : std::optional(diagnostic);
     if (read.value) {
         locationContext.set(WorkspaceLocationContext::fromTopology(*read.value, drawerDisplayID_,

@@ -365,6 +365,8 @@ TEST_P(EditorSaves, TheCardsEditButtonOpensTheEditorWhereTheSceneIsRenamed)
         screenshot(*editor->window(), QStringLiteral("editor"));
 
     clickOn(*editor->nameField());
+    // The click lands inside the name; the new text goes after it.
+    QTest::keyClick(editor->nameField(), Qt::Key_End);
     QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
     loop.runUntilIdle();
     clickOn(apply ? *editor->saveAndApplyButton() : *editor->saveButton());

@@ -1,9 +1,13 @@
+#include "../ListedWindow.h"
+
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "foundation/VirtualLoop.h"
+#include "localisation/testing/InLanguage.h"
 #include "views/testing/ViewTest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,10 +28,11 @@ protected:
         show(view, Appearance::light);
     }
 
+    const test::InLanguage chinese{AppLanguage::simplifiedChinese};
     VirtualLoop loop;
     std::shared_ptr<WorkspaceEditorModel> model =
         WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
-    WorkspaceEditorView view{model, nullptr};
+    WorkspaceEditorView view{model, {}};
 };
 
 TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
@@ -79,6 +84,60 @@ TEST_F(EditorView, ADropFillsThePositionDroppedOnAndARefusedOneChangesNothing)
     ASSERT_EQ(model->applications().count(leaves[1]), 1u);
     EXPECT_EQ(model->applications().at(leaves[1]).rawValue, notes);
     EXPECT_EQ(model->applications().count(leaves[0]), 0u);
+}
+
+// Screenshots for review, light and dark, at the window's size.
+class EditorViewScreens : public EditorView {
+protected:
+    void shoot(const QString& name)
+    {
+        for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+            show(view, appearance);
+            view.resize(1080, 700);
+            QApplication::processEvents();
+            EXPECT_FALSE(screenshot(view, name + (appearance == Appearance::light ? QStringLiteral("-light")
+                                                                                   : QStringLiteral("-dark")))
+                             .isNull());
+        }
+    }
+};
+
+TEST_F(EditorViewScreens, ANewScene)
+{
+    shoot(QStringLiteral("new"));
+}
+
+TEST_F(EditorViewScreens, TwoMembersASelectedSlotAndEveryListGroup)
+{
+    const WorkspaceApplication mail{QStringLiteral("com.example.mail"), QStringLiteral("Mail")};
+    const WorkspaceApplication notes{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+    const WorkspaceApplication broken{QStringLiteral("com.example.broken"), QStringLiteral("Broken")};
+    WorkspaceEditorModel::Fields& fields = model->fields;
+    model->changeTemplate(WorkspaceLayoutTemplate::threeColumns);
+    const std::vector<QUuid> leaves = model->layout().root->leafIDs();
+    fields.choices.modify([&](auto& choices) { choices = {{mail, {}}, {notes, {}}, {broken, {}}}; });
+    fields.runningIDs.set({mail.rawValue, broken.rawValue});
+    fields.applicationWindows.modify([&](auto& windows) {
+        windows[mail.rawValue] = {
+            WorkspaceEditorWindowRow{test::listedWindow(WorkspaceWindowID{mail, 40, 1, std::nullopt}), {}, {}}};
+    });
+    fields.applicationWindowErrors.set({{broken.rawValue, QStringLiteral("AX 读取超时")}});
+    fields.applications.modify([&](auto& applications) {
+        applications[leaves[0]] = mail;
+        applications[leaves[1]] = notes;
+    });
+    fields.windowTitles.modify([&](auto& titles) { titles[leaves[0]] = QStringLiteral("Window 1"); });
+    fields.selectedPane.set(leaves[2]);
+    shoot(QStringLiteral("two-members"));
+    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("2 个布局成员"));
+}
+
+TEST_F(EditorViewScreens, NoScreen)
+{
+    model->fields.screens.set({});
+    EXPECT_FALSE(view.screenSizeLabel()->isVisible()) << "only the heading without a screen";
+    EXPECT_FALSE(view.saveButton()->isEnabled());
+    shoot(QStringLiteral("no-screen"));
 }
 
 } // namespace

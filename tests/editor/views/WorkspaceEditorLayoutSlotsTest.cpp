@@ -1,0 +1,164 @@
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorLayoutSlot.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
+#include "foundation/VirtualLoop.h"
+#include "localisation/testing/InLanguage.h"
+#include "views/testing/ViewTest.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+
+#include <limits>
+
+namespace sorvan::views {
+namespace {
+
+platform::Screen screenOf(WorkspaceRect visibleFrame)
+{
+    platform::Screen screen;
+    screen.frame = screen.visibleFrame = visibleFrame;
+    return screen;
+}
+
+// Three columns on a 1440 x 900 screen: the first member has a recorded window title, the
+// second a chosen window without one, the third position is empty.
+class EditorLayoutSlots : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        model->fields.screens.set({screenOf({0, 0, 1440, 900})});
+        model->changeTemplate(WorkspaceLayoutTemplate::threeColumns);
+        leaves = model->layout().root->leafIDs();
+        model->fields.applications.modify([&](auto& applications) {
+            applications[leaves[0]] = WorkspaceApplication{QStringLiteral("com.example.mail"), QStringLiteral("Mail")};
+            applications[leaves[1]] = WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+        });
+        model->fields.windowTitles.modify([&](auto& titles) { titles[leaves[0]] = QStringLiteral("Inbox"); });
+        model->fields.selectedWindows.modify([&](auto& windows) {
+            windows[leaves[1]] = WorkspaceWindowID{WorkspaceApplication{QStringLiteral("com.example.notes"), {}}, 7, 1,
+                                                   std::nullopt};
+        });
+        slots.onDrop = [this](const QStringList& items, const QUuid& position) {
+            drops.emplace_back(items, position);
+            return takesDrops;
+        };
+        slots.resize(600, 400);
+        show(slots, Appearance::light);
+        slots.resize(600, 400);
+    }
+
+    // Drops `text` on a slot as the system would; returns whether the drop was accepted.
+    static bool drop(WorkspaceEditorLayoutSlot& slot, const QString& text)
+    {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(slot.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&slot, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(QPointF(slot.rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(&slot, &event);
+        return event.isAccepted();
+    }
+
+    const test::InLanguage chinese{AppLanguage::simplifiedChinese};
+    VirtualLoop loop;
+    std::shared_ptr<WorkspaceEditorModel> model =
+        WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
+    WorkspaceEditorLayoutSlots slots{model, nullptr};
+    std::vector<QUuid> leaves;
+    std::vector<std::pair<QStringList, QUuid>> drops;
+    bool takesDrops = true;
+};
+
+TEST_F(EditorLayoutSlots, EachPositionShowsItsMemberOrAnInvitation)
+{
+    const std::vector<WorkspaceEditorLayoutSlot*> shown = slots.slotWidgets();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->titleLabel()->text(), QStringLiteral("Mail"));
+    EXPECT_EQ(shown[0]->detailLabel()->text(), QStringLiteral("Inbox"));
+    EXPECT_EQ(shown[1]->detailLabel()->text(), QStringLiteral("已选择独立窗口"));
+    EXPECT_EQ(shown[2]->titleLabel()->text(), QStringLiteral("将窗口或 App 拖到这里"));
+    EXPECT_TRUE(shown[0]->removeButton()->isVisible());
+    EXPECT_FALSE(shown[2]->removeButton()->isVisible()) << "nothing to remove";
+
+    model->fields.windowTitles.set({});
+    model->fields.selectedWindows.set({});
+    EXPECT_EQ(shown[0]->detailLabel()->text(), QStringLiteral("应用时打开或选择窗口"));
+}
+
+TEST_F(EditorLayoutSlots, AClickSelectsThePositionAndTheRemoveButtonEmptiesIt)
+{
+    WorkspaceEditorLayoutSlot& second = *slots.slotWidgets()[1];
+    click(second);
+    EXPECT_EQ(model->fields.selectedPane.value(), leaves[1]);
+    EXPECT_TRUE(second.isSelected());
+    EXPECT_FALSE(slots.slotWidgets()[0]->isSelected());
+
+    click(*second.removeButton());
+    EXPECT_EQ(model->applications().count(leaves[1]), 0u);
+    EXPECT_FALSE(second.removeButton()->isVisible());
+}
+
+TEST_F(EditorLayoutSlots, ADropGoesToThePositionDroppedOnAndIsAcceptedOnlyWhenTaken)
+{
+    model->fields.selectedPane.set(leaves[0]);
+    EXPECT_TRUE(drop(*slots.slotWidgets()[2], QStringLiteral("sorvan-scene-launch:com.example.notes")));
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].first, QStringList{QStringLiteral("sorvan-scene-launch:com.example.notes")});
+    EXPECT_EQ(drops[0].second, leaves[2]);
+
+    takesDrops = false;
+    EXPECT_FALSE(drop(*slots.slotWidgets()[2], QStringLiteral("other text")));
+}
+
+TEST_F(EditorLayoutSlots, TheEditLockDisablesEverySlot)
+{
+    slots.setEditingLocked(true);
+    for (const WorkspaceEditorLayoutSlot* slot : slots.slotWidgets())
+        EXPECT_FALSE(slot->isEnabled());
+    slots.setEditingLocked(false);
+    for (const WorkspaceEditorLayoutSlot* slot : slots.slotWidgets())
+        EXPECT_TRUE(slot->isEnabled());
+}
+
+struct MissingScreenCase {
+    const char* name;
+    std::vector<platform::Screen> screens;
+};
+
+void PrintTo(const MissingScreenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorSlotsWithoutScreen : public EditorLayoutSlots,
+                                 public ::testing::WithParamInterface<MissingScreenCase> {};
+
+// A screen that cannot be drawn is no screen: no slots to click or drop on.
+TEST_P(EditorSlotsWithoutScreen, ShowOnlyThatNoScreenIsAvailable)
+{
+    model->fields.screens.set(GetParam().screens);
+
+    EXPECT_FALSE(slots.area().has_value());
+    EXPECT_TRUE(slots.slotWidgets().empty());
+    EXPECT_TRUE(slots.findChildren<WorkspaceEditorLayoutSlot*>().empty());
+    ASSERT_TRUE(slots.unavailableView()->isVisible());
+    const QList<QLabel*> labels = slots.unavailableView()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* label) { return label->text() == QStringLiteral("没有可用屏幕"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, EditorSlotsWithoutScreen,
+    ::testing::Values(MissingScreenCase{"NoScreen", {}},
+                      MissingScreenCase{"EmptyVisibleFrame", {screenOf({0, 0, 0, 900})}},
+                      MissingScreenCase{"NaNHeight", {screenOf({0, 0, 1440, std::numeric_limits<double>::quiet_NaN()})}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace sorvan::views

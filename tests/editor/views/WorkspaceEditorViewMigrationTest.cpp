@@ -1,0 +1,194 @@
+#include "CoordinatorTest.h"
+
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorView.h"
+#include "model/WorkspaceRuntimeSession.h"
+#include "scenes/migration/WorkspaceMigrationCoordinator.h"
+#include "views/testing/ViewTest.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace sorvan::test {
+namespace {
+
+// The editor of a saved two-member Scene over a real coordinator, with a migration of it begun
+// and loaded as pending, and the view adjusting that migration's layout.
+class EditorViewMigration : public CoordinatorTest {
+public:
+    void SetUp() override
+    {
+        views::ViewEnvironment::ensure();
+        CoordinatorTest::SetUp();
+        saved = saveScene({QStringLiteral("com.example.mail"), QStringLiteral("com.example.notes")},
+                          WorkspaceLocationBinding::bound(location(1, 1)));
+        model = WorkspaceEditorModel::create(
+            coordinator, saved, {},
+            WorkspaceEditorApplicationScan{
+                loop.executor(), ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
+                                                               sim().system().workspace,
+                                                               QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
+                                                               QStringLiteral("com.sorvan.Sorvan")}});
+        view = std::make_unique<WorkspaceEditorView>(model, WorkspaceEditorViewServices{});
+        migration = model->migrationCoordinator();
+        operation = begin();
+        run(migration->loadPendingOperation(saved.workspaceID));
+        view->setEditingMigrationDraft(true);
+        // The user's adjustment: three columns instead of two.
+        model->changeTemplate(WorkspaceLayoutTemplate::threeColumns);
+    }
+
+    WorkspaceMigrationOperation begin()
+    {
+        WorkspaceMigrationIntent intent;
+        intent.operationID = QUuid::createUuid();
+        intent.workspaceID = saved.workspaceID;
+        intent.baseWorkspaceRevision = saved.revision;
+        intent.source = saved.location;
+        intent.target = location(2, 3);
+        for (const WorkspaceMemberDefinition& member : saved.members)
+            intent.members.push_back({member.memberID, member.layoutLeafID, location(1, 1)});
+        intent.initialDraft = {saved.layout, saved.placement};
+        const WorkspaceLocationEvidence shown = location(1, 1);
+        intent.initialViewpoint = {currentRuntimeSessionID(),
+                                   {{shown.displayUUID, shown.spaceID, shown.spaceUUID}},
+                                   QStringLiteral("com.sorvan.Sorvan"),
+                                   clock->now()};
+        intent.createdAt = clock->now();
+        return run(repository->beginMigration(intent));
+    }
+
+    // What the engine and the view did, in order, while they are watched.
+    void watch()
+    {
+        tokens.push_back(migration->isRunning().observe([this](bool running) {
+            if (running)
+                steps << QStringLiteral("resume");
+        }));
+        tokens.push_back(model->fields.isLoading.observe([this](bool loading) {
+            if (loading && !steps.contains(QStringLiteral("reload")))
+                steps << QStringLiteral("reload");
+        }));
+        QObject::connect(view.get(), &WorkspaceEditorView::locationContextChanged,
+                         [this] { steps << QStringLiteral("refresh"); });
+    }
+
+    WorkspaceDefinition saved;
+    std::shared_ptr<WorkspaceEditorModel> model;
+    std::unique_ptr<WorkspaceEditorView> view;
+    std::shared_ptr<WorkspaceMigrationCoordinator> migration;
+    WorkspaceMigrationOperation operation;
+    std::vector<ObservationToken> tokens;
+    QStringList steps;
+    bool resumed = false;
+};
+
+TEST_F(EditorViewMigration, AStoredDraftResumesTheMigrationThenReloadsTheSceneThenReadsTheSpaces)
+{
+    watch();
+    const WorkspaceLayoutDefinition adjusted = model->layout();
+
+    run(view->saveMigrationDraftAndContinue(migration, operation));
+
+    EXPECT_FALSE(view->isEditingMigrationDraft());
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("resume"), QStringLiteral("reload"), QStringLiteral("refresh")}));
+    const auto stored = run(repository->migrationOperation(operation.id()));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->draft.layout, adjusted);
+    EXPECT_EQ(stored->draft.placement, operation.draft.placement);
+}
+
+struct Refusal {
+    const char* name;
+    // Sets up what makes the engine not take exactly this draft as a newer version of the
+    // operation; returns the operation the button hands over.
+    std::function<WorkspaceMigrationOperation(EditorViewMigration&)> arrange;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os)
+{
+    *os << refusal.name;
+}
+
+class EditorViewDraftRefusal : public EditorViewMigration, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(EditorViewDraftRefusal, LeavesTheViewInDraftEditingWithoutResuming)
+{
+    const WorkspaceMigrationOperation handed = GetParam().arrange(*this);
+    watch();
+
+    run(view->saveMigrationDraftAndContinue(migration, handed));
+
+    EXPECT_TRUE(view->isEditingMigrationDraft());
+    EXPECT_TRUE(steps.isEmpty()) << steps.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draft, EditorViewDraftRefusal,
+    ::testing::Values(
+        Refusal{"NoOperation",
+                [](EditorViewMigration& fixture) {
+                    // The engine shows none, and the operation handed over is not stored.
+                    fixture.migration->operation().set(std::nullopt);
+                    WorkspaceMigrationOperation unknown = fixture.operation;
+                    unknown.intent.operationID = QUuid::createUuid();
+                    return unknown;
+                }},
+        Refusal{"AnotherOperation",
+                [](EditorViewMigration& fixture) {
+                    WorkspaceMigrationOperation other = fixture.operation;
+                    other.intent.operationID = QUuid::createUuid();
+                    return other;
+                }},
+        Refusal{"NoNewerVersion",
+                [](EditorViewMigration& fixture) {
+                    // A run under way: the engine refuses to store the draft.
+                    fixture.migration->isRunning().set(true);
+                    return fixture.operation;
+                }},
+        Refusal{"AnotherLayout",
+                [](EditorViewMigration& fixture) {
+                    // The layout changes again while the draft is being stored.
+                    fixture.tokens.push_back(fixture.migration->operation().observe([&fixture](const auto&) {
+                        fixture.model->changeTemplate(WorkspaceLayoutTemplate::fourEqual);
+                    }));
+                    return fixture.operation;
+                }}),
+    [](const auto& info) { return info.param.name; });
+
+// The coordinator may replace a hidden editor while its draft task waits: the engine and the
+// model are still served, the view is not touched.
+TEST_F(EditorViewMigration, AViewGoneWhileItsDraftIsStoredIsNotTouched)
+{
+    Task<void> task = view->saveMigrationDraftAndContinue(migration, operation);
+    tokens.push_back(migration->operation().observe([this](const auto&) { view.reset(); }));
+    tokens.push_back(migration->isRunning().observe([this](bool running) {
+        if (running)
+            resumed = true;
+    }));
+    const std::uint64_t scans = model->scanGeneration();
+
+    run(std::move(task));
+
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(resumed);
+    EXPECT_GT(model->scanGeneration(), scans) << "the Scene is reloaded all the same";
+}
+
+TEST_F(EditorViewMigration, AViewGoneBeforeItsAppearTaskRunsLeavesTheLoadToTheModel)
+{
+    migration->operation().set(std::nullopt);
+    const std::uint64_t scans = model->scanGeneration();
+    view->show();
+    view.reset();
+
+    loop.runUntilIdle();
+
+    EXPECT_GT(model->scanGeneration(), scans) << "the applications were read";
+    ASSERT_TRUE(migration->operation().value().has_value()) << "the pending migration was loaded";
+    EXPECT_EQ(migration->operation().value()->id(), operation.id());
+}
+
+} // namespace
+} // namespace sorvan::test
