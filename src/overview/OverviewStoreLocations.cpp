@@ -121,7 +121,7 @@ OverviewStore::WindowLocationRead OverviewStore::readWindowLocation(const LiveWi
         location.spaces = std::move(ids);
     }
     if (!read.diagnostics.empty())
-        location.diagnostic = joinedDiagnostics(read.diagnostics);
+        location.diagnostic = joinedSummaries(read.diagnostics);
     return location;
 }
 
