@@ -8,6 +8,7 @@
 #include "localisation/Localization.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/GlobalMouseMonitor.h"
+#include "platform/MouseState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
@@ -75,13 +76,6 @@ private:
 
     std::function<void()> handler_;
 };
-
-Task<void> runOn(std::shared_ptr<WorkspaceSessionController> self, void (WorkspaceSessionController::*operation)())
-{
-    // Never inside the caller: the operation may change the task fields the caller sets.
-    co_await yieldNow();
-    ((*self).*operation)();
-}
 
 } // namespace
 
@@ -239,7 +233,8 @@ void WorkspaceSessionController::bringToFront()
         if (presentationTask)
             presentationTask->cancel();
         presentationTask =
-            spawn(services_.main.executor(), runOn(shared_from_this(), &WorkspaceSessionController::runPresentation));
+            spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
+        presentationCancelled_ = false;
     }
 }
 
@@ -256,19 +251,12 @@ WorkspacePoint WorkspaceSessionController::pointerLocation() const
 {
     if (services_.pointerLocation)
         return services_.pointerLocation();
+    if (services_.mouseState)
+        return services_.mouseState->mouseLocation();
     return services_.screenMapping->fromQt(QCursor::pos());
 }
 
-// Filled in by the work of each tick and presenting.
-
-void WorkspaceSessionController::timerTick()
-{
-    updateFocusLevel();
-}
-
-void WorkspaceSessionController::updateFocusLevel() {}
-
-void WorkspaceSessionController::runPresentation() {}
+// Filled in by the work of snapshot drags.
 
 void WorkspaceSessionController::cancelSnapshotDrag() {}
 

@@ -140,7 +140,10 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
-    EXPECT_EQ(sessionErrors().size(), 1);
+    // The restore's error; the presentation after it may fail on the window still minimised.
+    const QStringList errors = sessionErrors();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("AXMinimized"))) << errors.join('\n').toStdString();
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=1")));
 
     sim().desktop().scriptWindowElement(notes.number, {});
