@@ -72,3 +72,16 @@ bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
 }
 
 } // namespace sorvan
+
+#include "scenes/migration/WorkspaceMigrationCoordinator.h"
+
+namespace sorvan {
+
+std::optional<WorkspaceEditorMigrationState> workspaceEditorMigrationState(WorkspaceMigrationCoordinator* migration)
+{
+    if (!migration)
+        return std::nullopt;
+    return WorkspaceEditorMigrationState{migration->operation().value(), migration->isRunning().value()};
+}
+
+} // namespace sorvan

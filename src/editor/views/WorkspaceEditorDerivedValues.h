@@ -44,3 +44,12 @@ bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
                        const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections);
 
 } // namespace sorvan
+
+namespace sorvan {
+
+class WorkspaceMigrationCoordinator;
+
+// What the editor reads of the engine now; none without one.
+std::optional<WorkspaceEditorMigrationState> workspaceEditorMigrationState(WorkspaceMigrationCoordinator* migration);
+
+} // namespace sorvan

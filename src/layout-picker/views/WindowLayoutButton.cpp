@@ -1,6 +1,7 @@
 #include "layout-picker/views/WindowLayoutButton.h"
 
-#include "layout-picker/views/WindowLayoutPopup.h"
+#include "layout-picker/views/WindowLayoutPicker.h"
+#include "views/AnchoredPopup.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "views/Appearance.h"
@@ -65,7 +66,7 @@ bool WindowLayoutButton::isPresented() const
 
 WindowLayoutPicker* WindowLayoutButton::picker() const
 {
-    return isPresented() ? popup_->picker() : nullptr;
+    return isPresented() ? static_cast<WindowLayoutPicker*>(popup_->content()) : nullptr;
 }
 
 QString WindowLayoutButton::toolTipText(const Availability& availability, const std::optional<QString>& failure,
@@ -94,9 +95,10 @@ void WindowLayoutButton::toggle()
         return;
     }
     // A new picker each time, with nothing highlighted.
-    auto* popup = new WindowLayoutPopup(this, services_, onSelect_);
+    auto* popup = new views::AnchoredPopup(this);
+    popup->setContent(new WindowLayoutPicker(services_, onSelect_, popup));
     popup_ = popup;
-    connect(popup, &WindowLayoutPopup::closed, this, [this, popup] {
+    connect(popup, &views::AnchoredPopup::closed, this, [this, popup] {
         if (popup_ == popup) {
             popup_.clear();
         }

@@ -15,7 +15,9 @@
 
 namespace sorvan {
 
-class WindowLayoutPopup;
+namespace views {
+class AnchoredPopup;
+}
 
 // The small round button of a window card that opens the template picker below itself and
 // reports the chosen cell. A red badge shows that the window's last layout did not complete.
@@ -69,7 +71,7 @@ private:
     WindowLayoutPicker::Select onSelect_;
     Availability availability_;
     std::optional<QString> failure_;
-    QPointer<WindowLayoutPopup> popup_;
+    QPointer<views::AnchoredPopup> popup_;
     ObservationToken languageObservation_;
 };
 

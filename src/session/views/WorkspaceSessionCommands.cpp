@@ -219,7 +219,4 @@ void WorkspaceSessionController::refit()
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
 }
 
-// Filled in with surface drags.
-
-
 } // namespace sorvan

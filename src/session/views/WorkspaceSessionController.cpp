@@ -14,6 +14,7 @@
 #include "platform/ScreenMapping.h"
 #include "platform/WorkspaceNotifications.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
@@ -101,6 +102,11 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
 {
+    if (services_.screenCapture && services_.windowList) {
+        snapshotCapture = WorkspaceDragSnapshotCapture::create(services_.actors, services_.screenCapture,
+                                                               services_.windowList, services_.clock,
+                                                               services_.bundleIdentifier);
+    }
 }
 
 WorkspaceSessionController::~WorkspaceSessionController()
@@ -255,9 +261,5 @@ WorkspacePoint WorkspaceSessionController::pointerLocation() const
         return services_.mouseState->mouseLocation();
     return services_.screenMapping->fromQt(QCursor::pos());
 }
-
-// Filled in by the work of snapshot drags.
-
-void WorkspaceSessionController::cancelSnapshotDrag() {}
 
 } // namespace sorvan

@@ -82,6 +82,8 @@ protected:
     // The mouse the drag-in follows; with it, the pointer is its location, else `pointer`.
     std::shared_ptr<const platform::MouseState> mouseState;
     WorkspacePoint pointer{-1000, -1000};
+    // The sessions' screen recording (with the desktop's window list); none when empty.
+    std::shared_ptr<platform::ScreenCapture> screenCapture;
     // Where the panels are windows; their own windows when null.
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
     // Sorvan's own process on the desktop; 0: none.

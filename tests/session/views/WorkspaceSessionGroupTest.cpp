@@ -140,10 +140,9 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
-    // The restore's error; the presentation after it may fail on the window still minimised.
-    const QStringList errors = sessionErrors();
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(errors.front().contains(QStringLiteral("AXMinimized"))) << errors.join('\n').toStdString();
+    // The restore's own failure; the presentation that follows may also fail to raise the
+    // window that stayed minimised.
+    EXPECT_EQ(sessionErrors().filter(QStringLiteral("AXMinimized")).size(), 1);
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=1")));
 
     sim().desktop().scriptWindowElement(notes.number, {});

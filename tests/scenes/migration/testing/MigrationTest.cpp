@@ -1,6 +1,5 @@
 #include "MigrationTest.h"
 
-#include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "model/ReopenDescriptorValidating.h"
 #include "model/WorkspaceRuntimeSession.h"
 #include "repository/WorkspaceRepositoryRequest.h"
@@ -8,8 +7,6 @@
 namespace sorvan::test {
 
 namespace {
-
-const auto* const simplifiedChinese = ::testing::AddGlobalTestEnvironment(new SimplifiedChineseEnvironment);
 
 // Reopening members plays no part in a migration.
 class AcceptingValidator final : public ReopenDescriptorValidating {

@@ -1,24 +1,30 @@
-#include "layout-picker/views/WindowLayoutPopup.h"
+#include "views/AnchoredPopup.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace sorvan {
+namespace sorvan::views {
 
-WindowLayoutPopup::WindowLayoutPopup(QWidget* anchor, WindowLayoutPickerServices services,
-                                     WindowLayoutPicker::Select onSelect)
-    : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor)
+AnchoredPopup::AnchoredPopup(QWidget* anchor) : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    picker_ = new WindowLayoutPicker(std::move(services), std::move(onSelect), this);
-    layout->addWidget(picker_);
 }
 
-void WindowLayoutPopup::present()
+void AnchoredPopup::setContent(QWidget* content)
+{
+    if (content_ == content)
+        return;
+    delete content_;
+    content_ = content;
+    if (content_)
+        layout()->addWidget(content_);
+}
+
+void AnchoredPopup::present()
 {
     if (anchor_) {
         // A window of its own: it takes the appearance of the card it opens from. Every role
@@ -35,7 +41,7 @@ void WindowLayoutPopup::present()
     show();
 }
 
-void WindowLayoutPopup::mousePressEvent(QMouseEvent* event)
+void AnchoredPopup::mousePressEvent(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
     if (anchor_ && !rect().contains(event->position().toPoint())
@@ -45,7 +51,7 @@ void WindowLayoutPopup::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void WindowLayoutPopup::keyPressEvent(QKeyEvent* event)
+void AnchoredPopup::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -54,10 +60,10 @@ void WindowLayoutPopup::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void WindowLayoutPopup::hideEvent(QHideEvent* event)
+void AnchoredPopup::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     Q_EMIT closed();
 }
 
-} // namespace sorvan
+} // namespace sorvan::views

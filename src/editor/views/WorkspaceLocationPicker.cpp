@@ -1,0 +1,127 @@
+#include "editor/views/WorkspaceLocationPicker.h"
+
+#include "localisation/L10n.h"
+#include "system/spaces/views/WorkspaceLocationBadge.h"
+#include "views/SystemFont.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sorvan {
+
+namespace {
+
+QString lookedUp(const char* key)
+{
+    return L10n::text(L10n::Message(QString::fromUtf8(key)));
+}
+
+QLabel* secondaryLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
+    : QWidget(parent)
+    , title_(new QLabel(this))
+    , displaysTitle_(new QLabel(this))
+    , displays_(new QComboBox(this))
+    , spacesTitle_(new QLabel(this))
+    , spaces_(new QComboBox(this))
+    , noTarget_(secondaryLabel(this))
+    , badge_(new WorkspaceLocationBadge(WorkspaceLocationPresentation::empty(), this))
+    , members_(secondaryLabel(this))
+    , move_(new QPushButton(this))
+    , diagnostic_(secondaryLabel(this))
+{
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    title_->setFont(views::systemFont(13, QFont::DemiBold));
+    column->addWidget(title_);
+    auto* pickers = new QFormLayout();
+    pickers->addRow(displaysTitle_, displays_);
+    pickers->addRow(spacesTitle_, spaces_);
+    column->addLayout(pickers);
+    column->addWidget(noTarget_);
+    column->addWidget(badge_);
+    members_->setWordWrap(true);
+    column->addWidget(members_);
+    // Sorvan's fixed action tint, as every prominent button of the editor has.
+    move_->setStyleSheet(QStringLiteral("QPushButton { background: #086373; color: white; border: none;"
+                                        " border-radius: 5px; padding: 4px 12px; }"
+                                        " QPushButton:disabled { background: rgba(8, 99, 115, 0.35); }"));
+    column->addWidget(move_, 0, Qt::AlignLeft);
+    diagnostic_->setWordWrap(true);
+    diagnostic_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    diagnostic_->setFont(views::systemFont(10));
+    column->addWidget(diagnostic_);
+
+    connect(displays_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!filling_ && index >= 0 && onDisplayChosen)
+            onDisplayChosen(displays_->itemData(index).toString());
+    });
+    connect(spaces_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!filling_ && index >= 0 && onSpaceChosen)
+            onSpaceChosen(spaces_->itemData(index).toULongLong());
+    });
+    connect(move_, &QPushButton::clicked, this, [this] {
+        if (onMove)
+            onMove();
+    });
+    retranslate();
+}
+
+void WorkspaceLocationPicker::retranslate()
+{
+    title_->setText(lookedUp("更改 Scene 位置"));
+    displaysTitle_->setText(lookedUp("屏幕"));
+    spacesTitle_->setText(lookedUp("桌面"));
+    noTarget_->setText(lookedUp("没有可确认的普通桌面目标"));
+    move_->setText(lookedUp("移动 Scene 到这里"));
+}
+
+void WorkspaceLocationPicker::setContent(const WorkspaceLocationPickerContent& content)
+{
+    retranslate();
+    filling_ = true;
+    displays_->clear();
+    for (const auto& [id, text] : content.displays) {
+        displays_->addItem(text, id);
+        if (id == content.targetDisplayID)
+            displays_->setCurrentIndex(displays_->count() - 1);
+    }
+    if (displays_->findData(content.targetDisplayID) < 0)
+        displays_->setCurrentIndex(-1);
+    spaces_->clear();
+    for (const auto& [id, text] : content.spaces) {
+        spaces_->addItem(text, QVariant::fromValue<qulonglong>(id));
+        if (id == content.targetSpaceID)
+            spaces_->setCurrentIndex(spaces_->count() - 1);
+    }
+    if (spaces_->findData(QVariant::fromValue<qulonglong>(content.targetSpaceID)) < 0)
+        spaces_->setCurrentIndex(-1);
+    filling_ = false;
+
+    noTarget_->setVisible(!content.target);
+    badge_->setVisible(content.target.has_value());
+    members_->setVisible(content.target.has_value());
+    move_->setVisible(content.target.has_value());
+    if (content.target)
+        badge_->setPresentation(*content.target);
+    members_->setText(content.memberText);
+    move_->setEnabled(content.moveEnabled);
+    diagnostic_->setVisible(content.diagnostic.has_value());
+    diagnostic_->setText(content.diagnostic.value_or(QString()));
+    adjustSize();
+}
+
+} // namespace sorvan

@@ -1,0 +1,94 @@
+#include "LocationTopology.h"
+
+#include "editor/views/WorkspaceLocationPicker.h"
+#include "model/WorkspaceRuntimeSession.h"
+#include "system/spaces/views/WorkspaceLocationBadge.h"
+#include "views/testing/ViewTest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace sorvan::views {
+namespace {
+
+using test::locationRead;
+
+// The picker as the location section fills it: the four test displays, display "B" chosen.
+WorkspaceLocationPickerContent contentFor(const QString& display, std::uint64_t space)
+{
+    const test::LocationRead read = locationRead();
+    WorkspaceLocationPickerContent content;
+    int row = 0;
+    for (const WorkspaceLocationDisplay& shown : read.context.displays)
+        content.displays.emplace_back(shown.id, QStringLiteral("屏幕 %1 · %2").arg(++row).arg(shown.name));
+    content.targetDisplayID = display;
+    for (const WorkspaceSpaceDescriptor& offered : targetSpaces(read.topology, display))
+        content.spaces.emplace_back(offered.id.rawValue,
+                                    spaceTitle(read.context, read.topology, display, offered.id.rawValue));
+    content.targetSpaceID = space;
+    if (const auto target = selectedTargetEvidence(read.topology, display, space, QDateTime::currentDateTimeUtc()))
+        content.target = WorkspaceLocationPresentation::forBinding(WorkspaceLocationBinding::bound(*target),
+                                                                   read.context);
+    content.memberText = QStringLiteral("将移动 2 个成员窗口，并在目标屏幕应用布局。");
+    content.moveEnabled = true;
+    return content;
+}
+
+class LocationPicker : public ViewTest {};
+
+TEST_F(LocationPicker, ReportsTheUsersChoicesButNotItsOwnFilling)
+{
+    WorkspaceLocationPicker picker;
+    QStringList chosen;
+    picker.onDisplayChosen = [&](const QString& display) { chosen << display; };
+    picker.onSpaceChosen = [&](std::uint64_t space) { chosen << QString::number(space); };
+    int moves = 0;
+    picker.onMove = [&] { ++moves; };
+    picker.setContent(contentFor(QStringLiteral("B"), 22));
+    show(picker, Appearance::light);
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(picker.displayPicker()->currentText(), QStringLiteral("屏幕 2 · Display 2"));
+    EXPECT_EQ(picker.spacePicker()->currentText(), QStringLiteral("桌面 5 · 该屏幕当前桌面"));
+
+    picker.displayPicker()->setCurrentIndex(0);
+    picker.spacePicker()->setCurrentIndex(2);
+    click(*picker.moveButton());
+    EXPECT_EQ(chosen, (QStringList{"A", "23"}));
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_F(LocationPicker, WithoutAConfirmedDesktopItSaysSoInsteadOfOfferingTheMove)
+{
+    WorkspaceLocationPicker picker;
+    WorkspaceLocationPickerContent content = contentFor(QStringLiteral("runtime-display:4"), 0);
+    content.diagnostic = QStringLiteral("桌面拓扑读取失败");
+    picker.setContent(content);
+    show(picker, Appearance::light);
+    EXPECT_TRUE(picker.noTargetLabel()->isVisible());
+    EXPECT_FALSE(picker.moveButton()->isVisible());
+    EXPECT_FALSE(picker.targetBadge()->isVisible());
+    EXPECT_EQ(picker.spacePicker()->count(), 0);
+    EXPECT_TRUE(picker.diagnosticLabel()->isVisible());
+    screenshot(picker, QStringLiteral("NoTarget"));
+}
+
+class LocationPickerLooks : public ViewTest, public ::testing::WithParamInterface<Appearance> {};
+
+TEST_P(LocationPickerLooks, WithATarget)
+{
+    WorkspaceLocationPicker picker;
+    picker.setContent(contentFor(QStringLiteral("B"), 22));
+    show(picker, GetParam());
+    EXPECT_TRUE(picker.targetBadge()->isVisible());
+    EXPECT_TRUE(picker.moveButton()->isEnabled());
+    EXPECT_FALSE(picker.noTargetLabel()->isVisible());
+    EXPECT_FALSE(screenshot(picker, GetParam() == Appearance::light ? QStringLiteral("Light") : QStringLiteral("Dark"))
+                     .isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorLocation, LocationPickerLooks, ::testing::Values(Appearance::light, Appearance::dark),
+                         [](const auto& info) { return info.param == Appearance::light ? "Light" : "Dark"; });
+
+} // namespace
+} // namespace sorvan::views
