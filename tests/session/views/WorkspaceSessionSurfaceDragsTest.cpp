@@ -47,12 +47,13 @@ protected:
 };
 
 // The left pane's header is pressed and the pointer goes to `to` (and back to `back` when
-// given) before the release.
+// given) before the release. Tall windows need 500 pt each: stacked, more than the screen has.
 struct PaneDragCase {
     const char* name;
     WorkspacePoint to;
     std::optional<WorkspacePoint> back;
     bool commits;
+    bool tallWindows = false;
 };
 
 void PrintTo(const PaneDragCase& c, std::ostream* os)
@@ -65,6 +66,10 @@ class PaneDrag : public SurfaceDragsTest, public ::testing::WithParamInterface<P
 TEST_P(PaneDrag, ShowsAPreviewBeyondSixPointsAndCommitsOnlyAValidDrop)
 {
     start(true);
+    if (GetParam().tallWindows) {
+        for (const QUuid& pane : {left, right})
+            controller->layout.minimumWindowSizes[pane] = {400, 500};
+    }
     const WorkspaceLayout before = controller->layout;
     const WorkspacePoint down{100.5, 528.5};
     press(down);
@@ -96,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneDragCase{"OverTheRightPaneDrops", {900.5, 300.5}, std::nullopt, true},
                       PaneDragCase{"BackWithinSixPointsKeepsThePreview", {900.5, 300.5}, WorkspacePoint{102.5, 528.5},
                                    true},
-                      PaneDragCase{"OverItselfDropsNothing", {200.5, 300.5}, std::nullopt, false}),
+                      PaneDragCase{"OverItselfDropsNothing", {200.5, 300.5}, std::nullopt, false},
+                      PaneDragCase{"OutsideThePanelDropsNothing", {1100.5, 300.5}, std::nullopt, false},
+                      PaneDragCase{"AboveTheRightPaneWithTallWindowsDoesNotFit", {748.5, 500.5}, std::nullopt, false,
+                                   true},
+                      PaneDragCase{"AboveTheRightPaneFits", {748.5, 500.5}, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SurfaceDragsTest, ADividerDragLaysTheWindowsOutAfterTheMoves)
