@@ -141,6 +141,7 @@ void SorvanProgram::start()
         .defaultNotifications = center,
         .workspaceNotifications = center,
         .pointerLocation = nullptr,
+        .mouseState = viewer_,
         .batchMove = nullptr,
         .runLoopMode = nullptr,
         .workspace = simulated.system.workspace,
@@ -150,6 +151,7 @@ void SorvanProgram::start()
         .screenCapture = screenCapture,
         .windowList = simulated.system.windowList,
         .bundleIdentifier = ownBundleIdentifier,
+        .ownProcessIdentifier = ownPID,
     };
 
     delegate_ = AppDelegate::create(AppEnvironment{

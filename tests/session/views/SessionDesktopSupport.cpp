@@ -44,8 +44,9 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .globalMouseMonitor = nullptr,
         .applicationIcons = nullptr,
         .defaultNotifications = nullptr,
-        .workspaceNotifications = nullptr,
-        .pointerLocation = [] { return WorkspacePoint{-1000, -1000}; },
+        .workspaceNotifications = workspaceNotifications,
+        .pointerLocation = mouseState ? std::function<WorkspacePoint()>() : [this] { return pointer; },
+        .mouseState = mouseState,
         .batchMove = batchMove,
         .runLoopMode = nullptr,
         .workspace = sim().system().workspace,
@@ -54,6 +55,7 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .ownPanels = ownPanels,
         .screenCapture = screenCapture,
         .windowList = screenCapture ? sim().system().windowList : nullptr,
+        .ownProcessIdentifier = ownProcessIdentifier,
     };
 }
 

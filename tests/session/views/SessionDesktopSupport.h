@@ -4,10 +4,13 @@
 #include "foundation/LogCapture.h"
 #include "foundation/VirtualLoop.h"
 #include "model/WorkspaceLayout.h"
+#include "platform/MouseState.h"
+#include "platform/NotificationCenter.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "views/OwnPanelWindows.h"
 #include "views/testing/ViewTest.h"
 
 #include <QUuid>
@@ -72,10 +75,17 @@ protected:
     WorkspaceLiveMoveQueue::BatchMove batchMove;
     // Makes the session's pickers; none opens when empty.
     WorkspaceApplicationPickerFactory makePicker;
-    // The sessions' screen recording (with the desktop's window list) and the host of their
-    // panels; none when empty.
-    std::shared_ptr<platform::ScreenCapture> screenCapture;
+    // The shared workspace's notifications (activations); none when null.
+    std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
+    // The mouse the drag-in follows; with it, the pointer is its location, else `pointer`.
+    std::shared_ptr<const platform::MouseState> mouseState;
+    WorkspacePoint pointer{-1000, -1000};
+    // Where the panels are windows; their own windows when null.
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    // Sorvan's own process on the desktop; 0: none.
+    std::int32_t ownProcessIdentifier = 0;
+    // The sessions' screen recording, with the desktop's window list; none when null.
+    std::shared_ptr<platform::ScreenCapture> screenCapture;
     LogCapture capture;
 
 private:
