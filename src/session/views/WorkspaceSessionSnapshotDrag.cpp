@@ -17,6 +17,8 @@
 #include "session/views/WorkspaceSurface.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
+#include <asio/strand.hpp>
+
 #include <chrono>
 #include <cmath>
 
@@ -86,7 +88,8 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
         // The system asks the user at most once per session.
         if (!capturePermissionRequested && services_.screenCapture) {
             capturePermissionRequested = true;
-            spawn(services_.actors, requestCaptureAccess(services_.screenCapture));
+            // A strand of its own: the actors' executor may be a pool, and tasks run on serial ones.
+            spawn(asio::make_strand(services_.actors), requestCaptureAccess(services_.screenCapture));
         }
         return;
     }
