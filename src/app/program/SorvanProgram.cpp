@@ -139,12 +139,15 @@ void SorvanProgram::start()
         .defaultNotifications = center,
         .workspaceNotifications = center,
         .pointerLocation = nullptr,
+        .mouseState = viewer_,
         .batchMove = nullptr,
         .runLoopMode = nullptr,
         .workspace = simulated.system.workspace,
         .accessibility = simulated.system.accessibility,
         .makePicker = makePicker,
         .ownPanels = viewer_,
+        .bundleIdentifier = ownBundleIdentifier,
+        .ownProcessIdentifier = ownPID,
     };
 
     delegate_ = AppDelegate::create(AppEnvironment{

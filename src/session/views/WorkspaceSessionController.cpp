@@ -8,6 +8,7 @@
 #include "localisation/Localization.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/GlobalMouseMonitor.h"
+#include "platform/MouseState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
@@ -235,7 +236,8 @@ void WorkspaceSessionController::bringToFront()
         if (presentationTask)
             presentationTask->cancel();
         presentationTask =
-            spawn(services_.main.executor(), runOn(shared_from_this(), &WorkspaceSessionController::runPresentation));
+            spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
+        presentationCancelled_ = false;
     }
 }
 
@@ -252,19 +254,12 @@ WorkspacePoint WorkspaceSessionController::pointerLocation() const
 {
     if (services_.pointerLocation)
         return services_.pointerLocation();
+    if (services_.mouseState)
+        return services_.mouseState->mouseLocation();
     return services_.screenMapping->fromQt(QCursor::pos());
 }
 
-// Filled in by the work of each tick, presenting and group restore.
-
-void WorkspaceSessionController::timerTick()
-{
-    updateFocusLevel();
-}
-
-void WorkspaceSessionController::updateFocusLevel() {}
-
-void WorkspaceSessionController::runPresentation() {}
+// Filled in by the work of group restore and snapshot drags.
 
 void WorkspaceSessionController::restoreGroup()
 {

@@ -6,6 +6,7 @@
 #include "foundation/TaskHandle.h"
 #include "model/WorkspaceDrop.h"
 #include "model/WorkspaceLayout.h"
+#include "platform/SystemWorkspace.h"
 #include "scenes/coordinator/WorkspaceCloseWindowBehavior.h"
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
@@ -268,10 +269,51 @@ public:
     // window is left attached.
     Task<bool> closeSession();
 
-    // Operations that later work fills in; called where the session's flow needs them.
+    // Focus level and presentation.
+
+    // The 80 ms tick: the drag-in's sampling, then the focus level.
     void timerTick();
+    // The panel one level above other windows while Sorvan or one of the Scene's windows has
+    // the focus, at their level otherwise; the frontmost application is read at most every
+    // 0.25 s (at once after an activation), and the focused window only of an application
+    // that has a window in the Scene. Nothing changes during a drag, preview or operation.
     void updateFocusLevel();
-    void runPresentation();
+    // The presentation after a bring-to-front: the attached windows raised in pane order
+    // (suspended ones left), then the panel ordered front and the layout logged. A cancelled
+    // presentation stops between windows and does neither.
+    Task<void> runPresentation();
+    // Which of the Scene's windows the process focuses: its pane selected and the panel above
+    // the other windows, or the panel at their level when none. Each different failure is
+    // logged once.
+    Task<void> readFocus(std::int32_t pid);
+    // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
+    // tile below its 28 pt header.
+    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
+    // "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
+    // pane without a window or without such a frame.
+    std::optional<QString> layoutLogEntry(const QUuid& pane) const;
+
+    // Windows dragged in from other applications.
+
+    // One sampling of the mouse: a fresh press reads the window under the pointer; while
+    // there is a candidate, its frame is read (one read at a time).
+    void trackExternalDrag();
+    // The window under the press (window-server coordinates) becomes the candidate if the
+    // press is still current and held, and the window available and not in the Scene yet.
+    Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
+    // The candidate's frame now, judged with the pointer and the button of the tick that
+    // started the read. A failure ends the current drag-in; a failure of a drag-in that is
+    // over is only logged.
+    Task<void> readExternalDrag(ExternalDrag candidate, std::int64_t generation, WorkspacePoint pointer, bool down);
+    // The preview of where the window would go while the button is held; on release, the
+    // window handed to attachWindow. A window that does not follow the pointer over the pane
+    // area shows nothing, and on release ends the drag-in.
+    void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
+                            WorkspacePoint pointer, bool down);
+    // The pane is in the layout, holds no window and is saved for no other application.
+    bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
+
+    // Operations that later work fills in; called where the session's flow needs them.
     void restoreGroup();
     void cancelSnapshotDrag();
 
@@ -359,6 +401,11 @@ private:
     // An error line and the red status line with the text.
     void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
+    // The height of the first screen's frame; 0 without screens.
+    double primaryScreenHeight() const;
+    std::optional<platform::RunningApplication> frontmostApplication() const;
+    // The focus read's answer, if it still concerns the frontmost application.
+    void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
     // The application's icon, looked up once per bundle identifier.
     std::optional<QImage> icon(const QString& bundleIdentifier);
 
@@ -377,6 +424,8 @@ private:
     std::optional<ObservationToken> globalMonitor_;
     std::unique_ptr<QObject> localMonitor_;
     std::optional<ObservationToken> activationObserver_;
+    // Whether `presentationTask` was cancelled by the quiesce that waits for it.
+    bool presentationCancelled_ = false;
     std::map<QString, std::optional<QImage>> icons_;
     std::uint64_t launches_ = 0;  // numbers the launch tasks
     QPointer<QObject> closeAlert_;  // a QMessageBox

@@ -161,8 +161,10 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
     if (presentationTask) {
         const TaskHandle<void> presenting = *presentationTask;
         presenting.cancel();
+        presentationCancelled_ = true;
         co_await waitForEnd(presenting);
         presentationTask.reset();
+        presentationCancelled_ = false;
     }
     if (const std::optional<TaskHandle<void>> worker = queue->worker())
         co_await waitForEnd(*worker);
@@ -211,14 +213,8 @@ void WorkspaceSessionController::logLayout(const QString& label)
 {
     QStringList panes;
     for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
-        const auto attached = attachments.find(pane);
-        const auto bounds = actualBounds.find(pane);
-        if (attached == attachments.end() || bounds == actualBounds.end())
-            continue;
-        const WorkspaceWindowID& id = attached->second.id;
-        panes.append(QStringLiteral("%1:%2:%3=%4")
-                         .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
-                              L10n::argumentText(bounds->second)));
+        if (const std::optional<QString> entry = layoutLogEntry(pane))
+            panes.append(*entry);
     }
     logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout.frame),
             panes.join(QStringLiteral(" ")));

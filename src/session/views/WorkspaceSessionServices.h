@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace sorvan::platform {
 class Accessibility;
 class ApplicationIcons;
 class GlobalMouseMonitor;
+class MouseState;
 class NotificationCenter;
 class ScreenList;
 class ScreenMapping;
@@ -43,9 +45,11 @@ struct WorkspaceSessionServices {
     // The default centre (screen changes) and the shared workspace's (activations).
     std::shared_ptr<platform::NotificationCenter> defaultNotifications;    // optional
     std::shared_ptr<platform::NotificationCenter> workspaceNotifications;  // optional
-    // The pointer in screen points (origin bottom left); the Qt cursor through the mapping
-    // when absent.
+    // The pointer in screen points (origin bottom left); the mouse state's, else the Qt
+    // cursor through the mapping, when absent.
     std::function<WorkspacePoint()> pointerLocation;
+    // The buttons held and the pointer, wherever it is; none: no window is dragged in.
+    std::shared_ptr<const platform::MouseState> mouseState = nullptr;  // optional
     // The batch move of live moves; the window-control actor's when absent.
     WorkspaceLiveMoveQueue::BatchMove batchMove;
     // Shared by the surfaces and the drag traces; made by the registry when absent.
@@ -62,6 +66,8 @@ struct WorkspaceSessionServices {
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
     // The program's own application, named in errors that concern no window.
     QString bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
+    // The program's own process; 0: none, so it is never the frontmost application.
+    std::int32_t ownProcessIdentifier = 0;
 };
 
 } // namespace sorvan

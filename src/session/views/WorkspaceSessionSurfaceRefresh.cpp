@@ -140,13 +140,8 @@ void WorkspaceSessionController::updateMousePassThrough()
     std::vector<WorkspaceDivider> dividers;
     if (layout.root)
         layout.tileLayout(*layout.root, layout.contentRect(), tiles, dividers);
-    const bool overAttachedWindow = std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) {
-        if (!attachments.contains(tile.id))
-            return false;
-        const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
-                                 std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
-        return body.contains(p);
-    });
+    const bool overAttachedWindow =
+        std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) { return attachedWindowArea(tile, p); });
     panel_->setIgnoresMouseEvents(overAttachedWindow);
 }
 

@@ -207,7 +207,9 @@ TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTh
     ASSERT_TRUE(own);
     const double primaryHeight = program->delegate()->environment().system.screens->screens().front().frame.height();
     EXPECT_EQ(own->bounds, flipped(frame, primaryHeight));
-    EXPECT_EQ(own->layer, 1);
+    // Level 0: the frontmost application has no window in the Scene.
+    EXPECT_EQ(own->layer, 0);
+    EXPECT_EQ(panel.level(), 0);
     EXPECT_TRUE(own->onScreen);
     EXPECT_EQ(panel.windowTitle(), controller->workspaceName());
     QApplication::processEvents();

@@ -44,14 +44,16 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .globalMouseMonitor = nullptr,
         .applicationIcons = nullptr,
         .defaultNotifications = nullptr,
-        .workspaceNotifications = nullptr,
-        .pointerLocation = [] { return WorkspacePoint{-1000, -1000}; },
+        .workspaceNotifications = workspaceNotifications,
+        .pointerLocation = mouseState ? std::function<WorkspacePoint()>() : [this] { return pointer; },
+        .mouseState = mouseState,
         .batchMove = batchMove,
         .runLoopMode = nullptr,
         .workspace = sim().system().workspace,
         .accessibility = sim().system().accessibility,
         .makePicker = makePicker,
-        .ownPanels = nullptr,
+        .ownPanels = ownPanels,
+        .ownProcessIdentifier = ownProcessIdentifier,
     };
 }
 

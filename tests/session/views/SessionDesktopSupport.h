@@ -4,10 +4,13 @@
 #include "foundation/LogCapture.h"
 #include "foundation/VirtualLoop.h"
 #include "model/WorkspaceLayout.h"
+#include "platform/MouseState.h"
+#include "platform/NotificationCenter.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "views/OwnPanelWindows.h"
 #include "views/testing/ViewTest.h"
 
 #include <QUuid>
@@ -72,6 +75,15 @@ protected:
     WorkspaceLiveMoveQueue::BatchMove batchMove;
     // Makes the session's pickers; none opens when empty.
     WorkspaceApplicationPickerFactory makePicker;
+    // The shared workspace's notifications (activations); none when null.
+    std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
+    // The mouse the drag-in follows; with it, the pointer is its location, else `pointer`.
+    std::shared_ptr<const platform::MouseState> mouseState;
+    WorkspacePoint pointer{-1000, -1000};
+    // Where the panels are windows; their own windows when null.
+    std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    // Sorvan's own process on the desktop; 0: none.
+    std::int32_t ownProcessIdentifier = 0;
     LogCapture capture;
 
 private:

@@ -46,6 +46,13 @@ protected:
         return std::nullopt;
     }
 
+    // The attach's own line; the presentation that follows it logs after it.
+    QString attachedLine() const
+    {
+        const QStringList lines = capture.texts(lcWorkspaceSession()).filter(QStringLiteral("attached pane="));
+        return lines.isEmpty() ? QString() : lines.last();
+    }
+
     QLabel* status() const { return controller->surface()->status(); }
     QString statusText() const { return status()->isHidden() ? QString() : status()->text(); }
 
@@ -110,12 +117,10 @@ TEST_F(AttachTest, AWindowOfASavedApplicationFillsItsPaneAndKeepsTheTree)
     EXPECT_FALSE(controller->busy);
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(saved, controller->layout));
     EXPECT_EQ(controller->actualBounds.at(saved), frameOf(mail));
-    const QStringList lines = capture.texts(lcWorkspaceSession());
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("attached pane=%1 app=com.example.mail pid=%2 placement=")
-                                            .arg(saved.toString(QUuid::WithoutBraces))
-                                            .arg(mail.app.pid)))
-        << lines.last().toStdString();
+    EXPECT_TRUE(attachedLine().startsWith(QStringLiteral("attached pane=%1 app=com.example.mail pid=%2 placement=")
+                                              .arg(saved.toString(QUuid::WithoutBraces))
+                                              .arg(mail.app.pid)))
+        << attachedLine().toStdString();
 }
 
 TEST_F(AttachTest, ADropOnAnEdgePutsANewPaneOnThatSide)
@@ -130,7 +135,7 @@ TEST_F(AttachTest, ADropOnAnEdgePutsANewPaneOnThatSide)
     EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{*pane, left})) << "above the left pane";
     EXPECT_EQ(controller->selected, pane);
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
-    EXPECT_TRUE(capture.texts(lcWorkspaceSession()).last().endsWith(QStringLiteral("placement=top")));
+    EXPECT_TRUE(attachedLine().endsWith(QStringLiteral("placement=top")));
 }
 
 struct ChosenSideCase {
@@ -160,7 +165,7 @@ TEST_P(ChosenSide, TakesTheSidePreferredForADefaultWindowBesideTheNeighbour)
     expected.insertPane(*pane, left, side);
     EXPECT_EQ(controller->layout.root->asSplit()->axis, expected.root->asSplit()->axis);
     EXPECT_EQ(controller->layout.root->paneIDs(), expected.root->paneIDs());
-    EXPECT_TRUE(capture.texts(lcWorkspaceSession()).last().endsWith(QStringLiteral("placement=") + rawValue(side)));
+    EXPECT_TRUE(attachedLine().endsWith(QStringLiteral("placement=") + rawValue(side)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChosenSide,

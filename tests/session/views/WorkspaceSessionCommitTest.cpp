@@ -166,7 +166,7 @@ TEST_F(CommitTest, ASuccessKeepsTheAppliedLayoutClearsTheStatusAndLogsIt)
     EXPECT_FALSE(controller->busy);
     EXPECT_TRUE(status()->isHidden());
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, target));
-    EXPECT_EQ(sessionLines().last(),
+    EXPECT_EQ(sessionLines().filter(QStringLiteral("commit frame=")).value(0),
               QStringLiteral("commit frame=(120.0, 150.0, 1000.0, 600.0) panes=com.example.notes:%1:%2=%3 "
                              "com.example.mail:%4:%5=%6")
                   .arg(QString::number(notes.app.pid), QString::number(notes.id.windowID),

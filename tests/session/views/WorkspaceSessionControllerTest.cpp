@@ -224,7 +224,8 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     controller->lastFocusRead = 5.0;
     center->post(platform::WorkspaceNotifications::didActivateApplication);
     runFor(1ms);
-    EXPECT_FALSE(controller->lastFocusRead.has_value()) << "an activation reads the focus at once";
+    ASSERT_TRUE(controller->lastFocusRead.has_value());
+    EXPECT_LE(*controller->lastFocusRead, clock->uptime()) << "an activation reads the focus at once";
 }
 
 TEST_F(ShowTest, OnceTheControllerIsGoneTicksMonitorsAndNotificationsDoNothing)

@@ -6,6 +6,7 @@
 #include <asio/post.hpp>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
@@ -27,6 +28,18 @@ platform::MouseEventType mouseDownType(Qt::MouseButton button)
     case Qt::RightButton: return platform::MouseEventType::rightMouseDown;
     default: return platform::MouseEventType::otherMouseDown;
     }
+}
+
+std::uint32_t mouseButtonBits(Qt::MouseButtons buttons)
+{
+    std::uint32_t bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= platform::MouseState::leftButton;
+    if (buttons & Qt::RightButton)
+        bits |= platform::MouseState::rightButton;
+    if (buttons & ~(Qt::LeftButton | Qt::RightButton))
+        bits |= platform::MouseState::otherButton;
+    return bits;
 }
 
 } // namespace
@@ -291,6 +304,11 @@ WorkspacePoint SimDesktopViewer::fromQt(QPointF position) const
     return picture_.screenPoint(mapFromGlobal(position));
 }
 
+WorkspacePoint SimDesktopViewer::mouseLocation() const
+{
+    return fromQt(QCursor::pos());
+}
+
 ObservationToken SimDesktopViewer::addMonitor(std::function<void(const platform::MouseEvent&)> handler)
 {
     return monitors_.add(std::move(handler));
@@ -308,6 +326,7 @@ void SimDesktopViewer::report(platform::MouseEventType type, QPointF position)
 
 void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
 {
+    pressedButtons_ = mouseButtonBits(event->buttons());
     const QPointF position = event->position();
     if (overStatusItem(position)) {
         if (event->button() == Qt::LeftButton)
@@ -379,6 +398,7 @@ void SimDesktopViewer::mouseMoveEvent(QMouseEvent* event)
 
 void SimDesktopViewer::mouseReleaseEvent(QMouseEvent* event)
 {
+    pressedButtons_ = mouseButtonBits(event->buttons());
     if (panelPress_) {
         const std::uint32_t number = *panelPress_;
         QPointer<QWidget> target = pressTarget_;

@@ -4,6 +4,7 @@
 #include "foundation/TaskHandle.h"
 #include "platform/CallbackRegistry.h"
 #include "platform/GlobalMouseMonitor.h"
+#include "platform/MouseState.h"
 #include "platform/ScreenMapping.h"
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
@@ -31,12 +32,15 @@ class SimStatusItem;
 // reports the mouse-downs and moves over the desktop as global mouse events. Sorvan's own
 // panels can be windows of the desktop through it: each gets a window of Sorvan's process,
 // is drawn in its place in the stacking at the desktop's scale, and gets the pointer events
-// over it (unless it ignores them) from the press to the release.
+// over it (unless it ignores them) from the press to the release. Its mouse state is the
+// system's: the buttons held over the desktop (a title-bar drag holds the left one) and the
+// cursor's position on it.
 // Main actor only: `mainExecutor` runs on the viewer's thread. The clock must outlive it.
 class SimDesktopViewer final : public QWidget,
                                public platform::StatusBar,
                                public platform::ScreenMapping,
                                public platform::GlobalMouseMonitor,
+                               public platform::MouseState,
                                public views::OwnPanelWindows {
 public:
     static constexpr std::chrono::milliseconds frameInterval{16};
@@ -58,6 +62,11 @@ public:
     // Mouse-downs and moves over the desktop; not those on the status item, which are the
     // program's own.
     ObservationToken addMonitor(std::function<void(const platform::MouseEvent&)> handler) override;
+
+    // The buttons held since a press on the desktop (or on a panel drawn in it).
+    std::uint32_t pressedMouseButtons() const override { return pressedButtons_; }
+    // The cursor in screen coordinates, through the mapping.
+    WorkspacePoint mouseLocation() const override;
 
     // Sorvan's own process on the desktop, which owns the panels' windows.
     void setOwnProcessIdentifier(std::int32_t pid) { ownPID_ = pid; }
@@ -118,6 +127,7 @@ private:
     std::weak_ptr<SimStatusItem> statusItem_;
     platform::CallbackRegistry<const platform::MouseEvent&> monitors_;
     std::optional<Drag> drag_;
+    std::uint32_t pressedButtons_ = 0;
     std::int32_t ownPID_ = 0;
     std::map<std::uint32_t, OwnPanel> panels_;
     // The panel a press went to and the widget that got it, until its release; the panel and

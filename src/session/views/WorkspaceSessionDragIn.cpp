@@ -1,0 +1,203 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "model/WorkspaceOriginConstraint.h"
+#include "platform/Accessibility.h"
+#include "platform/MouseState.h"
+#include "platform/ScreenList.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace sorvan {
+
+namespace {
+
+using WorkspaceSessionTasks::keepingAlive;
+
+// How a window dragged over the panel is told from a click, a resize or a window that does
+// not follow the pointer.
+constexpr double minimumTravel = 8;
+constexpr double sizeTolerance = 2;
+constexpr double followTolerance = 24;
+// The part of the panel a window can be dropped on: inside a 10 pt margin and below the
+// 48 pt title strip (layout coordinates).
+constexpr double paneAreaMargin = 10;
+constexpr double paneAreaTop = 58;
+// The size assumed for the window of a new pane beside an occupied one.
+constexpr WorkspaceSize newWindowMinimum{400, 220};
+
+// Whether a frame read of the candidate shows it dragged with the pointer over the panel.
+bool followsThePointer(const WorkspaceRect& frame, const WorkspaceRect& before, const WorkspacePoint& pointer,
+                       const WorkspacePoint& pressedAt)
+{
+    const double dx = frame.minX() - before.minX();
+    const double dy = frame.minY() - before.minY();
+    // Written so that a NaN anywhere fails every test.
+    return std::hypot(dx, dy) >= minimumTravel && std::abs(frame.width() - before.width()) <= sizeTolerance
+        && std::abs(frame.height() - before.height()) <= sizeTolerance
+        && std::abs(dx - (pointer.x - pressedAt.x)) <= followTolerance
+        // The pointer's y grows upwards, the window's downwards.
+        && std::abs(dy + (pointer.y - pressedAt.y)) <= followTolerance;
+}
+
+bool inPaneArea(const WorkspacePoint& point, const WorkspaceSize& frame)
+{
+    return point.x >= paneAreaMargin && point.x < frame.width - paneAreaMargin && point.y >= paneAreaMargin
+        && point.y < frame.height - paneAreaTop;
+}
+
+} // namespace
+
+void WorkspaceSessionController::trackExternalDrag()
+{
+    const std::uint32_t buttons = services_.mouseState ? services_.mouseState->pressedMouseButtons() : 0;
+    const bool down = (buttons & platform::MouseState::leftButton) != 0;
+    const bool wasDown = std::exchange(externalDown, down);
+
+    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || busy || dragStart || !windowAccess_)
+        return;
+    if (picker && picker->isVisible())
+        return;
+    if (services_.accessibility && !services_.accessibility->isProcessTrusted())
+        return;
+
+    const WorkspacePoint pointer = pointerLocation();
+    if (down && !wasDown) {
+        abandonDragIn();
+        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight());
+        externalRead = spawn(services_.main.executor(),
+                             keepingAlive(shared_from_this(),
+                                          readDragCandidate(accessibilityPoint, externalGeneration, pointer)));
+        return;
+    }
+    if (!externalDrag || externalRead)
+        return;
+    externalRead = spawn(services_.main.executor(),
+                         keepingAlive(shared_from_this(), readExternalDrag(*externalDrag, externalGeneration, pointer, down)));
+}
+
+Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation,
+                                                         WorkspacePoint pressedAt)
+{
+    try {
+        const std::optional<WorkspaceWindow> window = co_await windowAccess_->window(accessibilityPoint);
+        const bool attached = window && std::ranges::any_of(attachments, [&](const auto& entry) {
+            return entry.second.id == window->id;
+        });
+        if (window && generation == externalGeneration && externalDown && !window->unavailableReason && !attached)
+            externalDrag = ExternalDrag{*window, pressedAt};
+    } catch (...) {
+        sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
+                         WorkspaceSessionErrorText::description(std::current_exception()));
+    }
+    // A fresh press has its own read by now: that handle is not this read's to clear.
+    if (generation == externalGeneration)
+        externalRead.reset();
+}
+
+Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, std::int64_t generation,
+                                                        WorkspacePoint pointer, bool down)
+{
+    std::optional<WorkspaceRect> frame;
+    std::exception_ptr failure;
+    try {
+        auto read = [id = candidate.window.id](WorkspaceWindowAccess& access) {
+            return std::optional<WorkspaceRect>(access.frame(id, access.resolveElement(id)));
+        };
+        frame = co_await windowAccess_->isolated(std::move(read));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        finishExternalDrag(candidate, generation, *frame, pointer, down);
+        co_return;
+    }
+    if (generation != externalGeneration) {
+        // The drag-in it was read for is over: its window is no longer the one dragged.
+        logInfo(lcWorkspaceSession(), "drag-in: stale frame read failed: %1",
+                   WorkspaceSessionErrorText::description(failure));
+        co_return;
+    }
+    logError(failure);
+    abandonDragIn();
+    externalRead.reset();
+}
+
+void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation,
+                                                    const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
+{
+    if (generation != externalGeneration)
+        return;
+
+    const WorkspacePoint local{pointer.x - layout.frame.minX(), pointer.y - layout.frame.minY()};
+    if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
+        || !inPaneArea(local, layout.frame.size)) {
+        updateDropPreview();
+        updateSurface();
+        if (!down)
+            abandonDragIn();
+        externalRead.reset();
+        return;
+    }
+
+    std::optional<WorkspaceDrop> drop = layout.dropTarget(local, std::nullopt);
+    std::optional<QUuid> target;
+    if (drop && drop->placement == WorkspacePlacement::center) {
+        if (paneAccepts(drop->target, candidate.window.id.application.rawValue))
+            target = drop->target;
+        else
+            drop->placement = layout.preferredPlacement(newWindowMinimum, drop->target, visibleFrame(layout.frame));
+    }
+
+    if (down) {
+        WorkspaceLayout proposed = layout;
+        QUuid receiving = externalPane;
+        if (target)
+            receiving = *target;
+        else
+            proposed.insertPane(externalPane, drop ? std::optional<QUuid>(drop->target) : std::nullopt,
+                                drop ? drop->placement : WorkspacePlacement::right);
+        if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
+            preview = proposed;
+            previewPane = receiving;
+            previewTitles.insert_or_assign(receiving,
+                                           WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt});
+        } else {
+            updateDropPreview();
+        }
+        updateSurface();
+        if (panel_) {
+            panel_->setIgnoresMouseEvents(true);
+            panel_->setLevel(1);
+        }
+    } else {
+        abandonDragIn();
+        // No check that the preview fitted: the attach fits the Scene to its screen itself.
+        attachWindow(candidate.window.id, drop, candidate.window, target);
+    }
+    externalRead.reset();
+}
+
+bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const
+{
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    if (std::ranges::find(panes, pane) == panes.end() || attachments.contains(pane))
+        return false;
+    const auto saved = persistedMemberApplications.find(pane);
+    return saved == persistedMemberApplications.end() || saved->second.rawValue == bundleIdentifier;
+}
+
+double WorkspaceSessionController::primaryScreenHeight() const
+{
+    const std::vector<platform::Screen> screens = services_.screens->screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+} // namespace sorvan

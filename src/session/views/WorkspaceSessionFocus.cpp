@@ -1,0 +1,169 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/ArgumentText.h"
+#include "model/WorkspaceLayoutMetrics.h"
+#include "platform/SystemWorkspace.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/WorkspaceCheckpoint.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sorvan {
+
+namespace {
+
+// The frontmost application is read at most this often; the tick runs every 80 ms.
+constexpr double focusReadSpacing = 0.25;
+
+} // namespace
+
+void WorkspaceSessionController::timerTick()
+{
+    // A step may end the session's last outside reference; the tick finishes on its own.
+    const auto self = shared_from_this();
+    trackExternalDrag();
+    updateFocusLevel();
+}
+
+void WorkspaceSessionController::updateFocusLevel()
+{
+    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized())
+        return;
+    if (dragStart || preview || busy)
+        return;
+    // A presentation being torn down for a layout, close or snapshot step holds the level.
+    if (presentationTask && presentationCancelled_)
+        return;
+    if (focusTask)
+        return;
+    const double now = services_.clock->uptime();
+    if (lastFocusRead && !(now - *lastFocusRead > focusReadSpacing))
+        return;
+    lastFocusRead = now;
+
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
+    if (!frontmost)
+        return;
+    if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
+        panel_->setLevel(picker && picker->isVisible() ? 0 : 1);
+        return;
+    }
+    const std::int32_t pid = frontmost->processIdentifier;
+    const bool holdsAWindowOfIt = std::ranges::any_of(
+        attachments, [pid](const auto& entry) { return entry.second.id.pid == pid; });
+    if (!holdsAWindowOfIt || !windowAccess_) {
+        panel_->setLevel(0);
+        return;
+    }
+    focusTask = spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid)));
+}
+
+Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
+{
+    std::optional<WorkspaceWindowID> focused;
+    std::exception_ptr failure;
+    try {
+        auto read = [pid](WorkspaceWindowAccess& access) { return access.focusedWindow(pid); };
+        focused = co_await windowAccess_->isolated(std::move(read));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        const QString text = WorkspaceSessionErrorText::description(failure);
+        if (text != lastFocusError) {
+            sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
+            lastFocusError = text;
+        }
+    } else {
+        applyFocusedWindow(pid, focused);
+    }
+    focusTask.reset();
+}
+
+void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
+{
+    // The world may have moved on while the window was read.
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
+    if (!frontmost || frontmost->processIdentifier != pid || dragStart || busy)
+        return;
+    std::optional<QUuid> pane;
+    if (focused) {
+        const auto match = std::ranges::find_if(attachments, [&](const auto& entry) { return entry.second.id == *focused; });
+        if (match != attachments.end())
+            pane = match->first;
+    }
+    if (panel_)
+        panel_->setLevel(pane ? 1 : 0);
+    if (pane && selected != pane) {
+        selected = pane;
+        updateSurface();
+    }
+    lastFocusError.reset();
+}
+
+std::optional<platform::RunningApplication> WorkspaceSessionController::frontmostApplication() const
+{
+    if (!services_.workspace)
+        return std::nullopt;
+    return services_.workspace->frontmostApplication();
+}
+
+Task<void> WorkspaceSessionController::runPresentation()
+{
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    for (const QUuid& pane : panes) {
+        const bool cancelled = co_await isCancelled();
+        if (cancelled)
+            break;
+        const auto attached = attachments.find(pane);
+        if (attached == attachments.end() || suspended.contains(pane) || !windowAccess_)
+            continue;
+        std::exception_ptr failure;
+        try {
+            co_await windowAccess_->raise(attached->second.id, emptyCheckpoint());
+        } catch (const CancellationError&) {
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            logError(failure);
+    }
+    const bool cancelled = co_await isCancelled();
+    if (cancelled)
+        co_return;
+    if (panel_)
+        panel_->orderFront();
+    logLayout(QStringLiteral("presented"));
+}
+
+bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
+{
+    if (!attachments.contains(tile.id))
+        return false;
+    const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
+                             std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
+    return body.contains(point);
+}
+
+std::optional<QString> WorkspaceSessionController::layoutLogEntry(const QUuid& pane) const
+{
+    const auto attached = attachments.find(pane);
+    const auto bounds = actualBounds.find(pane);
+    if (attached == attachments.end() || bounds == actualBounds.end())
+        return std::nullopt;
+    const WorkspaceWindowID& id = attached->second.id;
+    return QStringLiteral("%1:%2:%3=%4")
+        .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
+             L10n::argumentText(bounds->second));
+}
+
+} // namespace sorvan
