@@ -55,6 +55,8 @@ inline WorkspaceSessionServices sessionServices(VirtualLoop& loop, std::shared_p
         .accessibility = nullptr,
         .makePicker = nullptr,
         .ownPanels = nullptr,
+        .screenCapture = nullptr,
+        .windowList = nullptr,
     };
 }
 

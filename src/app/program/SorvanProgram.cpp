@@ -127,6 +127,8 @@ void SorvanProgram::start()
         return std::make_unique<WorkspaceApplicationPicker>(std::move(access), std::move(occupied),
                                                             std::move(admission), pickerServices);
     };
+    const auto screenCapture = std::make_shared<sim::SimScreenCapture>(
+        desktop_, asio::make_strand(runtime_.actorsExecutor), *clock, std::make_shared<sim::SimWindowPainter>());
     // The live sessions share the program's actors, screens, viewer and notification centre.
     const WorkspaceSessionServices sessionServices{
         .main = mainActor,
@@ -146,6 +148,8 @@ void SorvanProgram::start()
         .accessibility = simulated.system.accessibility,
         .makePicker = makePicker,
         .ownPanels = viewer_,
+        .screenCapture = screenCapture,
+        .windowList = simulated.system.windowList,
         .bundleIdentifier = ownBundleIdentifier,
         .ownProcessIdentifier = ownPID,
     };
@@ -155,8 +159,7 @@ void SorvanProgram::start()
         .actorsExecutor = runtime_.actorsExecutor,
         .clock = clock,
         .system = simulated.system,
-        .screenCapture = std::make_shared<sim::SimScreenCapture>(desktop_, asio::make_strand(runtime_.actorsExecutor),
-                                                                 *clock, std::make_shared<sim::SimWindowPainter>()),
+        .screenCapture = screenCapture,
         .statusBar = viewer_,
         .screenMapping = viewer_,
         .globalMouseMonitor = viewer_,

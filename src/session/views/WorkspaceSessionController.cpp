@@ -14,6 +14,7 @@
 #include "platform/ScreenMapping.h"
 #include "platform/WorkspaceNotifications.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
@@ -108,6 +109,11 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
 {
+    if (services_.screenCapture && services_.windowList) {
+        snapshotCapture = WorkspaceDragSnapshotCapture::create(services_.actors, services_.screenCapture,
+                                                               services_.windowList, services_.clock,
+                                                               services_.bundleIdentifier);
+    }
 }
 
 WorkspaceSessionController::~WorkspaceSessionController()
@@ -266,7 +272,5 @@ void WorkspaceSessionController::restoreGroup()
     // Nothing restores yet: the owed restore only gives the session back.
     busy = false;
 }
-
-void WorkspaceSessionController::cancelSnapshotDrag() {}
 
 } // namespace sorvan

@@ -33,6 +33,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QMessageBox;
@@ -42,6 +43,7 @@ namespace sorvan {
 
 class WorkspaceBackingView;
 class WorkspaceDragDiagnostics;
+class WorkspaceDragSnapshotCapture;
 class WorkspaceLiveMoveQueue;
 class WorkspacePanel;
 class WorkspaceSurface;
@@ -264,6 +266,45 @@ public:
     // After a failed live move: the windows back to the applied layout, the session given back.
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
 
+    // Whole-Scene snapshot drag: the panel follows the pointer over pictures of its windows and
+    // of the screens, and the windows are placed in one batch on release.
+
+    // A `move` drag's start while the Scene holds windows: refused without the permission to
+    // record the screen or with panes no longer kept aligned; otherwise the drag is made and
+    // its pictures prepared under a 3 s deadline. `point` in screen points.
+    void beginSnapshotDrag(const WorkspacePoint& point);
+    // Each report of the drag: the destination follows the pointer, the panel too once the
+    // pictures show; the release places the Scene (at once, or when the pictures appear).
+    void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
+                           const WorkspacePoint& point);
+    // The screens to photograph, in the screen list's order; a screen without a display
+    // number is left out.
+    std::vector<WorkspaceCaptureScreen> captureScreens() const;
+    // Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
+    // back and ends the drag.
+    Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
+                                   std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
+    // Cancels a drag whose pictures are not shown 3 s after it began.
+    Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
+    // Before the windows move: the Scene back where the drag began; while placing: the
+    // placement is cancelled and moves the windows back itself.
+    void cancelSnapshotDrag();
+    // Tears the drag down when it is still the current one: pictures, shields, busy, level.
+    void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
+    // Fixes where the Scene lands (inside its screen's visible frame when it fits) and starts
+    // the placement.
+    void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
+    // Moves every window to its pane in one batch and waits until they are there; on a failure
+    // or a cancellation every window goes back to where it was photographed.
+    Task<void> placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::vector<WorkspaceCapturedWindow> windows,
+                                 std::vector<WorkspaceCapturedBackground> backgrounds,
+                                 std::map<QUuid, WorkspaceRect> targets, WorkspaceLayout placement);
+    // The frames the window server reports once the windows are back, by pane.
+    Task<std::map<QUuid, WorkspaceRect>> waitForRestoredPositions(std::shared_ptr<WorkspaceDragSnapshotCapture> capture,
+                                                                  std::vector<WorkspaceCapturedWindow> windows,
+                                                                  std::map<QUuid, WorkspaceRect> targets,
+                                                                  std::shared_ptr<WorkspaceSnapshotDrag> drag);
+
     // Every window back to its recorded frame and minimised state and out of the Scene, pane
     // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
     // window is left attached.
@@ -315,7 +356,6 @@ public:
 
     // Operations that later work fills in; called where the session's flow needs them.
     void restoreGroup();
-    void cancelSnapshotDrag();
 
     // The session's state.
     WorkspaceLayout layout;
@@ -333,6 +373,8 @@ public:
     std::optional<TaskHandle<void>> snapshotDeadlineTask;
     std::optional<TaskHandle<void>> snapshotPlacementTask;
     bool capturePermissionRequested = false;
+    // Made when the services can record the screen; none refuses whole-Scene drags of windows.
+    std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCapture;
     std::uint64_t liveMoveGeneration = 0;
     std::optional<TaskHandle<void>> presentationTask;
     std::optional<WorkspaceLayout> pendingLayout;

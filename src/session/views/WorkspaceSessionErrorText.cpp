@@ -21,7 +21,7 @@ QString headline(const Error& error)
         + L10n::localizedDescription(error);
 }
 
-QString userInfoText(const Error& error)
+std::map<QString, QString> userInfoEntries(const Error& error)
 {
     std::map<QString, QString> entries;
     if (const std::optional<L10n::Message> reason = error.failureReason())
@@ -35,7 +35,12 @@ QString userInfoText(const Error& error)
             texts.push_back(headline(*each));
         entries[QStringLiteral("NSMultipleUnderlyingErrorsKey")] = L10n::listText(texts);
     }
-    return L10n::mapText(entries);
+    return entries;
+}
+
+QString userInfoText(const Error& error)
+{
+    return L10n::mapText(userInfoEntries(error));
 }
 
 } // namespace
@@ -58,6 +63,23 @@ QString report(const std::exception_ptr& error)
         return headline(other) + QStringLiteral("；") + userInfoText(other);
     } catch (...) {
         return description(error);
+    }
+}
+
+SystemError systemError(const std::exception_ptr& error)
+{
+    if (!error)
+        return {QStringLiteral("none"), 0, L10n::mapText(std::map<QString, QString>())};
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& failure) {
+        std::map<QString, QString> entries = userInfoEntries(failure);
+        entries[QStringLiteral("NSLocalizedDescription")] = L10n::quotedText(L10n::localizedDescription(failure));
+        return {failure.domain(), failure.code(), L10n::mapText(entries)};
+    } catch (const std::exception& other) {
+        return {exceptionTypeName(other), 1, L10n::mapText(std::map<QString, QString>())};
+    } catch (...) {
+        return {QStringLiteral("unknown"), 1, L10n::mapText(std::map<QString, QString>())};
     }
 }
 

@@ -16,4 +16,14 @@ QString description(const std::exception_ptr& error);
 // reason and underlying errors; what() of an exception that is no Error.
 QString report(const std::exception_ptr& error);
 
+// A failure as the platform's error object would carry it into a log line: its domain, its
+// code and the text of its user information (description, failure reason, underlying
+// errors). An exception that is no Error reads as its type name with code 1.
+struct SystemError {
+    QString domain;
+    long long code = 0;
+    QString userInfo;
+};
+SystemError systemError(const std::exception_ptr& error);
+
 } // namespace sorvan::WorkspaceSessionErrorText

@@ -18,9 +18,11 @@ class ApplicationIcons;
 class GlobalMouseMonitor;
 class MouseState;
 class NotificationCenter;
+class ScreenCapture;
 class ScreenList;
 class ScreenMapping;
 class SystemWorkspace;
+class WindowList;
 } // namespace sorvan::platform
 
 namespace sorvan::views {
@@ -64,6 +66,11 @@ struct WorkspaceSessionServices {
     // Where the session's panels are windows of the managed desktop; optional: without it
     // they are windows of their own, placed through the screen mapping.
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    // The pictures of a whole-Scene drag and the window server's list they are matched in;
+    // optional: without both, a Scene holding windows cannot be dragged as a whole (refused as
+    // without the permission to record the screen).
+    std::shared_ptr<platform::ScreenCapture> screenCapture;
+    std::shared_ptr<platform::WindowList> windowList;
     // The program's own application, named in errors that concern no window.
     QString bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
     // The program's own process; 0: none, so it is never the frontmost application.

@@ -63,13 +63,15 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
 {
     const bool isMove = std::holds_alternative<WorkspaceDrag::Move>(drag.cases());
     if (isMove) {
-        // The snapshot drag moves the panel itself; it arrives with the drag's pictures.
-        if (snapshotDrag)
+        // A Scene holding windows is dragged as a picture of itself; the windows follow once.
+        if (snapshotDrag) {
+            const std::shared_ptr<WorkspaceSnapshotDrag> drag = snapshotDrag;
+            movePanelWithDrag(drag, phase, point);
             return;
+        }
         if (phase == WorkspaceDragPhase::began && !attachments.empty()) {
-            // Refused until the snapshot drag can take it: the rest of this press is silent.
-            if (!busy && surface_)
-                surface_->dragging.reset();
+            if (!busy)
+                beginSnapshotDrag(point);
             return;
         }
     }

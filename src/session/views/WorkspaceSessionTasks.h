@@ -3,7 +3,15 @@
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
 
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -49,6 +57,34 @@ inline Task<void> waitForEnd(TaskHandle<void> task)
         co_await task.value();
     } catch (...) {
     }
+}
+
+// Waits for a task's value as TaskHandle::value() does, but a cancellation of the waiting
+// task does not end the wait: for the clean-up a cancelled owner still has to see through.
+template<class T>
+Task<T> valueDespiteCancellation(TaskHandle<T> task)
+{
+    // The wait runs as a coroutine of its own that no cancellation slot reaches.
+    const Executor here = co_await asio::this_coro::executor;
+    auto unreachable = asio::bind_cancellation_slot(asio::cancellation_slot(), asio::use_awaitable);
+    std::exception_ptr failure;
+    std::optional<detail::StoredValue<T>> result;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await asio::co_spawn(here, task.value(), unreachable);
+            result.emplace();
+        } else {
+            result.emplace(co_await asio::co_spawn(here, task.value(), unreachable));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // As runOn does: never go on nested inside the handler that ended the wait.
+    co_await asio::post(here, asio::use_awaitable);
+    if (failure)
+        std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*result);
 }
 
 } // namespace WorkspaceSessionTasks

@@ -68,6 +68,8 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .accessibility = sim().system().accessibility,
         .makePicker = makePicker,
         .ownPanels = ownPanels,
+        .screenCapture = screenCapture,
+        .windowList = screenCapture ? sim().system().windowList : nullptr,
         .ownProcessIdentifier = ownProcessIdentifier,
     };
 }

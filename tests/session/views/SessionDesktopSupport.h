@@ -92,6 +92,8 @@ protected:
     std::shared_ptr<views::OwnPanelWindows> ownPanels;
     // Sorvan's own process on the desktop; 0: none.
     std::int32_t ownProcessIdentifier = 0;
+    // The sessions' screen recording (with the desktop's window list); none when empty.
+    std::shared_ptr<platform::ScreenCapture> screenCapture;
     LogCapture capture;
 
 private:

@@ -61,6 +61,8 @@ WorkspaceSessionServices SessionTest::services()
         .accessibility = nullptr,
         .makePicker = nullptr,
         .ownPanels = nullptr,
+        .screenCapture = nullptr,
+        .windowList = nullptr,
     };
 }
 

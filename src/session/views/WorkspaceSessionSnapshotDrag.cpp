@@ -1,0 +1,299 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceNode.h"
+#include "platform/ScreenCapture.h"
+#include "platform/ScreenList.h"
+#include "session/pipeline/WorkspaceDragSnapshotCapture.h"
+#include "session/views/WorkspaceImage.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceShieldPanel.h"
+#include "session/views/WorkspaceSurface.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace sorvan {
+
+namespace {
+
+using namespace std::chrono_literals;
+using WorkspaceSessionTasks::keepingAlive;
+
+// A capture slower than this ends the drag before any window moved.
+constexpr auto prepareDeadline = 3s;
+// The panel's level while it shows the pictures, above the shields' 3; and its usual level.
+constexpr int draggingLevel = 4;
+constexpr int restingLevel = 1;
+
+Task<void> requestCaptureAccess(std::shared_ptr<platform::ScreenCapture> service)
+{
+    // The request may block while the system asks the user: never on the main actor.
+    service->requestScreenCaptureAccess();
+    co_return;
+}
+
+// The window numbers of the Scene's own panels, which the background pictures leave out; a
+// panel without a number (not a window of the managed desktop) has none to leave out.
+std::set<std::uint32_t> ownWindowNumbers(const WorkspaceSessionController& session)
+{
+    std::set<std::uint32_t> numbers;
+    for (const WorkspacePanel* panel : {session.panel(), session.backdrop()}) {
+        if (panel && panel->windowNumber() > 0)
+            numbers.insert(panel->windowNumber());
+    }
+    return numbers;
+}
+
+// The picture keeps its pixels and measures the window's captured size in points, so that
+// the surface scales it into the pane like the window it stands for.
+QImage paneImage(const WorkspaceCapturedWindow& window)
+{
+    QImage image = workspaceImage(window.image);
+    const double width = window.target.bounds.width();
+    if (!image.isNull() && std::isfinite(width) && width > 0) {
+        const double ratio = image.width() / width;
+        if (std::isfinite(ratio) && ratio > 0)
+            image.setDevicePixelRatio(ratio);
+    }
+    return image;
+}
+
+void drawNow(WorkspaceSurface* surface)
+{
+    if (surface)
+        surface->repaint();
+}
+
+} // namespace
+
+void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
+{
+    const bool permitted = snapshotCapture && services_.screenCapture->preflightScreenCaptureAccess();
+    if (!permitted) {
+        if (surface_)
+            surface_->dragging.reset();
+        setStatus(L10n::text(L10n::message(
+                      "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")),
+                  true);
+        // The system asks the user at most once per session.
+        if (!capturePermissionRequested && services_.screenCapture) {
+            capturePermissionRequested = true;
+            spawn(services_.actors, requestCaptureAccess(services_.screenCapture));
+        }
+        return;
+    }
+    if (!suspended.empty()) {
+        if (surface_)
+            surface_->dragging.reset();
+        setStatus(L10n::text(L10n::message("请先从场景菜单选择“重新贴合”，再拖动整个场景。")), true);
+        return;
+    }
+
+    ++externalGeneration;
+    externalDrag.reset();
+    updateDropPreview();
+    const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
+        layout, point, *services_.clock,
+        std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
+    snapshotDrag = drag;
+    dragStart = DragStart{point, layout, WorkspaceDrag::move()};
+    busy = true;
+    setStatus(QString(), false);
+    updateSurface();
+    logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
+              static_cast<long long>(attachments.size()));
+
+    std::vector<WorkspaceCaptureScreen> screens = captureScreens();
+    std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
+    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
+    snapshotPrepareTask = spawn(
+        services_.main.executor(),
+        keepingAlive(self, prepareSnapshotDrag(drag, point, std::move(screens), std::move(ownWindows))));
+    snapshotDeadlineTask = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
+}
+
+std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens() const
+{
+    std::vector<WorkspaceCaptureScreen> result;
+    for (const platform::Screen& screen : services_.screens->screens()) {
+        const platform::Value* entry = screen.deviceDescription.find(platform::ScreenDeviceKey::screenNumber);
+        if (!entry || !entry->number())
+            continue;
+        result.push_back({entry->number()->uint32Value(), screen.frame, screen.backingScaleFactor});
+    }
+    return result;
+}
+
+Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
+                                                           WorkspacePoint startPoint,
+                                                           std::vector<WorkspaceCaptureScreen> screens,
+                                                           std::set<std::uint32_t> ownWindows)
+{
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = snapshotCapture;
+    std::exception_ptr failure;
+    try {
+        // Earlier drags' live moves must not move windows or the layout under the pictures.
+        co_await quiesceLiveMoves();
+        co_await checkCancellation();
+        if (snapshotDrag != drag)
+            co_return;
+        drag->rebase(layout);
+        if (!drag->released)
+            dragStart = DragStart{startPoint, drag->start, WorkspaceDrag::move()};
+
+        std::vector<WorkspaceCaptureTarget> targets;
+        const std::vector<QUuid> panes = drag->start.root ? drag->start.root->paneIDs() : std::vector<QUuid>{};
+        for (const QUuid& pane : panes) {
+            const auto attached = attachments.find(pane);
+            if (attached == attachments.end())
+                continue;
+            const WorkspaceWindowID id = attached->second.id;
+            auto read = [id](WorkspaceWindowAccess& access) { return access.frame(id, access.resolveElement(id)); };
+            const WorkspaceRect bounds = co_await windowAccess_->isolated(std::move(read));
+            targets.push_back({pane, id, bounds});
+        }
+
+        WorkspaceDragImages images =
+            co_await capture->capture(std::move(targets), std::move(screens), std::move(ownWindows), drag->trace);
+        co_await checkCancellation();
+        if (snapshotDrag != drag)
+            co_return;
+
+        if (snapshotDeadlineTask)
+            snapshotDeadlineTask->cancel();
+        snapshotDeadlineTask.reset();
+        // This very task: it ends on its own.
+        snapshotPrepareTask.reset();
+        if (surface_) {
+            for (const WorkspaceCapturedWindow& window : images.windows)
+                surface_->snapshotImages.insert_or_assign(window.target.pane, paneImage(window));
+        }
+        if (panel_)
+            panel_->setLevel(draggingLevel);
+        drag->presentShields(std::move(images.windows), std::move(images.backgrounds));
+        drag->phase = WorkspaceSnapshotDrag::Phase::dragging;
+        // The panel jumps to where the pointer has taken it meanwhile.
+        layout = drag->destination;
+        updateSurface();
+        if (panel_)
+            panel_->orderFront();
+        logNotice(lcWorkspaceSession(), "snapshot-drag visible trace=%1 prepare_ms=%2", drag->trace,
+                  (services_.clock->uptime() - drag->startedAt) * 1000);
+        if (drag->released)
+            releaseSnapshotDrag(drag);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    const WorkspaceSessionErrorText::SystemError error = WorkspaceSessionErrorText::systemError(failure);
+    sorvan::logError(lcWorkspaceSession(), "snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=%4",
+                     drag->trace, error.domain, error.code, error.userInfo);
+    if (snapshotDrag != drag)
+        co_return;
+    layout = drag->start;
+    endSnapshotDrag(drag);
+    if (!isCancellation(failure))
+        logError(failure);
+}
+
+Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag)
+{
+    try {
+        co_await services_.clock->sleep(prepareDeadline);
+    } catch (...) {
+        // Cancelled: the pictures came in time, or the drag ended.
+        co_return;
+    }
+    if (snapshotDrag != drag || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
+        co_return;
+    cancelSnapshotDrag();
+    setStatus(L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")), true);
+    sorvan::logError(lcWorkspaceSession(), "snapshot-drag capture-timeout trace=%1", drag->trace);
+}
+
+void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag,
+                                                   WorkspaceDragPhase phase, const WorkspacePoint& point)
+{
+    if (!drag || drag->phase == WorkspaceSnapshotDrag::Phase::placing)
+        return;
+    const WorkspacePoint origin{point.x + drag->start.frame.minX() - drag->startPoint.x,
+                                point.y + drag->start.frame.minY() - drag->startPoint.y};
+    drag->destination.frame.origin = origin;
+
+    if (phase == WorkspaceDragPhase::ended) {
+        drag->released = true;
+        dragStart.reset();
+        // While preparing, the release waits for the pictures.
+        if (drag->phase == WorkspaceSnapshotDrag::Phase::dragging)
+            releaseSnapshotDrag(drag);
+        return;
+    }
+    // While preparing only the destination follows; no window moves either way.
+    if (drag->phase != WorkspaceSnapshotDrag::Phase::dragging)
+        return;
+    layout = drag->destination;
+    if (panel_) {
+        updatingFrame = true;
+        panel_->setFrame(WorkspaceRect(origin, panel_->frame().size));
+        updatingFrame = false;
+    }
+}
+
+void WorkspaceSessionController::cancelSnapshotDrag()
+{
+    const std::shared_ptr<WorkspaceSnapshotDrag> drag = snapshotDrag;
+    if (!drag)
+        return;
+    if (drag->phase == WorkspaceSnapshotDrag::Phase::placing) {
+        // The placement moves the windows back and ends the drag itself.
+        if (snapshotPlacementTask)
+            snapshotPlacementTask->cancel();
+        return;
+    }
+    layout = drag->start;
+    endSnapshotDrag(drag);
+    logNotice(lcWorkspaceSession(), "snapshot-drag cancelled-before-move trace=%1", drag->trace);
+}
+
+void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
+{
+    if (!drag || snapshotDrag != drag)
+        return;
+    // Held apart: the drag being ended may be the caller's own reference.
+    const std::shared_ptr<WorkspaceSnapshotDrag> ending = drag;
+    if (snapshotDeadlineTask)
+        snapshotDeadlineTask->cancel();
+    snapshotDeadlineTask.reset();
+    if (snapshotPrepareTask)
+        snapshotPrepareTask->cancel();
+    snapshotPrepareTask.reset();
+
+    snapshotDrag.reset();
+    dragStart.reset();
+    if (surface_)
+        surface_->dragging.reset();
+    busy = false;
+    // The panels reach their final frames while the shields still hide the windows.
+    updateSurface();
+    drawNow(surface_);
+    ending->removeShields();
+    if (surface_)
+        surface_->snapshotImages.clear();
+    updateSurface();
+    drawNow(surface_);
+    // The windows keep their stacking and activation: nothing is raised or activated here.
+    if (panel_)
+        panel_->setLevel(restingLevel);
+    logNotice(lcWorkspaceSession(), "snapshot-drag ended trace=%1 handoff=preserve-window-order", ending->trace);
+}
+
+} // namespace sorvan

@@ -1,0 +1,168 @@
+#include "session/views/WorkspaceSessionController.h"
+
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "model/WorkspaceOriginConstraint.h"
+#include "session/pipeline/WorkspaceDragSnapshotCapture.h"
+#include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionTasks.h"
+#include "system/windows/WorkspaceWindowAccess.h"
+
+#include <QStringList>
+
+namespace sorvan {
+
+namespace {
+
+using WorkspaceSessionTasks::keepingAlive;
+
+// The batch's and the restore moves' sequence numbers in the move diagnostics.
+constexpr std::int64_t placementSequence = 1;
+constexpr std::int64_t restoreSequence = -1;
+
+const QString detailSeparator = QStringLiteral("；");
+
+} // namespace
+
+void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
+{
+    if (!drag || snapshotDrag != drag || drag->phase != WorkspaceSnapshotDrag::Phase::dragging || !drag->images)
+        return;
+    drag->phase = WorkspaceSnapshotDrag::Phase::placing;
+
+    // Inside the visible frame of the screen holding most of the Scene, when it fits there; a
+    // larger Scene lands where it was dropped.
+    WorkspaceLayout placement = drag->destination;
+    constrainOrigin(placement.frame, visibleFrame(placement.frame));
+    // The panel and the backdrop take their final frames before any window moves.
+    layout = placement;
+    updateSurface();
+
+    // Only origins are written: each window keeps the size it was photographed with, and is
+    // awaited at that size. A window that an application keeps larger than its pane (a
+    // minimum size, sizing in steps) could never reach the pane's own size, and every drag
+    // of such a Scene would fail.
+    std::map<QUuid, WorkspaceRect> targets;
+    for (const WorkspaceCapturedWindow& window : drag->images->windows) {
+        const std::optional<WorkspaceRect> pane = accessibilityFrame(window.target.pane, placement);
+        const WorkspacePoint origin = pane ? pane->origin : window.target.bounds.origin;
+        targets.insert_or_assign(window.target.pane, WorkspaceRect(origin, window.target.bounds.size));
+    }
+
+    logNotice(lcWorkspaceSession(), "snapshot-drag released trace=%1; issuing one native position batch",
+              drag->trace);
+    snapshotPlacementTask =
+        spawn(services_.main.executor(),
+              keepingAlive(shared_from_this(), placeSnapshotDrag(drag, drag->images->windows, drag->images->backgrounds,
+                                                                 std::move(targets), std::move(placement))));
+}
+
+Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
+                                                         std::vector<WorkspaceCapturedWindow> windows,
+                                                         [[maybe_unused]] std::vector<WorkspaceCapturedBackground> backgrounds,
+                                                         std::map<QUuid, WorkspaceRect> targets,
+                                                         WorkspaceLayout placement)
+{
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = snapshotCapture;
+    const auto finish = [this, &drag] {
+        if (snapshotDrag != drag)
+            return;
+        endSnapshotDrag(drag);
+        snapshotPlacementTask.reset();
+    };
+
+    const bool cancelledBeforeBatch = co_await isCancelled();
+    if (cancelledBeforeBatch) {
+        // Nothing has moved.
+        layout = drag->start;
+        sorvan::logError(lcWorkspaceSession(), "snapshot-drag cancelled-or-failed trace=%1 details=%2", drag->trace,
+                         QString());
+        finish();
+        co_return;
+    }
+
+    std::exception_ptr failure;
+    try {
+        std::vector<WorkspaceWindowAccess::WindowMove> moves;
+        for (const WorkspaceCapturedWindow& window : windows)
+            moves.emplace_back(window.target.id, targets.at(window.target.pane).origin);
+        auto batch = [moves = std::move(moves), trace = drag->trace](WorkspaceWindowAccess& access) {
+            return access.moveWindows(moves, trace, placementSequence);
+        };
+        co_await windowAccess_->isolated(std::move(batch));
+        const std::map<QUuid, WorkspaceRect> settled = co_await capture->waitUntilSettled(windows, targets, drag->trace);
+        co_await checkCancellation();
+        for (const auto& [pane, frame] : settled)
+            actualBounds.insert_or_assign(pane, frame);
+        appliedLayout = placement;
+        setStatus(QString(), false);
+        finish();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // Every window back where it was photographed, one at a time, whatever fails on the way.
+    QStringList details;
+    if (!isCancellation(failure))
+        details.append(WorkspaceSessionErrorText::description(failure));
+    for (const WorkspaceCapturedWindow& window : windows) {
+        std::exception_ptr restoreFailure;
+        try {
+            auto restore = [id = window.target.id, origin = window.target.bounds.origin,
+                            trace = drag->trace](WorkspaceWindowAccess& access) {
+                access.moveWindows({{id, origin}}, trace, restoreSequence);
+                return access.frame(id, access.resolveElement(id));
+            };
+            const WorkspaceRect frame = co_await windowAccess_->isolated(std::move(restore));
+            actualBounds.insert_or_assign(window.target.pane, frame);
+        } catch (...) {
+            restoreFailure = std::current_exception();
+        }
+        if (restoreFailure) {
+            details.append(L10n::text(L10n::message("恢复窗口失败："))
+                           + WorkspaceSessionErrorText::description(restoreFailure));
+        }
+    }
+
+    std::map<QUuid, WorkspaceRect> restoreTargets;
+    for (const WorkspaceCapturedWindow& window : windows)
+        restoreTargets.insert_or_assign(window.target.pane, window.target.bounds);
+    std::exception_ptr verifyFailure;
+    try {
+        // A task of its own, awaited through a cancellation: a cancelled placement still
+        // verifies where the windows went back to.
+        const TaskHandle<std::map<QUuid, WorkspaceRect>> verifying =
+            spawn(services_.main.executor(), waitForRestoredPositions(capture, windows, restoreTargets, drag));
+        const std::map<QUuid, WorkspaceRect> restored = co_await WorkspaceSessionTasks::valueDespiteCancellation(verifying);
+        for (const auto& [pane, frame] : restored)
+            actualBounds.insert_or_assign(pane, frame);
+    } catch (...) {
+        verifyFailure = std::current_exception();
+    }
+    if (verifyFailure) {
+        details.append(L10n::text(L10n::message("核验恢复位置失败："))
+                       + WorkspaceSessionErrorText::description(verifyFailure));
+    }
+
+    layout = drag->start;
+    const QString joined = details.join(detailSeparator);
+    if (!details.isEmpty())
+        setStatus(joined, true);
+    sorvan::logError(lcWorkspaceSession(), "snapshot-drag cancelled-or-failed trace=%1 details=%2", drag->trace,
+                     joined);
+    finish();
+}
+
+Task<std::map<QUuid, WorkspaceRect>> WorkspaceSessionController::waitForRestoredPositions(
+    std::shared_ptr<WorkspaceDragSnapshotCapture> capture, std::vector<WorkspaceCapturedWindow> windows,
+    std::map<QUuid, WorkspaceRect> targets, std::shared_ptr<WorkspaceSnapshotDrag> drag)
+{
+    co_return co_await capture->waitUntilSettled(std::move(windows), std::move(targets),
+                                                 drag->trace + QStringLiteral("-restore"));
+}
+
+} // namespace sorvan
