@@ -190,6 +190,31 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     EXPECT_NE(window(safariWindow)->bounds, safariBefore);
     screenshotOfTheScreen(QStringLiteral("live-two-windows"));
 
+    // The Scene dragged by its title strip: its windows follow on release.
+    const WorkspaceRect sceneBefore = session->layout.frame;
+    const QPoint grip = globalOfLayoutPoint({sceneBefore.width() - 380, sceneBefore.height() - 12});
+    // Right and a little down: the Scene stays on its screen.
+    const QPoint dropped = grip + QPoint(60, 10);
+    pointer->press(grip);
+    loop.runFor(1s);
+    ASSERT_TRUE(session->snapshotDrag) << "a Scene holding windows moves as a picture";
+    for (int step = 1; step <= 4; ++step) {
+        pointer->moveTo(grip + (dropped - grip) * step / 4);
+        loop.runFor(100ms);
+    }
+    screenshotOfTheScreen(QStringLiteral("live-scene-drag"));
+    pointer->release(dropped);
+    loop.runFor(3s);
+    EXPECT_FALSE(session->snapshotDrag);
+    const WorkspacePoint moved = viewer().fromQt(dropped);
+    const WorkspacePoint from = viewer().fromQt(grip);
+    EXPECT_NEAR(session->layout.frame.minX() - sceneBefore.minX(), moved.x - from.x, 2);
+    EXPECT_NEAR(session->layout.frame.minY() - sceneBefore.minY(), moved.y - from.y, 2);
+    EXPECT_GT(std::abs(session->layout.frame.minX() - sceneBefore.minX()), 50) << "the Scene moved";
+    EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
+    EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
+    screenshotOfTheScreen(QStringLiteral("live-scene-moved"));
+
     // TextEdit taken out through its pane's menu goes back where it was.
     click(globalOf(*session->surface()->paneMenus().at(textEditPane)));
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
