@@ -182,11 +182,7 @@ std::vector<WorkspaceEditorWindowRow> WorkspaceEditorModel::windowRows(const Wor
                 row.spaceIDs->push_back(space.rawValue);
             }
         }
-        QStringList lines;
-        for (const WorkspaceSpaceDiagnostic& diagnostic : spaces.diagnostics) {
-            lines.append(diagnostic.summary());
-        }
-        const QString diagnostic = lines.join(QLatin1Char('\n'));
+        const QString diagnostic = joinedSummaries(spaces.diagnostics);
         if (!diagnostic.isEmpty()) {
             row.diagnostic = diagnostic;
         }

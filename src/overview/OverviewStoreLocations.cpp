@@ -3,8 +3,6 @@
 #include "foundation/Clock.h"
 #include "localisation/L10n.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace sorvan {
@@ -14,16 +12,6 @@ namespace {
 QString lookedUp(const char* key)
 {
     return L10n::text(L10n::Message(QString::fromUtf8(key)));
-}
-
-// The diagnostics' texts, one per line; empty when there are none.
-QString joinedDiagnostics(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics)
-{
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(diagnostics.size()));
-    for (const WorkspaceSpaceDiagnostic& diagnostic : diagnostics)
-        lines.append(diagnostic.summary());
-    return lines.join(u'\n');
 }
 
 // Whether the entries list exactly the windows kept, each once and unchanged: the common
@@ -52,7 +40,7 @@ void OverviewStore::readDesktopTopology()
 {
     requireMainActor("OverviewStore::readDesktopTopology");
     const auto read = spaceAccess_.readTopology(mainActor_, WorkspaceSpaceReadBatch::make(clock_->now()));
-    const QString diagnostic = joinedDiagnostics(read.diagnostics);
+    const QString diagnostic = joinedSummaries(read.diagnostics);
     const std::optional<QString> diagnosticText = diagnostic.isEmpty() ? std::nullopt : std::optional(diagnostic);
     if (read.value) {
         locationContext.set(WorkspaceLocationContext::fromTopology(*read.value, drawerDisplayID_,
@@ -133,7 +121,7 @@ void OverviewStore::refreshWindowLocations(const std::vector<WindowCatalogDispla
             spaces.emplace(id, std::move(ids));
         }
         if (!read.diagnostics.empty())
-            diagnostics.emplace(id, joinedDiagnostics(read.diagnostics));
+            diagnostics.emplace(id, joinedSummaries(read.diagnostics));
     }
     if (fresh)
         locationWindows.set(std::move(*fresh));

@@ -180,7 +180,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
                                                           bundleIdentifier}},
                 WorkspaceEditorControllerServices{environment.screenMapping, system.screens,
                                                   environment.defaultNotifications, environment.activateApplication,
-                                                  environment.applicationIcons}),
+                                                  environment.applicationIcons, environment.workspaceNotifications}),
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
                 [] { return QPointer<QObject>(QApplication::activeWindow()); }})});

@@ -92,9 +92,9 @@ std::shared_ptr<WorkspaceEditorController> WorkspaceEditorController::create(std
         if (const auto self = weak.lock())
             self->zoom();
     };
-    controller->content_->onClose = [weak] {
-        if (const auto self = weak.lock())
-            self->close();
+    controller->content_->windowScreen = [weak] {
+        const auto self = weak.lock();
+        return self ? self->screen() : std::nullopt;
     };
     if (controller->services_.notifications) {
         controller->languageObservation_ = controller->services_.notifications->addObserver(
@@ -115,7 +115,10 @@ WorkspaceEditorController::WorkspaceEditorController(Token, std::shared_ptr<Work
     , widget_(std::make_unique<WorkspaceEditorWindowWidget>())
     , frame_({0, 0}, initialSize)
 {
-    content_ = new WorkspaceEditorView(model_, services_.icons, widget_.get());
+    content_ = new WorkspaceEditorView(
+        model_,
+        WorkspaceEditorViewServices{services_.icons, services_.notifications, services_.workspaceNotifications},
+        widget_.get());
     auto* layout = new QVBoxLayout(widget_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);

@@ -32,12 +32,14 @@ struct WorkspaceEditorControllerServices {
     std::shared_ptr<const platform::ScreenMapping> mapping;
     // The screens; the first is the main one.
     std::shared_ptr<const platform::ScreenList> screens;
-    // Where "SorvanLanguageDidChange" is posted.
+    // Where "SorvanLanguageDidChange" and the screens' changes are posted.
     std::shared_ptr<platform::NotificationCenter> notifications;
     // Makes the program the active application; optional.
     std::function<void()> activateApplication;
     // The members' icons in the layout; optional.
     std::shared_ptr<const platform::ApplicationIcons> icons;
+    // The shared workspace's centre, where the active Space's changes are posted; optional.
+    std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
 };
 
 // The window of one Scene editor, owning its model: a top-level window of 1080 x 700 points

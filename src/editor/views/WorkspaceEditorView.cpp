@@ -1,23 +1,36 @@
 #include "editor/views/WorkspaceEditorView.h"
 
+#include "app/theme/SorvanAccent.h"
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorFooterState.h"
+#include "editor/views/WorkspaceEditorScreenRow.h"
+#include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/Observable.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "localisation/StringInterpolation.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WorkspaceNotifications.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
+#include "views/Appearance.h"
+#include "views/BusyIndicator.h"
+#include "views/SymbolImage.h"
+#include "views/SystemFont.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace sorvan {
@@ -26,6 +39,8 @@ struct WorkspaceEditorView::Observations {
     std::vector<ObservationToken> fields;
     std::vector<ObservationToken> migration;
     ObservationToken language;
+    ObservationToken screenParameters;
+    ObservationToken activeSpace;
     std::map<QUuid, WorkspaceWindowID> savedWindowSelections;
 };
 
@@ -34,6 +49,24 @@ namespace {
 QString lookedUp(const char* key)
 {
     return L10n::text(L10n::Message(QString::fromUtf8(key)));
+}
+
+// A one-pixel line between the window's rows or columns.
+QFrame* divider(QFrame::Shape shape, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(1);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QLabel* headline(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(views::systemFont(13, QFont::Bold));
+    return label;
 }
 
 // The diagram draws members; a position's application is all it needs of one.
@@ -68,11 +101,16 @@ std::optional<WorkspaceEditorMigrationState> migrationState(WorkspaceMigrationCo
 // Scene is opened again): the model and the engine are still served, the view's own steps are
 // skipped once it is gone.
 
-Task<void> appear(QPointer<WorkspaceEditorView> view, std::shared_ptr<WorkspaceEditorModel> model)
+Task<void> reload(QPointer<WorkspaceEditorView> view, std::shared_ptr<WorkspaceEditorModel> model)
 {
     co_await model->load();
     if (view)
         view->takeSelectionSnapshot();
+}
+
+Task<void> appear(QPointer<WorkspaceEditorView> view, std::shared_ptr<WorkspaceEditorModel> model)
+{
+    co_await model->reloadApplications();
     const std::optional<WorkspaceDefinition>& saved = model->fields.savedDefinition.value();
     if (!saved)
         co_return;
@@ -97,64 +135,215 @@ Task<void> continueAfterDraft(QPointer<WorkspaceEditorView> view, std::shared_pt
     if (view)
         view->setEditingMigrationDraft(false);
     co_await migration->resume(operation.id());
-    co_await model->load();
+    co_await reload(view, model);
     if (view)
-        view->takeSelectionSnapshot();
+        view->refreshLocationContext();
 }
 
 } // namespace
 
 WorkspaceEditorView::WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> model,
-                                               std::shared_ptr<const platform::ApplicationIcons> icons,
-                                               QWidget* parent)
-    : QWidget(parent)
-    , model_(std::move(model))
-    , name_(new QLineEdit(this))
-    , diagram_(new WorkspaceLayoutDiagram(std::move(icons), this))
-    , message_(new QLabel(this))
-    , progress_(new QLabel(this))
-    , close_(new QPushButton(this))
-    , save_(new QPushButton(this))
-    , saveAndApply_(new QPushButton(this))
-    , draft_(new QPushButton(this))
-    , pointerShield_(new QWidget(this))
+                                         WorkspaceEditorViewServices services, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), services_(std::move(services))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto* content = new QVBoxLayout(this);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    buildHeader(content);
+    content->addWidget(divider(QFrame::HLine, this));
+    buildMainArea(content);
+    content->addWidget(divider(QFrame::HLine, this));
+    buildMigrationArea(content);
+    buildMessageArea(content);
+    buildFooter(content);
+    pointerShield_ = new QWidget(this);
+    pointerShield_->hide();
+    observe();
+    retranslate();
+}
+
+WorkspaceEditorView::~WorkspaceEditorView() = default;
+
+void WorkspaceEditorView::buildHeader(QBoxLayout* content)
+{
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(24, 24, 24, 24);
+    header->setSpacing(16);
+    auto* symbol = new QLabel(this);
+    symbol->setObjectName(QStringLiteral("sceneSymbol"));
+    symbol->setFixedSize(26, 26);
+    header->addWidget(symbol);
+    name_ = new QLineEdit(this);
+    name_->setFont(views::systemFont(17, QFont::DemiBold));
     name_->setMinimumWidth(220);
     name_->setMaximumWidth(300);
-    layout->addWidget(name_);
-    layout->addWidget(diagram_, 1);
+    name_->setMinimumHeight(30);
+    header->addWidget(name_, 1);
+    header->addStretch(0);
+    // The location section goes here (see locationSectionHost).
+    locationHost_ = new QWidget(this);
+    auto* location = new QHBoxLayout(locationHost_);
+    location->setContentsMargins(0, 0, 0, 0);
+    location->setSpacing(8);
+    header->addWidget(locationHost_);
+    content->addLayout(header);
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setName(text); });
+}
+
+void WorkspaceEditorView::buildMainArea(QBoxLayout* content)
+{
+    auto* main = new QHBoxLayout();
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    auto* listColumn = new QWidget(this);
+    listColumn->setObjectName(QStringLiteral("applicationListColumn"));
+    listColumn->setFixedWidth(320);
+    listColumn->setAutoFillBackground(true);
+    listColumn->setBackgroundRole(QPalette::Base);
+    auto* list = new QVBoxLayout(listColumn);
+    list->setContentsMargins(18, 18, 18, 18);
+    list->setSpacing(14);
+    list->addStretch(1);
+    main->addWidget(listColumn);
+    main->addWidget(divider(QFrame::VLine, this));
+    auto* layoutColumn = new QVBoxLayout();
+    layoutColumn->setContentsMargins(24, 24, 24, 24);
+    layoutColumn->setSpacing(18);
+    buildLayoutArea(layoutColumn);
+    main->addLayout(layoutColumn, 1);
+    content->addLayout(main, 1);
+}
+
+void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
+{
+    templatesHeading_ = headline(this);
+    column->addWidget(templatesHeading_);
+
+    templateStrip_ = new QWidget(this);
+    auto* strip = new QHBoxLayout(templateStrip_);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(10);
+    for (const WorkspaceLayoutTemplate layoutTemplate : allWorkspaceLayoutTemplates()) {
+        auto* button = new WorkspaceEditorTemplateButton(layoutTemplate, templateStrip_);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, layoutTemplate] { model_->changeTemplate(layoutTemplate); });
+        strip->addWidget(button);
+        templateButtons_.push_back(button);
+    }
+    auto* stripScroll = new QScrollArea(this);
+    stripScroll->setObjectName(QStringLiteral("templateStripScroll"));
+    stripScroll->setFrameShape(QFrame::NoFrame);
+    stripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripScroll->setWidget(templateStrip_);
+    stripScroll->setFixedHeight(templateStrip_->sizeHint().height());
+    stripScroll->viewport()->setAutoFillBackground(false);
+    templateStrip_->setAutoFillBackground(false);
+    column->addWidget(stripScroll);
+
+    auto* screenRow = new QHBoxLayout();
+    screenHeading_ = headline(this);
+    screenRow->addWidget(screenHeading_);
+    screenRow->addStretch(1);
+    screenSize_ = new QLabel(this);
+    screenSize_->setFont(views::systemFont(10));
+    screenRow->addWidget(screenSize_);
+    column->addLayout(screenRow);
+
+    // The layout canvas: the slots of the chosen screen, taking the space left.
+    diagram_ = new WorkspaceLayoutDiagram(services_.icons, this);
+    column->addWidget(diagram_, 1);
+
+    hint_ = new QLabel(this);
+    hint_->setWordWrap(true);
+    hint_->setFont(views::systemFont(12));
+    column->addWidget(hint_);
+}
+
+void WorkspaceEditorView::buildMigrationArea(QBoxLayout* content)
+{
+    migrationArea_ = new QScrollArea(this);
+    migrationArea_->setObjectName(QStringLiteral("migrationArea"));
+    migrationArea_->setFrameShape(QFrame::NoFrame);
+    migrationArea_->setWidgetResizable(true);
+    migrationArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    migrationArea_->setMaximumHeight(190);
+    // The migration panel goes here (see migrationPanelHost).
+    migrationHost_ = new QWidget();
+    migrationHost_->setObjectName(QStringLiteral("migrationPanelHost"));
+    auto* panel = new QVBoxLayout(migrationHost_);
+    panel->setContentsMargins(16, 16, 16, 16);
+    panel->setSpacing(9);
+    panel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    migrationArea_->setWidget(migrationHost_);
+    migrationArea_->hide();
+    content->addWidget(migrationArea_);
+}
+
+void WorkspaceEditorView::buildMessageArea(QBoxLayout* content)
+{
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("messageArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedHeight(66);
+    area->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget();
+    holder->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 8, 24, 0);
+    message_ = new QLabel(holder);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setStyleSheet(QStringLiteral("color: #d9730d;"));
-    message_->setMinimumHeight(66);
+    message_->setFont(views::systemFont(12));
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(message_);
+    column->addWidget(message_);
+    column->addStretch(1);
+    area->setWidget(holder);
+    content->addWidget(area);
+}
+
+void WorkspaceEditorView::buildFooter(QBoxLayout* content)
+{
     auto* footer = new QHBoxLayout();
+    footer->setContentsMargins(20, 20, 20, 20);
     footer->setSpacing(12);
+    spinner_ = new views::BusyIndicator(views::BusyIndicator::small, this);
+    footer->addWidget(spinner_);
+    progress_ = new QLabel(this);
+    progress_->setFont(views::systemFont(12));
     footer->addWidget(progress_);
     footer->addStretch(1);
-    footer->addWidget(close_);
-    footer->addWidget(save_);
-    footer->addWidget(saveAndApply_);
-    footer->addWidget(draft_);
-    layout->addLayout(footer);
+    close_ = new QPushButton(this);
+    save_ = new QPushButton(this);
+    saveAndApply_ = new QPushButton(this);
+    draft_ = new QPushButton(this);
+    for (QPushButton* button : {close_, save_, saveAndApply_, draft_})
+        footer->addWidget(button);
+    content->addLayout(footer);
+    spinner_->hide();
     draft_->hide();
-    pointerShield_->hide();
     close_->setShortcut(QKeySequence(Qt::Key_Escape));
     saveAndApply_->setDefault(true);
-
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setName(text); });
-    connect(close_, &QPushButton::clicked, this, [this] {
-        if (onClose)
-            onClose();
-    });
+    // Prominent buttons carry the fixed tint in both appearances.
+    for (QPushButton* prominent : {saveAndApply_, draft_}) {
+        prominent->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: 5px;"
+                                                " padding: 4px 12px; }"
+                                                "QPushButton:disabled { background-color: %2; }")
+                                     .arg(sorvanAccentFixed().name(),
+                                          QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.45f).name(QColor::HexArgb)));
+    }
+    connect(close_, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(save_, &QPushButton::clicked, this, [this] { startSave(false); });
     connect(saveAndApply_, &QPushButton::clicked, this, [this] { startSave(true); });
     connect(draft_, &QPushButton::clicked, this, [this] { startDraft(); });
+}
 
+void WorkspaceEditorView::observe()
+{
     WorkspaceEditorModel::Fields& fields = model_->fields;
     const auto changed = [this](const auto&) { refresh(); };
     observations_ = std::make_unique<Observations>();
@@ -162,9 +351,13 @@ WorkspaceEditorView::WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> m
     observed.push_back(fields.name.observe(changed));
     observed.push_back(fields.layout.observe(changed));
     observed.push_back(fields.applications.observe(changed));
+    observed.push_back(fields.selectedWindows.observe(changed));
+    observed.push_back(fields.windowMatches.observe(changed));
+    observed.push_back(fields.location.observe(changed));
     observed.push_back(fields.screens.observe(changed));
     observed.push_back(fields.screenIndex.observe(changed));
     observed.push_back(fields.isBusy.observe(changed));
+    observed.push_back(fields.isLoading.observe(changed));
     observed.push_back(fields.isAssigning.observe(changed));
     observed.push_back(fields.messageContent.observe(changed));
     observed.push_back(fields.progress.observe(changed));
@@ -173,16 +366,30 @@ WorkspaceEditorView::WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> m
         refresh();
     }));
     observations_->language = Localization::shared().observeResolved([this](AppLanguage) { retranslate(); });
+    // The displays or the current Space changed: the location and the windows' places are news.
+    const auto moved = [this](const platform::Notification&) {
+        refreshLocationContext();
+        startApplicationsReload();
+    };
+    if (services_.notifications)
+        observations_->screenParameters = services_.notifications->addObserver(
+            platform::ApplicationNotifications::didChangeScreenParameters, nullptr, moved);
+    if (services_.workspaceNotifications)
+        observations_->activeSpace = services_.workspaceNotifications->addObserver(
+            platform::WorkspaceNotifications::activeSpaceDidChange, nullptr, moved);
     observeMigration();
-    retranslate();
 }
-
-WorkspaceEditorView::~WorkspaceEditorView() = default;
 
 void WorkspaceEditorView::retranslate()
 {
     name_->setPlaceholderText(lookedUp("场景名称，例如：开发、写作"));
     name_->setAccessibleName(lookedUp("场景名称"));
+    templatesHeading_->setText(lookedUp("布局模板"));
+    for (WorkspaceEditorTemplateButton* button : templateButtons_)
+        button->retranslate();
+    screenHeading_->setText(lookedUp("屏幕布局"));
+    hint_->setText(lookedUp("从左侧拖入窗口或 App，或先选择布局位置，再点击左侧条目。应用时启动并排列窗口，尺寸以 App "
+                            "实际支持为准。"));
     close_->setText(lookedUp("关闭"));
     save_->setText(lookedUp("保存"));
     saveAndApply_->setText(lookedUp("保存并应用"));
@@ -197,6 +404,7 @@ struct WorkspaceEditorView::Derived {
     std::optional<WorkspaceMigrationOperation> pending;
     bool running = false;
     bool editingLocked = false;
+    bool layoutLocked = false;
 };
 
 WorkspaceEditorView::Derived WorkspaceEditorView::derived() const
@@ -205,19 +413,53 @@ WorkspaceEditorView::Derived WorkspaceEditorView::derived() const
     Derived values;
     values.migration = model_->migrationCoordinator();
     values.state = migrationState(values.migration.get());
-    values.pending = pendingMigration(values.state, fields.savedDefinition.value());
-    values.running = isOperationRunning(fields.isBusy.value(), fields.isAssigning.value(), values.state);
-    values.editingLocked = isEditingLocked(values.running, values.pending);
+    values.pending = sorvan::pendingMigration(values.state, fields.savedDefinition.value());
+    values.running = sorvan::isOperationRunning(fields.isBusy.value(), fields.isAssigning.value(), values.state);
+    values.editingLocked = sorvan::isEditingLocked(values.running, values.pending);
+    values.layoutLocked = sorvan::isLayoutLocked(values.running, values.pending, editingMigrationDraft_);
     return values;
+}
+
+std::optional<WorkspaceMigrationOperation> WorkspaceEditorView::pendingMigration() const
+{
+    return derived().pending;
+}
+
+bool WorkspaceEditorView::isOperationRunning() const
+{
+    return derived().running;
+}
+
+bool WorkspaceEditorView::isEditingLocked() const
+{
+    return derived().editingLocked;
+}
+
+bool WorkspaceEditorView::isLayoutLocked() const
+{
+    return derived().layoutLocked;
 }
 
 void WorkspaceEditorView::refresh()
 {
     const WorkspaceEditorModel::Fields& fields = model_->fields;
+    const views::Appearance appearance = views::appearanceOf(palette());
     if (name_->text() != fields.name.value())
         name_->setText(fields.name.value());
     diagram_->setLayout(fields.layout.value(), diagramMembers(fields.applications.value()));
-    message_->setText(model_->message().value_or(QString()));
+
+    const std::optional<WorkspaceLayoutTemplate> matching = model_->matchingTemplate();
+    for (WorkspaceEditorTemplateButton* button : templateButtons_)
+        button->setSelected(matching == button->layoutTemplate());
+
+    const std::optional<platform::Screen> screen = model_->selectedScreen();
+    const std::optional<L10n::Message> size =
+        screen ? workspaceEditorScreenSizeText(screen->visibleFrame) : std::nullopt;
+    screenSize_->setVisible(size.has_value());
+    screenSize_->setText(size ? L10n::text(*size) : QString());
+
+    const std::optional<QString> message = model_->message();
+    message_->setText(message.value_or(QString()));
 
     const Derived now = derived();
     WorkspaceEditorFooterInput input;
@@ -232,8 +474,10 @@ void WorkspaceEditorView::refresh()
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
     const WorkspaceEditorFooterState footer = workspaceEditorFooterState(input);
 
+    spinner_->setVisible(now.running);
     progress_->setText(L10n::text(footer.status));
     name_->setEnabled(!now.editingLocked);
+    templateStrip_->setEnabled(!now.layoutLocked);
     close_->setEnabled(footer.closeEnabled);
     save_->setVisible(!footer.showsDraftButton);
     saveAndApply_->setVisible(!footer.showsDraftButton);
@@ -241,8 +485,32 @@ void WorkspaceEditorView::refresh()
     save_->setEnabled(footer.saveEnabled);
     saveAndApply_->setEnabled(footer.saveAndApplyEnabled);
     draft_->setEnabled(footer.draftEnabled);
+
+    const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();
+    migrationArea_->setVisible(now.migration && saved && now.migration->workspaceID().value() == saved->workspaceID
+                               && now.migration->phase().value() != WorkspaceMigrationPhase::idle);
+
+    // Colours follow the appearance, which may change with the palette.
+    const QColor accent = sorvanAccent(appearance);
+    QPalette tinted = tintedWithSorvanAccent(palette());
+    if (name_->palette() != tinted)
+        name_->setPalette(tinted);
+    const auto symbol = findChild<QLabel*>(QStringLiteral("sceneSymbol"));
+    symbol->setPixmap(views::SymbolImage::pixmap(QStringLiteral("rectangle.3.group"), 26, accent, devicePixelRatioF()));
+    QColor areaGround = accent;
+    areaGround.setAlphaF(0.05f);
+    migrationArea_->setStyleSheet(QStringLiteral("#migrationArea, #migrationPanelHost { background: %1; }")
+                                      .arg(areaGround.name(QColor::HexArgb)));
+    const QString secondary = views::secondaryColor(appearance).name(QColor::HexArgb);
+    screenSize_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    hint_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    progress_->setStyleSheet(now.running ? QString() : QStringLiteral("color: %1;").arg(secondary));
+    message_->setStyleSheet(QStringLiteral("color: %1;")
+                                .arg(views::systemColor(views::SystemColor::orange, appearance).name()));
+
     pointerShield_->setVisible(fields.isAssigning.value());
     pointerShield_->raise();
+    Q_EMIT stateChanged();
 }
 
 void WorkspaceEditorView::observeMigration()
@@ -259,6 +527,17 @@ void WorkspaceEditorView::observeMigration()
     observed.push_back(migration->operation().observe(changed));
     observed.push_back(migration->isRunning().observe(changed));
     observed.push_back(migration->phase().observe(changed));
+    observed.push_back(migration->workspaceID().observe(changed));
+}
+
+QHBoxLayout* WorkspaceEditorView::locationSectionLayout() const
+{
+    return static_cast<QHBoxLayout*>(locationHost_->layout());
+}
+
+QVBoxLayout* WorkspaceEditorView::migrationPanelLayout() const
+{
+    return static_cast<QVBoxLayout*>(migrationHost_->layout());
 }
 
 void WorkspaceEditorView::setEditingMigrationDraft(bool editing)
@@ -275,6 +554,7 @@ const std::map<QUuid, WorkspaceWindowID>& WorkspaceEditorView::savedWindowSelect
 void WorkspaceEditorView::takeSelectionSnapshot()
 {
     observations_->savedWindowSelections = model_->fields.selectedWindows.value();
+    refresh();
 }
 
 bool WorkspaceEditorView::hasUnsavedChanges() const
@@ -282,12 +562,45 @@ bool WorkspaceEditorView::hasUnsavedChanges() const
     return sorvan::hasUnsavedChanges(model_->fields, observations_->savedWindowSelections);
 }
 
+void WorkspaceEditorView::refreshLocationContext()
+{
+    const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator();
+    if (!coordinator)
+        return;
+    location_ = refreshedLocation(
+        location_, coordinator->spaces().readTopology(coordinator->mainActor(),
+                                                      WorkspaceSpaceReadBatch::make(coordinator->clock().now())));
+    Q_EMIT locationContextChanged();
+}
+
+Task<void> WorkspaceEditorView::reloadSavedScene()
+{
+    return reload(this, model_);
+}
+
+Task<void> WorkspaceEditorView::saveMigrationDraftAndContinue(std::shared_ptr<WorkspaceMigrationCoordinator> coordinator,
+                                                              WorkspaceMigrationOperation operation)
+{
+    return continueAfterDraft(this, model_, std::move(coordinator), std::move(operation));
+}
+
+void WorkspaceEditorView::closeWindow()
+{
+    if (const std::shared_ptr<WorkspaceEditorWindowing> window = model_->window())
+        window->close();
+}
+
 void WorkspaceEditorView::startDraft()
 {
     const Derived now = derived();
     if (!now.migration || !now.pending)
         return;
-    start(*model_, continueAfterDraft(this, model_, now.migration, *now.pending));
+    start(*model_, saveMigrationDraftAndContinue(now.migration, *now.pending));
+}
+
+void WorkspaceEditorView::startApplicationsReload()
+{
+    start(*model_, model_->reloadApplications());
 }
 
 std::optional<WorkspaceEditorWindowRow> WorkspaceEditorView::windowRow(const QString& dragPayload) const
@@ -325,10 +638,25 @@ void WorkspaceEditorView::startSave(bool apply)
 void WorkspaceEditorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!loaded_) {
-        loaded_ = true;
-        start(*model_, appear(this, model_));
+    if (loaded_)
+        return;
+    loaded_ = true;
+    takeSelectionSnapshot();
+    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator()) {
+        const std::optional<platform::Screen> screen = windowScreen ? windowScreen() : std::nullopt;
+        location_.editorDisplayID =
+            WorkspaceLocationContext::displayKeyForScreen(screen, *coordinator->spaces().system.displays);
     }
+    refreshLocationContext();
+    start(*model_, appear(this, model_));
+}
+
+void WorkspaceEditorView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The colours drawn from the palette follow a change of appearance.
+    if (event->type() == QEvent::PaletteChange && observations_)
+        refresh();
 }
 
 void WorkspaceEditorView::resizeEvent(QResizeEvent* event)

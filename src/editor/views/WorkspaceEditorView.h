@@ -1,47 +1,87 @@
 #pragma once
 
-#include <QWidget>
-
-#include <QUuid>
+#include "editor/views/WorkspaceEditorLocationRefresh.h"
+#include "foundation/Task.h"
+#include "model/WorkspaceMigrationOperation.h"
+#include "platform/ScreenList.h"
 
 #include <QStringList>
+#include <QUuid>
+#include <QWidget>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace sorvan::platform {
 class ApplicationIcons;
-}
+class NotificationCenter;
+} // namespace sorvan::platform
 
 namespace sorvan {
 
 class WorkspaceEditorModel;
+class WorkspaceEditorTemplateButton;
 class WorkspaceLayoutDiagram;
 class WorkspaceMigrationCoordinator;
 struct WorkspaceEditorWindowRow;
 struct WorkspaceWindowID;
 
-// The Scene editor window's content over one model: the Scene's name, its layout, the
-// message and the footer with Close, Save, and Save and apply (or the migration draft's button).
-// Loads the model when first shown. Main actor only.
+// What an editor view stands on besides its model; each may be missing.
+struct WorkspaceEditorViewServices {
+    // The members' icons.
+    std::shared_ptr<const platform::ApplicationIcons> icons;
+    // The default centre, where the screens' changes are posted.
+    std::shared_ptr<platform::NotificationCenter> notifications;
+    // The shared workspace's centre, where the active Space's changes are posted.
+    std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
+};
+
+// The Scene editor window's content over one model, top to bottom: the header (the Scene's
+// name and the location section), the application list beside the layout (templates, the
+// screen and its slots), the migration area, the message and the footer with Close, Save,
+// and Save and apply (or the migration draft's button). When first shown it takes the display
+// it is on, reads the Spaces, reloads the applications and a pending migration of the Scene.
+// Main actor only.
 class WorkspaceEditorView final : public QWidget {
     Q_OBJECT
 
 public:
-    WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> model,
-                           std::shared_ptr<const platform::ApplicationIcons> icons, QWidget* parent = nullptr);
+    WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> model, WorkspaceEditorViewServices services,
+                        QWidget* parent = nullptr);
     ~WorkspaceEditorView() override;
 
-    // What "关闭" does.
-    std::function<void()> onClose;
+    // The screen that shows the editor window, read when the view appears; none by default.
+    std::function<std::optional<platform::Screen>()> windowScreen;
+
+    const std::shared_ptr<WorkspaceEditorModel>& model() const { return model_; }
+
+    // The place of the location section: the header's trailing row (spacing 8, texts on one
+    // line). Empty here; the section puts its widgets into this widget's layout.
+    QWidget* locationSectionHost() const { return locationHost_; }
+    QHBoxLayout* locationSectionLayout() const;
+    // The place of the migration panel: the column (spacing 9) inside the migration area,
+    // which shows only while the saved Scene's migration is away from idle. Empty here.
+    QWidget* migrationPanelHost() const { return migrationHost_; }
+    QVBoxLayout* migrationPanelLayout() const;
+    QScrollArea* migrationArea() const { return migrationArea_; }
 
     QLineEdit* nameField() const { return name_; }
+    const std::vector<WorkspaceEditorTemplateButton*>& templateButtons() const { return templateButtons_; }
+    QWidget* templateStrip() const { return templateStrip_; }
+    // "%1$@ × %2$@ · 尺寸随屏幕固定"; hidden without a screen.
+    QLabel* screenSizeLabel() const { return screenSize_; }
+    QLabel* hintLabel() const { return hint_; }
     WorkspaceLayoutDiagram* diagram() const { return diagram_; }
     QLabel* messageLabel() const { return message_; }
     QLabel* progressLabel() const { return progress_; }
@@ -49,6 +89,13 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* saveAndApplyButton() const { return saveAndApply_; }
     QPushButton* draftButton() const { return draft_; }
+
+    // The derived values, as read now.
+    std::optional<WorkspaceMigrationOperation> pendingMigration() const;
+    bool isOperationRunning() const;
+    bool isEditingLocked() const;
+    bool isLayoutLocked() const;
+    bool hasUnsavedChanges() const;
 
     // Whether the user adjusts a paused migration's layout: the layout opens again and the
     // footer offers the draft button instead of the Save buttons.
@@ -58,7 +105,24 @@ public:
     // saved Scene keeps none, so unsaved changes compare against this.
     const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections() const;
     void takeSelectionSnapshot();
-    bool hasUnsavedChanges() const;
+
+    // The displays and Spaces as last read, the topology itself, and the display showing the
+    // editor window.
+    const WorkspaceLocationContext& locationContext() const { return location_.context; }
+    const std::optional<WorkspaceSpaceTopology>& locationTopology() const { return location_.topology; }
+    const std::optional<QString>& editorDisplayID() const { return location_.editorDisplayID; }
+    // Reads the Spaces again; nothing without the coordinator.
+    void refreshLocationContext();
+
+    // Reads the saved Scene again and retakes the chosen windows' snapshot. The model is
+    // reloaded even when the view goes meanwhile.
+    Task<void> reloadSavedScene();
+    // The draft button's action: stores the model's layout as the paused migration's draft
+    // and, once the engine took exactly it, resumes the migration and reloads the Scene.
+    Task<void> saveMigrationDraftAndContinue(std::shared_ptr<WorkspaceMigrationCoordinator> coordinator,
+                                             WorkspaceMigrationOperation operation);
+    // Closes the model's window; nothing once it is gone.
+    void closeWindow();
 
     // The listed window row that carries `dragPayload`; none when no listed row does.
     std::optional<WorkspaceEditorWindowRow> windowRow(const QString& dragPayload) const;
@@ -70,36 +134,63 @@ public:
     // Every text again, in the language in effect.
     void retranslate();
 
+Q_SIGNALS:
+    // After the view followed a change of the model, the migration engine or its own state;
+    // what the sections placed into it redraw on.
+    void stateChanged();
+    // After refreshLocationContext.
+    void locationContextChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Derived;
     Derived derived() const;
+    void buildHeader(QBoxLayout* content);
+    void buildMainArea(QBoxLayout* content);
+    void buildLayoutArea(QBoxLayout* column);
+    void buildMigrationArea(QBoxLayout* content);
+    void buildMessageArea(QBoxLayout* content);
+    void buildFooter(QBoxLayout* content);
+    void observe();
     void refresh();
     void startSave(bool apply);
     void startDraft();
+    void startApplicationsReload();
     // Follows the saved Scene's migration engine, which a first save brings into being.
     void observeMigration();
 
     std::shared_ptr<WorkspaceEditorModel> model_;
-    QLineEdit* name_;
-    WorkspaceLayoutDiagram* diagram_;
-    QLabel* message_;
-    QLabel* progress_;
-    QPushButton* close_;
-    QPushButton* save_;
-    QPushButton* saveAndApply_;
-    QPushButton* draft_;
+    WorkspaceEditorViewServices services_;
+    QLineEdit* name_ = nullptr;
+    QWidget* locationHost_ = nullptr;
+    QWidget* templateStrip_ = nullptr;
+    std::vector<WorkspaceEditorTemplateButton*> templateButtons_;
+    QLabel* templatesHeading_ = nullptr;
+    QLabel* screenHeading_ = nullptr;
+    QLabel* screenSize_ = nullptr;
+    QLabel* hint_ = nullptr;
+    WorkspaceLayoutDiagram* diagram_ = nullptr;
+    QScrollArea* migrationArea_ = nullptr;
+    QWidget* migrationHost_ = nullptr;
+    QLabel* message_ = nullptr;
+    QLabel* progress_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* saveAndApply_ = nullptr;
+    QPushButton* draft_ = nullptr;
     // Covers the content while the modal window chooser is open, so no click reaches it,
     // without greying it.
-    QWidget* pointerShield_;
+    QWidget* pointerShield_ = nullptr;
     bool loaded_ = false;
     bool editingMigrationDraft_ = false;
+    WorkspaceEditorLocationState location_;
     std::weak_ptr<WorkspaceMigrationCoordinator> observedMigration_;
-    // The model's fields, its migration engine, the language it follows and the view-local
-    // state.
+    // The model's fields, its migration engine, the language, the screens and the Spaces.
     struct Observations;
     std::unique_ptr<Observations> observations_;
 };

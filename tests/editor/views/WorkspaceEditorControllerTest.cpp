@@ -43,7 +43,7 @@ protected:
         return WorkspaceEditorController::create(
             std::move(model),
             WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
-                                              notifications, [this] { ++activations; }, nullptr});
+                                              notifications, [this] { ++activations; }, nullptr, nullptr});
     }
 
     VirtualLoop loop;

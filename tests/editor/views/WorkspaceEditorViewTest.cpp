@@ -2,6 +2,7 @@
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "foundation/VirtualLoop.h"
+#include "localisation/testing/InLanguage.h"
 #include "views/testing/ViewTest.h"
 
 #include <QLabel>
@@ -24,10 +25,11 @@ protected:
         show(view, Appearance::light);
     }
 
+    const test::InLanguage chinese{AppLanguage::simplifiedChinese};
     VirtualLoop loop;
     std::shared_ptr<WorkspaceEditorModel> model =
         WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
-    WorkspaceEditorView view{model, nullptr};
+    WorkspaceEditorView view{model, {}};
 };
 
 TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
@@ -79,6 +81,17 @@ TEST_F(EditorView, ADropFillsThePositionDroppedOnAndARefusedOneChangesNothing)
     ASSERT_EQ(model->applications().count(leaves[1]), 1u);
     EXPECT_EQ(model->applications().at(leaves[1]).rawValue, notes);
     EXPECT_EQ(model->applications().count(leaves[0]), 0u);
+}
+
+TEST_F(EditorView, ANewSceneInBothAppearances)
+{
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        show(view, appearance);
+        view.resize(1080, 700);
+        const QImage image =
+            screenshot(view, appearance == Appearance::light ? QStringLiteral("new-light") : QStringLiteral("new-dark"));
+        EXPECT_FALSE(image.isNull());
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "localisation/L10n.h"
 
+#include <QStringList>
+
 namespace sorvan {
 
 QString WorkspaceSpaceDiagnostic::summary() const
@@ -13,6 +15,15 @@ QString WorkspaceSpaceDiagnostic::summary() const
         text += L10n::text(L10n::Message(QStringLiteral("；无错误码")));
     text += QStringLiteral("）");
     return text;
+}
+
+QString joinedSummaries(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(diagnostics.size()));
+    for (const WorkspaceSpaceDiagnostic& diagnostic : diagnostics)
+        lines.append(diagnostic.summary());
+    return lines.join(u'\n');
 }
 
 L10n::Message WorkspaceSpaceDiagnosticError::localizedDescription() const

@@ -32,6 +32,9 @@ struct WorkspaceSpaceDiagnostic {
     friend bool operator==(const WorkspaceSpaceDiagnostic&, const WorkspaceSpaceDiagnostic&) = default;
 };
 
+// The diagnostics' summaries, one per line; empty when there are none.
+QString joinedSummaries(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics);
+
 // A diagnostic where an error is expected: its description is the summary.
 class WorkspaceSpaceDiagnosticError final : public Error {
 public:
