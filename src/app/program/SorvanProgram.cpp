@@ -68,6 +68,7 @@ void SorvanProgram::start()
     desktop_->setClock([clock] { return uptimeOf(*clock); }, [clock] { return clock->now(); });
     desktop_->setBlocking(runtime_.block);
     const sim::SimWindowSystem simulated = sim::SimWindowSystem::over(desktop_);
+    spaceBridge_ = simulated.spaceBridge;
 
     sim::SimProcess own;
     own.bundleIdentifier = ownBundleIdentifier;

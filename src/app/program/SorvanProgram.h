@@ -12,6 +12,7 @@
 namespace sorvan::sim {
 class SimDesktop;
 class SimDesktopViewer;
+class SimSpaceBridge;
 } // namespace sorvan::sim
 
 namespace sorvan {
@@ -49,6 +50,9 @@ private:
     QStringList arguments_;
     std::shared_ptr<sim::SimDesktop> desktop_;
     std::shared_ptr<sim::SimDesktopViewer> viewer_;
+    // The simulated system's move bridge: its runtime entries hold it weakly, so the program
+    // keeps it for as long as the desktop runs.
+    std::shared_ptr<sim::SimSpaceBridge> spaceBridge_;
     std::shared_ptr<AppDelegate> delegate_;
     // The application's palette before the setup's appearance replaced it.
     std::optional<QPalette> replacedPalette_;

@@ -47,6 +47,12 @@ WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
     column->setSpacing(14);
     title_->setFont(views::systemFont(13, QFont::DemiBold));
     column->addWidget(title_);
+    // Long display names and desktop titles elide inside the fixed width instead of pushing
+    // the labels out.
+    for (QComboBox* picker : {displays_, spaces_}) {
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker->setMinimumContentsLength(12);
+    }
     auto* pickers = new QFormLayout();
     pickers->addRow(displaysTitle_, displays_);
     pickers->addRow(spacesTitle_, spaces_);

@@ -39,6 +39,8 @@ public:
     static bool isPresent(WorkspaceMigrationCoordinator& migration,
                           const std::optional<WorkspaceDefinition>& saved);
 
+    const std::shared_ptr<WorkspaceMigrationCoordinator>& migration() const { return migration_; }
+
     // Draws again; the host calls it when its own state changes (draft editing, the displays
     // and Spaces).
     void refresh();
