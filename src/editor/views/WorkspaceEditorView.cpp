@@ -142,6 +142,7 @@ WorkspaceEditorView::WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> m
     pointerShield_->hide();
     observe();
     retranslate();
+    placeSections();
 }
 
 WorkspaceEditorView::~WorkspaceEditorView() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/views/WorkspaceEditorLocationRefresh.h"
+#include "editor/views/WorkspaceEditorSectionHost.h"
 #include "foundation/Task.h"
 #include "model/WorkspaceMigrationOperation.h"
 #include "platform/ScreenList.h"
@@ -31,10 +32,12 @@ class NotificationCenter;
 namespace sorvan {
 
 class WorkspaceEditorApplicationList;
+class WorkspaceEditorLocationSection;
 class WorkspaceEditorModel;
 class WorkspaceEditorLayoutSlots;
 class WorkspaceEditorTemplateButton;
 class WorkspaceMigrationCoordinator;
+class WorkspaceMigrationPanel;
 struct WorkspaceEditorWindowRow;
 struct WorkspaceWindowID;
 
@@ -54,7 +57,7 @@ struct WorkspaceEditorViewServices {
 // and Save and apply (or the migration draft's button). When first shown it takes the display
 // it is on, reads the Spaces, reloads the applications and a pending migration of the Scene.
 // Main actor only.
-class WorkspaceEditorView final : public QWidget {
+class WorkspaceEditorView final : public QWidget, public WorkspaceEditorSectionHost {
     Q_OBJECT
 
 public:
@@ -76,6 +79,10 @@ public:
     QWidget* migrationPanelHost() const { return migrationHost_; }
     QVBoxLayout* migrationPanelLayout() const;
     QScrollArea* migrationArea() const { return migrationArea_; }
+    // The sections placed there: the location actions of a saved Scene, and the panel of its
+    // migration engine (null until the first save brings the engine).
+    WorkspaceEditorLocationSection* locationSection() const { return locationSection_; }
+    WorkspaceMigrationPanel* migrationPanel() const { return migrationPanel_; }
 
     QLineEdit* nameField() const { return name_; }
     WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
@@ -97,24 +104,26 @@ public:
     bool isOperationRunning() const;
     bool isEditingLocked() const;
     bool isLayoutLocked() const;
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const override;
 
     // Whether the user adjusts a paused migration's layout: the layout opens again and the
     // footer offers the draft button instead of the Save buttons.
-    bool isEditingMigrationDraft() const { return editingMigrationDraft_; }
-    void setEditingMigrationDraft(bool editing);
+    bool isEditingMigrationDraft() const override { return editingMigrationDraft_; }
+    void setEditingMigrationDraft(bool editing) override;
     // The model's chosen windows when the view appeared or the Scene was last reloaded; the
     // saved Scene keeps none, so unsaved changes compare against this.
     const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections() const;
-    void takeSelectionSnapshot();
+    void takeSelectionSnapshot() override;
 
     // The displays and Spaces as last read, the topology itself, and the display showing the
     // editor window.
-    const WorkspaceLocationContext& locationContext() const { return location_.context; }
-    const std::optional<WorkspaceSpaceTopology>& locationTopology() const { return location_.topology; }
+    const WorkspaceLocationContext& locationContext() const override { return location_.context; }
+    const std::optional<WorkspaceSpaceTopology>& locationTopology() const override { return location_.topology; }
     const std::optional<QString>& editorDisplayID() const { return location_.editorDisplayID; }
     // Reads the Spaces again; nothing without the coordinator.
-    void refreshLocationContext();
+    void refreshLocationContext() override;
+    // Runs a section's task on the coordinator's main actor; nothing once the coordinator is gone.
+    void startTask(Task<void> task) override;
 
     // Reads the saved Scene again and retakes the chosen windows' snapshot. The model is
     // reloaded even when the view goes meanwhile.
@@ -164,6 +173,10 @@ private:
     void startApplicationsReload();
     // Follows the saved Scene's migration engine, which a first save brings into being.
     void observeMigration();
+    // The location section and the migration panel in their places (WorkspaceEditorViewSections.cpp).
+    void placeSections();
+    // A panel over the saved Scene's engine, made again when the engine is another.
+    void followMigrationPanel();
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;
@@ -196,6 +209,8 @@ private:
     // The model's fields, its migration engine, the language, the screens and the Spaces.
     struct Observations;
     std::unique_ptr<Observations> observations_;
+    WorkspaceEditorLocationSection* locationSection_ = nullptr;
+    WorkspaceMigrationPanel* migrationPanel_ = nullptr;
 };
 
 } // namespace sorvan

@@ -5,7 +5,12 @@
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
+#include "editor/WorkspaceLayoutTemplateMatching.h"
+#include "editor/views/WorkspaceEditorLocationSection.h"
+#include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "editor/views/WorkspaceLocationPicker.h"
+#include "editor/views/WorkspaceMigrationPanel.h"
 #include "localisation/L10n.h"
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
@@ -18,14 +23,19 @@
 #include "overview/views/WorkspaceOverviewCard.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "system/spaces/views/WorkspaceLocationBadge.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <algorithm>
@@ -405,6 +415,102 @@ TEST_F(ProgramEndToEnd, NewSceneOpensAnEditorWhoseSaveAddsACard)
         names << card->card().name;
     EXPECT_TRUE(names.contains(QStringLiteral("scene 1"))) << names.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(names.size(), 2);
+}
+
+// A person's road through the editor: a new template saved from the card's editor, then the
+// whole Scene moved to the second display from "更改位置": its windows go there and the
+// Scene's saved place follows.
+TEST_F(ProgramEndToEnd, TheEditorChangesTheLayoutAndMovesTheSceneToAnotherDisplay)
+{
+    ProgramSetup setup = defaultSetup();
+    const sim::SimDisplay second = setup.desktop.displays.at(1);
+    startShowing(std::move(setup));
+    openTab(OverviewCategory::workspace);
+    ASSERT_EQ(shownCards<WorkspaceOverviewCard>().size(), 1);
+    clickOn(*shownCards<WorkspaceOverviewCard>().front()->editButton());
+
+    WorkspaceEditorView* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    const OverviewWorkspaceCard before = shownCards<WorkspaceOverviewCard>().front()->card();
+    // The drawer put away first, so that no click of the editor's lands on a card.
+    clickStatusItem();
+    ASSERT_FALSE(drawer().isVisible());
+    const std::optional<WorkspaceLayoutTemplate> current = matchingTemplate(*before.layout);
+    const auto other = std::find_if(editor->templateButtons().begin(), editor->templateButtons().end(),
+                                    [&](const WorkspaceEditorTemplateButton* button) {
+                                        return button->layoutTemplate() != current
+                                            && static_cast<std::size_t>(leafCount(button->layoutTemplate()))
+                                                   == before.members.size();
+                                    });
+    ASSERT_NE(other, editor->templateButtons().end());
+    const WorkspaceLayoutTemplate chosen = (*other)->layoutTemplate();
+    clickOn(**other);
+    ASSERT_TRUE(editor->saveButton()->isEnabled()) << editor->messageLabel()->text().toStdString();
+    clickOn(*editor->saveButton());
+    ASSERT_FALSE(editor->window()->isVisible()) << editor->messageLabel()->text().toStdString();
+    openTab(OverviewCategory::workspace);
+    ASSERT_EQ(shownCards<WorkspaceOverviewCard>().size(), 1);
+    EXPECT_EQ(matchingTemplate(*shownCards<WorkspaceOverviewCard>().front()->card().layout), chosen)
+        << "the card follows";
+
+    clickOn(*shownCards<WorkspaceOverviewCard>().front()->editButton());
+    editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    clickStatusItem();
+    ASSERT_FALSE(drawer().isVisible());
+    WorkspaceEditorLocationSection* section = editor->locationSection();
+    ASSERT_TRUE(section->isVisible());
+    ASSERT_TRUE(section->changeLocationButton()->isEnabled()) << "nothing unsaved";
+    clickOn(*section->changeLocationButton());
+    WorkspaceLocationPicker* picker = section->picker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    screenshotOfTheScreen(QStringLiteral("location-picker"));
+
+    // The second display, from the display picker's list.
+    QComboBox& displays = *picker->displayPicker();
+    clickOn(displays);
+    QAbstractItemView& list = *displays.view();
+    ASSERT_TRUE(list.isVisible()) << "the list opened";
+    const QModelIndex row = list.model()->index(1, 0);
+    pointer->click(list.viewport()->mapToGlobal(list.visualRect(row).center()));
+    loop.runUntilIdle();
+    ASSERT_EQ(section->targetDisplayID(), *second.uuid);
+    EXPECT_NE(section->targetSpaceID(), 0u) << "its desktop is chosen with it";
+    ASSERT_TRUE(picker->moveButton()->isEnabled());
+
+    clickOn(*picker->moveButton());
+
+    EXPECT_FALSE(section->isLocationPickerPresented());
+    WorkspaceMigrationPanel* panel = editor->migrationPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(editor->migrationArea()->isVisible());
+    EXPECT_EQ(panel->phaseLabel()->text(), L10n::text(L10n::Message(QStringLiteral("迁移已保存"))))
+        << panel->messageLabel()->text().toStdString();
+    // Widgets added to a shown one appear with Qt's posted events, as the program's loop has them.
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->targetBadge()->chips().empty()) << "the target is named";
+    screenshot(*editor->window(), QStringLiteral("editor-after-move"));
+    const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
+    for (const WorkspaceMemberDefinition& member : before.members) {
+        const auto process = std::find_if(desktop.processes.begin(), desktop.processes.end(), [&](const auto& p) {
+            return p.bundleIdentifier == member.applicationBundleIdentifier;
+        });
+        ASSERT_NE(process, desktop.processes.end());
+        const auto window = std::find_if(desktop.windows.begin(), desktop.windows.end(),
+                                         [&](const sim::SimWindow& w) { return w.ownerPID == process->pid; });
+        ASSERT_NE(window, desktop.windows.end());
+        const WorkspaceRect& bounds = window->bounds;
+        EXPECT_TRUE(second.visibleFrame.contains(
+            WorkspacePoint{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}))
+            << member.applicationBundleIdentifier.toStdString() << " moved to the second display";
+    }
+    openTab(OverviewCategory::workspace);
+    const std::optional<WorkspaceLocationEvidence> place =
+        shownCards<WorkspaceOverviewCard>().front()->card().location.evidence();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->displayUUID, *second.uuid);
+    EXPECT_EQ(place->displayName, second.name);
 }
 
 // Once the drawer shows what is on the desktop, the program does nothing until something

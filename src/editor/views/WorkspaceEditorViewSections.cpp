@@ -1,0 +1,57 @@
+#include "editor/views/WorkspaceEditorView.h"
+
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorLocationSection.h"
+#include "editor/views/WorkspaceMigrationPanel.h"
+#include "foundation/TaskHandle.h"
+#include "scenes/coordinator/WorkspaceCoordinator.h"
+#include "scenes/migration/WorkspaceMigrationCoordinator.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sorvan {
+
+void WorkspaceEditorView::placeSections()
+{
+    locationSection_ = new WorkspaceEditorLocationSection(model_, *this, locationSectionHost());
+    locationSectionLayout()->addWidget(locationSection_);
+    const auto redraw = [this] {
+        locationSection_->refresh();
+        followMigrationPanel();
+        if (migrationPanel_) {
+            migrationPanel_->refresh();
+            // The area shows the whole panel up to its highest; beyond that it scrolls.
+            const QMargins padding = migrationPanelLayout()->contentsMargins();
+            const int wanted = migrationPanel_->sizeHint().height() + padding.top() + padding.bottom();
+            migrationArea()->setMinimumHeight(std::min(wanted, migrationArea()->maximumHeight()));
+        }
+    };
+    connect(this, &WorkspaceEditorView::stateChanged, this, redraw);
+    connect(this, &WorkspaceEditorView::locationContextChanged, this, redraw);
+    redraw();
+}
+
+void WorkspaceEditorView::followMigrationPanel()
+{
+    const std::shared_ptr<WorkspaceMigrationCoordinator> migration = model_->migrationCoordinator();
+    if (migrationPanel_ && migrationPanel_->migration() == migration)
+        return;
+    delete migrationPanel_;
+    migrationPanel_ = nullptr;
+    if (!migration)
+        return;
+    migrationPanel_ = new WorkspaceMigrationPanel(migration, model_, *this, migrationPanelHost());
+    migrationPanelLayout()->addWidget(migrationPanel_);
+}
+
+void WorkspaceEditorView::startTask(Task<void> task)
+{
+    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator())
+        spawn(coordinator->mainActor().executor(), std::move(task));
+}
+
+} // namespace sorvan
