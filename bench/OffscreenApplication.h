@@ -5,7 +5,8 @@
 namespace sorvan::bench {
 
 // Widgets need an application object; the offscreen platform needs no screen. Made once,
-// at the first call.
+// at the first call, and never destroyed: as a static it would be torn down among the exit
+// handlers after Qt's own statics (its input devices) and crash the process on the way out.
 inline void ensureOffscreenApplication()
 {
     static int argc = 1;
@@ -15,7 +16,8 @@ inline void ensureOffscreenApplication()
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
+    static const QApplication* const application = new QApplication(argc, argv);
+    (void)application;
 }
 
 } // namespace sorvan::bench
