@@ -182,6 +182,10 @@ void WorkspaceSessionController::buildPanels()
     backdrop_->setContentView(backing);
     backdropSurface_ = backing;
     backdrop_->setFrame(layout.frame);
+    // One level below the applications' windows: ordered front at their level, it would cover a
+    // member window that a raise leaves alone (the focused window of the frontmost application),
+    // and that window would show the backdrop's fill instead of itself.
+    backdrop_->setLevel(-1);
 
     appliedLayout = layout;
 }
