@@ -35,21 +35,9 @@ void fill(WorkspaceEditorModel& model, int launches, int running)
         choices.push_back({application, {}});
         runningIDs.insert(application.rawValue);
         for (int w = 0; w < 3; ++w) {
-            const WorkspaceWindow window{.id = WorkspaceWindowID{application, 100 + r, w + 1, std::nullopt},
-                                         .title = QStringLiteral("Document %1").arg(w),
-                                         .bounds = {{double(40 * w), 60}, {800, 600}},
-                                         .minimized = false,
-                                         .supportsClose = true,
-                                         .canMove = true,
-                                         .isStandard = true,
-                                         .unavailableReason = std::nullopt,
-                                         .windowMatch = {},
-                                         .minimizedState = WindowBooleanState::value(false),
-                                         .hiddenState = WindowBooleanState::value(false),
-                                         .exactWindowID = std::nullopt,
-                                         .identityDiagnostics = {},
-                                         .userWindowState = WindowBooleanState::value(true),
-                                         .orderedInState = WindowBooleanState::value(true)};
+            const WorkspaceWindow window =
+                WorkspaceWindow::standard(WorkspaceWindowID{application, 100 + r, w + 1, std::nullopt},
+                                          QStringLiteral("Document %1").arg(w), {{double(40 * w), 60}, {800, 600}});
             windows[application.rawValue].push_back(WorkspaceEditorWindowRow{window, std::nullopt, std::nullopt});
         }
     }

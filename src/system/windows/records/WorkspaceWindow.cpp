@@ -7,6 +7,26 @@
 
 namespace sorvan {
 
+WorkspaceWindow WorkspaceWindow::standard(WorkspaceWindowID id, QString title, WorkspaceRect bounds,
+                                          std::optional<std::uint32_t> exactWindowID)
+{
+    return WorkspaceWindow{.id = std::move(id),
+                           .title = std::move(title),
+                           .bounds = bounds,
+                           .minimized = false,
+                           .supportsClose = true,
+                           .canMove = true,
+                           .isStandard = true,
+                           .unavailableReason = std::nullopt,
+                           .windowMatch = {},
+                           .minimizedState = WindowBooleanState::value(false),
+                           .hiddenState = WindowBooleanState::value(false),
+                           .exactWindowID = exactWindowID,
+                           .identityDiagnostics = {},
+                           .userWindowState = WindowBooleanState::value(true),
+                           .orderedInState = WindowBooleanState::value(true)};
+}
+
 WindowListingEligibility WorkspaceWindow::listingEligibility() const
 {
     const WindowBooleanState onScreen = WindowBooleanState::unknown(L10n::text(L10n::Message(QStringLiteral("未读取屏幕可见性"))));

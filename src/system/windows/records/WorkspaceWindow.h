@@ -32,6 +32,11 @@ struct WorkspaceWindow {
     WindowBooleanState userWindowState;
     WindowBooleanState orderedInState;
 
+    // A standard window that can be moved and closed, every state read: not minimised, not
+    // hidden, a user window in the display order.
+    static WorkspaceWindow standard(WorkspaceWindowID id, QString title, WorkspaceRect bounds = {},
+                                    std::optional<std::uint32_t> exactWindowID = std::nullopt);
+
     // The shared listing rule for this window. An inspection reads no on-screen state, so it
     // counts as unknown.
     WindowListingEligibility listingEligibility() const;

@@ -14,21 +14,7 @@ WorkspaceWindow MigrationWorld::standardWindow(std::int32_t token)
     const QString name = QStringLiteral("App%1").arg(token);
     const WorkspaceWindowID id{WorkspaceApplication{QStringLiteral("com.example.") + name.toLower(), name},
                                1000 + token, token, QDateTime(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc())};
-    return WorkspaceWindow{.id = id,
-                           .title = name,
-                           .bounds = {},
-                           .minimized = false,
-                           .supportsClose = true,
-                           .canMove = true,
-                           .isStandard = true,
-                           .unavailableReason = std::nullopt,
-                           .windowMatch = {},
-                           .minimizedState = WindowBooleanState::value(false),
-                           .hiddenState = WindowBooleanState::value(false),
-                           .exactWindowID = static_cast<std::uint32_t>(500 + token),
-                           .identityDiagnostics = {},
-                           .userWindowState = WindowBooleanState::value(true),
-                           .orderedInState = WindowBooleanState::value(true)};
+    return WorkspaceWindow::standard(id, name, {}, static_cast<std::uint32_t>(500 + token));
 }
 
 WorkspaceWindowID MigrationWorld::addWindow(std::int32_t token, WorkspaceLocationEvidence position, WorkspaceRect bounds)
