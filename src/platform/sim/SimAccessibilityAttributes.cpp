@@ -52,6 +52,16 @@ WorkspaceSize clamped(WorkspaceSize size, const SimWindow& window)
     return size;
 }
 
+// One more write to a window whose application keeps growing it: how far beyond the size asked
+// its size writes land from now on.
+WorkspaceSize grow(SimDesktopState& state, std::uint32_t number, const SimFrameBehaviour& behaviour)
+{
+    WorkspaceSize& growth = state.accessibility.sizeGrowth[number];
+    growth.width += behaviour.sizeGrowthPerWrite.width;
+    growth.height += behaviour.sizeGrowthPerWrite.height;
+    return growth;
+}
+
 WorkspacePoint moved(WorkspacePoint point, WorkspacePoint by)
 {
     return {point.x + by.x, point.y + by.y};
@@ -431,6 +441,13 @@ AXError SimAccessibilityModel::writePosition(SimWindow& window, const Accessibil
     case SimWriteTiming::Kind::never:
         break;
     }
+    if (behaviour.sizeGrowthPerWrite != WorkspaceSize{}) {
+        grow(state_, window.number, behaviour);
+        simWillChangeWindow(state_, window.number);
+        window.bounds.size = clamped({window.bounds.size.width + behaviour.sizeGrowthPerWrite.width,
+                                      window.bounds.size.height + behaviour.sizeGrowthPerWrite.height},
+                                     window);
+    }
     simDropSettledWrites(state_, window.number);
     return AXErrorCode::success;
 }
@@ -448,7 +465,8 @@ AXError SimAccessibilityModel::writeSize(SimWindow& window, const AccessibilityV
         return AXErrorCode::success;
     }
     const SimFrameBehaviour& behaviour = state_.accessibility.frames[window.number];
-    const WorkspaceSize landing = clamped(*size, window);
+    const WorkspaceSize growth = grow(state_, window.number, behaviour);
+    const WorkspaceSize landing = clamped({size->width + growth.width, size->height + growth.height}, window);
     auto& pending = state_.accessibility.pendingWrites[window.number].size;
     switch (behaviour.size.kind) {
     case SimWriteTiming::Kind::immediate:

@@ -63,6 +63,10 @@ struct SimFrameBehaviour {
     // Every read of the position (or size) first moves the window by this, so no two reads agree.
     WorkspacePoint originDriftPerRead;
     WorkspaceSize sizeDriftPerRead;
+    // Every write of the frame grows the window by this more than the write before did: a size
+    // write lands that far beyond the size asked, a position write widens the window by this. An
+    // application still growing its window, whatever it is asked.
+    WorkspaceSize sizeGrowthPerWrite;
 
     friend bool operator==(const SimFrameBehaviour&, const SimFrameBehaviour&) = default;
 };
@@ -107,6 +111,8 @@ struct SimAccessibilityState {
     std::map<std::uint32_t, SimElementScript> windows;
     std::map<std::uint32_t, SimFrameBehaviour> frames;
     std::map<std::uint32_t, WindowWrites> pendingWrites;
+    // By window: how far beyond the size asked its growing application lands the next write.
+    std::map<std::uint32_t, WorkspaceSize> sizeGrowth;
     // By window: the creation serials at which the application replaced the window's element.
     // Elements made before one of them are invalid.
     std::map<std::uint32_t, std::vector<std::uint64_t>> replacements;

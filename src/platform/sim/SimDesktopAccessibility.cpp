@@ -117,7 +117,10 @@ void SimDesktop::scriptWindowElement(std::uint32_t number, SimElementScript scri
 
 void SimDesktop::setFrameBehaviour(std::uint32_t number, SimFrameBehaviour behaviour)
 {
-    change([&](SimDesktopState& state) { state.accessibility.frames[number] = behaviour; });
+    change([&](SimDesktopState& state) {
+        state.accessibility.frames[number] = behaviour;
+        state.accessibility.sizeGrowth.erase(number);  // a new script grows from nothing
+    });
 }
 
 void SimDesktop::replaceWindowElement(std::uint32_t number)

@@ -69,6 +69,8 @@ TEST_F(SimAccessibilityFrame, ApplicationsApplyWritesAsScripted)
     shifting.originShiftOnResize = {0, 0.5};
     SimFrameBehaviour drifting;
     drifting.sizeDriftPerRead = {1, 0};
+    SimFrameBehaviour growing;
+    growing.sizeGrowthPerWrite = {2, 1};
     const Case cases[] = {
         {"at once", {}, {}, {}, {{10, 40, 500, 350}}},
         {"after reads", afterTwo, {}, {}, {{100, 120, 400, 300}, {100, 120, 500, 350}, {10, 40, 500, 350}}},
@@ -78,6 +80,9 @@ TEST_F(SimAccessibilityFrame, ApplicationsApplyWritesAsScripted)
         {"origin kept off", offset, {}, {}, {{11.5, 37, 500, 350}}},
         {"moved by a resize", shifting, {}, {}, {{10, 40.5, 500, 350}}},
         {"changing on every read", drifting, {}, {}, {{10, 40, 501, 350}, {10, 40, 502, 350}}},
+        // The move widens it by one step, the resize lands two steps beyond the size asked.
+        {"growing with every write", growing, {}, {}, {{10, 40, 504, 352}, {10, 40, 504, 352}}},
+        {"growing, clamped to a maximum", growing, {}, WorkspaceSize{503, 400}, {{10, 40, 503, 352}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

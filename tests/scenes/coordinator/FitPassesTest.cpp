@@ -65,6 +65,12 @@ public:
             framesBeforePlacing[definition.members[i].memberID] = *before;
         }
     }
+    void growAtEveryWrite(std::size_t i, WorkspaceSize growth)
+    {
+        sim::SimFrameBehaviour behaviour;
+        behaviour.sizeGrowthPerWrite = growth;
+        sim().desktop().setFrameBehaviour(members[i].window.number, behaviour);
+    }
     void fail(std::size_t i)
     {
         observed[definition.members[i].memberID] = std::make_exception_ptr(std::runtime_error("placement failed"));
@@ -172,6 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
                     t.place(1, {720, 25, 720, 875});
                 },
                 std::nullopt, 1, false, 700.0},
+        FitCase{"AWindowStillGrowingEndsAtThePassLimit",
+                [](FitPasses& t) {
+                    // Its application lands every resize 12 pt wider beyond what it was asked
+                    // than the one before: each pass learns a wider minimum that still fits the
+                    // screen, re-tiles, and the window outgrows its new tile again.
+                    t.place(0, {0, 25, 720, 875});
+                    t.place(1, {720, 25, 721, 875}, std::nullopt, WorkspaceRect{100, 120, 300, 200});
+                    t.growAtEveryWrite(1, {2, 0});
+                },
+                QStringLiteral("App 的实际尺寸仍在变化，本次未能在屏幕范围内完成无重叠排列。"), 18},
         FitCase{"AFailedRevalidationStopsBeforeTheFirstMove",
                 [](FitPasses& t) {
                     t.place(0, {0, 25, 900, 875}, WorkspaceSize{900, 0});

@@ -16,6 +16,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// An application that shows each new position of its window 300 ms after the write.
+sim::SimFrameBehaviour movesLate()
+{
+    sim::SimFrameBehaviour behaviour;
+    behaviour.position = sim::SimWriteTiming::afterTime(300ms);
+    return behaviour;
+}
+
 // Two windows laid out side by side in a Scene at (100, 200, 1000, 600); the live moves go
 // through a batch move that records them and moves the windows on the desktop, or fails.
 class LayoutRequestsTest : public SessionDesktopTest {
@@ -155,7 +163,7 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
 {
     // The pass takes a while: the notes window shows its new position 300 ms late; it also
     // needs 20 pt more than its pane in the wider Scene.
-    sim().desktop().setFrameBehaviour(notes.number, sim::SimFrameBehaviour{sim::SimWriteTiming::afterTime(300ms), {}, {}, {}, {}, {}});
+    sim().desktop().setFrameBehaviour(notes.number, movesLate());
     sim().desktop().updateWindow(notes.number, [](sim::SimWindow& window) { window.minimumSize = WorkspaceSize{514, 300}; });
     const WorkspaceLayout first = widenedBy(10);
     controller->layout = first;
@@ -183,7 +191,7 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
 TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequestsMadeMeanwhile)
 {
     const WorkspaceLayout applied = *controller->appliedLayout;
-    sim().desktop().setFrameBehaviour(notes.number, sim::SimFrameBehaviour{sim::SimWriteTiming::afterTime(300ms), {}, {}, {}, {}, {}});
+    sim().desktop().setFrameBehaviour(notes.number, movesLate());
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
     controller->layout = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
