@@ -5,6 +5,8 @@
 #include "platform/WorkspaceNotifications.h"
 #include "platform/sim/SimDesktop.h"
 
+#include <asio/post.hpp>
+
 namespace sorvan::sim {
 
 using platform::WorkspaceNotifications;
@@ -31,10 +33,22 @@ SimWorkspaceNotifications::SimWorkspaceNotifications(std::shared_ptr<SimDesktop>
             before = std::exchange(state->observed, std::move(now));
             now = state->observed;
         }
-        for (const QString& name : workspacePosts(before, now))
-            workspaceCenter->post(name);
-        if (defaultCenter && before.screens != now.screens)
-            defaultCenter->post(platform::ApplicationNotifications::didChangeScreenParameters);
+        // Delivered on a later turn of the main executor, never inside the change: as the system
+        // delivers what another process did, and so that no observer runs while the desktop
+        // still calls its own observers (an observer that changes the desktop would otherwise
+        // nest the two in the opposite order).
+        std::vector<QString> posts = workspacePosts(before, now);
+        if (!posts.empty()) {
+            asio::post(workspaceCenter->mainExecutor(), [workspaceCenter, posts = std::move(posts)] {
+                for (const QString& name : posts)
+                    workspaceCenter->post(name);
+            });
+        }
+        if (defaultCenter && before.screens != now.screens) {
+            asio::post(defaultCenter->mainExecutor(), [defaultCenter] {
+                defaultCenter->post(platform::ApplicationNotifications::didChangeScreenParameters);
+            });
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sim/SimWorkspaceNotifications.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 
+#include <asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +49,19 @@ TEST_F(SimWorkspaceNotificationsTest, OnlyAChangeOfACurrentSpacePosts)
     desktop->setCurrentSpace(1, 1);
     loop.runUntilIdle();
     EXPECT_EQ(posts, 2) << "nothing posts once it is gone";
+}
+
+TEST_F(SimWorkspaceNotificationsTest, AChangeMadeOnTheMainExecutorIsDeliveredAfterIt)
+{
+    SimWorkspaceNotifications notifications(desktop, center);
+    int postsDuringTheChange = -1;
+    asio::post(loop.executor(), [&] {
+        desktop->setCurrentSpace(1, 2);
+        postsDuringTheChange = posts;
+    });
+    loop.runUntilIdle();
+    EXPECT_EQ(postsDuringTheChange, 0) << "no observer runs inside the desktop's change";
+    EXPECT_EQ(posts, 1);
 }
 
 TEST_F(SimWorkspaceNotificationsTest, LaunchesActivationsAndTerminationsPostTheirOwnNotifications)
