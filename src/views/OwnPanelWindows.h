@@ -26,6 +26,12 @@ public:
     // In front of its level, shown.
     virtual void orderFront(std::uint32_t number) = 0;
     virtual void orderOut(std::uint32_t number) = 0;
+    // Into the minimised state, where the window system keeps minimised windows until they are
+    // brought back, or out of it and in front.
+    virtual void setMinimized(std::uint32_t number, bool minimized) = 0;
+    // Whether the user may resize the panel by its edges; not unless set. The panel hears a new
+    // size as a resize of its widget, and keeps its top left corner.
+    virtual void setResizable(std::uint32_t /*number*/, bool /*resizable*/) {}
     // Clicks pass through to the windows below while set.
     virtual void setIgnoresMouseEvents(std::uint32_t number, bool ignores) = 0;
 };

@@ -49,6 +49,8 @@ WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> ma
     }
     if (style == Style::borderless)
         return;
+    if (host)
+        host->setResizable(number_, true);
     closeButton_ = makeSystemButton(this, "close", "#ff5f57");
     miniaturizeButton_ = makeSystemButton(this, "miniaturize", "#febc2e");
     zoomButton_ = makeSystemButton(this, "zoom", "#28c840");
@@ -150,9 +152,8 @@ void WorkspacePanel::miniaturize()
     if (isMiniaturized())
         return;
     setMinimizedState(true);
-    // The host's desktop has no place for minimised windows: the panel leaves it.
     if (const auto host = host_.lock())
-        host->orderOut(number_);
+        host->setMinimized(number_, true);
 }
 
 void WorkspacePanel::deminiaturize()
@@ -161,7 +162,7 @@ void WorkspacePanel::deminiaturize()
         return;
     setMinimizedState(false);
     if (const auto host = host_.lock())
-        host->orderFront(number_);
+        host->setMinimized(number_, false);
 }
 
 void WorkspacePanel::setMinimizedState(bool minimized)
@@ -214,13 +215,19 @@ void WorkspacePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
-    // With a host the panel's size only ever follows setFrame().
-    if (!host_.expired())
-        return;
     // Within a point of the frame: the frame's own size, rounded to whole pixels.
     const QSize size = event->size();
     if (std::abs(size.width() - frame_.width()) < 1 && std::abs(size.height() - frame_.height()) < 1)
         return;
+    // The host resized the widget by an edge the user dragged: its window follows, the top
+    // left corner staying where it is.
+    if (const auto host = host_.lock()) {
+        frame_ = {frame_.minX(), frame_.maxY() - size.height(), double(size.width()), double(size.height())};
+        host->setFrame(number_, frame_);
+        if (onResize)
+            onResize();
+        return;
+    }
     // The top-left corner stays where the window system keeps it; the frame's origin is its
     // bottom left.
     const WorkspacePoint topLeft = mapping_->fromQt(QPointF(geometry().topLeft()));

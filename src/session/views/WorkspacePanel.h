@@ -74,7 +74,7 @@ public:
     void orderFront();
     void orderOut();
     bool isMiniaturized() const;
-    // Takes the panel off the screen into the minimised state; with a host, out of the desktop.
+    // Takes the panel off the screen into the minimised state; with a host, into its Dock.
     void miniaturize();
     // Back from the minimised state and in front; onDeminiaturize is not told.
     void deminiaturize();

@@ -31,6 +31,7 @@ public:
     void setLevel(std::uint32_t, int) override {}
     void orderFront(std::uint32_t number) override { ++ordersFront[number]; }
     void orderOut(std::uint32_t) override {}
+    void setMinimized(std::uint32_t, bool) override {}
     void setIgnoresMouseEvents(std::uint32_t, bool) override {}
 
     std::map<std::uint32_t, int> ordersFront;

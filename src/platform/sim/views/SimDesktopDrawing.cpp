@@ -106,6 +106,27 @@ void drawSpaceStrip(QPainter& painter, const SimDisplayPicture& display)
     }
 }
 
+void drawDock(QPainter& painter, const SimDesktopPicture& picture)
+{
+    if (picture.dockEntries.empty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 90));
+    painter.drawRoundedRect(picture.dock, 8, 8);
+    setPixelSize(painter, 12);
+    for (const SimDockEntry& entry : picture.dockEntries) {
+        const QColor body = QColor::fromRgb(entry.colour);
+        painter.setPen(body.darker(160));
+        painter.setBrush(body);
+        painter.drawRoundedRect(entry.frame, 5, 5);
+        painter.setPen(Qt::white);
+        const QRectF text = entry.frame.adjusted(6, 0, -6, 0);
+        painter.drawText(text, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(entry.title, Qt::ElideRight,
+                                                          checkedIntegral<int>(text.width()).value_or(0)));
+    }
+}
+
 } // namespace
 
 void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
@@ -132,6 +153,7 @@ void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
         drawMenuBar(painter, picture, statusItemImage);
     for (const SimDisplayPicture& display : picture.displays)
         drawSpaceStrip(painter, display);
+    drawDock(painter, picture);
 }
 
 } // namespace sorvan::sim

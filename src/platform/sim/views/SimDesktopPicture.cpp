@@ -22,6 +22,8 @@ constexpr QSizeF tabSize{26, 18};          // view pixels, so tabs stay usable a
 constexpr double tabGap = 4;
 constexpr double stripPadding = 4;
 constexpr double stripBottomMargin = 8;
+constexpr QSizeF dockEntrySize{150, 26};   // view pixels, readable at any scale
+constexpr double dockGap = 6;              // view pixels between the Dock and the Space strip
 
 std::optional<SimProcess> processOf(const SimDesktopSetup& desktop, std::int32_t pid)
 {
@@ -34,6 +36,34 @@ QString nameOf(const std::optional<SimProcess>& process)
     if (!process)
         return {};
     return process->name.isEmpty() ? process->bundleIdentifier : process->name;
+}
+
+// The Dock's entries, one per minimised window, centred above the display's Space strip.
+void placeDock(SimDesktopPicture& picture, const SimDesktopSetup& desktop)
+{
+    if (picture.displays.empty())
+        return;
+    for (const SimWindow& window : desktop.windows) {
+        if (!window.minimized)
+            continue;
+        const std::optional<SimProcess> owner = processOf(desktop, window.ownerPID);
+        const QString title = window.title.isEmpty() ? nameOf(owner) : window.title;
+        picture.dockEntries.push_back(SimDockEntry{window.number, {}, title, simApplicationColour(owner)});
+    }
+    if (picture.dockEntries.empty())
+        return;
+    const SimDisplayPicture& display = picture.displays.front();
+    const auto count = static_cast<double>(picture.dockEntries.size());
+    const double width = count * dockEntrySize.width() + (count - 1) * tabGap + 2 * stripPadding;
+    const double height = dockEntrySize.height() + 2 * stripPadding;
+    const double bottom = display.spaceStrip.isEmpty() ? display.frame.bottom() - stripBottomMargin
+                                                       : display.spaceStrip.top() - dockGap;
+    picture.dock = QRectF(display.frame.center().x() - width / 2, bottom - height, width, height);
+    double x = picture.dock.left() + stripPadding;
+    for (SimDockEntry& entry : picture.dockEntries) {
+        entry.frame = QRectF(QPointF(x, picture.dock.top() + stripPadding), dockEntrySize);
+        x += dockEntrySize.width() + tabGap;
+    }
 }
 
 // The smallest rectangle holding every display, or none when no display has a usable frame.
@@ -142,6 +172,7 @@ SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF v
         picture.windows.push_back(
             SimWindowPicture{window.number, frame, titleBar, window.title, nameOf(owner), simApplicationColour(owner)});
     }
+    placeDock(picture, desktop);
     return picture;
 }
 
@@ -156,14 +187,23 @@ const SimSpaceTab* SimDesktopPicture::tabAt(QPointF position) const
     return nullptr;
 }
 
+const SimDockEntry* SimDesktopPicture::dockEntryAt(QPointF position) const
+{
+    const auto entry = std::ranges::find_if(dockEntries, [&](const SimDockEntry& e) { return e.frame.contains(position); });
+    return entry == dockEntries.end() ? nullptr : &*entry;
+}
+
+bool SimDesktopPicture::overDesktopControls(QPointF position) const
+{
+    if (menuBar.contains(position) || dock.contains(position))
+        return true;
+    return std::ranges::any_of(displays, [&](const SimDisplayPicture& d) { return d.spaceStrip.contains(position); });
+}
+
 const SimWindowPicture* SimDesktopPicture::windowAt(QPointF position) const
 {
-    if (menuBar.contains(position))
+    if (overDesktopControls(position))
         return nullptr;
-    for (const SimDisplayPicture& display : displays) {
-        if (display.spaceStrip.contains(position))
-            return nullptr;
-    }
     for (const SimWindowPicture& window : windows | std::views::reverse) {
         if (window.frame.contains(position))
             return &window;

@@ -58,10 +58,21 @@ struct SimWindowPicture {
     friend bool operator==(const SimWindowPicture&, const SimWindowPicture&) = default;
 };
 
+// A minimised window waiting in the Dock; a click brings it back.
+struct SimDockEntry {
+    std::uint32_t number = 0;
+    QRectF frame;
+    QString title;
+    std::uint32_t colour = 0;  // 0xRRGGBB
+
+    friend bool operator==(const SimDockEntry&, const SimDockEntry&) = default;
+};
+
 // What the viewer shows of a desktop, in view coordinates: every display at its place,
 // scaled to fit; the menu bar of the primary display with the frontmost application's name
 // and the slot of the status item; the windows on show, back to front; a Space strip per
-// display. A pure function of the desktop and the view's size.
+// display; the Dock along the bottom of the primary display with every minimised window, when
+// there is one. A pure function of the desktop and the view's size.
 struct SimDesktopPicture {
     SimDesktopViewTransform transform;
     double primaryHeight = 0;  // of the primary display's frame, for screen coordinates
@@ -71,13 +82,18 @@ struct SimDesktopPicture {
     QString frontmostApplicationName;
     WorkspaceRect statusItemSlot;  // desktop points; empty without displays
     std::vector<SimWindowPicture> windows;
+    QRectF dock;  // holds the entries; empty while no window is minimised
+    std::vector<SimDockEntry> dockEntries;
 
     static SimDesktopPicture of(const SimDesktopSetup& desktop, QSizeF viewSize);
 
     QRectF statusItemSlotInView() const { return transform.toView(statusItemSlot); }
     // What lies under a point of the view; tabs and the menu bar lie over the windows.
     const SimSpaceTab* tabAt(QPointF position) const;
-    // The frontmost window under the point, none over the menu bar or a Space strip.
+    const SimDockEntry* dockEntryAt(QPointF position) const;
+    // Whether the menu bar, a Space strip or the Dock, which lie over the windows, is there.
+    bool overDesktopControls(QPointF position) const;
+    // The frontmost window under the point, none over the menu bar, a Space strip or the Dock.
     const SimWindowPicture* windowAt(QPointF position) const;
     // The point in screen coordinates (bottom-left origin, points).
     WorkspacePoint screenPoint(QPointF position) const;

@@ -1,5 +1,6 @@
 #include "platform/sim/views/SimDesktopViewer.h"
 
+#include "foundation/CheckedConversion.h"
 #include "platform/sim/views/SimDesktopDrawing.h"
 #include "platform/sim/views/SimStatusItem.h"
 
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +22,9 @@
 namespace sorvan::sim {
 
 namespace {
+
+// How far inside a resizable panel's right and bottom edges a press resizes it, in view pixels.
+constexpr double resizeEdgeWidth = 6;
 
 platform::MouseEventType mouseDownType(Qt::MouseButton button)
 {
@@ -101,6 +106,24 @@ void SimDesktopViewer::refresh()
     picture_ = SimDesktopPicture::of(snapshot_, size());
     ++pictureCount_;
     update();
+    followPanelsOutOfTheDock();
+}
+
+void SimDesktopViewer::followPanelsOutOfTheDock()
+{
+    std::vector<QPointer<QWidget>> restored;
+    for (const auto& [number, panel] : panels_) {
+        if (!panel.widget || !panel.widget->isMinimized())
+            continue;
+        const auto window = std::ranges::find(snapshot_.windows, number, &SimWindow::number);
+        if (window != snapshot_.windows.end() && !window->minimized)
+            restored.push_back(panel.widget);
+    }
+    // Apart from the walk: the panel's owner may add or remove panels as it hears it.
+    for (const QPointer<QWidget>& widget : restored) {
+        if (widget)
+            widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+    }
 }
 
 void SimDesktopViewer::resizeEvent(QResizeEvent* event)
@@ -134,6 +157,8 @@ bool SimDesktopViewer::drawPanel(QPainter& painter, const SimWindowPicture& wind
     // below it, not erase it. The widget is laid out in points; the desktop is drawn at its scale.
     QImage layer(widget->size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
+    // The panel's paints while it renders here are this drawing's, not a change to show.
+    const QScopedValueRollback rendering(renderingPanel_, true);
     widget->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -216,6 +241,57 @@ void SimDesktopViewer::orderOut(std::uint32_t number)
     });
 }
 
+void SimDesktopViewer::setMinimized(std::uint32_t number, bool minimized)
+{
+    if (!panels_.contains(number))
+        return;
+    desktop_->setWindowMinimized(number, minimized);
+    if (!minimized)
+        orderFront(number);
+}
+
+void SimDesktopViewer::setResizable(std::uint32_t number, bool resizable)
+{
+    if (const auto panel = panels_.find(number); panel != panels_.end())
+        panel->second.resizable = resizable;
+}
+
+std::optional<SimDesktopViewer::PanelResize> SimDesktopViewer::resizeEdgeAt(const SimWindowPicture& window,
+                                                                            QPointF position) const
+{
+    const auto panel = panels_.find(window.number);
+    if (panel == panels_.end() || !panel->second.resizable || !panel->second.widget)
+        return std::nullopt;
+    const QRectF& frame = window.frame;
+    const bool width = position.x() >= frame.right() - resizeEdgeWidth && position.x() <= frame.right();
+    const bool height = position.y() >= frame.bottom() - resizeEdgeWidth && position.y() <= frame.bottom();
+    if (!width && !height)
+        return std::nullopt;
+    return PanelResize{window.number, panel->second.widget->size(), position, width, height};
+}
+
+void SimDesktopViewer::resizePanel(QPointF position)
+{
+    const auto panel = panels_.find(panelResize_->number);
+    if (panel == panels_.end() || !panel->second.widget || !(picture_.transform.scale > 0)) {
+        panelResize_.reset();
+        return;
+    }
+    QWidget& widget = *panel->second.widget;
+    const QPointF delta = (position - panelResize_->startPosition) / picture_.transform.scale;
+    const QSize start = panelResize_->startSize;
+    const auto along = [](bool moves, int from, double by) {
+        return moves ? checkedRoundedIntegral<int>(from + by).value_or(from) : from;
+    };
+    // The panel's own smallest size holds, as the window system keeps a window's.
+    const QSize size = QSize(along(panelResize_->width, start.width(), delta.x()),
+                             along(panelResize_->height, start.height(), delta.y()))
+                           .expandedTo(widget.minimumSize())
+                           .boundedTo(widget.maximumSize());
+    if (size != widget.size())
+        widget.resize(size);
+}
+
 void SimDesktopViewer::setIgnoresMouseEvents(std::uint32_t number, bool ignores)
 {
     if (const auto panel = panels_.find(number); panel != panels_.end())
@@ -225,15 +301,15 @@ void SimDesktopViewer::setIgnoresMouseEvents(std::uint32_t number, bool ignores)
 bool SimDesktopViewer::eventFilter(QObject* watched, QEvent* event)
 {
     // A panel's widget repaints offscreen; the viewer shows the new picture.
-    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::UpdateLater ||
-        event->type() == QEvent::Paint)
+    if (!renderingPanel_ && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::UpdateLater ||
+                             event->type() == QEvent::Paint))
         update();
     return QWidget::eventFilter(watched, event);
 }
 
 const SimWindowPicture* SimDesktopViewer::pointerTarget(QPointF position) const
 {
-    if (picture_.menuBar.contains(position) || picture_.tabAt(position))
+    if (picture_.overDesktopControls(position))
         return nullptr;
     for (const SimWindowPicture& window : picture_.windows | std::views::reverse) {
         if (!window.frame.contains(position))
@@ -333,8 +409,15 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
             activeStatusItem()->mouseDown();
         return;
     }
-    // A press on one of Sorvan's panels is the program's own, as on the status item.
+    // A press on one of Sorvan's panels is the program's own, as on the status item; on a
+    // resizable panel's edge it is the window system's, which resizes it.
     if (const SimWindowPicture* target = pointerTarget(position); target && panels_.contains(target->number)) {
+        if (event->button() == Qt::LeftButton) {
+            if (std::optional<PanelResize> resize = resizeEdgeAt(*target, position)) {
+                panelResize_ = resize;
+                return;
+            }
+        }
         const std::uint32_t number = target->number;
         pressTarget_ = nullptr;
         panelPress_ = number;
@@ -350,9 +433,13 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
     try {
         if (const SimSpaceTab* tab = picture_.tabAt(position)) {
             desktop_->setCurrentSpace(tab->display, tab->space);
+        } else if (const SimDockEntry* entry = picture_.dockEntryAt(position)) {
+            desktop_->setWindowMinimized(entry->number, false);
+            desktop_->orderWindowFront(entry->number);
         } else if (const SimWindowPicture* window = pointerTarget(position);
                    window && window->titleBar.contains(position)) {
-            if (const std::optional<SimWindow> found = desktop_->window(window->number))
+            // A full-screen window is its Space's whole content: the system does not move it.
+            if (const std::optional<SimWindow> found = desktop_->window(window->number); found && !found->fullScreen)
                 drag_ = Drag{window->number, found->bounds, position};
         }
     } catch (const std::invalid_argument&) {
@@ -362,6 +449,10 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
 void SimDesktopViewer::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF position = event->position();
+    if (panelResize_) {
+        resizePanel(position);
+        return;
+    }
     if (panelPress_) {
         if (!deliver(*panelPress_, *event, QEvent::MouseMove, pressTarget_))
             panelPress_.reset();
@@ -399,6 +490,12 @@ void SimDesktopViewer::mouseMoveEvent(QMouseEvent* event)
 void SimDesktopViewer::mouseReleaseEvent(QMouseEvent* event)
 {
     pressedButtons_ = mouseButtonBits(event->buttons());
+    if (panelResize_) {
+        resizePanel(event->position());
+        if (event->buttons() == Qt::NoButton)
+            panelResize_.reset();
+        return;
+    }
     if (panelPress_) {
         const std::uint32_t number = *panelPress_;
         QPointer<QWidget> target = pressTarget_;

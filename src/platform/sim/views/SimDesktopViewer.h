@@ -26,7 +26,8 @@ class SimStatusItem;
 
 // A window onto the simulated desktop: it draws the picture of the desktop (see
 // SimDesktopPicture) and lets a person use it: a click on a Space tab switches to that Space,
-// dragging a title bar moves the window. It redraws when the desktop announces a change, at
+// dragging a title bar moves the window, a click on a Dock entry brings the minimised window
+// back as its application would, and a resizable panel's right and bottom edges resize it. It redraws when the desktop announces a change, at
 // most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
 // (its strip holds the one status item), maps screen coordinates onto its drawing, and
 // reports the mouse-downs and moves over the desktop as global mouse events. Sorvan's own
@@ -77,6 +78,8 @@ public:
     void setLevel(std::uint32_t number, int level) override;
     void orderFront(std::uint32_t number) override;
     void orderOut(std::uint32_t number) override;
+    void setMinimized(std::uint32_t number, bool minimized) override;
+    void setResizable(std::uint32_t number, bool resizable) override;
     void setIgnoresMouseEvents(std::uint32_t number, bool ignores) override;
 
     // The status item's slot in screen coordinates; none without displays.
@@ -102,6 +105,8 @@ private:
     static Task<void> nextFrame(QPointer<SimDesktopViewer> viewer, Clock& clock);
     void scheduleFrame();
     void refresh();
+    // A panel the desktop brought back from the Dock hears it as from the window system.
+    void followPanelsOutOfTheDock();
     std::shared_ptr<SimStatusItem> activeStatusItem() const;
     bool overStatusItem(QPointF position) const;
     void report(platform::MouseEventType type, QPointF position);
@@ -109,7 +114,20 @@ private:
     struct OwnPanel {
         QPointer<QWidget> widget;
         bool ignoresMouse = false;
+        bool resizable = false;
     };
+    // A resizable panel's edge dragged: its size in points when the press came.
+    struct PanelResize {
+        std::uint32_t number = 0;
+        QSize startSize;
+        QPointF startPosition;
+        bool width = false;   // the right edge moves
+        bool height = false;  // the bottom edge moves
+    };
+    // The right and bottom edges of a resizable panel under the position: what a press there
+    // resizes, none elsewhere.
+    std::optional<PanelResize> resizeEdgeAt(const SimWindowPicture& window, QPointF position) const;
+    void resizePanel(QPointF position);
     // The frontmost window under the position that takes the pointer: panels that ignore it
     // let it through.
     const SimWindowPicture* pointerTarget(QPointF position) const;
@@ -127,6 +145,7 @@ private:
     std::weak_ptr<SimStatusItem> statusItem_;
     platform::CallbackRegistry<const platform::MouseEvent&> monitors_;
     std::optional<Drag> drag_;
+    std::optional<PanelResize> panelResize_;
     std::uint32_t pressedButtons_ = 0;
     std::int32_t ownPID_ = 0;
     std::map<std::uint32_t, OwnPanel> panels_;
@@ -136,6 +155,8 @@ private:
     QPointer<QWidget> pressTarget_;
     std::optional<std::uint32_t> hoveredPanel_;
     QPointer<QWidget> hoverTarget_;
+    // While drawPanel renders a panel: the panel's paint events then ask for no new frame.
+    mutable bool renderingPanel_ = false;
     bool frameScheduled_ = false;
     TaskHandle<> frameTask_;
     ObservationToken changes_;

@@ -133,6 +133,38 @@ TEST_F(SimDesktopViewerTest, MovesAWindowDraggedByItsTitleBar)
     EXPECT_EQ(harness.desktop().window(window.number)->bounds, (WorkspaceRect{200, 165, 400, 300}));
 }
 
+TEST_F(SimDesktopViewerTest, BringsAMinimisedWindowBackFromTheDock)
+{
+    EXPECT_TRUE(viewer->picture().dockEntries.empty()) << "no Dock while nothing is minimised";
+    harness.desktop().setWindowMinimized(window.number, true);
+    loop.runUntilIdle();
+    ASSERT_EQ(viewer->picture().dockEntries.size(), 1u);
+    const SimDockEntry entry = viewer->picture().dockEntries.front();
+    EXPECT_EQ(entry.number, window.number);
+    EXPECT_TRUE(windowsShown().empty());
+
+    press(entry.frame.center());
+    release(entry.frame.center());
+    loop.runUntilIdle();
+
+    EXPECT_FALSE(harness.desktop().window(window.number)->minimized);
+    EXPECT_EQ(windowsShown(), std::vector<std::uint32_t>{window.number});
+    EXPECT_TRUE(viewer->picture().dockEntries.empty());
+}
+
+TEST_F(SimDesktopViewerTest, LeavesAFullScreenWindowWhereItIs)
+{
+    harness.desktop().updateWindow(window.number, [](SimWindow& w) { w.fullScreen = true; });
+    loop.runUntilIdle();
+    // By its title bar, over to the other display.
+    press({162, 80});
+    dragTo({500, 90});
+    dragTo({1000, 100});
+    release({1000, 100});
+
+    EXPECT_EQ(harness.desktop().window(window.number)->bounds, (WorkspaceRect{100, 125, 400, 300}));
+}
+
 TEST_F(SimDesktopViewerTest, MovesNothingDraggedByTheWindowsBody)
 {
     press({162, 150});
