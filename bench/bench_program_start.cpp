@@ -9,6 +9,9 @@
 //     the timers it asks for.
 // Each case starts both programs in turns, so that load affects both alike.
 //   BM_ProgramStart/N: N windows, over 10 applications (N of them when fewer).
+//   BM_ProgramIdleWithSession: the 4-window program started with "--workspace-demo" and one
+//     window in its Scene, idle, as a ratio to the same program without the session (target:
+//     at most 2). An idle session only ticks; it paints nothing.
 #include "BaselineRatio.h"
 
 #include "app/drawer/MenuBarDrawerPanel.h"
@@ -16,6 +19,7 @@
 #include "app/program/SorvanProgram.h"
 #include "app/root/AppDelegate.h"
 #include "app/root/AppServices.h"
+#include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "app/status/StatusItemController.h"
 #include "foundation/QtExecutionContext.h"
 #include "foundation/SystemClock.h"
@@ -24,6 +28,9 @@
 #include "platform/PreferredLanguages.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "session/views/WorkspaceSessionController.h"
+#include "session/views/WorkspaceSessionControllerRegistry.h"
+#include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -156,8 +163,29 @@ struct Measured {
     double idleNsPerSecond = 0;
 };
 
-// One program: started, clicked, waited for until painted and loaded, then watched idle.
-Measured runProgram(int windows, std::chrono::milliseconds idleTime)
+// The demonstration Scene of a program started with "--workspace-demo"; null without one.
+std::shared_ptr<WorkspaceSessionController> demoSession(SorvanProgram& program)
+{
+    const auto* sessions = dynamic_cast<const WorkspaceSessionRegistryAdapter*>(
+        program.delegate()->services()->workspaceSessionControllers().get());
+    if (!sessions)
+        return nullptr;
+    const auto& open = sessions->registry()->sessions();
+    const auto found = open.find(WorkspaceSessionRegistering::demoWorkspaceID());
+    return found == open.end() ? nullptr : found->second;
+}
+
+// Adds the window under the point (window-server coordinates) to the Scene.
+Task<void> attachWindowAt(std::shared_ptr<WorkspaceSessionController> session, WorkspacePoint at)
+{
+    const std::optional<WorkspaceWindow> window = co_await session->windowAccess()->window(at);
+    if (window)
+        session->attachWindow(window->id, std::nullopt, *window, std::nullopt);
+}
+
+// One program: started, clicked, waited for until painted and loaded (with one window in the
+// demonstration Scene when `withSession`), then watched idle.
+Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSession = false)
 {
     QApplication& app = application();
     QTemporaryDir home;
@@ -182,7 +210,8 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime)
             .preferredLanguages = std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
             .quit = [] {},
         },
-        QStringList{QStringLiteral("sorvan")});
+        withSession ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
+                    : QStringList{QStringLiteral("sorvan")});
     program->start();
     sim::SimDesktopViewer& viewer = *program->viewer();
     PaintCounter viewerPaints;
@@ -224,6 +253,17 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime)
     if (!painted)
         throw std::runtime_error("the program did not load its drawer in time");
     measured.startNs = processCpuNanoseconds() - started;
+    if (withSession) {
+        const std::shared_ptr<WorkspaceSessionController> session = demoSession(*program);
+        if (!session)
+            throw std::logic_error("the program opened no Scene");
+        // The frontmost window, left of the Scene panel.
+        spawn(mainContext.get_executor(), attachWindowAt(session, WorkspacePoint{50, 100}));
+        if (!runEventsUntil([&] { return session->attachments.size() == 1 && !session->busy; }, 60s))
+            throw std::runtime_error("no window joined the Scene");
+        // The layout pass and the presentation after it settle first.
+        runEventsUntil([] { return false; }, 1s);
+    }
 
     const double idleStarted = processCpuNanoseconds();
     const auto wallStarted = std::chrono::steady_clock::now();
@@ -273,5 +313,28 @@ BENCHMARK(BM_ProgramStart)
     ->Arg(bench::quickRun() ? 8 : 300)
     ->Iterations(bench::quickRun() ? 1 : 2)
     ->Unit(benchmark::kMillisecond);
+
+void BM_ProgramIdleWithSession(benchmark::State& state)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    const int windows = 4;
+    const std::chrono::milliseconds idle = bench::quickRun() ? 200ms : 3s;
+    double idleNs = 0;
+    double baselineIdleNs = 0;
+    bool baselineFirst = false;
+    for (auto _ : state) {
+        baselineFirst = !baselineFirst;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool baseline = (turn == 0) == baselineFirst;
+            const Measured measured = runProgram(windows, idle, !baseline);
+            (baseline ? baselineIdleNs : idleNs) += measured.idleNsPerSecond;
+        }
+    }
+    const double iterations = double(state.iterations());
+    state.counters["idle_cpu_ms_per_s"] = idleNs / iterations / 1e6;
+    state.counters["idle_cpu_ms_per_s_without"] = baselineIdleNs / iterations / 1e6;
+    state.counters["idle_ratio"] = idleNs / baselineIdleNs;
+}
+BENCHMARK(BM_ProgramIdleWithSession)->Iterations(bench::quickRun() ? 1 : 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,6 +85,7 @@ class WorkspaceApplicationPicker::Window final : public QWidget {
 public:
     std::function<void()> willClose;
     std::function<void()> returnPressed;
+    std::function<void()> escapePressed;
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -97,6 +98,10 @@ protected:
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && returnPressed) {
             returnPressed();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && escapePressed) {
+            escapePressed();
             return;
         }
         QWidget::keyPressEvent(event);
@@ -145,6 +150,7 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
     place(hint_, 20, 66, 520, 18);
     hint_->setText(L10n::text(L10n::message("正在读取已打开应用的窗口…")));
     secondary_ = new QPushButton(window_.get());
+    cancel_ = new QPushButton(window_.get());
     primary_ = new QPushButton(window_.get());
 
     const std::weak_ptr<int> life = life_;
@@ -166,8 +172,10 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
     QObject::connect(table_, &QListWidget::itemDoubleClicked, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(primary_, &QPushButton::clicked, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(secondary_, &QPushButton::clicked, window_.get(), whileAlive([this] { performSecondary(); }));
+    QObject::connect(cancel_, &QPushButton::clicked, window_.get(), whileAlive([this] { close(); }));
     window_->willClose = whileAlive([this] { windowWillClose(); });
     window_->returnPressed = whileAlive([this] { performPrimary(); });
+    window_->escapePressed = whileAlive([this] { close(); });
 
     setTexts();
     updateButtons();
@@ -187,6 +195,7 @@ WorkspaceApplicationPicker::~WorkspaceApplicationPicker()
     scanTask_.cancel();
     window_->willClose = nullptr;
     window_->returnPressed = nullptr;
+    window_->escapePressed = nullptr;
 }
 
 void WorkspaceApplicationPicker::setTexts()
@@ -441,12 +450,17 @@ void WorkspaceApplicationPicker::updateButtons()
     const bool launching = mode() == launchMode;
     primary_->setText(L10n::text(launching ? L10n::message("启动并加入") : L10n::message("加入所选窗口")));
     secondary_->setText(L10n::text(launching ? L10n::message("浏览…") : L10n::message("刷新窗口")));
+    cancel_->setText(L10n::text(L10n::message("取消")));
+    // The secondary action on the left; Cancel beside the primary action on the right.
     const int available = window_->width() - 32;
-    const int secondaryWidth =
-        std::min(available / 2 - 8, std::max(secondary_->sizeHint().width(), 180));
-    const int primaryWidth = std::min(available - secondaryWidth - 16, std::max(primary_->sizeHint().width(), 210));
+    const int cancelWidth = std::min(available / 4, std::max(cancel_->sizeHint().width(), 90));
+    const int secondaryWidth = std::min(available / 3 - 8, std::max(secondary_->sizeHint().width(), 150));
+    const int primaryWidth =
+        std::min(available - secondaryWidth - cancelWidth - 24, std::max(primary_->sizeHint().width(), 180));
+    const int primaryX = available + 16 - primaryWidth;
     secondary_->setGeometry(16, contentHeight - 20 - 30, secondaryWidth, 30);
-    primary_->setGeometry(available + 16 - primaryWidth, contentHeight - 20 - 30, primaryWidth, 30);
+    cancel_->setGeometry(primaryX - 8 - cancelWidth, contentHeight - 20 - 30, cancelWidth, 30);
+    primary_->setGeometry(primaryX, contentHeight - 20 - 30, primaryWidth, 30);
 
     const std::optional<int> selected = selectedIndex();
     bool enabled = false;

@@ -90,6 +90,8 @@ public:
     QListWidget* table() const { return table_; }
     QPushButton* primaryButton() const { return primary_; }
     QPushButton* secondaryButton() const { return secondary_; }
+    // Closes the picker, as Escape does.
+    QPushButton* cancelButton() const { return cancel_; }
     QLabel* hintLabel() const { return hint_; }
 
 private:
@@ -127,6 +129,7 @@ private:
     QListWidget* table_ = nullptr;
     QPushButton* primary_ = nullptr;
     QPushButton* secondary_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     QLabel* hint_ = nullptr;
     ObservationToken languageObservation_;
 };

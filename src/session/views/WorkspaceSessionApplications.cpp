@@ -10,6 +10,7 @@
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -171,6 +172,19 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
         const std::vector<WorkspaceWindow> existing = co_await eligibleWindows(windowAccess_, application);
         if (const bool gone = co_await abandoned(); gone)
             co_return;
+        // A running application's window that no pane holds is the one to add: no new window
+        // would come for it.
+        const WorkspaceWindowIDSet held = attachedWindowIDs();
+        const auto free = std::ranges::find_if(existing, [&held](const WorkspaceWindow& window) {
+            return !window.unavailableReason && !held.contains(window.id);
+        });
+        if (free != existing.end()) {
+            finish();
+            setStatus(QString(), false);
+            updateSurface();
+            attachWindow(free->id, std::nullopt, std::nullopt, pane);
+            co_return;
+        }
         WorkspaceWindowIDSet before;
         for (const WorkspaceWindow& window : existing)
             before.insert(window.id);

@@ -3,6 +3,8 @@
 
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "foundation/PollUntil.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -16,7 +18,6 @@
 #include <QPushButton>
 
 #include <chrono>
-#include <limits>
 
 namespace sorvan {
 
@@ -29,8 +30,10 @@ constexpr int keepWindowsResponse = 1000;
 constexpr int closeWindowsResponse = 1001;
 constexpr int cancelResponse = 1002;
 
-// How often closing looks whether a running operation has let the session go.
+// How often closing looks whether a running operation has let the session go, and how long
+// it waits at the most: a quit must not hang behind an operation that never ends.
 constexpr auto idlePollInterval = 50ms;
+constexpr int idlePollLimit = 100;
 
 } // namespace
 
@@ -93,13 +96,19 @@ Task<void> WorkspaceSessionController::endOperationsForClose()
 {
     if (launchTask) {
         const TaskHandle<void> launch = *launchTask;
+        const std::uint64_t number = launches_;
         launch.cancel();
         try {
             co_await launch.value();
         } catch (...) {
             // A cancelled launch ends as it may.
         }
-        launchTask.reset();
+        // A cancelled launch leaves its clean-up to whoever cancelled it, as Escape does; one
+        // that ended on its own has cleared its handle and handed `busy` on.
+        if (isCurrentLaunch(number)) {
+            launchTask.reset();
+            busy = false;
+        }
     }
     if (picker) {
         picker->close();
@@ -178,8 +187,11 @@ Task<bool> WorkspaceSessionController::closeSession()
     co_await endOperationsForClose();
     // A running attach or detach finishes first, so that no window is put back under it.
     if (busy) {
-        co_await pollUntil(*services_.clock, idlePollInterval, std::numeric_limits<int>::max(),
-                           [this] { return !busy; });
+        const bool idle =
+            co_await pollUntil(*services_.clock, idlePollInterval, idlePollLimit, [this] { return !busy; });
+        if (!idle)
+            sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
+                             static_cast<qint64>((idlePollInterval * idlePollLimit).count()));
     }
     busy = true;
     co_await quiesceLiveMoves();

@@ -2,13 +2,14 @@
 
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
-#include "model/WorkspaceLayoutMetrics.h"
+#include "platform/ScreenMapping.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
+#include "session/views/WorkspaceSurfaceGeometry.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "views/Appearance.h"
 
@@ -27,6 +28,9 @@ using WorkspaceSessionTasks::whileAlive;
 // Where the Scene menu opens: this far left of the panel's right edge and below its top.
 constexpr double workspaceMenuInsetX = 190;
 constexpr double workspaceMenuInsetY = 44;
+// The pane menu opens at its header button's left edge, this far above the button's bottom, so
+// that it reads as the button's and starts on it.
+constexpr double paneMenuOverlap = 4;
 
 // An item of a session menu: its text looked up now, its enabling fixed now.
 QAction* addItem(QMenu& menu, const QString& text, bool enabled,
@@ -127,7 +131,8 @@ WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) c
     const std::optional<WorkspaceTile> tile = layout.tile(pane);
     if (!tile)
         return {0, 0};
-    return {tile->frame.minX(), tile->frame.maxY() - WorkspaceLayoutMetrics::paneHeaderHeight};
+    const WorkspaceRect button = WorkspaceSurfaceGeometry::paneControlFrames(tile->frame, 0).menuButton;
+    return {button.minX(), button.minY() + paneMenuOverlap};
 }
 
 WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const
@@ -162,8 +167,14 @@ void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at
     QObject::connect(menu, &QMenu::aboutToHide, menu,
                      whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }));
     greyDisabledItems(*menu);
-    const QPointF point = surface_->qtRect(WorkspaceRect{at, WorkspaceSize{0, 0}}).topLeft();
-    menu->popup(surface_->mapToGlobal(point.toPoint()));
+    // Through the screen mapping: a panel hosted by the desktop's viewer has no place of its
+    // own on the screen, only its frame on the desktop. The surface fills the panel.
+    const WorkspaceRect frame = panel_ ? panel_->frame() : layout.frame;
+    const WorkspacePoint screenPoint{frame.minX() + at.x, frame.minY() + at.y};
+    if (services_.screenMapping)
+        menu->popup(services_.screenMapping->toQt(screenPoint).toPoint());
+    else
+        menu->popup(surface_->mapToGlobal(surface_->qtRect(WorkspaceRect{at, WorkspaceSize{0, 0}}).topLeft().toPoint()));
 }
 
 void WorkspaceSessionController::runMenu(const QAction& item)

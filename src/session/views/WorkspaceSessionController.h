@@ -324,8 +324,15 @@ public:
 
     // Focus level and presentation.
 
-    // The 80 ms tick: the drag-in's sampling, then the focus level.
+    // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
     void timerTick();
+    // At most once a second while idle: whether every member window still exists.
+    void watchMembers();
+    // Frees the pane of each member window found gone, as its application closed it or
+    // quit: the pane stays in the layout, empty, and the status line says so.
+    Task<void> checkMembers();
+    // The pane holds no window any more; it stays in the layout.
+    void forgetMember(const QUuid& pane);
     // The panel one level above other windows while Sorvan or one of the Scene's windows has
     // the focus, at their level otherwise; the frontmost application is read at most every
     // 0.25 s (at once after an activation), and the focused window only of an application
@@ -406,6 +413,8 @@ public:
     // so that a wall clock set back cannot hold the reads off.
     std::optional<double> lastFocusRead;
     std::optional<QString> lastFocusError;
+    std::optional<TaskHandle<void>> memberCheckTask;
+    std::optional<double> lastMemberCheck;  // clock uptime of the last member check
     bool externalDown = false;
     std::int64_t externalGeneration = 0;
     std::optional<ExternalDrag> externalDrag;

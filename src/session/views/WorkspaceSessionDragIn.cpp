@@ -63,8 +63,6 @@ void WorkspaceSessionController::trackExternalDrag()
 
     if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || busy || dragStart || !windowAccess_)
         return;
-    if (picker && picker->isVisible())
-        return;
     if (services_.accessibility && !services_.accessibility->isProcessTrusted())
         return;
 
@@ -164,6 +162,9 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         else
             proposed.insertPane(externalPane, drop ? std::optional<QUuid>(drop->target) : std::nullopt,
                                 drop ? drop->placement : WorkspacePlacement::right);
+        // A window dragged in answers the picker's question another way: the picker goes.
+        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker, nullptr))
+            open->close();
         if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
             preview = proposed;
             previewPane = receiving;

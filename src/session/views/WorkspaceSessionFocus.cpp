@@ -30,6 +30,7 @@ void WorkspaceSessionController::timerTick()
     const auto self = shared_from_this();
     trackExternalDrag();
     updateFocusLevel();
+    watchMembers();
 }
 
 void WorkspaceSessionController::updateFocusLevel()

@@ -17,10 +17,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +33,20 @@ namespace sorvan::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Counts the paints of a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The default setup with two running applications besides the file manager, TextEdit and
 // Safari, started with "--workspace-demo"; the viewer at its default size, the pointer on it.
@@ -144,6 +162,27 @@ protected:
         loop.runFor(2s);
     }
 
+    // Through the picker: the "Add App" button, the launch tab, the application's row, "Launch
+    // and Add".
+    void launchThroughThePicker(const QString& title)
+    {
+        click(globalOf(*session->surface()->addButton()));
+        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+        ASSERT_NE(picker, nullptr) << "the picker opened";
+        QTabBar* tabs = picker->modeControl();
+        click(tabs->mapToGlobal(tabs->tabRect(WorkspaceApplicationPicker::launchMode).center()));
+        loop.runFor(1s);
+        const auto& rows = picker->launchRows();
+        const auto row = std::ranges::find_if(
+            rows, [&](const WorkspaceApplicationChoice& choice) { return choice.application.title == title; });
+        ASSERT_NE(row, rows.end()) << "the picker offers " << title.toStdString();
+        QListWidget* table = picker->table();
+        QListWidgetItem* item = table->item(static_cast<int>(row - rows.begin()));
+        ASSERT_NE(item, nullptr);
+        click(table->viewport()->mapToGlobal(table->visualItemRect(item).center()));
+        click(DesktopPointer::centreOf(*picker->primaryButton()));
+    }
+
     std::optional<DesktopPointer> pointer;
     std::shared_ptr<WorkspaceSessionController> session;
     double primaryHeight = 0;
@@ -219,6 +258,11 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     click(globalOf(*session->surface()->paneMenus().at(textEditPane)));
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << "the pane's menu opened";
+    const QPushButton& menuButton = *session->surface()->paneMenus().at(textEditPane);
+    const QRect buttonOnScreen(globalOf(menuButton, menuButton.rect().topLeft()),
+                               globalOf(menuButton, menuButton.rect().bottomRight()));
+    EXPECT_TRUE(buttonOnScreen.contains(menu->geometry().topLeft()))
+        << "the menu opens at its button: (" << menu->x() << ", " << menu->y() << ")";
     const QString restore = L10n::text(L10n::message("移出并恢复原来的位置"));
     const QList<QAction*> actions = menu->actions();
     const auto item = std::ranges::find_if(actions, [&](const QAction* a) { return a->text() == restore; });
@@ -276,6 +320,190 @@ TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProg
 
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(session->attachments.empty());
+}
+
+TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    const std::uint32_t panelNumber = session->panel()->windowNumber();
+
+    click(globalOf(*session->panel()->miniaturizeButton()));
+    loop.runFor(1s);
+    ASSERT_TRUE(window(textEditWindow)->minimized);
+    ASSERT_TRUE(window(panelNumber)->minimized);
+    const auto& dock = viewer().picture().dockEntries;
+    const auto entry = std::ranges::find(dock, panelNumber, &sim::SimDockEntry::number);
+    ASSERT_NE(entry, dock.end()) << "the Scene waits in the Dock";
+    EXPECT_TRUE(std::ranges::any_of(dock, [](const sim::SimDockEntry& e) { return e.number == textEditWindow; }));
+    screenshotOfTheScreen(QStringLiteral("live-minimised"));
+
+    click(viewer().mapToGlobal(entry->frame.center().toPoint()));
+    loop.runFor(2s);
+    EXPECT_FALSE(session->panel()->isMiniaturized());
+    EXPECT_FALSE(window(panelNumber)->minimized);
+    EXPECT_TRUE(window(panelNumber)->onScreen);
+    EXPECT_FALSE(window(textEditWindow)->minimized);
+    EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
+    EXPECT_TRUE(session->minimizedByGroup.empty());
+    EXPECT_TRUE(viewer().picture().dockEntries.empty());
+}
+
+TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn)
+{
+    // Held here too: the session lets its picker go when it closes it.
+    std::shared_ptr<WorkspaceApplicationPicking> held;
+    const auto openPicker = [&]() -> WorkspaceApplicationPicker* {
+        click(globalOf(*session->surface()->addButton()));
+        held = session->picker;
+        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
+        return picker && picker->isVisible() ? picker : nullptr;
+    };
+
+    WorkspaceApplicationPicker* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(picker->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible()) << "Escape closes the picker";
+
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->cancelButton(), nullptr);
+    click(DesktopPointer::centreOf(*picker->cancelButton()));
+    EXPECT_FALSE(picker->isVisible()) << "Cancel closes the picker";
+
+    // Safari's window dragged by its title bar into the Scene while the picker is open.
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    const QPoint start = titleBarOf(safariWindow);
+    const WorkspaceSize size = session->layout.frame.size;
+    // Beside the picker, which stands over the middle of the Scene.
+    const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
+    pointer->press(start);
+    loop.runFor(200ms);
+    for (int step = 1; step <= 5; ++step) {
+        pointer->moveTo(start + (end - start) * step / 5);
+        loop.runFor(200ms);
+    }
+    EXPECT_FALSE(picker->isVisible()) << "the picker gives way to the drag-in";
+    pointer->release(end);
+    loop.runFor(3s);
+    EXPECT_TRUE(paneOf(safariPID)) << "Safari joined the Scene";
+}
+
+TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
+{
+    launchThroughThePicker(QStringLiteral("TextEdit"));
+    loop.runFor(2s);
+    ASSERT_TRUE(paneOf(textEditPID)) << "TextEdit's window joined the Scene";
+    EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
+    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(session->busy);
+}
+
+TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    const WorkspaceRect before = session->layout.frame;
+    const std::uint32_t panelNumber = session->panel()->windowNumber();
+    const auto& shown = viewer().picture().windows;
+    const auto panel = std::ranges::find(shown, panelNumber, &sim::SimWindowPicture::number);
+    ASSERT_NE(panel, shown.end());
+    const QPoint corner = viewer().mapToGlobal((panel->frame.bottomRight() - QPointF(2, 2)).toPoint());
+    const QPoint dropped = corner + QPoint(40, 20);
+
+    pointer->press(corner);
+    for (int step = 1; step <= 4; ++step) {
+        pointer->moveTo(corner + (dropped - corner) * step / 4);
+        loop.runFor(100ms);
+    }
+    pointer->release(dropped);
+    loop.runFor(2s);
+
+    const double scale = viewer().picture().transform.scale;
+    const WorkspaceRect after = session->layout.frame;
+    EXPECT_NEAR(after.width() - before.width(), 40 / scale, 2 / scale);
+    EXPECT_NEAR(after.height() - before.height(), 20 / scale, 2 / scale);
+    EXPECT_NEAR(after.maxY(), before.maxY(), 1) << "the top edge stays";
+    EXPECT_NEAR(after.minX(), before.minX(), 1) << "the left edge stays";
+    EXPECT_EQ(session->panel()->frame(), after);
+    EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
+    const WorkspaceRect textEdit = window(textEditWindow)->bounds;
+    const std::optional<WorkspaceRect> area = session->accessibilityFrame(*paneOf(textEditPID), session->layout);
+    ASSERT_TRUE(area);
+    EXPECT_NEAR(textEdit.width(), area->width(), 1) << "the window took its larger pane";
+}
+
+TEST_F(ProgramLiveSession, AMemberWindowClosedByItsApplicationFreesItsPane)
+{
+    addTextEditThroughThePicker();
+    const std::optional<QUuid> pane = paneOf(textEditPID);
+    ASSERT_TRUE(pane);
+
+    program->desktop()->closeWindow(textEditWindow);
+    loop.runFor(2s);
+
+    EXPECT_FALSE(paneOf(textEditPID)) << "the pane let the window go";
+    ASSERT_TRUE(session->layout.root);
+    EXPECT_EQ(session->layout.root->paneIDs(), std::vector<QUuid>{*pane}) << "the pane stays, empty";
+    EXPECT_TRUE(session->isPaneEmpty(*pane));
+    EXPECT_EQ(session->surface()->status()->text(),
+              L10n::text(L10n::message(QStringLiteral("TextEdit"), " 的窗口已关闭，它的分区已空出，可放入其他窗口。")));
+
+    program->delegate()->terminate();
+    loop.runFor(2s);
+    EXPECT_EQ(quits, 1) << "nothing holds the quit";
+}
+
+TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    PaintCounter surface;
+    session->surface()->installEventFilter(&surface);
+    // Frame by frame, as the viewer's screen shows them.
+    const auto idle = [this] {
+        for (int frame = 0; frame < 60; ++frame) {
+            loop.runFor(16ms);
+            QApplication::processEvents();
+        }
+    };
+    idle();
+    ASSERT_GT(surface.paints, 0) << "fixture: the viewer shows the Scene";
+    surface.paints = 0;
+    idle();
+    EXPECT_EQ(surface.paints, 0) << "nothing changed, nothing is drawn";
+    session->surface()->removeEventFilter(&surface);
+}
+
+TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheWindowsBack)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    // An application whose window comes long after the quit.
+    sim::SimWindow late;
+    late.bounds = WorkspaceRect{200, 150, 500, 400};
+    late.title = QStringLiteral("Late");
+    program->desktop()->installApplication(sim::SimInstalledApplication{
+        .bundleIdentifier = QStringLiteral("com.example.slow"),
+        .path = QStringLiteral("/Applications/Slow.app"),
+        .displayName = QStringLiteral("Slow.app"),
+        .processName = QStringLiteral("Slow"),
+        .windowsOnOpen = {late},
+        .windowDelay = 60s,
+        .openFailure = std::nullopt,
+        .backgroundOnly = false,
+        .plainFile = false,
+    });
+    launchThroughThePicker(QStringLiteral("Slow"));
+    ASSERT_TRUE(session->launchTask) << "the launch waits for the window";
+
+    program->delegate()->terminate();
+    loop.runFor(8s);
+
+    EXPECT_EQ(quits, 1) << "the quit went on";
+    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
 }
 
 } // namespace

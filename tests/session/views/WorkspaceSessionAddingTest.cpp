@@ -254,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Launch,
     ::testing::Values(LaunchCase{"OneNewWindowIsAttached", 1, false, false, LaunchEnd::attached, 1600ms},
                       LaunchCase{"TwoNewWindowsOpenThePicker", 2, false, false, LaunchEnd::picker, 1600ms},
-                      LaunchCase{"NoNewWindowOfARunningApplication", 1, true, false, LaunchEnd::timedOut, 12000ms},
+                      LaunchCase{"ARunningApplicationsFreeWindowIsAttachedAtOnce", 1, true, false, LaunchEnd::attached, 0ms},
+                      LaunchCase{"NoWindowComes", 0, false, false, LaunchEnd::timedOut, 12000ms},
                       LaunchCase{"TheApplicationCannotBeOpened", 1, false, true, LaunchEnd::failed, 0ms}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -176,5 +176,16 @@ INSTANTIATE_TEST_SUITE_P(Session, CloseAlertScreenshot,
                              return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
                          });
 
+TEST_F(CloseTest, CloseSessionEndsWhenARunningOperationNeverDoes)
+{
+    controller->busy = true;
+    const auto closing = spawn(loop.executor(), controller->closeSession());
+    loop.runFor(8s);
+    ASSERT_TRUE(closing.isFinished()) << "a quit waits a few seconds at the most";
+    EXPECT_TRUE(closing.result());
+    EXPECT_TRUE(controller->attachments.empty()) << "the windows went back all the same";
+    EXPECT_EQ(frameOf(notes), notesBefore);
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -277,7 +277,7 @@ TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHa
     EXPECT_FALSE(controller->busy);
 }
 
-enum class NoCandidate { alreadyAttached, unavailable, ownWindow, pickerShown, releasedBeforeTheRead };
+enum class NoCandidate { alreadyAttached, unavailable, ownWindow, releasedBeforeTheRead };
 
 struct NoCandidateCase {
     const char* name;
@@ -304,12 +304,6 @@ TEST_P(NeverACandidate, IsAWindow)
         pressed.number = window.number;
         break;
     }
-    case NoCandidate::pickerShown: {
-        auto record = std::make_shared<PickerRecord>();
-        record->presentedAround = sceneFrame;
-        controller->picker = std::make_shared<ScriptedPicker>(record);
-        break;
-    }
     case NoCandidate::releasedBeforeTheRead: break;
     }
 
@@ -330,9 +324,26 @@ INSTANTIATE_TEST_SUITE_P(DragIn, NeverACandidate,
                          ::testing::Values(NoCandidateCase{"AlreadyInTheScene", NoCandidate::alreadyAttached},
                                            NoCandidateCase{"Unavailable", NoCandidate::unavailable},
                                            NoCandidateCase{"SorvansOwn", NoCandidate::ownWindow},
-                                           NoCandidateCase{"PickerShown", NoCandidate::pickerShown},
                                            NoCandidateCase{"ReleasedBeforeTheRead", NoCandidate::releasedBeforeTheRead}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DragInTest, AnOpenPickerGivesWayToAWindowDraggedIn)
+{
+    auto record = std::make_shared<PickerRecord>();
+    record->presentedAround = sceneFrame;
+    controller->picker = std::make_shared<ScriptedPicker>(record);
+
+    press(mail);
+    tick();
+    EXPECT_FALSE(record->closed) << "a press alone leaves the picker";
+    dragTo(mail, {750, 300});
+    tick();
+    EXPECT_TRUE(record->closed) << "the drag-in closes it";
+    EXPECT_FALSE(controller->picker);
+    ASSERT_TRUE(controller->preview);
+    release();
+    EXPECT_EQ(paneOf(mail), right);
+}
 
 // A frame read of Mail is under way (started, not run yet) when the button goes up and down
 // again on the editor's window: a fresh press whose candidate read replaces the handle.
