@@ -28,8 +28,8 @@ using WorkspaceSessionTasks::whileAlive;
 // Where the Scene menu opens: this far left of the panel's right edge and below its top.
 constexpr double workspaceMenuInsetX = 190;
 constexpr double workspaceMenuInsetY = 44;
-// The pane menu opens at its header button's left edge, this far above the button's bottom, so
-// that it reads as the button's and starts on it.
+// The pane menu opens this far inside its header button's bottom left corner, so that it reads
+// as the button's and starts on it.
 constexpr double paneMenuOverlap = 4;
 
 // An item of a session menu: its text looked up now, its enabling fixed now.
@@ -132,7 +132,7 @@ WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) c
     if (!tile)
         return {0, 0};
     const WorkspaceRect button = WorkspaceSurfaceGeometry::paneControlFrames(tile->frame, 0).menuButton;
-    return {button.minX(), button.minY() + paneMenuOverlap};
+    return {button.minX() + paneMenuOverlap, button.minY() + paneMenuOverlap};
 }
 
 WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const

@@ -172,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaneMenuRefusal,
 
 TEST_F(CommandsTest, MenusOpenAtThePanesHeaderButtonAndNearThePanelsTopRight)
 {
-    // Tiles of 484 × 532 at x 10 and 506, y 10, in the 1000 × 600 panel: the header buttons'
-    // left edges, a little above their bottoms.
-    EXPECT_EQ(controller->paneMenuLocation(left), (WorkspacePoint{464, 519}));
-    EXPECT_EQ(controller->paneMenuLocation(right), (WorkspacePoint{960, 519}));
+    // Tiles of 484 × 532 at x 10 and 506, y 10, in the 1000 × 600 panel: a little inside the
+    // header buttons' bottom left corners.
+    EXPECT_EQ(controller->paneMenuLocation(left), (WorkspacePoint{468, 519}));
+    EXPECT_EQ(controller->paneMenuLocation(right), (WorkspacePoint{964, 519}));
     EXPECT_EQ(controller->paneMenuLocation(QUuid::createUuid()), (WorkspacePoint{0, 0}));
     EXPECT_EQ(controller->workspaceMenuLocation(), (WorkspacePoint{810, 556}));
 }
