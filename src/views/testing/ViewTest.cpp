@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QStyleFactory>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -41,6 +42,17 @@ const auto* const applicationRelease = ::testing::AddGlobalTestEnvironment(new A
 void makeApplication()
 {
     setDefault("QT_QPA_PLATFORM", "offscreen");
+    // A 1920 × 1200 screen, as a person's: the desktop viewer shows a display at its own size
+    // there, and menus and popups open where they are asked to, not pushed onto a small screen.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        static QTemporaryFile screens;
+        if (screens.open()) {
+            screens.write(R"({"screens": [{"name": "Test Screen", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            screens.flush();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+        }
+    }
     qputenv("QT_FONT_DPI", "96");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");

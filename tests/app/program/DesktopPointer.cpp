@@ -30,6 +30,11 @@ QWindow* DesktopPointer::windowAt(QPoint global) const
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->windowHandle();
+    // The active window lies in front of the others, as a window system stacks them; Qt lists
+    // its top-level widgets in no order of their own.
+    if (QWidget* active = QApplication::activeWindow();
+        active && active != &viewer_ && takesTheMouse(*active) && active->geometry().contains(global))
+        return active->windowHandle();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != &viewer_ && takesTheMouse(*widget) && widget->geometry().contains(global))
             return widget->windowHandle();

@@ -14,8 +14,8 @@ namespace sorvan::test {
 
 // The pointer of a window system over the program's windows. Each event goes, as Qt's test
 // input, to the window that takes the mouse at its global position: an open popup takes
-// them all; otherwise a window of the program drawn there that takes the mouse (not one
-// transparent for input), else the desktop viewer. The pointer moves to a place before it
+// them all; otherwise the active window, or another window of the program drawn there that
+// takes the mouse (not one transparent for input), else the desktop viewer. The pointer moves to a place before it
 // presses there, as a hand's would.
 class DesktopPointer {
 public:

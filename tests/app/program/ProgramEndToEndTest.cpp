@@ -80,10 +80,11 @@ protected:
         loop.runUntilIdle();
     }
 
-    // Opens the drawer from the status item and shows the tab.
+    // Opens the drawer from the status item, unless it shows already, and shows the tab.
     void openTab(OverviewCategory category)
     {
-        clickStatusItem();
+        if (!drawer().isVisible())
+            clickStatusItem();
         ASSERT_TRUE(drawer().isVisible());
         ASSERT_NE(console(), nullptr);
         CategoryTab* tab = console()->tab(category);
@@ -218,6 +219,12 @@ public:
 TEST_P(DrawerClicks, AnswerWhereTheDrawerIsDrawn)
 {
     startShowing(defaultSetup());
+    // Every display at once, through the viewer's switcher: the desktop drawn scaled down.
+    const auto& tabs = program->viewer()->picture().displayTabs;
+    const auto all = std::ranges::find(tabs, 0u, &sim::SimDisplayTab::display);
+    ASSERT_NE(all, tabs.end());
+    pointer->click(program->viewer()->mapToGlobal(all->frame.center().toPoint()));
+    loop.runUntilIdle();
     ASSERT_LT(program->viewer()->picture().transform.scale, 0.5) << "fixture: the desktop drawn scaled down";
     openTab(GetParam().tab);
     GetParam().act(*this);

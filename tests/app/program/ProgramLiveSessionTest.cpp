@@ -9,6 +9,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "session/views/WorkspaceApplicationPicker.h"
+#include "session/views/WorkspaceLabel.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
@@ -17,6 +18,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -306,6 +309,30 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     const std::optional<sim::SimWindow> closedPanel = window(panelWindow->number);
     EXPECT_TRUE(!closedPanel || !closedPanel->onScreen) << "the panel is ordered out";
     screenshotOfTheScreen(QStringLiteral("live-closed"));
+}
+
+TEST_F(ProgramLiveSession, SorvansPanelIsReadableAtTheViewersDefaultSize)
+{
+    addTextEditThroughThePicker();
+    const std::optional<QUuid> pane = paneOf(textEditPID);
+    ASSERT_TRUE(pane);
+    session->setStatus(QStringLiteral("Status"), false);
+    // The surface lays its controls out as it is shown.
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(viewer().width(), screen.width()) << "the viewer fits a 1920 × 1200 screen";
+    EXPECT_LE(viewer().height(), screen.height());
+
+    // What the viewer draws of a widget of the panel, in pixels.
+    const double scale = viewer().picture().transform.scale;
+    const auto textHeight = [scale](const QWidget& widget) { return widget.fontInfo().pixelSize() * scale; };
+    EXPECT_GE(textHeight(*session->surface()->status()), 9) << "the status line";
+    EXPECT_GE(textHeight(*session->surface()->paneLabels().at(*pane)), 9) << "the pane header";
+    for (const QAbstractButton* button : {session->panel()->closeButton(), session->panel()->miniaturizeButton(),
+                                          session->panel()->zoomButton()})
+        EXPECT_GE(button->height() * scale, 12) << button->objectName().toStdString();
+    const QPushButton& menu = *session->surface()->paneMenus().at(*pane);
+    EXPECT_GE(std::min(menu.width(), menu.height()) * scale, 12) << "the pane menu's button";
 }
 
 TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProgram)

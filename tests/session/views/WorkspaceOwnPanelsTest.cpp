@@ -38,6 +38,8 @@ protected:
         window = sim.openWindow(notes, {110, 286, 484, 504});
         viewer = std::make_shared<sim::SimDesktopViewer>(sim.sharedDesktop(), loop.executor(), loop.clock());
         viewer->setOwnProcessIdentifier(sorvan.pid);
+        // Both displays at once: the shields cover them both.
+        viewer->showDisplay(std::nullopt);
         viewer->resize(1440, 540);
         show(*viewer, views::Appearance::light);
 

@@ -106,6 +106,26 @@ void drawSpaceStrip(QPainter& painter, const SimDisplayPicture& display)
     }
 }
 
+void drawDisplaySwitcher(QPainter& painter, const SimDesktopPicture& picture)
+{
+    if (picture.displayTabs.empty())
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 140));
+    painter.drawRoundedRect(picture.displaySwitcher, 6, 6);
+    setPixelSize(painter, 12, true);
+    for (const SimDisplayTab& tab : picture.displayTabs) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tab.current ? QColor(255, 255, 255, 235) : QColor(255, 255, 255, 60));
+        painter.drawRoundedRect(tab.frame, 4, 4);
+        painter.setPen(tab.current ? menuBarText : QColor(Qt::white));
+        const QRectF text = tab.frame.adjusted(6, 0, -6, 0);
+        painter.drawText(text, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(tab.label, Qt::ElideRight,
+                                                          checkedIntegral<int>(text.width()).value_or(0)));
+    }
+}
+
 void drawDock(QPainter& painter, const SimDesktopPicture& picture)
 {
     if (picture.dockEntries.empty())
@@ -154,6 +174,7 @@ void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
     for (const SimDisplayPicture& display : picture.displays)
         drawSpaceStrip(painter, display);
     drawDock(painter, picture);
+    drawDisplaySwitcher(painter, picture);
 }
 
 } // namespace sorvan::sim

@@ -1,5 +1,6 @@
 #include "platform/sim/views/SimDesktopPicture.h"
 
+#include "foundation/CheckedConversion.h"
 #include "platform/sim/SimCaptureFrame.h"
 #include "platform/sim/SimScreenList.h"
 #include "platform/sim/SimWindowVisibility.h"
@@ -22,6 +23,8 @@ constexpr QSizeF tabSize{26, 18};          // view pixels, so tabs stay usable a
 constexpr double tabGap = 4;
 constexpr double stripPadding = 4;
 constexpr double stripBottomMargin = 8;
+constexpr double switcherHeight = 30;       // view pixels: the display switcher's strip
+constexpr QSizeF displayTabSize{190, 22};  // view pixels
 constexpr QSizeF dockEntrySize{150, 26};   // view pixels, readable at any scale
 constexpr double dockGap = 6;              // view pixels between the Dock and the Space strip
 
@@ -87,16 +90,32 @@ std::optional<WorkspaceRect> desktopBounds(const SimDesktopSetup& desktop)
     return bounds;
 }
 
-SimDesktopViewTransform fit(const std::optional<WorkspaceRect>& bounds, QSizeF viewSize)
+// Fits the bounds into the area of the view, with a margin around.
+SimDesktopViewTransform fit(const std::optional<WorkspaceRect>& bounds, const QRectF& area)
 {
     if (!bounds)
         return {};
-    const double scale = std::min((viewSize.width() - 2 * viewMargin) / bounds->width(),
-                                  (viewSize.height() - 2 * viewMargin) / bounds->height());
+    const double scale = std::min((area.width() - 2 * viewMargin) / bounds->width(),
+                                  (area.height() - 2 * viewMargin) / bounds->height());
     if (!std::isfinite(scale) || scale <= 0)
         return {};
-    const QPointF centre(viewSize.width() / 2, viewSize.height() / 2);
-    return {scale, centre - QPointF(bounds->midX(), bounds->midY()) * scale};
+    return {scale, area.center() - QPointF(bounds->midX(), bounds->midY()) * scale};
+}
+
+// The tabs of the switcher from the left of its strip: each display by name, then all.
+void placeDisplayTabs(SimDesktopPicture& picture, const SimDesktopSetup& desktop, std::optional<std::uint32_t> shown,
+                      double top)
+{
+    double x = viewMargin;
+    const auto add = [&](std::uint32_t display, const QString& label) {
+        const bool current = display == shown.value_or(0);
+        picture.displayTabs.push_back(SimDisplayTab{display, QRectF(QPointF(x, top + 4), displayTabSize), label, current});
+        x += displayTabSize.width() + tabGap;
+    };
+    for (const SimDisplay& display : desktop.displays)
+        add(display.id, display.name.isEmpty() ? QStringLiteral("Display %1").arg(display.id) : display.name);
+    add(0, QStringLiteral("All Displays"));
+    picture.displaySwitcher = QRectF(viewMargin - stripPadding, top, x - viewMargin + stripPadding, displayTabSize.height() + 8);
 }
 
 double menuBarHeightOf(const SimDisplay& display)
@@ -145,18 +164,44 @@ WorkspacePoint SimDesktopViewTransform::toDesktop(QPointF position) const
     return {point.x(), point.y()};
 }
 
-SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF viewSize)
+QSize SimDesktopPicture::naturalSize(const SimDesktopSetup& desktop, std::uint32_t display)
+{
+    const auto found = std::ranges::find(desktop.displays, display, &SimDisplay::id);
+    if (found == desktop.displays.end())
+        return {};
+    const WorkspaceRect frame = found->frame.standardized();
+    return {checkedRoundedIntegral<int>(frame.width() + 2 * viewMargin).value_or(0),
+            checkedRoundedIntegral<int>(frame.height() + 2 * viewMargin + switcherHeight).value_or(0)};
+}
+
+SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF viewSize,
+                                        std::optional<std::uint32_t> shown, bool switcher)
 {
     SimDesktopPicture picture;
-    picture.transform = fit(desktopBounds(desktop), viewSize);
-    for (const SimDisplay& display : desktop.displays)
-        picture.displays.push_back(displayPicture(display, picture.transform));
+    const auto shownDisplay = shown ? std::ranges::find(desktop.displays, *shown, &SimDisplay::id) : desktop.displays.end();
+    const bool alone = shownDisplay != desktop.displays.end();
+    const bool withSwitcher = switcher && desktop.displays.size() > 1;
+    // One display takes the view below the switcher; all of them take the whole view, the
+    // switcher over their top left corner.
+    QRectF area(QPointF(0, 0), viewSize);
+    if (withSwitcher && alone)
+        area.setTop(switcherHeight);
+    if (withSwitcher)
+        placeDisplayTabs(picture, desktop, alone ? shown : std::nullopt, 0);
+    picture.transform =
+        fit(alone ? std::optional<WorkspaceRect>(shownDisplay->frame.standardized()) : desktopBounds(desktop), area);
+    for (const SimDisplay& display : desktop.displays) {
+        if (!alone || display.id == *shown)
+            picture.displays.push_back(displayPicture(display, picture.transform));
+    }
     if (!desktop.displays.empty()) {
         const SimDisplay& primary = desktop.displays.front();
         picture.primaryHeight = primary.frame.height();
         picture.primaryScreen = simScreenOf(primary, picture.primaryHeight);
         const double barHeight = menuBarHeightOf(primary);
-        picture.menuBar = picture.transform.toView({primary.frame.origin, WorkspaceSize{primary.frame.width(), barHeight}});
+        if (!alone || primary.id == *shown)
+            picture.menuBar =
+                picture.transform.toView({primary.frame.origin, WorkspaceSize{primary.frame.width(), barHeight}});
         picture.statusItemSlot = WorkspaceRect(primary.frame.maxX() - statusItemInset - statusItemWidth,
                                                primary.frame.minY(), statusItemWidth, barHeight);
     }
@@ -193,16 +238,27 @@ const SimDockEntry* SimDesktopPicture::dockEntryAt(QPointF position) const
     return entry == dockEntries.end() ? nullptr : &*entry;
 }
 
+const SimDisplayTab* SimDesktopPicture::displayTabAt(QPointF position) const
+{
+    const auto tab = std::ranges::find_if(displayTabs, [&](const SimDisplayTab& t) { return t.frame.contains(position); });
+    return tab == displayTabs.end() ? nullptr : &*tab;
+}
+
+bool SimDesktopPicture::onDisplay(QPointF position) const
+{
+    return std::ranges::any_of(displays, [&](const SimDisplayPicture& d) { return d.frame.contains(position); });
+}
+
 bool SimDesktopPicture::overDesktopControls(QPointF position) const
 {
-    if (menuBar.contains(position) || dock.contains(position))
+    if (menuBar.contains(position) || dock.contains(position) || displaySwitcher.contains(position))
         return true;
     return std::ranges::any_of(displays, [&](const SimDisplayPicture& d) { return d.spaceStrip.contains(position); });
 }
 
 const SimWindowPicture* SimDesktopPicture::windowAt(QPointF position) const
 {
-    if (overDesktopControls(position))
+    if (overDesktopControls(position) || !onDisplay(position))
         return nullptr;
     for (const SimWindowPicture& window : windows | std::views::reverse) {
         if (window.frame.contains(position))

@@ -58,6 +58,16 @@ struct SimWindowPicture {
     friend bool operator==(const SimWindowPicture&, const SimWindowPicture&) = default;
 };
 
+// A tab of the display switcher: one display, or every display at once (display 0).
+struct SimDisplayTab {
+    std::uint32_t display = 0;
+    QRectF frame;
+    QString label;
+    bool current = false;
+
+    friend bool operator==(const SimDisplayTab&, const SimDisplayTab&) = default;
+};
+
 // A minimised window waiting in the Dock; a click brings it back.
 struct SimDockEntry {
     std::uint32_t number = 0;
@@ -68,8 +78,9 @@ struct SimDockEntry {
     friend bool operator==(const SimDockEntry&, const SimDockEntry&) = default;
 };
 
-// What the viewer shows of a desktop, in view coordinates: every display at its place,
-// scaled to fit; the menu bar of the primary display with the frontmost application's name
+// What the viewer shows of a desktop, in view coordinates: one display scaled to fit below
+// the display switcher, or every display at its place, scaled to fit, with the switcher over
+// the top left corner (the switcher only when asked for and there are several displays); the menu bar of the primary display with the frontmost application's name
 // and the slot of the status item; the windows on show, back to front; a Space strip per
 // display; the Dock along the bottom of the primary display with every minimised window, when
 // there is one. A pure function of the desktop and the view's size.
@@ -82,16 +93,26 @@ struct SimDesktopPicture {
     QString frontmostApplicationName;
     WorkspaceRect statusItemSlot;  // desktop points; empty without displays
     std::vector<SimWindowPicture> windows;
+    QRectF displaySwitcher;  // holds the display tabs; empty without a switcher
+    std::vector<SimDisplayTab> displayTabs;
     QRectF dock;  // holds the entries; empty while no window is minimised
     std::vector<SimDockEntry> dockEntries;
 
-    static SimDesktopPicture of(const SimDesktopSetup& desktop, QSizeF viewSize);
+    // `shown`: the display shown alone; none (or an unknown display) shows them all.
+    static SimDesktopPicture of(const SimDesktopSetup& desktop, QSizeF viewSize,
+                                std::optional<std::uint32_t> shown = std::nullopt, bool switcher = false);
+    // The view size that shows the display alone at one pixel a point, with the switcher.
+    static QSize naturalSize(const SimDesktopSetup& desktop, std::uint32_t display);
 
     QRectF statusItemSlotInView() const { return transform.toView(statusItemSlot); }
     // What lies under a point of the view; tabs and the menu bar lie over the windows.
     const SimSpaceTab* tabAt(QPointF position) const;
     const SimDockEntry* dockEntryAt(QPointF position) const;
-    // Whether the menu bar, a Space strip or the Dock, which lie over the windows, is there.
+    const SimDisplayTab* displayTabAt(QPointF position) const;
+    // Whether a display drawn in the view is there.
+    bool onDisplay(QPointF position) const;
+    // Whether the menu bar, a Space strip, the Dock or the display switcher, which lie over the
+    // windows, is there.
     bool overDesktopControls(QPointF position) const;
     // The frontmost window under the point, none over the menu bar, a Space strip or the Dock.
     const SimWindowPicture* windowAt(QPointF position) const;

@@ -100,10 +100,31 @@ Task<void> SimDesktopViewer::nextFrame(QPointer<SimDesktopViewer> viewer, Clock&
     }
 }
 
+std::optional<std::uint32_t> SimDesktopViewer::shownDisplay() const
+{
+    if (chosenDisplay_)
+        return *chosenDisplay_;
+    if (snapshot_.displays.empty())
+        return std::nullopt;
+    return snapshot_.displays.front().id;
+}
+
+void SimDesktopViewer::showDisplay(std::optional<std::uint32_t> display)
+{
+    chosenDisplay_.emplace(display);
+    makePicture();
+    update();
+}
+
+void SimDesktopViewer::makePicture()
+{
+    picture_ = SimDesktopPicture::of(snapshot_, size(), shownDisplay(), true);
+}
+
 void SimDesktopViewer::refresh()
 {
     snapshot_ = desktop_->snapshot();
-    picture_ = SimDesktopPicture::of(snapshot_, size());
+    makePicture();
     ++pictureCount_;
     update();
     followPanelsOutOfTheDock();
@@ -129,11 +150,17 @@ void SimDesktopViewer::followPanelsOutOfTheDock()
 void SimDesktopViewer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    picture_ = SimDesktopPicture::of(snapshot_, size());
+    makePicture();
 }
 
 QSize SimDesktopViewer::sizeHint() const
 {
+    // The primary display at one pixel a point, where Sorvan's panels are readable.
+    if (!snapshot_.displays.empty()) {
+        const QSize natural = SimDesktopPicture::naturalSize(snapshot_, snapshot_.displays.front().id);
+        if (!natural.isEmpty())
+            return natural;
+    }
     return {1280, 720};
 }
 
@@ -309,7 +336,7 @@ bool SimDesktopViewer::eventFilter(QObject* watched, QEvent* event)
 
 const SimWindowPicture* SimDesktopViewer::pointerTarget(QPointF position) const
 {
-    if (picture_.overDesktopControls(position))
+    if (picture_.overDesktopControls(position) || !picture_.onDisplay(position))
         return nullptr;
     for (const SimWindowPicture& window : picture_.windows | std::views::reverse) {
         if (!window.frame.contains(position))
@@ -431,7 +458,9 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
         return;
     // The picture may be a frame old: a Space or window gone since is no error of the user's.
     try {
-        if (const SimSpaceTab* tab = picture_.tabAt(position)) {
+        if (const SimDisplayTab* shown = picture_.displayTabAt(position)) {
+            showDisplay(shown->display == 0 ? std::nullopt : std::optional(shown->display));
+        } else if (const SimSpaceTab* tab = picture_.tabAt(position)) {
             desktop_->setCurrentSpace(tab->display, tab->space);
         } else if (const SimDockEntry* entry = picture_.dockEntryAt(position)) {
             desktop_->setWindowMinimized(entry->number, false);

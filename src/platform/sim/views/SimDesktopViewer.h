@@ -27,7 +27,9 @@ class SimStatusItem;
 // A window onto the simulated desktop: it draws the picture of the desktop (see
 // SimDesktopPicture) and lets a person use it: a click on a Space tab switches to that Space,
 // dragging a title bar moves the window, a click on a Dock entry brings the minimised window
-// back as its application would, and a resizable panel's right and bottom edges resize it. It redraws when the desktop announces a change, at
+// back as its application would, and a resizable panel's right and bottom edges resize it.
+// It shows one display at a time at a size a person can read, the primary one first; the
+// switcher above it shows another, or all of them scaled down together. It redraws when the desktop announces a change, at
 // most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
 // (its strip holds the one status item), maps screen coordinates onto its drawing, and
 // reports the mouse-downs and moves over the desktop as global mouse events. Sorvan's own
@@ -51,6 +53,9 @@ public:
     ~SimDesktopViewer() override;
 
     const SimDesktopPicture& picture() const { return picture_; }
+    // The display shown alone; none: all of them. As a click on its switcher tab chooses.
+    void showDisplay(std::optional<std::uint32_t> display);
+    std::optional<std::uint32_t> shownDisplay() const;
     // How often the desktop was read for a new picture: once at the start, then at most
     // once a frame.
     int pictureCount() const { return pictureCount_; }
@@ -105,6 +110,7 @@ private:
     static Task<void> nextFrame(QPointer<SimDesktopViewer> viewer, Clock& clock);
     void scheduleFrame();
     void refresh();
+    void makePicture();
     // A panel the desktop brought back from the Dock hears it as from the window system.
     void followPanelsOutOfTheDock();
     std::shared_ptr<SimStatusItem> activeStatusItem() const;
@@ -145,6 +151,8 @@ private:
     std::weak_ptr<SimStatusItem> statusItem_;
     platform::CallbackRegistry<const platform::MouseEvent&> monitors_;
     std::optional<Drag> drag_;
+    // The display chosen on the switcher, once one was; the primary display before.
+    std::optional<std::optional<std::uint32_t>> chosenDisplay_;
     std::optional<PanelResize> panelResize_;
     std::uint32_t pressedButtons_ = 0;
     std::int32_t ownPID_ = 0;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -36,6 +37,7 @@ protected:
     {
         viewer.emplace(harness.desktop().shared_from_this(), loop.executor(), loop.clock());
         show(*viewer, views::Appearance::light);
+        viewer->showDisplay(std::nullopt);
         viewer->resize(1704, 564);
     }
 
@@ -131,6 +133,35 @@ TEST_F(SimDesktopViewerTest, MovesAWindowDraggedByItsTitleBar)
     hover({300, 200});
 
     EXPECT_EQ(harness.desktop().window(window.number)->bounds, (WorkspaceRect{200, 165, 400, 300}));
+}
+
+TEST_F(SimDesktopViewerTest, ShowsOneDisplayAtATimeAsItsSwitcherChooses)
+{
+    SimDesktopViewer fresh(harness.desktop().shared_from_this(), loop.executor(), loop.clock());
+    show(fresh, views::Appearance::light);
+    fresh.resize(fresh.sizeHint());
+    ASSERT_EQ(fresh.picture().displays.size(), 1u) << "one display at first";
+    EXPECT_EQ(fresh.picture().displays.front().id, 1u) << "the primary one";
+    EXPECT_DOUBLE_EQ(fresh.picture().transform.scale, 1) << "at its own size";
+
+    const auto clickTab = [&](std::uint32_t display) {
+        const auto& tabs = viewer->picture().displayTabs;
+        const auto tab = std::ranges::find(tabs, display, &SimDisplayTab::display);
+        ASSERT_NE(tab, tabs.end());
+        const QPointF at = tab->frame.center();
+        press(at);
+        release(at);
+    };
+    clickTab(2);
+    ASSERT_EQ(viewer->picture().displays.size(), 1u);
+    EXPECT_EQ(viewer->picture().displays.front().id, 2u);
+    EXPECT_EQ(viewer->shownDisplay(), 2u);
+    ASSERT_EQ(windowsShown(), std::vector<std::uint32_t>{window.number});
+    EXPECT_EQ(viewer->picture().windowAt(viewer->picture().windows.front().frame.center()), nullptr)
+        << "Notes' window on the other display is not there to click";
+    clickTab(0);
+    EXPECT_EQ(viewer->picture().displays.size(), 2u) << "all displays again";
+    EXPECT_EQ(viewer->shownDisplay(), std::nullopt);
 }
 
 TEST_F(SimDesktopViewerTest, BringsAMinimisedWindowBackFromTheDock)
