@@ -4,6 +4,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceFrameMatching.h"
+#include "system/windows/WorkspaceFrameRefusal.h"
 
 namespace sorvan::WorkspaceLayoutSweep {
 
@@ -35,8 +36,7 @@ const Placement* firstUnverified(const std::vector<Placement>& placements)
 
 WorkspaceControlError unverifiedError(const Placement& placement)
 {
-    return passError(L10n::message("核验窗口位置"), placement.window,
-                     L10n::message("请求=", placement.requested, "，实际=", placement.actual));
+    return frameRefusalError(placement.window, placement.requested, placement.actual);
 }
 
 WorkspaceControlError stillGrowingError(const WorkspaceWindowID& window)

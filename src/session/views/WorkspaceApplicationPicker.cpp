@@ -147,7 +147,10 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
     small.setPointSizeF(11);
     hint_->setFont(small);
     hint_->setForegroundRole(QPalette::PlaceholderText);
-    place(hint_, 20, 66, 520, 18);
+    // Two lines: a hint longer in another language wraps instead of being cut.
+    hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(hint_, 20, 54, 520, 32);
     hint_->setText(L10n::text(L10n::message("正在读取已打开应用的窗口…")));
     secondary_ = new QPushButton(window_.get());
     cancel_ = new QPushButton(window_.get());

@@ -9,6 +9,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 #include <chrono>
 
@@ -124,6 +126,17 @@ Task<void> WorkspaceSessionController::endOperationsForClose()
     }
 }
 
+Task<void> WorkspaceSessionController::awaitRunningOperation()
+{
+    // A running attach or detach finishes first, so that no window is put back under it.
+    if (!busy)
+        co_return;
+    const bool idle = co_await pollUntil(*services_.clock, idlePollInterval, idlePollLimit, [this] { return !busy; });
+    if (!idle)
+        sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
+                         static_cast<qint64>((idlePollInterval * idlePollLimit).count()));
+}
+
 Task<void> WorkspaceSessionController::closeKeepingWindows()
 {
     co_await endOperationsForClose();
@@ -141,6 +154,7 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
     // The alert promised the windows close too: each in pane order, a refusal does not stop
     // the others.
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    QStringList failures;
     for (const QUuid& pane : panes) {
         const auto attached = attachments.find(pane);
         if (attached == attachments.end())
@@ -148,10 +162,33 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
         try {
             co_await windowAccess_->close(attached->second.id);
         } catch (...) {
-            logError(std::current_exception());
+            const QString text = WorkspaceSessionErrorText::report(std::current_exception());
+            sorvan::logError(lcWorkspaceSession(), "close windows: %1", text);
+            failures.append(text);
         }
     }
     tearDown();
+    // The panel is gone with its status line: an alert says what stayed open.
+    if (!failures.isEmpty())
+        showCloseFailure(failures);
+}
+
+void WorkspaceSessionController::showCloseFailure(const QStringList& failures)
+{
+    auto* alert = new QMessageBox;
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::NonModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(L10n::text(L10n::message("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。")));
+    alert->setInformativeText(failures.join(QStringLiteral("\n")));
+    alert->setStandardButtons(QMessageBox::Ok);
+    closeFailureAlert_ = alert;
+    alert->show();
+}
+
+QMessageBox* WorkspaceSessionController::closeFailureAlert() const
+{
+    return qobject_cast<QMessageBox*>(closeFailureAlert_.data());
 }
 
 void WorkspaceSessionController::tearDown()
@@ -185,14 +222,7 @@ Task<bool> WorkspaceSessionController::closeSession()
 {
     const auto self = shared_from_this();
     co_await endOperationsForClose();
-    // A running attach or detach finishes first, so that no window is put back under it.
-    if (busy) {
-        const bool idle =
-            co_await pollUntil(*services_.clock, idlePollInterval, idlePollLimit, [this] { return !busy; });
-        if (!idle)
-            sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
-                             static_cast<qint64>((idlePollInterval * idlePollLimit).count()));
-    }
+    co_await awaitRunningOperation();
     busy = true;
     co_await quiesceLiveMoves();
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -227,6 +228,8 @@ public:
     void removeMonitors();
     // The close sheet open now, for tests; none when none is.
     QMessageBox* closeAlert() const;
+    // The alert that names the windows "close windows too" left open; null when none shows.
+    QMessageBox* closeFailureAlert() const;
 
     // Group minimise and zoom.
 
@@ -445,6 +448,10 @@ private:
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
     // operation cancelled, a snapshot placement awaited.
     Task<void> endOperationsForClose();
+    // Waits until no operation holds `busy`, for 5 s at the most: a close must end.
+    Task<void> awaitRunningOperation();
+    // The windows that "close windows too" could not close, in an alert of its own.
+    void showCloseFailure(const QStringList& failures);
     // Closes the Scene together with its windows, as the sheet's second choice says.
     Task<void> closeClosingWindows();
     void tearDown();
@@ -495,6 +502,7 @@ private:
     std::map<QString, std::optional<QImage>> icons_;
     std::uint64_t launches_ = 0;  // numbers the launch tasks
     QPointer<QObject> closeAlert_;  // a QMessageBox
+    QPointer<QObject> closeFailureAlert_;  // a QMessageBox
 };
 
 } // namespace sorvan

@@ -4,6 +4,7 @@
 #include "foundation/ExceptionDescription.h"
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
 #include <map>
@@ -17,8 +18,8 @@ namespace {
 // shown one level deep, so that an error that names itself cannot loop.
 QString headline(const Error& error)
 {
-    return error.domain() + QStringLiteral(" ") + QString::number(error.code()) + QStringLiteral("：")
-        + L10n::localizedDescription(error);
+    return L10n::text(L10n::message(error.domain() + QStringLiteral(" ") + QString::number(error.code()), "：",
+                                    L10n::localizedDescription(error)));
 }
 
 std::map<QString, QString> userInfoEntries(const Error& error)
@@ -60,7 +61,7 @@ QString report(const std::exception_ptr& error)
     } catch (const WorkspaceControlError& control) {
         return L10n::localizedDescription(control);
     } catch (const Error& other) {
-        return headline(other) + QStringLiteral("；") + userInfoText(other);
+        return L10n::text(L10n::message(headline(other), "；", userInfoText(other)));
     } catch (...) {
         return description(error);
     }

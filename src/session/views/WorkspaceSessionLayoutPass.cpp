@@ -123,8 +123,12 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
             case Sweep::End::stillGrowing: throw Sweep::stillGrowingError(entries.front().second);
             case Sweep::End::verify: break;
             }
-            if (const Sweep::Placement* off = Sweep::firstUnverified(placements))
+            if (const Sweep::Placement* off = Sweep::firstUnverified(placements)) {
+                logInfo(lcWorkspaceSession(), "unverified pane=%1 requested=%2 actual=%3",
+                         off->pane.toString(QUuid::WithoutBraces), L10n::argumentText(off->requested),
+                         L10n::argumentText(off->actual));
                 throw Sweep::unverifiedError(*off);
+            }
             co_return working;
         }
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceFrameMatching.h"
+#include "system/windows/WorkspaceFrameRefusal.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowTiming.h"
 
@@ -152,8 +153,9 @@ Task<void> WorkspaceWindowAccess::setFrame(WorkspaceWindowID id, WorkspaceRect r
             co_return;
         }
         // Nothing is undone: the window keeps the frame the application gave it.
-        failControl(windowError(L10n::Message(QStringLiteral("核验窗口位置")), id,
-                                L10n::message("应用限制了位置或尺寸；请求=", requested, "，实际=", observed)));
+        logError(lcWorkspaceControl(), "frame refused token=%1 requested=%2 actual=%3", id.windowID,
+                 frameText(requested), frameText(observed));
+        failControl(frameRefusalError(id, requested, observed));
     });
 }
 

@@ -95,12 +95,17 @@ TEST(Verification, NamesTheFirstOfSeveralWindowsThatAreOff)
 TEST(SweepErrors, NameTheWindowAndWordTheDetail)
 {
     const WorkspaceWindowID window{{QStringLiteral("com.example.notes"), QStringLiteral("Notes")}, 42, 7, std::nullopt};
+    // A size refused is told as such, whether or not the window also moved; frames stay out.
     const WorkspaceControlError unverified =
         Sweep::unverifiedError({QUuid::createUuid(), window, {10, 20, 500, 400}, {10, 20, 480.5, 400}});
-    EXPECT_EQ(unverified.operation, QStringLiteral("核验窗口位置"));
-    EXPECT_EQ(unverified.detail, QStringLiteral("请求=(10.0, 20.0, 500.0, 400.0)，实际=(10.0, 20.0, 480.5, 400.0)"));
+    EXPECT_EQ(unverified.operation, QStringLiteral("调整窗口大小"));
+    EXPECT_EQ(unverified.detail, QStringLiteral("窗口没有接受请求的大小；它可能有最小或最大尺寸。"));
     EXPECT_EQ(unverified.application, window.application);
     EXPECT_EQ(unverified.windowID, 7);
+    const WorkspaceControlError moved =
+        Sweep::unverifiedError({QUuid::createUuid(), window, {10, 20, 500, 400}, {60, 20, 500, 400}});
+    EXPECT_EQ(moved.operation, QStringLiteral("移动窗口"));
+    EXPECT_EQ(moved.detail, QStringLiteral("窗口没有移到请求的位置。"));
 
     const WorkspaceControlError growing = Sweep::stillGrowingError(window);
     EXPECT_EQ(growing.operation, QStringLiteral("适配分区"));

@@ -8,6 +8,7 @@
 #include "platform/ScreenMapping.h"
 #include "platform/sim/testing/SimDesktopBuilder.h"
 #include "system/spaces/WorkspaceSpaceNativeSymbols.h"
+#include "system/windows/WorkspaceFrameRefusal.h"
 
 namespace sorvan::test {
 
@@ -151,8 +152,7 @@ QString SessionDesktopTest::describe(const WorkspaceControlError& error)
 QString SessionDesktopTest::refusedFrame(const DesktopWindow& window, const WorkspaceRect& asked,
                                          const WorkspaceRect& got)
 {
-    return describe(WorkspaceControlError(QStringLiteral("核验窗口位置"), window.id.application, window.id.windowID,
-                                          L10n::text(L10n::message("应用限制了位置或尺寸；请求=", asked, "，实际=", got))));
+    return describe(frameRefusalError(window.id, asked, got));
 }
 
 WorkspaceLayout SessionDesktopTest::columns(const WorkspaceRect& frame, std::initializer_list<QUuid> panes)

@@ -217,7 +217,7 @@ TEST_F(AttachTest, AFailedPassPutsADraggedInWindowBackWhereTheDragBegan)
     EXPECT_EQ(controller->layout, before);
     EXPECT_EQ(controller->attachments.size(), 1U);
     EXPECT_EQ(controller->actualBounds.size(), 1U) << "only the left pane's frame";
-    EXPECT_TRUE(statusText().startsWith(QStringLiteral("notes · 核验窗口位置"))) << statusText().toStdString();
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("notes · 调整窗口大小"))) << statusText().toStdString();
     EXPECT_FALSE(controller->busy);
 }
 
@@ -237,7 +237,7 @@ TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
     EXPECT_TRUE(controller->layout.root->containsPane(*pane)) << "the layout keeps the pane";
     const QStringList parts = statusText().split(QStringLiteral("；恢复原窗口失败："));
     ASSERT_EQ(parts.size(), 2) << statusText().toStdString();
-    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("notes · 核验窗口位置")));
+    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("notes · 调整窗口大小")));
     EXPECT_EQ(parts[1], refusedFrame(mail, mailBefore, {mailBefore.origin, WorkspaceSize{350, 250}}));
     EXPECT_FALSE(controller->busy);
 }

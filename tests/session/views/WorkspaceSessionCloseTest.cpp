@@ -187,5 +187,22 @@ TEST_F(CloseTest, CloseSessionEndsWhenARunningOperationNeverDoes)
     EXPECT_EQ(frameOf(notes), notesBefore);
 }
 
+TEST_F(CloseTest, WindowsThatDoNotCloseAreNamedInAnAlert)
+{
+    sim().desktop().setCloseBehaviour(mail.number, sim::SimCloseBehaviour::disabled());
+    controller->handleCloseResponse(1001);
+    loop.runFor(10s);
+
+    EXPECT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
+    EXPECT_TRUE(sim().desktop().window(mail.number).has_value());
+    QMessageBox* alert = controller->closeFailureAlert();
+    ASSERT_NE(alert, nullptr) << "the failure shows where the user can read it";
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), QStringLiteral("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。"));
+    EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("mail · "))) << alert->informativeText().toStdString();
+    EXPECT_EQ(sessionErrors().size(), 1) << "and in the log";
+    delete alert;
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -339,7 +339,7 @@ TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
 
     EXPECT_TRUE(controller->attachments.contains(right));
     EXPECT_EQ(controller->layout, before);
-    EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 核验窗口位置"))) << statusText().toStdString();
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 调整窗口大小"))) << statusText().toStdString();
     EXPECT_FALSE(controller->busy);
 }
 

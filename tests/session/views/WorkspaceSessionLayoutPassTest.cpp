@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToleranceCase{"Size12PtSmaller", {}, {12, 12}, "", true},
                       ToleranceCase{"X2point5PtOff", {2.5, 0}, {}, "布局失败后恢复", false},
                       ToleranceCase{"Y2point5PtOff", {0, 2.5}, {}, "布局失败后恢复", false},
-                      ToleranceCase{"Width12point5PtSmaller", {}, {12.5, 0}, "核验窗口位置", true},
-                      ToleranceCase{"Height12point5PtSmaller", {}, {0, 12.5}, "核验窗口位置", true}),
+                      ToleranceCase{"Width12point5PtSmaller", {}, {12.5, 0}, "调整窗口大小", true},
+                      ToleranceCase{"Height12point5PtSmaller", {}, {0, 12.5}, "调整窗口大小", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutPassTest, AWindowWiderThanItsPaneRaisesTheMinimumAndOnlyTheLastSweepIsVerified)

@@ -2,6 +2,7 @@
 
 #include "foundation/LogCapture.h"
 #include "localisation/ArgumentText.h"
+#include "system/windows/WorkspaceFrameRefusal.h"
 
 namespace sorvan::test {
 namespace {
@@ -130,9 +131,8 @@ TEST_P(SetFrameCases, AcceptsOnlyAFrameWithinTheSharedTolerance)
         EXPECT_TRUE(c.setFrameAccepts);
     } catch (const WorkspaceControlError& error) {
         EXPECT_FALSE(c.setFrameAccepts);
-        EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("核验窗口位置"), applicationOf(app), id.windowID,
-                                               QStringLiteral("应用限制了位置或尺寸；请求=(10.0, 40.0, 500.0, 350.0)，实际=%1")
-                                                   .arg(L10n::argumentText(c.result))));
+        // In words, what the window refused; the frames are in the log.
+        EXPECT_EQ(error, frameRefusalError(id, requested, c.result));
     }
 }
 

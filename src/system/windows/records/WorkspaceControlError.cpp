@@ -24,7 +24,7 @@ QString WorkspaceControlError::errorDescription() const
     if (windowID) {
         text += L10n::text(L10n::message("（窗口 ", *windowID, "）"));
     }
-    return text + QStringLiteral("：") + detail;
+    return L10n::text(L10n::message(text, "：", detail));
 }
 
 QString WorkspaceControlError::domain() const

@@ -27,9 +27,10 @@ TEST_F(ControlErrorTexts, DescribeTheApplicationTheOperationTheWindowAndTheDetai
                                            std::nullopt, true);
     EXPECT_EQ(permission.errorDescription(), QStringLiteral("备忘录 · 访问窗口：请允许"));
 
-    // The window part is looked up when the description is read, not when the error was made.
+    // The window part and the separator are looked up when the description is read, not when
+    // the error was made: English joins with its own colon.
     Localization::shared().setResolved(AppLanguage::english);
-    EXPECT_EQ(window.errorDescription(), QStringLiteral("备忘录 · 定位窗口 (window 7)：原窗口或进程已失效"));
+    EXPECT_EQ(window.errorDescription(), QStringLiteral("备忘录 · 定位窗口 (window 7): 原窗口或进程已失效"));
 }
 
 TEST_F(ControlErrorTexts, ComparesAllSixFields)
