@@ -5,7 +5,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-#include <limits>
 
 namespace sorvan::views {
 
@@ -53,12 +52,6 @@ QString elidedToLines(const QString& text, const QFont& font, int width, int max
     // The rest spans more than one line, so it is cut there.
     kept.append(QFontMetrics(font).elidedText(rest.trimmed(), Qt::ElideRight, width));
     return kept.join(QLatin1Char('\n'));
-}
-
-int wrappedLineCount(const QString& text, const QFont& font, int width)
-{
-    const qsizetype count = wrappedLines(text, font, width).size();
-    return count > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(count);
 }
 
 } // namespace sorvan::views

@@ -10,7 +10,4 @@ namespace sorvan::views {
 // last line kept ends in "…". No lines (0 or fewer, or no width) give the empty text.
 QString elidedToLines(const QString& text, const QFont& font, int width, int maxLines);
 
-// The number of lines elidedToLines would give `text` with no limit.
-int wrappedLineCount(const QString& text, const QFont& font, int width);
-
 } // namespace sorvan::views

@@ -21,6 +21,13 @@ void ElidingComboBox::initStyleOption(QStyleOptionComboBox* option) const
     option->currentText = QFontMetrics(font()).elidedText(option->currentText, Qt::ElideRight, width);
 }
 
+int ElidingComboBox::textRoom() const
+{
+    QStyleOptionComboBox option;
+    QComboBox::initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+}
+
 QString ElidingComboBox::shownText() const
 {
     QStyleOptionComboBox option;

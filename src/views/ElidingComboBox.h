@@ -12,8 +12,9 @@ class ElidingComboBox final : public QComboBox {
 public:
     explicit ElidingComboBox(QWidget* parent = nullptr);
 
-    // The chosen text as the box draws it now.
+    // The chosen text as the box draws it now, and the width it has for it.
     QString shownText() const;
+    int textRoom() const;
 
 protected:
     void initStyleOption(QStyleOptionComboBox* option) const override;

@@ -282,6 +282,11 @@ TEST_P(EditorTexts, AreWholeOrEndInAnEllipsis)
         EXPECT_TRUE(wholeOrEllipsed(title.text(), slot->member()->title, slot->toolTip()));
         const QString note = detail.text();
         EXPECT_TRUE(wholeOrEllipsed(note, slot->member()->detail, slot->toolTip()));
+        for (const QLabel* text : {&title, &detail}) {
+            if (text->isVisible())
+                EXPECT_TRUE(slot->rect().contains(text->geometry())) << text->text().toStdString();
+        }
+        EXPECT_LE(title.fontMetrics().horizontalAdvance(title.text()), title.width());
         const int lines = static_cast<int>(note.count(QLatin1Char('\n'))) + 1;
         EXPECT_GE(detail.height(), lines * detail.fontMetrics().lineSpacing()) << note.toStdString();
         for (const QString& line : note.split(QLatin1Char('\n')))
@@ -296,6 +301,7 @@ TEST_P(EditorTexts, AreWholeOrEndInAnEllipsis)
     for (const views::ElidingComboBox* box : {picker->displayPicker(), picker->spacePicker()}) {
         ASSERT_GE(box->currentIndex(), 0);
         EXPECT_TRUE(wholeOrEllipsed(box->shownText(), box->currentText(), box->toolTip()));
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->shownText()), box->textRoom()) << "drawn whole";
     }
 }
 
