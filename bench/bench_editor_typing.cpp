@@ -1,13 +1,15 @@
 // Typing a Scene's name must not cost more than a few plain text fields would: a keystroke in
 // the editor's name field redraws only what the name changes, even while the panel shows a
-// migration of the Scene under way. The CPU time of one keystroke there is reported as a ratio
-// to setting the same text on a bare text field in the same run, which should stay at or
-// below 5.
-//   BM_TypeTheSceneName: an editor of a saved Scene of 8 members, its migration running with
-//   every member's window seen, the member rows open.
+// migration of the Scene with all its members. The CPU time of one keystroke there is reported
+// as a ratio to setting the same text on a bare text field in the same run, which should stay
+// at or below 5.
+//   BM_TypeTheSceneName: an editor of a saved Scene of 8 members whose migration to the second
+//   display stopped (a running one locks the name), every member's window seen on the way, the
+//   member rows open.
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
+#include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "model/WorkspaceAxis.h"
 #include "model/WorkspaceMigrationIntent.h"
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
@@ -38,7 +40,8 @@ public:
     {
         coordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor_, clock_, repository_, windowAccess_, spaces_, sim_.system().workspace, *adapters_, nullptr,
-            nullptr, [] { return std::make_shared<bench::NoApplyPresentation>(); }, nullptr, nullptr,
+            nullptr, [] { return std::make_shared<bench::NoApplyPresentation>(); },
+            std::make_shared<WorkspaceWindowChooserAdapter>(nullptr), nullptr,
             [](const std::shared_ptr<WorkspaceCoordinator>&) { return WorkspaceMigrationDriver{}; }});
         saved_ = saveScene();
         model_ = WorkspaceEditorModel::create(coordinator_, saved_, {},
@@ -47,14 +50,16 @@ public:
         view_->resize(1080, 700);
         view_->show();
         loop_.runUntilIdle();
-        startRun();
+        stopRun();
         QApplication::processEvents();
     }
 
     QLineEdit& nameField() const { return *view_->nameField(); }
+    // What the panel shows; none when the fixture went wrong.
+    std::size_t memberRows() const { return view_->migrationPanel()->memberRows().size(); }
 
 private:
-    WorkspaceLocationEvidence place(std::size_t display) const
+    WorkspaceLocationEvidence place(std::size_t display)
     {
         const sim::SimDisplay shown = sim_.desktop().snapshot().displays.at(display);
         WorkspaceLocationEvidence evidence;
@@ -101,8 +106,8 @@ private:
         return *loop_.runTask(repository_->workspace(definition.workspaceID));
     }
 
-    // A journalled move to the second display, loaded and running, every window seen on the way.
-    void startRun()
+    // A journalled move to the second display, stopped and loaded, every window seen on the way.
+    void stopRun()
     {
         WorkspaceMigrationIntent intent;
         intent.operationID = QUuid::createUuid();
@@ -121,8 +126,8 @@ private:
         intent.createdAt = clock_->now();
         loop_.runTask(repository_->beginMigration(intent));
         const std::shared_ptr<WorkspaceMigrationCoordinator> migration = model_->migrationCoordinator();
+        loop_.runTask(migration->cancel(intent.operationID));
         loop_.runTask(migration->loadPendingOperation(saved_.workspaceID));
-        migration->beginRun(saved_.workspaceID, place(1));
         std::int32_t token = 0;
         for (const WorkspaceMemberDefinition& member : saved_.members) {
             const WorkspaceWindow window = WorkspaceWindow::standard(
@@ -153,6 +158,10 @@ void BM_TypeTheSceneName(benchmark::State& state)
     bench::ensureOffscreenApplication();
     TypingBench editor;
     QLineEdit& name = editor.nameField();
+    if (!name.isEnabled() || editor.memberRows() != std::size_t(memberCount)) {
+        state.SkipWithError("the name cannot be typed, or the panel shows no member rows");
+        return;
+    }
     name.setFocus();
 
     // The baseline: the same texts set on a bare text field of the same font and width, drawn.
