@@ -1,4 +1,5 @@
 #include "CoordinatorTest.h"
+#include "EditorScan.h"
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorView.h"
@@ -31,13 +32,7 @@ public:
         CoordinatorTest::SetUp();
         saved = saveScene({QStringLiteral("com.example.mail"), QStringLiteral("com.example.notes")},
                           WorkspaceLocationBinding::bound(location(1, 1)));
-        model = WorkspaceEditorModel::create(
-            coordinator, saved, {},
-            WorkspaceEditorApplicationScan{
-                loop.executor(), ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
-                                                               sim().system().workspace,
-                                                               QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
-                                                               QStringLiteral("com.sorvan.Sorvan")}});
+        model = WorkspaceEditorModel::create(coordinator, saved, {}, editorScan(loop.executor(), sim().system()));
         view = std::make_unique<WorkspaceEditorView>(model, WorkspaceEditorViewServices{});
         migration = model->migrationCoordinator();
         operation = begin();
