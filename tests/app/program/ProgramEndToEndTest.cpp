@@ -1,5 +1,4 @@
-#include "DesktopPointer.h"
-#include "ProgramFixture.h"
+#include "ProgramEndToEnd.h"
 
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
@@ -48,117 +47,6 @@ namespace sorvan::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-class ProgramEndToEnd : public ProgramFixture {
-protected:
-    // Starts the program over the setup, its viewer at its default size, and puts the
-    // pointer on it.
-    void startShowing(ProgramSetup setup)
-    {
-        start(std::move(setup));
-        // The size it asks for: a small screen would have the window system clip it.
-        program->viewer()->resize(program->viewer()->sizeHint());
-        loop.runUntilIdle();
-        pointer.emplace(*program->viewer());
-    }
-
-    // Clicks where a widget is drawn, then lets the program answer.
-    void clickOn(const QWidget& widget)
-    {
-        pointer->click(DesktopPointer::centreOf(widget));
-        loop.runUntilIdle();
-    }
-
-    // Clicks the status item where the viewer's menu bar shows it.
-    void clickStatusItem()
-    {
-        sim::SimDesktopViewer& viewer = *program->viewer();
-        const std::optional<WorkspaceRect> frame = viewer.statusItemFrame();
-        ASSERT_TRUE(frame);
-        pointer->click(viewer.toQt({frame->origin.x + frame->size.width / 2, frame->origin.y + frame->size.height / 2})
-                           .toPoint());
-        loop.runUntilIdle();
-    }
-
-    // Opens the drawer from the status item and shows the tab.
-    void openTab(OverviewCategory category)
-    {
-        clickStatusItem();
-        ASSERT_TRUE(drawer().isVisible());
-        ASSERT_NE(console(), nullptr);
-        CategoryTab* tab = console()->tab(category);
-        ASSERT_NE(tab, nullptr);
-        clickOn(*tab);
-        ASSERT_TRUE(tab->isSelected()) << "the tab answered its click";
-    }
-
-    MenuBarDrawerPanelController& drawerController() const
-    {
-        return program->delegate()->statusItemController()->drawerPanelController();
-    }
-    MenuBarDrawerPanel& drawer() const { return drawerController().panel(); }
-    WindowConsoleView* console() const { return drawer().findChild<WindowConsoleView*>(); }
-
-    template <typename Card>
-    QList<Card*> shownCards() const
-    {
-        QList<Card*> shown;
-        for (Card* card : drawer().findChildren<Card*>()) {
-            if (card->isVisibleTo(&drawer()))
-                shown << card;
-        }
-        return shown;
-    }
-
-    // The titles of the window cards the drawer shows, sorted.
-    QStringList windowCardTitles() const
-    {
-        QStringList titles;
-        for (const WindowOverviewCard* card : shownCards<WindowOverviewCard>())
-            titles << card->content().title;
-        titles.sort();
-        return titles;
-    }
-
-    // What a person sees: the viewer with the drawer over it.
-    void screenshotOfTheScreen(const QString& name) const { saveScreenshot(pointer->screen(), name); }
-
-    std::optional<DesktopPointer> pointer;
-};
-
-// Each member's window in its tile within 1 point: the Scene's layout over the visible frame
-// of the primary display, which the default setup's Scene is bound to.
-::testing::AssertionResult liesInItsTile(const sim::SimDesktopSetup& desktop, const OverviewWorkspaceCard& scene)
-{
-    const sim::SimDisplay& display = desktop.displays.front();
-    const double primaryHeight = display.frame.size.height;
-    const std::vector<WorkspaceTile> tiles =
-        frames(*scene.layout->root, flipped(display.visibleFrame, primaryHeight), {});
-    for (const WorkspaceMemberDefinition& member : scene.members) {
-        const auto tile = std::find_if(tiles.begin(), tiles.end(),
-                                       [&](const WorkspaceTile& t) { return t.id == member.layoutLeafID; });
-        if (tile == tiles.end())
-            return ::testing::AssertionFailure() << "no tile for " << member.applicationBundleIdentifier.toStdString();
-        const auto process = std::find_if(desktop.processes.begin(), desktop.processes.end(), [&](const auto& p) {
-            return p.bundleIdentifier == member.applicationBundleIdentifier;
-        });
-        if (process == desktop.processes.end())
-            return ::testing::AssertionFailure() << member.applicationBundleIdentifier.toStdString() << " not running";
-        const auto window = std::find_if(desktop.windows.begin(), desktop.windows.end(),
-                                         [&](const sim::SimWindow& w) { return w.ownerPID == process->pid; });
-        if (window == desktop.windows.end())
-            return ::testing::AssertionFailure() << "no window of " << member.applicationBundleIdentifier.toStdString();
-        const WorkspaceRect& a = window->bounds;
-        const WorkspaceRect b = flipped(tile->frame, primaryHeight);
-        if (std::abs(a.origin.x - b.origin.x) > 1 || std::abs(a.origin.y - b.origin.y) > 1
-            || std::abs(a.size.width - b.size.width) > 1 || std::abs(a.size.height - b.size.height) > 1)
-            return ::testing::AssertionFailure()
-                << member.applicationBundleIdentifier.toStdString() << " at (" << a.origin.x << ", " << a.origin.y
-                << ", " << a.size.width << ", " << a.size.height << "), its tile (" << b.origin.x << ", "
-                << b.origin.y << ", " << b.size.width << ", " << b.size.height << ")";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // What a person does to apply the default setup's Scene: the status item in the viewer's menu
 // bar, the Scenes tab, the Scene's card.
@@ -339,16 +227,6 @@ TEST_F(ProgramEndToEnd, TheCurrentScopeLeavesOutAWindowOnASpaceNotOnShow)
     clickOn(*console()->scopePicker()->segment(OverviewWindowScope::all));
     EXPECT_EQ(windowCardTitles(),
               (QStringList{QStringLiteral("Start Page"), QStringLiteral("Untitled"), QStringLiteral("zsh")}));
-}
-
-// The Scene editor window on show; null when there is none.
-WorkspaceEditorView* shownEditor()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* content = window->findChild<WorkspaceEditorView*>(); content && window->isVisible())
-            return content;
-    }
-    return nullptr;
 }
 
 // The edit button of the Scene's card opens the Scene's editor, named as the card; a new
