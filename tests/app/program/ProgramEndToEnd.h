@@ -5,6 +5,7 @@
 
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
+#include "app/records/OverviewCategory.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceEditorView.h"
@@ -27,10 +28,7 @@
 
 namespace sorvan::test {
 
-using namespace std::chrono_literals;
-
-// The program on the simulated desktop, driven as a person does: through the viewer at its
-// default size, with the pointer.
+// The program on show in its viewer at its default size, driven with the pointer.
 class ProgramEndToEnd : public ProgramFixture {
 protected:
     // Starts the program over the setup, its viewer at its default size, and puts the

@@ -9,6 +9,7 @@
 #include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceLocationPicker.h"
+#include "views/ElidingComboBox.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
 #include "localisation/L10n.h"
 #include "layout-picker/views/WindowLayoutButton.h"
