@@ -55,6 +55,9 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
     case WorkspaceEditorIssueKind::windowAlreadyAssigned:
         return {QStringLiteral("SCENE-103"), L10n::Message(QStringLiteral("这个窗口已经放入其他布局位置。")),
                 L10n::Message(QStringLiteral("请选择另一个窗口，或先移除原位置中的窗口。"))};
+    case WorkspaceEditorIssueKind::applyIncomplete:
+        return {QStringLiteral("SCENE-104"), L10n::Message(QStringLiteral("部分窗口未能放入布局位置。")),
+                L10n::Message(QStringLiteral("请按上面各行的说明处理，然后再次应用。"))};
     case WorkspaceEditorIssueKind::internalFailure:
         break;
     }
@@ -70,6 +73,10 @@ QString reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const QString&
     logError(lcWorkspaceEditor(), "scene issue code=%1 trace=%2 result=%3 context=%4 original=%5", description.code,
              trace, result, context, causeText(error, context));
     // Title and recovery are read in the language in effect now, like the text around them.
+    if (kind == WorkspaceEditorIssueKind::applyIncomplete && !context.isEmpty()) {
+        return L10n::text(L10n::message(result, "\n", context, "\n", L10n::text(description.title), "（错误码：",
+                                        description.code, "；日志码：", trace, "）\n", L10n::text(description.recovery)));
+    }
     return L10n::text(L10n::message(result, "\n", L10n::text(description.title), "（错误码：", description.code,
                                     "；日志码：", trace, "）\n", L10n::text(description.recovery)));
 }

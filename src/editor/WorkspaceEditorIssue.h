@@ -13,6 +13,8 @@ enum class WorkspaceEditorIssueKind {
     windowsUnreadable,
     windowUnavailable,
     windowAlreadyAssigned,
+    // An apply ended with windows not in their places; the context says which and why.
+    applyIncomplete,
     internalFailure,
 };
 
@@ -33,7 +35,8 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
 // Writes the issue's log line, under a new trace, to the editor's log category and returns the
 // text to show in the language in effect: `result` (what failed, display text), then the title
 // with the code and trace, then the recovery. `context` (facts for the log, may be empty)
-// stands for the cause in the log when there is no error. Main actor.
+// stands for the cause in the log when there is no error; for an incomplete apply it is also
+// shown, after the result: its lines are display texts that say which window failed. Main actor.
 QString reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const QString& result,
                                    const std::exception_ptr& error, const QString& context);
 

@@ -3,6 +3,7 @@
 #include "editor/WorkspaceEditorModel.h"
 
 #include "localisation/StringInterpolation.h"
+#include "localisation/PluralRules.h"
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ void WorkspaceEditorModel::changeTemplate(WorkspaceLayoutTemplate layoutTemplate
         (fields.applications.value().count(leaf) != 0 ? occupied : empty).push_back(leaf);
     }
     if (static_cast<std::size_t>(positions) < occupied.size()) {
-        fields.messageContent.set(L10n::message("此模板只有 ", positions, " 个位置，请先移除多余的 App。"));
+        fields.messageContent.set(L10n::counted(L10n::message("此模板只有 ", positions, " 个位置，请先移除多余的 App。"), 0));
         return;
     }
     // Occupied positions keep their identifiers and come first, so every member keeps its

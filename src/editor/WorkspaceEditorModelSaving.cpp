@@ -146,7 +146,10 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     for (const QString& problem : problems) {
         lines.append(problem);
     }
-    self->showIssue(lookedUp("配置已保存，但场景未能完整应用。"), nullptr, lines.join(QLatin1Char('\n')));
+    // Not an internal error: the lines say which window missed its place and why.
+    self->showMessageText(self->reportIssue(WorkspaceEditorIssueKind::applyIncomplete,
+                                            lookedUp("配置已保存，但场景未能完整应用。"), nullptr,
+                                            lines.join(QLatin1Char('\n'))));
     if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window()) {
         shown->bringToFront();
     }

@@ -5,6 +5,7 @@
 #include "localisation/LanguageBundles.h"
 #include "localisation/Localization.h"
 #include "localisation/PlaceholderSubstitution.h"
+#include "localisation/PluralRules.h"
 #include "localisation/ResourceDirectory.h"
 
 namespace sorvan::L10n {
@@ -26,6 +27,17 @@ QString localizedString(const QString& key, const QStringList& arguments, AppLan
 
 QString text(const Message& message, AppLanguage language)
 {
+    // A count of one thing takes the table's form for one thing, where the table has one.
+    if (const Bundle* bundle = bundles().bundleFor(language)) {
+        for (qsizetype index = 0; index < message.arguments.size(); ++index) {
+            if (!takesOneForm(language, message.arguments.at(index)))
+                continue;
+            const QString oneKey = message.key + pluralOneSuffix + QString::number(index + 1);
+            const QString one = bundle->localizedString(oneKey);
+            if (one != oneKey)
+                return substitutePlaceholders(one, message.arguments);
+        }
+    }
     return localizedString(message.key, message.arguments, language);
 }
 

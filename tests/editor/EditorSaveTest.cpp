@@ -98,8 +98,11 @@ TEST_P(SaveAndApply, SavesAppliesAndTellsHowFarItGot)
     }
     ASSERT_TRUE(model->message());
     EXPECT_EQ(model->message()->section(QLatin1Char('\n'), 0, 0), *c.firstLine);
-    EXPECT_TRUE(model->message()->contains(QStringLiteral("SCENE-199"))) << model->message()->toStdString();
-    EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("scene issue code=SCENE-199")).size(), 1);
+    // An apply that did not complete is no internal error: its lines say what failed.
+    const bool incomplete = *c.firstLine == QStringLiteral("配置已保存，但场景未能完整应用。");
+    const QString code = incomplete ? QStringLiteral("SCENE-104") : QStringLiteral("SCENE-199");
+    EXPECT_TRUE(model->message()->contains(code)) << model->message()->toStdString();
+    EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("scene issue code=") + code).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

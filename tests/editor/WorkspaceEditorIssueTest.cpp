@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "所选窗口已不可用。", openAndRetry},
         DescriptionCase{"WindowAlreadyAssigned", WorkspaceEditorIssueKind::windowAlreadyAssigned, nullptr, "SCENE-103",
                         "这个窗口已经放入其他布局位置。", "请选择另一个窗口，或先移除原位置中的窗口。"},
+        DescriptionCase{"ApplyIncomplete", WorkspaceEditorIssueKind::applyIncomplete, nullptr, "SCENE-104",
+                        "部分窗口未能放入布局位置。", "请按上面各行的说明处理，然后再次应用。"},
         DescriptionCase{"InternalFailure", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(std::runtime_error("disk full")), "SCENE-199", "发生内部错误。",
                         "请重试；若仍失败，请提供此日志码以便排查。"},
@@ -95,6 +97,21 @@ TEST(WorkspaceEditorIssue, TheTextNamesWhatFailedTheCodeTheTraceAndWhatToDo)
                           + QStringLiteral(" result=未能添加窗口。 context=app=com.example.notes "
                                            "original=app=com.example.notes")});
     EXPECT_EQ(log.records().back().level, LogLevel::error);
+}
+
+// An apply that did not complete shows its lines, which say which window failed and why.
+TEST(WorkspaceEditorIssue, AnIncompleteApplyShowsItsLinesAfterTheResult)
+{
+    const LogCapture log;
+    const QString lines = QStringLiteral("本次已排列 1/2 个成员；\nNotes：窗口没有来到最前面。");
+    const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::applyIncomplete,
+                                                    QStringLiteral("配置已保存，但场景未能完整应用。"), nullptr, lines);
+    const QString trace = traceIn(text);
+    EXPECT_TRUE(traceForm.match(trace).hasMatch()) << trace.toStdString();
+    EXPECT_EQ(text, QStringLiteral("配置已保存，但场景未能完整应用。\n") + lines
+                        + QStringLiteral("\n部分窗口未能放入布局位置。（错误码：SCENE-104；日志码：") + trace
+                        + QStringLiteral("）\n请按上面各行的说明处理，然后再次应用。"));
+    EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 1);
 }
 
 TEST(WorkspaceEditorIssue, AnErrorIsTheCauseInTheLogAndAnEmptyContextStaysEmpty)

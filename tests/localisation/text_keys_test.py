@@ -48,6 +48,18 @@ class TextKeys(unittest.TestCase):
         self.assertIn("只是值", found)
         self.assertNotIn("删除「", found)
 
+    def test_a_counted_message_has_a_key_for_its_form_for_one_thing(self):
+        found = keys({"c/Count.cpp": '''
+            auto a = L10n::counted(L10n::message("", n, " 个布局成员"), 0);
+            auto b = counted(L10n::message("已排列 ", m, "/", n, " 项"), 1);
+            auto c = L10n::message("", n, " 个位置");
+        '''})
+        self.assertIn("%1$@ 个布局成员", found)
+        self.assertIn("%1$@ 个布局成员|one@1", found)
+        self.assertIn("已排列 %1$@/%2$@ 项|one@2", found)
+        self.assertIn("%1$@ 个位置", found)
+        self.assertFalse([key for key in found if key.startswith("%1$@ 个位置|")])
+
     def test_wrappers_that_forward_their_pack_are_builders_too(self):
         found = keys({"b/Place.cpp": '''
             template <typename... Parts>

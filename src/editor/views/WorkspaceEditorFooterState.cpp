@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceEditorFooterState.h"
 
 #include "localisation/StringInterpolation.h"
+#include "localisation/PluralRules.h"
 
 namespace sorvan {
 
@@ -9,7 +10,7 @@ namespace {
 void setStatus(WorkspaceEditorFooterState& state, const WorkspaceEditorFooterInput& input)
 {
     if (!input.operationRunning) {
-        state.status = L10n::message(static_cast<qint64>(input.memberCount), " 个布局成员");
+        state.status = L10n::counted(L10n::message(static_cast<qint64>(input.memberCount), " 个布局成员"), 0);
         return;
     }
     state.showsProgressIndicator = true;

@@ -8,6 +8,7 @@
 #include "editor/views/WorkspaceEditorSectionHost.h"
 #include "editor/views/WorkspaceLocationPicker.h"
 #include "localisation/L10n.h"
+#include "localisation/PluralRules.h"
 #include "localisation/Localization.h"
 #include "localisation/StringInterpolation.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
@@ -199,7 +200,7 @@ void WorkspaceEditorLocationSection::refreshPicker()
                                                                    context);
     const std::optional<WorkspaceDefinition>& saved = model_->fields.savedDefinition.value();
     content.memberText = L10n::text(
-        L10n::message("将移动 ", saved ? saved->members.size() : 0, " 个成员窗口，并在目标屏幕应用布局。"));
+        L10n::counted(L10n::message("将移动 ", saved ? saved->members.size() : 0, " 个成员窗口，并在目标屏幕应用布局。"), 0));
     content.moveEnabled = !isMoveToTargetDisabled(readNow(*model_).running, model_->fields.location.value(), target);
     content.diagnostic = context.diagnostic;
     shown->setContent(content);

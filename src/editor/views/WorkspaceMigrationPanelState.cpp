@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceMigrationPanelState.h"
 
 #include "localisation/L10n.h"
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ std::vector<WorkspaceMigrationActionButton> workspaceMigrationActions(bool isRun
         buttons.push_back({WorkspaceMigrationAction::adjustLayout, L10n::Message(QStringLiteral("调整布局并继续"))});
     } else {
         buttons.push_back({WorkspaceMigrationAction::restartWithLatestConfiguration,
-                           L10n::message("按最新配置迁移（", saved->members.size(), " 个成员）")});
+                           L10n::counted(L10n::message("按最新配置迁移（", saved->members.size(), " 个成员）"), 0)});
     }
     if (pending.status != WorkspaceMigrationStatus::cancelled)
         buttons.push_back({WorkspaceMigrationAction::cancel, L10n::Message(QStringLiteral("取消未完成操作"))});

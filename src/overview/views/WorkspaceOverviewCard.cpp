@@ -167,8 +167,7 @@ bool WorkspaceOverviewCard::isTransient(const WorkspaceRuntimeStatus& status)
 bool WorkspaceOverviewCard::isApplied(const WorkspaceRuntimeStatus& status)
 {
     const auto& cases = status.cases();
-    if (std::holds_alternative<WorkspaceRuntimeStatus::Open>(cases)
-        || std::holds_alternative<WorkspaceRuntimeStatus::Partial>(cases))
+    if (std::holds_alternative<WorkspaceRuntimeStatus::Open>(cases))
         return true;
     if (const auto* awaiting = std::get_if<WorkspaceRuntimeStatus::AwaitingWindows>(&cases))
         return awaiting->applied >= 1;

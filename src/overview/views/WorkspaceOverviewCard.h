@@ -67,7 +67,8 @@ public:
 
     // Opening, closing or deleting.
     static bool isTransient(const WorkspaceRuntimeStatus& status);
-    // Open, partial, or awaiting windows with at least one member placed.
+    // Open, or awaiting windows with at least one member placed. A partial Scene is not: its
+    // apply did not complete, so the dot would claim what is not there.
     static bool isApplied(const WorkspaceRuntimeStatus& status);
     static bool isApplyEnabled(const OverviewWorkspaceCard& card);
     static bool areButtonsEnabled(const OverviewWorkspaceCard& card);

@@ -284,6 +284,7 @@ SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
     SimDesktopSetup setup;
     setup.osVersion = d.field("osVersion").string();
     setup.separateSpaces = d.field("separateSpaces").boolean();
+    setup.switchesToApplicationSpace = flag(d, "switchesToApplicationSpace", true);
 
     std::set<std::uint32_t> displayIDs;
     std::set<std::uint64_t> spaceIDs;

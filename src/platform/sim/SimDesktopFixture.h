@@ -16,7 +16,9 @@ namespace sorvan::sim {
 // ("AXStandardWindow"; null for none), "minimized" and "fullScreen" (false), "movable",
 // "resizable" and "hasCloseButton" (true), "minimumSize" and "maximumSize" ({"width",
 // "height"}: sizes are clamped to them; none), "document" and "identifier" (none); of the
-// desktop "frontmostPID" (0: none), "accessibilityTrusted" (true) and "installedApplications"
+// desktop "frontmostPID" (0: none), "accessibilityTrusted" (true),
+// "switchesToApplicationSpace" (true: activating an application none of whose windows is on
+// show brings the Space of its frontmost window on show) and "installedApplications"
 // (none): each {"bundleIdentifier", "path", "displayName", "processName"} with optional
 // "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0), "openFailure"
 // ({"domain", "code", "description"}), "backgroundOnly" (false) and "plainFile" (false: a

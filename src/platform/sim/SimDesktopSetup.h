@@ -131,6 +131,10 @@ struct SimInstalledApplication {
 struct SimDesktopSetup {
     QString osVersion = QStringLiteral("Version 14.5 (Build 23F79)");
     bool separateSpaces = true;
+    // The system's "when switching to an application, switch to a Space with open windows for
+    // the application": activating an application none of whose windows is on show brings its
+    // frontmost window's Space on show, so that window takes the focus.
+    bool switchesToApplicationSpace = true;
     std::vector<SimDisplay> displays;
     std::vector<SimProcess> processes;
     std::vector<SimWindow> windows;

@@ -1,6 +1,7 @@
 #include "platform/sim/SimSystemWorkspace.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowVisibility.h"
 
 #include <algorithm>
 
@@ -111,6 +112,9 @@ bool SimSystemWorkspace::activate(std::int32_t pid)
         const SimWriteTiming timing =
             behaviour == state.presentation.applications.end() ? SimWriteTiming{} : behaviour->second.activation;
         state.presentation.activation.reset();
+        if (simShowApplicationSpace(state.desktop, pid)) {
+            ++state.revision;
+        }
         switch (timing.kind) {
         case SimWriteTiming::Kind::immediate:
             state.desktop.frontmostPID = pid;

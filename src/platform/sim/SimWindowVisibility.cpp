@@ -25,6 +25,39 @@ bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>&
         || std::any_of(window.spaces.begin(), window.spaces.end(), [&](std::uint64_t s) { return spaces.count(s) != 0; });
 }
 
+bool simShowApplicationSpace(SimDesktopSetup& desktop, std::int32_t pid)
+{
+    if (!desktop.switchesToApplicationSpace) {
+        return false;
+    }
+    const std::set<std::uint64_t> current = simCurrentSpaces(desktop);
+    const SimWindow* elsewhere = nullptr;
+    // Windows are listed front to back: the first one off show is the application's frontmost.
+    for (const SimWindow& window : desktop.windows) {
+        if (window.ownerPID != pid || window.minimized || !window.orderedIn || window.layer != 0) {
+            continue;
+        }
+        if (simWindowIsOnSpaces(window, current)) {
+            return false;
+        }
+        if (!elsewhere) {
+            elsewhere = &window;
+        }
+    }
+    if (!elsewhere) {
+        return false;
+    }
+    for (SimDisplay& display : desktop.displays) {
+        for (const SimSpace& space : display.spaces) {
+            if (elsewhere->spaces.count(space.id) != 0) {
+                display.currentSpace = space.id;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool simWindowIsShown(const SimDesktopSetup& desktop, const SimWindow& window)
 {
     const auto owner = std::find_if(desktop.processes.begin(), desktop.processes.end(),

@@ -14,6 +14,12 @@ std::set<std::uint64_t> simCurrentSpaces(const SimDesktopSetup& desktop);
 // Whether the window is on one of the given Spaces; a window on no Space is on all of them.
 bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>& spaces);
 
+// What the system does as it activates the application: when none of its windows is on show
+// (restored, ordered in, on a Space on show) and the desktop switches to an application's
+// Space, the display holding the application's frontmost window on another Space shows that
+// Space. Whether a display changed its Space.
+bool simShowApplicationSpace(SimDesktopSetup& desktop, std::int32_t pid);
+
 // Whether the window is on show now: ordered in and on screen by its application, not
 // minimised, its owner not hidden, and on a Space that is on show. This is what the window
 // server reports as on screen; a window on another Space is not.

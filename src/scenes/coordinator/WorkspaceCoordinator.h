@@ -316,6 +316,9 @@ private:
     Task<void> arrangeMember(WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
     Task<void> verifyArranged(WorkspaceApplyRun& run);
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
+    // Other Scenes that counted as applied with a window this run placed no longer hold it:
+    // they count as closed.
+    void releaseScenesOfPlacedWindows(const WorkspaceApplyRun& run);
     Task<void> revalidateApplyOnMainActor(WorkspaceWindowID window, WorkspaceDefinition definition,
                                           WorkspaceSceneTarget target, RevalidationForm form);
     Task<WorkspaceFitResult> fitPassesOnMainActor(WorkspaceFitInput input);

@@ -4,6 +4,7 @@
 
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceAppliedLayout.h"
 #include "model/WorkspaceFrameMatching.h"
@@ -12,6 +13,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace sorvan {
@@ -100,7 +102,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::open();
     if (!run.failures.empty()) {
         run.failures.insert(run.failures.begin(),
-                            L10n::text(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。")));
+                            L10n::text(L10n::counted(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。"), 1)));
         status = failedStatus(placed, run.failures);
     } else if (run.pendingCount >= 1) {
         status = WorkspaceRuntimeStatus::awaitingWindows(placed, run.pendingCount);
@@ -145,9 +147,40 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     }
     // Set only now: the Scene stays busy (opening) while its commit runs.
     statuses_[workspaceID] = std::move(status);
+    releaseScenesOfPlacedWindows(run);
     finishApply(run.presentation, workspaceID);
     finishTransientStatus(workspaceID);
     co_return run.failures;
+}
+
+void WorkspaceCoordinator::releaseScenesOfPlacedWindows(const WorkspaceApplyRun& run)
+{
+    const QUuid& workspaceID = run.definition.workspaceID;
+    std::vector<WorkspaceWindowID> placed;
+    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+        if (run.placedMemberIDs.count(assignment.member.memberID) != 0) {
+            placed.push_back(assignment.window);
+        }
+    }
+    for (const auto& [otherID, windows] : selectedWindows_) {
+        const auto status = statuses_.find(otherID);
+        if (otherID == workspaceID || status == statuses_.end()) {
+            continue;
+        }
+        // Only a Scene that holds its windows loses them; a blocked or busy one keeps its state.
+        const auto& cases = status->second.cases();
+        if (!std::holds_alternative<WorkspaceRuntimeStatus::Open>(cases)
+            && !std::holds_alternative<WorkspaceRuntimeStatus::Partial>(cases)
+            && !std::holds_alternative<WorkspaceRuntimeStatus::AwaitingWindows>(cases)) {
+            continue;
+        }
+        const bool shares = std::any_of(windows.begin(), windows.end(), [&](const auto& entry) {
+            return std::find(placed.begin(), placed.end(), entry.second) != placed.end();
+        });
+        if (shares) {
+            status->second = WorkspaceRuntimeStatus::closed();
+        }
+    }
 }
 
 } // namespace sorvan

@@ -1,6 +1,7 @@
 #include "scenes/coordinator/WorkspaceSceneLocationChecker.h"
 
 #include "localisation/L10n.h"
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDesktopLabel.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -184,8 +185,9 @@ WorkspaceSceneLocationChecker::discoverOnMainActor(const QString& bundleIdentifi
         }
     }
     if (unknownWindows > 0) {
-        return L10n::text(L10n::message("发现 ", unknownWindows,
-                                        " 个此应用的系统窗口候选，但尚未取得精确 AX 控制身份；不能按缺窗口处理"));
+        return L10n::text(L10n::counted(L10n::message("发现 ", unknownWindows,
+                                                      " 个此应用的系统窗口候选，但尚未取得精确 AX 控制身份；不能按缺窗口处理"),
+                                        0));
     }
 
     // No Space read claims a verified range; a clean read of unknown completeness is the best

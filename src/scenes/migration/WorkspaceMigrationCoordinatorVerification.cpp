@@ -5,6 +5,7 @@
 
 #include "foundation/CancellationError.h"
 #include "localisation/StringInterpolation.h"
+#include "localisation/PluralRules.h"
 #include "model/WorkspaceMigrationVerification.h"
 #include "model/WorkspaceScreenFitting.h"
 #include "scenes/migration/WorkspaceMigrationFailure.h"
@@ -100,8 +101,9 @@ Task<void> WorkspaceMigrationCoordinator::commitVerifiedRun(WorkspaceDefinition 
     if (didCommit_)
         co_await didCommit_(std::move(commit));
     phase_.set(WorkspaceMigrationPhase::completed);
-    messageContent_.set(L10n::message("全部 ", definition.members.size(),
-                                      " 个窗口的位置、布局和视角已核验，Scene 新位置已保存。"));
+    messageContent_.set(L10n::counted(L10n::message("全部 ", definition.members.size(),
+                                                    " 个窗口的位置、布局和视角已核验，Scene 新位置已保存。"),
+                                      0));
 }
 
 } // namespace sorvan

@@ -3,6 +3,7 @@
 #include "foundation/CheckedConversion.h"
 #include "foundation/RunOn.h"
 #include "localisation/L10n.h"
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/ApplicationBundle.h"
@@ -412,8 +413,9 @@ void WorkspaceApplicationPicker::applyFilter()
     fillTable();
     table_->setCurrentRow(select.value_or(-1));
     hint_->setText(L10n::text(launching ? L10n::message("选择应用启动，或点击“浏览…”选择其他应用。")
-                                        : L10n::message(static_cast<qint64>(running_.size()),
-                                                        " 个已打开应用 · 可按应用名或窗口标题搜索")));
+                                        : L10n::counted(L10n::message(static_cast<qint64>(running_.size()),
+                                                                      " 个已打开应用 · 可按应用名或窗口标题搜索"),
+                                                        0)));
     updateButtons();
 }
 

@@ -109,6 +109,9 @@ Task<void> WorkspaceWindowAccess::raise(AccessibilityWindowIdentity identity)
     return onActor([self = shared_from_this(), identity = std::move(identity)]() mutable -> Task<void> {
         // Resolved on the actor, so no other operation can drop the token in between.
         WorkspaceWindowID window = self->retainedElement(identity);
+        // A minimised window, or one of a hidden application, cannot take the focus: it is
+        // shown first, as a person's click on it in the Dock would.
+        co_await preparePresentationOnActor(*self, window, emptyCheckpoint());
         co_await raiseOnActor(*self, std::move(window), emptyCheckpoint());
     });
 }
@@ -124,6 +127,7 @@ Task<void> raiseOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID window,
     const std::shared_ptr<WorkspaceWindowAccess> self = access.shared_from_this();
     WorkspaceWindowRaiseOperation operation;
     operation.target = window;
+    operation.requestID = requestID;
     operation.readState = [self, window] { return self->readRaiseState(window); };
     operation.performRaise = [self, window, checkpoint, requestID] { return raiseStep(self, window, checkpoint, requestID); };
     operation.activate = [self, window, checkpoint] { return activationStep(self, window, checkpoint); };

@@ -44,8 +44,9 @@ public:
             co_return;
         }
         // The application is in front but another of its windows has the focus: a second
-        // raise may do, without activating anything.
-        if (!showsApplication(state)) {
+        // raise may do, without activating anything. In front without any focused window, its
+        // windows are all off show (on another Space): only an activation brings them.
+        if (!showsApplication(state) || state.focusReadCode == platform::AXErrorCode::noValue) {
             co_await checkCancellation();
             const bool accepted = co_await op_.activate();
             // Acceptance proves nothing: the wait below reads the truth either way.
@@ -100,11 +101,14 @@ public:
             std::rethrow_exception(error);
         } catch (const WorkspaceControlError& caught) {
             write(QStringLiteral("result=failed error=") + caught.errorDescription());
-            // Not a permission error even when the cause was one: the trace is what the
-            // caller gets to show.
-            throw WorkspaceControlError(caught.operation, op_.target.application, op_.target.windowID,
-                                        trace_.join(QStringLiteral("；")),
-                                        caught.rawAXError ? caught.rawAXError : lastRaiseCode_, false);
+            // Not a permission error even when the cause was one: what reaches a person is
+            // what to do, and where the log keeps the trace.
+            const QString& title = op_.target.application.title;
+            throw WorkspaceControlError(
+                caught.operation, op_.target.application, op_.target.windowID,
+                L10n::text(L10n::message("窗口没有来到最前面。请确认它仍在「", title, "」中打开，然后重试。（日志码：",
+                                         op_.requestID, "）")),
+                caught.rawAXError ? caught.rawAXError : lastRaiseCode_, false);
         } catch (...) {
             write(QStringLiteral("result=failed error=") + describeException(error, ExceptionRendering::reflecting));
             throw;

@@ -16,9 +16,12 @@ namespace sorvan {
 // application to come to the front, raises once more and waits for the window to show, and
 // succeeds only when a read shows the target in front. Every contact with the system is an
 // injected operation, each of which moves to the executor it needs. Every phase and result is
-// recorded as a trace line; on failure the whole trace becomes the error's detail.
+// recorded as a trace line, for the log; on failure the error's detail says in words what
+// failed and what to do, and names the request so that its trace can be found in the log.
 struct WorkspaceWindowRaiseOperation {
     WorkspaceWindowID target;
+    // The request the log's trace lines are filed under.
+    QString requestID;
     std::function<Task<WorkspaceWindowRaiseState>()> readState;
     // One raise of the target window; the accessibility result code.
     std::function<Task<std::int32_t>()> performRaise;
@@ -28,8 +31,8 @@ struct WorkspaceWindowRaiseOperation {
     // The wait between two reads; ends with CancellationError when the task is cancelled.
     std::function<Task<void>()> pause;
 
-    // Throws WorkspaceControlError (with the trace as detail, never flagged as a permission
-    // error), CancellationError, or any other error of the operations unchanged.
+    // Throws WorkspaceControlError (never flagged as a permission error), CancellationError,
+    // or any other error of the operations unchanged.
     Task<void> run() const;
 };
 

@@ -9,6 +9,9 @@
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "model/WorkspaceLayoutNodeGeometry.h"
+#include "overview/OverviewWorkspaceCard.h"
+#include "platform/sim/SimDesktop.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/WindowConsoleView.h"
 #include "overview/views/WindowOverviewCard.h"
@@ -17,6 +20,10 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace sorvan::test {
@@ -108,6 +115,40 @@ inline WorkspaceEditorView* shownEditor()
             return content;
     }
     return nullptr;
+}
+
+// Each member's window in its tile within 1 point: the Scene's layout over the visible frame
+// of the primary display, which the default setup's Scene is bound to.
+inline ::testing::AssertionResult liesInItsTile(const sim::SimDesktopSetup& desktop, const OverviewWorkspaceCard& scene)
+{
+    const sim::SimDisplay& display = desktop.displays.front();
+    const double primaryHeight = display.frame.size.height;
+    const std::vector<WorkspaceTile> tiles =
+        frames(*scene.layout->root, flipped(display.visibleFrame, primaryHeight), {});
+    for (const WorkspaceMemberDefinition& member : scene.members) {
+        const auto tile = std::find_if(tiles.begin(), tiles.end(),
+                                       [&](const WorkspaceTile& t) { return t.id == member.layoutLeafID; });
+        if (tile == tiles.end())
+            return ::testing::AssertionFailure() << "no tile for " << member.applicationBundleIdentifier.toStdString();
+        const auto process = std::find_if(desktop.processes.begin(), desktop.processes.end(), [&](const auto& p) {
+            return p.bundleIdentifier == member.applicationBundleIdentifier;
+        });
+        if (process == desktop.processes.end())
+            return ::testing::AssertionFailure() << member.applicationBundleIdentifier.toStdString() << " not running";
+        const auto window = std::find_if(desktop.windows.begin(), desktop.windows.end(),
+                                         [&](const sim::SimWindow& w) { return w.ownerPID == process->pid; });
+        if (window == desktop.windows.end())
+            return ::testing::AssertionFailure() << "no window of " << member.applicationBundleIdentifier.toStdString();
+        const WorkspaceRect& a = window->bounds;
+        const WorkspaceRect b = flipped(tile->frame, primaryHeight);
+        if (std::abs(a.origin.x - b.origin.x) > 1 || std::abs(a.origin.y - b.origin.y) > 1
+            || std::abs(a.size.width - b.size.width) > 1 || std::abs(a.size.height - b.size.height) > 1)
+            return ::testing::AssertionFailure()
+                << member.applicationBundleIdentifier.toStdString() << " at (" << a.origin.x << ", " << a.origin.y
+                << ", " << a.size.width << ", " << a.size.height << "), its tile (" << b.origin.x << ", "
+                << b.origin.y << ", " << b.size.width << ", " << b.size.height << ")";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace sorvan::test

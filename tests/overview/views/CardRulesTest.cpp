@@ -49,7 +49,8 @@ TEST_P(SceneCardRule, DecidesTheDotAndTheControls)
 INSTANTIATE_TEST_SUITE_P(
     Statuses, SceneCardRule,
     ::testing::Values(SceneCase{"Open", WorkspaceRuntimeStatus::open(), 2, true, true, true},
-                      SceneCase{"Partial", WorkspaceRuntimeStatus::partial(QStringLiteral("1 个位置")), 2, true, true, true},
+                      // An apply that did not complete: no dot.
+                      SceneCase{"Partial", WorkspaceRuntimeStatus::partial(QStringLiteral("1 个位置")), 2, false, true, true},
                       SceneCase{"AwaitingNonePlaced", WorkspaceRuntimeStatus::awaitingWindows(0, 3), 3, false, true, true},
                       SceneCase{"AwaitingOnePlaced", WorkspaceRuntimeStatus::awaitingWindows(1, 2), 3, true, true, true},
                       SceneCase{"Blocked", WorkspaceRuntimeStatus::blocked(QStringLiteral("无窗口")), 2, false, true, true},

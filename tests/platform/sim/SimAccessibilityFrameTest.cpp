@@ -181,5 +181,51 @@ TEST_F(SimWorkspace, ListsRunningApplicationsAndActivatesThem)
     EXPECT_EQ(sim().desktop().openedURLs(), std::vector<QUrl>{settings});
 }
 
+// As the system does by default, activating an application none of whose windows is on show
+// brings the Space of its frontmost window on show, and that window has the focus; a window
+// on show, a setting that turns it off, or only minimised windows leave the Spaces as they are.
+TEST_F(SimWorkspace, ActivationShowsTheSpaceOfTheApplicationsFrontWindow)
+{
+    struct Case {
+        const char* name;
+        bool switches;
+        bool oneOnShow;      // a second window stays on the Space on show
+        bool onlyMinimised;  // the window on Space 2 is minimised
+        std::uint64_t shownAfter;
+    };
+    const Case cases[] = {
+        {"switches", true, false, false, 2},
+        {"a window on show", true, true, false, 1},
+        {"turned off", false, false, false, 1},
+        {"minimised only", true, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimDesktopSetup setup = SimDesktopHarness::twoDisplaysWithMenuBar();
+        setup.switchesToApplicationSpace = c.switches;
+        SimDesktopHarness harness(setup);
+        const SimProcess notes = harness.launchApp(QStringLiteral("com.example.notes"));
+        const SimWindow away = harness.openWindow(notes, {100, 100, 400, 300});
+        harness.desktop().setWindowSpaces(away.number, {2});
+        if (c.oneOnShow)
+            harness.openWindow(notes, {500, 100, 400, 300});
+        if (c.onlyMinimised)
+            harness.desktop().setWindowMinimized(away.number, true);
+        harness.desktop().orderWindowFront(away.number);
+
+        EXPECT_TRUE(harness.system().workspace->activate(notes.pid));
+
+        EXPECT_EQ(harness.desktop().snapshot().displays.front().currentSpace, c.shownAfter);
+        EXPECT_EQ(harness.desktop().snapshot().displays.back().currentSpace, 3u) << "the other display keeps its Space";
+        if (c.shownAfter == 2) {
+            std::optional<AccessibilityValue> focused;
+            EXPECT_EQ(harness.desktop().applicationElement(notes.pid)->copyAttributeValue(Attribute::focusedWindow, focused),
+                      AXErrorCode::success);
+            ASSERT_TRUE(focused);
+            EXPECT_TRUE(platform::elementsEqual(focused->element(), harness.windowElement(away)));
+        }
+    }
+}
+
 } // namespace
 } // namespace sorvan::sim

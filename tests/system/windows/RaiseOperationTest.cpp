@@ -31,6 +31,9 @@ const State inFront{501, 7, 0};
 const State otherWindowFocused{501, 3, 0};
 const State otherApplication{600, std::nullopt, 0};
 const State focusUnreadable{501, std::nullopt, -25204};
+// In front, but none of its windows is on show to take the focus (all on another Space).
+const State noWindowOnShow{501, std::nullopt, -25212};
+const QString requestID = QStringLiteral("REQ-7");
 
 QString line(const char* phase, const State& state)
 {
@@ -65,6 +68,7 @@ struct Script {
     {
         WorkspaceWindowRaiseOperation op;
         op.target = target;
+        op.requestID = requestID;
         op.readState = [this]() -> Task<State> {
             ++readCount;
             if (beforeRead) {
@@ -155,6 +159,12 @@ TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
          {line("initial", otherWindowFocused), QStringLiteral("phase=AXRaise AXError=0"),
           line("afterRaise", otherWindowFocused), QStringLiteral("phase=AXRaise after activation AXError=-25200")},
          QStringLiteral("AXRaise after activation"), -25200, 2, 0, 0},
+        // Only an activation brings the Space of its windows on show.
+        {"the application is in front without a window on show", {noWindowOnShow, noWindowOnShow, inFront}, {0}, true,
+         {line("initial", noWindowOnShow), QStringLiteral("phase=AXRaise AXError=0"), line("afterRaise", noWindowOnShow),
+          QStringLiteral("phase=activate accepted=true"), line("afterActivation", inFront),
+          QStringLiteral("result=verified")},
+         {}, {}, 1, 1, 0},
         // A focus read that fails never shows the target; its code explains the failure.
         {"the focused window cannot be read", {focusUnreadable}, {0}, true,
          {line("initial", focusUnreadable), QStringLiteral("phase=AXRaise AXError=0"), line("afterRaise", focusUnreadable),
@@ -182,7 +192,10 @@ TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
                 ASSERT_EQ(script.recorded.size(), c.trace.size() + 1);
                 EXPECT_EQ(script.recorded.mid(0, c.trace.size()), c.trace);
                 EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ") + *c.operation));
-                EXPECT_EQ(error.detail, script.recorded.join(QStringLiteral("；")));
+                // Words for a person and the log code of the trace, never the trace itself.
+                EXPECT_TRUE(error.detail.contains(requestID)) << error.detail.toStdString();
+                EXPECT_TRUE(error.detail.contains(target.application.title)) << error.detail.toStdString();
+                EXPECT_FALSE(error.detail.contains(QStringLiteral("phase="))) << error.detail.toStdString();
             }
         }
         EXPECT_EQ(script.raiseCount, c.raises);
@@ -211,7 +224,8 @@ TEST(RaiseOperation, TheVerificationErrorNamesTheTargetAndTheLastState)
 
 TEST(RaiseOperation, ErrorsOfTheOperationsLeaveAsTheirKindRequires)
 {
-    // A permission error found by a read is passed on as a plain control error with the trace.
+    // A permission error found by a read is passed on as a plain control error that says what
+    // to do, with the request's log code.
     {
         VirtualLoop loop;
         Script script = Script::of({otherApplication}, {0});
@@ -227,7 +241,8 @@ TEST(RaiseOperation, ErrorsOfTheOperationsLeaveAsTheirKindRequires)
             EXPECT_FALSE(error.requiresAccessibilityPermission);
             EXPECT_EQ(error.operation, QStringLiteral("访问窗口"));
             EXPECT_EQ(error.windowID, target.windowID);
-            EXPECT_EQ(error.detail, QStringLiteral("result=failed error=Notes · 访问窗口：请允许"));
+            EXPECT_EQ(error.detail, QStringLiteral("窗口没有来到最前面。请确认它仍在「Notes」中打开，然后重试。（日志码：REQ-7）"));
+            EXPECT_EQ(script.recorded.last(), QStringLiteral("result=failed error=Notes · 访问窗口：请允许"));
         }
     }
     // A foreign error, such as the caller's checkpoint throws, passes unchanged.

@@ -45,6 +45,16 @@ protected:
         return lines;
     }
 
+    // The request the trace lines are filed under.
+    static QString requestOf(const LogCapture& log)
+    {
+        for (const QString& text : log.texts(lcWorkspaceControl())) {
+            if (text.startsWith(QStringLiteral("raise request=")))
+                return text.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1);
+        }
+        return {};
+    }
+
     sim::SimProcess app;
     sim::SimProcess other;
     sim::SimWindow window;
@@ -85,7 +95,10 @@ TEST_P(RaiseCases, BringTheWindowForwardAsFarAsTheApplicationLets)
     } else {
         const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
         EXPECT_EQ(error.operation, QStringLiteral("核验目标窗口置前"));
-        EXPECT_EQ(error.detail, traceOf(log).join(QStringLiteral("；")));
+        // The trace stays in the log; the detail names the request it is filed under.
+        EXPECT_FALSE(requestOf(log).isEmpty());
+        EXPECT_TRUE(error.detail.contains(requestOf(log))) << error.detail.toStdString();
+        EXPECT_FALSE(error.detail.contains(QStringLiteral("phase="))) << error.detail.toStdString();
     }
     EXPECT_TRUE(traceOf(log).last().startsWith(c.lastLine)) << traceOf(log).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), c.raises);
