@@ -4,12 +4,16 @@
 // the same document with nlohmann and writing the same bytes the same durable way (a commit
 // never parses). Both run in every iteration, taking turns at going first, so load affects them
 // alike. A second benchmark reports where a commit's time goes. The start-up load of the same
-// catalog is reported against a parse plus dump of the file.
+// catalog is reported against a parse plus dump of the file. A last benchmark follows a catalog
+// of ten Scenes through 10,000 commits, as years of daily use would make them: the file must
+// stay small and the last commits must cost what the first ones did.
 #include "foundation/Json.h"
 #include "foundation/VirtualLoop.h"
 #include "foundation/JsonCodec.h"
 #include "model/WorkspaceCatalogDocument.h"
+#include "repository/WorkspaceRepositoryRequest.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogEncoding.h"
 #include "repository/WorkspaceCatalogValidation.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
@@ -23,9 +27,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,7 +58,7 @@ WorkspaceLayoutNodeDefinition chain(const std::vector<QUuid>& leaves, std::size_
                                                 chain(leaves, from + 1));
 }
 
-WorkspaceDefinition scene(int index)
+WorkspaceDefinition scene(int index, int members = membersPerScene)
 {
     const QUuid run = QUuid::createUuid();
     WorkspaceDefinition d;
@@ -60,7 +66,7 @@ WorkspaceDefinition scene(int index)
     d.name = QStringLiteral("Scene %1 写作").arg(index);
     d.revision = 3;
     std::vector<QUuid> leaves;
-    for (int m = 0; m < membersPerScene; ++m) {
+    for (int m = 0; m < members; ++m) {
         const QString bundle = QStringLiteral("com.example.app%1").arg(m);
         leaves.push_back(QUuid::createUuid());
         const ReopenDescriptor descriptor{QStringLiteral("application-launch"), 1, bundle,
@@ -84,7 +90,7 @@ WorkspaceDefinition scene(int index)
     applied.members = d.members;
     applied.displayUUID = place.displayUUID;
     applied.visibleFrame = d.placement.capturedVisibleFrame;
-    for (int m = 0; m < membersPerScene; ++m)
+    for (int m = 0; m < members; ++m)
         applied.frames[leaves[std::size_t(m)]] = {{302.4 * m, 0}, {302.4, 944}};
     d.appliedLayout = applied;
     d.createdAt = at(index);
@@ -205,35 +211,35 @@ void BM_CommitOneChange1000Scenes(benchmark::State& state)
 }
 BENCHMARK(BM_CommitOneChange1000Scenes)->Unit(benchmark::kMillisecond)->Iterations(commitIterations);
 
-// The steps of a commit one by one, as shares of their sum: validation, conversion of the
-// records to a JSON value, encoding that value, and the durable write.
+// The steps of a commit one by one, as shares of their sum: validation, encoding (only what
+// changed, reusing the bytes kept from the commit before), and the durable write.
 void BM_CommitPhases1000Scenes(benchmark::State& state)
 {
     Fixture fixture;
     const auto repository = std::make_shared<WorkspaceRepository>(fixture.loop.executor(), fixture.directoryURL,
                                                                   fixture.validator, QUuid::createUuid());
-    WorkspaceCatalogDocument document = fixture.loop.runTask(repository->latestDocument());
+    WorkspaceCatalogDocument kept = fixture.loop.runTask(repository->latestDocument());
+    WorkspaceCatalogEncoding encoding = WorkspaceCatalogEncoding().encode(kept, kept).encoding;
     JSONWorkspaceRepositoryStorage storage(fixture.directoryURL);
     Renamer rename;
     Clock::duration validation{};
-    Clock::duration conversion{};
-    Clock::duration encoding{};
+    Clock::duration encoded{};
     Clock::duration write{};
     for (auto _ : state) {
+        WorkspaceCatalogDocument document = kept;
         rename(document);
         timed(validation, [&] { WorkspaceCatalogValidation::validateDocument(document, *fixture.validator); });
-        json::Value value;
-        timed(conversion, [&] { value = document.toJson(); });
-        QByteArray bytes;
-        timed(encoding, [&] { bytes = json::encodePretty(value); });
-        timed(write, [&] { storage.save(bytes); });
+        WorkspaceCatalogEncoding::Encoded next;
+        timed(encoded, [&] { next = encoding.encode(document, kept); });
+        timed(write, [&] { storage.save(next.bytes); });
+        kept = std::move(next.document);
+        encoding = std::move(next.encoding);
     }
-    const double total = milliseconds(validation + conversion + encoding + write, state.iterations());
+    const double total = milliseconds(validation + encoded + write, state.iterations());
     const auto share = [&](Clock::duration phase) { return 100 * milliseconds(phase, state.iterations()) / total; };
     state.counters["total_ms"] = total;
     state.counters["validation_pct"] = share(validation);
-    state.counters["conversion_pct"] = share(conversion);
-    state.counters["encoding_pct"] = share(encoding);
+    state.counters["encoding_pct"] = share(encoded);
     state.counters["write_pct"] = share(write);
 }
 BENCHMARK(BM_CommitPhases1000Scenes)->Unit(benchmark::kMillisecond)->Iterations(commitIterations);
@@ -249,5 +255,84 @@ void BM_LoadCatalog1000Scenes(benchmark::State& state)
     });
 }
 BENCHMARK(BM_LoadCatalog1000Scenes)->Unit(benchmark::kMillisecond);
+
+// Three tiles, as most Scenes have; a receipt holds its whole request, so the file's size is
+// about 65 receipts of a Scene's size.
+constexpr int membersPerGrowingScene = 3;
+
+// Ten Scenes, then commits that alternate between recording an apply (new frames) and an edit
+// from the editor (a new name and split), each through a Scene change request with its
+// receipt. Reports the file's size at the end and the mean time of the last 100 commits
+// against the first 100's.
+void BM_TenThousandCommits(benchmark::State& state)
+{
+    const int commits = bench::quickRun() ? 40 : 10000;
+    const int window = std::min(100, commits / 2);
+    constexpr int scenes = 10;
+    for (auto _ : state) {
+        QTemporaryDir directory;
+        VirtualLoop loop;
+        const auto repository = std::make_shared<WorkspaceRepository>(
+            loop.executor(), QUrl::fromLocalFile(directory.path()),
+            std::make_shared<WorkspaceReopenAdapterRegistry>(), QUuid::createUuid());
+        std::vector<WorkspaceDefinition> saved;
+        for (int index = 0; index < scenes; ++index) {
+            const WorkspaceDefinition definition = scene(index, membersPerGrowingScene);
+            saved.push_back(loop.runTask(repository->apply(
+                {definition.workspaceID, std::nullopt, QUuid::createUuid(),
+                 WorkspaceRepositoryRequest::Change::create(definition)})).document.workspaces.back());
+        }
+        // Wall time with the durable write, and the thread's CPU time, which the disk's moods
+        // of a shared machine leave alone.
+        std::vector<double> milliseconds;
+        std::vector<double> cpuMilliseconds;
+        milliseconds.reserve(std::size_t(commits));
+        cpuMilliseconds.reserve(std::size_t(commits));
+        for (int commit = 0; commit < commits; ++commit) {
+            // Each Scene in turn gets an apply, then an edit.
+            WorkspaceDefinition& definition = saved[std::size_t(commit / 2 % scenes)];
+            WorkspaceDefinition changed = definition;
+            if (commit % 2 == 0) {
+                for (auto& [leaf, frame] : changed.appliedLayout->frames)
+                    frame.origin.y = double(commit % 7);
+            } else {
+                changed.name = QStringLiteral("Scene edited %1").arg(commit);
+                std::vector<QUuid> leaves;
+                for (const WorkspaceMemberDefinition& member : changed.members)
+                    leaves.push_back(member.layoutLeafID);
+                changed.layout.root = chain(leaves, 0);
+            }
+            changed.updatedAt = at(100000 + commit);
+            const WorkspaceRepositoryRequest request{definition.workspaceID, definition.revision,
+                                                     QUuid::createUuid(),
+                                                     WorkspaceRepositoryRequest::Change::update(changed)};
+            const auto start = Clock::now();
+            const double cpuStart = bench::threadCpuNanoseconds();
+            const WorkspaceRepositoryCommit committed = loop.runTask(repository->apply(request));
+            cpuMilliseconds.push_back((bench::threadCpuNanoseconds() - cpuStart) / 1e6);
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            for (const WorkspaceDefinition& stored : committed.document.workspaces) {
+                if (stored.workspaceID == definition.workspaceID)
+                    definition = stored;
+            }
+        }
+        const auto mean = [&](const std::vector<double>& times, std::size_t from) {
+            double sum = 0;
+            for (std::size_t index = from; index < from + std::size_t(window); ++index)
+                sum += times[index];
+            return sum / window;
+        };
+        const std::size_t lastWindow = std::size_t(commits - window);
+        const double first = mean(milliseconds, 0);
+        const double last = mean(milliseconds, lastWindow);
+        QFile file(directory.filePath(QStringLiteral("workspaces-v2.json")));
+        state.counters["first_ms"] = first;
+        state.counters["last_ms"] = last;
+        state.counters["ratio_last_to_first"] = last / first;
+        state.counters["cpu_ratio_last_to_first"] = mean(cpuMilliseconds, lastWindow) / mean(cpuMilliseconds, 0);
+        state.counters["file_mb"] = double(file.size()) / 1e6;
+    }
+}
+BENCHMARK(BM_TenThousandCommits)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -19,7 +19,7 @@ struct WorkspaceCatalogDocument {
     std::int64_t schemaVersion = currentSchemaVersion;
     std::uint64_t catalogRevision = 0; // 0 until the first commit; +1 per commit
     std::vector<WorkspaceDefinition> workspaces;
-    std::vector<WorkspaceOperationReceipt> completedOperations; // in commit order, only appended
+    std::vector<WorkspaceOperationReceipt> completedOperations; // in commit order; old ones are dropped
     std::vector<WorkspaceMigrationOperation> migrationOperations;
 
     // Schema 2, revision 0 and no entries: the catalog before anything was saved.

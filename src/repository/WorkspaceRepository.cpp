@@ -2,12 +2,12 @@
 
 #include "foundation/Error.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogRetention.h"
 #include "repository/WorkspaceCatalogValidation.h"
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
 #include "repository/WorkspaceRevision.h"
-#include "repository/WorkspaceValidationFailure.h"
 
 namespace sorvan {
 
@@ -96,6 +96,8 @@ WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
             filePath(), WorkspaceRepositoryFailureDetail::from(WorkspaceFileError::noSuchFile()));
     }
     latestDocument_ = std::move(*document);
+    // The file may have been changed behind the repository's back: its bytes are encoded anew.
+    encoding_ = {};
     return latestDocument_;
 }
 
@@ -118,43 +120,44 @@ std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() cons
 void WorkspaceRepository::persistOnActor(WorkspaceCatalogDocument& document)
 {
     document.catalogRevision = nextRevision(document.catalogRevision);
-    WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
-    document = commitOnActor(document);
+    // Only a commit that succeeds takes anything out of the caller's lists.
+    std::vector<WorkspaceOperationReceipt> receipts = document.completedOperations;
+    std::vector<WorkspaceMigrationOperation> operations = document.migrationOperations;
+    try {
+        WorkspaceCatalogRetention::prune(document);
+        WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
+        commitOnActor(document);
+    } catch (...) {
+        document.completedOperations = std::move(receipts);
+        document.migrationOperations = std::move(operations);
+        throw;
+    }
+    document = latestDocument_;
 }
 
-WorkspaceCatalogDocument WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document)
+void WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document)
 {
     const auto failedSave = [this](const Error& error) {
         return WorkspaceRepositoryError::saveFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
     };
-    json::Value value;
-    QByteArray bytes;
-    try {
-        value = document.toJson();
-        bytes = encode(value);
-    } catch (const json::EncodeError& error) {
-        throw failedSave(error);
-    }
-    // The loader refuses deeper text, so committing it would lose the whole catalog at the
-    // next start.
-    if (json::depth(value) > json::defaultMaxDepth)
-        validation::failInvalid(QStringLiteral("布局层级过深"));
-    // The catalog in memory is what the loader makes of these bytes (dates in whole seconds,
+    // The catalog in memory is what the loader makes of the bytes (dates in whole seconds,
     // above all), so it equals what a restart reads; and bytes it could not read are never
     // saved.
-    WorkspaceCatalogDocument stored;
+    WorkspaceCatalogEncoding::Encoded encoded;
     try {
-        stored = decodeDocument(bytes);
+        encoded = encoding_.encode(document, latestDocument_);
+    } catch (const json::EncodeError& error) {
+        throw failedSave(error);
     } catch (const json::DecodeError& error) {
         throw failedSave(error);
     }
     try {
-        storage_->save(bytes);
+        storage_->save(encoded.bytes);
     } catch (const Error& error) {
         throw failedSave(error);
     }
-    latestDocument_ = stored;
-    return stored;
+    latestDocument_ = std::move(encoded.document);
+    encoding_ = std::move(encoded.encoding);
 }
 
 QString WorkspaceRepository::filePath() const

@@ -12,6 +12,7 @@
 #include "model/WorkspaceMigrationOperation.h"
 #include "model/WorkspaceMigrationVerification.h"
 #include "model/WorkspaceMigrationViewpoint.h"
+#include "repository/WorkspaceCatalogEncoding.h"
 #include "repository/WorkspaceRepositoryCommit.h"
 #include "repository/WorkspaceRepositoryRequest.h"
 #include "repository/WorkspaceRepositoryStorage.h"
@@ -134,8 +135,9 @@ public:
                                                             WorkspaceMigrationDraft draft, QDateTime date);
 
     // Commits `document` as the next catalog: raises its catalogRevision (the caller keeps the
-    // raised number even when a later step fails), validates, encodes and saves it, then
-    // keeps it as saved, its dates cut to whole seconds, and hands that back in `document`.
+    // raised number even when a later step fails), drops the history the catalog no longer
+    // keeps (WorkspaceCatalogRetention), validates, encodes and saves it, then keeps it as
+    // saved, its dates cut to whole seconds, and hands that back in `document`.
     // Throws revisionOverflow, the validation error unchanged, invalidDocument when the
     // encoded catalog nests deeper than a load accepts, or saveFailed; on failure the file
     // and the catalog in memory keep their old content. The caller must await it before
@@ -159,8 +161,7 @@ private:
     void persistOnActor(WorkspaceCatalogDocument& document);
     // The one commit path: encodes a validated document, refuses it when the loader could not
     // read it back, saves it, and makes the document as read back the catalog in memory.
-    // Returns that document: `document` with every date cut to whole seconds.
-    WorkspaceCatalogDocument commitOnActor(const WorkspaceCatalogDocument& document);
+    void commitOnActor(const WorkspaceCatalogDocument& document);
     QString filePath() const;
 
     // Synchronous steps of the operations above; each runs on the strand without suspending,
@@ -197,6 +198,8 @@ private:
     std::unique_ptr<WorkspaceRepositoryStorage> storage_;
     std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator_;
     WorkspaceCatalogDocument latestDocument_;
+    // The bytes of latestDocument_'s entries; empty until the first commit after a load.
+    WorkspaceCatalogEncoding encoding_;
     QUuid runtimeSessionID_;
 };
 

@@ -176,8 +176,16 @@ void WorkspaceRepository::ensureRunningInThisRun(const WorkspaceMigrationOperati
 WorkspaceMigrationOperation WorkspaceRepository::commitOperation(WorkspaceCatalogDocument document,
                                                                  std::size_t index)
 {
+    const QUuid operationID = document.migrationOperations[index].intent.operationID;
+    WorkspaceMigrationOperation committed = document.migrationOperations[index];
     persistOnActor(document);
-    return latestDocument_.migrationOperations[index];
+    // The commit may have dropped older entries before it, or, for a cancellation dated
+    // before every other finished migration, the entry itself.
+    for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
+        if (operation.intent.operationID == operationID)
+            return operation;
+    }
+    return committed;
 }
 
 WorkspaceMigrationOperation WorkspaceRepository::beginMigrationOnActor(const WorkspaceMigrationIntent& intent)
