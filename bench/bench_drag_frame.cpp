@@ -1,135 +1,84 @@
-// While the user drags a Scene, every pointer move is one frame of work for the session: the
-// layout's origin moves, the move is sent to the live-move queue as a translation, the worker
-// moves the windows through window control, and the result comes back to the session, which
-// refreshes the Scene surface and lays out its panes. Beside the window moves themselves that
-// must cost little, or the windows trail the pointer: one frame of a four-window Scene is
-// reported as a ratio to window control's batch move of the same four windows to the same
-// origins, called on its actor and measured in the same run. Targets: within 4× the move and
-// under 2 ms (an eighth of a 60 Hz frame); with one paint of the surface, under 4 ms.
-//   BM_DragFrame: the frame alone.
-//   BM_DragFrameWithPaint: the frame and one paint of the surface into an image.
-#include "session/views/WorkspacePanel.h"
-#include "session/views/WorkspaceSessionController.h"
-#include "session/views/WorkspaceSurface.h"
-#include "system/windows/WorkspaceWindowAccess.h"
+// A Scene without windows is dragged live: every pointer move reaches the session as the
+// surface delivers it (handleDrag), moves the panel, sends the live-move queue a translation
+// (of no window) that the actors' thread answers, and the answer comes back to the main
+// thread, which refreshes the surface. The figure is the main thread's CPU time of one such
+// frame (SceneDragDesktop keeps the actors' thread apart), as a ratio to moving the bare panel
+// by the same offset, measured in the same run. Targets: the frame within 4× the bare move
+// and under 2 ms (an eighth of a 60 Hz frame); with the paint it asks for, under 4 ms.
+//   BM_DragFrame: the frame alone (the panel is not on screen, so nothing paints).
+//   BM_DragFrameWithPaint: the panel on screen, with the paints the frame asks Qt for (none:
+//   moving the panel changes nothing it draws; paints_per_frame tells).
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "views/testing/PaintCounter.h"
 
 #include "BaselineRatio.h"
-#include "OffscreenApplication.h"
-#include "SessionBenchDesktop.h"
-
-#include <QImage>
+#include "SceneDragDesktop.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace {
 
 using namespace sorvan;
 
-// A Scene of four attached windows laid out and shown, and the two places it is dragged
-// between, a step apart as a pointer move would put them.
-class DragScene {
-public:
-    DragScene()
-    {
-        bench::ensureOffscreenApplication();
-        WorkspaceSessionController& session = *desktop_.controller;
-        session.buildPanels();
-        places_[0] = bench::twoByTwoScene({100, 60, 1200, 760}, desktop_.panes);
-        places_[1] = places_[0];
-        places_[1].frame.origin = {112, 52};
-        session.layout = desktop_.loop.runTask(session.applyLayout(places_[0], std::nullopt));
-        session.appliedLayout = session.layout;
-        session.updateSurface();
-        session.panel()->show();
-        for (std::size_t place = 0; place < places_.size(); ++place) {
-            const std::array<WorkspaceRect, 4> frames = desktop_.windowFrames(places_[place]);
-            for (std::size_t index = 0; index < frames.size(); ++index)
-                moves_[place].emplace_back(session.attachments.at(desktop_.panes[index]).id, frames[index].origin);
-        }
-    }
-
-    // One pointer move of the drag: over to the other place and back in turns.
-    void frame()
-    {
-        WorkspaceSessionController& session = *desktop_.controller;
-        next_ = 1 - next_;
-        session.layout.frame.origin = places_[next_].frame.origin;
-        session.requestLayout(true, std::nullopt);
-        desktop_.loop.runUntilIdle();
-    }
-
-    // Whether the last frame left every window at its origin: a frame that did less is no
-    // measure of one.
-    bool windowsFollowed()
-    {
-        const std::array<WorkspaceRect, 4> frames = desktop_.windowFrames(places_[next_]);
-        for (std::size_t index = 0; index < frames.size(); ++index) {
-            const auto& actual = desktop_.controller->actualBounds;
-            const auto bounds = actual.find(desktop_.panes[index]);
-            if (bounds == actual.end() || bounds->second.origin != frames[index].origin)
-                return false;
-        }
-        return true;
-    }
-
-    // Window control's batch move of the same windows to the other place, on its actor.
-    void directMove()
-    {
-        directNext_ = 1 - directNext_;
-        const std::vector<WorkspaceWindowAccess::WindowMove>& moves = moves_[directNext_];
-        desktop_.loop.runTask(desktop_.access->isolated(
-            [&moves](WorkspaceWindowAccess& actor) { return actor.moveWindows(moves, QString(), 0); }));
-    }
-
-    // The surface drawn into an image of its size, as the window's backing store would take it:
-    // the offscreen platform exposes nothing to repaint.
-    void paint()
-    {
-        WorkspaceSurface& surface = *desktop_.controller->surface();
-        if (canvas_.size() != surface.size())
-            canvas_ = QImage(surface.size(), QImage::Format_ARGB32_Premultiplied);
-        canvas_.fill(Qt::transparent);
-        surface.render(&canvas_);
-    }
-
-private:
-    bench::SessionBenchDesktop desktop_{{100, 60, 1200, 760}};
-    std::array<WorkspaceLayout, 2> places_;
-    std::array<std::vector<WorkspaceWindowAccess::WindowMove>, 2> moves_;
-    std::size_t next_ = 0;
-    std::size_t directNext_ = 0;
-    QImage canvas_;
-};
-
-void measureFrame(benchmark::State& state, const char* perCall, bool withPaint)
+void measureFrame(benchmark::State& state, const char* perCall, bool onScreen)
 {
-    DragScene scene;
-    scene.frame();
-    if (!scene.windowsFollowed()) {
-        state.SkipWithError("the windows did not follow the drag");
+    // Four empty panes: the Scene holds no window, so its drag is a live one.
+    bench::SceneDragDesktop desktop(4, 0);
+    bench::SplitVirtualLoop& loop = desktop.loop;
+    if (onScreen)
+        desktop.showPanel();
+    const WorkspacePoint start = desktop.titleStrip();
+    // Two places a pointer move apart, taken in turns.
+    const std::array<WorkspacePoint, 2> steps{WorkspacePoint{12, -8}, WorkspacePoint{24, -16}};
+    const std::array<WorkspacePoint, 2> pointer{WorkspacePoint{start.x + steps[0].x, start.y + steps[0].y},
+                                                WorkspacePoint{start.x + steps[1].x, start.y + steps[1].y}};
+    const double frameX = desktop.panel().frame().minX();
+
+    const double bareNs = desktop.bareMoveNanoseconds(steps, bench::baselineRounds(2000));
+
+    desktop.press(start);
+    loop.runUntilIdle();
+    views::PaintCounter paints(desktop.surface());
+    double mainNs = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const double cpuBefore = loop.mainCpuNanoseconds();
+        desktop.drag(pointer[std::size_t(frames % 2)]);
+        loop.runUntilIdle();
+        mainNs += loop.mainCpuNanoseconds() - cpuBefore;
+        ++frames;
+    }
+    if (frames == 0)
+        return;
+    const WorkspacePoint& last = pointer[std::size_t((frames + 1) % 2)];
+    if (desktop.panel().frame().minX() != frameX + last.x - start.x) {
+        state.SkipWithError("the panel did not follow the pointer");
         return;
     }
-    const double moveNs = bench::nanosecondsPerCall(bench::baselineRounds(2000), [&] { scene.directMove(); });
-    bench::reportAgainstBaseline(state, moveNs, {perCall, "baseline_move_us", "ratio_to_move", 1e3}, [&] {
-        scene.frame();
-        if (withPaint)
-            scene.paint();
-    });
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = desktop.controller->dragDiagnostics;
+    if (!trace || trace->completed < frames) {
+        state.SkipWithError("the live moves did not come back on every frame");
+        return;
+    }
+    state.counters[perCall] = mainNs / double(frames) / 1e3;
+    state.counters["bare_move_us"] = bareNs / 1e3;
+    state.counters["ratio_to_bare_move"] = mainNs / double(frames) / bareNs;
+    if (onScreen)
+        state.counters["paints_per_frame"] = double(paints.paints()) / double(frames);
 }
 
 void BM_DragFrame(benchmark::State& state)
 {
-    measureFrame(state, "us_per_frame", false);
+    measureFrame(state, "main_cpu_us_per_frame", false);
 }
 
 void BM_DragFrameWithPaint(benchmark::State& state)
 {
-    measureFrame(state, "us_per_frame_and_paint", true);
+    measureFrame(state, "main_cpu_us_per_frame_and_paint", true);
 }
 
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);

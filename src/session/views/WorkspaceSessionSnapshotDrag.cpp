@@ -68,11 +68,6 @@ QImage paneImage(const WorkspaceCapturedWindow& window)
     return image;
 }
 
-void drawNow(WorkspaceSurface* surface)
-{
-    if (surface)
-        surface->repaint();
-}
 
 } // namespace
 
@@ -178,6 +173,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         if (surface_) {
             for (const WorkspaceCapturedWindow& window : images.windows)
                 surface_->snapshotImages.insert_or_assign(window.target.pane, paneImage(window));
+            surface_->setNeedsDisplay();
         }
         if (panel_)
             panel_->setLevel(draggingLevel);
@@ -285,14 +281,19 @@ void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<Workspace
     if (surface_)
         surface_->dragging.reset();
     busy = false;
-    // The panels reach their final frames while the shields still hide the windows.
+    // The panels reach their final frames while the shields still hide the windows; drawn at
+    // once only if a change is still waiting to be drawn, as moving the panel needs no paint.
     updateSurface();
-    drawNow(surface_);
-    ending->removeShields();
     if (surface_)
+        surface_->displayIfNeeded();
+    ending->removeShields();
+    // The pictures lie where the windows now are: the panes may show them a turn of the
+    // event loop longer, so the paint without them waits for it rather than holding it up.
+    if (surface_) {
         surface_->snapshotImages.clear();
+        surface_->setNeedsDisplay();
+    }
     updateSurface();
-    drawNow(surface_);
     // The windows keep their stacking and activation: nothing is raised or activated here.
     if (panel_)
         panel_->setLevel(restingLevel);

@@ -38,45 +38,67 @@ void WorkspaceSessionController::updateSurface()
     if (panel_->frame() != layout.frame)
         panel_->setFrame(layout.frame);
     if (backdrop_) {
+        // A plain fill: only a new size shows anything new, and Qt repaints a resized view itself.
         backdrop_->setFrame(layout.frame);
-        if (backdropSurface_)
-            backdropSurface_->update();
     }
     record(u"surface_set_frames_ms", t0);
     updatingFrame = false;
 
     panel_->setMinimumFrameSize(minimumSceneSize(layout));
 
-    surface_->geometry = layout;
-    surface_->occupiedPaneIDs.clear();
-    for (const auto& [pane, window] : attachments)
-        surface_->occupiedPaneIDs.insert(pane);
+    // The surface draws in its own points: a move of the panel alone changes none of them,
+    // and the window system moves the drawn panel as it is. Only a change of what it shows
+    // asks for a layout pass of its controls or a paint.
+    WorkspaceSurface& surface = *surface_;
+    WorkspaceLayout placed = layout;
+    placed.frame.origin = surface.geometry.frame.origin;
+    const bool reshaped = !(placed == surface.geometry);
+    surface.geometry = layout;
 
+    std::set<QUuid> occupied;
+    for (const auto& [pane, window] : attachments)
+        occupied.insert(pane);
     const double t1 = services_.clock->uptime();
     std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
     for (const auto& [pane, title] : previewTitles)
         panes.insert_or_assign(pane, title);
-    surface_->panes = std::move(panes);
     record(u"surface_presentations_ms", t1);
-
-    surface_->selected = selected;
-    surface_->busy = busy;
-    surface_->preview = preview;
-    surface_->previewPane = previewPane;
-    surface_->activeDivider = activeDividerID();
 
     const std::vector<platform::Screen> screens = services_.screens->screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
-    surface_->nativeFrames.clear();
+    std::map<QUuid, WorkspaceRect> nativeFrames;
     for (const auto& [pane, r] : actualBounds) {
-        surface_->nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout.frame.minX(),
-                                                           primaryHeight - r.maxY() - layout.frame.minY(), r.width(),
-                                                           r.height()));
+        nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout.frame.minX(),
+                                                 primaryHeight - r.maxY() - layout.frame.minY(), r.width(),
+                                                 r.height()));
     }
+    const std::optional<QUuid> divider = activeDividerID();
 
-    surface_->setNeedsLayout();
-    surface_->update();
-    surface_->resetCursorRects();
+    const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
+        || preview != surface.preview;
+    const bool relaidOut = shown || selected != surface.selected || busy != surface.busy;
+    // A pane showing its window's picture draws no hole: where the window is shows nowhere.
+    const auto holes = [&surface](std::map<QUuid, WorkspaceRect> frames) {
+        std::erase_if(frames, [&surface](const auto& entry) { return surface.snapshotImages.contains(entry.first); });
+        return frames;
+    };
+    const bool redrawn = shown || holes(nativeFrames) != holes(surface.nativeFrames)
+        || previewPane != surface.previewPane || divider != surface.activeDivider;
+    surface.occupiedPaneIDs = std::move(occupied);
+    surface.panes = std::move(panes);
+    surface.nativeFrames = std::move(nativeFrames);
+    surface.selected = selected;
+    surface.busy = busy;
+    surface.preview = preview;
+    surface.previewPane = previewPane;
+    surface.activeDivider = divider;
+
+    if (relaidOut)
+        surface.setNeedsLayout();
+    if (redrawn)
+        surface.setNeedsDisplay();
+    if (reshaped)
+        surface.resetCursorRects();
     updateMousePassThrough();
     record(u"surface_update_ms", t0);
 }

@@ -184,6 +184,18 @@ void WorkspaceSurface::setNeedsLayout()
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
+void WorkspaceSurface::setNeedsDisplay()
+{
+    needsDisplay_ = true;
+    update();
+}
+
+void WorkspaceSurface::displayIfNeeded()
+{
+    if (needsDisplay_)
+        repaint();
+}
+
 void WorkspaceSurface::layoutPanes()
 {
     needsLayout_ = false;

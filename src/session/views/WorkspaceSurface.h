@@ -97,6 +97,11 @@ public:
 
     // Lays the controls out on the next turn of the event loop, once however often asked.
     void setNeedsLayout();
+    // Paints on the next turn of the event loop, as update() does, and remembers it until the
+    // paint; displayIfNeeded() draws it at once instead.
+    void setNeedsDisplay();
+    // Draws at once what setNeedsDisplay() asked for; nothing when it has been drawn already.
+    void displayIfNeeded();
     // One layout pass: the title strip's controls and, per pane, its label, menu button and
     // add button (made the first time a pane is seen, removed once it has left the layout).
     void layoutPanes();
@@ -166,6 +171,7 @@ private:
     WorkspaceLabel* status_ = nullptr;
     std::vector<WorkspaceSurfaceGeometry::CursorRect> cursorRects_;
     bool needsLayout_ = false;
+    bool needsDisplay_ = false;
     // A press on one of the surface's buttons that the surface took, until its release.
     const QObject* redirectedPress_ = nullptr;
     std::optional<ObservationToken> languageObservation_;

@@ -57,6 +57,7 @@ QColor WorkspaceSurface::dividerColor() const
 
 void WorkspaceSurface::paintEvent(QPaintEvent*)
 {
+    needsDisplay_ = false;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     draw(painter);

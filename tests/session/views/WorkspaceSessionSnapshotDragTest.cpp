@@ -9,7 +9,9 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSurface.h"
+#include "views/testing/PaintCounter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
@@ -178,6 +180,27 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
                                 QStringLiteral("snapshot-drag released trace=%1; issuing one native position batch"),
                                 QStringLiteral("snapshot-drag ended trace=%1 handoff=preserve-window-order")})
         EXPECT_TRUE(lines.contains(line.arg(drag->trace))) << line.toStdString();
+}
+
+TEST_F(SnapshotDragTest, TheWindowsReplaceThePicturesInOnePaintAfterThePlacementWithoutHoldingItUp)
+{
+    start();
+    pickUp();
+    moveTo(offset(titleStrip(), 150, -100));
+    QApplication::processEvents();
+    views::PaintCounter surface(*controller->surface());
+
+    release(offset(titleStrip(), 150, -100));
+    QApplication::processEvents();
+    EXPECT_EQ(surface.paints(), 0) << "moving the panel to its place changes nothing it draws";
+    // The loop runs the placement but no Qt event: a paint here would be one that held it up.
+    loop.runFor(3s);
+    expectEnded();
+    expectWindowsAtTheirPanes();
+    EXPECT_EQ(surface.paints(), 0);
+
+    QApplication::processEvents();
+    EXPECT_EQ(surface.paints(), 1) << "the panes show the windows again";
 }
 
 // The refusals of a whole-Scene drag: permission first, then the panes kept aligned.

@@ -4,6 +4,9 @@
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
+#include "views/testing/PaintCounter.h"
+
+#include <QApplication>
 
 #include <QTest>
 #include <QWindow>
@@ -151,6 +154,49 @@ TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=settled")));
 }
+
+// A drag's moves and what the surface paints for them once Qt has run its events: moving the
+// panel alone changes nothing it draws, while a moved divider redraws the panes.
+struct DragPaintCase {
+    const char* name;
+    WorkspacePoint down;
+    WorkspacePoint to;
+    bool paints;
+};
+
+void PrintTo(const DragPaintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DragPaint : public SurfaceDragsTest, public ::testing::WithParamInterface<DragPaintCase> {};
+
+TEST_P(DragPaint, OnlyAChangeOfWhatTheSurfaceShowsIsPainted)
+{
+    start(false);
+    QApplication::processEvents();
+    views::PaintCounter surface(*controller->surface());
+    const WorkspaceLayout before = controller->layout;
+    press(GetParam().down);
+    QApplication::processEvents();
+    const int pressed = surface.paints();
+    for (const double step : {10.0, 20.0, 30.0}) {
+        moveTo({GetParam().down.x + (GetParam().to.x - GetParam().down.x) * step / 30,
+                GetParam().down.y + (GetParam().to.y - GetParam().down.y) * step / 30});
+        loop.runUntilIdle();
+        QApplication::processEvents();
+    }
+    ASSERT_NE(controller->layout, before) << "the drag changed the Scene";
+    EXPECT_EQ(surface.paints() > pressed, GetParam().paints);
+    release(GetParam().to);
+    loop.runFor(5s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragPaint,
+    ::testing::Values(DragPaintCase{"TheWholeSceneMovedLive", {600.5, 590.5}, {660.5, 550.5}, false},
+                      DragPaintCase{"ADividerMoved", {500.5, 300.5}, {420.5, 300.5}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
 {

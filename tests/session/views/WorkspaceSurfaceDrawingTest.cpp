@@ -3,6 +3,9 @@
 #include "app/theme/SorvanAccent.h"
 #include "model/WorkspaceNode.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "views/testing/PaintCounter.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QPainter>
@@ -49,6 +52,20 @@ TEST_F(SurfaceDrawing, CornersAreTransparentAndTheBodyIsFilled)
         EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
     EXPECT_EQ(at(image, {300, 580}), views::controlBackgroundColor(appearance()));
     EXPECT_EQ(at(image, {300, 300}).alpha(), 255) << "a pane without a window is not a hole";
+}
+
+TEST_F(SurfaceDrawing, DisplayIfNeededDrawsAtOnceOnlyWhatWasAskedFor)
+{
+    QApplication::processEvents();
+    views::PaintCounter paints(*surface);
+    surface->displayIfNeeded();
+    EXPECT_EQ(paints.paints(), 0) << "nothing was asked for";
+    surface->setNeedsDisplay();
+    surface->displayIfNeeded();
+    EXPECT_EQ(paints.paints(), 1) << "drawn at once";
+    surface->displayIfNeeded();
+    QApplication::processEvents();
+    EXPECT_EQ(paints.paints(), 1) << "drawn once";
 }
 
 struct HoleCase {

@@ -2,6 +2,7 @@
 
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspaceLabel.h"
+#include "views/testing/PaintCounter.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -216,27 +217,16 @@ TEST_F(SurfaceInput, AnAddButtonReachingIntoAHeaderLeavesThatPartToTheHeader)
 
 TEST_F(SurfaceInput, HoverHighlightsTheDividerUnderThePointerOnce)
 {
-    int paints = 0;
-    struct PaintCounter : QObject {
-        int* count;
-        explicit PaintCounter(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++*count;
-            return false;
-        }
-    } counter(&paints);
-    surface->installEventFilter(&counter);
+    views::PaintCounter paints(*surface);
 
     QTest::mouseMove(window(), qtPoint({500.5, 300.5}));
     EXPECT_EQ(surface->hoveredDivider, split);
     EXPECT_EQ(surface->cursor().shape(), Qt::SizeHorCursor);
     QApplication::processEvents();
-    const int afterFirst = paints;
+    const int afterFirst = paints.paints();
     QTest::mouseMove(window(), qtPoint({500.5, 310.5}));
     QApplication::processEvents();
-    EXPECT_EQ(paints, afterFirst) << "the same divider again asks for no display";
+    EXPECT_EQ(paints.paints(), afterFirst) << "the same divider again asks for no display";
 
     QTest::mouseMove(window(), qtPoint({100.5, 530.5}));
     EXPECT_FALSE(surface->hoveredDivider);
@@ -246,7 +236,6 @@ TEST_F(SurfaceInput, HoverHighlightsTheDividerUnderThePointerOnce)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(surface, &leave);
     EXPECT_FALSE(surface->hoveredDivider);
-    surface->removeEventFilter(&counter);
 }
 
 } // namespace
