@@ -2,6 +2,7 @@
 
 #include "foundation/LogCategories.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -150,6 +151,29 @@ TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
     EXPECT_TRUE(trace->inputEnded);
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=settled")));
+}
+
+TEST_F(SurfaceDragsTest, WhileTheButtonIsHeldTheStagesCountAsTrackingUntilTheReleaseOrEscape)
+{
+    start(false);
+    const WorkspaceRunLoopMode& mode = *controller->services().runLoopMode;
+    press({600.5, 590.5});
+    EXPECT_EQ(mode.current(), QStringLiteral("tracking"));
+    moveTo({640.5, 560.5});
+    release({640.5, 560.5});
+    EXPECT_EQ(mode.current(), QStringLiteral("default"));
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    ASSERT_TRUE(trace);
+    const auto& modes = trace->runLoopModes();
+    EXPECT_TRUE(modes.contains(QStringLiteral("input:tracking")));
+    EXPECT_FALSE(modes.contains(QStringLiteral("input:default"))) << "not the press, a move or the release";
+
+    press({600.5, 590.5});
+    ASSERT_EQ(mode.current(), QStringLiteral("tracking"));
+    QTest::keyClick(window(), Qt::Key_Escape);
+    EXPECT_EQ(mode.current(), QStringLiteral("default")) << "the drag is over, the button still down";
+    release({600.5, 590.5});
+    EXPECT_EQ(mode.current(), QStringLiteral("default"));
 }
 
 TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
