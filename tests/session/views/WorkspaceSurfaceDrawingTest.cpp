@@ -235,7 +235,10 @@ TEST_P(SurfaceScreenshot, EmptyScene)
     const QImage image = shoot(QStringLiteral("empty"), {});
     EXPECT_EQ(image.pixelColor(0, 0), desk()) << "a rounded corner";
     EXPECT_EQ(at(image, {300, 580}), body()) << "the title strip";
-    EXPECT_TRUE(showsInk(image, QRect(300, 200, 400, 200), body())) << "the empty state's words in the middle";
+    // The heading stands on a line 5 pt below the middle of the content; the add button is lower.
+    const WorkspaceRect content = surface->geometry.contentRect();
+    const QRect heading = surface->qtRect({content.midX() - 80, content.midY() - 5, 160, 18}).toRect();
+    EXPECT_TRUE(showsInk(image, heading, body())) << "the empty state's heading";
 }
 
 TEST_P(SurfaceScreenshot, ThreePanesWithAHoleDividersAndAnError)
