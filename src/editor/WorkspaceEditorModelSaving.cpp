@@ -51,15 +51,20 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply)
 {
     requireMainActor("WorkspaceEditorModel::saveAndApply");
     auto body = [](std::weak_ptr<WorkspaceEditorModel> weak, bool apply) -> Task<void> {
-        const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
-        const std::shared_ptr<WorkspaceCoordinator> coordinator = self ? self->coordinator() : nullptr;
-        const std::optional<platform::Screen> screen = self ? self->selectedScreen() : std::nullopt;
-        if (!coordinator || !self->canSave() || !screen) {
-            co_return;
+        std::shared_ptr<WorkspaceCoordinator> coordinator;
+        std::optional<platform::Screen> screen;
+        {
+            // Held only until the first wait: the save and the apply keep the model weakly.
+            const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+            coordinator = self ? self->coordinator() : nullptr;
+            screen = self ? self->selectedScreen() : std::nullopt;
+            if (!coordinator || !self->canSave() || !screen) {
+                co_return;
+            }
+            self->fields.isBusy.set(true);
+            self->fields.messageContent.set(std::nullopt);
+            self->fields.progress.set(lookedUp("正在保存…"));
         }
-        self->fields.isBusy.set(true);
-        self->fields.messageContent.set(std::nullopt);
-        self->fields.progress.set(lookedUp("正在保存…"));
         std::exception_ptr unexpected;
         try {
             co_await saveAndApplyAdmitted(weak, coordinator, *screen, apply);

@@ -25,6 +25,19 @@ ObservationToken NotificationCenter::addObserver(const QString& name, const void
     });
 }
 
+std::size_t NotificationCenter::observerCount(const QString& name)
+{
+    std::shared_ptr<Registry> registry;
+    {
+        std::lock_guard guard(mutex_);
+        const auto found = registries_.find(name);
+        if (found == registries_.end())
+            return 0;
+        registry = found->second;
+    }
+    return registry->snapshot().size();
+}
+
 void NotificationCenter::post(const QString& name, const void* object)
 {
     std::shared_ptr<Registry> registry;

@@ -37,6 +37,9 @@ public:
     ObservationToken addObserver(const QString& name, const void* sender, Handler handler);
 
     void post(const QString& name, const void* object = nullptr);
+    // How many observers of `name` are registered now: what tells that an owner that went
+    // took its registration with it.
+    std::size_t observerCount(const QString& name);
 
     const asio::any_io_executor& mainExecutor() const { return mainExecutor_; }
 

@@ -76,6 +76,22 @@ TEST_F(ApplicationList, GroupsRunningWindowedLaunchOnlyAndInstalledApplications)
     EXPECT_EQ(model->scanGeneration(), 1u);
 }
 
+// The choices have no equality of their own: a rebuilt list is news even when it reads the
+// same, so every scan announces it.
+TEST_F(ApplicationList, EveryScanAnnouncesItsChoicesEvenWhenTheyReadTheSame)
+{
+    runInstalled(kNotes, QStringLiteral("Notes"));
+    const auto model = makeModel();
+    ChangeCount choices(model->fields.choices);
+
+    reload(*model);
+    const std::vector<QString> first = titles(model->fields.choices.value());
+    reload(*model);
+
+    EXPECT_EQ(titles(model->fields.choices.value()), first);
+    EXPECT_EQ(choices.count, 2);
+}
+
 TEST_F(ApplicationList, WithoutAccessibilityEveryRunningApplicationCarriesThePermissionIssue)
 {
     openWindow(runInstalled(kNotes, QStringLiteral("Notes")), kFrame);

@@ -124,23 +124,25 @@ INSTANTIATE_TEST_SUITE_P(
                        return changes.count;
                    },
                    1},
-        ChangeCase{"AnEqualChoiceListEveryTime",
+        // The last member's removal unbinds the Scene; a Scene already unbound hears nothing of it.
+        ChangeCase{"RemovingTheLastMemberUnbindsOnceAndAnUnboundSceneNever",
                    [](WorkspaceEditorModel& model) {
-                       ChangeCount changes(model.fields.choices);
-                       const std::vector<WorkspaceApplicationChoice> list{
-                           EditorModelTest::choice(kNotes, QStringLiteral("Notes"))};
-                       model.fields.choices.modify([&](auto& choices) { choices = list; });
-                       model.fields.choices.modify([&](auto& choices) { choices = list; });
-                       return changes.count;
-                   },
-                   2},
-        ChangeCase{"AnEqualLocationNever",
-                   [](WorkspaceEditorModel& model) {
+                       WorkspaceLocationEvidence place;
+                       place.runtimeSessionID = QUuid::createUuid();
+                       place.displayUUID = QStringLiteral("DISPLAY-1");
+                       place.spaceID = 1;
+                       model.fields.location.set(WorkspaceLocationBinding::bound(place));
+                       const QUuid leaf = model.layout().root->leafIDs().front();
+                       model.fields.applications.modify([&](auto& applications) {
+                           applications[leaf] = WorkspaceApplication{kNotes, QStringLiteral("Notes")};
+                       });
                        ChangeCount changes(model.fields.location);
-                       model.fields.location.set(WorkspaceLocationBinding::unbound());
+                       model.removeMember(leaf);
+                       model.removeMember(leaf);
+                       EXPECT_EQ(model.fields.location.value(), WorkspaceLocationBinding::unbound());
                        return changes.count;
                    },
-                   0},
+                   1},
         ChangeCase{"AOneEntryEditAlwaysEvenOfAnAbsentEntry",
                    [](WorkspaceEditorModel& model) {
                        ChangeCount changes(model.fields.applications);

@@ -178,9 +178,12 @@ TEST_F(EditorSave, AModelReleasedDuringTheApplyHearsNoMoreAndIsNotKept)
 {
     std::weak_ptr<WorkspaceEditorModel> weak = model;
     int progressAfterRelease = 0;
+    std::optional<bool> goneAtOnce;
     onPaneState = [&](const QUuid&, WorkspaceApplyPaneState) {
         if (model) {
             model.reset();
+            // Still inside the apply: nothing but the test held the model.
+            goneAtOnce = weak.expired();
         } else {
             ++progressAfterRelease;
         }
@@ -189,7 +192,8 @@ TEST_F(EditorSave, AModelReleasedDuringTheApplyHearsNoMoreAndIsNotKept)
     loop.runUntilIdle();
 
     ASSERT_TRUE(task.isFinished());
-    EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(goneAtOnce.has_value()) << "the apply showed its panes";
+    EXPECT_TRUE(*goneAtOnce) << "the apply kept the released model alive";
     EXPECT_GT(progressAfterRelease, 0) << "the apply went on after the model was gone";
     EXPECT_EQ(savedScenes(), 1u);
 }

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 namespace sorvan {
 
@@ -313,6 +314,38 @@ void WorkspaceEditorApplicationList::refresh()
         if (!std::binary_search(now.begin(), now.end(), was))
             was->hide();
     }
+    dropGoneRows();
+}
+
+void WorkspaceEditorApplicationList::dropGoneRows()
+{
+    const WorkspaceEditorModel::Fields& fields = model_->fields;
+    std::set<QString> windows;
+    for (const auto& [bundleIdentifier, rows] : fields.applicationWindows.value())
+        for (const WorkspaceEditorWindowRow& window : rows)
+            windows.insert(window.dragPayload());
+    std::set<QString> applications;
+    for (const WorkspaceApplicationChoice& choice : fields.choices.value())
+        applications.insert(choice.application.rawValue);
+    std::set<QString> failures;
+    for (const auto& [bundleIdentifier, reason] : fields.applicationWindowErrors.value())
+        failures.insert(bundleIdentifier);
+    // A row whose window or application the model no longer lists can never show again. It
+    // goes once its events are done: it may be the row whose click led here.
+    const auto drop = [](std::map<QString, WorkspaceEditorApplicationRow*>& rows, const std::set<QString>& live) {
+        for (auto row = rows.begin(); row != rows.end();) {
+            if (live.contains(row->first)) {
+                ++row;
+                continue;
+            }
+            row->second->hide();
+            row->second->deleteLater();
+            row = rows.erase(row);
+        }
+    };
+    drop(windowRows_, windows);
+    drop(launchRows_, applications);
+    drop(readErrorRows_, failures);
 }
 
 std::vector<WorkspaceEditorApplicationRow*> WorkspaceEditorApplicationList::windowRows() const

@@ -81,6 +81,8 @@ private:
                                        WorkspaceEditorApplicationRow::Kind kind, QWidget* parent);
     const QPixmap& icon(const QString& bundleIdentifier);
     void applyColors();
+    // Deletes the made rows of windows, applications and read failures the model no longer has.
+    void dropGoneRows();
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     std::shared_ptr<const platform::ApplicationIcons> icons_;

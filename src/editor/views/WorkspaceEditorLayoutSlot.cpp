@@ -4,6 +4,7 @@
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "localisation/L10n.h"
 #include "views/Appearance.h"
+#include "views/ElidedText.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 
@@ -16,7 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sorvan {
 
@@ -46,23 +48,14 @@ WorkspaceEditorLayoutSlot::WorkspaceEditorLayoutSlot(QUuid position,
 {
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
-    auto* face = new QVBoxLayout(this);
-    face->setContentsMargins(14, 14, 14, 14);
-    face->setSpacing(8);
-    face->addStretch(1);
-    plus_->setFixedSize(plusSide, plusSide);
-    face->addWidget(plus_, 0, Qt::AlignHCenter);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    face->addWidget(title_);
-    detail_->setTextFormat(Qt::PlainText);
-    detail_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    detail_->setWordWrap(true);
-    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The face is placed by hand (placeFace): stacked where the slot is high enough, the
+    // texts beside the icon where it is not, and texts that do not fit cut with "…".
+    plus_->setAlignment(Qt::AlignCenter);
+    for (QLabel* text : {title_, detail_}) {
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(false);
+    }
     detail_->setFont(views::systemFont(10));
-    face->addWidget(detail_);
-    face->addStretch(1);
     // The face is the select button: clicks on its parts reach the slot.
     for (QWidget* part : {static_cast<QWidget*>(plus_), static_cast<QWidget*>(title_), static_cast<QWidget*>(detail_)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -90,26 +83,15 @@ void WorkspaceEditorLayoutSlot::setMember(std::optional<Member> member)
         icon_ = nullptr;
         if (member_) {
             icon_ = new WorkspaceApplicationIcon(icons_, member_->bundleIdentifier, this);
-            icon_->setFixedSize(iconSide, iconSide);
-            static_cast<QVBoxLayout*>(layout())->insertWidget(2, icon_, 0, Qt::AlignHCenter);
+            icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            icon_->show();
         }
     }
     plus_->setVisible(!member_);
-    // The member's title keeps to one line; the invitation wraps in a narrow slot.
-    title_->setWordWrap(!member_);
     remove_->setVisible(member_.has_value());
-    remove_->raise();
-    if (member_) {
-        title_->setFont(views::systemFont(13, QFont::Bold));
-        title_->setText(member_->title);
-        detail_->setText(member_->detail);
-        detail_->show();
-    } else {
-        title_->setFont(views::systemFont(12));
-        title_->setText(lookedUp("将窗口或 App 拖到这里"));
-        detail_->hide();
-    }
+    title_->setFont(member_ ? views::systemFont(13, QFont::Bold) : views::systemFont(12));
     applyColors();
+    placeFace();
 }
 
 void WorkspaceEditorLayoutSlot::setSelected(bool selected)
@@ -124,8 +106,94 @@ void WorkspaceEditorLayoutSlot::retranslate()
 {
     remove_->setToolTip(lookedUp("移除此布局成员"));
     remove_->setAccessibleName(lookedUp("移除此布局成员"));
-    if (!member_)
-        title_->setText(lookedUp("将窗口或 App 拖到这里"));
+    placeFace();
+}
+
+void WorkspaceEditorLayoutSlot::placeFace()
+{
+    const QString title = member_ ? member_->title : lookedUp("将窗口或 App 拖到这里");
+    const QString detail = member_ ? member_->detail : QString();
+    const int margin = std::clamp((std::min(width(), height()) - 24) / 2, 4, 14);
+    const QRect content = rect().adjusted(margin, margin, -margin, -margin);
+    const QFontMetrics titleMetrics(title_->font());
+    const QFontMetrics detailMetrics(detail_->font());
+    const int titleLine = titleMetrics.height();
+    const int detailLine = detailMetrics.lineSpacing();
+    const int mark = member_ ? iconSide : plusSide;
+    QWidget* markWidget = member_ ? static_cast<QWidget*>(icon_) : plus_;
+    constexpr int gap = 8;
+    // The member's title keeps to one line; the invitation may take two.
+    const int titleLines = member_ ? 1 : 2;
+    QString shownTitle;
+    QString shownDetail;
+    QRect markRect;
+    QRect titleRect;
+    QRect detailRect;
+    if (content.height() >= mark + gap + titleLine && content.width() >= mark) {
+        // Stacked and centred: the mark, the title, then as much of the note as fits.
+        const int wide = content.width();
+        shownTitle = views::elidedToLines(title, title_->font(), wide,
+                                          std::min(titleLines, (content.height() - mark - gap) / titleLine));
+        const int titleHeight = static_cast<int>(shownTitle.count(QLatin1Char('\n')) + 1) * titleLine;
+        const int room = (content.height() - mark - gap - titleHeight - gap) / detailLine;
+        shownDetail = detail.isEmpty() ? QString() : views::elidedToLines(detail, detail_->font(), wide, std::min(2, room));
+        const int detailHeight =
+            shownDetail.isEmpty() ? 0 : static_cast<int>(shownDetail.count(QLatin1Char('\n')) + 1) * detailLine;
+        const int total = mark + gap + titleHeight + (detailHeight ? gap + detailHeight : 0);
+        int top = content.top() + (content.height() - total) / 2;
+        markRect = QRect(content.center().x() - mark / 2 + 1, top, mark, mark);
+        top += mark + gap;
+        titleRect = QRect(content.left(), top, wide, titleHeight);
+        detailRect = QRect(content.left(), top + titleHeight + gap, wide, detailHeight);
+    } else {
+        // Too low to stack: the mark at the leading edge, as high as the slot allows, the
+        // texts beside it while a few characters fit, else the mark alone.
+        const int side = std::min(mark, content.height());
+        const int textLeft = content.left() + side + gap;
+        // Clear of the remove button in the top trailing corner.
+        const int reserved = member_ ? std::max(0, remove_->width() - margin) : 0;
+        const int textWidth = content.right() + 1 - textLeft - reserved;
+        const bool textFits = textWidth >= 3 * titleMetrics.averageCharWidth() && content.height() >= titleLine;
+        const int lines = textFits ? content.height() / titleLine : 0;
+        if (textFits) {
+            shownTitle = views::elidedToLines(title, title_->font(), textWidth, std::min(titleLines, lines));
+            const int titleHeight = static_cast<int>(shownTitle.count(QLatin1Char('\n')) + 1) * titleLine;
+            const int room = (content.height() - titleHeight) / detailLine;
+            shownDetail =
+                detail.isEmpty() ? QString() : views::elidedToLines(detail, detail_->font(), textWidth, std::min(2, room));
+            const int detailHeight =
+                shownDetail.isEmpty() ? 0 : static_cast<int>(shownDetail.count(QLatin1Char('\n')) + 1) * detailLine;
+            const int top = content.top() + (content.height() - titleHeight - detailHeight) / 2;
+            titleRect = QRect(textLeft, top, textWidth, titleHeight);
+            detailRect = QRect(textLeft, top + titleHeight, textWidth, detailHeight);
+        }
+        const int markLeft = textFits ? content.left() : content.center().x() - side / 2 + 1;
+        markRect = QRect(markLeft, content.top() + (content.height() - side) / 2, side, side);
+    }
+    const Qt::Alignment alignment = titleRect.left() == content.left() ? Qt::AlignHCenter : Qt::AlignLeft;
+    title_->setAlignment(alignment | Qt::AlignTop);
+    detail_->setAlignment(alignment | Qt::AlignTop);
+    if (markWidget) {
+        markWidget->setVisible(markRect.width() >= 8);
+        markWidget->setGeometry(markRect);
+    }
+    title_->setText(shownTitle);
+    title_->setGeometry(titleRect);
+    title_->setVisible(!shownTitle.isEmpty());
+    detail_->setText(shownDetail);
+    detail_->setGeometry(detailRect);
+    detail_->setVisible(!shownDetail.isEmpty());
+    // What was cut or left out is whole in the tooltip.
+    const auto cutShort = [](const QString& shown, const QString& whole) {
+        const QChar ellipsis(0x2026);
+        return !whole.isEmpty() && (shown.isEmpty() || (shown.endsWith(ellipsis) && !whole.endsWith(ellipsis)));
+    };
+    const bool cut = cutShort(shownTitle, title) || cutShort(shownDetail, detail);
+    QStringList whole{title};
+    if (!detail.isEmpty())
+        whole.append(detail);
+    setToolTip(cut ? whole.join(QLatin1Char('\n')) : QString());
+    remove_->raise();
 }
 
 void WorkspaceEditorLayoutSlot::applyColors()
@@ -138,8 +206,6 @@ void WorkspaceEditorLayoutSlot::applyColors()
     const QString secondaryStyle = QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb));
     detail_->setStyleSheet(secondaryStyle);
     title_->setStyleSheet(member_ ? QString() : secondaryStyle);
-    // Two lines at most for the window note.
-    detail_->setMaximumHeight(2 * detail_->fontMetrics().lineSpacing());
 }
 
 void WorkspaceEditorLayoutSlot::changeEvent(QEvent* event)
@@ -153,6 +219,7 @@ void WorkspaceEditorLayoutSlot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     remove_->move(width() - remove_->width(), 0);
+    placeFace();
 }
 
 void WorkspaceEditorLayoutSlot::paintEvent(QPaintEvent*)

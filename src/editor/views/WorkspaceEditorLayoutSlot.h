@@ -52,6 +52,8 @@ public:
     QPushButton* removeButton() const { return remove_; }
     QLabel* titleLabel() const { return title_; }
     QLabel* detailLabel() const { return detail_; }
+    // The member's icon; null for an empty slot.
+    WorkspaceApplicationIcon* iconWidget() const { return icon_; }
 
     static constexpr qreal cornerRadius = 8;
     static constexpr int iconSide = 38;
@@ -67,6 +69,8 @@ protected:
 
 private:
     void applyColors();
+    // Places the mark (icon or plus), the title and the note for the slot's size.
+    void placeFace();
 
     QUuid position_;
     std::shared_ptr<const platform::ApplicationIcons> icons_;

@@ -126,7 +126,14 @@ bool isMoveToTargetDisabled(bool operationRunning, const WorkspaceLocationBindin
     if (operationRunning)
         return true;
     const auto* bound = std::get_if<WorkspaceLocationBinding::Bound>(&location.cases());
-    return bound && target && bound->evidence.isSamePlace(*target);
+    if (!bound || !target || bound->evidence.displayUUID != target->displayUUID)
+        return false;
+    const WorkspaceLocationEvidence& saved = bound->evidence;
+    // A Space's UUID names it in every run, so the same desktop gets the same answer whenever
+    // the Scene was bound; a Space number alone names it only within the run that read it.
+    if (saved.spaceUUID && target->spaceUUID)
+        return *saved.spaceUUID == *target->spaceUUID;
+    return saved.runtimeSessionID == target->runtimeSessionID && saved.spaceID == target->spaceID;
 }
 
 } // namespace sorvan

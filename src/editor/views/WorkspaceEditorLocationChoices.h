@@ -38,8 +38,8 @@ std::optional<WorkspaceLocationEvidence> selectedTargetEvidence(const std::optio
                                                                 const QString& targetDisplayID,
                                                                 std::uint64_t targetSpaceID, const QDateTime& now);
 // "移动 Scene 到这里" is refused while something runs, and for the very place the Scene is
-// bound to in this run. A place of an earlier run, or an unconfirmed one, can always be
-// chosen again.
+// bound to: the same display and the same desktop by its UUID, or, when either side lacks
+// one, by its number read in this run. An unbound or unconfirmed place can always be chosen.
 bool isMoveToTargetDisabled(bool operationRunning, const WorkspaceLocationBinding& location,
                             const std::optional<WorkspaceLocationEvidence>& target);
 

@@ -114,9 +114,13 @@ void WorkspaceEditorLocationSection::refresh()
     moveBack_->setEnabled(!header.isDisabled);
     change_->setEnabled(!header.isDisabled);
     change_->setToolTip(L10n::text(header.changeLocationToolTip));
+    // The symbol is drawn again only for another appearance.
     const views::Appearance appearance = views::appearanceOf(palette());
-    change_->setIcon(QIcon(views::SymbolImage::pixmap(QStringLiteral("display.and.arrow.down"), 14,
-                                                      views::primaryColor(appearance), devicePixelRatioF())));
+    if (symbolAppearance_ != appearance) {
+        symbolAppearance_ = appearance;
+        change_->setIcon(QIcon(views::SymbolImage::pixmap(QStringLiteral("display.and.arrow.down"), 14,
+                                                          views::primaryColor(appearance), devicePixelRatioF())));
+    }
     if (popup_ && popup_->isVisible())
         refreshPicker();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/Appearance.h"
+
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -67,6 +69,7 @@ private:
     QPointer<views::AnchoredPopup> popup_;
     QString targetDisplayID_;
     std::uint64_t targetSpaceID_ = 0;
+    std::optional<views::Appearance> symbolAppearance_;
     struct Observations;
     std::unique_ptr<Observations> observations_;
 };

@@ -20,10 +20,12 @@
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
+#include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +44,7 @@ struct WorkspaceEditorView::Observations {
     ObservationToken language;
     ObservationToken screenParameters;
     ObservationToken activeSpace;
+    ObservationToken locationMismatches;
     std::map<QUuid, WorkspaceWindowID> savedWindowSelections;
 };
 
@@ -140,6 +143,7 @@ WorkspaceEditorView::WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> m
     buildFooter(content);
     pointerShield_ = new QWidget(this);
     pointerShield_->hide();
+    applyColors();
     observe();
     retranslate();
     placeSections();
@@ -214,12 +218,15 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
         strip->addWidget(button);
         templateButtons_.push_back(button);
     }
-    auto* stripScroll = new QScrollArea(this);
+    // Wider than the column at the window's first size: the ordinary wheel scrolls it, and a
+    // button clicked at the edge comes wholly into view.
+    auto* stripScroll = new views::SidewaysScrollArea(this);
     stripScroll->setObjectName(QStringLiteral("templateStripScroll"));
-    stripScroll->setFrameShape(QFrame::NoFrame);
-    stripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stripScroll->setWidget(templateStrip_);
+    for (WorkspaceEditorTemplateButton* button : templateButtons_)
+        connect(button, &QAbstractButton::clicked, stripScroll, [stripScroll, button] {
+            stripScroll->ensureWidgetVisible(button, 0, 0);
+        });
     stripScroll->setFixedHeight(templateStrip_->sizeHint().height());
     stripScroll->viewport()->setAutoFillBackground(false);
     templateStrip_->setAutoFillBackground(false);
@@ -254,7 +261,7 @@ void WorkspaceEditorView::buildMigrationArea(QBoxLayout* content)
     migrationArea_->setFrameShape(QFrame::NoFrame);
     migrationArea_->setWidgetResizable(true);
     migrationArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    migrationArea_->setMaximumHeight(190);
+    migrationArea_->setMaximumHeight(migrationAreaHeight);
     // The migration panel goes here (see migrationPanelHost).
     migrationHost_ = new QWidget();
     migrationHost_->setObjectName(QStringLiteral("migrationPanelHost"));
@@ -265,6 +272,15 @@ void WorkspaceEditorView::buildMigrationArea(QBoxLayout* content)
     migrationArea_->setWidget(migrationHost_);
     migrationArea_->hide();
     content->addWidget(migrationArea_);
+    // The panel's actions sit under the scrolled part, so "停止后续迁移" is whole on screen
+    // however far the rows reach.
+    migrationActionsHost_ = new QWidget(this);
+    migrationActionsHost_->setObjectName(QStringLiteral("migrationActionsHost"));
+    migrationActionsHost_->setAttribute(Qt::WA_StyledBackground);
+    auto* actions = new QVBoxLayout(migrationActionsHost_);
+    actions->setContentsMargins(16, 0, 16, 12);
+    migrationActionsHost_->hide();
+    content->addWidget(migrationActionsHost_);
 }
 
 void WorkspaceEditorView::buildMessageArea(QBoxLayout* content)
@@ -311,7 +327,6 @@ void WorkspaceEditorView::buildFooter(QBoxLayout* content)
     content->addLayout(footer);
     spinner_->hide();
     draft_->hide();
-    close_->setShortcut(QKeySequence(Qt::Key_Escape));
     saveAndApply_->setDefault(true);
     // Prominent buttons carry the fixed tint in both appearances.
     for (QPushButton* prominent : {saveAndApply_, draft_}) {
@@ -362,6 +377,9 @@ void WorkspaceEditorView::observe()
     if (services_.workspaceNotifications)
         observations_->activeSpace = services_.workspaceNotifications->addObserver(
             platform::WorkspaceNotifications::activeSpaceDidChange, nullptr, moved);
+    // Whether the Scene's windows strayed from its place: "将成员移回 Scene 位置" follows.
+    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator())
+        observations_->locationMismatches = coordinator->observeLocationMismatches([this] { refresh(); });
     observeMigration();
 }
 
@@ -427,10 +445,32 @@ bool WorkspaceEditorView::isLayoutLocked() const
     return derived().layoutLocked;
 }
 
+void WorkspaceEditorView::applyColors()
+{
+    const views::Appearance appearance = views::appearanceOf(palette());
+    const QColor accent = sorvanAccent(appearance);
+    QPalette tinted = tintedWithSorvanAccent(palette());
+    if (name_->palette() != tinted)
+        name_->setPalette(tinted);
+    const auto symbol = findChild<QLabel*>(QStringLiteral("sceneSymbol"));
+    symbol->setPixmap(views::SymbolImage::pixmap(QStringLiteral("rectangle.3.group"), 26, accent, devicePixelRatioF()));
+    QColor areaGround = accent;
+    areaGround.setAlphaF(0.05f);
+    const QString ground = QStringLiteral("#migrationArea, #migrationPanelHost, #migrationActionsHost { background: %1; }")
+                               .arg(areaGround.name(QColor::HexArgb));
+    migrationArea_->setStyleSheet(ground);
+    migrationActionsHost_->setStyleSheet(ground);
+    const QString secondary = views::secondaryColor(appearance).name(QColor::HexArgb);
+    screenSize_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    hint_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
+    progress_->setStyleSheet(progressStyledRunning_ ? QString() : QStringLiteral("color: %1;").arg(secondary));
+    message_->setStyleSheet(QStringLiteral("color: %1;")
+                                .arg(views::systemColor(views::SystemColor::orange, appearance).name()));
+}
+
 void WorkspaceEditorView::refresh()
 {
     const WorkspaceEditorModel::Fields& fields = model_->fields;
-    const views::Appearance appearance = views::appearanceOf(palette());
     if (name_->text() != fields.name.value())
         name_->setText(fields.name.value());
 
@@ -475,26 +515,16 @@ void WorkspaceEditorView::refresh()
     draft_->setEnabled(footer.draftEnabled);
 
     const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();
-    migrationArea_->setVisible(now.migration && saved && now.migration->workspaceID().value() == saved->workspaceID
-                               && now.migration->phase().value() != WorkspaceMigrationPhase::idle);
+    const bool migrationShown = now.migration && saved && now.migration->workspaceID().value() == saved->workspaceID
+                             && now.migration->phase().value() != WorkspaceMigrationPhase::idle;
+    migrationArea_->setVisible(migrationShown);
+    migrationActionsHost_->setVisible(migrationShown);
 
-    // Colours follow the appearance, which may change with the palette.
-    const QColor accent = sorvanAccent(appearance);
-    QPalette tinted = tintedWithSorvanAccent(palette());
-    if (name_->palette() != tinted)
-        name_->setPalette(tinted);
-    const auto symbol = findChild<QLabel*>(QStringLiteral("sceneSymbol"));
-    symbol->setPixmap(views::SymbolImage::pixmap(QStringLiteral("rectangle.3.group"), 26, accent, devicePixelRatioF()));
-    QColor areaGround = accent;
-    areaGround.setAlphaF(0.05f);
-    migrationArea_->setStyleSheet(QStringLiteral("#migrationArea, #migrationPanelHost { background: %1; }")
-                                      .arg(areaGround.name(QColor::HexArgb)));
-    const QString secondary = views::secondaryColor(appearance).name(QColor::HexArgb);
-    screenSize_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
-    hint_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
-    progress_->setStyleSheet(now.running ? QString() : QStringLiteral("color: %1;").arg(secondary));
-    message_->setStyleSheet(QStringLiteral("color: %1;")
-                                .arg(views::systemColor(views::SystemColor::orange, appearance).name()));
+    // The status reads in the secondary colour at rest only.
+    if (progressStyledRunning_ != now.running) {
+        progressStyledRunning_ = now.running;
+        applyColors();
+    }
 
     pointerShield_->setVisible(fields.isAssigning.value());
     pointerShield_->raise();
@@ -644,8 +674,29 @@ void WorkspaceEditorView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // The colours drawn from the palette follow a change of appearance.
-    if (event->type() == QEvent::PaletteChange && observations_)
+    if (event->type() == QEvent::PaletteChange && observations_) {
+        applyColors();
         refresh();
+    }
+}
+
+void WorkspaceEditorView::keyPressEvent(QKeyEvent* event)
+{
+    // The editor is no dialog, so no button takes these keys by itself: Return runs "保存并应用"
+    // and Escape "关闭", each when offered and enabled, as a click on it would. A control that
+    // uses the key itself (an open list's Escape) keeps it.
+    QPushButton* button = nullptr;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        button = saveAndApply_;
+    else if (event->key() == Qt::Key_Escape)
+        button = close_;
+    if (!button || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (button->isVisible() && button->isEnabled())
+        button->click();
+    event->accept();
 }
 
 void WorkspaceEditorView::resizeEvent(QResizeEvent* event)

@@ -79,6 +79,10 @@ public:
     QWidget* migrationPanelHost() const { return migrationHost_; }
     QVBoxLayout* migrationPanelLayout() const;
     QScrollArea* migrationArea() const { return migrationArea_; }
+    // The migration area's highest, its actions included.
+    static constexpr int migrationAreaHeight = 190;
+    // Under the migration area, with its ground: the panel's actions, never scrolled away.
+    QWidget* migrationActionsHost() const { return migrationActionsHost_; }
     // The sections placed there: the location actions of a saved Scene, and the panel of its
     // migration engine (null until the first save brings the engine).
     WorkspaceEditorLocationSection* locationSection() const { return locationSection_; }
@@ -156,6 +160,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Return or Enter, and Escape, that no control took (the name field passes them on): the
+    // default action, and Close.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Derived;
@@ -168,6 +175,8 @@ private:
     void buildFooter(QBoxLayout* content);
     void observe();
     void refresh();
+    // The colours and symbols drawn from the appearance; again on every change of palette.
+    void applyColors();
     void startSave(bool apply);
     void startDraft();
     void startApplicationsReload();
@@ -177,6 +186,8 @@ private:
     void placeSections();
     // A panel over the saved Scene's engine, made again when the engine is another.
     void followMigrationPanel();
+    // The migration area as high as the panel wants, up to its highest.
+    void fitMigrationArea();
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;
@@ -192,6 +203,7 @@ private:
     WorkspaceEditorLayoutSlots* layoutSlots_ = nullptr;
     QScrollArea* migrationArea_ = nullptr;
     QWidget* migrationHost_ = nullptr;
+    QWidget* migrationActionsHost_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* progress_ = nullptr;
     QWidget* spinner_ = nullptr;
@@ -203,6 +215,8 @@ private:
     // without greying it.
     QWidget* pointerShield_ = nullptr;
     bool loaded_ = false;
+    // Whether the status is styled as running (primary colour) or at rest (secondary).
+    bool progressStyledRunning_ = false;
     bool editingMigrationDraft_ = false;
     WorkspaceEditorLocationState location_;
     std::weak_ptr<WorkspaceMigrationCoordinator> observedMigration_;

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,10 +25,7 @@ void WorkspaceEditorView::placeSections()
         followMigrationPanel();
         if (migrationPanel_) {
             migrationPanel_->refresh();
-            // The area shows the whole panel up to its highest; beyond that it scrolls.
-            const QMargins padding = migrationPanelLayout()->contentsMargins();
-            const int wanted = migrationPanel_->sizeHint().height() + padding.top() + padding.bottom();
-            migrationArea()->setMinimumHeight(std::min(wanted, migrationArea()->maximumHeight()));
+            fitMigrationArea();
         }
     };
     connect(this, &WorkspaceEditorView::stateChanged, this, redraw);
@@ -46,6 +44,22 @@ void WorkspaceEditorView::followMigrationPanel()
         return;
     migrationPanel_ = new WorkspaceMigrationPanel(migration, model_, *this, migrationPanelHost());
     migrationPanelLayout()->addWidget(migrationPanel_);
+    migrationActionsHost()->layout()->addWidget(migrationPanel_->takeActionsRow());
+    // The member rows open and close without any change of the engine.
+    connect(migrationPanel_->membersToggle(), &QToolButton::toggled, this, [this] { fitMigrationArea(); });
+}
+
+void WorkspaceEditorView::fitMigrationArea()
+{
+    if (!migrationPanel_)
+        return;
+    // The area and the actions under it show the whole panel up to their highest; beyond that
+    // the area scrolls.
+    const int actions = migrationActionsHost()->isVisibleTo(this) ? migrationActionsHost()->sizeHint().height() : 0;
+    migrationArea()->setMaximumHeight(std::max(0, migrationAreaHeight - actions));
+    const QMargins padding = migrationPanelLayout()->contentsMargins();
+    const int wanted = migrationPanel_->sizeHint().height() + padding.top() + padding.bottom();
+    migrationArea()->setMinimumHeight(std::min(wanted, migrationArea()->maximumHeight()));
 }
 
 void WorkspaceEditorView::startTask(Task<void> task)

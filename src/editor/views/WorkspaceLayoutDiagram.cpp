@@ -1,7 +1,9 @@
 #include "editor/views/WorkspaceLayoutDiagram.h"
 
+#include "app/theme/SorvanAccent.h"
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
+#include "views/Appearance.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -73,7 +75,8 @@ void WorkspaceLayoutDiagram::resizeEvent(QResizeEvent* event)
 
 void WorkspaceLayoutDiagram::paintEvent(QPaintEvent*)
 {
-    QColor fill = palette().color(QPalette::Highlight);
+    // Sorvan's own accent, whatever highlight the palette around it carries.
+    QColor fill = sorvanAccent(views::appearanceOf(palette()));
     fill.setAlphaF(0.18f);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2,6 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "system/spaces/views/WorkspaceLocationBadge.h"
+#include "views/ElidingComboBox.h"
 #include "views/SystemFont.h"
 
 #include <QComboBox>
@@ -32,9 +33,9 @@ WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
     : QWidget(parent)
     , title_(new QLabel(this))
     , displaysTitle_(new QLabel(this))
-    , displays_(new QComboBox(this))
+    , displays_(new views::ElidingComboBox(this))
     , spacesTitle_(new QLabel(this))
-    , spaces_(new QComboBox(this))
+    , spaces_(new views::ElidingComboBox(this))
     , noTarget_(secondaryLabel(this))
     , badge_(new WorkspaceLocationBadge(WorkspaceLocationPresentation::empty(), this))
     , members_(secondaryLabel(this))
@@ -47,8 +48,8 @@ WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
     column->setSpacing(14);
     title_->setFont(views::systemFont(13, QFont::DemiBold));
     column->addWidget(title_);
-    // Long display names and desktop titles elide inside the fixed width instead of pushing
-    // the labels out.
+    // Long display names and desktop titles end in "…" inside the fixed width instead of
+    // pushing the labels out; the open list shows them whole.
     for (QComboBox* picker : {displays_, spaces_}) {
         picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         picker->setMinimumContentsLength(12);
@@ -99,22 +100,25 @@ void WorkspaceLocationPicker::setContent(const WorkspaceLocationPickerContent& c
 {
     retranslate();
     filling_ = true;
-    displays_->clear();
-    for (const auto& [id, text] : content.displays) {
-        displays_->addItem(text, id);
-        if (id == content.targetDisplayID)
-            displays_->setCurrentIndex(displays_->count() - 1);
+    // Refilled only when the choices changed, so a list the user has open stays open.
+    if (content.displays != displayItems_) {
+        displays_->clear();
+        for (const auto& [id, text] : content.displays)
+            displays_->addItem(text, id);
+        displayItems_ = content.displays;
     }
-    if (displays_->findData(content.targetDisplayID) < 0)
-        displays_->setCurrentIndex(-1);
-    spaces_->clear();
-    for (const auto& [id, text] : content.spaces) {
-        spaces_->addItem(text, QVariant::fromValue<qulonglong>(id));
-        if (id == content.targetSpaceID)
-            spaces_->setCurrentIndex(spaces_->count() - 1);
+    const int display = displays_->findData(content.targetDisplayID);
+    if (displays_->currentIndex() != display)
+        displays_->setCurrentIndex(display);
+    if (content.spaces != spaceItems_) {
+        spaces_->clear();
+        for (const auto& [id, text] : content.spaces)
+            spaces_->addItem(text, QVariant::fromValue<qulonglong>(id));
+        spaceItems_ = content.spaces;
     }
-    if (spaces_->findData(QVariant::fromValue<qulonglong>(content.targetSpaceID)) < 0)
-        spaces_->setCurrentIndex(-1);
+    const int space = spaces_->findData(QVariant::fromValue<qulonglong>(content.targetSpaceID));
+    if (spaces_->currentIndex() != space)
+        spaces_->setCurrentIndex(space);
     filling_ = false;
 
     noTarget_->setVisible(!content.target);

@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace sorvan {
+
+namespace views {
+class ElidingComboBox;
+}
 
 class WorkspaceLocationBadge;
 
@@ -48,8 +51,8 @@ public:
 
     void setContent(const WorkspaceLocationPickerContent& content);
 
-    QComboBox* displayPicker() const { return displays_; }
-    QComboBox* spacePicker() const { return spaces_; }
+    views::ElidingComboBox* displayPicker() const { return displays_; }
+    views::ElidingComboBox* spacePicker() const { return spaces_; }
     QLabel* noTargetLabel() const { return noTarget_; }
     WorkspaceLocationBadge* targetBadge() const { return badge_; }
     QLabel* memberLabel() const { return members_; }
@@ -63,9 +66,9 @@ private:
 
     QLabel* title_;
     QLabel* displaysTitle_;
-    QComboBox* displays_;
+    views::ElidingComboBox* displays_;
     QLabel* spacesTitle_;
-    QComboBox* spaces_;
+    views::ElidingComboBox* spaces_;
     QLabel* noTarget_;
     WorkspaceLocationBadge* badge_;
     QLabel* members_;
@@ -73,6 +76,9 @@ private:
     QLabel* diagnostic_;
     // Filling the pickers is no choice of the user's.
     bool filling_ = false;
+    // The rows the pickers hold.
+    std::vector<std::pair<QString, QString>> displayItems_;
+    std::vector<std::pair<std::uint64_t, QString>> spaceItems_;
 };
 
 } // namespace sorvan

@@ -116,11 +116,26 @@ WorkspaceMigrationPanel::WorkspaceMigrationPanel(std::shared_ptr<WorkspaceMigrat
     observed.push_back(migration_->isRunning().observe(changed));
     observed.push_back(migration_->observeLatestObservations(changed));
     observed.push_back(model_->fields.savedDefinition.observe(changed));
-    observed.push_back(Localization::shared().observeResolved([this](AppLanguage) { refresh(); }));
+    observed.push_back(Localization::shared().observeResolved([this](AppLanguage) {
+        // The rows' texts were resolved when drawn.
+        drawnContext_.reset();
+        refresh();
+    }));
     refresh();
 }
 
-WorkspaceMigrationPanel::~WorkspaceMigrationPanel() = default;
+WorkspaceMigrationPanel::~WorkspaceMigrationPanel()
+{
+    // Placed elsewhere by the host, the actions are still the panel's.
+    if (actions_->parent() != this)
+        delete actions_;
+}
+
+QWidget* WorkspaceMigrationPanel::takeActionsRow()
+{
+    layout()->removeWidget(actions_);
+    return actions_;
+}
 
 bool WorkspaceMigrationPanel::isPresent(WorkspaceMigrationCoordinator& migration,
                                         const std::optional<WorkspaceDefinition>& saved)
@@ -174,6 +189,8 @@ void WorkspaceMigrationPanel::clearMembers()
     for (QWidget* row : memberRows_)
         delete row;
     memberRows_.clear();
+    drawnRows_.clear();
+    drawnContext_.reset();
 }
 
 void WorkspaceMigrationPanel::clearActions()
@@ -181,18 +198,24 @@ void WorkspaceMigrationPanel::clearActions()
     for (QPushButton* button : actionButtons_)
         delete button;
     actionButtons_.clear();
+    drawnActions_.clear();
+    actedOn_.reset();
 }
 
 void WorkspaceMigrationPanel::rebuildMembers(const WorkspaceMigrationOperation& pending)
 {
-    clearMembers();
     const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator();
     const auto displayName = [&coordinator](const QString& bundleIdentifier) {
         return coordinator ? coordinator->applicationDisplayName(bundleIdentifier).title : bundleIdentifier;
     };
     const WorkspaceLocationContext& context = host_.locationContext();
-    for (const WorkspaceMigrationMemberRow& member : workspaceMigrationMemberRows(
-             pending, model_->fields.savedDefinition.value(), migration_->latestObservations(), displayName)) {
+    std::vector<WorkspaceMigrationMemberRow> rows = workspaceMigrationMemberRows(
+        pending, model_->fields.savedDefinition.value(), migration_->latestObservations(), displayName);
+    if (drawnContext_ == context && rows == drawnRows_)
+        return;
+    clearMembers();
+    drawnContext_ = context;
+    for (const WorkspaceMigrationMemberRow& member : rows) {
         auto* row = new QWidget(members_);
         auto* column = new QVBoxLayout(row);
         column->setContentsMargins(0, 4, 0, 4);
@@ -220,40 +243,60 @@ void WorkspaceMigrationPanel::rebuildMembers(const WorkspaceMigrationOperation& 
             column->addWidget(line);
         }
         membersLayout_->addWidget(row);
+        row->show();
         memberRows_.push_back(row);
     }
+    drawnRows_ = std::move(rows);
 }
 
 void WorkspaceMigrationPanel::rebuildActions(const WorkspaceMigrationOperation& pending)
 {
-    clearActions();
-    const std::vector<WorkspaceMigrationActionButton> buttons = workspaceMigrationActions(
+    std::vector<WorkspaceMigrationActionButton> buttons = workspaceMigrationActions(
         migration_->isRunning().value(), host_.isEditingMigrationDraft(), pending, model_->fields.savedDefinition.value());
+    // Each button acts on the operation as last drawn.
+    actedOn_ = pending;
+    if (buttons == drawnActions_) {
+        // The same buttons: only their texts follow the language.
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            actionButtons_[i]->setText(L10n::text(buttons[i].title));
+        return;
+    }
+    for (QPushButton* button : actionButtons_)
+        delete button;
+    actionButtons_.clear();
     for (const WorkspaceMigrationActionButton& button : buttons) {
         auto* made = new QPushButton(L10n::text(button.title), actions_);
-        // Each button acts on the operation as it was drawn.
-        connect(made, &QPushButton::clicked, this, [this, action = button.action, pending] {
-            switch (action) {
-            case WorkspaceMigrationAction::stop:
-                stopMigration();
-                break;
-            case WorkspaceMigrationAction::resume:
-                resumeMigration(pending);
-                break;
-            case WorkspaceMigrationAction::restartWithLatestConfiguration:
-                restartWithLatestConfiguration(pending);
-                break;
-            case WorkspaceMigrationAction::adjustLayout:
-                adjustMigrationLayout(pending);
-                break;
-            case WorkspaceMigrationAction::cancel:
-                cancelPendingMigration(pending);
-                break;
-            }
-        });
+        connect(made, &QPushButton::clicked, this, [this, action = button.action] { runAction(action); });
         // Before the stretch that keeps them at the leading edge.
         actionsLayout_->insertWidget(actionsLayout_->count() - 1, made);
+        // Shown now, not on a later turn: the editor sizes the area to the panel at once.
+        made->show();
         actionButtons_.push_back(made);
+    }
+    drawnActions_ = std::move(buttons);
+}
+
+void WorkspaceMigrationPanel::runAction(WorkspaceMigrationAction action)
+{
+    if (!actedOn_)
+        return;
+    const WorkspaceMigrationOperation pending = *actedOn_;
+    switch (action) {
+    case WorkspaceMigrationAction::stop:
+        stopMigration();
+        break;
+    case WorkspaceMigrationAction::resume:
+        resumeMigration(pending);
+        break;
+    case WorkspaceMigrationAction::restartWithLatestConfiguration:
+        restartWithLatestConfiguration(pending);
+        break;
+    case WorkspaceMigrationAction::adjustLayout:
+        adjustMigrationLayout(pending);
+        break;
+    case WorkspaceMigrationAction::cancel:
+        cancelPendingMigration(pending);
+        break;
     }
 }
 

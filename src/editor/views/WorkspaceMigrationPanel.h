@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/views/WorkspaceMigrationPanelState.h"
+#include "system/spaces/WorkspaceLocationContext.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -18,8 +21,6 @@ class WorkspaceEditorModel;
 class WorkspaceEditorSectionHost;
 class WorkspaceLocationBadge;
 class WorkspaceMigrationCoordinator;
-struct WorkspaceDefinition;
-struct WorkspaceMigrationOperation;
 
 // What the Scene's migration engine is doing, or has left pending, for the edited Scene: the
 // phase with the progress record, the target, the engine's message, each member's place and
@@ -62,10 +63,14 @@ public:
     // One per intent member, in intent order.
     const std::vector<QWidget*>& memberRows() const { return memberRows_; }
     const std::vector<QPushButton*>& actionButtons() const { return actionButtons_; }
+    // Takes the row of action buttons out of the panel for the host to place elsewhere; the
+    // panel still fills it and deletes it when it goes.
+    QWidget* takeActionsRow();
 
 private:
     void rebuildMembers(const WorkspaceMigrationOperation& pending);
     void rebuildActions(const WorkspaceMigrationOperation& pending);
+    void runAction(WorkspaceMigrationAction action);
     void clearMembers();
     void clearActions();
 
@@ -85,6 +90,13 @@ private:
     QHBoxLayout* actionsLayout_;
     std::vector<QWidget*> memberRows_;
     std::vector<QPushButton*> actionButtons_;
+    // What the rows and buttons show now: a redraw that would show the same keeps them, so a
+    // press on a button is still there for its release while a run changes the engine.
+    std::vector<WorkspaceMigrationMemberRow> drawnRows_;
+    std::optional<WorkspaceLocationContext> drawnContext_;
+    std::vector<WorkspaceMigrationActionButton> drawnActions_;
+    // The operation the buttons act on: the pending one as last drawn.
+    std::optional<WorkspaceMigrationOperation> actedOn_;
     struct Observations;
     std::unique_ptr<Observations> observations_;
 };

@@ -128,7 +128,13 @@ void WorkspaceCoordinator::releaseWorkspace(const QUuid& workspaceID)
 const std::set<QUuid>& WorkspaceCoordinator::locationMismatchWorkspaceIDs() const
 {
     requireMainActor("WorkspaceCoordinator::locationMismatchWorkspaceIDs");
-    return locationMismatchWorkspaceIDs_;
+    return locationMismatchWorkspaceIDs_.value();
+}
+
+ObservationToken WorkspaceCoordinator::observeLocationMismatches(std::function<void()> changed)
+{
+    requireMainActor("WorkspaceCoordinator::observeLocationMismatches");
+    return locationMismatchWorkspaceIDs_.observe([changed = std::move(changed)](const std::set<QUuid>&) { changed(); });
 }
 
 const std::set<QUuid>& WorkspaceCoordinator::rebindingWorkspaceIDs() const

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
+#include "foundation/Observable.h"
 #include "platform/ScreenList.h"
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceRepository.h"
@@ -119,6 +120,9 @@ public:
 
     // Scenes whose windows were last found away from the Scene's saved display and desktop.
     const std::set<QUuid>& locationMismatchWorkspaceIDs() const;
+    // Calls `changed` after each change of that set, for as long as the token lives; the
+    // overview hears it through onChange, an open editor through this.
+    [[nodiscard]] ObservationToken observeLocationMismatches(std::function<void()> changed);
 
     // Scenes being rebound now. Marking one returns the mark that ends the rebind when it is
     // destroyed (on the main actor), on every path out of the rebind; a mark that outlives the
@@ -359,7 +363,7 @@ private:
 
     std::function<void()> onChange_;
     std::map<QUuid, WorkspaceRuntimeStatus> statuses_;
-    std::set<QUuid> locationMismatchWorkspaceIDs_;
+    Observable<std::set<QUuid>> locationMismatchWorkspaceIDs_;
     std::map<QUuid, std::map<QUuid, WorkspaceWindowID>> selectedWindows_;
     std::set<QUuid> rebindingWorkspaceIDs_;
     std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>> migrationCoordinators_;

@@ -47,7 +47,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
         throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局")));
     }
     statuses_[workspaceID] = WorkspaceRuntimeStatus::opening();
-    locationMismatchWorkspaceIDs_.erase(workspaceID);
+    locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(workspaceID); });
 
     auto run = std::make_shared<WorkspaceApplyRun>();
     run->chooserParentWindow = std::move(chooserParentWindow);

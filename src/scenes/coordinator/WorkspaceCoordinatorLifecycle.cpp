@@ -46,7 +46,7 @@ Task<void> WorkspaceCoordinator::deleteWorkspaceOnMainActor(QUuid workspaceID)
     co_await repository_->apply(WorkspaceRepositoryRequest{workspaceID, definition->revision, QUuid::createUuid(),
                                                            WorkspaceRepositoryRequest::Change::deleteWorkspace()});
     selectedWindows_.erase(workspaceID);
-    locationMismatchWorkspaceIDs_.erase(workspaceID);
+    locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(workspaceID); });
     migrationCoordinators_.erase(workspaceID);
     replaceStatusIfUnchanged(workspaceID, seen, std::nullopt);
     notifyChange();
@@ -75,7 +75,7 @@ WorkspaceMigrationCoordinator::DidCommit WorkspaceCoordinator::migrationDidCommi
     return [weakSelf = std::move(weakSelf), workspaceID, mainActor = mainActor_](WorkspaceRepositoryCommit) {
         auto body = [weakSelf, workspaceID] {
             if (const std::shared_ptr<WorkspaceCoordinator> self = weakSelf.lock()) {
-                self->locationMismatchWorkspaceIDs_.erase(workspaceID);
+                self->locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(workspaceID); });
                 self->notifyChange();
             }
         };

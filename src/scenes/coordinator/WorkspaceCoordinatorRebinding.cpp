@@ -77,7 +77,7 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::rebindWorkspaceOnMainActor(Works
             editor != editors_.end() && editor->second ? editor->second->model() : nullptr) {
         model->applyRebindNotice(definition, *committed);
     }
-    locationMismatchWorkspaceIDs_.erase(definition.workspaceID);
+    locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(definition.workspaceID); });
     logNotice(lcWorkspaceApply(), "scene-rebind deleted-desktop scene=%1 old=%2 new=%3",
               logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)),
               evidenceDump(definition.location.evidence()), evidenceDump(newEvidence));

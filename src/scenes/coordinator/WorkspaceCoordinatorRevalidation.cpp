@@ -67,7 +67,7 @@ Task<void> WorkspaceCoordinator::revalidateApplyOnMainActor(WorkspaceWindowID wi
 
     WorkspaceLocationEvidence location = co_await locationChecking_->checkWindow(window);
     if (!windowIsInPlace(location, target.position, form)) {
-        locationMismatchWorkspaceIDs_.insert(definition.workspaceID);
+        locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.insert(definition.workspaceID); });
         throw WorkspaceLocationConstraintError::mismatch(std::move(location), target.position);
     }
 

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace sorvan::test {
@@ -61,6 +62,29 @@ void DesktopPointer::release(QPoint global)
 {
     QWindow* window = windowAt(global);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(global));
+}
+
+void DesktopPointer::wheel(QPoint global, int steps)
+{
+    moveTo(global);
+    QWindow* window = windowAt(global);
+    QWidget* top = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            top = widget;
+    if (!top)
+        return;
+    // As the window system's wheel goes: to the widget under the pointer, then up through its
+    // parents until one takes it (Qt passes on only the window system's own events so).
+    QWidget* under = top->childAt(top->mapFromGlobal(global));
+    for (QWidget* widget = under ? under : top; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        QWheelEvent event(widget->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.ignore();
+        QApplication::sendEvent(widget, &event);
+        if (event.isAccepted())
+            return;
+    }
 }
 
 QPoint DesktopPointer::centreOf(const QWidget& widget)

@@ -28,6 +28,9 @@ public:
     // The left button down where the pointer is, and up again; a drag moves between them.
     void press(QPoint global);
     void release(QPoint global);
+    // Turns an ordinary (vertical) wheel where the pointer is by `steps` notches; positive
+    // turns it away from the user, which scrolls up.
+    void wheel(QPoint global, int steps);
 
     // The centre of a widget as drawn, in global coordinates.
     static QPoint centreOf(const QWidget& widget);

@@ -6,7 +6,9 @@
 #include "localisation/testing/InLanguage.h"
 #include "views/testing/ViewTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -142,12 +144,12 @@ TEST_F(EditorApplicationList, LoadingDisablesRefreshAndLaunchRowsTheEditLockEver
     EXPECT_TRUE(list.readErrorRows()[0]->isEnabled());
 }
 
-TEST_F(EditorApplicationList, AClickFillsTheSelectedPositionAndNothingWithoutOne)
+// Window rows do the same over a coordinator (WorkspaceEditorViewCoordinatorTest).
+TEST_F(EditorApplicationList, AClickOnALaunchRowFillsTheSelectedPositionAndNothingWithoutOne)
 {
     const std::vector<QUuid> leaves = model->layout().root->leafIDs();
     model->fields.selectedPane.set(std::nullopt);
     click(*list.launchRows()[0]);
-    click(*list.windowRows()[0]);
     EXPECT_TRUE(model->applications().empty());
     EXPECT_EQ(model->message(), std::nullopt);
 
@@ -161,6 +163,32 @@ TEST_F(EditorApplicationList, AClickOnAReadFailureShowsItsReason)
 {
     click(*list.readErrorRows()[0]);
     EXPECT_EQ(model->message(), brokenReason);
+}
+
+// A row is kept while the search hides it, and goes once its window or application is gone.
+TEST_F(EditorApplicationList, RowsOfGoneWindowsAndApplicationsGoAndHiddenOnesStay)
+{
+    const QPointer<WorkspaceEditorApplicationRow> inbox = list.windowRows().at(0);
+    const QPointer<WorkspaceEditorApplicationRow> drafts = list.windowRows().at(2);
+    const QPointer<WorkspaceEditorApplicationRow> launch = list.launchRows().at(0);
+    const QPointer<WorkspaceEditorApplicationRow> failure = list.readErrorRows().at(0);
+
+    model->fields.query.set(QStringLiteral("Broken"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(inbox && launch) << "hidden by the search, not gone";
+
+    model->fields.query.set(QString());
+    model->fields.applicationWindows.modify([](auto& windows) {
+        windows[mail.rawValue] = {mailWindow(3, QStringLiteral("Drafts"))};
+    });
+    model->fields.choices.modify([](auto& choices) { choices = {{mail, {}}, {broken, {}}}; });
+    model->fields.applicationWindowErrors.set({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_FALSE(inbox) << "its window closed";
+    EXPECT_EQ(list.windowRows(), std::vector<WorkspaceEditorApplicationRow*>{drafts.data()});
+    EXPECT_FALSE(launch) << "no longer installed";
+    EXPECT_FALSE(failure) << "read again without a failure";
 }
 
 } // namespace

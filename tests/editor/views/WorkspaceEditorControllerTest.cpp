@@ -143,7 +143,10 @@ TEST_F(EditorController, TheTitleFollowsTheLanguageAndAReleasedControllerHearsNo
     const auto controller = makeController();
     auto released = makeController();
     const std::weak_ptr<WorkspaceEditorController> weak = released;
+    const QString languageChanged = LanguageController::languageDidChangeNotification;
+    const std::size_t registered = notifications->observerCount(languageChanged);
     released.reset();
+    EXPECT_EQ(notifications->observerCount(languageChanged), registered - 1) << "the released one's registration went";
     EXPECT_EQ(controller->windowWidget()->windowTitle(), QStringLiteral("Scene · 布局配置"));
 
     const test::InLanguage english(AppLanguage::english);

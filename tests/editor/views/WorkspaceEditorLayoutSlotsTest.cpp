@@ -1,5 +1,6 @@
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
+#include "editor/views/WorkspaceApplicationIcon.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/testing/InLanguage.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 #include <limits>
+#include <ostream>
 
 namespace sorvan::views {
 namespace {
@@ -159,6 +161,61 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingScreenCase{"EmptyVisibleFrame", {screenOf({0, 0, 0, 900})}},
                       MissingScreenCase{"NaNHeight", {screenOf({0, 0, 1440, std::numeric_limits<double>::quiet_NaN()})}}),
     [](const auto& info) { return info.param.name; });
+
+// A member's face at any size: stacked where it is high enough, the texts beside the icon
+// where it is not, the icon alone where nothing else fits; never a text under the icon or
+// outside the slot, and whatever was cut whole in the tooltip.
+struct FaceCase {
+    const char* name;
+    QSize size;
+    bool stacked;
+    bool titleShown;
+};
+
+void PrintTo(const FaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SlotFaces : public ViewTest, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(SlotFaces, KeepEveryTextReadableOrLeaveItToTheTooltip)
+{
+    const FaceCase& c = GetParam();
+    const QString note = QStringLiteral("Beim Anwenden wird ein Fenster geöffnet oder gewählt, sobald die App läuft");
+    WorkspaceEditorLayoutSlot slot(QUuid::createUuid(), nullptr);
+    slot.setMember(WorkspaceEditorLayoutSlot::Member{QStringLiteral("com.example.mail"), QStringLiteral("Mail"), note});
+    show(slot, Appearance::light);
+    slot.resize(c.size);
+
+    const QLabel& title = *slot.titleLabel();
+    const QLabel& detail = *slot.detailLabel();
+    const QRect icon = slot.iconWidget()->geometry();
+    EXPECT_TRUE(slot.iconWidget()->isVisible());
+    EXPECT_EQ(title.isVisible(), c.titleShown);
+    if (c.titleShown)
+        EXPECT_EQ(title.geometry().top() > icon.bottom(), c.stacked) << "the title under the icon, or beside it";
+    for (const QLabel* text : {&title, &detail}) {
+        if (!text->isVisible())
+            continue;
+        EXPECT_FALSE(text->geometry().intersects(icon)) << text->text().toStdString();
+        EXPECT_TRUE(slot.rect().contains(text->geometry())) << text->text().toStdString();
+        const QStringList lines = text->text().split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2);
+        EXPECT_GE(text->height(), static_cast<int>(lines.size()) * text->fontMetrics().lineSpacing());
+        for (const QString& line : lines)
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(line), text->width()) << line.toStdString();
+    }
+    const bool noteCut = !detail.isVisible() || detail.text().endsWith(QChar(0x2026));
+    EXPECT_TRUE(noteCut) << "the note is longer than two lines anywhere here";
+    EXPECT_TRUE(slot.toolTip().contains(note)) << slot.toolTip().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorLayoutSlots, SlotFaces,
+    ::testing::Values(FaceCase{"HighAndNarrow", QSize(150, 200), true, true}, FaceCase{"LowAndWide", QSize(320, 64), false, true},
+                      FaceCase{"Tiny", QSize(56, 36), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::views

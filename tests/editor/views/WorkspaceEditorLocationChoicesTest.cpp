@@ -149,7 +149,7 @@ protected:
     static void SetUpTestSuite() { views::ViewEnvironment::ensure(); }
 };
 
-TEST_P(MoveToTarget, IsRefusedOnlyForTheScenesOwnPlaceInThisRun)
+TEST_P(MoveToTarget, IsRefusedOnlyForTheScenesOwnPlace)
 {
     const auto target = selectedTargetEvidence(locationRead().topology, QStringLiteral("B"), 22, observed);
     ASSERT_TRUE(target);
@@ -165,8 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         MoveCase{"OtherDesktop", false, WorkspaceLocationBinding::bound(evidence("B", 21, "space-21")), false},
         MoveCase{"OtherDisplay", false, WorkspaceLocationBinding::bound(evidence("A", 22, "space-22")), false},
+        // The desktop's UUID names it in every run: the same answer as in this one.
         MoveCase{"EarlierLaunch", false,
-                 WorkspaceLocationBinding::bound(evidence("B", 22, "space-22", QUuid::createUuid())), false},
+                 WorkspaceLocationBinding::bound(evidence("B", 22, "space-22", QUuid::createUuid())), true},
+        MoveCase{"EarlierLaunchSpaceUUIDUnknown", false,
+                 WorkspaceLocationBinding::bound(evidence("B", 22, {}, QUuid::createUuid())), false},
+        MoveCase{"EarlierLaunchOtherSpaceUUID", false,
+                 WorkspaceLocationBinding::bound(evidence("B", 22, "recreated", QUuid::createUuid())), false},
         MoveCase{"AwaitingConfirmation", false,
                  WorkspaceLocationBinding::needsConfirmation(evidence("B", 22, "space-22"), "gone"), false},
         MoveCase{"Unbound", false, WorkspaceLocationBinding::unbound(), false},

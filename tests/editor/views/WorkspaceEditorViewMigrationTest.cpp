@@ -1,12 +1,21 @@
 #include "CoordinatorTest.h"
+#include "EditorScan.h"
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "editor/views/WorkspaceMigrationPanel.h"
 #include "model/WorkspaceRuntimeSession.h"
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
 #include "views/testing/ViewTest.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QStringList>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -23,13 +32,7 @@ public:
         CoordinatorTest::SetUp();
         saved = saveScene({QStringLiteral("com.example.mail"), QStringLiteral("com.example.notes")},
                           WorkspaceLocationBinding::bound(location(1, 1)));
-        model = WorkspaceEditorModel::create(
-            coordinator, saved, {},
-            WorkspaceEditorApplicationScan{
-                loop.executor(), ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
-                                                               sim().system().workspace,
-                                                               QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
-                                                               QStringLiteral("com.sorvan.Sorvan")}});
+        model = WorkspaceEditorModel::create(coordinator, saved, {}, editorScan(loop.executor(), sim().system()));
         view = std::make_unique<WorkspaceEditorView>(model, WorkspaceEditorViewServices{});
         migration = model->migrationCoordinator();
         operation = begin();
@@ -188,6 +191,62 @@ TEST_F(EditorViewMigration, AViewGoneBeforeItsAppearTaskRunsLeavesTheLoadToTheMo
     EXPECT_GT(model->scanGeneration(), scans) << "the applications were read";
     ASSERT_TRUE(migration->operation().value().has_value()) << "the pending migration was loaded";
     EXPECT_EQ(migration->operation().value()->id(), operation.id());
+}
+
+// "调整布局并继续" opens the paused operation's draft on the screen of its target display, or
+// on none when that display is not connected; the footer's draft button continues then.
+class EditorViewAdjustLayout : public EditorViewMigration, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorViewAdjustLayout, OpensTheDraftOnTheTargetsScreenOrNoneWhenItIsGone)
+{
+    const bool connected = GetParam();
+    view->setEditingMigrationDraft(false);
+    model->fields.layout.set(WorkspaceLayoutDefinition{});
+    std::vector<platform::Screen> screens = model->fields.screens.value();
+    ASSERT_EQ(screens.size(), 2u) << "fixture: both displays";
+    if (!connected)
+        screens.pop_back();
+    model->fields.screens.set(screens);
+    WorkspaceMigrationPanel& panel = *view->migrationPanel();
+    const auto adjust = std::find_if(panel.actionButtons().begin(), panel.actionButtons().end(),
+                                     [](const QPushButton* button) { return button->text() == QStringLiteral("调整布局并继续"); });
+    ASSERT_NE(adjust, panel.actionButtons().end());
+
+    (*adjust)->click();
+
+    EXPECT_EQ(model->fields.layout.value(), operation.draft.layout);
+    EXPECT_EQ(model->fields.screenIndex.value(), connected ? 1 : -1) << "the target is display 2";
+    EXPECT_EQ(model->selectedScreen().has_value(), connected);
+    EXPECT_TRUE(view->isEditingMigrationDraft());
+    EXPECT_TRUE(panel.actionButtons().empty()) << "the footer's draft button continues";
+    EXPECT_TRUE(view->draftButton()->isVisibleTo(view.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Draft, EditorViewAdjustLayout, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "TargetConnected" : "TargetGone"; });
+
+// Opening "成员位置与进度" grows the migration area at once to show the rows.
+TEST_F(EditorViewMigration, OpeningTheMemberRowsGrowsTheMigrationArea)
+{
+    view->setEditingMigrationDraft(false);
+    migration->messageContent().set(std::nullopt);
+    view->resize(1080, 700);
+    view->show();
+    loop.runUntilIdle();
+    QApplication::processEvents();
+    WorkspaceMigrationPanel& panel = *view->migrationPanel();
+    ASSERT_TRUE(view->migrationArea()->isVisible());
+    const int closed = view->migrationArea()->minimumHeight();
+    ASSERT_LT(closed, view->migrationArea()->maximumHeight()) << "fixture: room to grow";
+
+    panel.membersToggle()->click();
+    QApplication::processEvents();
+
+    EXPECT_GT(view->migrationArea()->minimumHeight(), closed);
+    EXPECT_EQ(view->migrationArea()->minimumHeight(),
+              std::min(view->migrationArea()->maximumHeight(),
+                       panel.sizeHint().height() + view->migrationPanelLayout()->contentsMargins().top()
+                           + view->migrationPanelLayout()->contentsMargins().bottom()));
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "../ListedWindow.h"
 
+#include "app/theme/SorvanAccent.h"
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDrop.h"
+#include "editor/views/WorkspaceEditorLayoutSlot.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
+#include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/testing/InLanguage.h"
 #include "views/testing/ViewTest.h"
@@ -86,6 +91,36 @@ TEST_F(EditorView, ADropFillsThePositionDroppedOnAndARefusedOneChangesNothing)
     EXPECT_EQ(model->applications().count(leaves[0]), 0u);
 }
 
+// Each template's thumbnail tiles its diagram in Sorvan's accent, in either appearance: a pixel
+// inside a tile is the button's own ground under the accent at 0.18.
+TEST_F(EditorView, TheTemplateThumbnailsAreInTheAccent)
+{
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        show(view, appearance);
+        view.resize(1080, 700);
+        QApplication::processEvents();
+        const QColor accent = sorvanAccent(appearance);
+        ASSERT_NE(accent.rgb(), view.palette().color(QPalette::Highlight).rgb()) << "fixture: the two differ";
+        for (WorkspaceEditorTemplateButton* button : view.templateButtons()) {
+            const QImage image = button->grab().toImage();
+            const WorkspaceLayoutDiagram& diagram = *button->diagram();
+            const std::vector<WorkspaceLayoutDiagram::Tile> tiles =
+                WorkspaceLayoutDiagram::tiles(makeLayoutDefinition(button->layoutTemplate()), {},
+                                              QSizeF(diagram.size()));
+            ASSERT_FALSE(tiles.empty());
+            const QPoint inTile = diagram.mapTo(button, tiles.front().frame.center().toPoint());
+            // Between the diagram's edge and its first tile: the button's ground alone.
+            const QPoint beside = diagram.mapTo(button, QPoint(0, 0));
+            const QColor ground = image.pixelColor(beside);
+            const QColor tile = image.pixelColor(inTile);
+            const auto over = [&](float ink, float base) { return 0.18f * ink + 0.82f * base; };
+            EXPECT_NEAR(tile.redF(), over(accent.redF(), ground.redF()), 0.02) << button->toolTip().toStdString();
+            EXPECT_NEAR(tile.greenF(), over(accent.greenF(), ground.greenF()), 0.02);
+            EXPECT_NEAR(tile.blueF(), over(accent.blueF(), ground.blueF()), 0.02);
+        }
+    }
+}
+
 // Screenshots for review, light and dark, at the window's size.
 class EditorViewScreens : public EditorView {
 protected:
@@ -102,9 +137,29 @@ protected:
     }
 };
 
+// A new Scene: two empty positions inviting a drop, the first selected in the accent; only
+// "保存" can be pressed.
 TEST_F(EditorViewScreens, ANewScene)
 {
     shoot(QStringLiteral("new"));
+    const std::vector<WorkspaceEditorLayoutSlot*> slots = view.layoutSlots()->slotWidgets();
+    ASSERT_EQ(slots.size(), 2u);
+    for (const WorkspaceEditorLayoutSlot* slot : slots) {
+        EXPECT_TRUE(slot->titleLabel()->isVisible());
+        EXPECT_EQ(slot->titleLabel()->text().remove(QLatin1Char('\n')), QStringLiteral("将窗口或 App 拖到这里"));
+    }
+    EXPECT_TRUE(slots[0]->isSelected());
+    EXPECT_FALSE(slots[1]->isSelected());
+    EXPECT_TRUE(view.saveButton()->isEnabled());
+    EXPECT_FALSE(view.saveAndApplyButton()->isEnabled()) << "no member to apply";
+    // Inside the selected slot's border: the accent at 0.12 over the window.
+    const QImage picture = slots[0]->grab().toImage();
+    const QColor ground = picture.pixelColor(6, slots[0]->height() / 2);
+    const QColor accent = sorvanAccent(Appearance::dark);
+    const QColor window = view.palette().color(QPalette::Window);
+    EXPECT_NEAR(ground.redF(), 0.12 * accent.redF() + 0.88 * window.redF(), 0.02);
+    EXPECT_NEAR(ground.greenF(), 0.12 * accent.greenF() + 0.88 * window.greenF(), 0.02);
+    EXPECT_NEAR(ground.blueF(), 0.12 * accent.blueF() + 0.88 * window.blueF(), 0.02);
 }
 
 TEST_F(EditorViewScreens, TwoMembersASelectedSlotAndEveryListGroup)

@@ -10,7 +10,6 @@
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "views/testing/ViewTest.h"
 
-#include <QGridLayout>
 #include <QLabel>
 
 namespace sorvan::views {
@@ -91,26 +90,6 @@ TEST_F(EditorViews, ADiagramPutsEachMembersIconOnItsTile)
         // Left of the icon's letter: its ground.
         EXPECT_EQ(image.pixelColor((tiles[2].frame.center() - QPointF(8, 0)).toPoint()).rgb(),
                   QColor::fromRgb(colourOf(QStringLiteral("com.example.mail"))).rgb());
-    }
-}
-
-TEST_F(EditorViews, TheTemplateStripShowsBareTiles)
-{
-    QWidget strip;
-    auto* grid = new QGridLayout(&strip);
-    grid->setSpacing(8);
-    int column = 0;
-    for (const WorkspaceLayoutTemplate layoutTemplate : allWorkspaceLayoutTemplates()) {
-        auto* diagram = new WorkspaceLayoutDiagram(icons);
-        diagram->setFixedSize(74, 46);
-        diagram->setLayout(makeLayoutDefinition(layoutTemplate), {});
-        grid->addWidget(diagram, column / 6, column % 6);
-        EXPECT_TRUE(diagram->icons().empty());
-        ++column;
-    }
-    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
-        show(strip, appearance);
-        screenshot(strip, appearance == Appearance::dark ? QStringLiteral("templates-dark") : QStringLiteral("templates-light"));
     }
 }
 

@@ -3,8 +3,10 @@
 #include "editor/views/WorkspaceLocationPicker.h"
 #include "model/WorkspaceRuntimeSession.h"
 #include "system/spaces/views/WorkspaceLocationBadge.h"
+#include "views/ElidingComboBox.h"
 #include "views/testing/ViewTest.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +58,53 @@ TEST_F(LocationPicker, ReportsTheUsersChoicesButNotItsOwnFilling)
     click(*picker.moveButton());
     EXPECT_EQ(chosen, (QStringList{"A", "23"}));
     EXPECT_EQ(moves, 1);
+}
+
+// The section redraws the picker whenever anything of the editor changes (the application
+// list's reload among them): an open list stays open with the row under the pointer, and only
+// new choices refill it.
+TEST_F(LocationPicker, AnOpenListOutlivesARedrawWithTheSameChoices)
+{
+    WorkspaceLocationPicker picker;
+    const WorkspaceLocationPickerContent content = contentFor(QStringLiteral("B"), 22);
+    picker.setContent(content);
+    show(picker, Appearance::light);
+    QComboBox& displays = *picker.displayPicker();
+    displays.showPopup();
+    ASSERT_TRUE(displays.view()->isVisible()) << "fixture: the list opened";
+    const QModelIndex hovered = displays.model()->index(2, 0);
+    displays.view()->setCurrentIndex(hovered);
+
+    picker.setContent(content);
+
+    EXPECT_TRUE(displays.view()->isVisible());
+    EXPECT_EQ(displays.view()->currentIndex(), hovered);
+    EXPECT_EQ(displays.currentText(), QStringLiteral("屏幕 2 · Display 2"));
+
+    WorkspaceLocationPickerContent fewer = content;
+    fewer.displays.pop_back();
+    picker.setContent(fewer);
+    EXPECT_EQ(displays.count(), static_cast<int>(fewer.displays.size()));
+    EXPECT_EQ(displays.currentText(), QStringLiteral("屏幕 2 · Display 2")) << "the choice is kept";
+    displays.hidePopup();
+}
+
+// A chosen row wider than its box ends in "…" and is whole in the tooltip; one that fits
+// has no tooltip.
+TEST_F(LocationPicker, AChoiceThatDoesNotFitEndsInAnEllipsis)
+{
+    WorkspaceLocationPicker picker;
+    WorkspaceLocationPickerContent content = contentFor(QStringLiteral("B"), 22);
+    const QString whole = QStringLiteral("屏幕 2 · Built-in Retina Display of a very long name indeed");
+    content.displays[1].second = whole;
+    picker.setContent(content);
+    show(picker, Appearance::light);
+
+    const ElidingComboBox& displays = *picker.displayPicker();
+    EXPECT_TRUE(displays.shownText().endsWith(QChar(0x2026))) << displays.shownText().toStdString();
+    EXPECT_EQ(displays.toolTip(), whole);
+    EXPECT_EQ(picker.spacePicker()->shownText(), picker.spacePicker()->currentText());
+    EXPECT_TRUE(picker.spacePicker()->toolTip().isEmpty());
 }
 
 TEST_F(LocationPicker, WithoutAConfirmedDesktopItSaysSoInsteadOfOfferingTheMove)

@@ -427,25 +427,6 @@ TEST_F(MigrationPanel, TheLatestConfigurationDoesNotStartWhileTheRunGoesOn)
     EXPECT_TRUE(host.steps.isEmpty());
 }
 
-TEST_F(MigrationPanel, AdjustingTheLayoutOpensTheDraftWithoutAScreenForADisconnectedTarget)
-{
-    open(3);
-    const WorkspaceMigrationOperation operation = begin(saved.workspaceID);
-    load();
-    platform::Screen screen;
-    screen.frame = screen.visibleFrame = {0, 0, 1440, 875};
-    model->fields.screens.set({screen});
-    model->fields.layout.set(WorkspaceLayoutDefinition{});
-
-    panel->actionButtons().at(1)->click();
-    EXPECT_EQ(model->fields.layout.value(), operation.draft.layout);
-    EXPECT_EQ(model->fields.screenIndex.value(), -1);
-    EXPECT_EQ(model->selectedScreen(), std::nullopt);
-    EXPECT_TRUE(host.editing);
-    EXPECT_TRUE(actions().isEmpty()) << "the footer's draft button continues";
-    EXPECT_EQ(panel->memberRows().size(), 3u);
-}
-
 TEST_F(MigrationPanel, ContinueAndCancelReachTheEngine)
 {
     open();

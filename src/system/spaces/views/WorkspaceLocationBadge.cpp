@@ -39,6 +39,9 @@ WorkspaceLocationBadge::WorkspaceLocationBadge(WorkspaceLocationPresentation pre
 
 void WorkspaceLocationBadge::setPresentation(WorkspaceLocationPresentation presentation)
 {
+    // The same badges drawn again would only cost: their texts are made with the presentation.
+    if (presentation == presentation_)
+        return;
     presentation_ = std::move(presentation);
     rebuild();
 }

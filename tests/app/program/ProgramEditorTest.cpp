@@ -1,0 +1,312 @@
+#include "ProgramEndToEnd.h"
+
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceApplicationIcon.h"
+#include "editor/views/WorkspaceEditorLayoutSlot.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
+#include "editor/views/WorkspaceEditorLocationSection.h"
+#include "editor/views/WorkspaceEditorTemplateButton.h"
+#include "editor/views/WorkspaceLocationPicker.h"
+#include "editor/views/WorkspaceMigrationPanel.h"
+#include "localisation/L10n.h"
+#include "localisation/testing/InLanguage.h"
+#include "overview/views/CardCircleButton.h"
+#include "overview/views/WorkspaceOverviewCard.h"
+#include "platform/sim/SimDesktop.h"
+#include "scenes/migration/WorkspaceMigrationCoordinator.h"
+#include "views/ElidingComboBox.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The default desktop's Scene in its editor, opened from its card's edit button, with the
+// drawer put away so that no click of the editor's lands on a card.
+class ProgramEditor : public ProgramEndToEnd {
+protected:
+    WorkspaceEditorView* openEditor(ProgramSetup setup)
+    {
+        startShowing(std::move(setup));
+        openTab(OverviewCategory::workspace);
+        const QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
+        if (cards.size() != 1) {
+            ADD_FAILURE() << "fixture: one Scene card";
+            return nullptr;
+        }
+        sceneName = cards.front()->card().name;
+        clickOn(*cards.front()->editButton());
+        clickStatusItem();
+        WorkspaceEditorView* editor = shownEditor();
+        if (!editor || drawer().isVisible())
+            ADD_FAILURE() << "fixture: the editor on show, the drawer put away";
+        return editor;
+    }
+
+    // "更改位置", the second display in the picker's list, "移动 Scene 到这里": the clicks a person
+    // makes, the migration left running at its first wait.
+    void startMovingToTheSecondDisplay(WorkspaceEditorView& editor)
+    {
+        WorkspaceEditorLocationSection& section = *editor.locationSection();
+        clickOn(*section.changeLocationButton());
+        WorkspaceLocationPicker* picker = section.picker();
+        ASSERT_NE(picker, nullptr);
+        QComboBox& displays = *picker->displayPicker();
+        clickOn(displays);
+        QAbstractItemView& list = *displays.view();
+        ASSERT_TRUE(list.isVisible());
+        pointer->click(list.viewport()->mapToGlobal(list.visualRect(list.model()->index(1, 0)).center()));
+        loop.runUntilIdle();
+        ASSERT_TRUE(picker->moveButton()->isEnabled());
+        pointer->click(DesktopPointer::centreOf(*picker->moveButton()));
+        migration = editor.model()->migrationCoordinator();
+        ASSERT_NE(migration, nullptr);
+        // The run waits on the clock between its calls: a little virtual time at a time, until
+        // the panel offers to stop it.
+        for (int step = 0; step < 500 && !offersStop(editor); ++step)
+            loop.runFor(1ms);
+        // Widgets added to a shown one appear with Qt's posted events, as the program's loop has them.
+        QApplication::processEvents();
+        ASSERT_TRUE(offersStop(editor)) << "the run is under way";
+    }
+
+    static bool offersStop(const WorkspaceEditorView& editor)
+    {
+        const WorkspaceMigrationPanel* panel = editor.migrationPanel();
+        return panel && panel->actionButtons().size() == 1
+            && panel->actionButtons().front()->text() == L10n::text(L10n::Message(QStringLiteral("停止后续迁移")));
+    }
+
+    QString sceneName;
+    std::shared_ptr<WorkspaceMigrationCoordinator> migration;
+};
+
+// A run changes the engine once per step of a member: a press on "停止后续迁移" before such a
+// change and the release after it still make one click.
+TEST_F(ProgramEditor, StopTakesAClickWhoseReleaseComesAfterTheRunMovedOn)
+{
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    startMovingToTheSecondDisplay(*editor);
+    QPushButton& stop = *editor->migrationPanel()->actionButtons().front();
+    const QPoint at = DesktopPointer::centreOf(stop);
+    int changes = 0;
+    const ObservationToken operation = migration->operation().observe([&](const auto&) { ++changes; });
+    const ObservationToken observations = migration->observeLatestObservations([&](const auto&) { ++changes; });
+
+    pointer->press(at);
+    for (int step = 0; step < 500 && changes == 0; ++step)
+        loop.runFor(1ms);
+    ASSERT_GT(changes, 0) << "fixture: the engine changed under the pressed button";
+    ASSERT_TRUE(migration->isRunning().value()) << "fixture: still running";
+    pointer->release(at);
+
+    EXPECT_TRUE(migration->cancellationRequested());
+    EXPECT_EQ(editor->migrationPanel()->messageLabel()->text(),
+              L10n::text(L10n::Message(QStringLiteral("正在等待已发出的调用返回；已移动的窗口保留当前位置。"))));
+    loop.runUntilIdle();
+}
+
+// While the panel shows a run, the editor stays readable at its first size: "停止后续迁移" lies
+// wholly inside the migration area and the window, and no tile's icon covers its texts.
+TEST_F(ProgramEditor, DuringARunStopIsWhollyVisibleAndTheTilesStayReadable)
+{
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    startMovingToTheSecondDisplay(*editor);
+    QApplication::processEvents();
+    screenshotOfTheScreen(QStringLiteral("editor-during-a-run"));
+
+    // Neither cut by a scrolled area nor covered, and inside the window.
+    const QPushButton& stop = *editor->migrationPanel()->actionButtons().front();
+    EXPECT_EQ(stop.visibleRegion().boundingRect(), stop.rect());
+    const QWidget& window = *editor->window();
+    EXPECT_TRUE(window.rect().contains(QRect(stop.mapTo(&window, QPoint(0, 0)), stop.size())));
+    editor->migrationPanel()->membersToggle()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(stop.visibleRegion().boundingRect(), stop.rect()) << "with the member rows open";
+
+    for (const WorkspaceEditorLayoutSlot* slot : editor->layoutSlots()->slotWidgets()) {
+        ASSERT_TRUE(slot->member()) << "fixture: both tiles filled";
+        const QRect icon = slot->iconWidget()->isVisible() ? slot->iconWidget()->geometry() : QRect();
+        for (const QLabel* text : {slot->titleLabel(), slot->detailLabel()}) {
+            if (!text->isVisible())
+                continue;
+            EXPECT_FALSE(icon.intersects(text->geometry())) << text->text().toStdString();
+            EXPECT_TRUE(slot->rect().contains(text->geometry())) << text->text().toStdString();
+        }
+    }
+    pointer->click(DesktopPointer::centreOf(stop));
+    loop.runUntilIdle();
+}
+
+// Every template of the strip can be reached with the mouse, at the window's first size and
+// at its smallest: the ordinary wheel over the strip brings it into view, and a click on it
+// lays the Scene out as that template.
+class TemplateReach : public ProgramEditor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TemplateReach, TheWheelBringsEachTemplateIntoViewAndAClickSelectsIt)
+{
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    QWidget& window = *editor->window();
+    if (GetParam()) {
+        window.resize(window.minimumSize());
+        QApplication::processEvents();
+        ASSERT_EQ(window.size(), window.minimumSize());
+    }
+    const auto* strip = editor->findChild<QScrollArea*>(QStringLiteral("templateStripScroll"));
+    ASSERT_NE(strip, nullptr);
+    const QPoint overStrip = DesktopPointer::centreOf(*strip->viewport());
+
+    for (WorkspaceEditorTemplateButton* button : editor->templateButtons()) {
+        const QString name = button->toolTip();
+        for (int turn = 0; turn < 40 && button->visibleRegion().boundingRect() != button->rect(); ++turn)
+            pointer->wheel(overStrip, -1);
+        ASSERT_FALSE(button->visibleRegion().isEmpty()) << name.toStdString() << " cannot be reached";
+        const QRect shown = button->visibleRegion().boundingRect();
+        pointer->click(button->mapToGlobal(shown.center()));
+        loop.runUntilIdle();
+        EXPECT_TRUE(button->isSelected()) << name.toStdString();
+        EXPECT_EQ(editor->model()->matchingTemplate(), button->layoutTemplate()) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramEditor, TemplateReach, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SmallestSize" : "FirstSize"; });
+
+// The keys of a dialog: Return runs "保存并应用" from the name field or where no control takes
+// it, Escape closes as "关闭" does.
+struct KeyCase {
+    const char* name;
+    // Where the key goes: the name field after typing " 2" there, or a control that does not
+    // take it (the template button already chosen).
+    bool inTheName;
+    Qt::Key key;
+    bool savesAndApplies;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditorKeys : public ProgramEditor, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditorKeys, ReturnSavesAndAppliesEscapeCloses)
+{
+    const KeyCase& c = GetParam();
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    QWindow* window = editor->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    if (c.inTheName) {
+        clickOn(*editor->nameField());
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
+        loop.runUntilIdle();
+        ASSERT_EQ(editor->nameField()->text(), sceneName + QStringLiteral(" 2"));
+    } else {
+        const auto chosen = std::find_if(editor->templateButtons().begin(), editor->templateButtons().end(),
+                                         [](const WorkspaceEditorTemplateButton* button) { return button->isSelected(); });
+        ASSERT_NE(chosen, editor->templateButtons().end());
+        clickOn(**chosen);
+        ASSERT_FALSE(editor->nameField()->hasFocus());
+    }
+    const QString expectedName = c.inTheName && c.savesAndApplies ? sceneName + QStringLiteral(" 2") : sceneName;
+
+    QTest::keyClick(window, c.key);
+    loop.runUntilIdle();
+
+    EXPECT_FALSE(editor->window()->isVisible());
+    openTab(OverviewCategory::workspace);
+    const QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards.front()->card().name, expectedName);
+    EXPECT_EQ(WorkspaceOverviewCard::isApplied(cards.front()->card().runtimeStatus), c.savesAndApplies);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramEditor, EditorKeys,
+                         ::testing::Values(KeyCase{"ReturnInTheName", true, Qt::Key_Return, true},
+                                           KeyCase{"EnterElsewhere", false, Qt::Key_Enter, true},
+                                           KeyCase{"EscapeInTheName", true, Qt::Key_Escape, false},
+                                           KeyCase{"EscapeElsewhere", false, Qt::Key_Escape, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Texts that may not fit, in the longest languages: the location picker's chosen display and
+// desktop, and each tile's title and note, are whole or end in "…" with the whole text in the
+// tooltip, and a wrapped text is as high as its lines.
+class EditorTexts : public ProgramEditor, public ::testing::WithParamInterface<const char*> {};
+
+// Line breaks and spaces aside (a wrapped text has its lines), the whole text, or one that
+// ends in "…" with the whole text in the tooltip.
+::testing::AssertionResult wholeOrEllipsed(const QString& shown, const QString& whole, const QString& toolTip)
+{
+    const auto bare = [](QString text) {
+        text.remove(QLatin1Char('\n'));
+        text.remove(QLatin1Char(' '));
+        return text;
+    };
+    if (bare(shown) == bare(whole))
+        return ::testing::AssertionSuccess();
+    if (shown.endsWith(QChar(0x2026)) && toolTip.contains(whole))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << shown.toStdString() << "\" of \"" << whole.toStdString()
+                                         << "\", tooltip \"" << toolTip.toStdString() << "\"";
+}
+
+TEST_P(EditorTexts, AreWholeOrEndInAnEllipsis)
+{
+    const InLanguage chineseAfterwards{AppLanguage::simplifiedChinese};
+    ProgramSetup setup = defaultSetup();
+    setup.preferredLanguages = QStringList{QString::fromLatin1(GetParam())};
+    WorkspaceEditorView* editor = openEditor(std::move(setup));
+    ASSERT_NE(editor, nullptr);
+
+    for (const WorkspaceEditorLayoutSlot* slot : editor->layoutSlots()->slotWidgets()) {
+        ASSERT_TRUE(slot->member());
+        const QLabel& title = *slot->titleLabel();
+        const QLabel& detail = *slot->detailLabel();
+        EXPECT_TRUE(wholeOrEllipsed(title.text(), slot->member()->title, slot->toolTip()));
+        const QString note = detail.text();
+        EXPECT_TRUE(wholeOrEllipsed(note, slot->member()->detail, slot->toolTip()));
+        for (const QLabel* text : {&title, &detail}) {
+            if (text->isVisible())
+                EXPECT_TRUE(slot->rect().contains(text->geometry())) << text->text().toStdString();
+        }
+        EXPECT_LE(title.fontMetrics().horizontalAdvance(title.text()), title.width());
+        const int lines = static_cast<int>(note.count(QLatin1Char('\n'))) + 1;
+        EXPECT_GE(detail.height(), lines * detail.fontMetrics().lineSpacing()) << note.toStdString();
+        for (const QString& line : note.split(QLatin1Char('\n')))
+            EXPECT_LE(detail.fontMetrics().horizontalAdvance(line), detail.width()) << line.toStdString();
+    }
+
+    WorkspaceEditorLocationSection& section = *editor->locationSection();
+    clickOn(*section.changeLocationButton());
+    WorkspaceLocationPicker* picker = section.picker();
+    ASSERT_NE(picker, nullptr);
+    screenshotOfTheScreen(QStringLiteral("picker-") + QString::fromLatin1(GetParam()));
+    for (const views::ElidingComboBox* box : {picker->displayPicker(), picker->spacePicker()}) {
+        ASSERT_GE(box->currentIndex(), 0);
+        EXPECT_TRUE(wholeOrEllipsed(box->shownText(), box->currentText(), box->toolTip()));
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->shownText()), box->textRoom()) << "drawn whole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramEditor, EditorTexts, ::testing::Values("en-US", "de-DE", "fr-FR", "ja-JP"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 2); });
+
+} // namespace
+} // namespace sorvan::test

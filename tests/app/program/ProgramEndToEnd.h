@@ -1,0 +1,112 @@
+#pragma once
+
+#include "DesktopPointer.h"
+#include "ProgramFixture.h"
+
+#include "app/drawer/MenuBarDrawerPanel.h"
+#include "app/drawer/MenuBarDrawerPanelController.h"
+#include "app/records/OverviewCategory.h"
+#include "app/root/AppDelegate.h"
+#include "app/status/StatusItemController.h"
+#include "editor/views/WorkspaceEditorView.h"
+#include "overview/views/CategoryTab.h"
+#include "overview/views/WindowConsoleView.h"
+#include "overview/views/WindowOverviewCard.h"
+#include "platform/sim/views/SimDesktopViewer.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <optional>
+
+namespace sorvan::test {
+
+// The program on show in its viewer at its default size, driven with the pointer.
+class ProgramEndToEnd : public ProgramFixture {
+protected:
+    // Starts the program over the setup, its viewer at its default size, and puts the
+    // pointer on it.
+    void startShowing(ProgramSetup setup)
+    {
+        start(std::move(setup));
+        // The size it asks for: a small screen would have the window system clip it.
+        program->viewer()->resize(program->viewer()->sizeHint());
+        loop.runUntilIdle();
+        pointer.emplace(*program->viewer());
+    }
+
+    // Clicks where a widget is drawn, then lets the program answer.
+    void clickOn(const QWidget& widget)
+    {
+        pointer->click(DesktopPointer::centreOf(widget));
+        loop.runUntilIdle();
+    }
+
+    // Clicks the status item where the viewer's menu bar shows it.
+    void clickStatusItem()
+    {
+        sim::SimDesktopViewer& viewer = *program->viewer();
+        const std::optional<WorkspaceRect> frame = viewer.statusItemFrame();
+        ASSERT_TRUE(frame);
+        pointer->click(viewer.toQt({frame->origin.x + frame->size.width / 2, frame->origin.y + frame->size.height / 2})
+                           .toPoint());
+        loop.runUntilIdle();
+    }
+
+    // Opens the drawer from the status item and shows the tab.
+    void openTab(OverviewCategory category)
+    {
+        clickStatusItem();
+        ASSERT_TRUE(drawer().isVisible());
+        ASSERT_NE(console(), nullptr);
+        CategoryTab* tab = console()->tab(category);
+        ASSERT_NE(tab, nullptr);
+        clickOn(*tab);
+        ASSERT_TRUE(tab->isSelected()) << "the tab answered its click";
+    }
+
+    MenuBarDrawerPanelController& drawerController() const
+    {
+        return program->delegate()->statusItemController()->drawerPanelController();
+    }
+    MenuBarDrawerPanel& drawer() const { return drawerController().panel(); }
+    WindowConsoleView* console() const { return drawer().findChild<WindowConsoleView*>(); }
+
+    template <typename Card>
+    QList<Card*> shownCards() const
+    {
+        QList<Card*> shown;
+        for (Card* card : drawer().findChildren<Card*>()) {
+            if (card->isVisibleTo(&drawer()))
+                shown << card;
+        }
+        return shown;
+    }
+
+    // The titles of the window cards the drawer shows, sorted.
+    QStringList windowCardTitles() const
+    {
+        QStringList titles;
+        for (const WindowOverviewCard* card : shownCards<WindowOverviewCard>())
+            titles << card->content().title;
+        titles.sort();
+        return titles;
+    }
+
+    // What a person sees: the viewer with the drawer over it.
+    void screenshotOfTheScreen(const QString& name) const { saveScreenshot(pointer->screen(), name); }
+
+    std::optional<DesktopPointer> pointer;
+};
+
+// The Scene editor window on show; null when there is none.
+inline WorkspaceEditorView* shownEditor()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* content = window->findChild<WorkspaceEditorView*>(); content && window->isVisible())
+            return content;
+    }
+    return nullptr;
+}
+
+} // namespace sorvan::test

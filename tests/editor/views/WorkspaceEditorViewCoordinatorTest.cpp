@@ -1,0 +1,118 @@
+#include "CoordinatorTest.h"
+#include "EditorScan.h"
+
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorApplicationList.h"
+#include "editor/views/WorkspaceEditorApplicationRow.h"
+#include "editor/views/WorkspaceEditorLocationSection.h"
+#include "editor/views/WorkspaceEditorView.h"
+#include "views/testing/ViewTest.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+namespace sorvan::test {
+namespace {
+
+// A person's click, for a fixture that is no view test itself.
+class Clicks final : public views::ViewTest {
+public:
+    void TestBody() override {}
+    using ViewTest::click;
+};
+
+// The editor of a saved two-member Scene bound to display 1's first desktop, over a real
+// coordinator, both members' applications running with a window there.
+class EditorViewOverCoordinator : public CoordinatorTest {
+public:
+    void SetUp() override
+    {
+        views::ViewEnvironment::ensure();
+        CoordinatorTest::SetUp();
+        for (const QString& bundle : {QStringLiteral("com.example.mail"), QStringLiteral("com.example.notes")}) {
+            // Installed, so that the application list offers it.
+            installApp(bundle, bundle.section(QLatin1Char('.'), -1));
+            const sim::SimProcess app = launchApp(bundle);
+            windows.push_back(openWindow(app, {100 + 40.0 * windows.size(), 120, 300, 200}, 1));
+        }
+        saved = saveScene({QStringLiteral("com.example.mail"), QStringLiteral("com.example.notes")},
+                          WorkspaceLocationBinding::bound(location(1, 1)));
+        model = WorkspaceEditorModel::create(coordinator, saved, {}, editorScan(loop.executor(), sim().system()));
+        view = std::make_unique<WorkspaceEditorView>(model, WorkspaceEditorViewServices{});
+        view->resize(1080, 700);
+        view->show();
+        loop.runUntilIdle();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        model.reset();
+        CoordinatorTest::TearDown();
+    }
+
+    QPushButton& moveMembersBack() const { return *view->locationSection()->moveMembersBackButton(); }
+
+    std::vector<sim::SimWindow> windows;
+    WorkspaceDefinition saved;
+    std::shared_ptr<WorkspaceEditorModel> model;
+    std::unique_ptr<WorkspaceEditorView> view;
+};
+
+// The apply finds the second member's window gone to another desktop: the open editor offers
+// to move the members back at once, and stops offering it once an apply finds them in place.
+TEST_F(EditorViewOverCoordinator, AnApplyThatFindsAMemberAwayShowsMoveMembersBackAtOnce)
+{
+    ASSERT_FALSE(moveMembersBack().isVisibleTo(view.get()));
+    bool moved = false;
+    onPaneState = [&](const QUuid&, WorkspaceApplyPaneState state) {
+        if (state == WorkspaceApplyPaneState::verifying && !moved) {
+            moved = true;
+            sim().desktop().setWindowSpaces(windows[1].number, {2});
+        }
+    };
+
+    const std::vector<QString> failures = run(coordinator->apply(saved.workspaceID, std::nullopt, nullptr, {}));
+
+    ASSERT_FALSE(failures.empty()) << "fixture: the apply stopped at the stray window";
+    ASSERT_EQ(coordinator->locationMismatchWorkspaceIDs().count(saved.workspaceID), 1u);
+    EXPECT_TRUE(moveMembersBack().isVisibleTo(view.get()));
+
+    onPaneState = nullptr;
+    sim().desktop().setWindowSpaces(windows[1].number, {1});
+    EXPECT_TRUE(run(coordinator->apply(saved.workspaceID, std::nullopt, nullptr, {})).empty());
+    EXPECT_FALSE(moveMembersBack().isVisibleTo(view.get()));
+}
+
+// A click on a row of the application list fills the selected position, and nothing without one.
+TEST_F(EditorViewOverCoordinator, AClickOnAListRowFillsTheSelectedPositionAndNothingWithoutOne)
+{
+    const std::vector<QUuid> leaves = model->layout().root->leafIDs();
+    const auto notesRow = [this]() -> WorkspaceEditorApplicationRow* {
+        for (WorkspaceEditorApplicationRow* row : view->applicationList()->windowRows())
+            if (row->content().dragPayload.contains(QStringLiteral("com.example.notes")))
+                return row;
+        return nullptr;
+    };
+    ASSERT_NE(notesRow(), nullptr) << "fixture: Notes' window listed";
+    const std::map<QUuid, WorkspaceApplication> before = model->applications();
+
+    model->fields.selectedPane.set(std::nullopt);
+    Clicks::click(*notesRow());
+    loop.runUntilIdle();
+    EXPECT_EQ(model->applications(), before);
+    EXPECT_TRUE(model->selectedWindows().empty());
+    EXPECT_EQ(model->message(), std::nullopt);
+
+    model->fields.selectedPane.set(leaves[0]);
+    Clicks::click(*notesRow());
+    loop.runUntilIdle();
+    ASSERT_EQ(model->applications().count(leaves[0]), 1u);
+    EXPECT_EQ(model->applications().at(leaves[0]).rawValue, QStringLiteral("com.example.notes"));
+    ASSERT_EQ(model->selectedWindows().count(leaves[0]), 1u) << model->message().value_or(QString()).toStdString();
+    EXPECT_EQ(model->selectedWindows().at(leaves[0]).application.rawValue, QStringLiteral("com.example.notes"));
+}
+
+} // namespace
+} // namespace sorvan::test
