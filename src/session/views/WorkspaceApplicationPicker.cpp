@@ -81,7 +81,8 @@ QWidget* makeCell(const QString& name, const QString& detail, const std::optiona
 } // namespace
 
 // The picker's titled window: closing it, by its button or by the picker, tells the picker
-// once; Return runs the primary action.
+// once; Return runs the primary action, also from the search field and the list, which pass
+// the key on.
 class WorkspaceApplicationPicker::Window final : public QWidget {
 public:
     std::function<void()> willClose;
@@ -171,7 +172,6 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
                          applyFilter();
                      }));
     QObject::connect(search_, &QLineEdit::textChanged, window_.get(), whileAlive([this] { applyFilter(); }));
-    QObject::connect(search_, &QLineEdit::returnPressed, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(table_, &QListWidget::currentRowChanged, window_.get(), whileAlive([this] { updateButtons(); }));
     QObject::connect(table_, &QListWidget::itemDoubleClicked, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(primary_, &QPushButton::clicked, window_.get(), whileAlive([this] { performPrimary(); }));

@@ -209,6 +209,8 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
             stable = fresh.empty() ? 0 : (fresh == previous ? stable + 1 : 0);
             if (stable >= settledReads) {
                 finish();
+                // The attach or the picker says why it refuses, if it does; the launch is over.
+                setStatus(QString(), false);
                 updateSurface();
                 if (candidates.size() == 1)
                     attachWindow(candidates.front(), std::nullopt, std::nullopt, pane);

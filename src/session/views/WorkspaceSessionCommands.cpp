@@ -5,6 +5,7 @@
 #include "platform/ScreenMapping.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
+#include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -76,6 +77,8 @@ QString menuText(const L10n::Message& message)
 
 void WorkspaceSessionController::cancelCurrentOperation()
 {
+    // The rest of the press is no drag of the session's any more.
+    services_.runLoopMode->setTracking(false);
     if (snapshotDrag) {
         cancelSnapshotDrag();
         return;
@@ -89,6 +92,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
         launchTask.reset();
         launching.cancel();
         busy = false;
+        setStatus(QString(), false);
     }
     if (const std::optional<DragStart> started = std::exchange(dragStart, std::nullopt)) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.

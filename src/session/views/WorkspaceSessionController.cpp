@@ -172,6 +172,7 @@ void WorkspaceSessionController::buildPanels()
     surface_->onMenu = whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
     surface_->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
     surface_->onDrag = surfaceDragHandler();
+    surface_->onButtonHeld = [mode = services_.runLoopMode](bool held) { mode->setTracking(held); };
 
     backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
                                                  services_.ownPanels);

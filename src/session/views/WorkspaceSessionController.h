@@ -271,6 +271,9 @@ public:
     // shape while no task runs, sends the windows their new origins at once. Ignored while
     // busy. A full request voids the live moves already submitted.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
+    // Runs `body` as `layoutTask`, which it clears once it ends unless another task has taken
+    // the field meanwhile.
+    void startLayoutTask(Task<void> body);
     // The layout task: takes the newest pending layout until none is left, as a live
     // translation when it only moved, else as a full pass.
     Task<void> runLayoutTask();
@@ -445,6 +448,7 @@ private:
     // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
     bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
+    Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
     // operation cancelled, a snapshot placement awaited.
     Task<void> endOperationsForClose();
@@ -501,6 +505,7 @@ private:
     bool presentationCancelled_ = false;
     std::map<QString, std::optional<QImage>> icons_;
     std::uint64_t launches_ = 0;  // numbers the launch tasks
+    std::uint64_t layoutTasks_ = 0;  // numbers the layout tasks and restores
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox
 };

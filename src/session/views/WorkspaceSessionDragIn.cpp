@@ -168,8 +168,8 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
             preview = proposed;
             previewPane = receiving;
-            previewTitles.insert_or_assign(receiving,
-                                           WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt});
+            // Only the pane receiving the window now names it: one it left behind shows its own again.
+            previewTitles = {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}};
         } else {
             updateDropPreview();
         }

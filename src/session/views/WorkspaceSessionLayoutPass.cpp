@@ -157,6 +157,7 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
     const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
     queue->reset(liveMoveGeneration);
     pendingLayout.reset();
+    pendingLiveTranslation = false;
     if (pendingDragEvent) {
         if (const std::shared_ptr<WorkspaceDragDiagnostics>& trace = pendingDragEvent->diagnostics)
             trace->close(WorkspaceDragCloseReason::drained);
@@ -166,17 +167,27 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
         const TaskHandle<void> presenting = *presentationTask;
         presenting.cancel();
         presentationCancelled_ = true;
-        co_await waitForEnd(presenting);
+        // A cancelled quiesce leaves too, but never with the focus level held for a
+        // presentation that is ending anyway.
+        std::exception_ptr cancelled;
+        try {
+            co_await waitForEnd(presenting);
+        } catch (...) {
+            cancelled = std::current_exception();
+        }
         presentationTask.reset();
         presentationCancelled_ = false;
+        if (cancelled)
+            std::rethrow_exception(cancelled);
     }
-    if (const std::optional<TaskHandle<void>> worker = queue->worker())
-        co_await waitForEnd(*worker);
-    // Not cancelled: the layout task ends on its own, the restore after a failed move too.
-    if (layoutTask) {
+    // Not cancelled: the layout task ends on its own, the restore after a failed move too. It
+    // goes first: a pass may submit moves of the new generation before it ends.
+    while (layoutTask && !layoutTask->isFinished()) {
         const TaskHandle<void> laying = *layoutTask;
         co_await waitForEnd(laying);
     }
+    if (const std::optional<TaskHandle<void>> worker = queue->worker())
+        co_await waitForEnd(*worker);
 }
 
 Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)

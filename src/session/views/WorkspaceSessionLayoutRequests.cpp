@@ -21,13 +21,6 @@ WorkspaceDragDiagnostics* traceOf(const std::optional<WorkspaceDragEvent>& event
     return event ? event->diagnostics.get() : nullptr;
 }
 
-Task<void> layoutTaskBody(std::shared_ptr<WorkspaceSessionController> self)
-{
-    // Never inside the request: the task clears the field its starter is about to set.
-    co_await yieldNow();
-    co_await self->runLayoutTask();
-}
-
 } // namespace
 
 void WorkspaceSessionController::requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event)
@@ -53,7 +46,31 @@ void WorkspaceSessionController::requestLayout(bool liveTranslation, std::option
     if (pendingDragEvent)
         pendingDragEvent->queuedAt = services_.clock->uptime();
     if (!layoutTask)
-        layoutTask = spawn(services_.main.executor(), layoutTaskBody(shared_from_this()));
+        startLayoutTask(runLayoutTask());
+}
+
+void WorkspaceSessionController::startLayoutTask(Task<void> body)
+{
+    const std::uint64_t number = ++layoutTasks_;
+    layoutTask = spawn(services_.main.executor(),
+                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), runAsLayoutTask(std::move(body), number)));
+}
+
+Task<void> WorkspaceSessionController::runAsLayoutTask(Task<void> body, std::uint64_t number)
+{
+    // Never inside the starter, which is about to set the field this task clears.
+    co_await yieldNow();
+    std::exception_ptr failure;
+    try {
+        co_await std::move(body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A restore started meanwhile holds the field now: its handle is not this task's to clear.
+    if (layoutTasks_ == number)
+        layoutTask.reset();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 Task<void> WorkspaceSessionController::runLayoutTask()
@@ -111,7 +128,6 @@ Task<void> WorkspaceSessionController::runLayoutTask()
         updateSurface();
         recordLayoutPass(event, passStart);
     }
-    layoutTask.reset();
     if (!dragStart)
         logLayout(QStringLiteral("settled"));
 }
@@ -187,7 +203,6 @@ Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_pt
         }
     }
     busy = false;
-    layoutTask.reset();
     updateSurface();
     if (WorkspaceDragDiagnostics* trace = traceOf(event))
         trace->close(WorkspaceDragCloseReason::moveFailed);

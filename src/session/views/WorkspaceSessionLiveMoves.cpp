@@ -15,14 +15,6 @@ namespace {
 // A delivery this long after its request was submitted is logged with its timings.
 constexpr double slowAccessMilliseconds = 33.0;
 
-Task<void> restoreAfterFailure(std::shared_ptr<WorkspaceSessionController> self, std::exception_ptr error,
-                               std::optional<WorkspaceDragEvent> event)
-{
-    // Never inside the delivery: the restore clears the task field the delivery sets.
-    co_await yieldNow();
-    co_await self->restoreAfterMoveFailure(std::move(error), std::move(event));
-}
-
 } // namespace
 
 const std::shared_ptr<WorkspaceLiveMoveQueue>& WorkspaceSessionController::liveMoves()
@@ -69,7 +61,7 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
             surface_->dragging.reset();
         busy = true;
         updateSurface();
-        layoutTask = spawn(services_.main.executor(), restoreAfterFailure(shared_from_this(), response.failure(), event));
+        startLayoutTask(restoreAfterMoveFailure(response.failure(), event));
         return;
     }
 

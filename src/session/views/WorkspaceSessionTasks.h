@@ -51,12 +51,17 @@ Task<void> keepingAlive([[maybe_unused]] std::shared_ptr<WorkspaceSessionControl
 }
 
 // Waits for a task to end, whatever it ends with: its outcome was reported by the task itself.
+// A cancellation of the waiting task is its own, and ends the wait with CancellationError.
 inline Task<void> waitForEnd(TaskHandle<void> task)
 {
+    bool failed = false;
     try {
         co_await task.value();
     } catch (...) {
+        failed = true;
     }
+    if (failed)
+        co_await checkCancellation();
 }
 
 // Waits for a task's value as TaskHandle::value() does, but a cancellation of the waiting

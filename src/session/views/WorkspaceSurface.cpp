@@ -111,7 +111,11 @@ WorkspaceSurface::WorkspaceSurface(std::shared_ptr<const Clock> clock,
     }
 }
 
-WorkspaceSurface::~WorkspaceSurface() = default;
+WorkspaceSurface::~WorkspaceSurface()
+{
+    if (buttonHeld_)
+        setButtonHeld(false);
+}
 
 QLabel* WorkspaceSurface::status() const
 {
@@ -460,8 +464,24 @@ void WorkspaceSurface::leaveEvent(QEvent* event)
     update();
 }
 
+void WorkspaceSurface::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The release will not come here any more.
+    if (buttonHeld_)
+        setButtonHeld(false);
+}
+
+void WorkspaceSurface::setButtonHeld(bool held)
+{
+    buttonHeld_ = held;
+    if (onButtonHeld)
+        onButtonHeld(held);
+}
+
 void WorkspaceSurface::mouseDown(const QPointF& widgetPoint)
 {
+    setButtonHeld(true);
     if (busy)
         return;
     dragging = Geometry::pressedDrag(geometry, height(), surfacePoint(widgetPoint));
@@ -480,6 +500,7 @@ void WorkspaceSurface::mouseUp(const QPointF& widgetPoint)
 {
     report(WorkspaceDragPhase::ended, widgetPoint);
     dragging.reset();
+    setButtonHeld(false);
 }
 
 void WorkspaceSurface::mouseMoved(const QPointF& widgetPoint)

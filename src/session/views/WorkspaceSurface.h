@@ -75,6 +75,10 @@ public:
                        double timestamp)>
         onDrag;
 
+    // The left button went down on the surface (true), or came up or left with the surface
+    // (false): the time the session counts as tracking the mouse.
+    std::function<void(bool held)> onButtonHeld;
+
     // What the current press drags; the session clears it when it refuses or ends a drag,
     // which silences the rest of that press.
     std::optional<WorkspaceDrag> dragging;
@@ -123,6 +127,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -145,6 +150,7 @@ private:
     void mouseDragged(const QPointF& widgetPoint);
     void mouseUp(const QPointF& widgetPoint);
     void mouseMoved(const QPointF& widgetPoint);
+    void setButtonHeld(bool held);
     void report(WorkspaceDragPhase phase, const QPointF& widgetPoint);
     bool showTooltipOfLabel(const QPoint& widgetPoint, const QPoint& globalPoint);
 
@@ -174,6 +180,7 @@ private:
     bool needsDisplay_ = false;
     // A press on one of the surface's buttons that the surface took, until its release.
     const QObject* redirectedPress_ = nullptr;
+    bool buttonHeld_ = false;
     std::optional<ObservationToken> languageObservation_;
 };
 

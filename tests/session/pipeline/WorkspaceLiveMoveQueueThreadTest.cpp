@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace sorvan::test {
@@ -22,15 +23,21 @@ class ThreadedQueue {
 public:
     ~ThreadedQueue() { actors.join(); }
 
-    // Runs the main loop until stop() is called from a delivery.
-    void runMain()
+    // Runs the main loop until stop() is called from a delivery, or for a minute of real time
+    // at the most, so that a result that never comes fails the test rather than hanging it.
+    // Whether a delivery stopped it.
+    bool runMain()
     {
         auto guard = asio::make_work_guard(main);
-        stopMain = [&guard, this] {
+        bool stopped = false;
+        stopMain = [&guard, &stopped, this] {
+            stopped = true;
             guard.reset();
             main.stop();
         };
-        main.run();
+        main.run_for(std::chrono::minutes(1));
+        stopMain = nullptr;
+        return stopped;
     }
 
     asio::thread_pool actors{1};
@@ -84,7 +91,7 @@ TEST(LiveMoveQueueThreads, DeliversTheLatestResultInOrderWhileTheMainThreadSubmi
             queue->submit(std::move(request));
         });
     }
-    threads.runMain();
+    ASSERT_TRUE(threads.runMain()) << "the last request's result never arrived";
     threads.actors.join();
 
     ASSERT_FALSE(received.empty());
@@ -142,7 +149,7 @@ TEST_F(LiveMoveQueueOnDesktop, MovesABatchOfWindowsAndDeliversOnTheMainLoop)
         queue->submit(std::move(request));
     };
     const TaskHandle<void> submitting = spawn(threads.main.get_executor(), submit());
-    threads.runMain();
+    ASSERT_TRUE(threads.runMain()) << "the result never arrived";
     threads.actors.join();
 
     ASSERT_TRUE(submitting.isFinished());

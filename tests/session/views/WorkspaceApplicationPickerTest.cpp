@@ -1,3 +1,4 @@
+#include "PixelProbe.h"
 #include "SessionDesktopSupport.h"
 
 #include "localisation/AppLanguage.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -283,6 +285,38 @@ TEST_F(PickerTest, FindsRowsByBundleIdentifierAndHandsTheChosenWindowOverAfterCl
     EXPECT_FALSE(picker->isVisible());
 }
 
+// Return in the search field runs the primary action once, in either mode.
+class PickerReturn : public PickerTest, public ::testing::WithParamInterface<WorkspaceApplicationPicker::Mode> {};
+
+TEST_P(PickerReturn, RunsThePrimaryActionOnce)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    picker->setMode(GetParam());
+    loop.runUntilIdle();
+    ASSERT_GE(picker->table()->currentRow(), 0) << "a row is selected";
+
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+
+    if (GetParam() == WorkspaceApplicationPicker::windowMode) {
+        EXPECT_EQ(chosen, (std::vector<WorkspaceWindowID>{mail.id}));
+        EXPECT_TRUE(launched.empty());
+    } else {
+        ASSERT_EQ(launched.size(), 1U);
+        EXPECT_EQ(launched.front().application.rawValue, QStringLiteral("com.example.editor"));
+        EXPECT_TRUE(chosen.empty());
+    }
+    EXPECT_FALSE(picker->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Picker, PickerReturn,
+                         ::testing::Values(WorkspaceApplicationPicker::windowMode, WorkspaceApplicationPicker::launchMode),
+                         [](const auto& info) {
+                             return info.param == WorkspaceApplicationPicker::windowMode ? std::string("Windows")
+                                                                                         : std::string("Launch");
+                         });
+
 TEST_F(PickerTest, TwoInstancesOfOneApplicationGiveOneGroup)
 {
     const sim::SimProcess secondNotes = sim().launchApp(notesApplication.rawValue);
@@ -504,12 +538,27 @@ TEST_P(PickerScreenshot, BothModesAndAnEmptyList)
     const QString suffix = GetParam() == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
     const QPalette before = QApplication::palette();
     QApplication::setPalette(views::ViewEnvironment::palette(GetParam()));
+    const QPalette palette = views::ViewEnvironment::palette(GetParam());
+    // The first row of the list, and the inside of the list, in the window's pixels.
+    const auto firstRow = [](const WorkspaceApplicationPicker& shown) {
+        const QListWidget& table = *shown.table();
+        const QRect row = table.visualItemRect(table.item(0));
+        return QRect(table.viewport()->mapTo(shown.window(), row.topLeft()), row.size());
+    };
+    const auto listInside = [](const WorkspaceApplicationPicker& shown) {
+        const QWidget& viewport = *shown.table()->viewport();
+        return QRect(viewport.mapTo(shown.window(), QPoint(0, 0)), viewport.size()).adjusted(4, 4, -4, -4);
+    };
+
     auto picker = makePicker();
     picker->present({100, 100, 1200, 600});
     loop.runUntilIdle();
-    EXPECT_FALSE(screenshot(*picker->window(), QStringLiteral("windows-") + suffix).isNull());
+    const QImage windows = screenshot(*picker->window(), QStringLiteral("windows-") + suffix);
+    EXPECT_EQ(windows.pixelColor(1, 1), palette.color(QPalette::Window)) << "in the appearance's colours";
+    EXPECT_TRUE(showsInk(windows, firstRow(*picker), palette.color(QPalette::Base))) << "Mail's row is drawn";
     picker->setMode(WorkspaceApplicationPicker::launchMode);
-    EXPECT_FALSE(screenshot(*picker->window(), QStringLiteral("launch-") + suffix).isNull());
+    const QImage launch = screenshot(*picker->window(), QStringLiteral("launch-") + suffix);
+    EXPECT_TRUE(showsInk(launch, firstRow(*picker), palette.color(QPalette::Base))) << "Editor's row is drawn";
     picker.reset();
 
     sim().desktop().terminateProcess(notes.app.pid);
@@ -517,7 +566,12 @@ TEST_P(PickerScreenshot, BothModesAndAnEmptyList)
     auto empty = makePicker();
     empty->present({100, 100, 1200, 600});
     loop.runUntilIdle();
-    EXPECT_FALSE(screenshot(*empty->window(), QStringLiteral("empty-") + suffix).isNull());
+    const QImage nothing = screenshot(*empty->window(), QStringLiteral("empty-") + suffix);
+    EXPECT_FALSE(showsInk(nothing, listInside(*empty), palette.color(QPalette::Base))) << "an empty list";
+    EXPECT_TRUE(showsInk(nothing, QRect(empty->hintLabel()->mapTo(empty->window(), QPoint(0, 0)),
+                                        empty->hintLabel()->size()),
+                         palette.color(QPalette::Window)))
+        << "the hint says why";
     QApplication::setPalette(before);
 }
 

@@ -259,6 +259,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{"TheApplicationCannotBeOpened", 1, false, true, LaunchEnd::failed, 0ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pane the launch was for is filled meanwhile: the attach of its one new window or the
+// picker for its two refuses, and the launch's line goes with the launch.
+class LaunchIntoAFilledPane : public AddingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaunchIntoAFilledPane, EndsWithoutItsStatusLine)
+{
+    installEditor(GetParam());
+    // Read before the launch: reading runs the loop.
+    const WorkspaceWindow mail = inspect(openWindow(QStringLiteral("com.example.mail"), {700, 400, 300, 200}).id);
+    controller->launchApplication(editorChoice, empty);
+    loop.runFor(1s);
+    ASSERT_TRUE(controller->launchTask);
+    ASSERT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
+    controller->attachments.insert_or_assign(empty, mail);
+    loop.runFor(5s);
+
+    EXPECT_FALSE(controller->launchTask);
+    EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
+    EXPECT_TRUE(pickers.empty());
+    EXPECT_EQ(statusText(), QString());
+    EXPECT_FALSE(controller->busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchIntoAFilledPane, ::testing::Values(1, 2), [](const auto& info) {
+    return info.param == 1 ? std::string("OneNewWindow") : std::string("TwoNewWindows");
+});
+
 TEST_F(AddingTest, ANewWindowThatVanishesStartsTheCountAgain)
 {
     installEditor(1);
@@ -314,10 +341,14 @@ protected:
             return;
         cancelled = true;
         controller->cancelCurrentOperation();
-        controller->busy = true; // another operation has begun meanwhile
+        statusAfterCancel = statusText();
+        // Another operation has begun meanwhile.
+        controller->busy = true;
+        controller->setStatus(QStringLiteral("next"), false);
     }
 
     bool cancelled = false;
+    QString statusAfterCancel;
 };
 
 TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
@@ -355,7 +386,8 @@ TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
     EXPECT_EQ(sim().desktop().openRequests().empty(), point == CancelPoint::beforeRead) << "launched only after the read";
     EXPECT_EQ(controller->attachments.size(), 1U) << "nothing attached";
     EXPECT_TRUE(pickers.empty()) << "no picker";
-    EXPECT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
+    EXPECT_EQ(statusAfterCancel, QString()) << "the cancel ended the launch's line";
+    EXPECT_EQ(statusText(), QStringLiteral("next")) << "the next operation's line";
     EXPECT_TRUE(controller->busy) << "the next operation's";
     EXPECT_FALSE(controller->launchTask);
 }

@@ -1,9 +1,11 @@
+#include "PixelProbe.h"
 #include "SessionDesktopSupport.h"
 
 #include "session/views/WorkspacePanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <chrono>
@@ -166,7 +168,16 @@ TEST_P(CloseAlertScreenshot, TheAlert)
     controller->confirmClose();
     QMessageBox* alert = controller->closeAlert();
     ASSERT_NE(alert, nullptr);
-    EXPECT_FALSE(screenshot(*alert, QStringLiteral("close-alert-") + suffix).isNull());
+    const QImage image = screenshot(*alert, QStringLiteral("close-alert-") + suffix);
+    const QColor background = views::ViewEnvironment::palette(GetParam()).color(QPalette::Window);
+    EXPECT_EQ(image.pixelColor(1, 1), background) << "in the appearance's colours";
+    const auto* text = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(text, nullptr);
+    const auto area = [alert](const QWidget* widget) { return QRect(widget->mapTo(alert, QPoint(0, 0)), widget->size()); };
+    EXPECT_TRUE(showsInk(image, area(text), background)) << "the question is drawn";
+    ASSERT_EQ(alert->buttons().size(), 3);
+    for (const QAbstractButton* button : alert->buttons())
+        EXPECT_TRUE(showsInk(image, area(button), background)) << button->text().toStdString();
     delete alert;
     QApplication::setPalette(before);
 }

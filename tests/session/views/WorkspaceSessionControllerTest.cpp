@@ -221,11 +221,14 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     QCoreApplication::sendEvent(controller->surface(), &move);
     EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the local monitor updates the pass-through";
 
-    controller->lastFocusRead = 5.0;
+    // A read just now holds the next one off for a quarter of a second, but for an activation.
+    controller->lastFocusRead = clock->uptime();
+    runFor(10ms);
+    const double activated = clock->uptime();
     center->post(platform::WorkspaceNotifications::didActivateApplication);
     runFor(1ms);
     ASSERT_TRUE(controller->lastFocusRead.has_value());
-    EXPECT_LE(*controller->lastFocusRead, clock->uptime()) << "an activation reads the focus at once";
+    EXPECT_EQ(*controller->lastFocusRead, activated) << "an activation reads the focus at once";
 }
 
 TEST_F(ShowTest, OnceTheControllerIsGoneTicksMonitorsAndNotificationsDoNothing)

@@ -252,6 +252,24 @@ INSTANTIATE_TEST_SUITE_P(
                    .tickWhileHeld = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DragInTest, OnlyThePaneReceivingTheWindowNowShowsItsName)
+{
+    press(mail);
+    tick();
+    ASSERT_TRUE(controller->externalDrag);
+    dragTo(mail, {748, 276});  // the middle of the empty right pane
+    tick();
+    ASSERT_EQ(controller->previewPane, right);
+    ASSERT_TRUE(controller->surface()->panes.contains(right));
+
+    dragTo(mail, {30, 276});  // the left edge of the occupied left pane: a new pane beside it
+    tick();
+    ASSERT_EQ(controller->previewPane, controller->externalPane);
+    EXPECT_EQ(controller->surface()->panes.at(controller->externalPane).title, mail.app.name);
+    EXPECT_FALSE(controller->surface()->panes.contains(right)) << "the pane it left shows no name";
+    release();
+}
+
 TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHandsTheWindowOver)
 {
     // Notes needs most of the primary display: no pane fits beside it, right or below.

@@ -1,6 +1,8 @@
 #include "SessionDesktopSupport.h"
 #include "SessionTestSupport.h"
+#include "../pipeline/HeldBatches.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/LogCategories.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
@@ -9,6 +11,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sorvan::test {
@@ -32,13 +35,18 @@ protected:
     {
         batchMove = [this](std::vector<WorkspaceWindowMove> moves, QString, std::int64_t) -> Task<WorkspaceMoveObservation> {
             batches.push_back(moves);
-            if (moveFails)
-                throw std::runtime_error("window vanished");
+            if (held) {
+                const WorkspaceLiveMoveQueue::BatchMove hold = held->move();
+                co_return co_await hold(std::move(moves), QString(), 0);
+            }
+            // A failing batch fails after the moves, as one whose last window vanished would.
             for (const auto& [window, origin] : moves) {
                 const std::uint32_t number = window == notes.id ? notes.number : mail.number;
                 const WorkspaceRect now = frameOf(window == notes.id ? notes : mail);
                 sim().desktop().setWindowBounds(number, {origin, now.size});
             }
+            if (moveFails)
+                throw std::runtime_error("window vanished");
             co_return WorkspaceMoveObservation{};
         };
         controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
@@ -81,6 +89,8 @@ protected:
     const DesktopWindow mail = openWindow(QStringLiteral("com.example.mail"), {400, 80, 420, 300});
     std::vector<std::vector<WorkspaceWindowMove>> batches;
     bool moveFails = false;
+    // When made, every batch waits at its gate.
+    std::optional<HeldBatches> held;
     std::shared_ptr<WorkspaceSessionController> controller;
 };
 
@@ -230,6 +240,98 @@ TEST_F(LayoutRequestsTest, TheReleasesPassSettlesTheTrace)
     loop.runFor(5s);
     EXPECT_TRUE(drag->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=settled")));
+}
+
+// What still ran the moment a quiesce returned.
+struct QuiesceEnd {
+    bool ended = false;
+    bool workerRunning = false;
+    long batchesUnderWay = 0;
+};
+
+Task<void> quiesceAndLook(std::shared_ptr<WorkspaceSessionController> controller, const HeldBatches* held,
+                          QuiesceEnd* end)
+{
+    co_await controller->quiesceLiveMoves();
+    const std::optional<TaskHandle<void>> worker = controller->liveMoves()->worker();
+    end->workerRunning = worker && !worker->isFinished();
+    end->batchesUnderWay = std::ranges::count_if(held->started, [](const auto& batch) { return !batch->gate.isOpen(); });
+    end->ended = true;
+}
+
+TEST_F(LayoutRequestsTest, AQuiesceDuringASlowPassReturnsOnlyOnceNoBatchMovesWindows)
+{
+    held.emplace(clock);
+    // The pass takes a while: the notes window shows its new position 300 ms late.
+    sim().desktop().setFrameBehaviour(notes.number, movesLate());
+    controller->layout = widenedBy(10);
+    controller->requestLayout(false, std::nullopt);
+    loop.runFor(100ms);
+    ASSERT_TRUE(controller->layoutTask) << "the pass is still running";
+    // The user drags on: the move waits behind the pass.
+    controller->layout = movedBy(60, 0);
+    controller->requestLayout(true, std::nullopt);
+    ASSERT_TRUE(controller->pendingLayout);
+
+    QuiesceEnd end;
+    spawn(loop.executor(), quiesceAndLook(controller, &*held, &end));
+    loop.runFor(10s);
+    // Whatever batch began is let through, so that a quiesce waiting for it can end.
+    for (const auto& batch : held->started)
+        batch->gate.open();
+    loop.runFor(10s);
+
+    ASSERT_TRUE(end.ended);
+    EXPECT_FALSE(end.workerRunning) << "the worker had ended";
+    EXPECT_EQ(end.batchesUnderWay, 0) << "no batch was moving windows";
+    EXPECT_FALSE(controller->layoutTask);
+}
+
+TEST_F(LayoutRequestsTest, ACancelledQuiesceEndsAtOnceWithItsCancellationAndThePassRunsOn)
+{
+    sim().desktop().setFrameBehaviour(notes.number, movesLate());
+    controller->layout = widenedBy(10);
+    controller->requestLayout(false, std::nullopt);
+    loop.runFor(100ms);
+    ASSERT_TRUE(controller->layoutTask);
+    const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
+    loop.runFor(10ms);
+    ASSERT_FALSE(quiescing.isFinished()) << "waiting for the pass";
+
+    quiescing.cancel();
+    loop.runFor(10ms);
+    ASSERT_TRUE(quiescing.isFinished());
+    EXPECT_THROW(quiescing.result(), CancellationError);
+    EXPECT_TRUE(controller->layoutTask) << "the pass runs on";
+    loop.runFor(10s);
+    EXPECT_EQ(controller->appliedLayout, controller->layout);
+}
+
+TEST_F(LayoutRequestsTest, ARestoreStartedBeforeAQueuedPassKeepsItsHandleAndAQuiesceWaitsForIt)
+{
+    const WorkspaceLayout applied = *controller->appliedLayout;
+    // The restore takes a while: the notes window, moved by the batch that failed, shows each
+    // new position 300 ms late.
+    sim().desktop().setFrameBehaviour(notes.number, movesLate());
+    sim().desktop().setWindowBounds(notes.number, frameOf(notes).offsetBy(80, 0));
+    // A move of another shape is queued for a layout task; before it begins, the failure of a
+    // batch of the same generation arrives and starts the restore.
+    controller->layout = widenedBy(10);
+    controller->requestLayout(true, std::nullopt);
+    ASSERT_TRUE(controller->layoutTask);
+    WorkspaceLiveMoveResponse failure;
+    failure.request.generation = controller->liveMoveGeneration;
+    failure.request.entries = {{left, notes.id}};
+    failure.result = std::make_exception_ptr(std::runtime_error("window vanished"));
+    controller->receiveLiveMoves(failure);
+    loop.runFor(100ms);
+    ASSERT_TRUE(controller->busy) << "the restore is running";
+    EXPECT_TRUE(controller->layoutTask) << "the restore's handle";
+
+    run(controller->quiesceLiveMoves());
+    EXPECT_FALSE(controller->busy) << "the quiesce waited for the restore";
+    EXPECT_EQ(frameOf(notes), requested(left, applied));
+    EXPECT_FALSE(controller->layoutTask);
 }
 
 // A live move fails; the restore puts the windows back to the applied layout, or fails too.

@@ -2,6 +2,7 @@
 
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
+#include "foundation/VirtualClock.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
@@ -30,7 +31,8 @@ protected:
         capture.clear();
     }
 
-    double now() { return loop.clock().uptime(); }
+    // The session's clock.
+    double now() { return clock->uptime(); }
 
     // A success of the current generation for both panes, submitted `ago` seconds before
     // now, with the left window read back at (10, 20, 800, 600) and the right one missing.
@@ -144,11 +146,27 @@ struct SlowCase {
 
 void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
 
-class SlowAccessTest : public LiveMovesTest, public ::testing::WithParamInterface<SlowCase> {};
+// The session's clock stands 33 ms after an uptime of 0, where a delivery submitted at 0 took
+// exactly 33 ms in the session's arithmetic (at an uptime of 1000 s no two times are 33 ms apart).
+class SlowAccessTest : public LiveMovesTest, public ::testing::WithParamInterface<SlowCase> {
+protected:
+    SlowAccessTest()
+    {
+        const auto exact = std::make_shared<VirtualClock>(VirtualClock::defaultStart(), 0.0);
+        exact->advanceTo(33ms);
+        clock = exact;
+        controller = makeController(twoPanes(left, right));
+        controller->buildPanels();
+        controller->liveMoveGeneration = 4;
+    }
+};
 
 TEST_P(SlowAccessTest, IsLoggedFrom33Ms)
 {
-    controller->receiveLiveMoves(success(GetParam().ago));
+    const WorkspaceLiveMoveResponse response = success(GetParam().ago);
+    if (GetParam().ago == 0.033)
+        ASSERT_EQ(response.request.submittedAt, 0.0) << "submitted exactly 33 ms before now";
+    controller->receiveLiveMoves(response);
     const QStringList lines = slowLines();
     if (!GetParam().logged) {
         EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
@@ -241,6 +259,7 @@ TEST_F(LiveMovesTest, ResultsOfTheQueueReachTheSessionOnlyWhileItLives)
     WorkspaceLiveMoveRequest request;
     request.generation = 4;
     request.entries = {{left, leftWindow}};
+    controller->actualBounds[left] = {1, 1, 1, 1};
     queue->reset(4);
     queue->submit(request);
     loop.runUntilIdle();

@@ -2,6 +2,7 @@
 
 #include "foundation/LogCategories.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/testing/PaintCounter.h"
@@ -197,6 +198,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DragPaintCase{"TheWholeSceneMovedLive", {600.5, 590.5}, {660.5, 550.5}, false},
                       DragPaintCase{"ADividerMoved", {500.5, 300.5}, {420.5, 300.5}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SurfaceDragsTest, WhileTheButtonIsHeldTheStagesCountAsTrackingUntilTheReleaseOrEscape)
+{
+    start(false);
+    const WorkspaceRunLoopMode& mode = *controller->services().runLoopMode;
+    press({600.5, 590.5});
+    EXPECT_EQ(mode.current(), QStringLiteral("tracking"));
+    moveTo({640.5, 560.5});
+    release({640.5, 560.5});
+    EXPECT_EQ(mode.current(), QStringLiteral("default"));
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    ASSERT_TRUE(trace);
+    const auto& modes = trace->runLoopModes();
+    EXPECT_TRUE(modes.contains(QStringLiteral("input:tracking")));
+    EXPECT_FALSE(modes.contains(QStringLiteral("input:default"))) << "not the press, a move or the release";
+
+    press({600.5, 590.5});
+    ASSERT_EQ(mode.current(), QStringLiteral("tracking"));
+    QTest::keyClick(window(), Qt::Key_Escape);
+    EXPECT_EQ(mode.current(), QStringLiteral("default")) << "the drag is over, the button still down";
+    release({600.5, 590.5});
+    EXPECT_EQ(mode.current(), QStringLiteral("default"));
+}
 
 TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
 {

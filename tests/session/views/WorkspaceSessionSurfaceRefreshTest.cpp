@@ -183,11 +183,15 @@ TEST_F(SurfaceRefreshTest, TheRefreshIsTimedIntoTheDragsTrace)
 
 TEST_F(SurfaceRefreshTest, NothingHappensWithoutPanels)
 {
-    const auto controller = makeController(demoLayout());
+    const QUuid left = QUuid::createUuid();
+    const auto controller = makeController(twoPanes(left, QUuid::createUuid()));
+    controller->persistedMemberApplications[left] = WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")};
     controller->updateSurface();
     controller->setStatus(QStringLiteral("x"), true);
     controller->updateMousePassThrough();
     EXPECT_EQ(controller->panel(), nullptr);
+    EXPECT_EQ(controller->backdrop(), nullptr);
+    EXPECT_EQ(icons->lookups, 0) << "no pane was presented";
 }
 
 struct PassThroughCase {

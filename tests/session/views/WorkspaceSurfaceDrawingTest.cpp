@@ -1,8 +1,10 @@
+#include "PixelProbe.h"
 #include "SurfaceTestSupport.h"
 
 #include "app/theme/SorvanAccent.h"
 #include "model/WorkspaceNode.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/views/WorkspaceSurfacePaintGeometry.h"
 #include "views/testing/PaintCounter.h"
 
 #include <QApplication>
@@ -202,26 +204,32 @@ TEST_F(SurfaceDrawing, ATraceGetsTheDrawTime)
 }
 
 // Screenshots for review, in both appearances, each over a stand-in for the windows behind
-// the panel, so that the holes show.
+// the panel, so that the holes show; each probed where it must show something.
 class SurfaceScreenshot : public SurfaceTest, public ::testing::WithParamInterface<views::Appearance> {
 protected:
-    void shoot(const QString& name, const std::vector<WorkspaceRect>& windowsBehind)
+    static QColor standInWindow() { return {70, 130, 200}; }
+
+    QColor desk() const { return GetParam() == views::Appearance::light ? QColor(214, 222, 232) : QColor(40, 44, 52); }
+    QColor body() const { return views::controlBackgroundColor(GetParam()); }
+
+    QImage shoot(const QString& name, const std::vector<WorkspaceRect>& windowsBehind)
     {
         show(*panel, GetParam());
         refresh();
         QImage image(surface->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(GetParam() == views::Appearance::light ? QColor(214, 222, 232) : QColor(40, 44, 52));
+        image.fill(desk());
         {
             QPainter painter(&image);
             for (const WorkspaceRect& window : windowsBehind) {
                 const QRectF r = surface->qtRect(window);
-                painter.fillRect(r, QColor(70, 130, 200));
+                painter.fillRect(r, standInWindow());
                 painter.fillRect(QRectF(r.left(), r.top(), r.width(), 22), QColor(50, 90, 150));
             }
             painter.drawImage(0, 0, layer());
         }
         saveScreenshot(image, name + (GetParam() == views::Appearance::light ? QStringLiteral("-light")
                                                                              : QStringLiteral("-dark")));
+        return image;
     }
 
     static QImage icon(const QColor& colour)
@@ -241,7 +249,13 @@ TEST_P(SurfaceScreenshot, EmptyScene)
 {
     surface->geometry.root.reset();
     surface->setWorkspaceTitle(QStringLiteral("自定义桌面"));
-    shoot(QStringLiteral("empty"), {});
+    const QImage image = shoot(QStringLiteral("empty"), {});
+    EXPECT_EQ(image.pixelColor(0, 0), desk()) << "a rounded corner";
+    EXPECT_EQ(at(image, {300, 580}), body()) << "the title strip";
+    // The heading stands on a line 5 pt below the middle of the content; the add button is lower.
+    const WorkspaceRect content = surface->geometry.contentRect();
+    const QRect heading = surface->qtRect({content.midX() - 80, content.midY() - 5, 160, 18}).toRect();
+    EXPECT_TRUE(showsInk(image, heading, body())) << "the empty state's heading";
 }
 
 TEST_P(SurfaceScreenshot, ThreePanesWithAHoleDividersAndAnError)
@@ -267,7 +281,9 @@ TEST_P(SurfaceScreenshot, ThreePanesWithAHoleDividersAndAnError)
     status.setPalette(palette);
     status.setText(QStringLiteral("移动失败：窗口已关闭"));
     status.show();
-    shoot(QStringLiteral("three-panes"), {window});
+    const QImage image = shoot(QStringLiteral("three-panes"), {window});
+    EXPECT_EQ(at(image, {262, 248}), standInWindow()) << "the window shows through its pane";
+    EXPECT_TRUE(showsInk(image, status.geometry(), body())) << "the error line";
 }
 
 TEST_P(SurfaceScreenshot, DropPreviewAtHalfScale)
@@ -282,7 +298,15 @@ TEST_P(SurfaceScreenshot, DropPreviewAtHalfScale)
     surface->previewPane = added;
     surface->panes[left] = {QStringLiteral("Mail"), icon(QColor(40, 120, 220))};
     surface->panes[right] = {QStringLiteral("Notes"), icon(QColor(240, 190, 40))};
-    shoot(QStringLiteral("drop-preview"), {});
+    const QImage image = shoot(QStringLiteral("drop-preview"), {});
+    const auto placement = WorkspaceSurfacePaintGeometry::PreviewPlacement::make(surface->geometry, preview);
+    ASSERT_TRUE(placement);
+    const WorkspaceRect target = placement->place(preview.tile(added)->frame);
+    QColor tint = sorvanAccent(GetParam());
+    tint.setAlphaF(0.1f);
+    // Near its corner, clear of the name and the icon in the middle.
+    EXPECT_TRUE(near(at(image, {target.minX() + 12, target.minY() + 12}), over(tint, body())))
+        << "the new pane in the accent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Surface, SurfaceScreenshot,

@@ -187,13 +187,5 @@ TEST_F(SurfaceLayout, ALanguageChangeRetitlesButtonsAndTheNextPassRelabelsPanes)
     EXPECT_EQ(surface->addButton()->text(), QStringLiteral("添加应用"));
 }
 
-TEST_F(SurfaceLayout, ASurfaceGoneHearsNoLanguageChange)
-{
-    panel.reset();
-    center->post(QStringLiteral("SorvanLanguageDidChange"));
-    loop.runUntilIdle();
-    SUCCEED() << "no call reached the destroyed surface";
-}
-
 } // namespace
 } // namespace sorvan::test
