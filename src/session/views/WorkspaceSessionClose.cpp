@@ -137,20 +137,26 @@ Task<void> WorkspaceSessionController::awaitRunningOperation()
                          static_cast<qint64>((idlePollInterval * idlePollLimit).count()));
 }
 
-Task<void> WorkspaceSessionController::closeKeepingWindows()
+Task<void> WorkspaceSessionController::takeOverForClose()
 {
     co_await endOperationsForClose();
+    // The sheet's answer may come in the turn an attach starts: it ends first, or it would
+    // bring back on screen a session already torn down.
+    co_await awaitRunningOperation();
     // Nothing may attach or detach while the moves in flight end.
     busy = true;
     co_await quiesceLiveMoves();
+}
+
+Task<void> WorkspaceSessionController::closeKeepingWindows()
+{
+    co_await takeOverForClose();
     tearDown();
 }
 
 Task<void> WorkspaceSessionController::closeClosingWindows()
 {
-    co_await endOperationsForClose();
-    busy = true;
-    co_await quiesceLiveMoves();
+    co_await takeOverForClose();
     // The alert promised the windows close too: each in pane order, a refusal does not stop
     // the others.
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
@@ -221,10 +227,7 @@ void WorkspaceSessionController::releasePane(const QUuid& pane)
 Task<bool> WorkspaceSessionController::closeSession()
 {
     const auto self = shared_from_this();
-    co_await endOperationsForClose();
-    co_await awaitRunningOperation();
-    busy = true;
-    co_await quiesceLiveMoves();
+    co_await takeOverForClose();
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const auto attached = attachments.find(pane);

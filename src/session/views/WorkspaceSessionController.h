@@ -454,6 +454,9 @@ private:
     Task<void> endOperationsForClose();
     // Waits until no operation holds `busy`, for 5 s at the most: a close must end.
     Task<void> awaitRunningOperation();
+    // Every close's start: the operations ended or awaited, then `busy` held and the live
+    // moves quiet.
+    Task<void> takeOverForClose();
     // The windows that "close windows too" could not close, in an alert of its own.
     void showCloseFailure(const QStringList& failures);
     // Closes the Scene together with its windows, as the sheet's second choice says.

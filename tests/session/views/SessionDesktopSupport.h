@@ -42,6 +42,8 @@ protected:
     WorkspaceSessionServices services();
     std::shared_ptr<WorkspaceSessionController> makeController(const WorkspaceLayout& layout);
 
+    // Like inspect() and run(), it runs the loop until idle: call it before a session is shown,
+    // whose tick never lets the loop go idle.
     DesktopWindow openWindow(const QString& bundleIdentifier, const WorkspaceRect& frame);
     // The window as window control inspects it now.
     WorkspaceWindow inspect(const WorkspaceWindowID& id);

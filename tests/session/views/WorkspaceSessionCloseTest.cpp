@@ -16,7 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Notes and Mail side by side in a shown Scene, each laid out from where it was.
+// Notes and Mail side by side in a shown Scene, each laid out from where it was; a window of
+// Maps waits outside.
 class CloseTest : public SessionDesktopTest {
 protected:
     CloseTest()
@@ -40,6 +41,8 @@ protected:
     const WorkspaceRect mailBefore{400, 80, 420, 300};
     const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), notesBefore);
     const DesktopWindow mail = openWindow(QStringLiteral("com.example.mail"), mailBefore);
+    // Outside the Scene. Opened before the show: once the session ticks, the loop is never idle.
+    const DesktopWindow maps = openWindow(QStringLiteral("com.example.maps"), {700, 500, 300, 200});
     std::shared_ptr<WorkspaceSessionController> controller;
 };
 
@@ -102,6 +105,35 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"DismissedOtherwise", 0, false, false, false},
                       AnswerCase{"AnOperationStartedMeanwhile", 1000, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An attach started in the turn the sheet was answered ends before the close goes on: the
+// Scene is closed with the new window in it, and nothing brings the panels back afterwards.
+class CloseAnswerDuringAttach : public CloseTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CloseAnswerDuringAttach, TheCloseWaitsForTheAttach)
+{
+    controller->confirmClose();
+    controller->handleCloseResponse(GetParam().response);
+    controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(controller->busy) << "the attach is under way";
+    loop.runFor(10s);
+
+    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->panel()->isVisible());
+    EXPECT_FALSE(controller->backdrop()->isVisible());
+    EXPECT_FALSE(controller->hasTimer());
+    EXPECT_FALSE(controller->hasLocalMonitor());
+    EXPECT_EQ(controller->layout.root ? controller->layout.root->paneIDs().size() : 0u, 3u)
+        << "the attached window's pane is part of the closed Scene";
+    EXPECT_EQ(!sim().desktop().window(maps.number).has_value(), GetParam().windowsClosed);
+    EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswerDuringAttach,
+                         ::testing::Values(AnswerCase{"KeepWindows", 1000, false, true, false},
+                                           AnswerCase{"CloseWindowsToo", 1001, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloseTest, TheOwnersHookDecidesWhenSet)
 {
