@@ -14,6 +14,7 @@
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
 #include "session/views/WorkspaceSurface.h"
+#include "views/testing/PaintCounter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,20 +37,6 @@ namespace sorvan::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts the paints of a widget.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The default setup with two running applications besides the file manager, TextEdit and
 // Safari, started with "--workspace-demo"; the viewer at its default size, the pointer on it.
@@ -486,8 +473,7 @@ TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
 {
     addTextEditThroughThePicker();
     ASSERT_TRUE(paneOf(textEditPID));
-    PaintCounter surface;
-    session->surface()->installEventFilter(&surface);
+    views::PaintCounter surface(*session->surface());
     // Frame by frame, as the viewer's screen shows them.
     const auto idle = [this] {
         for (int frame = 0; frame < 60; ++frame) {
@@ -496,11 +482,10 @@ TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
         }
     };
     idle();
-    ASSERT_GT(surface.paints, 0) << "fixture: the viewer shows the Scene";
-    surface.paints = 0;
+    ASSERT_GT(surface.paints(), 0) << "fixture: the viewer shows the Scene";
+    const int shown = surface.paints();
     idle();
-    EXPECT_EQ(surface.paints, 0) << "nothing changed, nothing is drawn";
-    session->surface()->removeEventFilter(&surface);
+    EXPECT_EQ(surface.paints(), shown) << "nothing changed, nothing is drawn";
 }
 
 TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheWindowsBack)
