@@ -4,11 +4,11 @@
 
 #include "editor/WorkspaceEditorWindowRead.h"
 #include "editor/WorkspaceScreenMatching.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/RunOn.h"
 #include "localisation/L10n.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 

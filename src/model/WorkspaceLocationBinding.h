@@ -3,8 +3,8 @@
 #include "foundation/Json.h"
 #include "foundation/VariantCase.h"
 #include "model/WorkspaceLocationEvidence.h"
-#include "system/spaces/records/WorkspaceSpaceRead.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
+#include "model/WorkspaceSpaceRead.h"
+#include "model/WorkspaceSpaceTopology.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+#include "model/WorkspaceSpaceDiagnostic.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
 #include "model/LiveProcessIdentity.h"
+#include "model/OverviewCategory.h"
 #include "system/finder/NSErrorSnapshot.h"
 
 #include <optional>

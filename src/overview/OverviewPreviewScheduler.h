@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
 #include "foundation/Hash.h"
 #include "foundation/MainExecutor.h"
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
+#include "model/OverviewCategory.h"
 #include "model/WindowServerWindowIdentity.h"
 #include "overview/OverviewPreviewCardID.h"
 #include "overview/OverviewPreviewScheduling.h"

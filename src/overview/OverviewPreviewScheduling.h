@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
+#include "model/OverviewCategory.h"
 #include "overview/OverviewPreviewCardID.h"
 #include "overview/OverviewPreviewTarget.h"
 #include "overview/OverviewWindowPreviewState.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
 #include "catalog/LiveWindowSourceFailure.h"
 #include "catalog/WindowCatalogSourceID.h"
 #include "foundation/VariantCase.h"
 #include "model/LiveWindowID.h"
+#include "model/OverviewCategory.h"
 #include "system/finder/FinderEnumerationFailure.h"
 #include "system/finder/NSErrorSnapshot.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
 #include "catalog/WindowCatalogDisplayEntry.h"
 #include "catalog/WindowCatalogTables.h"
 #include "catalog/WindowEnumerationCoverage.h"
@@ -10,10 +9,11 @@
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
-#include "layout-picker/WindowLayoutSelection.h"
 #include "layout-picker/controller/WindowLayoutFailure.h"
 #include "model/LiveWindow.h"
 #include "model/LiveWindowID.h"
+#include "model/OverviewCategory.h"
+#include "model/WindowLayoutSelection.h"
 #include "model/WindowLayoutTarget.h"
 #include "overview/OverviewApplicationCard.h"
 #include "overview/OverviewCardActionState.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "localisation/L10n.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include <algorithm>
 #include <unordered_set>

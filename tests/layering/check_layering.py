@@ -56,7 +56,7 @@ def is_views_folder(folder):
     return "views" in folder.split("/")[1:] or is_application(folder)
 
 
-THEME = "src/app/theme"
+THEME = "src/views/theme"
 THEME_MAY_LINK = ("src/foundation", "src/localisation", "src/views")
 
 

@@ -28,7 +28,7 @@ LIBRARIES = {
     "views": library("src/views", public=["foundation", "Qt6::Widgets"]),
     "spaces_views": library("src/system/spaces/views", private=["spaces", "views"]),
     "app_records": library("src/app/records", public=["foundation"]),
-    "theme": library("src/app/theme", public=["views"]),
+    "theme": library("src/views/theme", public=["views"]),
 }
 
 # A tree that keeps every rule.
@@ -150,13 +150,13 @@ class LayeringCheck(unittest.TestCase):
                   "src/app/records:0: app_records holds records that lower layers link: it links only the "
                   "foundation, not Qt6::Widgets"]),
             ("the theme with more than the shared views",
-             {"theme": library("src/app/theme", public=["views"], private=["spaces"])},
-             {}, ["src/app/theme:0: theme (the theme) links spaces: it needs only the shared views"]),
-            ("the theme with the simulated desktop", {"theme": library("src/app/theme", public=["views", "sim"])},
-             {"src/app/theme/Bad.cpp": '#include "platform/sim/SimScreens.h"\n'},
-             ["src/app/theme:0: theme (the theme) links sim: it needs only the shared views",
-              "src/app/theme:0: theme links the simulated desktop (sim)",
-              "src/app/theme/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app use the "
+             {"theme": library("src/views/theme", public=["views"], private=["spaces"])},
+             {}, ["src/views/theme:0: theme (the theme) links spaces: it needs only the shared views"]),
+            ("the theme with the simulated desktop", {"theme": library("src/views/theme", public=["views", "sim"])},
+             {"src/views/theme/Bad.cpp": '#include "platform/sim/SimScreens.h"\n'},
+             ["src/views/theme:0: theme (the theme) links sim: it needs only the shared views",
+              "src/views/theme:0: theme links the simulated desktop (sim)",
+              "src/views/theme/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app use the "
               "simulated desktop"]),
         ]
         for name, changed, files, expected in cases:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "system/spaces/records/WorkspaceSpaceRead.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
+#include "model/WorkspaceSpaceRead.h"
+#include "model/WorkspaceSpaceTopology.h"
 
 #include <QString>
 

@@ -1,9 +1,6 @@
 #include "app/settings/SettingsView.h"
 
 #include "app/settings/SettingsWindowRegistration.h"
-#include "app/theme/SorvanAccent.h"
-#include "app/theme/SorvanBrandMark.h"
-#include "app/theme/SorvanTextActionButton.h"
 #include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -15,6 +12,9 @@
 #include "views/Appearance.h"
 #include "views/SymbolLabel.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanBrandMark.h"
+#include "views/theme/SorvanTextActionButton.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,12 +1,12 @@
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "localisation/L10n.h"
 #include "views/Appearance.h"
 #include "views/ElidedText.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -2,8 +2,8 @@
 
 #include "model/WorkspaceLocationBinding.h"
 #include "model/WorkspaceLocationEvidence.h"
+#include "model/WorkspaceSpaceTopology.h"
 #include "system/spaces/WorkspaceLocationContext.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
 
 #include <QDateTime>
 #include <QString>

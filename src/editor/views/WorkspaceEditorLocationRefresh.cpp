@@ -1,7 +1,7 @@
 #include "editor/views/WorkspaceEditorLocationRefresh.h"
 
 #include "localisation/L10n.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnosticSummaries.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/WorkspaceSpaceRead.h"
+#include "model/WorkspaceSpaceTopology.h"
 #include "system/spaces/WorkspaceLocationContext.h"
-#include "system/spaces/records/WorkspaceSpaceRead.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "editor/views/WorkspaceEditorTemplateButton.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "views/Appearance.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QPainter>
 #include <QPainterPath>

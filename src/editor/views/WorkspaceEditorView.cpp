@@ -1,6 +1,5 @@
 #include "editor/views/WorkspaceEditorView.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorApplicationList.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
@@ -8,8 +7,8 @@
 #include "editor/views/WorkspaceEditorFooterState.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorScreenRow.h"
-#include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceEditorTask.h"
+#include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "foundation/Observable.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -23,6 +22,7 @@
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "editor/views/WorkspaceLayoutDiagram.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "views/Appearance.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QPainter>
 #include <QPainterPath>

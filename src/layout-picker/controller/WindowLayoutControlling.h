@@ -2,7 +2,7 @@
 
 #include "foundation/Geometry.h"
 #include "foundation/Task.h"
-#include "layout-picker/WindowLayoutSelection.h"
+#include "model/WindowLayoutSelection.h"
 #include "model/WindowLayoutTarget.h"
 
 namespace sorvan {

@@ -1,9 +1,9 @@
 #include "layout-picker/views/WindowLayoutCellButton.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "layout-picker/views/WindowLayoutPickerGeometry.h"
 #include "localisation/L10n.h"
 #include "views/Appearance.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout-picker/WindowLayoutSelection.h"
+#include "model/WindowLayoutSelection.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -5,7 +5,7 @@
 #include "foundation/Clock.h"
 #include "foundation/TaskHandle.h"
 #endif
-#include "layout-picker/WindowLayoutSelection.h"
+#include "model/WindowLayoutSelection.h"
 
 #include <QPoint>
 #include <QPointF>

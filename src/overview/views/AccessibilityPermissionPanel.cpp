@@ -1,13 +1,13 @@
 #include "overview/views/AccessibilityPermissionPanel.h"
 
-#include "app/theme/SorvanAccent.h"
-#include "app/theme/SorvanTextActionButton.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/PanelChrome.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanTextActionButton.h"
 
 #include <QEvent>
 #include <QLabel>

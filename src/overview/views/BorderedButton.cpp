@@ -1,10 +1,10 @@
 #include "overview/views/BorderedButton.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "overview/views/PanelChrome.h"
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QEvent>
 #include <QPainter>

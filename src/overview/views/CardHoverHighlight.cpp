@@ -1,6 +1,6 @@
 #include "overview/views/CardHoverHighlight.h"
 
-#include "app/theme/SorvanCardSurface.h"
+#include "views/theme/SorvanCardSurface.h"
 
 #include <QPainter>
 #include <QWidget>

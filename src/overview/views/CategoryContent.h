@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
+#include "model/OverviewCategory.h"
 
 #include <QWidget>
 

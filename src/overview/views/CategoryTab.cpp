@@ -1,11 +1,11 @@
 #include "overview/views/CategoryTab.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "overview/views/PanelChrome.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QPainter>
 #include <QPainterPath>

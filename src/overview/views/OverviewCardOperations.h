@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Task.h"
-#include "layout-picker/WindowLayoutSelection.h"
+#include "model/WindowLayoutSelection.h"
 #include "overview/OverviewApplicationCard.h"
 #include "overview/OverviewCardActionState.h"
 #include "overview/OverviewWorkspaceCard.h"

@@ -1,11 +1,11 @@
 #include "overview/views/ScopePicker.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "views/Appearance.h"
 #include "overview/views/PanelChrome.h"
+#include "views/Appearance.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QPainter>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "overview/views/SourceIssueBanner.h"
 
-#include "app/theme/SorvanTextActionButton.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "views/SymbolLabel.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanTextActionButton.h"
 
 #include <QEvent>
 #include <QLabel>

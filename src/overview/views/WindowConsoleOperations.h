@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
+#include "model/OverviewCategory.h"
 #include "overview/OverviewWindowScope.h"
 #include "system/finder/ScreenCapturePermissionState.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
+#include "model/OverviewCategory.h"
 #include "overview/OverviewSourceIssue.h"
 #include "overview/OverviewWindowScope.h"
 #include "system/finder/ScreenCapturePermissionState.h"

@@ -1,7 +1,5 @@
 #include "overview/views/WindowConsoleView.h"
 
-#include "app/theme/SorvanAccent.h"
-#include "app/theme/SorvanBrandMark.h"
 #include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
@@ -10,10 +8,10 @@
 #include "overview/views/AccessibilityPermissionPanel.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/CategoryContent.h"
-#include "overview/views/OverviewCardFactory.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/DrawerApplicationCommands.h"
 #include "overview/views/MessageBanner.h"
+#include "overview/views/OverviewCardFactory.h"
 #include "overview/views/PanelChrome.h"
 #include "overview/views/PromptLayer.h"
 #include "overview/views/PromptTransition.h"
@@ -27,6 +25,8 @@
 #include "system/finder/WindowConsoleStore.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanBrandMark.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

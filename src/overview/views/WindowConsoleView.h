@@ -1,7 +1,10 @@
 #pragma once
 
-#include "app/records/OverviewCategory.h"
+// moc cannot read the runtime's headers (concepts, coroutines); it needs none of them.
+#ifndef Q_MOC_RUN
 #include "foundation/Observable.h"
+#endif
+#include "model/OverviewCategory.h"
 
 #include <QWidget>
 

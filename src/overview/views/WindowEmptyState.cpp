@@ -1,9 +1,9 @@
 #include "overview/views/WindowEmptyState.h"
 
-#include "app/theme/SorvanTextActionButton.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanTextActionButton.h"
 
 #include <QEvent>
 #include <QLabel>

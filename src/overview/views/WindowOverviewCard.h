@@ -1,13 +1,13 @@
 #pragma once
 
 #include "foundation/Geometry.h"
-#include "layout-picker/WindowLayoutSelection.h"
+#include "localisation/AppLanguage.h"
+#include "model/WindowLayoutSelection.h"
 #include "model/WindowPositionDiagram.h"
 #include "overview/OverviewCardActionState.h"
 #include "overview/views/CardHoverHighlight.h"
 #include "overview/views/OverviewCardServices.h"
 #include "system/spaces/WorkspaceLocationPresentation.h"
-#include "localisation/AppLanguage.h"
 #include "views/Appearance.h"
 
 #include <QSizeF>

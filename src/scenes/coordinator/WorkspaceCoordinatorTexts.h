@@ -2,7 +2,7 @@
 
 #include "model/WorkspaceLifecycleError.h"
 #include "model/WorkspaceLocationEvidence.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+#include "model/WorkspaceSpaceDiagnostic.h"
 #include "system/windows/records/WorkspaceApplication.h"
 
 #include <QString>

@@ -3,9 +3,9 @@
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
 #include "model/WorkspaceMigrationViewpoint.h"
+#include "model/WorkspaceSpaceTopology.h"
 #include "platform/SystemWorkspace.h"
 #include "system/spaces/WorkspaceSpaceAccess.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
 
 #include <QString>
 

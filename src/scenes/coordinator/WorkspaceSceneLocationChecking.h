@@ -4,8 +4,8 @@
 #include "model/WorkspaceLocationBinding.h"
 #include "model/WorkspaceLocationEvidence.h"
 #include "model/WorkspaceSceneTarget.h"
-#include "system/spaces/records/WorkspaceSpaceRead.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
+#include "model/WorkspaceSpaceRead.h"
+#include "model/WorkspaceSpaceTopology.h"
 #include "system/windows/records/WorkspaceWindow.h"
 #include "system/windows/records/WorkspaceWindowID.h"
 

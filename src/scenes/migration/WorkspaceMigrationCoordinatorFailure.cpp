@@ -13,8 +13,8 @@
 #include "model/WorkspaceMigrationStatus.h"
 #include "model/WorkspaceMigrationVerification.h"
 #include "model/WorkspaceRuntimeSession.h"
+#include "model/WorkspaceSpaceDiagnostic.h"
 #include "scenes/migration/WorkspaceMigrationFailure.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/Message.h"
 #include "model/WorkspaceMigrationNativeFailure.h"
-#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+#include "model/WorkspaceSpaceDiagnostic.h"
 
 #include <QString>
 

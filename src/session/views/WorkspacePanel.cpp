@@ -1,8 +1,8 @@
 #include "session/views/WorkspacePanel.h"
 
 #include "foundation/CheckedConversion.h"
+#include "platform/OwnPanelWindows.h"
 #include "platform/ScreenMapping.h"
-#include "views/OwnPanelWindows.h"
 #include "views/WidgetGeometry.h"
 
 #include <QCloseEvent>
@@ -34,7 +34,7 @@ QToolButton* makeSystemButton(QWidget* parent, const char* objectName, const cha
 } // namespace
 
 WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style,
-                               std::shared_ptr<views::OwnPanelWindows> host)
+                               std::shared_ptr<platform::OwnPanelWindows> host)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , mapping_(std::move(mapping))
     , host_(host)

@@ -11,11 +11,8 @@
 class QAbstractButton;
 
 namespace sorvan::platform {
-class ScreenMapping;
-}
-
-namespace sorvan::views {
 class OwnPanelWindows;
+class ScreenMapping;
 }
 
 namespace sorvan {
@@ -35,7 +32,7 @@ public:
     enum class Style { titled, borderless };
 
     WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> mapping, Style style,
-                   std::shared_ptr<views::OwnPanelWindows> host = nullptr);
+                   std::shared_ptr<platform::OwnPanelWindows> host = nullptr);
     ~WorkspacePanel() override;
 
     // Escape in the panel; absent until the session wires it.
@@ -101,7 +98,7 @@ private:
 
     std::shared_ptr<const platform::ScreenMapping> mapping_;
     // Weak: the host may go first at the program's end.
-    std::weak_ptr<views::OwnPanelWindows> host_;
+    std::weak_ptr<platform::OwnPanelWindows> host_;
     std::uint32_t number_ = 0;
     WorkspaceRect frame_;
     WorkspaceSize minimumFrameSize_;

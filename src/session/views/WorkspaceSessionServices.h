@@ -18,16 +18,13 @@ class ApplicationIcons;
 class GlobalMouseMonitor;
 class MouseState;
 class NotificationCenter;
+class OwnPanelWindows;
 class ScreenCapture;
 class ScreenList;
 class ScreenMapping;
 class SystemWorkspace;
 class WindowList;
 } // namespace sorvan::platform
-
-namespace sorvan::views {
-class OwnPanelWindows;
-}
 
 namespace sorvan {
 
@@ -65,7 +62,7 @@ struct WorkspaceSessionServices {
     WorkspaceApplicationPickerFactory makePicker;
     // Where the session's panels are windows of the managed desktop; optional: without it
     // they are windows of their own, placed through the screen mapping.
-    std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    std::shared_ptr<platform::OwnPanelWindows> ownPanels;
     // The pictures of a whole-Scene drag and the window server's list they are matched in;
     // optional: without both, a Scene holding windows cannot be dragged as a whole (refused as
     // without the permission to record the screen).

@@ -35,7 +35,7 @@ private:
 } // namespace
 
 WorkspaceShieldPanel::WorkspaceShieldPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
-                                           std::shared_ptr<views::OwnPanelWindows> host, const WorkspaceRect& frame,
+                                           std::shared_ptr<platform::OwnPanelWindows> host, const WorkspaceRect& frame,
                                            const platform::ScreenCaptureImage& picture)
     : panel_(std::make_unique<WorkspacePanel>(std::move(mapping), WorkspacePanel::Style::borderless, std::move(host)))
 {

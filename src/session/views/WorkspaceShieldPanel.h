@@ -6,11 +6,8 @@
 #include <memory>
 
 namespace sorvan::platform {
-class ScreenMapping;
-}
-
-namespace sorvan::views {
 class OwnPanelWindows;
+class ScreenMapping;
 }
 
 namespace sorvan {
@@ -23,7 +20,7 @@ class WorkspaceShieldPanel final : public WorkspaceShield {
 public:
     // `host` may be null: the shield is then a window of its own.
     WorkspaceShieldPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
-                         std::shared_ptr<views::OwnPanelWindows> host, const WorkspaceRect& frame,
+                         std::shared_ptr<platform::OwnPanelWindows> host, const WorkspaceRect& frame,
                          const platform::ScreenCaptureImage& picture);
     ~WorkspaceShieldPanel() override;
 
@@ -40,7 +37,7 @@ private:
 class WorkspaceShieldPanels final : public WorkspaceShieldFactory {
 public:
     WorkspaceShieldPanels(std::shared_ptr<const platform::ScreenMapping> mapping,
-                          std::shared_ptr<views::OwnPanelWindows> host)
+                          std::shared_ptr<platform::OwnPanelWindows> host)
         : mapping_(std::move(mapping))
         , host_(std::move(host))
     {
@@ -54,7 +51,7 @@ public:
 
 private:
     std::shared_ptr<const platform::ScreenMapping> mapping_;
-    std::shared_ptr<views::OwnPanelWindows> host_;
+    std::shared_ptr<platform::OwnPanelWindows> host_;
 };
 
 } // namespace sorvan

@@ -1,6 +1,5 @@
 #include "session/views/WorkspaceSurface.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "foundation/Clock.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -12,6 +11,7 @@
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/WidgetGeometry.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>

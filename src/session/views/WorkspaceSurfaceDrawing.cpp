@@ -1,6 +1,5 @@
 #include "session/views/WorkspaceSurface.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "foundation/Clock.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -11,6 +10,7 @@
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "model/WorkspaceSpaceTopology.h"
 #include "platform/DisplayServices.h"
 #include "platform/ScreenList.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
 
 #include <QString>
 

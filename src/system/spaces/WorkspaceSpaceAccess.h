@@ -1,16 +1,16 @@
 #pragma once
 
+#include "foundation/Clock.h"
+#include "foundation/MainExecutor.h"
+#include "model/WorkspaceSpaceRead.h"
+#include "model/WorkspaceSpaceTopology.h"
+#include "model/WorkspaceSpaceWindowCandidate.h"
 #include "platform/AccessibilityElement.h"
 #include "platform/ScreenList.h"
 #include "platform/Value.h"
 #include "platform/WindowSystem.h"
-#include "foundation/Clock.h"
-#include "foundation/MainExecutor.h"
 #include "system/spaces/SorvanSpaceBridge.h"
 #include "system/spaces/WorkspaceSpaceNativeSymbols.h"
-#include "system/spaces/records/WorkspaceSpaceRead.h"
-#include "system/spaces/records/WorkspaceSpaceTopology.h"
-#include "system/spaces/records/WorkspaceSpaceWindowCandidate.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/spaces/records/WorkspaceSpaceDiagnostic.h"
+#include "model/WorkspaceSpaceDiagnostic.h"
 
 #include <QString>
 

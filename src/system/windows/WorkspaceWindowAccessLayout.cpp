@@ -2,10 +2,10 @@
 
 #include "foundation/ExceptionDescription.h"
 #include "foundation/Log.h"
-#include "layout-picker/WindowLayoutPlacement.h"
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WindowLayoutPlacement.h"
 #include "system/spaces/FinderWindowScreen.h"
 #include "system/windows/WorkspaceSpaceDiagnosticText.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"

@@ -5,16 +5,16 @@
 
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
-#include "app/records/OverviewCategory.h"
 #include "app/root/AppDelegate.h"
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "model/OverviewCategory.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "overview/OverviewWorkspaceCard.h"
-#include "platform/sim/SimDesktop.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/WindowConsoleView.h"
 #include "overview/views/WindowOverviewCard.h"
+#include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 
 #include <QApplication>

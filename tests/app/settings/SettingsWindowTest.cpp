@@ -3,7 +3,6 @@
 #include "app/settings/SettingsScene.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/SettingsWindowPresenter.h"
-#include "app/theme/SorvanTextActionButton.h"
 #include "foundation/LogCapture.h"
 #include "localisation/AppLanguage.h"
 #include "localisation/controller/LanguageController.h"
@@ -11,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "views/SymbolLabel.h"
+#include "views/theme/SorvanTextActionButton.h"
 
 #include <QComboBox>
 #include <QLabel>

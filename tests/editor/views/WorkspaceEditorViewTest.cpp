@@ -1,6 +1,5 @@
 #include "../ListedWindow.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
@@ -11,6 +10,7 @@
 #include "foundation/VirtualLoop.h"
 #include "localisation/testing/InLanguage.h"
 #include "views/testing/ViewTest.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QApplication>
 #include <QLabel>

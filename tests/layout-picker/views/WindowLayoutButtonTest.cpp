@@ -1,6 +1,6 @@
 #include "PickerTestSupport.h"
 
-#include "app/theme/SorvanAccent.h"
+#include "views/theme/SorvanAccent.h"
 
 #include "layout-picker/views/WindowLayoutButton.h"
 #include "layout-picker/views/WindowLayoutCellButton.h"

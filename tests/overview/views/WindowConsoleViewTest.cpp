@@ -2,6 +2,7 @@
 
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
 #include "overview/views/AccessibilityPermissionPanel.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/CardGrid.h"
@@ -14,9 +15,8 @@
 #include "overview/views/ToolbarButton.h"
 #include "overview/views/WindowEmptyState.h"
 #include "overview/views/WorkspaceEmptyState.h"
-#include "app/theme/SorvanTextActionButton.h"
-#include "localisation/L10n.h"
 #include "system/finder/WindowConsoleStore.h"
+#include "views/theme/SorvanTextActionButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

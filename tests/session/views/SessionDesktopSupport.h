@@ -6,11 +6,11 @@
 #include "model/WorkspaceLayout.h"
 #include "platform/MouseState.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OwnPanelWindows.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/WorkspaceWindowAccess.h"
-#include "views/OwnPanelWindows.h"
 #include "views/testing/ViewTest.h"
 
 #include <QUuid>
@@ -95,7 +95,7 @@ protected:
     // The sessions' screen recording (with the desktop's window list); none when empty.
     std::shared_ptr<platform::ScreenCapture> screenCapture;
     // Where the panels are windows; their own windows when null.
-    std::shared_ptr<views::OwnPanelWindows> ownPanels;
+    std::shared_ptr<platform::OwnPanelWindows> ownPanels;
     // Sorvan's own process on the desktop; 0: none.
     std::int32_t ownProcessIdentifier = 0;
     LogCapture capture;

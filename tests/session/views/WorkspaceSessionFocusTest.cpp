@@ -1,5 +1,5 @@
-#include "SessionDesktopSupport.h"
 #include "ScriptedPicker.h"
+#include "SessionDesktopSupport.h"
 
 #include "foundation/Gate.h"
 #include "foundation/LogCategories.h"
@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Panels as windows of the desktop, counting how often each was ordered front.
-class CountingPanels final : public views::OwnPanelWindows {
+class CountingPanels final : public platform::OwnPanelWindows {
 public:
     std::uint32_t addPanel(QWidget&, int) override { return ++last_; }
     void removePanel(std::uint32_t) override {}

@@ -1,11 +1,11 @@
 #include "PixelProbe.h"
 #include "SurfaceTestSupport.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "model/WorkspaceNode.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceSurfacePaintGeometry.h"
 #include "views/testing/PaintCounter.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QApplication>
 

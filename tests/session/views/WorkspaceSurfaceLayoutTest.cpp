@@ -1,11 +1,11 @@
 #include "SurfaceTestSupport.h"
 
-#include "app/theme/SorvanAccent.h"
 #include "localisation/L10n.h"
 #include "localisation/testing/InLanguage.h"
 #include "model/WorkspaceNode.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceLabel.h"
+#include "views/theme/SorvanAccent.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -5,11 +5,11 @@
 #include "platform/CallbackRegistry.h"
 #include "platform/GlobalMouseMonitor.h"
 #include "platform/MouseState.h"
+#include "platform/OwnPanelWindows.h"
 #include "platform/ScreenMapping.h"
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopPicture.h"
-#include "views/OwnPanelWindows.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -44,7 +44,7 @@ class SimDesktopViewer final : public QWidget,
                                public platform::ScreenMapping,
                                public platform::GlobalMouseMonitor,
                                public platform::MouseState,
-                               public views::OwnPanelWindows {
+                               public platform::OwnPanelWindows {
 public:
     static constexpr std::chrono::milliseconds frameInterval{16};
 

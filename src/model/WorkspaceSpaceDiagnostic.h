@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "model/SpaceIdentifiers.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sorvan {
+
+// One failed or doubtful read of the window-server interface. `operation` and `detail` are
+// display texts, resolved in the language in force when the diagnostic was made.
+struct WorkspaceSpaceDiagnostic {
+    QString operation;
+    QString domain;
+    std::optional<std::int64_t> code;
+    QString detail;
+    std::optional<std::int32_t> processIdentifier;
+    std::optional<std::uint32_t> windowID;
+    std::vector<WorkspaceSpaceID> spaceIDs;
+    QString osVersion;
+    QUuid batchID;
+
+    // operation："detail"（domain=code）, or "；无错误码" in place of "=code" when there is none;
+    // the latter resolved in the language in force now.
+    QString summary() const;
+
+    friend bool operator==(const WorkspaceSpaceDiagnostic&, const WorkspaceSpaceDiagnostic&) = default;
+};
+
+// A diagnostic where an error is expected: its description is the summary.
+class WorkspaceSpaceDiagnosticError final : public Error {
+public:
+    explicit WorkspaceSpaceDiagnosticError(WorkspaceSpaceDiagnostic diagnostic) : diagnostic_(std::move(diagnostic)) {}
+
+    const WorkspaceSpaceDiagnostic& diagnostic() const { return diagnostic_; }
+
+    QString domain() const override { return diagnostic_.domain; }
+    long long code() const override { return diagnostic_.code.value_or(0); }
+    L10n::Message localizedDescription() const override;
+
+private:
+    WorkspaceSpaceDiagnostic diagnostic_;
+};
+
+} // namespace sorvan

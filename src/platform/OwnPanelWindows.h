@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+
+#include <cstdint>
+
+class QWidget;
+
+namespace sorvan::platform {
+
+// Sorvan's own panels as windows of the window system it manages, where a panel must line up
+// with other applications' windows: each is a window of Sorvan's process with a number, its
+// level as its layer (higher layers stay in front), its frame as its bounds, ordered in and
+// out with the panel; the window system draws it in its stacking order and hands it the
+// pointer over it. The panel's widget is never shown as a window of its own.
+class OwnPanelWindows {
+public:
+    virtual ~OwnPanelWindows() = default;
+
+    // A new window for the widget, ordered out; its number (never 0).
+    virtual std::uint32_t addPanel(QWidget& panel, int level) = 0;
+    virtual void removePanel(std::uint32_t number) = 0;
+    // The frame in screen points, origin at the primary display's bottom left.
+    virtual void setFrame(std::uint32_t number, const WorkspaceRect& frame) = 0;
+    virtual void setLevel(std::uint32_t number, int level) = 0;
+    // In front of its level, shown.
+    virtual void orderFront(std::uint32_t number) = 0;
+    virtual void orderOut(std::uint32_t number) = 0;
+    // Into the minimised state, where the window system keeps minimised windows until they are
+    // brought back, or out of it and in front.
+    virtual void setMinimized(std::uint32_t number, bool minimized) = 0;
+    // Whether the user may resize the panel by its edges; not unless set. The panel hears a new
+    // size as a resize of its widget, and keeps its top left corner.
+    virtual void setResizable(std::uint32_t /*number*/, bool /*resizable*/) {}
+    // Clicks pass through to the windows below while set.
+    virtual void setIgnoresMouseEvents(std::uint32_t number, bool ignores) = 0;
+};
+
+} // namespace sorvan::platform
