@@ -1,5 +1,10 @@
 #!/usr/bin/env python3
-"""Checks every #include under src/ against the library graph that CMake writes.
+"""Checks every #include under src/ against the folder order and the library graph that CMake
+writes.
+
+The top-level folders of src/ stand in one order, bottom to top (FOLDER_ORDER): a file
+includes headers of its own folder and of the folders below it, and a library links only
+libraries of those, so the folder list reads as the architecture.
 
 A file may include headers of its own library, of the libraries it links and of those they
 link PUBLIC, transitively. A header that other libraries (or tests) include may include only
@@ -8,12 +13,7 @@ forbidden whatever the links say:
 - the model (src/model) never reaches the platform (src/platform), not even through a link;
 - only views folders (src/views, any .../views) and the application (src/app) use Qt Gui,
   Widgets or Svg;
-- only the simulated desktop itself (src/platform/sim) and the application use it;
-- the theme (src/app/theme) links only the shared views and what they stand on (foundation,
-  localisation), so that views of every level can use it; unlike the rest of src/app it
-  never uses the simulated desktop;
-- the application's records (src/app/records) are no part of the application in these rules:
-  lower layers link them, so they link nothing but the foundation and Qt Core.
+- only the simulated desktop itself (src/platform/sim) and the application use it.
 The library graph has no cycle.
 
 Usage: check_layering.py <graph.json> <repository root>
@@ -28,6 +28,10 @@ from dataclasses import dataclass
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".cpp")
 SCANNED_FOR_USE = ("src", "tests", "bench")
+
+# The top-level folders of src/, bottom to top.
+FOLDER_ORDER = ("foundation", "platform", "localisation", "views", "model", "repository", "system",
+                "layout-picker", "catalog", "scenes", "session", "editor", "overview", "app")
 
 
 @dataclass(frozen=True)
@@ -44,25 +48,33 @@ def is_under(folder, parent):
     return folder == parent or folder.startswith(parent + "/")
 
 
-APPLICATION_RECORDS = "src/app/records"
-RECORD_LINKS = ("Qt6::Core",)
+def top_folder(folder):
+    """The top-level folder of src/ that a folder lies in ("src/system/spaces" -> "system")."""
+    parts = folder.split("/")
+    return parts[1] if len(parts) > 1 else None
+
+
+def level(folder):
+    """The place of the folder's top-level folder in FOLDER_ORDER; None outside it."""
+    top = top_folder(folder)
+    return FOLDER_ORDER.index(top) if top in FOLDER_ORDER else None
+
+
+def stands_above(folder, other):
+    """Whether `folder` lies in a top-level folder above the one `other` lies in."""
+    mine, theirs = level(folder), level(other)
+    return mine is not None and theirs is not None and mine > theirs
 
 
 def is_application(folder):
-    return is_under(folder, "src/app") and not is_under(folder, APPLICATION_RECORDS)
+    return is_under(folder, "src/app")
 
 
 def is_views_folder(folder):
     return "views" in folder.split("/")[1:] or is_application(folder)
 
 
-THEME = "src/views/theme"
-THEME_MAY_LINK = ("src/foundation", "src/localisation", "src/views")
-
-
 def may_use_sim(folder):
-    if is_under(folder, THEME):
-        return False
     return is_under(folder, "src/platform/sim") or is_application(folder)
 
 
@@ -198,6 +210,9 @@ class Checker:
         graph = self.graph
         for name in sorted(graph.targets):
             folder = graph.folder(name)
+            if level(folder) is None:
+                self.fail(folder, 0, f"{name}: src/{top_folder(folder)} has no place in the folder order "
+                                     "(FOLDER_ORDER in tests/layering/check_layering.py)")
             if is_under(folder, "src/model"):
                 for other in sorted(graph.linked(name)):
                     if graph.folder(other) and is_under(graph.folder(other), "src/platform"):
@@ -205,28 +220,22 @@ class Checker:
             # Direct links suffice below: a library that reaches them through another is
             # reported at that other library.
             direct = graph.links(name)
+            for other in direct:
+                other_folder = graph.folder(other)
+                if other_folder and stands_above(other_folder, folder):
+                    self.fail(folder, 0, f"{name} links {other} of src/{top_folder(other_folder)}, which stands "
+                                         f"above src/{top_folder(folder)}")
             if not is_views_folder(folder):
                 for other in direct:
                     other_folder = graph.folder(other)
                     if other in ("Qt6::Gui", "Qt6::Widgets", "Qt6::Svg") or (
                             other_folder and is_views_folder(other_folder)):
                         self.fail(folder, 0, f"{name} is no views library but links {other}")
-            if is_under(folder, THEME):
-                for other in direct:
-                    other_folder = graph.folder(other)
-                    if other_folder and other_folder not in THEME_MAY_LINK:
-                        self.fail(folder, 0, f"{name} (the theme) links {other}: it needs only the shared views")
             if not may_use_sim(folder):
                 for other in direct:
                     other_folder = graph.folder(other)
                     if other_folder and is_under(other_folder, "src/platform/sim"):
                         self.fail(folder, 0, f"{name} links the simulated desktop ({other})")
-            if is_under(folder, APPLICATION_RECORDS):
-                for other in direct:
-                    other_folder = graph.folder(other)
-                    if other not in RECORD_LINKS and not (other_folder and is_under(other_folder, "src/foundation")):
-                        self.fail(folder, 0, f"{name} holds records that lower layers link: it links only the "
-                                             f"foundation, not {other}")
 
     def check_file(self, path, target):
         graph = self.graph
@@ -249,6 +258,10 @@ class Checker:
                 self.fail(path, line, f'"{header}" lies in {header_folder}, which is no library of the graph')
                 continue
             found.append((line, header_path, owner))
+            if stands_above(header_folder, folder):
+                self.fail(path, line, f'"{header}" lies in src/{top_folder(header_folder)}, which stands above '
+                                      f"src/{top_folder(folder)}: a folder includes only from itself and the "
+                                      "folders below it")
             if owner not in usable:
                 self.fail(path, line, f'"{header}" belongs to {owner}, which {target} does not link '
                                       "(directly, or through PUBLIC links of what it links)")

@@ -16,19 +16,19 @@ def library(folder, public=(), private=()):
 
 
 # foundation <- platform <- sim; foundation <- model; model and platform <- spaces (model
-# PUBLIC, platform PRIVATE); spaces <- windows; views over Qt Widgets; spaces/views above both;
-# the application's records, dependency-free, which windows links.
+# PUBLIC, platform PRIVATE); spaces <- windows; views over Qt Widgets, the theme over them;
+# spaces/views above both; the application over the windows and the theme.
 LIBRARIES = {
     "foundation": library("src/foundation", public=["Qt6::Core"]),
     "platform": library("src/platform", public=["foundation"]),
     "sim": library("src/platform/sim", public=["platform"]),
     "model": library("src/model", public=["foundation"]),
     "spaces": library("src/system/spaces", public=["model"], private=["platform"]),
-    "windows": library("src/system/windows", public=["spaces", "app_records"]),
+    "windows": library("src/system/windows", public=["spaces"]),
     "views": library("src/views", public=["foundation", "Qt6::Widgets"]),
     "spaces_views": library("src/system/spaces/views", private=["spaces", "views"]),
-    "app_records": library("src/app/records", public=["foundation"]),
     "theme": library("src/views/theme", public=["views"]),
+    "app": library("src/app", private=["windows", "theme", "sim"]),
 }
 
 # A tree that keeps every rule.
@@ -42,8 +42,10 @@ CLEAN_FILES = {
     "src/system/windows/Window.cpp": '#include "system/spaces/Access.h"\n#include "foundation/Clock.h"\n',
     "src/views/Label.h": "#include <QWidget>\n",
     "src/system/spaces/views/Badge.cpp": '#include "views/Label.h"\n#include "system/spaces/Access.h"\n',
-    "src/app/records/Category.h": '#include "foundation/Clock.h"\n',
-    "src/system/windows/Tabs.cpp": '#include "app/records/Category.h"\n',
+    "src/views/theme/Accent.h": '#include "views/Label.h"\n',
+    "src/app/Status.cpp": '#include "system/windows/Window.h"\n#include "views/theme/Accent.h"\n'
+                          '#include "platform/sim/SimScreens.h"\n#include <QWidget>\n',
+    "src/system/windows/Window.h": '#include "system/spaces/Access.h"\n',
 }
 
 
@@ -94,8 +96,6 @@ class LayeringCheck(unittest.TestCase):
              "src/system/spaces/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app"),
             ("Qt Widgets outside views", "src/system/spaces/Bad.cpp", "#include <QWidget>\n",
              "src/system/spaces/Bad.cpp:1: <QWidget> is Qt Gui, Widgets or Svg"),
-            ("Qt Widgets in the application's records", "src/app/records/Bad.h", "#include <QWidget>\n",
-             "src/app/records/Bad.h:1: <QWidget> is Qt Gui, Widgets or Svg"),
             ("Qt Widgets by module path outside views", "src/model/Bad.h", "#include <QtWidgets/QWidget>\n",
              "src/model/Bad.h:1: <QtWidgets/QWidget> is Qt Gui, Widgets or Svg"),
         ]
@@ -129,7 +129,7 @@ class LayeringCheck(unittest.TestCase):
               "src/model/Bad.cpp:1: \"platform/ScreenList.h\": the model never uses the platform"]),
             ("the model with the platform through a PRIVATE link of a dependency",
              {"model": library("src/model", public=["foundation"], private=["records"]),
-              "records": library("src/system/spaces/records", private=["platform"])},
+              "records": library("src/localisation/records", private=["platform"])},
              {}, ["src/model:0: model (model) is linked with the platform library platform"]),
             # Reported where the arrow starts, not again by every library above it.
             ("a library with the simulated desktop", {"spaces": library("src/system/spaces", public=["model", "sim"])},
@@ -137,25 +137,12 @@ class LayeringCheck(unittest.TestCase):
             ("a library with Qt Widgets", {"model": library("src/model", public=["foundation", "Qt6::Widgets"])},
              {}, ["src/model:0: model is no views library but links Qt6::Widgets"]),
             ("a library with a views library",
-             {"windows": library("src/system/windows", public=["spaces", "app_records", "views"])},
+             {"windows": library("src/system/windows", public=["spaces", "views"])},
              {}, ["src/system/windows:0: windows is no views library but links views"]),
-            # The application's records are not the application: lower layers link them.
-            ("the application's records with anything but the foundation",
-             {"app_records": library("src/app/records", public=["foundation", "model"])},
-             {}, ["src/app/records:0: app_records holds records that lower layers link: it links only the "
-                  "foundation, not model"]),
-            ("the application's records with Qt Widgets",
-             {"app_records": library("src/app/records", public=["foundation", "Qt6::Widgets"])},
-             {}, ["src/app/records:0: app_records is no views library but links Qt6::Widgets",
-                  "src/app/records:0: app_records holds records that lower layers link: it links only the "
-                  "foundation, not Qt6::Widgets"]),
-            ("the theme with more than the shared views",
-             {"theme": library("src/views/theme", public=["views"], private=["spaces"])},
-             {}, ["src/views/theme:0: theme (the theme) links spaces: it needs only the shared views"]),
+            # A views folder is no application: the theme stays off the simulated desktop.
             ("the theme with the simulated desktop", {"theme": library("src/views/theme", public=["views", "sim"])},
              {"src/views/theme/Bad.cpp": '#include "platform/sim/SimScreens.h"\n'},
-             ["src/views/theme:0: theme (the theme) links sim: it needs only the shared views",
-              "src/views/theme:0: theme links the simulated desktop (sim)",
+             ["src/views/theme:0: theme links the simulated desktop (sim)",
               "src/views/theme/Bad.cpp:1: \"platform/sim/SimScreens.h\": only src/platform/sim and src/app use the "
               "simulated desktop"]),
         ]
@@ -164,9 +151,39 @@ class LayeringCheck(unittest.TestCase):
                 violations = check(files, {**LIBRARIES, **changed})
                 self.assertEqual(sorted(violations), sorted(expected))
 
+    def test_nothing_reaches_up_the_folder_order(self):
+        cases = [
+            # The include is reported even where the link allows it; the link where it starts.
+            ("an include of a folder above, linked", {"views": library("src/views", public=["foundation", "model"])},
+             {"src/views/Bad.cpp": '#include "model/Layout.h"\n'},
+             ["src/views:0: views links model of src/model, which stands above src/views",
+              "src/views/Bad.cpp:1: \"model/Layout.h\" lies in src/model, which stands above src/views: a folder "
+              "includes only from itself and the folders below it"]),
+            ("a PRIVATE link to a folder above, unused",
+             {"theme": library("src/views/theme", public=["views"], private=["spaces"])},
+             {}, ["src/views/theme:0: theme links spaces of src/system, which stands above src/views"]),
+            ("a subfolder including from its own top-level folder", {},
+             {"src/system/spaces/views/Also.cpp": '#include "system/spaces/Access.h"\n'}, []),
+            ("a higher folder including from every folder below it", {},
+             {"src/app/All.cpp": '#include "foundation/Clock.h"\n#include "platform/ScreenList.h"\n'
+                                 '#include "views/Label.h"\n#include "model/Layout.h"\n'
+                                 '#include "system/spaces/Access.h"\n'}, []),
+            ("a folder that has no place in the order", {"extras": library("src/extras", public=["foundation"])},
+             {"src/extras/Tool.cpp": '#include "foundation/Clock.h"\n'},
+             ["src/extras:0: extras: src/extras has no place in the folder order "
+              "(FOLDER_ORDER in tests/layering/check_layering.py)"]),
+        ]
+        for name, changed, files, expected in cases:
+            with self.subTest(name):
+                violations = check(files, {**LIBRARIES, **changed})
+                self.assertEqual(sorted(violations), sorted(expected))
+
     def test_a_cycle_of_libraries_is_reported(self):
         violations = check({}, {**LIBRARIES, "foundation": library("src/foundation", public=["Qt6::Core", "model"])})
-        self.assertIn("graph:0: the libraries link in a cycle: foundation -> model -> foundation", violations)
+        # Reported from wherever the walk of the graph enters the cycle.
+        cycles = {"graph:0: the libraries link in a cycle: foundation -> model -> foundation",
+                  "graph:0: the libraries link in a cycle: model -> foundation -> model"}
+        self.assertTrue(cycles & set(violations), violations)
 
     def test_an_empty_graph_or_tree_fails(self):
         tree = Tree({}, {})
