@@ -10,6 +10,7 @@
 
 #include "BaselineRatio.h"
 #include "SimCoordinatorBench.h"
+#include "foundation/SorvanIdentity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ public:
                                            ApplicationFolderScanServices{sim_.system().folders, sim_.system().bundles,
                                                                          sim_.system().workspace,
                                                                          QUrl::fromLocalFile(QStringLiteral("/Users/bench")),
-                                                                         QStringLiteral("com.sorvan.Sorvan")}});
+                                                                         sorvanBundleIdentifier}});
     }
 
     // The baseline: every running application's windows read once, as the list reads them.

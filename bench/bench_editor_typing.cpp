@@ -10,6 +10,7 @@
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
+#include "foundation/SorvanIdentity.h"
 #include "model/WorkspaceAxis.h"
 #include "model/WorkspaceMigrationIntent.h"
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
@@ -121,7 +122,7 @@ private:
         const WorkspaceLocationEvidence shown = place(0);
         intent.initialViewpoint = {currentRuntimeSessionID(),
                                    {{shown.displayUUID, shown.spaceID, shown.spaceUUID}},
-                                   QStringLiteral("com.sorvan.Sorvan"),
+                                   sorvanBundleIdentifier,
                                    clock_->now()};
         intent.createdAt = clock_->now();
         loop_.runTask(repository_->beginMigration(intent));

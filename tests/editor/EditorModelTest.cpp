@@ -1,6 +1,7 @@
 #include "EditorModelTest.h"
 
 #include "ListedWindow.h"
+#include "foundation/SorvanIdentity.h"
 
 namespace sorvan::test {
 
@@ -24,7 +25,7 @@ WorkspaceEditorApplicationScan EditorModelTest::applicationScan()
     return {loop.executor(), ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
                                                            sim().system().workspace,
                                                            QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
-                                                           QStringLiteral("com.sorvan.Sorvan")}};
+                                                           sorvanBundleIdentifier}};
 }
 
 WorkspaceApplicationChoice EditorModelTest::choice(const QString& bundleIdentifier, const QString& title)

@@ -5,6 +5,7 @@
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "foundation/CheckedConversion.h"
+#include "foundation/SorvanIdentity.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferredLanguages.h"
@@ -72,7 +73,7 @@ void SorvanProgram::start()
     spaceBridge_ = simulated.spaceBridge;
 
     sim::SimProcess own;
-    own.bundleIdentifier = ownBundleIdentifier;
+    own.bundleIdentifier = sorvanBundleIdentifier;
     own.name = QStringLiteral("Sorvan");
     own.activationPolicy = platform::ApplicationActivationPolicy::accessory;
     const std::int32_t ownPID = desktop_->launchProcess(own).pid;
@@ -80,7 +81,7 @@ void SorvanProgram::start()
     // One centre serves the shared workspace and the defaults, as both post on the main actor.
     const auto center = std::make_shared<platform::NotificationCenter>(mainActor.executor());
     const auto defaults = std::make_shared<platform::SettingsUserDefaults>(
-        center, QDir(setup_.homePath).filePath(QStringLiteral("Library/Preferences/") + ownBundleIdentifier + ".ini"));
+        center, QDir(setup_.homePath).filePath(QStringLiteral("Library/Preferences/") + sorvanBundleIdentifier + ".ini"));
     for (const auto& [key, value] : setup_.userDefaults) {
         if (value.isNull())
             defaults->remove(key);
@@ -114,11 +115,11 @@ void SorvanProgram::start()
     const WorkspaceApplicationPickerServices pickerServices{
         .main = mainActor,
         .workspace = simulated.system.workspace,
-        .ownBundleIdentifier = ownBundleIdentifier,
+        .ownBundleIdentifier = sorvanBundleIdentifier,
         .scanExecutor = runtime_.actorsExecutor,
         .folders = ApplicationFolderScanServices{simulated.system.folders, simulated.system.bundles,
                                                  simulated.system.workspace, QUrl::fromLocalFile(setup_.homePath),
-                                                 ownBundleIdentifier},
+                                                 sorvanBundleIdentifier},
         .screenMapping = viewer_,
         .notifications = center,
         .icons = applicationIcons,
@@ -154,7 +155,7 @@ void SorvanProgram::start()
         .ownPanels = viewer_,
         .screenCapture = screenCapture,
         .windowList = simulated.system.windowList,
-        .bundleIdentifier = ownBundleIdentifier,
+        .bundleIdentifier = sorvanBundleIdentifier,
         .ownProcessIdentifier = ownPID,
     };
 

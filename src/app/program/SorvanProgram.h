@@ -26,9 +26,6 @@ class AppDelegate;
 // application live until the program is destroyed.
 class SorvanProgram {
 public:
-    // The bundle identifier of Sorvan's own process on the simulated desktop.
-    static inline const QString ownBundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
-
     SorvanProgram(ProgramSetup setup, ProgramRuntime runtime, QStringList arguments);
     ~SorvanProgram();
     SorvanProgram(const SorvanProgram&) = delete;

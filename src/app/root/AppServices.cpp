@@ -13,6 +13,7 @@
 #include "editor/views/WorkspaceEditorFactory.h"
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/ExceptionDescription.h"
+#include "foundation/SorvanIdentity.h"
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutController.h"
 #include "model/WorkspaceRuntimeSession.h"
@@ -152,7 +153,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     const auto applicationSource = std::make_shared<ApplicationLiveWindowSource>(ApplicationLiveWindowSource::Environment{
         std::make_shared<WorkspaceWindowAccessingAdapter>(workspaceWindowAccess_),
         std::make_shared<SystemRunningApplicationSnapshotProvider>(system.workspace, mainActor), inventoryA,
-        environment.ownProcessIdentifier, {bundleIdentifier}, clock});
+        environment.ownProcessIdentifier, {sorvanBundleIdentifier}, clock});
     const auto catalogRefresher =
         std::make_shared<WindowCatalogRefreshCoordinator>(actors, windowCatalog_, finderSource, applicationSource);
 
@@ -177,7 +178,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
                 WorkspaceEditorApplicationScan{
                     actors, ApplicationFolderScanServices{system.folders, system.bundles, system.workspace,
                                                           environment.userDirectories->homeDirectory(),
-                                                          bundleIdentifier}},
+                                                          sorvanBundleIdentifier}},
                 WorkspaceEditorControllerServices{environment.screenMapping, system.screens,
                                                   environment.defaultNotifications, environment.activateApplication,
                                                   environment.applicationIcons, environment.workspaceNotifications}),

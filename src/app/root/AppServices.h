@@ -41,9 +41,6 @@ public:
     // The notification log in the user's home folder.
     static QString notificationLogPath(const platform::UserDirectories& directories);
 
-    // The program's bundle identifier: its own windows are never catalogued.
-    static inline const QString bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
-
     AppServices(const AppEnvironment& environment, QUrl workspaceDirectoryURL);
     ~AppServices();
     AppServices(const AppServices&) = delete;

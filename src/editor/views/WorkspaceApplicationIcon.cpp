@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceApplicationIcon.h"
 
 #include "foundation/CheckedConversion.h"
+#include "platform/views/BitmapImage.h"
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
 
@@ -24,10 +25,7 @@ std::optional<QImage> WorkspaceApplicationIcon::image(const platform::Applicatio
     if (!icon || icon->isNull()) {
         return std::nullopt;
     }
-    // The bitmap's pixels are 32-bit premultiplied ARGB values, Qt's own layout of them.
-    const QImage view(reinterpret_cast<const uchar*>(icon->pixels().data()), icon->width(), icon->height(),
-                      static_cast<qsizetype>(icon->width()) * 4, QImage::Format_ARGB32_Premultiplied);
-    return view.copy();
+    return platform::imageOf(*icon);
 }
 
 void WorkspaceApplicationIcon::paintEvent(QPaintEvent*)

@@ -1,10 +1,11 @@
 #include "overview/views/FinderPreviewContent.h"
 
 #include "localisation/L10n.h"
-#include "views/BusyIndicator.h"
 #include "overview/views/FinderLocationIconView.h"
 #include "overview/views/PanelChrome.h"
+#include "platform/views/BitmapImage.h"
 #include "views/Appearance.h"
+#include "views/BusyIndicator.h"
 #include "views/SystemFont.h"
 
 #include <QEvent>
@@ -122,9 +123,7 @@ void FinderPreviewContent::paintEvent(QPaintEvent*)
     const platform::ScreenCaptureImage& frame = available->frame.image;
     if (frame.isNull())
         return;
-    // The frame's pixels are 32-bit premultiplied ARGB values, Qt's own layout of them.
-    const QImage image(reinterpret_cast<const uchar*>(frame.pixels().data()), frame.width(), frame.height(),
-                       static_cast<qsizetype>(frame.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    const QImage image = platform::imageOf(frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
     painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), image);

@@ -12,7 +12,7 @@
 #include "platform/OpenPanel.h"
 #include "platform/ScreenMapping.h"
 #include "platform/SystemWorkspace.h"
-#include "session/views/WorkspaceImage.h"
+#include "platform/views/BitmapImage.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -429,7 +429,7 @@ void WorkspaceApplicationPicker::fillTable()
         if (!services_.icons || !iconPixels)
             return std::nullopt;
         const auto bitmap = services_.icons->icon(bundleIdentifier, *iconPixels);
-        return bitmap && !bitmap->isNull() ? std::optional(workspaceImage(*bitmap)) : std::nullopt;
+        return bitmap && !bitmap->isNull() ? std::optional(platform::imageOf(*bitmap)) : std::nullopt;
     };
     const auto add = [this](const QString& name, const QString& detail, const std::optional<QImage>& image) {
         auto* item = new QListWidgetItem(table_);

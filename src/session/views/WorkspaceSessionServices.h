@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
+#include "foundation/SorvanIdentity.h"
 #include "foundation/Task.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/views/WorkspaceApplicationPicking.h"
@@ -69,7 +70,7 @@ struct WorkspaceSessionServices {
     std::shared_ptr<platform::ScreenCapture> screenCapture;
     std::shared_ptr<platform::WindowList> windowList;
     // The program's own application, named in errors that concern no window.
-    QString bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
+    QString bundleIdentifier = sorvanBundleIdentifier;
     // The program's own process; 0: none, so it is never the frontmost application.
     std::int32_t ownProcessIdentifier = 0;
 };

@@ -8,8 +8,8 @@
 #include "model/WorkspaceNode.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ScreenList.h"
+#include "platform/views/BitmapImage.h"
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
-#include "session/views/WorkspaceImage.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -58,7 +58,7 @@ std::set<std::uint32_t> ownWindowNumbers(const WorkspaceSessionController& sessi
 // the surface scales it into the pane like the window it stands for.
 QImage paneImage(const WorkspaceCapturedWindow& window)
 {
-    QImage image = workspaceImage(window.image);
+    QImage image = platform::imageOf(window.image);
     const double width = window.target.bounds.width();
     if (!image.isNull() && std::isfinite(width) && width > 0) {
         const double ratio = image.width() / width;

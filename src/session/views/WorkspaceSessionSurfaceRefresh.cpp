@@ -3,9 +3,9 @@
 #include "model/WorkspaceLayoutMetrics.h"
 #include "platform/ApplicationIcons.h"
 #include "platform/ScreenList.h"
+#include "platform/views/BitmapImage.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceBackingView.h"
-#include "session/views/WorkspaceImage.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
@@ -126,7 +126,7 @@ std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIden
     std::optional<QImage> image;
     if (services_.applicationIcons) {
         if (const auto bitmap = services_.applicationIcons->icon(bundleIdentifier, iconPixels); bitmap && !bitmap->isNull())
-            image = workspaceImage(*bitmap);
+            image = platform::imageOf(*bitmap);
     }
     icons_.emplace(bundleIdentifier, image);
     return image;

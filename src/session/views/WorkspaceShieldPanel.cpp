@@ -1,7 +1,7 @@
 #include "session/views/WorkspaceShieldPanel.h"
 
 #include "localisation/L10n.h"
-#include "session/views/WorkspaceImage.h"
+#include "platform/views/BitmapImage.h"
 #include "session/views/WorkspacePanel.h"
 
 #include <QPainter>
@@ -41,7 +41,7 @@ WorkspaceShieldPanel::WorkspaceShieldPanel(std::shared_ptr<const platform::Scree
 {
     panel_->setWindowTitle(L10n::text(L10n::Message(QStringLiteral("Sorvan · 拖动背景"))));
     panel_->setLevel(shieldLevel);
-    panel_->setContentView(new ShieldView(workspaceImage(picture)));
+    panel_->setContentView(new ShieldView(platform::imageOf(picture)));
     panel_->setFrame(frame);
 }
 

@@ -4,6 +4,7 @@
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "app/status/StatusItemController.h"
+#include "foundation/SorvanIdentity.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
@@ -46,7 +47,7 @@ TEST_F(SorvanProgramTest, ShowsTheDesktopWithSorvansStatusItemAndTheSeededScenes
 
     const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
     const auto own = std::find_if(desktop.processes.begin(), desktop.processes.end(), [](const sim::SimProcess& p) {
-        return p.bundleIdentifier == SorvanProgram::ownBundleIdentifier;
+        return p.bundleIdentifier == sorvanBundleIdentifier;
     });
     ASSERT_NE(own, desktop.processes.end()) << "Sorvan runs on the simulated desktop";
     EXPECT_EQ(own->activationPolicy, platform::ApplicationActivationPolicy::accessory);

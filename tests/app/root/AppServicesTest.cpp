@@ -5,6 +5,7 @@
 #include "app/status/StatusItemController.h"
 #include "catalog/WindowCatalog.h"
 #include "catalog/sources/OverviewCatalogRefreshing.h"
+#include "foundation/SorvanIdentity.h"
 #include "overview/OverviewStore.h"
 #include "overview/monitor/WindowNotificationEvent.h"
 #include "overview/monitor/WindowNotificationMonitor.h"
@@ -97,7 +98,7 @@ TEST_P(OwnWindows, AreNeverCatalogued)
             p.activationPolicy = platform::ApplicationActivationPolicy::regular;
         });
     } else {
-        sorvanPID = sim.launchApp(QStringLiteral("com.sorvan.Sorvan")).pid;
+        sorvanPID = sim.launchApp(sorvanBundleIdentifier).pid;
     }
     sim.openWindow(*sim.desktop().process(sorvanPID), {100, 100, 400, 300});
     const sim::SimProcess notes = sim.launchApp(QStringLiteral("com.example.notes"));

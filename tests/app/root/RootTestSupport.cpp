@@ -1,5 +1,6 @@
 #include "RootTestSupport.h"
 
+#include "foundation/SorvanIdentity.h"
 #include "localisation/Localization.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -53,7 +54,7 @@ RootFixture::RootFixture()
     defaults = std::make_shared<platform::InMemoryUserDefaults>(defaultCenter);
     // Sorvan itself, as the simulated desktop lists the program.
     sim::SimProcess sorvan;
-    sorvan.bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
+    sorvan.bundleIdentifier = sorvanBundleIdentifier;
     sorvan.name = QStringLiteral("Sorvan");
     sorvan.activationPolicy = platform::ApplicationActivationPolicy::accessory;
     ownPID = sim.desktop().launchProcess(sorvan).pid;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/WorkspaceEditorModel.h"
+#include "foundation/SorvanIdentity.h"
 #include "platform/WindowSystem.h"
 
 namespace sorvan::test {
@@ -11,7 +12,7 @@ inline WorkspaceEditorApplicationScan editorScan(Executor executor, const platfo
     return WorkspaceEditorApplicationScan{
         std::move(executor), ApplicationFolderScanServices{system.folders, system.bundles, system.workspace,
                                                            QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
-                                                           QStringLiteral("com.sorvan.Sorvan")}};
+                                                           sorvanBundleIdentifier}};
 }
 
 } // namespace sorvan::test

@@ -1,5 +1,6 @@
 #include "CoordinatorTest.h"
 #include "EditorScan.h"
+#include "foundation/SorvanIdentity.h"
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorView.h"
@@ -56,7 +57,7 @@ public:
         const WorkspaceLocationEvidence shown = location(1, 1);
         intent.initialViewpoint = {currentRuntimeSessionID(),
                                    {{shown.displayUUID, shown.spaceID, shown.spaceUUID}},
-                                   QStringLiteral("com.sorvan.Sorvan"),
+                                   sorvanBundleIdentifier,
                                    clock->now()};
         intent.createdAt = clock->now();
         return run(repository->beginMigration(intent));

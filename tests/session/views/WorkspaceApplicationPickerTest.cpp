@@ -1,5 +1,6 @@
 #include "PixelProbe.h"
 #include "SessionDesktopSupport.h"
+#include "foundation/SorvanIdentity.h"
 
 #include "localisation/AppLanguage.h"
 #include "localisation/controller/LanguageController.h"
@@ -162,12 +163,12 @@ protected:
         WorkspaceApplicationPickerServices services{
             .main = MainExecutor(loop.executor()),
             .workspace = sim().system().workspace,
-            .ownBundleIdentifier = QStringLiteral("com.sorvan.Sorvan"),
+            .ownBundleIdentifier = sorvanBundleIdentifier,
             .scanExecutor = loop.executor(),
             .folders = ApplicationFolderScanServices{sim().system().folders, sim().system().bundles,
                                                      sim().system().workspace,
                                                      QUrl::fromLocalFile(QStringLiteral("/Users/tester")),
-                                                     QStringLiteral("com.sorvan.Sorvan")},
+                                                     sorvanBundleIdentifier},
             .screenMapping = nullptr,
             .notifications = notifications,
             .icons = std::make_shared<sim::SimApplicationIcons>(sim().sharedDesktop()),
@@ -595,7 +596,7 @@ class BrowseTest : public PickerTest, public ::testing::WithParamInterface<Brows
 protected:
     BrowseTest()
     {
-        install(QStringLiteral("com.sorvan.Sorvan"), QStringLiteral("/Applications/Sorvan.app"), QStringLiteral("Sorvan.app"));
+        install(sorvanBundleIdentifier, QStringLiteral("/Applications/Sorvan.app"), QStringLiteral("Sorvan.app"));
         install(QStringLiteral("com.example.refused"), QStringLiteral("/Applications/Refused.app"),
                 QStringLiteral("Refused.app"));
         install(QStringLiteral("com.example.lab"), QStringLiteral("/Applications/Lab.app"), QStringLiteral("Lab.apps"));

@@ -1,5 +1,6 @@
 #include "SessionDesktopSupport.h"
 #include "ScriptedPicker.h"
+#include "foundation/SorvanIdentity.h"
 
 #include "foundation/LogCategories.h"
 #include "model/WorkspaceNode.h"
@@ -36,7 +37,7 @@ protected:
     {
         mouseState = mouse;
         // Sorvan's own process, whose windows the window under the pointer never is.
-        own = sim().desktop().launchProcess(sim::SimProcess{0, QStringLiteral("com.sorvan.Sorvan"),
+        own = sim().desktop().launchProcess(sim::SimProcess{0, sorvanBundleIdentifier,
                                                             QStringLiteral("Sorvan"), {}});
         access = makeAccess(own.pid);
         notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 300, 250});

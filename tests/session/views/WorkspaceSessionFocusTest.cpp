@@ -1,5 +1,6 @@
 #include "ScriptedPicker.h"
 #include "SessionDesktopSupport.h"
+#include "foundation/SorvanIdentity.h"
 
 #include "foundation/Gate.h"
 #include "foundation/LogCategories.h"
@@ -182,7 +183,7 @@ protected:
     FocusTest()
     {
         sim::SimProcess sorvan;
-        sorvan.bundleIdentifier = QStringLiteral("com.sorvan.Sorvan");
+        sorvan.bundleIdentifier = sorvanBundleIdentifier;
         sorvan.name = QStringLiteral("Sorvan");
         sorvan.activationPolicy = platform::ApplicationActivationPolicy::accessory;
         own = sim().desktop().launchProcess(sorvan);

@@ -1,6 +1,5 @@
 #include "localisation/L10n.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
-#include "session/views/WorkspaceImage.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionPreparationError.h"
@@ -8,7 +7,6 @@
 
 #include <QAction>
 
-#include <cstdint>
 #include <memory>
 
 namespace sorvan {
@@ -21,24 +19,6 @@ TEST(SessionValues, TheDemonstrationSceneHasItsFixedIdentifier)
     EXPECT_EQ(WorkspaceSessionController::demoWorkspaceID().toString(QUuid::WithoutBraces),
               QStringLiteral("00000000-0000-0000-0000-000000000001"));
     EXPECT_EQ(&WorkspaceSessionController::demoWorkspaceID(), &WorkspaceSessionController::demoWorkspaceID());
-}
-
-TEST(SessionValues, APictureReadsTheCapturedPixelsInPlaceAndKeepsThem)
-{
-    QImage picture;
-    const std::uint32_t* pixels = nullptr;
-    {
-        const platform::ScreenCaptureImage bitmap(2, 1, {0xFF112233, 0x80402010});
-        pixels = bitmap.pixels().data();
-        picture = workspaceImage(bitmap);
-    }
-    EXPECT_EQ(picture.constBits(), reinterpret_cast<const uchar*>(pixels)) << "no copy";
-    EXPECT_EQ(picture.pixel(0, 0), 0xFF112233U) << "the pixels outlive the bitmap";
-
-    QImage drawnOn = picture;
-    drawnOn.setPixel(0, 0, 0xFF000000);
-    EXPECT_EQ(picture.pixel(0, 0), 0xFF112233U) << "a painted copy has pixels of its own";
-    EXPECT_TRUE(workspaceImage(platform::ScreenCaptureImage()).isNull());
 }
 
 TEST(SessionValues, APreparationErrorNamesTheSceneInUpperCaseAndItsDetail)

@@ -2,7 +2,7 @@
 
 #include "platform/sim/SimCaptureFrame.h"
 #include "platform/sim/SimDesktop.h"
-#include "platform/sim/views/SimBitmap.h"
+#include "platform/views/BitmapImage.h"
 
 #include <QFont>
 #include <QImage>
@@ -76,7 +76,7 @@ std::optional<platform::ScreenCaptureImage> SimApplicationIcons::icon(const QStr
             painter.drawText(square, Qt::AlignCenter, letter);
         }
     }
-    return bitmapOf(image);
+    return platform::bitmapOf(image);
 }
 
 } // namespace sorvan::sim

@@ -3,7 +3,7 @@
 #include "platform/ApplicationBundle.h"
 #include "platform/ApplicationIcons.h"
 #include "platform/FolderEnumeration.h"
-#include "platform/sim/views/SimBitmap.h"
+#include "platform/views/BitmapImage.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -122,7 +122,7 @@ private:
         const auto bundle = bundles_->bundle(path);
         const std::optional<QString> identifier = bundle ? bundle->bundleIdentifier() : std::nullopt;
         const auto bitmap = identifier ? icons_->icon(*identifier, iconSide * 2) : std::nullopt;
-        return bitmap ? QIcon(QPixmap::fromImage(imageOf(*bitmap))) : style()->standardIcon(QStyle::SP_FileIcon);
+        return bitmap ? QIcon(QPixmap::fromImage(platform::imageOf(*bitmap))) : style()->standardIcon(QStyle::SP_FileIcon);
     }
 
     void activate(const QListWidgetItem& item)

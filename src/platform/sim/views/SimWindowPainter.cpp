@@ -1,6 +1,6 @@
 #include "platform/sim/views/SimWindowPainter.h"
 
-#include "platform/sim/views/SimBitmap.h"
+#include "platform/views/BitmapImage.h"
 #include "platform/sim/views/SimWindowDrawing.h"
 
 #include <QColor>
@@ -30,7 +30,7 @@ platform::ScreenCaptureImage SimWindowPainter::paint(const SimCaptureFrame& fram
         drawSimWindow(painter, window, std::max(1.0, window.height() * titleBarShare), frame.title,
                       QColor::fromRgb(frame.applicationColour));
     }
-    return bitmapOf(image);
+    return platform::bitmapOf(image);
 }
 
 platform::ScreenCaptureImage SimWindowPainter::paint(const SimDisplayCaptureFrame& frame) const
@@ -50,7 +50,7 @@ platform::ScreenCaptureImage SimWindowPainter::paint(const SimDisplayCaptureFram
                           QColor::fromRgb(window.applicationColour));
     }
     painter.end();
-    return bitmapOf(image);
+    return platform::bitmapOf(image);
 }
 
 } // namespace sorvan::sim
