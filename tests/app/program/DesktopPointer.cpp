@@ -9,6 +9,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <array>
+#include <cstddef>
+
 namespace sorvan::test {
 
 namespace {
@@ -25,20 +28,47 @@ bool takesTheMouse(const QWidget& widget)
     return onScreen(widget) && window && !(window->flags() & Qt::WindowTransparentForInput);
 }
 
+// The window system's levels, bottom to top: ordinary windows, those kept on top, modal
+// dialogs, popups.
+constexpr std::size_t levelCount = 4;
+
+std::size_t levelOf(const QWidget& widget)
+{
+    if (widget.windowType() == Qt::Popup)
+        return 3;
+    if (widget.isModal())
+        return 2;
+    return widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
+}
+
 } // namespace
+
+QList<QWidget*> DesktopPointer::stacked() const
+{
+    // Qt lists its top-level widgets in no order of their own: the levels order them, and the
+    // active window, the one a person works in, lies in front of them all.
+    QWidget* active = QApplication::activeWindow();
+    std::array<QList<QWidget*>, levelCount> levels;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &viewer_ && widget != active && onScreen(*widget))
+            levels[levelOf(*widget)] << widget;
+    }
+    QList<QWidget*> windows;
+    for (const QList<QWidget*>& level : levels)
+        windows << level;
+    if (active && active != &viewer_ && onScreen(*active))
+        windows << active;
+    return windows;
+}
 
 QWindow* DesktopPointer::windowAt(QPoint global) const
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->windowHandle();
-    // The active window lies in front of the others, as a window system stacks them; Qt lists
-    // its top-level widgets in no order of their own.
-    if (QWidget* active = QApplication::activeWindow();
-        active && active != &viewer_ && takesTheMouse(*active) && active->geometry().contains(global))
-        return active->windowHandle();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != &viewer_ && takesTheMouse(*widget) && widget->geometry().contains(global))
-            return widget->windowHandle();
+    const QList<QWidget*> windows = stacked();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (takesTheMouse(**window) && (*window)->geometry().contains(global))
+            return (*window)->windowHandle();
     }
     return viewer_.windowHandle();
 }
@@ -101,8 +131,8 @@ QImage DesktopPointer::screen() const
 {
     QRect area = viewer_.geometry();
     QList<QWidget*> over;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != &viewer_ && onScreen(*widget) && !widget->size().isEmpty()) {
+    for (QWidget* widget : stacked()) {
+        if (!widget->size().isEmpty()) {
             over << widget;
             area = area.united(widget->geometry());
         }

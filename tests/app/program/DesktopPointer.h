@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 
 class QWidget;
@@ -14,9 +15,9 @@ namespace sorvan::test {
 
 // The pointer of a window system over the program's windows. Each event goes, as Qt's test
 // input, to the window that takes the mouse at its global position: an open popup takes
-// them all; otherwise the active window, or another window of the program drawn there that
-// takes the mouse (not one transparent for input), else the desktop viewer. The pointer moves to a place before it
-// presses there, as a hand's would.
+// them all; otherwise the topmost window of the program there that takes the mouse (not one
+// transparent for input), else the desktop viewer, which hands it on to what it draws there.
+// The pointer moves to a place before it presses there, as a hand's would.
 class DesktopPointer {
 public:
     explicit DesktopPointer(sim::SimDesktopViewer& viewer) : viewer_(viewer) {}
@@ -36,8 +37,13 @@ public:
     static QPoint centreOf(const QWidget& widget);
 
     // The viewer with every other visible window of the program drawn over it where it
-    // stands, as a person sees the screen.
+    // stands, in their stacking, as a person sees the screen.
     QImage screen() const;
+
+    // The program's windows on the screen over the viewer, bottom to top: ordinary ones, then
+    // those kept on top, then modal dialogs, then popups, and the active window in front of
+    // them all.
+    QList<QWidget*> stacked() const;
 
 private:
     sim::SimDesktopViewer& viewer_;
