@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
+#include <QTimerEvent>
+
+#include <unordered_map>
 
 // Qt hands a posted event to the receiving thread under its own locks, which ThreadSanitizer
 // cannot see in Qt's uninstrumented code: the hand-over is told to it here, so the job's
@@ -69,6 +73,21 @@ public:
         static_cast<JobEvent*>(event)->run();
         return true;
     }
+
+    std::unordered_map<int, std::function<void()>> timers;
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        const auto found = timers.find(event->timerId());
+        if (found == timers.end())
+            return;
+        // Taken out first: what fire resumes may start and stop timers of its own.
+        std::function<void()> fire = std::move(found->second);
+        timers.erase(found);
+        killTimer(event->timerId());
+        fire();
+    }
 };
 
 asio::execution_context& QtExecutor::query(asio::execution::context_t) const noexcept
@@ -109,6 +128,35 @@ void QtExecutionContext::post(std::unique_ptr<detail::QtJob> job)
     }
     // Destroyed outside the lock: releasing the job may post again.
     job.reset();
+}
+
+std::optional<int> QtExecutionContext::startTimer(std::chrono::milliseconds duration, std::function<void()> fire)
+{
+    const std::lock_guard lock(mutex_);
+    if (!receiver_ || QThread::currentThread() != receiver_->thread())
+        return std::nullopt;
+    const int timer = receiver_->startTimer(duration, Qt::PreciseTimer);
+    if (timer == 0)
+        return std::nullopt;
+    receiver_->timers.emplace(timer, std::move(fire));
+    return timer;
+}
+
+void QtExecutionContext::stopTimer(int timer)
+{
+    std::function<void()> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!receiver_ || QThread::currentThread() != receiver_->thread())
+            return;
+        const auto found = receiver_->timers.find(timer);
+        if (found == receiver_->timers.end())
+            return;
+        dropped = std::move(found->second);
+        receiver_->timers.erase(found);
+        receiver_->killTimer(timer);
+    }
+    // Released unlocked, as post() releases a dropped job.
 }
 
 } // namespace sorvan

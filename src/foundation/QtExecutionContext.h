@@ -4,8 +4,11 @@
 #include <asio/execution/context.hpp>
 #include <asio/execution_context.hpp>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -43,6 +46,8 @@ public:
 
     asio::execution_context& query(asio::execution::context_t) const noexcept;
 
+    QtExecutionContext& context() const noexcept { return *context_; }
+
     static constexpr asio::execution::blocking_t query(asio::execution::blocking_t) noexcept
     {
         return asio::execution::blocking.never;
@@ -60,8 +65,10 @@ private:
 };
 
 // The execution context of the main actor in the program: work goes through posted events
-// to an object of the thread that made the context (the Qt main thread), and timers on its
-// executor are served by Asio's own timer thread, their completions posted back. Make and
+// to an object of the thread that made the context (the Qt main thread). Asio timers on its
+// executor are served by Asio's own timer thread, their completions posted back; the
+// context's own timers (startTimer) are the thread's Qt timers, which SystemClock's sleeps
+// use. Make and
 // destroy it on that thread while its event loop can still run; work still pending at
 // destruction is dropped, never run.
 class QtExecutionContext final : public asio::execution_context {
@@ -73,6 +80,13 @@ public:
 
     // Runs job on the Qt thread by a posted event; callable from any thread.
     void post(std::unique_ptr<detail::QtJob> job);
+
+    // Calls fire once, from a timer event of the Qt thread's loop, when duration has passed.
+    // Only on the Qt thread: elsewhere, or once the context is going, there is no timer.
+    std::optional<int> startTimer(std::chrono::milliseconds duration, std::function<void()> fire);
+
+    // Stops a timer before it fires; one that has fired or gone is ignored. On the Qt thread.
+    void stopTimer(int timer);
 
 private:
     class Receiver;

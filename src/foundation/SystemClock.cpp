@@ -1,11 +1,18 @@
 #include "foundation/SystemClock.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/QtExecutionContext.h"
+#include "foundation/Wakeup.h"
 
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <typeinfo>
 
 namespace sorvan {
 
@@ -21,12 +28,52 @@ double SystemClock::uptime() const
 
 namespace {
 
+// Longer waits than a Qt timer takes go to Asio's timers.
+constexpr std::chrono::milliseconds longestQtTimer{std::numeric_limits<int>::max()};
+
+// Stops the timer of a wait that ends without it: cancelled, or dropped with its task.
+class TimerStop {
+public:
+    TimerStop(QtExecutionContext& context, int timer) : context_(context), timer_(timer) {}
+    ~TimerStop()
+    {
+        if (timer_)
+            context_.stopTimer(*timer_);
+    }
+    TimerStop(const TimerStop&) = delete;
+    TimerStop& operator=(const TimerStop&) = delete;
+
+    void fired() { timer_.reset(); }
+
+private:
+    QtExecutionContext& context_;
+    std::optional<int> timer_;
+};
+
 Task<void> sleepFor(std::chrono::nanoseconds duration)
 {
     co_await checkCancellation();
     if (duration <= std::chrono::nanoseconds::zero())
         co_return;
-    asio::steady_timer timer(co_await asio::this_coro::executor, duration);
+    const Executor executor = co_await asio::this_coro::executor;
+    const auto rounded = std::chrono::ceil<std::chrono::milliseconds>(duration);
+    // On the Qt thread the wait is a timer of that thread's own loop, whose event resumes the
+    // task at once: one wake-up of the thread that runs it, where an Asio timer would first
+    // wake Asio's timer thread and then post back. Rounded up, so it never ends early.
+    // (Asio's target() does not check the type; target_type() does.)
+    if (executor.target_type() == typeid(QtExecutor) && rounded <= longestQtTimer) {
+        QtExecutionContext& context = executor.target<QtExecutor>()->context();
+        const auto wakeup = std::make_shared<detail::Wakeup>();
+        if (const std::optional<int> timer = context.startTimer(rounded, [wakeup] { wakeup->wakeHere(); })) {
+            TimerStop stop(context, *timer);
+            const bool woken = co_await wakeup->wait();
+            if (!woken)
+                throw CancellationError();
+            stop.fired();
+            co_return;
+        }
+    }
+    asio::steady_timer timer(executor, duration);
     asio::error_code error;
     // The task's cancellation slot cancels this wait, which then reports operation_aborted.
     co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));

@@ -28,10 +28,14 @@ public:
     // Posts the completion to the task's executor; never runs it inline.
     void operator()(bool woken) { impl_->post(woken); }
 
+    // Runs the completion here and now; the caller is on the task's thread.
+    void runHere(bool woken) { impl_->run(woken); }
+
 private:
     struct Base {
         virtual ~Base() = default;
         virtual void post(bool woken) = 0;
+        virtual void run(bool woken) = 0;
     };
 
     template<class Handler>
@@ -47,6 +51,8 @@ private:
         {
             asio::post(executor, [h = std::move(handler), woken]() mutable { std::move(h)(woken); });
         }
+
+        void run(bool woken) override { std::move(handler)(woken); }
 
         Handler handler;
         Executor executor;
@@ -168,12 +174,17 @@ void Wakeup::wake()
     finish(true);
 }
 
+void Wakeup::wakeHere()
+{
+    finish(true, true);
+}
+
 void Wakeup::cancelWait()
 {
     finish(false);
 }
 
-void Wakeup::finish(bool woken)
+void Wakeup::finish(bool woken, bool here)
 {
     std::optional<std::uint64_t> parked;
     std::shared_ptr<WakeupRegistry> registry;
@@ -186,7 +197,12 @@ void Wakeup::finish(bool woken)
     }
     if (!parked || !registry)
         return;
-    if (auto resume = registry->take(*parked))
+    std::optional<WakeupResume> resume = registry->take(*parked);
+    if (!resume)
+        return;
+    if (here)
+        resume->runHere(woken);
+    else
         (*resume)(woken);
 }
 

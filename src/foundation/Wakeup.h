@@ -27,12 +27,17 @@ public:
     // Ends the wait (or the coming one) with true. Idempotent; callable from any thread.
     void wake();
 
+    // As wake(), but a parked wait resumes before this returns, without a trip through the
+    // executor's queue. Only on the waiting task's own thread and outside its code (for
+    // example from an event of that thread's loop).
+    void wakeHere();
+
     bool isWoken() const;
 
 private:
     void park(WakeupResume resume, const Executor& executor);
     void cancelWait();
-    void finish(bool woken);
+    void finish(bool woken, bool here = false);
 
     mutable std::mutex mutex_;
     bool woken_ = false;

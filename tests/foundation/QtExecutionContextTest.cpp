@@ -16,7 +16,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace sorvan {
 namespace {
@@ -83,6 +85,88 @@ TEST(QtExecutionContext, RunsMainActorWorkOnTheQtThread)
     EXPECT_TRUE(seen.bodyOnQt);
     EXPECT_TRUE(seen.sleepCancelledOnQt);
     EXPECT_TRUE(seen.callerResumedOnActorThread);
+}
+
+// Sleeps on the Qt thread wait on that thread's event loop: they end on the Qt thread, never
+// before their time (a part of a millisecond included), and one after another in order.
+TEST(QtExecutionContext, SleepsOnTheQtThreadEndInTimeOnIt)
+{
+    int argc = 1;
+    char name[] = "foundation_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtExecutionContext qt;
+    SystemClock clock;
+    QThread* const qtThread = QThread::currentThread();
+
+    struct Woke {
+        std::chrono::nanoseconds asked;
+        std::chrono::steady_clock::duration after;
+        bool onQt;
+    };
+    std::vector<Woke> woke;
+    auto sleeper = [&]() -> Task<void> {
+        for (const std::chrono::nanoseconds asked : {std::chrono::nanoseconds(1'500'000), std::chrono::nanoseconds(20'000'000),
+                                                     std::chrono::nanoseconds(1)}) {
+            const auto started = std::chrono::steady_clock::now();
+            co_await clock.sleep(asked);
+            woke.push_back({asked, std::chrono::steady_clock::now() - started, QThread::currentThread() == qtThread});
+        }
+        QCoreApplication::quit();
+    };
+    spawn(Executor(qt.get_executor()), sleeper());
+    bool timedOut = false;
+    QTimer::singleShot(std::chrono::seconds(30), &app, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    app.exec();
+
+    ASSERT_FALSE(timedOut);
+    ASSERT_EQ(woke.size(), 3u);
+    for (const Woke& one : woke) {
+        EXPECT_GE(one.after, one.asked) << one.asked.count() << " ns";
+        EXPECT_TRUE(one.onQt) << one.asked.count() << " ns";
+    }
+}
+
+// The context's own timers: a stopped one never fires, the others fire once each in time
+// order, and only the Qt thread can start one.
+TEST(QtExecutionContext, TimersFireOnceUnlessStoppedAndOnlyOnTheQtThread)
+{
+    int argc = 1;
+    char name[] = "foundation_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtExecutionContext qt;
+
+    std::vector<int> fired;
+    const std::optional<int> late = qt.startTimer(std::chrono::milliseconds(30), [&] {
+        fired.push_back(30);
+        QCoreApplication::quit();
+    });
+    const std::optional<int> stopped = qt.startTimer(std::chrono::milliseconds(10), [&] { fired.push_back(10); });
+    const std::optional<int> early = qt.startTimer(std::chrono::milliseconds(1), [&] { fired.push_back(1); });
+    ASSERT_TRUE(late && stopped && early);
+    qt.stopTimer(*stopped);
+    qt.stopTimer(*stopped);
+
+    std::optional<int> fromAnotherThread = 0;
+    std::thread([&] { fromAnotherThread = qt.startTimer(std::chrono::milliseconds(1), [] {}); }).join();
+    EXPECT_FALSE(fromAnotherThread);
+
+    bool timedOut = false;
+    QTimer::singleShot(std::chrono::seconds(30), &app, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    app.exec();
+    // A fired timer is gone: stopping it again is harmless.
+    qt.stopTimer(*early);
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(fired, (std::vector<int>{1, 30}));
 }
 
 } // namespace
