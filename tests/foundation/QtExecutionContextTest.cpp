@@ -23,6 +23,28 @@
 namespace sorvan {
 namespace {
 
+// The program's Qt application for one test, and its event loop run until the test quits it,
+// with a watchdog for a broken executor only: a passing run quits from the test itself.
+class QtApplication {
+public:
+    bool runUntilQuit()
+    {
+        bool timedOut = false;
+        QTimer::singleShot(std::chrono::seconds(30), &app_, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        return timedOut;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[17] = "foundation_tests";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication app_{argc_, argv_};
+};
+
 struct Seen {
     bool callerOnActorThread = false;
     bool bodyOnQt = false;
@@ -53,10 +75,7 @@ Task<void> askMainActor(MainExecutor main, Executor actors, SystemClock& clock, 
 // The program's arrangement: actors on a background thread, the main actor on the Qt thread.
 TEST(QtExecutionContext, RunsMainActorWorkOnTheQtThread)
 {
-    int argc = 1;
-    char name[] = "foundation_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QtApplication qtApplication;
     QtExecutionContext qt;
     const MainExecutor main(qt.get_executor());
     SystemClock clock;
@@ -68,13 +87,7 @@ TEST(QtExecutionContext, RunsMainActorWorkOnTheQtThread)
 
     Seen seen;
     const auto caller = spawn(actorStrand, askMainActor(main, actorStrand, clock, QThread::currentThread(), seen));
-    // A watchdog for a broken executor only; a passing run quits from the task itself.
-    bool timedOut = false;
-    QTimer::singleShot(std::chrono::seconds(30), &app, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    app.exec();
+    const bool timedOut = qtApplication.runUntilQuit();
     work.reset();
     actorThread.join();
 
@@ -91,10 +104,7 @@ TEST(QtExecutionContext, RunsMainActorWorkOnTheQtThread)
 // before their time (a part of a millisecond included), and one after another in order.
 TEST(QtExecutionContext, SleepsOnTheQtThreadEndInTimeOnIt)
 {
-    int argc = 1;
-    char name[] = "foundation_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QtApplication qtApplication;
     QtExecutionContext qt;
     SystemClock clock;
     QThread* const qtThread = QThread::currentThread();
@@ -115,12 +125,7 @@ TEST(QtExecutionContext, SleepsOnTheQtThreadEndInTimeOnIt)
         QCoreApplication::quit();
     };
     spawn(Executor(qt.get_executor()), sleeper());
-    bool timedOut = false;
-    QTimer::singleShot(std::chrono::seconds(30), &app, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    app.exec();
+    const bool timedOut = qtApplication.runUntilQuit();
 
     ASSERT_FALSE(timedOut);
     ASSERT_EQ(woke.size(), 3u);
@@ -134,10 +139,7 @@ TEST(QtExecutionContext, SleepsOnTheQtThreadEndInTimeOnIt)
 // order, and only the Qt thread can start one.
 TEST(QtExecutionContext, TimersFireOnceUnlessStoppedAndOnlyOnTheQtThread)
 {
-    int argc = 1;
-    char name[] = "foundation_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QtApplication qtApplication;
     QtExecutionContext qt;
 
     std::vector<int> fired;
@@ -155,12 +157,7 @@ TEST(QtExecutionContext, TimersFireOnceUnlessStoppedAndOnlyOnTheQtThread)
     std::thread([&] { fromAnotherThread = qt.startTimer(std::chrono::milliseconds(1), [] {}); }).join();
     EXPECT_FALSE(fromAnotherThread);
 
-    bool timedOut = false;
-    QTimer::singleShot(std::chrono::seconds(30), &app, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    app.exec();
+    const bool timedOut = qtApplication.runUntilQuit();
     // A fired timer is gone: stopping it again is harmless.
     qt.stopTimer(*early);
     QCoreApplication::processEvents();
