@@ -184,8 +184,9 @@ Task<void> attachWindowAt(std::shared_ptr<WorkspaceSessionController> session, W
 }
 
 // One program: started, clicked, waited for until painted and loaded (with one window in the
-// demonstration Scene when `withSession`), then watched idle.
-Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSession = false)
+// demonstration Scene when `withSession`), given a second to settle when `settle`, then
+// watched idle.
+Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSession = false, bool settle = false)
 {
     QApplication& app = application();
     QTemporaryDir home;
@@ -261,9 +262,11 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSe
         spawn(mainContext.get_executor(), attachWindowAt(session, WorkspacePoint{50, 100}));
         if (!runEventsUntil([&] { return session->attachments.size() == 1 && !session->busy; }, 60s))
             throw std::runtime_error("no window joined the Scene");
-        // The layout pass and the presentation after it settle first.
-        runEventsUntil([] { return false; }, 1s);
     }
+    // What the start left to do settles first (with the session, its layout pass and the
+    // presentation after it), alike for both programs compared.
+    if (settle)
+        runEventsUntil([] { return false; }, 1s);
 
     const double idleStarted = processCpuNanoseconds();
     const auto wallStarted = std::chrono::steady_clock::now();
@@ -326,7 +329,7 @@ void BM_ProgramIdleWithSession(benchmark::State& state)
         baselineFirst = !baselineFirst;
         for (int turn = 0; turn < 2; ++turn) {
             const bool baseline = (turn == 0) == baselineFirst;
-            const Measured measured = runProgram(windows, idle, !baseline);
+            const Measured measured = runProgram(windows, idle, !baseline, true);
             (baseline ? baselineIdleNs : idleNs) += measured.idleNsPerSecond;
         }
     }
