@@ -68,9 +68,8 @@ private:
 // to an object of the thread that made the context (the Qt main thread). Asio timers on its
 // executor are served by Asio's own timer thread, their completions posted back; the
 // context's own timers (startTimer) are the thread's Qt timers, which SystemClock's sleeps
-// use. Make and
-// destroy it on that thread while its event loop can still run; work still pending at
-// destruction is dropped, never run.
+// use. Make and destroy it on that thread while its event loop can still run; work still
+// pending at destruction is dropped, never run.
 class QtExecutionContext final : public asio::execution_context {
 public:
     QtExecutionContext();
