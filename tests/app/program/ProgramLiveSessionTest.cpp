@@ -103,6 +103,23 @@ protected:
         loop.runFor(200ms);
     }
 
+    // Presses a desktop window's title bar and drags it in five steps over the Scene panel near
+    // its right edge, halfway up, where a drag-in makes a new pane; the button stays held.
+    // Returns where the pointer is.
+    QPoint dragTitleBarOverTheRightEdge(std::uint32_t number)
+    {
+        const QPoint start = titleBarOf(number);
+        const WorkspaceSize size = session->layout.frame.size;
+        const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
+        pointer->press(start);
+        loop.runFor(200ms);
+        for (int step = 1; step <= 5; ++step) {
+            pointer->moveTo(start + (end - start) * step / 5);
+            loop.runFor(200ms);
+        }
+        return end;
+    }
+
     std::optional<QUuid> paneOf(std::int32_t pid) const
     {
         for (const auto& [pane, attached] : session->attachments) {
@@ -197,15 +214,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
 
     // Safari's window dragged by its title bar over the panel's right edge joins a new pane.
     const WorkspaceRect safariBefore = window(safariWindow)->bounds;
-    const QPoint start = titleBarOf(safariWindow);
-    const WorkspaceSize size = session->layout.frame.size;
-    const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
-    pointer->press(start);
-    loop.runFor(200ms);
-    for (int step = 1; step <= 5; ++step) {
-        pointer->moveTo(start + (end - start) * step / 5);
-        loop.runFor(200ms);
-    }
+    const QPoint end = dragTitleBarOverTheRightEdge(safariWindow);
     ASSERT_TRUE(session->preview) << "the panel previews the new pane";
     EXPECT_EQ(session->previewPane, session->externalPane);
     screenshotOfTheScreen(QStringLiteral("live-drag-in-preview"));
@@ -388,16 +397,8 @@ TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn
     // Safari's window dragged by its title bar into the Scene while the picker is open.
     picker = openPicker();
     ASSERT_NE(picker, nullptr);
-    const QPoint start = titleBarOf(safariWindow);
-    const WorkspaceSize size = session->layout.frame.size;
     // Beside the picker, which stands over the middle of the Scene.
-    const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
-    pointer->press(start);
-    loop.runFor(200ms);
-    for (int step = 1; step <= 5; ++step) {
-        pointer->moveTo(start + (end - start) * step / 5);
-        loop.runFor(200ms);
-    }
+    const QPoint end = dragTitleBarOverTheRightEdge(safariWindow);
     EXPECT_FALSE(picker->isVisible()) << "the picker gives way to the drag-in";
     pointer->release(end);
     loop.runFor(3s);
