@@ -2,14 +2,17 @@
 
 #include "platform/UserDefaults.h"
 
-#include <QSettings>
+#include <QVariantMap>
 
 #include <memory>
 #include <mutex>
 
 namespace sorvan::platform {
 
-// The program's user defaults, kept by QSettings (the user's "Sorvan" preferences file).
+// The program's user defaults, kept in the user's "Sorvan" preferences file (INI format, as
+// QSettings writes it). The values live in memory; every change rewrites the file whole or not
+// at all, so a full disk or a read-only folder never cuts it. A change that cannot be written
+// stays in effect for this run and is logged.
 class SettingsUserDefaults final : public UserDefaults {
 public:
     // The standard store of the program: organisation and application "Sorvan".
@@ -23,9 +26,12 @@ protected:
     void erase(const QString& key) override;
 
 private:
-    // QSettings is reentrant, not thread-safe: one lock around the one instance.
+    // Replaces the file with `values`; false (logged) when it could not.
+    bool save(const QVariantMap& values) const;
+
     mutable std::mutex mutex_;
-    std::unique_ptr<QSettings> settings_;
+    QString fileName_;
+    QVariantMap values_;
 };
 
 } // namespace sorvan::platform

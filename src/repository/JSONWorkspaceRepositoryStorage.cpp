@@ -1,5 +1,6 @@
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "repository/WorkspaceFileError.h"
 
@@ -7,14 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
+
 
 namespace sorvan {
 
@@ -27,20 +27,21 @@ Kind readKind(QFileDevice::FileError error)
     return error == QFileDevice::PermissionsError ? Kind::readNoPermission : Kind::readUnknown;
 }
 
-Kind writeKind(QFileDevice::FileError error)
+Kind writeKind(const AtomicFileFailure& failure)
 {
-    switch (error) {
-    case QFileDevice::PermissionsError:
+    switch (failure.kind()) {
+    case AtomicFileFailure::Kind::noPermission:
         return Kind::writeNoPermission;
-    case QFileDevice::ResourceError:
+    case AtomicFileFailure::Kind::outOfSpace:
         return Kind::writeOutOfSpace;
-    default:
-        return Kind::writeUnknown;
+    case AtomicFileFailure::Kind::other:
+        break;
     }
+    return Kind::writeUnknown;
 }
 
 // A save's temporary file: the catalog's name, a dot and six random letters or digits, as
-// QSaveFile names the file it renames over the catalog. A process killed between the two
+// the save names the file it renames over the catalog. A process killed between the two
 // steps leaves it behind, complete, and nothing else would ever remove it.
 bool isLeftoverSaveFile(const QString& name)
 {
@@ -65,17 +66,9 @@ void removeLeftoverSaveFiles(const QString& directory)
     }
 }
 
-// A new or renamed entry of a directory survives a power loss only once the directory itself
-// is synced; the file's own data QSaveFile has synced already.
-// Returns 0, or the system's error number.
-int syncDirectory(const QString& path)
+Kind writeKind(int systemError)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno;
-    const int error = ::fsync(descriptor) == 0 ? 0 : errno;
-    ::close(descriptor);
-    return error;
+    return writeKind(AtomicFileFailure{systemError, {}, {}});
 }
 
 QString systemErrorText(int error)
@@ -92,13 +85,17 @@ void makeDirectory(const QString& directory)
         if (info.isRoot())
             break;
     }
-    if (!QDir().mkpath(directory))
-        throw WorkspaceFileError(Kind::writeUnknown, directory, QStringLiteral("Cannot create the directory"));
     for (auto made = missing.crbegin(); made != missing.crend(); ++made) {
+        // mkdir rather than QDir::mkpath: the error number says whether the disk is full or
+        // the folder is read-only.
+        if (::mkdir(QFile::encodeName(*made).constData(), 0777) != 0 && errno != EEXIST)
+            throw WorkspaceFileError(writeKind(errno), *made, systemErrorText(errno));
         const QString parent = QFileInfo(*made).absolutePath();
-        if (const int error = syncDirectory(parent))
-            throw WorkspaceFileError(Kind::writeUnknown, parent, systemErrorText(error));
+        if (const int error = syncFolder(parent))
+            throw WorkspaceFileError(writeKind(error), parent, systemErrorText(error));
     }
+    if (!QFileInfo(directory).isDir())
+        throw WorkspaceFileError(writeKind(ENOTDIR), directory, systemErrorText(ENOTDIR));
 }
 
 } // namespace
@@ -137,21 +134,11 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     const QString directory = directoryURL_.toLocalFile();
     makeDirectory(directory);
     const QString path = fileURL().toLocalFile();
-    // QSaveFile writes beside the target, flushes and renames; when anything fails it removes
-    // its temporary file and leaves the target as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WorkspaceFileError(writeKind(file.error()), path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const WorkspaceFileError error(writeKind(file.error()), path, file.errorString());
-        file.cancelWriting();
-        throw error;
-    }
-    if (!file.commit())
-        throw WorkspaceFileError(writeKind(file.error()), path, file.errorString());
+    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, bytes))
+        throw WorkspaceFileError(writeKind(*failure), failure->path, failure->reason);
     // The new file is the catalog now, for every reader; failing the save here would leave
     // the repository holding a document older than the file.
-    if (const int error = syncDirectory(directory))
+    if (const int error = syncFolder(directory))
         logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
 }
 

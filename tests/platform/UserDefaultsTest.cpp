@@ -1,3 +1,4 @@
+#include "foundation/testing/FileSizeLimit.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsUserDefaults.h"
@@ -5,6 +6,8 @@
 #include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -90,6 +93,74 @@ TEST(SettingsUserDefaults, AChoiceSurvivesIntoTheNextRun)
     const QString file = directory.filePath(QStringLiteral("defaults.ini"));
     SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("zh-Hant"));
     EXPECT_EQ(SettingsUserDefaults(nullptr, file).string(QStringLiteral("appLanguage")), QStringLiteral("zh-Hant"));
+}
+
+// A full disk met while the preferences are written: the file keeps its old bytes, the change
+// holds for this run, and a later write, with room again, saves every value.
+TEST(SettingsUserDefaults, AFullDiskNeverCutsThePreferencesFile)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
+    {
+        SettingsUserDefaults defaults(nullptr, file);
+        for (int index = 0; index < 80; ++index)
+            defaults.set(QStringLiteral("key%1").arg(index), QStringLiteral("a value of some length %1").arg(index));
+    }
+    const auto bytes = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_GT(before.size(), 2000);
+
+    SettingsUserDefaults defaults(nullptr, file);
+    {
+        const testing::FileSizeLimit limit(1024);
+        defaults.set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.ini")});
+    EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("de"));
+
+    defaults.set(QStringLiteral("key0"), QStringLiteral("changed"));
+    const SettingsUserDefaults reread(nullptr, file);
+    EXPECT_EQ(reread.string(QStringLiteral("appLanguage")), QStringLiteral("de"));
+    EXPECT_EQ(reread.string(QStringLiteral("key0")), QStringLiteral("changed"));
+    EXPECT_EQ(reread.string(QStringLiteral("key79")), QStringLiteral("a value of some length 79"));
+}
+
+// Values of every kind the program stores read back as they were written, so the check that a
+// written file is whole never refuses a sound one.
+TEST(SettingsUserDefaults, ValuesOfEveryKindSurviveIntoTheNextRun)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
+    const QVariantMap values{
+        {QStringLiteral("text"), QStringLiteral("a, b")},
+        {QStringLiteral("flag"), true},
+        {QStringLiteral("number"), 42},
+        {QStringLiteral("fraction"), 0.1},
+        {QStringLiteral("one"), QStringList{QStringLiteral("x")}},
+        {QStringLiteral("two"), QStringList{QStringLiteral("x"), QStringLiteral("y")}},
+        {QStringLiteral("none"), QStringList{}},
+        {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), 1}}},
+        {QStringLiteral("group/key"), QStringLiteral("中文")},
+    };
+    {
+        SettingsUserDefaults defaults(nullptr, file);
+        for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+            defaults.set(entry.key(), entry.value());
+    }
+    const SettingsUserDefaults reread(nullptr, file);
+    for (auto entry = values.cbegin(); entry != values.cend(); ++entry) {
+        SCOPED_TRACE(entry.key().toStdString());
+        EXPECT_TRUE(reread.object(entry.key()).has_value());
+    }
+    EXPECT_EQ(reread.string(QStringLiteral("number")), QStringLiteral("42"));
+    EXPECT_EQ(reread.string(QStringLiteral("text")), QStringLiteral("a, b"));
+    EXPECT_EQ(reread.object(QStringLiteral("map")), QVariant(values.value(QStringLiteral("map"))));
 }
 
 } // namespace

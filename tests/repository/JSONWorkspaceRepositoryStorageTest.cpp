@@ -1,4 +1,5 @@
 #include "foundation/LogCapture.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 #include "repository/WorkspaceFileError.h"
 
@@ -9,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <unistd.h>
 
 namespace sorvan {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(JSONStorage, LoadRemovesTheLeftoverOfAnInterruptedSaveOnly)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("{\"schemaVersion\" : 2}");
         }
-        // A folder of that name is no file QSaveFile made.
+        // A folder of that name is no file a save made.
         ASSERT_TRUE(QDir().mkpath(directoryPath() + QStringLiteral("/workspaces-v2.json.Folder")));
         if (withCatalog)
             storage().save("the catalog");
@@ -117,39 +117,56 @@ TEST_F(JSONStorage, SaveFailsWithoutWritingWhenTheDirectoryCannotBeMade)
     EXPECT_FALSE(QFile::exists(filePath()));
 }
 
-// Lowers the largest file this process may write, as a full disk would stop a write part-way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
-
-TEST_F(JSONStorage, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
+// A full disk met part-way through a save, for catalogs that a write buffer would hold whole
+// and for larger ones: the save fails as out of space and the old catalog stays byte for byte.
+TEST_F(JSONStorage, ASaveThatMeetsAFullDiskFailsAndLeavesTheOldCatalogAndNoTemporaryFile)
 {
+    const QByteArray old(3000, 'o');
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        qsizetype size;
+    };
+    for (const Case& c : {Case{"under 16 KiB", 4096, 8000}, Case{"the limit's size plus one", 4096, 4097},
+                          Case{"over 16 KiB", 16 * 1024, 40 * 1024}, Case{"256 KiB", 4096, 256 * 1024}}) {
+        SCOPED_TRACE(c.name);
+        JSONWorkspaceRepositoryStorage catalog = storage();
+        catalog.save(old);
+        const QByteArray larger(c.size, 'n');
+        try {
+            const testing::FileSizeLimit limit(c.limit);
+            catalog.save(larger);
+            ADD_FAILURE() << "a cut-off save reported success";
+        } catch (const WorkspaceFileError& error) {
+            EXPECT_EQ(error.kind(), WorkspaceFileError::Kind::writeOutOfSpace);
+        }
+        EXPECT_EQ(fileBytes(), old);
+        EXPECT_EQ(filesInDirectory(), QStringList{QStringLiteral("workspaces-v2.json")});
+    }
+}
+
+TEST_F(JSONStorage, AReadOnlyFolderOrFileFailsTheSaveAsNoPermission)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
     JSONWorkspaceRepositoryStorage catalog = storage();
     catalog.save("the old catalog");
-    const QByteArray large(256 * 1024, 'x');
-    {
-        const FileSizeLimit limit(4096);
-        EXPECT_THROW(catalog.save(large), WorkspaceFileError);
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        const QString item = folder ? directoryPath() : filePath();
+        const QFile::Permissions saved = QFile::permissions(item);
+        ASSERT_TRUE(QFile::setPermissions(item, saved & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+                                                          | QFile::WriteOther)));
+        try {
+            catalog.save("new");
+            ADD_FAILURE() << "saved into a read-only " << (folder ? "folder" : "file");
+        } catch (const WorkspaceFileError& error) {
+            EXPECT_EQ(error.kind(), WorkspaceFileError::Kind::writeNoPermission);
+        }
+        ASSERT_TRUE(QFile::setPermissions(item, saved));
+        EXPECT_EQ(fileBytes(), QByteArray("the old catalog"));
+        EXPECT_EQ(filesInDirectory(), QStringList{QStringLiteral("workspaces-v2.json")});
     }
-    EXPECT_EQ(fileBytes(), QByteArray("the old catalog"));
-    EXPECT_EQ(filesInDirectory(), QStringList{QStringLiteral("workspaces-v2.json")});
 }
 
 } // namespace

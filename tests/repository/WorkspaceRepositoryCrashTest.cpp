@@ -7,10 +7,13 @@
 #include "RequestSamples.h"
 
 #include "foundation/VirtualLoop.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 #include "repository/WorkspaceRepository.h"
+#include "repository/WorkspaceRepositoryError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -34,6 +37,8 @@ namespace {
 using namespace samples;
 
 constexpr const char* childDirectoryVariable = "SORVAN_CRASH_CHILD_DIRECTORY";
+// When set, the child writes under this file size limit, as on a disk that fills up.
+constexpr const char* childFileLimitVariable = "SORVAN_CRASH_CHILD_FILE_LIMIT";
 constexpr const char* childFilter = "--gtest_filter=RepositoryCrashChild.CommitsUntilKilled";
 
 std::shared_ptr<WorkspaceRepository> openRepository(VirtualLoop& loop, std::unique_ptr<WorkspaceRepositoryStorage> storage)
@@ -61,7 +66,8 @@ private:
 };
 
 // The child's part: renames a Scene commit after commit and prints "acknowledged N" once the
-// commit of catalog revision N has returned. Skipped when not started as the child.
+// commit of catalog revision N has returned, or "refused" when it failed. Skipped when not
+// started as the child.
 TEST(RepositoryCrashChild, CommitsUntilKilled)
 {
     const QString directory = qEnvironmentVariable(childDirectoryVariable);
@@ -71,12 +77,20 @@ TEST(RepositoryCrashChild, CommitsUntilKilled)
     const auto repository = openRepository(loop, std::make_unique<AnnouncingStorage>(directory));
     if (!loop.runTask(repository->workspace(uuid(1))))
         loop.runTask(repository->apply(createRequest(1, plainDefinition())));
-    for (;;) {
+    std::optional<testing::FileSizeLimit> limit;
+    if (const QByteArray bytes = qgetenv(childFileLimitVariable); !bytes.isEmpty())
+        limit.emplace(bytes.toULongLong());
+    // Bounded, so that a parent waiting for an answer that never comes fails instead of hanging.
+    for (int round = 0; round < 1000; ++round) {
         WorkspaceDefinition scene = *loop.runTask(repository->workspace(uuid(1)));
         scene.name = QStringLiteral("写作 %1").arg(scene.revision);
-        const WorkspaceRepositoryCommit commit =
-            loop.runTask(repository->apply(updateRequest(int(1000 + scene.revision), scene, scene.revision)));
-        std::printf("acknowledged %llu\n", static_cast<unsigned long long>(commit.committedCatalogRevision));
+        try {
+            const WorkspaceRepositoryCommit commit =
+                loop.runTask(repository->apply(updateRequest(int(1000 + scene.revision), scene, scene.revision)));
+            std::printf("acknowledged %llu\n", static_cast<unsigned long long>(commit.committedCatalogRevision));
+        } catch (const WorkspaceRepositoryError&) {
+            std::printf("refused\n");
+        }
         std::fflush(stdout);
     }
 }
@@ -87,12 +101,14 @@ struct Child {
     int output = -1;
 };
 
-Child startChild(const QString& directory)
+Child startChild(const QString& directory, std::optional<std::uint64_t> fileLimit = std::nullopt)
 {
     const QByteArray program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().toLocal8Bit();
     QByteArray filter(childFilter);
     std::vector<char*> argv{const_cast<char*>(program.constData()), filter.data(), nullptr};
     std::vector<QByteArray> variables{QByteArray(childDirectoryVariable) + '=' + directory.toLocal8Bit()};
+    if (fileLimit)
+        variables.push_back(QByteArray(childFileLimitVariable) + '=' + QByteArray::number(qulonglong(*fileLimit)));
     for (char** variable = environ; *variable; ++variable)
         variables.emplace_back(*variable);
     std::vector<char*> envp;
@@ -121,9 +137,9 @@ Child startChild(const QString& directory)
 }
 
 // Reads the child's output until it has acknowledged `commits` more commits and, when
-// `thenWrite`, has begun the write after them; returns the last revision it acknowledged, or 0
-// when its output ended first.
-std::uint64_t awaitAcknowledged(const Child& child, int commits, bool thenWrite)
+// `thenWrite`, has begun the write after them (or, when `untilRefused`, until a commit failed);
+// returns the last revision it acknowledged, or 0 when its output ended first.
+std::uint64_t awaitAcknowledged(const Child& child, int commits, bool thenWrite, bool untilRefused = false)
 {
     static const QByteArray acknowledged("acknowledged ");
     QByteArray pending;
@@ -142,9 +158,11 @@ std::uint64_t awaitAcknowledged(const Child& child, int commits, bool thenWrite)
             if (line.startsWith(acknowledged)) {
                 last = line.mid(acknowledged.size()).toULongLong();
                 --commits;
-                if (commits == 0 && !thenWrite)
+                if (commits == 0 && !thenWrite && !untilRefused)
                     return last;
-            } else if (line == "saving" && commits <= 0) {
+            } else if (line == "refused" && untilRefused) {
+                return last;
+            } else if (line == "saving" && commits <= 0 && !untilRefused) {
                 return last;
             }
         }
@@ -181,6 +199,46 @@ TEST(RepositoryCrash, CommitsKilledAsTheyWriteOrAfterLoseNothingAcknowledgedAndL
             loop, std::make_unique<JSONWorkspaceRepositoryStorage>(QUrl::fromLocalFile(directory)));
         const WorkspaceCatalogDocument document = loop.runTask(repository->latestDocument());
         EXPECT_GE(document.catalogRevision, acknowledged);
+        EXPECT_EQ(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("workspaces-v2.json")});
+    }
+}
+
+QByteArray catalogBytes(const QString& directory)
+{
+    QFile file(QDir(directory).filePath(QStringLiteral("workspaces-v2.json")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A disk that fills up while the child commits: the first commit that does not fit fails and
+// leaves the catalog of the last acknowledged one, byte for byte; killed afterwards, the next
+// start reads it whole. (Catalogs small enough for a write buffer are the storage's own test.)
+TEST(RepositoryCrash, ACommitThatMeetsAFullDiskFailsAndLeavesTheLastAcknowledgedCatalog)
+{
+    {
+        const std::uint64_t margin = 600;
+        QTemporaryDir temp;
+        const QString directory = temp.filePath(QStringLiteral("Sorvan"));
+        // A first child makes the catalog; the second one writes with little room above it.
+        const Child first = startChild(directory);
+        ASSERT_GT(first.pid, 0);
+        ASSERT_GT(awaitAcknowledged(first, 3, false), 0u);
+        killChild(first);
+        const std::uint64_t size = std::uint64_t(catalogBytes(directory).size());
+        ASSERT_GT(size, 0u);
+
+        const Child child = startChild(directory, size + margin);
+        ASSERT_GT(child.pid, 0);
+        const std::uint64_t acknowledged = awaitAcknowledged(child, 1, false, true);
+        const QByteArray afterRefusal = catalogBytes(directory);
+        killChild(child);
+
+        VirtualLoop loop;
+        const auto repository = openRepository(
+            loop, std::make_unique<JSONWorkspaceRepositoryStorage>(QUrl::fromLocalFile(directory)));
+        const WorkspaceCatalogDocument document = loop.runTask(repository->latestDocument());
+        if (acknowledged > 0)
+            EXPECT_EQ(document.catalogRevision, acknowledged);
+        EXPECT_EQ(catalogBytes(directory), afterRefusal);
         EXPECT_EQ(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("workspaces-v2.json")});
     }
 }

@@ -1,10 +1,10 @@
 #include "app/program/ProgramHome.h"
 
+#include "foundation/AtomicFile.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -32,10 +32,10 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
     if (QFileInfo::exists(path))
         return false;
     makeFolder(directory);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json::encodePretty(seed)) < 0 || !file.commit())
+    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, json::encodePretty(seed)))
         throw std::runtime_error(
-            QStringLiteral("cannot write the Scene catalog %1: %2").arg(path, file.errorString()).toStdString());
+            QStringLiteral("cannot write the Scene catalog %1: %2").arg(path, failure->reason).toStdString());
+    syncFolder(directory);
     return true;
 }
 
