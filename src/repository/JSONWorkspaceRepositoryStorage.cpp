@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "repository/WorkspaceFileError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,8 +117,11 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     removeLeftoverSaveFiles(directoryURL_.toLocalFile());
     const QString path = fileURL().toLocalFile();
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists()) {
+        knownIdentity_.reset();
+        knownDigest_.clear();
         return std::nullopt;
+    }
     if (info.isDir())
         throw WorkspaceFileError(Kind::readUnknown, path, QStringLiteral("Is a directory"));
     QFile file(path);
@@ -126,6 +130,7 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
+    remember(bytes);
     return bytes;
 }
 
@@ -136,10 +141,45 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     const QString path = fileURL().toLocalFile();
     if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, bytes))
         throw WorkspaceFileError(writeKind(*failure), failure->path, failure->reason);
+    remember(bytes);
     // The new file is the catalog now, for every reader; failing the save here would leave
     // the repository holding a document older than the file.
     if (const int error = syncFolder(directory))
         logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
+}
+
+std::optional<JSONWorkspaceRepositoryStorage::Identity> JSONWorkspaceRepositoryStorage::identity() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileURL().toLocalFile()).constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+                    static_cast<long long>(info.st_size),
+                    static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
+void JSONWorkspaceRepositoryStorage::remember(const QByteArray& bytes) const
+{
+    knownIdentity_ = identity();
+    knownDigest_ = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
+{
+    const std::optional<Identity> now = identity();
+    if (!now || now == knownIdentity_)
+        return false;
+    // Another identity may hold the same bytes (a copy put back, a file touched).
+    QFile file(fileURL().toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return true;
+    if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) != knownDigest_ || !knownIdentity_)
+        return true;
+    knownIdentity_ = now;
+    return false;
 }
 
 } // namespace sorvan

@@ -2,7 +2,10 @@
 
 #include "repository/WorkspaceRepositoryStorage.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace sorvan {
 
@@ -28,9 +31,26 @@ public:
     // the new one survives a power loss. On failure the old file is untouched and no
     // temporary file stays behind. Throws WorkspaceFileError.
     void save(const QByteArray& bytes) override;
+    // A look at the file's identity (device, inode, size, modification time) first; only when
+    // that differs are its bytes read and compared with those last loaded or saved.
+    bool changedSinceLastAccess() const override;
 
 private:
+    struct Identity {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modifiedNanoseconds = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    // Nothing when no file is there.
+    std::optional<Identity> identity() const;
+    void remember(const QByteArray& bytes) const;
+
     QUrl directoryURL_;
+    // What this storage last loaded or saved; nothing before the first access or without a file.
+    mutable std::optional<Identity> knownIdentity_;
+    mutable QByteArray knownDigest_;
 };
 
 } // namespace sorvan

@@ -1,6 +1,7 @@
 #include "repository/WorkspaceRepository.h"
 
 #include "foundation/Error.h"
+#include "foundation/Log.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 #include "repository/WorkspaceCatalogRetention.h"
 #include "repository/WorkspaceCatalogValidation.h"
@@ -150,6 +151,15 @@ void WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document
         throw failedSave(error);
     } catch (const json::DecodeError& error) {
         throw failedSave(error);
+    }
+    // Another writer's catalog (a second copy of the program, say) is never written over: it
+    // becomes the catalog in memory, and the commit fails as a conflict the caller can retry.
+    if (storage_->changedSinceLastAccess()) {
+        const std::uint64_t held = latestDocument_.catalogRevision;
+        const std::uint64_t found = reloadOnActor().catalogRevision;
+        logError(lcWorkspaceRepository(), "event=catalogChangedByAnotherWriter heldRevision=%1 foundRevision=%2", held,
+                 found);
+        throw WorkspaceRepositoryError::revisionConflict(QUuid(), held, found);
     }
     try {
         storage_->save(encoded.bytes);

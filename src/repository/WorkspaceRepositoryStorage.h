@@ -20,6 +20,9 @@ public:
     virtual std::optional<QByteArray> load() const = 0;
     // Makes `bytes` the new catalog file, whole or not at all. Throws an Error on failure.
     virtual void save(const QByteArray& bytes) = 0;
+    // Whether another writer replaced the file since this storage last loaded or saved it (a
+    // file that is gone replaced nothing). A commit must not write over what it never read.
+    virtual bool changedSinceLastAccess() const { return false; }
 };
 
 } // namespace sorvan

@@ -39,6 +39,7 @@ public:
         if (saves_)
             ++*saves_;
     }
+    bool changedSinceLastAccess() const override { return inner_.changedSinceLastAccess(); }
 
 private:
     JSONWorkspaceRepositoryStorage inner_;

@@ -60,6 +60,7 @@ public:
         std::fflush(stdout);
         inner_.save(bytes);
     }
+    bool changedSinceLastAccess() const override { return inner_.changedSinceLastAccess(); }
 
 private:
     JSONWorkspaceRepositoryStorage inner_;

@@ -3,8 +3,11 @@
 #include "foundation/AtomicFile.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 
+#include "foundation/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <stdexcept>
 
@@ -19,6 +22,38 @@ void makeFolder(const QString& path)
 }
 
 } // namespace
+
+ProgramHome::InUse::InUse(const QString& homePath)
+    : std::runtime_error(QStringLiteral("Sorvan is already running with the home %1. Quit that copy first, or "
+                                        "give this one another home in its setup file (\"home\").")
+                             .arg(QDir::toNativeSeparators(homePath))
+                             .toStdString())
+{
+}
+
+std::unique_ptr<QLockFile> ProgramHome::lock(const QString& homePath)
+{
+    const QString folder = QDir(homePath).filePath(QStringLiteral("Library/Application Support/Sorvan"));
+    if (!QDir().mkpath(folder)) {
+        logNotice(lcWorkspaceRepository(), "event=homeNotLocked reason=the folder cannot be created");
+        return nullptr;
+    }
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("sorvan.lock")));
+    // Only a lock whose process is gone is stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    switch (lock->error()) {
+    case QLockFile::LockFailedError:
+        throw InUse(homePath);
+    case QLockFile::PermissionError:
+    case QLockFile::UnknownError:
+    case QLockFile::NoError:
+        break;
+    }
+    logNotice(lcWorkspaceRepository(), "event=homeNotLocked reason=the lock file cannot be made");
+    return nullptr;
+}
 
 void ProgramHome::prepare(const QString& homePath)
 {

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLockFile>
 
 namespace sorvan {
 
@@ -61,6 +62,7 @@ void SorvanProgram::start()
     mainActor.requireCurrent("SorvanProgram::start");
 
     ProgramHome::prepare(setup_.homePath);
+    homeLock_ = ProgramHome::lock(setup_.homePath);
     const auto directories = std::make_shared<sim::SimUserDirectories>(setup_.homePath);
     if (setup_.sceneCatalog)
         ProgramHome::seedSceneCatalog(AppServices::makeWorkspaceDirectoryURL(*directories), *setup_.sceneCatalog);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QLockFile;
+
 namespace sorvan::sim {
 class SimDesktop;
 class SimDesktopViewer;
@@ -31,8 +33,8 @@ public:
     SorvanProgram(const SorvanProgram&) = delete;
     SorvanProgram& operator=(const SorvanProgram&) = delete;
 
-    // Throws std::runtime_error when the home or the seeded catalog cannot be written; nothing
-    // is shown then.
+    // Throws std::runtime_error when the home or the seeded catalog cannot be written, and
+    // ProgramHome::InUse when another running copy holds the home; nothing is shown then.
     void start();
 
     const ProgramSetup& setup() const { return setup_; }
@@ -42,6 +44,8 @@ public:
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
 
 private:
+    // Held from start() to the end: the one writer of the home.
+    std::unique_ptr<QLockFile> homeLock_;
     ProgramSetup setup_;
     ProgramRuntime runtime_;
     QStringList arguments_;

@@ -4,6 +4,7 @@
 // warnings and errors, or every line with --verbose. The arguments after the setup reach the
 // program as its launch arguments: "--workspace-demo" opens the live Scene session.
 #include "app/program/ProgramArguments.h"
+#include "app/program/ProgramHome.h"
 #include "app/program/ProgramLog.h"
 #include "app/program/SorvanProgram.h"
 #include "foundation/QtExecutionContext.h"
@@ -62,6 +63,9 @@ int main(int argc, char* argv[])
             },
             arguments.passedOn);
         program->start();
+    } catch (const ProgramHome::InUse& error) {
+        std::fprintf(stderr, "sorvan: %s\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
         return 1;

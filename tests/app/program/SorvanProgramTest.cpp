@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "app/program/ProgramHome.h"
 #include "app/root/AppDelegate.h"
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
@@ -25,6 +26,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QRegularExpression>
+
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <ostream>
@@ -181,6 +184,36 @@ TEST_F(SorvanProgramTest, SetsTheSetupsUserDefaultsAndKeepsThemInTheHome)
     EXPECT_FALSE(defaults.object(QStringLiteral("stale"))) << "null removes the key";
     EXPECT_EQ(platform::SettingsUserDefaults(nullptr, preferences).object(QStringLiteral("windowPreviews")),
               QVariant(false));
+}
+
+// Two copies on one home would each write their own catalog over the other's: the second
+// ends before it writes anything, saying why; once the first has ended, a copy starts.
+TEST_F(SorvanProgramTest, ASecondCopyOnTheSameHomeEndsWithoutWriting)
+{
+    start(defaultSetup());
+    const QByteArray catalog = contents(catalogPath());
+    const QString preferences = homePath() + QStringLiteral("/Library/Preferences/com.sorvan.Sorvan.ini");
+    const QByteArray preferenceBytes = contents(preferences);
+
+    ProgramSetup setup = defaultSetup();
+    setup.sceneCatalog = json::parse(R"({"schemaVersion": 2})");
+    setup.userDefaults = {{QStringLiteral("windowPreviews"), false}};
+    SorvanProgram second(std::move(setup), runtime(), {});
+    try {
+        second.start();
+        ADD_FAILURE() << "a second copy started on the same home";
+    } catch (const ProgramHome::InUse& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("Sorvan is already running with the home"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr(homePath().toStdString()));
+    }
+    EXPECT_FALSE(second.delegate());
+    EXPECT_EQ(contents(catalogPath()), catalog);
+    EXPECT_EQ(contents(preferences), preferenceBytes);
+
+    program.reset();
+    loop.runUntilIdle();
+    start(defaultSetup());
+    EXPECT_TRUE(program->delegate());
 }
 
 TEST_F(SorvanProgramTest, TheApplicationsQuitEndsTheEventLoop)
