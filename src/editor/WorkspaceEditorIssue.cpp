@@ -1,13 +1,20 @@
 #include "editor/WorkspaceEditorIssue.h"
 
+#include "foundation/Error.h"
 #include "foundation/ExceptionDescription.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "repository/WorkspaceFileError.h"
+#include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
+
+#include <optional>
 
 namespace sorvan {
 
@@ -28,13 +35,64 @@ bool requiresAccessibilityPermission(const std::exception_ptr& error)
     return false;
 }
 
-// The error's type and fields for the developer, then its detail text; the context without one.
+// The error's type, domain and code for the developer, then its description as formatted
+// text (never a table key) and its detail text; the context without one.
 QString causeText(const std::exception_ptr& error, const QString& context)
 {
     if (!error) {
         return context;
     }
-    return describeException(error, ExceptionRendering::reflecting) + QStringLiteral("；") + errorDetailText(error);
+    QString type = QStringLiteral("unknown");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        type = exceptionTypeName(caught);
+    } catch (...) {
+    }
+    const QString described = describeException(error, ExceptionRendering::debug, [](const Error& caught) {
+        return L10n::localizedDescription(caught);
+    });
+    return type + QStringLiteral("(") + described + QStringLiteral(")；") + errorDetailText(error);
+}
+
+// What a person can do about a Scene catalog that could not be written: a folder or file that
+// cannot be written, a full disk, another copy's catalog in the way, or another failure.
+std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std::exception_ptr& error)
+{
+    if (!error) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceRepositoryError& failure) {
+        if (const auto* saveFailed = std::get_if<WorkspaceRepositoryError::SaveFailed>(&failure.cases())) {
+            const QString folder = QDir::toNativeSeparators(QFileInfo(saveFailed->location).absolutePath());
+            const bool fileError = saveFailed->detail.domain == WorkspaceFileError::noSuchFile().domain();
+            if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::writeNoPermission)) {
+                return WorkspaceEditorIssueDescription{
+                    QStringLiteral("SCENE-105"),
+                    L10n::Message(QStringLiteral("Sorvan 无法在文件夹“%1$@”中写入 Scene 清单。"), {folder}),
+                    L10n::Message(QStringLiteral("请确认这个文件夹和其中的清单文件可以写入（不是只读），然后再次保存。编辑器中的内容已保留。"))};
+            }
+            if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::writeOutOfSpace)) {
+                return WorkspaceEditorIssueDescription{
+                    QStringLiteral("SCENE-106"), L10n::Message(QStringLiteral("磁盘已满，Sorvan 无法保存 Scene 清单。")),
+                    L10n::Message(QStringLiteral("请释放一些磁盘空间，然后再次保存。编辑器中的内容已保留。"))};
+            }
+            return WorkspaceEditorIssueDescription{
+                QStringLiteral("SCENE-107"), L10n::Message(QStringLiteral("Sorvan 无法保存 Scene 清单。")),
+                L10n::Message(QStringLiteral("请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"))};
+        }
+        // A conflict over the whole catalog, not one Scene: another writer's catalog was found.
+        if (const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());
+            conflict && conflict->workspaceID.isNull()) {
+            return WorkspaceEditorIssueDescription{
+                QStringLiteral("SCENE-108"), L10n::Message(QStringLiteral("另一个 Sorvan 副本更改了 Scene 清单。")),
+                L10n::Message(QStringLiteral("它的更改已载入；请再次保存，两边的更改都会保留。"))};
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -45,6 +103,9 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
     if (requiresAccessibilityPermission(error)) {
         return {QStringLiteral("SCENE-100"), L10n::Message(QStringLiteral("Sorvan 尚未获得辅助功能权限。")),
                 L10n::Message(QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，然后重试。"))};
+    }
+    if (std::optional<WorkspaceEditorIssueDescription> save = catalogSaveDescription(error)) {
+        return *save;
     }
     const L10n::Message openAndRetry(QStringLiteral("请在应用中打开需要的窗口，再刷新列表并重试。"));
     switch (kind) {

@@ -4,7 +4,11 @@
 
 #include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
+#include "localisation/testing/InLanguage.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "repository/WorkspaceFileError.h"
+#include "repository/WorkspaceRepositoryError.h"
+#include "repository/WorkspaceRepositoryFailureDetail.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,15 @@ std::exception_ptr controlError(bool requiresPermission)
 {
     return std::make_exception_ptr(WorkspaceControlError(QStringLiteral("读取窗口"), kNotes, std::nullopt,
                                                          QStringLiteral("denied"), -25211, requiresPermission));
+}
+
+std::exception_ptr catalogNotSaved(WorkspaceFileError::Kind kind)
+{
+    return std::make_exception_ptr(WorkspaceRepositoryError::saveFailed(
+        QStringLiteral("/home/alice/Library/Application Support/Sorvan/workspaces-v2.json"),
+        // Built field by field: the table is made before the test's language is in effect.
+        WorkspaceRepositoryFailureDetail{QStringLiteral("NSCocoaErrorDomain"), static_cast<long long>(kind),
+                                         QStringLiteral("denied")}));
 }
 
 struct DescriptionCase {
@@ -43,9 +56,10 @@ class IssueDescription : public ::testing::TestWithParam<DescriptionCase> {};
 TEST_P(IssueDescription, GivesTheCodeTitleAndRecovery)
 {
     const DescriptionCase& c = GetParam();
-    EXPECT_EQ(workspaceEditorIssueDescription(c.kind, c.error),
-              (WorkspaceEditorIssueDescription{QString::fromUtf8(c.code), L10n::Message(QString::fromUtf8(c.title)),
-                                               L10n::Message(QString::fromUtf8(c.recovery))}));
+    const WorkspaceEditorIssueDescription description = workspaceEditorIssueDescription(c.kind, c.error);
+    EXPECT_EQ(description.code, QString::fromUtf8(c.code));
+    EXPECT_EQ(description.title.key, QString::fromUtf8(c.title));
+    EXPECT_EQ(description.recovery, L10n::Message(QString::fromUtf8(c.recovery)));
 }
 
 constexpr const char* openAndRetry = "请在应用中打开需要的窗口，再刷新列表并重试。";
@@ -66,6 +80,24 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"InternalFailure", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(std::runtime_error("disk full")), "SCENE-199", "发生内部错误。",
                         "请重试；若仍失败，请提供此日志码以便排查。"},
+        DescriptionCase{"CatalogFolderNotWritable", WorkspaceEditorIssueKind::internalFailure,
+                        catalogNotSaved(WorkspaceFileError::Kind::writeNoPermission), "SCENE-105",
+                        "Sorvan 无法在文件夹“%1$@”中写入 Scene 清单。",
+                        "请确认这个文件夹和其中的清单文件可以写入（不是只读），然后再次保存。编辑器中的内容已保留。"},
+        DescriptionCase{"DiskFull", WorkspaceEditorIssueKind::internalFailure,
+                        catalogNotSaved(WorkspaceFileError::Kind::writeOutOfSpace), "SCENE-106",
+                        "磁盘已满，Sorvan 无法保存 Scene 清单。", "请释放一些磁盘空间，然后再次保存。编辑器中的内容已保留。"},
+        DescriptionCase{"CatalogNotSavedForAnotherReason", WorkspaceEditorIssueKind::internalFailure,
+                        catalogNotSaved(WorkspaceFileError::Kind::writeUnknown), "SCENE-107",
+                        "Sorvan 无法保存 Scene 清单。",
+                        "请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"},
+        DescriptionCase{"CatalogChangedByAnotherCopy", WorkspaceEditorIssueKind::internalFailure,
+                        std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(QUuid(), 2, 3)), "SCENE-108",
+                        "另一个 Sorvan 副本更改了 Scene 清单。", "它的更改已载入；请再次保存，两边的更改都会保留。"},
+        DescriptionCase{"ASceneRevisionConflictIsNoCatalogConflict", WorkspaceEditorIssueKind::internalFailure,
+                        std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(
+                            QUuid::fromString(QStringLiteral("{5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B}")), 2, 3)),
+                        "SCENE-199", "发生内部错误。", "请重试；若仍失败，请提供此日志码以便排查。"},
         DescriptionCase{"MissingPermissionOverTheKind", WorkspaceEditorIssueKind::windowsUnreadable,
                         controlError(true), "SCENE-100", permissionTitle, permissionRecovery},
         DescriptionCase{"MissingPermissionEvenForAnInternalFailure", WorkspaceEditorIssueKind::internalFailure,
@@ -126,6 +158,31 @@ TEST(WorkspaceEditorIssue, AnErrorIsTheCauseInTheLogAndAnEmptyContextStaysEmpty)
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("；") + errorDetailText(controlError(true))))
         << lines[0].toStdString();
+}
+
+// The folder a person must make writable is named; the log line holds the cause formatted in
+// the language in effect, never a table key with its placeholders.
+TEST(WorkspaceEditorIssue, ACatalogThatCannotBeWrittenNamesItsFolderAndLogsAFormattedCause)
+{
+    const LogCapture log;
+    const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure,
+                                                    QStringLiteral("未能保存场景。"),
+                                                    catalogNotSaved(WorkspaceFileError::Kind::writeNoPermission), QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("“/home/alice/Library/Application Support/Sorvan”"))) << text.toStdString();
+    const QStringList lines = log.texts(lcWorkspaceEditor());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("%1$@"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("无法保存 Scene 清单（/home/alice/Library/Application Support/Sorvan/workspaces-v2.json）")))
+        << lines[0].toStdString();
+
+    const InLanguage english(AppLanguage::english);
+    reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, QStringLiteral("Could not save the Scene."),
+                               catalogNotSaved(WorkspaceFileError::Kind::writeOutOfSpace), QString());
+    const QString line = log.texts(lcWorkspaceEditor()).back();
+    EXPECT_TRUE(line.contains(QStringLiteral("Could not save the Scene catalog (/home/alice/Library/Application "
+                                             "Support/Sorvan/workspaces-v2.json)")))
+        << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("无法"))) << line.toStdString();
 }
 
 TEST(WorkspaceEditorIssue, EveryReportHasItsOwnTrace)

@@ -12,10 +12,11 @@ public:
     L10n::Message localizedDescription() const override { return {QStringLiteral("出错了 %1$@"), {QStringLiteral("x")}}; }
 };
 
-TEST(Error, WhatNamesDomainCodeAndKey)
+// A log line that shows what() shows a formatted text, never the template of a table key.
+TEST(Error, WhatNamesDomainCodeAndTheFormattedDescription)
 {
     SampleError error;
-    EXPECT_STREQ(error.what(), "Sample 7: 出错了 %1$@");
+    EXPECT_STREQ(error.what(), "Sample 7: 出错了 x");
     EXPECT_FALSE(error.failureReason().has_value());
     EXPECT_TRUE(error.underlyingErrors().empty());
 }

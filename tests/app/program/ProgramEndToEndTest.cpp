@@ -8,6 +8,7 @@
 #include "editor/views/WorkspaceEditorLocationSection.h"
 #include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "editor/views/WorkspaceLocationPicker.h"
 #include "views/ElidingComboBox.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
@@ -300,6 +301,33 @@ TEST_F(ProgramEndToEnd, NewSceneOpensAnEditorWhoseSaveAddsACard)
         names << card->card().name;
     EXPECT_TRUE(names.contains(QStringLiteral("scene 1"))) << names.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(names.size(), 2);
+}
+
+// A disk that fills up while a new Scene is saved: the editor stays open with what was typed and
+// says the disk is full, the catalog keeps its bytes, and a save with room again adds the card.
+TEST_F(ProgramEndToEnd, ASaveOnAFullDiskSaysSoKeepsTheEditorAndTheCatalog)
+{
+    startShowing(defaultSetup());
+    const QByteArray catalog = contents(catalogPath());
+    openTab(OverviewCategory::workspace);
+    clickOn(*console()->footerCreateButton());
+    WorkspaceEditorView* editor = shownEditor();
+    ASSERT_NE(editor, nullptr) << "no editor window on show";
+    {
+        const testing::FileSizeLimit limit(rlim_t(catalog.size()) + 64);
+        clickOn(*editor->saveButton());
+    }
+    ASSERT_TRUE(editor->window()->isVisible()) << "the editor closed as on success";
+    const QString message = editor->messageLabel()->text();
+    EXPECT_TRUE(message.contains(L10n::text(L10n::Message(QStringLiteral("磁盘已满，Sorvan 无法保存 Scene 清单。")))))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("SCENE-199"))) << message.toStdString();
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("scene 1"));
+    EXPECT_EQ(contents(catalogPath()), catalog);
+
+    clickOn(*editor->saveButton());
+    EXPECT_FALSE(editor->window()->isVisible());
+    EXPECT_NE(contents(catalogPath()), catalog);
 }
 
 // A person's road through the editor: a new template saved from the card's editor, then the

@@ -4,6 +4,8 @@
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "platform/PreferredLanguages.h"
 
+#include <QFile>
+
 namespace sorvan::test {
 
 namespace {
@@ -47,6 +49,12 @@ void ProgramFixture::start(ProgramSetup setup)
     program = std::make_unique<SorvanProgram>(std::move(setup), runtime(), QStringList{QStringLiteral("sorvan")});
     program->start();
     loop.runUntilIdle();
+}
+
+QByteArray ProgramFixture::contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString ProgramFixture::catalogPath() const

@@ -25,6 +25,8 @@ protected:
 
     QString homePath() const { return folder.filePath(QStringLiteral("home")); }
     QString catalogPath() const;
+    // The file's bytes; empty when it cannot be read.
+    static QByteArray contents(const QString& path);
 
     VirtualLoop loop;
     MainExecutor mainActor{loop.executor()};

@@ -38,12 +38,6 @@ namespace {
 
 using SorvanProgramTest = ProgramFixture;
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST_F(SorvanProgramTest, ShowsTheDesktopWithSorvansStatusItemAndTheSeededScenes)
 {
     start(defaultSetup());
