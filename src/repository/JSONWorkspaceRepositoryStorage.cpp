@@ -4,7 +4,6 @@
 #include "foundation/Log.h"
 #include "repository/WorkspaceFileError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +118,7 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     const QFileInfo info(path);
     if (!info.exists()) {
         knownIdentity_.reset();
-        knownDigest_.clear();
+        knownBytes_.clear();
         return std::nullopt;
     }
     if (info.isDir())
@@ -161,7 +160,9 @@ std::optional<JSONWorkspaceRepositoryStorage::Identity> JSONWorkspaceRepositoryS
 void JSONWorkspaceRepositoryStorage::remember(const QByteArray& bytes) const
 {
     knownIdentity_ = identity();
-    knownDigest_ = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    // A shared copy: no bytes are copied, and no digest of a large catalog is computed on every
+    // commit for a comparison that is rarely needed.
+    knownBytes_ = bytes;
 }
 
 bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
@@ -176,7 +177,7 @@ bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return true;
-    if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) != knownDigest_ || !knownIdentity_)
+    if (!knownIdentity_ || bytes != knownBytes_)
         return true;
     knownIdentity_ = now;
     return false;

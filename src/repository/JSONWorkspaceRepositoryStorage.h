@@ -50,7 +50,7 @@ private:
     QUrl directoryURL_;
     // What this storage last loaded or saved; nothing before the first access or without a file.
     mutable std::optional<Identity> knownIdentity_;
-    mutable QByteArray knownDigest_;
+    mutable QByteArray knownBytes_;
 };
 
 } // namespace sorvan
