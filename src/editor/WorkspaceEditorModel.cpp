@@ -61,18 +61,31 @@ void WorkspaceEditorModel::initialise(const std::optional<WorkspaceDefinition>& 
     const std::vector<QUuid> leaves = leafIDs();
     fields.selectedPane.set(leaves.empty() ? std::nullopt : std::optional<QUuid>(leaves.front()));
     if (definition) {
-        selectHintedScreen(*definition);
+        selectSavedScreen(*definition);
     }
 }
 
-void WorkspaceEditorModel::selectHintedScreen(const WorkspaceDefinition& definition)
+void WorkspaceEditorModel::selectSavedScreen(const WorkspaceDefinition& definition)
 {
     const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock();
-    if (!coordinator || !coordinator->spaces().system.displays || !definition.placement.screenMatchHint) {
+    if (!coordinator || !coordinator->spaces().system.displays) {
         return;
     }
-    const std::optional<std::int64_t> index = firstScreenMatchingHint(
-        fields.screens.value(), *definition.placement.screenMatchHint, *coordinator->spaces().system.displays);
+    const platform::DisplayServices& displays = *coordinator->spaces().system.displays;
+    // A migration binds the Scene to another display and keeps the placement it was saved
+    // with; its windows now fill that display, so the screen it is bound to is the one shown.
+    if (const std::optional<WorkspaceLocationEvidence> evidence = definition.location.evidence()) {
+        if (const std::optional<std::int64_t> bound =
+                firstScreenShowingDisplay(fields.screens.value(), evidence->displayUUID, displays)) {
+            fields.screenIndex.set(*bound);
+            return;
+        }
+    }
+    if (!definition.placement.screenMatchHint) {
+        return;
+    }
+    const std::optional<std::int64_t> index =
+        firstScreenMatchingHint(fields.screens.value(), *definition.placement.screenMatchHint, displays);
     if (index) {
         fields.screenIndex.set(*index);
     }

@@ -209,8 +209,9 @@ private:
     // Shows a failed save or apply as an internal-failure issue.
     void showIssue(const QString& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
-    // The first screen matching the definition's saved screen hint, when it has one and one does.
-    void selectHintedScreen(const WorkspaceDefinition& definition);
+    // The screen showing the display the definition is bound to; without one, the first
+    // screen matching its saved screen hint, when it has one and one does.
+    void selectSavedScreen(const WorkspaceDefinition& definition);
 
     // Window assignment (WorkspaceEditorModelWindowAssignment.cpp).
     static Task<void> assignAdmittedWindow(std::shared_ptr<WorkspaceEditorModel> self,

@@ -42,7 +42,7 @@ Task<void> WorkspaceEditorModel::load()
         fields.windowMatches.set(memberWindowMatches(*current));
         fields.windowTitles.set(matchTitles(fields.windowMatches.value()));
         co_await self->reloadApplications();
-        self->selectHintedScreen(*current);
+        self->selectSavedScreen(*current);
     };
     return body(shared_from_this());
 }

@@ -29,4 +29,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcBranding)
 Q_DECLARE_LOGGING_CATEGORY(lcLocalization)
 Q_DECLARE_LOGGING_CATEGORY(lcWorkspaceRepository)
 
+// Whether a category name is one of the above. Sorvan's notices travel as Qt warnings, so a
+// log sink tells them from the warnings of Qt and other libraries by their category.
+bool isSorvanLogCategory(const char* name);
+
 } // namespace sorvan

@@ -3,6 +3,7 @@
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
+#include "scenes/coordinator/WorkspaceScreenPlacement.h"
 
 #include <functional>
 
@@ -296,6 +297,38 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(model.fields.screens.value().size(), 3u);
                      EXPECT_EQ(model.fields.screenIndex.value(), 2);
                  }}));
+
+// A migration binds the Scene to another display and keeps the placement it was saved with:
+// the editor shows the screen the Scene is on now, not the one of the hint.
+TEST_F(EditorApplicationsTest, AMigratedSceneShowsTheScreenItIsNowBoundTo)
+{
+    const std::vector<platform::Screen> screens = sim().system().screens->screens();
+    ASSERT_EQ(screens.size(), 2u);
+    WorkspaceDefinition saved = saveScene({kNotes}, WorkspaceLocationBinding::bound(location(1, 1)));
+    saved.placement = screenPlacement(screens[0], *sim().system().displays);
+    const auto update = [this](WorkspaceDefinition definition) {
+        run(repository->apply(WorkspaceRepositoryRequest{definition.workspaceID, definition.revision,
+                                                         QUuid::createUuid(),
+                                                         WorkspaceRepositoryRequest::Change::update(definition)}));
+        return *run(repository->workspace(definition.workspaceID));
+    };
+    saved = update(saved);
+    const auto model = makeModel(saved);
+    EXPECT_EQ(model->fields.screenIndex.value(), 0) << "bound where its hint points";
+
+    saved.location = WorkspaceLocationBinding::bound(location(2, 3));
+    const WorkspaceDefinition migrated = update(saved);
+    run(model->load());
+    EXPECT_EQ(model->fields.screenIndex.value(), 1);
+    EXPECT_EQ(makeModel(migrated)->fields.screenIndex.value(), 1) << "and so does an editor opened afterwards";
+
+    // Bound to a display no screen shows any more: the hint still finds the saved screen.
+    WorkspaceLocationEvidence gone = location(2, 3);
+    gone.displayUUID = QStringLiteral("DISPLAY-GONE");
+    saved = migrated;
+    saved.location = WorkspaceLocationBinding::bound(gone);
+    EXPECT_EQ(makeModel(update(saved))->fields.screenIndex.value(), 0);
+}
 
 TEST_F(EditorApplicationsTest, ReopeningAClosedEditorGivesAFreshModelOfTheSceneAsSaved)
 {

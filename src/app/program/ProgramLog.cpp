@@ -1,5 +1,7 @@
 #include "app/program/ProgramLog.h"
 
+#include "foundation/LogCategories.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,21 +15,22 @@ namespace {
 
 std::atomic<ProgramLog*> installedLog{nullptr};
 
-const char* levelName(QtMsgType type)
+// Sorvan's notices arrive as Qt warnings; only Qt's and other libraries' are warnings.
+const char* levelName(QtMsgType type, bool sorvanCategory)
 {
     switch (type) {
     case QtDebugMsg: return "debug";
     case QtInfoMsg: return "info";
-    case QtWarningMsg: return "notice";
+    case QtWarningMsg: return sorvanCategory ? "notice" : "warning";
     case QtCriticalMsg: return "error";
     case QtFatalMsg: return "fault";
     }
     return "error";
 }
 
-bool isWarningOrError(QtMsgType type)
+bool isWarningOrError(QtMsgType type, bool sorvanCategory)
 {
-    return type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+    return (type == QtWarningMsg && !sorvanCategory) || type == QtCriticalMsg || type == QtFatalMsg;
 }
 
 } // namespace
@@ -64,9 +67,10 @@ bool ProgramLog::writesFile() const
 
 void ProgramLog::write(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    const bool sorvanCategory = isSorvanLogCategory(context.category);
     const QByteArray line = QStringLiteral("%1 %2 %3: %4\n")
                                 .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-                                     QString::fromLatin1(levelName(type)),
+                                     QString::fromLatin1(levelName(type, sorvanCategory)),
                                      QString::fromUtf8(context.category ? context.category : "default"), message)
                                 .toUtf8();
     const std::lock_guard lock(mutex_);
@@ -74,7 +78,7 @@ void ProgramLog::write(QtMsgType type, const QMessageLogContext& context, const 
         file_->write(line);
         file_->flush();
     }
-    if (console_ && (verbose_ || isWarningOrError(type) || !file_)) {
+    if (console_ && (verbose_ || isWarningOrError(type, sorvanCategory) || !file_)) {
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), console_);
         std::fflush(console_);
     }

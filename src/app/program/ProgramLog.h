@@ -12,8 +12,8 @@ class QFile;
 namespace sorvan {
 
 // Where the program's log goes: every line to a file of the simulated home, and to the
-// console (standard error) the warnings and errors only, or everything when asked to be
-// verbose. Lines come from any thread.
+// console (standard error) the warnings (Qt's and other libraries') and errors only, not
+// Sorvan's own notices, or everything when asked to be verbose. Lines come from any thread.
 class ProgramLog {
 public:
     // "Library/Logs/Sorvan/sorvan.log" of the home.

@@ -105,8 +105,9 @@ void SorvanProgram::start()
 
     viewer_ = std::make_shared<sim::SimDesktopViewer>(desktop_, mainActor.executor(), *clock);
     // The simulated desktop's own window, named as such; its texts are the desktop's, not
-    // Sorvan's, and stay unlocalised like its menu bar and display names.
-    viewer_->setWindowTitle(QStringLiteral("Sorvan — simulated desktop"));
+    // Sorvan's, in the simulated system's language as a real desktop's would be.
+    const QStringList systemLanguages = preferredLanguages->preferredLanguages();
+    viewer_->setPreferredLanguages(systemLanguages);
     // The live session's panels are windows of Sorvan's own process there.
     viewer_->setOwnProcessIdentifier(ownPID);
     viewer_->show();
@@ -126,7 +127,7 @@ void SorvanProgram::start()
         .notifications = center,
         .icons = applicationIcons,
         .openPanel = std::make_shared<sim::SimOpenPanel>(simulated.system.folders, simulated.system.bundles,
-                                                         applicationIcons),
+                                                         applicationIcons, sim::SimDesktopTexts(systemLanguages)),
     };
     const auto makePicker = [pickerServices](std::shared_ptr<WorkspaceWindowAccess> access,
                                              WorkspaceWindowIDSet occupied, WorkspaceAdmissionRule admission)

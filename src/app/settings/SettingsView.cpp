@@ -45,6 +45,17 @@ QLabel* secondaryLabel(QWidget* parent)
     return label;
 }
 
+// A label's new text invalidates only the top layout of its widget; the rows nested in it keep
+// the heights they cached for this width, so the wrapped texts' new height would go unseen.
+void invalidateNested(QLayout& layout)
+{
+    for (int index = 0; index < layout.count(); ++index) {
+        if (QLayout* nested = layout.itemAt(index)->layout())
+            invalidateNested(*nested);
+    }
+    layout.invalidate();
+}
+
 QFrame* divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -190,6 +201,7 @@ void SettingsView::applyAppearance()
 void SettingsView::fitHeight()
 {
     // The width is fixed; the height follows the wrapped texts.
+    invalidateNested(*layout());
     setFixedHeight(layout()->totalHeightForWidth(contentWidth));
     // New texts take their room now, not at the next turn of the event loop.
     layout()->invalidate();

@@ -102,6 +102,17 @@ void WorkspaceEditorLayoutSlot::setSelected(bool selected)
     update();
 }
 
+QSize WorkspaceEditorLayoutSlot::readableSize()
+{
+    // placeFace's widest margin and its gaps between the mark, the title and the note.
+    constexpr int margin = 14;
+    constexpr int gap = 8;
+    const QFontMetrics title(views::systemFont(13, QFont::Bold));
+    const QFontMetrics detail(views::systemFont(10));
+    return {2 * margin + 8 * title.averageCharWidth(),
+            2 * margin + iconSide + gap + title.height() + gap + detail.lineSpacing()};
+}
+
 void WorkspaceEditorLayoutSlot::retranslate()
 {
     remove_->setToolTip(lookedUp("移除此布局成员"));

@@ -58,6 +58,10 @@ public:
     static constexpr qreal cornerRadius = 8;
     static constexpr int iconSide = 38;
 
+    // The smallest slot in which a member reads as placeFace stacks it: its icon, then a name of
+    // about eight characters whole and a line of its window note, two lines of text.
+    static QSize readableSize();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
+#include "foundation/CheckedConversion.h"
 #include "localisation/L10n.h"
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
@@ -141,6 +142,16 @@ void WorkspaceEditorLayoutSlots::refresh()
         delete gone;
     slots_ = std::move(kept);
     update();
+}
+
+int WorkspaceEditorLayoutSlots::readableHeight() const
+{
+    const std::optional<platform::Screen> screen = model_->selectedScreen();
+    const QSize readable = WorkspaceEditorLayoutSlot::readableSize();
+    const double height = workspaceEditorReadableHeight(
+        screen ? std::optional(screen->visibleFrame) : std::nullopt, model_->fields.layout.value().root, width(),
+        WorkspaceSize{double(readable.width()), double(readable.height())});
+    return checkedIntegral<int>(height).value_or(0);
 }
 
 std::vector<WorkspaceEditorLayoutSlot*> WorkspaceEditorLayoutSlots::slotWidgets() const

@@ -49,6 +49,9 @@ public:
     // The slots shown, in tile order.
     std::vector<WorkspaceEditorLayoutSlot*> slotWidgets() const;
     QWidget* unavailableView() const { return unavailable_; }
+    // The height at which every slot of the chosen screen's layout reads (see
+    // WorkspaceEditorLayoutSlot::readableSize) at the widget's width now.
+    int readableHeight() const;
 
     static constexpr qreal cornerRadius = 12;
 

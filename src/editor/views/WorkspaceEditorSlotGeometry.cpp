@@ -48,4 +48,24 @@ std::optional<WorkspaceEditorSlotArea> workspaceEditorSlotArea(const std::option
     return area;
 }
 
+double workspaceEditorReadableHeight(const std::optional<WorkspaceRect>& visibleFrame,
+                                     const std::optional<WorkspaceLayoutNodeDefinition>& root, double width,
+                                     WorkspaceSize readableSlot)
+{
+    if (!root || !visibleFrame || !visibleFrame->isFinite() || !usable(visibleFrame->width())
+        || !usable(visibleFrame->height()) || !usable(width))
+        return 0;
+    const WorkspaceRect& screen = *visibleFrame;
+    double scale = 0;
+    for (const WorkspaceTile& tile : tiles(*root, screen)) {
+        if (!usable(tile.frame.width()) || !usable(tile.frame.height()))
+            continue;
+        scale = std::max({scale, (readableSlot.width + 2 * kInset) / tile.frame.width(),
+                          (readableSlot.height + 2 * kInset) / tile.frame.height()});
+    }
+    const double widest = width / screen.width();
+    const double height = std::min(scale, widest) * screen.height();
+    return std::isfinite(height) ? std::ceil(height) : 0;
+}
+
 } // namespace sorvan

@@ -36,4 +36,11 @@ std::optional<WorkspaceEditorSlotArea> workspaceEditorSlotArea(const std::option
                                                                const std::optional<WorkspaceLayoutNodeDefinition>& root,
                                                                WorkspaceSize available);
 
+// The least height, at `width` points wide, at which every slot of workspaceEditorSlotArea is
+// at least `readableSlot`; no more than the height at which the picture fills the width, since
+// a higher offer draws nothing larger. 0 where there is nothing to draw.
+double workspaceEditorReadableHeight(const std::optional<WorkspaceRect>& visibleFrame,
+                                     const std::optional<WorkspaceLayoutNodeDefinition>& root, double width,
+                                     WorkspaceSize readableSlot);
+
 } // namespace sorvan

@@ -703,6 +703,7 @@ void WorkspaceEditorView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     pointerShield_->setGeometry(rect());
+    fitMigrationArea();
 }
 
 } // namespace sorvan

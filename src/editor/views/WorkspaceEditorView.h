@@ -79,8 +79,10 @@ public:
     QWidget* migrationPanelHost() const { return migrationHost_; }
     QVBoxLayout* migrationPanelLayout() const;
     QScrollArea* migrationArea() const { return migrationArea_; }
-    // The migration area's highest, its actions included.
+    // The migration area's highest, its actions included, and the least it gives way to so
+    // that the layout diagram stays readable.
     static constexpr int migrationAreaHeight = 190;
+    static constexpr int migrationAreaLowest = 72;
     // Under the migration area, with its ground: the panel's actions, never scrolled away.
     QWidget* migrationActionsHost() const { return migrationActionsHost_; }
     // The sections placed there: the location actions of a saved Scene, and the panel of its

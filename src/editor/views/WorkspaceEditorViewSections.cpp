@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceEditorView.h"
 
 #include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorLocationSection.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
 #include "foundation/TaskHandle.h"
@@ -56,7 +57,15 @@ void WorkspaceEditorView::fitMigrationArea()
     // The area and the actions under it show the whole panel up to their highest; beyond that
     // the area scrolls.
     const int actions = migrationActionsHost()->isVisibleTo(this) ? migrationActionsHost()->sizeHint().height() : 0;
-    migrationArea()->setMaximumHeight(std::max(0, migrationAreaHeight - actions));
+    int highest = std::max(0, migrationAreaHeight - actions);
+    // The layout diagram keeps the height at which its tiles' names read, as far as the window
+    // allows: the area gives way down to a few rows, and scrolls.
+    if (migrationArea()->isVisibleTo(this)) {
+        const int shared = layoutSlots()->height() + (migrationArea()->isVisible() ? migrationArea()->height() : 0);
+        const int room = shared - layoutSlots()->readableHeight();
+        highest = std::clamp(room, std::min(highest, migrationAreaLowest), highest);
+    }
+    migrationArea()->setMaximumHeight(highest);
     const QMargins padding = migrationPanelLayout()->contentsMargins();
     const int wanted = migrationPanel_->sizeHint().height() + padding.top() + padding.bottom();
     migrationArea()->setMinimumHeight(std::min(wanted, migrationArea()->maximumHeight()));

@@ -77,8 +77,10 @@ protected:
     {
         if (event->type() == QEvent::ToolTip) {
             const auto* help = static_cast<QHelpEvent*>(event);
-            if (card_.nameRect().contains(help->pos()))
-                QToolTip::showText(help->globalPos(), card_.card_.name, this);
+            const std::optional<QString> tip =
+                WorkspaceOverviewCard::faceToolTip(card_.card_, card_.nameRect().contains(help->pos()));
+            if (tip)
+                QToolTip::showText(help->globalPos(), *tip, this);
             else
                 QToolTip::hideText();
             return true;
@@ -182,6 +184,22 @@ bool WorkspaceOverviewCard::isApplyEnabled(const OverviewWorkspaceCard& card)
 bool WorkspaceOverviewCard::areButtonsEnabled(const OverviewWorkspaceCard& card)
 {
     return !isTransient(card.runtimeStatus);
+}
+
+std::optional<QString> WorkspaceOverviewCard::applyUnavailableReason(const OverviewWorkspaceCard& card)
+{
+    // A busy Scene's card says what it is doing; an empty one would stay mute without this.
+    if (isTransient(card.runtimeStatus) || card.memberCount >= 1)
+        return std::nullopt;
+    return lookedUp(QStringLiteral("此 Scene 还没有窗口，无法应用。请编辑它，为分区选择 App。"));
+}
+
+std::optional<QString> WorkspaceOverviewCard::faceToolTip(const OverviewWorkspaceCard& card, bool overName)
+{
+    const std::optional<QString> reason = applyUnavailableReason(card);
+    if (!overName)
+        return reason;
+    return reason ? card.name + QLatin1Char('\n') + *reason : card.name;
 }
 
 QString WorkspaceOverviewCard::buttonToolTip(const QString& title, bool enabled)

@@ -73,6 +73,13 @@ public:
     static bool isApplyEnabled(const OverviewWorkspaceCard& card);
     static bool areButtonsEnabled(const OverviewWorkspaceCard& card);
 
+    // Why the card cannot be clicked when that is not plain from its look: a Scene saved
+    // without windows; none otherwise. In the language in effect now.
+    static std::optional<QString> applyUnavailableReason(const OverviewWorkspaceCard& card);
+    // The face's tooltip at a point over the name row (`overName`) or elsewhere: the whole
+    // name over the name, and the reason the card cannot be applied anywhere over it.
+    static std::optional<QString> faceToolTip(const OverviewWorkspaceCard& card, bool overName);
+
     // Texts of a round button, in the language in effect now.
     static QString buttonToolTip(const QString& title, bool enabled);
     static QString buttonAccessibilityLabel(const QString& title, const QString& name);

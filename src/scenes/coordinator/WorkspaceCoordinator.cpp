@@ -125,6 +125,23 @@ void WorkspaceCoordinator::releaseWorkspace(const QUuid& workspaceID)
     finishTransientStatus(workspaceID);
 }
 
+void WorkspaceCoordinator::releaseArrangedWorkspace(const QUuid& workspaceID)
+{
+    requireMainActor("WorkspaceCoordinator::releaseArrangedWorkspace");
+    const auto it = statuses_.find(workspaceID);
+    if (it != statuses_.end() && it->second.isTransient()) {
+        it->second = WorkspaceRuntimeStatus::open();
+        std::vector<WorkspaceWindowID> placed;
+        if (const auto chosen = selectedWindows_.find(workspaceID); chosen != selectedWindows_.end()) {
+            for (const auto& [leaf, window] : chosen->second) {
+                placed.push_back(window);
+            }
+        }
+        releaseScenesOfPlacedWindows(workspaceID, placed);
+    }
+    notifyChange();
+}
+
 const std::set<QUuid>& WorkspaceCoordinator::locationMismatchWorkspaceIDs() const
 {
     requireMainActor("WorkspaceCoordinator::locationMismatchWorkspaceIDs");

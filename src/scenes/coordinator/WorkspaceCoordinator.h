@@ -117,6 +117,10 @@ public:
     void acquireWorkspace(const QUuid& workspaceID, const QString& operation);
     // Gives the Scene back: finishTransientStatus.
     void releaseWorkspace(const QUuid& workspaceID);
+    // Gives the Scene back after an operation (a verified migration) that left every member's
+    // chosen window in its tile: a transient status becomes open, and other Scenes that
+    // counted as applied with one of those windows count as closed. Then onChange.
+    void releaseArrangedWorkspace(const QUuid& workspaceID);
 
     // Scenes whose windows were last found away from the Scene's saved display and desktop.
     const std::set<QUuid>& locationMismatchWorkspaceIDs() const;
@@ -316,9 +320,9 @@ private:
     Task<void> arrangeMember(WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
     Task<void> verifyArranged(WorkspaceApplyRun& run);
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
-    // Other Scenes that counted as applied with a window this run placed no longer hold it:
-    // they count as closed.
-    void releaseScenesOfPlacedWindows(const WorkspaceApplyRun& run);
+    // Other Scenes that counted as applied with one of the windows the Scene just placed no
+    // longer hold it: they count as closed.
+    void releaseScenesOfPlacedWindows(const QUuid& workspaceID, const std::vector<WorkspaceWindowID>& placed);
     Task<void> revalidateApplyOnMainActor(WorkspaceWindowID window, WorkspaceDefinition definition,
                                           WorkspaceSceneTarget target, RevalidationForm form);
     Task<WorkspaceFitResult> fitPassesOnMainActor(WorkspaceFitInput input);

@@ -147,21 +147,21 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     }
     // Set only now: the Scene stays busy (opening) while its commit runs.
     statuses_[workspaceID] = std::move(status);
-    releaseScenesOfPlacedWindows(run);
+    std::vector<WorkspaceWindowID> placedWindows;
+    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+        if (run.placedMemberIDs.count(assignment.member.memberID) != 0) {
+            placedWindows.push_back(assignment.window);
+        }
+    }
+    releaseScenesOfPlacedWindows(workspaceID, placedWindows);
     finishApply(run.presentation, workspaceID);
     finishTransientStatus(workspaceID);
     co_return run.failures;
 }
 
-void WorkspaceCoordinator::releaseScenesOfPlacedWindows(const WorkspaceApplyRun& run)
+void WorkspaceCoordinator::releaseScenesOfPlacedWindows(const QUuid& workspaceID,
+                                                        const std::vector<WorkspaceWindowID>& placed)
 {
-    const QUuid& workspaceID = run.definition.workspaceID;
-    std::vector<WorkspaceWindowID> placed;
-    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
-        if (run.placedMemberIDs.count(assignment.member.memberID) != 0) {
-            placed.push_back(assignment.window);
-        }
-    }
     for (const auto& [otherID, windows] : selectedWindows_) {
         const auto status = statuses_.find(otherID);
         if (otherID == workspaceID || status == statuses_.end()) {

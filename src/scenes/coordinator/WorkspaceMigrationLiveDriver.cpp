@@ -182,9 +182,13 @@ WorkspaceMigrationDriver liveMigrationDriver(const std::shared_ptr<WorkspaceCoor
         liveCoordinator(*context)->acquireWorkspace(workspaceID,
                                                     L10n::text(L10n::Message(QStringLiteral("后台迁移"))));
     };
-    driver.release = [context](const QUuid& workspaceID) {
+    driver.release = [context](const QUuid& workspaceID, bool arranged) {
         if (const std::shared_ptr<WorkspaceCoordinator> held = context->coordinator.lock()) {
-            held->releaseWorkspace(workspaceID);
+            if (arranged) {
+                held->releaseArrangedWorkspace(workspaceID);
+            } else {
+                held->releaseWorkspace(workspaceID);
+            }
         }
     };
     driver.observeViewpoint = [context](std::function<void(const WorkspaceMigrationViewpointResult&)> callback) {

@@ -155,7 +155,8 @@ public:
     // The body of the driver's observation callback of run `runID`.
     void handleViewpointObservation(const WorkspaceMigrationViewpointResult& result, const QUuid& runID);
     // Ends a run on every path out: stops the watch and the observation, clears running and
-    // the current member, and releases the Scene when this run marked it busy.
+    // the current member, and releases the Scene when this run marked it busy (as arranged
+    // when the run completed: its windows are verified in their tiles at the new place).
     void finishRun();
 
     // Whether the run may take its next step: stop request, viewpoint, Scene revision, target

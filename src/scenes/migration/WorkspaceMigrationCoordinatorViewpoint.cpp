@@ -123,7 +123,7 @@ void WorkspaceMigrationCoordinator::finishRun()
     isRunning_.set(false);
     currentMemberID_.set(std::nullopt);
     if (const std::optional<QUuid> acquired = std::exchange(acquiredWorkspaceID_, std::nullopt))
-        driver_.release(*acquired);
+        driver_.release(*acquired, phase_.value() == WorkspaceMigrationPhase::completed);
 }
 
 } // namespace sorvan

@@ -29,8 +29,9 @@ using WorkspaceMigrationViewpointResult = std::variant<WorkspaceMigrationViewpoi
 struct WorkspaceMigrationDriver {
     // Marks the Scene busy in the Scene coordinator; throws while it is busy already.
     std::function<void(const QUuid& workspaceID)> acquire;
-    // Ends the Scene's busy state.
-    std::function<void(const QUuid& workspaceID)> release;
+    // Ends the Scene's busy state. `arranged` when the run ended with every member verified in
+    // its tile at the new place, which leaves the Scene applied there.
+    std::function<void(const QUuid& workspaceID, bool arranged)> release;
     // Calls the callback on the main actor with a fresh viewpoint (or the read's error) after
     // every system event that may change it; returns the closure that stops the observation.
     std::function<std::function<void()>(std::function<void(const WorkspaceMigrationViewpointResult&)>)>

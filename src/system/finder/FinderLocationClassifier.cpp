@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,11 @@ FinderLocationIcon virtualLocationIcon(std::optional<FinderVirtualLocation> loca
     return {std::nullopt, FinderLocationIcon::Folder{}};
 }
 
+bool isMissingItem(const NSErrorSnapshot& failure)
+{
+    return failure.domain == QLatin1String("NSPOSIXErrorDomain") && (failure.code == ENOENT || failure.code == ENOTDIR);
+}
+
 } // namespace
 
 QString resolvingSymlinksInPath(const QString& path)
@@ -132,8 +138,15 @@ bool FinderLocationClassifier::isLocalFolder(const QUrl& fileURL)
         const auto known = metadataFailures_.constFind(fileURL);
         if (known != metadataFailures_.cend() && *known == failure)
             return false;
-        logError(lcLocationIcon(), "Directory icon classification failed path=%1: %2",
-                 logPrivate(fileURL.path(QUrl::FullyDecoded)), failure.diagnosticText());
+        // A folder that is not there (deleted while its window stays open, or a place of the
+        // simulated desktop with no file behind it) simply is no local folder; only a read that
+        // could not examine an existing item is an error.
+        if (isMissingItem(failure))
+            logInfo(lcLocationIcon(), "Directory icon classification found no item path=%1: %2",
+                    logPrivate(fileURL.path(QUrl::FullyDecoded)), failure.diagnosticText());
+        else
+            logError(lcLocationIcon(), "Directory icon classification failed path=%1: %2",
+                     logPrivate(fileURL.path(QUrl::FullyDecoded)), failure.diagnosticText());
         metadataFailures_.insert(fileURL, std::move(failure));
         return false;
     }

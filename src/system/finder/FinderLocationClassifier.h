@@ -32,7 +32,8 @@ public:
                             const std::optional<QString>& accountHome);
 
     // Whether the item is a folder that is no package and no volume root, on a local volume;
-    // false, with one log line per new failure, when it cannot be examined.
+    // false, with one log line per new failure, when it cannot be examined: an error, or
+    // info when the item does not exist.
     bool isLocalFolder(const QUrl& fileURL);
 
     // The last failure to examine each item, removed again by a later successful read.

@@ -12,12 +12,15 @@
 namespace sorvan::test {
 namespace {
 
-// What the console shows of each level: the file holds every line.
+// What the console shows of each level: the file holds every line. Sorvan's notices travel
+// as Qt warnings; only a warning of another category (Qt's own) is one.
 struct ConsoleCase {
     const char* name;
     QtMsgType type;
+    const char* category;
     bool verbose;
     bool shown;
+    const char* level;
 };
 
 void PrintTo(const ConsoleCase& c, std::ostream* os)
@@ -56,21 +59,25 @@ TEST_P(ProgramLogConsole, ShowsWarningsAndErrorsUnlessVerbose)
     {
         ProgramLog log(path, c.verbose, console.get());
         ASSERT_TRUE(log.writesFile());
-        const QMessageLogContext context(nullptr, 0, nullptr, "DrawerPanel");
+        const QMessageLogContext context(nullptr, 0, nullptr, c.category);
         log.write(c.type, context, QStringLiteral("Drawer shown windows=3"));
     }
     EXPECT_TRUE(path.endsWith(QStringLiteral("/Library/Logs/Sorvan/sorvan.log")));
-    EXPECT_TRUE(contents(path).contains("DrawerPanel: Drawer shown windows=3\n")) << contents(path).toStdString();
+    const QByteArray expected = QByteArray(" ") + c.level + " " + c.category + ": Drawer shown windows=3\n";
+    EXPECT_TRUE(contents(path).contains(expected)) << contents(path).toStdString();
     EXPECT_EQ(consoleText(console.get()).contains("Drawer shown windows=3"), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramLogConsole,
-                         ::testing::Values(ConsoleCase{"Debug", QtDebugMsg, false, false},
-                                           ConsoleCase{"Info", QtInfoMsg, false, false},
-                                           ConsoleCase{"Warning", QtWarningMsg, false, true},
-                                           ConsoleCase{"Error", QtCriticalMsg, false, true},
-                                           ConsoleCase{"DebugWhenVerbose", QtDebugMsg, true, true},
-                                           ConsoleCase{"InfoWhenVerbose", QtInfoMsg, true, true}),
+                         ::testing::Values(
+                             ConsoleCase{"Debug", QtDebugMsg, "DrawerPanel", false, false, "debug"},
+                             ConsoleCase{"Info", QtInfoMsg, "DrawerPanel", false, false, "info"},
+                             ConsoleCase{"Notice", QtWarningMsg, "WorkspaceControl", false, false, "notice"},
+                             ConsoleCase{"QtWarning", QtWarningMsg, "qt.qpa.fonts", false, true, "warning"},
+                             ConsoleCase{"DefaultCategoryWarning", QtWarningMsg, "default", false, true, "warning"},
+                             ConsoleCase{"Error", QtCriticalMsg, "LocationIcon", false, true, "error"},
+                             ConsoleCase{"DebugWhenVerbose", QtDebugMsg, "DrawerPanel", true, true, "debug"},
+                             ConsoleCase{"NoticeWhenVerbose", QtWarningMsg, "WorkspaceControl", true, true, "notice"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramLog, AppendsToTheFileOfEarlierRuns)

@@ -88,6 +88,21 @@ TEST_F(SorvanProgramTest, TheSetupsSystemIsInEffect)
     EXPECT_EQ(QApplication::palette(), before);
 }
 
+// The simulated desktop's own words follow the simulated system's language, as Sorvan's do.
+TEST_F(SorvanProgramTest, TheDesktopSpeaksTheSimulatedSystemsLanguage)
+{
+    ProgramSetup setup = defaultSetup();
+    setup.preferredLanguages = QStringList{QStringLiteral("zh-Hans-CN")};
+    start(std::move(setup));
+
+    EXPECT_EQ(SimplifiedChineseEnvironment::localization()->resolved(), AppLanguage::simplifiedChinese);
+    EXPECT_EQ(program->viewer()->windowTitle(), QStringLiteral("Sorvan — 模拟桌面"));
+    QStringList tabs;
+    for (const sim::SimDisplayTab& tab : program->viewer()->picture().displayTabs)
+        tabs << tab.label;
+    EXPECT_TRUE(tabs.contains(QStringLiteral("所有显示器"))) << tabs.join(QStringLiteral(", ")).toStdString();
+}
+
 // A migration moves windows to another desktop in the background through the system's move
 // bridge; the simulated system's must outlive the program's start.
 TEST_F(SorvanProgramTest, ABackgroundMoveReachesTheSimulatedDesktopAfterTheStart)

@@ -12,6 +12,7 @@
 #include "views/SymbolLabel.h"
 #include "views/theme/SorvanTextActionButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 
@@ -231,6 +232,66 @@ TEST_P(TranslatedSettings, Screenshot)
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedSettings, ::testing::Values(AppLanguage::german, AppLanguage::japanese),
                          [](const auto& info) { return code(info.param).toStdString(); });
+
+// Every text of the window has the room it needs in every language: a wrapping text the
+// height of its lines at its width, any other text its whole width, and all of it inside the
+// window; with the grant button shown, the row with least room. The language is chosen while
+// the window is open, after English, whose texts are short.
+class SettingsLayout : public SettingsWindowTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(SettingsLayout, GivesEveryTextTheRoomItNeeds)
+{
+    accessibility->trusted = false;
+    languageController->setPreferredLanguage(AppLanguage::english);
+    loop.runUntilIdle();
+    SettingsScene scene(loop.executor(), [this] { return std::unique_ptr<QWidget>(makeView()); });
+    presenter->open([&scene] { scene.openSettings(); });
+    loop.runUntilIdle();
+    ASSERT_NE(scene.window(), nullptr);
+    QApplication::processEvents();
+    languageController->setPreferredLanguage(GetParam());
+    loop.runUntilIdle();
+    QApplication::processEvents();
+
+    const QWidget& window = *scene.window();
+    const auto* view = window.findChild<SettingsView*>();
+    ASSERT_NE(view, nullptr);
+    const QRect inside = window.rect();
+    const auto placed = [&window](const QWidget& widget) {
+        return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    };
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const std::string name = label->text().toStdString();
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+        else
+            EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+        EXPECT_TRUE(inside.contains(placed(*label))) << name;
+    }
+    for (const QWidget* control : {static_cast<const QWidget*>(&view->languagePicker()),
+                                   static_cast<const QWidget*>(view->findChild<SorvanTextActionButton*>())}) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_GE(control->width(), control->minimumSizeHint().width());
+        EXPECT_TRUE(inside.contains(placed(*control)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, SettingsLayout,
+                         ::testing::ValuesIn([] {
+                             std::vector<AppLanguage> languages;
+                             for (const AppLanguage language : allAppLanguages) {
+                                 if (language != AppLanguage::system)
+                                     languages.push_back(language);
+                             }
+                             return languages;
+                         }()),
+                         [](const auto& info) {
+                             QString name = code(info.param);
+                             name.remove(QLatin1Char('-'));
+                             return name.toStdString();
+                         });
 
 TEST_F(SettingsWindowTest, DarkScreenshot)
 {

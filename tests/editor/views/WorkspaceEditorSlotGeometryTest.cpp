@@ -76,5 +76,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {kNaN, 300}, WorkspaceSize{0, 0}, {{3, 3, 1, 1}, {3, 3, 1, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The height the diagram needs for tiles of a readable size, which the slots at that height
+// then have, unless the width caps the picture first.
+struct ReadableCase {
+    const char* name;
+    std::optional<WorkspaceRect> visibleFrame;
+    std::optional<WorkspaceLayoutTemplate> layout;
+    double width;
+    double height;
+    bool widthCaps;
+};
+
+void PrintTo(const ReadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadableHeight : public ::testing::TestWithParam<ReadableCase> {};
+
+TEST_P(ReadableHeight, GivesEverySlotTheReadableSizeAsFarAsTheWidthAllows)
+{
+    const ReadableCase& c = GetParam();
+    const WorkspaceSize readable{100, 108};
+    const std::optional<WorkspaceLayoutNodeDefinition> root =
+        c.layout ? makeLayoutDefinition(*c.layout).root : std::nullopt;
+
+    const double height = workspaceEditorReadableHeight(c.visibleFrame, root, c.width, readable);
+
+    EXPECT_EQ(height, c.height);
+    if (height == 0)
+        return;
+    const auto area = workspaceEditorSlotArea(c.visibleFrame, root, {c.width, height});
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->picture.width >= c.width - 1, c.widthCaps);
+    for (const WorkspaceEditorSlotPlacement& slot : area->slots) {
+        if (!c.widthCaps) {
+            EXPECT_GE(slot.frame.width(), readable.width);
+            EXPECT_GE(slot.frame.height(), readable.height);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorSlots, ReadableHeight,
+    ::testing::Values(
+        // Columns 800 wide need 106 / 800 of the screen; its 1000 high need 114 / 1000.
+        ReadableCase{"TwoColumns", WorkspaceRect{0, 0, 1600, 1000}, WorkspaceLayoutTemplate::twoColumns, 700, 133, false},
+        ReadableCase{"ThreeColumnsNeedMore", WorkspaceRect{0, 0, 1600, 1000}, WorkspaceLayoutTemplate::threeColumns,
+                     700, 199, false},
+        ReadableCase{"ANarrowCanvasCapsIt", WorkspaceRect{0, 0, 1600, 1000}, WorkspaceLayoutTemplate::threeColumns,
+                     200, 125, true},
+        ReadableCase{"NoScreen", std::nullopt, WorkspaceLayoutTemplate::twoColumns, 700, 0, false},
+        ReadableCase{"NoLayout", WorkspaceRect{0, 0, 1600, 1000}, std::nullopt, 700, 0, false},
+        ReadableCase{"NaNWidth", WorkspaceRect{0, 0, 1600, 1000}, WorkspaceLayoutTemplate::twoColumns, kNaN, 0, false},
+        ReadableCase{"InfiniteScreen", WorkspaceRect{0, 0, kInfinity, 1000}, WorkspaceLayoutTemplate::twoColumns, 700,
+                     0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sorvan::views

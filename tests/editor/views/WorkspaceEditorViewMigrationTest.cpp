@@ -3,6 +3,9 @@
 #include "foundation/SorvanIdentity.h"
 
 #include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorController.h"
+#include "editor/views/WorkspaceEditorLayoutSlot.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
 #include "model/WorkspaceRuntimeSession.h"
@@ -10,6 +13,7 @@
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
@@ -231,7 +235,8 @@ TEST_F(EditorViewMigration, OpeningTheMemberRowsGrowsTheMigrationArea)
 {
     view->setEditingMigrationDraft(false);
     migration->messageContent().set(std::nullopt);
-    view->resize(1080, 700);
+    // Tall enough that the three-column diagram leaves the area its highest.
+    view->resize(1080, 900);
     view->show();
     loop.runUntilIdle();
     QApplication::processEvents();
@@ -248,6 +253,34 @@ TEST_F(EditorViewMigration, OpeningTheMemberRowsGrowsTheMigrationArea)
               std::min(view->migrationArea()->maximumHeight(),
                        panel.sizeHint().height() + view->migrationPanelLayout()->contentsMargins().top()
                            + view->migrationPanelLayout()->contentsMargins().bottom()));
+}
+
+// The editor at its first size with the migration panel open, its member rows too: the
+// layout diagram keeps tiles in which a member's name reads, and the panel scrolls instead.
+TEST_F(EditorViewMigration, WithThePanelOpenTheLayoutDiagramStaysReadable)
+{
+    view->setEditingMigrationDraft(false);
+    model->changeTemplate(WorkspaceLayoutTemplate::twoColumns);
+    view->resize(QSizeF(WorkspaceEditorController::initialSize.width, WorkspaceEditorController::initialSize.height)
+                     .toSize());
+    view->show();
+    loop.runUntilIdle();
+    QApplication::processEvents();
+    view->migrationPanel()->membersToggle()->click();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(view->migrationArea()->isVisible());
+    EXPECT_GE(view->migrationArea()->height(), std::min(view->migrationPanel()->sizeHint().height(),
+                                                        WorkspaceEditorView::migrationAreaLowest));
+    const std::vector<WorkspaceEditorLayoutSlot*> slots = view->layoutSlots()->slotWidgets();
+    ASSERT_EQ(slots.size(), 2u);
+    const QSize readable = WorkspaceEditorLayoutSlot::readableSize();
+    for (const WorkspaceEditorLayoutSlot* slot : slots) {
+        EXPECT_GE(slot->width(), readable.width());
+        EXPECT_GE(slot->height(), readable.height());
+        EXPECT_TRUE(slot->titleLabel()->isVisible());
+        EXPECT_TRUE(slot->detailLabel()->isVisible()) << "the note's line too";
+    }
 }
 
 } // namespace

@@ -61,6 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"Deleting", WorkspaceRuntimeStatus::deleting(), 2, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A card that cannot be applied for want of windows says so over its whole face; a busy one
+// shows what it is doing already, and a Scene that can be applied needs no word.
+TEST(SceneCardFace, AnEmptySceneSaysWhyItCannotBeApplied)
+{
+    const QString reason = QStringLiteral("此 Scene 还没有窗口，无法应用。请编辑它，为分区选择 App。");
+    OverviewWorkspaceCard card;
+    card.name = QStringLiteral("写作");
+    card.memberCount = 0;
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), reason);
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), QStringLiteral("写作\n") + reason);
+
+    card.runtimeStatus = WorkspaceRuntimeStatus::opening();
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), std::nullopt);
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), QStringLiteral("写作"));
+
+    card.runtimeStatus = WorkspaceRuntimeStatus::closed();
+    card.memberCount = 2;
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), std::nullopt);
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), QStringLiteral("写作"));
+}
+
 TEST(SceneCardButtons, ADisabledButtonSaysSoInItsToolTipAndValue)
 {
     EXPECT_EQ(WorkspaceOverviewCard::buttonToolTip(QStringLiteral("编辑 Scene"), true), QStringLiteral("编辑 Scene"));

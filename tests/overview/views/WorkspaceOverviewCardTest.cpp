@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMessageBox>
 
 #include <chrono>
@@ -79,6 +81,14 @@ TEST_F(SceneCard, ASceneWithoutMembersCannotApplyButCanBeEditedAndDeleted)
     EXPECT_TRUE(card.editButton()->isEnabled());
     EXPECT_TRUE(card.deleteButton()->isEnabled());
     EXPECT_EQ(card.editButton()->toolTip(), QStringLiteral("编辑 Scene"));
+
+    // The greyed face still answers the pointer resting on it, away from the name: it says why.
+    QWidget* face = card.face();
+    const QPoint corner(2, 2);
+    QHelpEvent help(QEvent::ToolTip, corner, face->mapToGlobal(corner));
+    QCoreApplication::sendEvent(face, &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("此 Scene 还没有窗口，无法应用。请编辑它，为分区选择 App。"));
+    QToolTip::hideText();
 }
 
 TEST_F(SceneCard, WhileOpeningEveryControlIsDisabledAndSaysSo)

@@ -387,8 +387,12 @@ TEST_F(LiveMigrationDriverTest, AcquireTakesTheSceneAsABackgroundMigrationUntilR
     } catch (const WorkspaceLifecycleError& error) {
         EXPECT_EQ(error, WorkspaceLifecycleError::operationInProgress(scene, QStringLiteral("后台迁移")));
     }
-    driver.release(scene);
+    driver.release(scene, false);
     EXPECT_FALSE(coordinator->isBusy(scene));
+    EXPECT_EQ(coordinator->status(scene), WorkspaceRuntimeStatus::unconfirmed());
+    driver.acquire(scene);
+    driver.release(scene, true);
+    EXPECT_EQ(coordinator->status(scene), WorkspaceRuntimeStatus::open()) << "a verified migration leaves it applied";
 }
 
 TEST_F(LiveMigrationDriverTest, OnceTheCoordinatorIsGoneTheSceneCannotBeTakenOrPrepared)
@@ -402,7 +406,7 @@ TEST_F(LiveMigrationDriverTest, OnceTheCoordinatorIsGoneTheSceneCannotBeTakenOrP
     } catch (const WorkspaceLifecycleError& error) {
         EXPECT_EQ(error, closed);
     }
-    EXPECT_NO_THROW(driver.release(scene));
+    EXPECT_NO_THROW(driver.release(scene, true));
     WorkspaceDefinition definition;
     definition.workspaceID = scene;
     const auto error = failureOf<WorkspaceLifecycleError>(driver.prepareMembers(definition, emptyCheckpoint()));

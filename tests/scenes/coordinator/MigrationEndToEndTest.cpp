@@ -168,6 +168,7 @@ TEST_F(MigrationEndToEnd, MovesTheSceneToAnotherDisplayAndSpaceVerifiesAndCommit
     EXPECT_EQ(operation.status, WorkspaceMigrationStatus::completed);
     EXPECT_EQ(engine->verifiedMemberCount(), 2u);
     EXPECT_FALSE(coordinator->isBusy(scene.workspaceID));
+    EXPECT_EQ(coordinator->status(scene.workspaceID), WorkspaceRuntimeStatus::open()) << "applied at its new place";
     EXPECT_FALSE(engine->isRunning().value());
 }
 
@@ -194,6 +195,7 @@ TEST_F(MigrationEndToEnd, AWindowMovedAwayPausesTheRunAndAResumeAfterARestartCom
     EXPECT_EQ(live(mail).spaces, std::set<std::uint64_t>{2});
     EXPECT_EQ(stored(scene).location.evidence()->displayUUID, displayUUID(1));
     EXPECT_FALSE(coordinator->isBusy(scene.workspaceID));
+    EXPECT_EQ(coordinator->status(scene.workspaceID), WorkspaceRuntimeStatus::unconfirmed()) << "half moved";
     changesSeen.reset();
 
     restart();

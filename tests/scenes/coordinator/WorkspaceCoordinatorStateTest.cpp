@@ -75,6 +75,8 @@ struct ReleaseCase {
     const char* name;
     std::optional<WorkspaceRuntimeStatus> status;  // none: no entry
     std::optional<WorkspaceRuntimeStatus> after;
+    // After an operation that left every window in its tile (a verified migration).
+    std::optional<WorkspaceRuntimeStatus> afterArranged;
 };
 
 void PrintTo(const ReleaseCase& c, std::ostream* os)
@@ -95,18 +97,32 @@ TEST_P(Release, EndsATransientStatusAndAlwaysTellsTheObserver)
     EXPECT_EQ(changes, 1);
 }
 
+TEST_P(Release, AfterAnArrangingOperationLeavesATransientSceneApplied)
+{
+    if (GetParam().status) {
+        coordinator->setStatus(kScene, *GetParam().status);
+    }
+    coordinator->releaseArrangedWorkspace(kScene);
+    const auto entry = coordinator->statuses().find(kScene);
+    EXPECT_EQ(entry == coordinator->statuses().end() ? std::nullopt : std::optional(entry->second),
+              GetParam().afterArranged);
+    EXPECT_EQ(changes, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     WorkspaceCoordinator, Release,
-    ::testing::Values(ReleaseCase{"NoEntryCreatesNone", std::nullopt, std::nullopt},
-                      ReleaseCase{"OpenStaysOpen", WorkspaceRuntimeStatus::open(), WorkspaceRuntimeStatus::open()},
+    ::testing::Values(ReleaseCase{"NoEntryCreatesNone", std::nullopt, std::nullopt, std::nullopt},
+                      ReleaseCase{"OpenStaysOpen", WorkspaceRuntimeStatus::open(), WorkspaceRuntimeStatus::open(),
+                                  WorkspaceRuntimeStatus::open()},
                       ReleaseCase{"PartialStays", WorkspaceRuntimeStatus::partial(QStringLiteral("x")),
+                                  WorkspaceRuntimeStatus::partial(QStringLiteral("x")),
                                   WorkspaceRuntimeStatus::partial(QStringLiteral("x"))},
-                      ReleaseCase{"OpeningIsUnconfirmed", WorkspaceRuntimeStatus::opening(),
-                                  WorkspaceRuntimeStatus::unconfirmed()},
-                      ReleaseCase{"ClosingIsUnconfirmed", WorkspaceRuntimeStatus::closing(),
-                                  WorkspaceRuntimeStatus::unconfirmed()},
-                      ReleaseCase{"DeletingIsUnconfirmed", WorkspaceRuntimeStatus::deleting(),
-                                  WorkspaceRuntimeStatus::unconfirmed()}),
+                      ReleaseCase{"OpeningIsUnconfirmedOrApplied", WorkspaceRuntimeStatus::opening(),
+                                  WorkspaceRuntimeStatus::unconfirmed(), WorkspaceRuntimeStatus::open()},
+                      ReleaseCase{"ClosingIsUnconfirmedOrApplied", WorkspaceRuntimeStatus::closing(),
+                                  WorkspaceRuntimeStatus::unconfirmed(), WorkspaceRuntimeStatus::open()},
+                      ReleaseCase{"DeletingIsUnconfirmedOrApplied", WorkspaceRuntimeStatus::deleting(),
+                                  WorkspaceRuntimeStatus::unconfirmed(), WorkspaceRuntimeStatus::open()}),
     CaseName());
 
 using WorkspaceCoordinatorState = CoordinatorTest;
@@ -117,6 +133,31 @@ TEST_F(WorkspaceCoordinatorState, AcquireThenReleaseLeavesItUnconfirmedNotClosed
     coordinator->releaseWorkspace(kScene);
     EXPECT_EQ(coordinator->status(kScene), WorkspaceRuntimeStatus::unconfirmed());
     EXPECT_EQ(changes, 2);
+}
+
+// A Scene applied with one of the windows the migrated Scene now holds in its tiles no longer
+// counts as applied; one with other windows keeps its state.
+TEST_F(WorkspaceCoordinatorState, AnArrangedReleaseTakesItsWindowsFromOtherAppliedScenes)
+{
+    const sim::SimProcess notes = launchApp(QStringLiteral("com.example.notes"));
+    const sim::SimProcess mail = launchApp(QStringLiteral("com.example.mail"));
+    const WorkspaceWindowID shared = token(notes, openWindow(notes, {100, 100, 400, 300}));
+    const WorkspaceWindowID other = token(mail, openWindow(mail, {600, 100, 400, 300}));
+    const QUuid tile = QUuid::createUuid();
+    const QUuid sharing = QUuid::createUuid();
+    const QUuid apart = QUuid::createUuid();
+    coordinator->rememberWindow(sharing, tile, shared);
+    coordinator->setStatus(sharing, WorkspaceRuntimeStatus::open());
+    coordinator->rememberWindow(apart, tile, other);
+    coordinator->setStatus(apart, WorkspaceRuntimeStatus::open());
+
+    coordinator->acquireWorkspace(kScene, kMigration);
+    coordinator->rememberWindow(kScene, tile, shared);
+    coordinator->releaseArrangedWorkspace(kScene);
+
+    EXPECT_EQ(coordinator->status(kScene), WorkspaceRuntimeStatus::open());
+    EXPECT_EQ(coordinator->status(sharing), WorkspaceRuntimeStatus::closed());
+    EXPECT_EQ(coordinator->status(apart), WorkspaceRuntimeStatus::open());
 }
 
 TEST_F(WorkspaceCoordinatorState, ARebindIsMarkedOnceAndUnmarkedOnEveryPath)

@@ -72,7 +72,7 @@ TEST_F(MigrationRunTest, StartMovesLaysOutVerifiesAndCommitsTheScene)
               WorkspaceRect(2400, 0, 960, 1055));
     EXPECT_EQ(world->count(QStringLiteral("move 1")), 1);
     EXPECT_EQ(world->count(QStringLiteral("move 2")), 1);
-    EXPECT_EQ(world->calls.last(), QStringLiteral("release"));
+    EXPECT_EQ(world->calls.last(), QStringLiteral("release arranged")) << "the Scene is applied at its new place";
     EXPECT_EQ(coordinator->verifiedMemberCount(), 2u);
 }
 
@@ -114,6 +114,7 @@ TEST_F(MigrationRunTest, StopDuringARunCancelsItsOwnOperationAfterTheCallInFligh
     EXPECT_EQ(world->count(QStringLiteral("move 1")), 1);
     EXPECT_EQ(world->count(QStringLiteral("move 2")), 0) << "nothing after the stop";
     EXPECT_EQ(scene(definition.workspaceID).location.evidence()->displayUUID, QStringLiteral("DISPLAY-A"));
+    EXPECT_EQ(world->calls.last(), QStringLiteral("release")) << "a stopped run leaves the Scene unconfirmed";
 }
 
 TEST_F(MigrationRunTest, AWindowMovedAwayPausesTheRunAndResumeCompletesIt)

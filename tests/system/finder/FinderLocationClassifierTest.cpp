@@ -16,6 +16,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sorvan {
 
@@ -254,6 +256,17 @@ struct ScriptedReader {
     }
 };
 
+// The level and text of each line of the category, in order.
+std::vector<std::pair<LogLevel, QString>> locationIconLines(const LogCapture& log)
+{
+    std::vector<std::pair<LogLevel, QString>> lines;
+    for (const LogRecord& record : log.records()) {
+        if (record.category == QLatin1String(lcLocationIcon().categoryName()))
+            lines.emplace_back(record.level, record.text);
+    }
+    return lines;
+}
+
 TEST(FinderLocationFailureMemory, LogsAFailureOnceUntilItChangesOrAReadSucceeds)
 {
     LogCapture log;
@@ -261,10 +274,10 @@ TEST(FinderLocationFailureMemory, LogsAFailureOnceUntilItChangesOrAReadSucceeds)
     FinderLocationClassifier classifier([reader](const QUrl& url) { return (*reader)(url); });
     const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/srv/share"));
     const QUrl other = QUrl::fromLocalFile(QStringLiteral("/srv/other"));
-    const QString denied = QStringLiteral("Directory icon classification failed path=<private>: ")
-                           + NSErrorSnapshot(finderPosixError(EACCES, QStringLiteral("lstat"))).diagnosticText();
-    const QString missing = QStringLiteral("Directory icon classification failed path=<private>: ")
-                            + NSErrorSnapshot(finderPosixError(ENOENT, QStringLiteral("lstat"))).diagnosticText();
+    const std::pair denied{LogLevel::error, QStringLiteral("Directory icon classification failed path=<private>: ")
+                                                + NSErrorSnapshot(finderPosixError(EACCES, QStringLiteral("lstat"))).diagnosticText()};
+    const std::pair missing{LogLevel::info, QStringLiteral("Directory icon classification found no item path=<private>: ")
+                                                + NSErrorSnapshot(finderPosixError(ENOENT, QStringLiteral("lstat"))).diagnosticText()};
 
     reader->failWith = EACCES;
     EXPECT_FALSE(classifier.isLocalFolder(folder));
@@ -272,7 +285,7 @@ TEST(FinderLocationFailureMemory, LogsAFailureOnceUntilItChangesOrAReadSucceeds)
     EXPECT_FALSE(classifier.isLocalFolder(other));  // another folder has its own memory
     reader->failWith = ENOENT;
     EXPECT_FALSE(classifier.isLocalFolder(folder)); // the failure changed
-    EXPECT_EQ(log.texts(lcLocationIcon()), (QStringList{denied, denied, missing}));
+    EXPECT_EQ(locationIconLines(log), (std::vector{denied, denied, missing}));
 
     reader->failWith = 0;
     EXPECT_TRUE(classifier.isLocalFolder(folder));
@@ -280,26 +293,38 @@ TEST(FinderLocationFailureMemory, LogsAFailureOnceUntilItChangesOrAReadSucceeds)
     EXPECT_TRUE(classifier.metadataFailures().contains(other));
     reader->failWith = ENOENT;
     EXPECT_FALSE(classifier.isLocalFolder(folder)); // forgotten after the success: logged again
-    EXPECT_EQ(log.texts(lcLocationIcon()).size(), 4);
-    EXPECT_EQ(log.texts(lcLocationIcon()).back(), missing);
+    EXPECT_EQ(locationIconLines(log).size(), 4u);
+    EXPECT_EQ(locationIconLines(log).back(), missing);
     EXPECT_EQ(reader->reads, 6);
 }
 
-TEST(FinderLocationFailureMemory, AMissingFolderKeepsItsFileFallbackAndLogsOnce)
+// A folder that is not on disk, as every folder of the simulated desktop's file manager, is
+// no local folder and no error: one info line, however often the drawer redraws it.
+TEST(FinderLocationFailureMemory, AMissingFolderKeepsItsFileFallbackAndLogsOnceAsInfo)
 {
     const QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString gone = QDir(directory.path()).filePath(QStringLiteral("gone"));
+    const QString underAFile = QDir(directory.path()).filePath(QStringLiteral("file/inside"));
+    QFile file(QDir(directory.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     LogCapture log(LogPrivacy::reveal);
     FinderLocationClassifier classifier;
-    const FinderLocationIcon expected{std::nullopt, FinderLocationIcon::File{QUrl::fromLocalFile(gone)}};
-    for (int redraw = 0; redraw < 3; ++redraw)
-        EXPECT_EQ(classifier.icon(locationOf(QUrl::fromLocalFile(gone).toString()), std::nullopt, std::nullopt), expected);
-    EXPECT_EQ(log.texts(lcLocationIcon()),
-              QStringList{QStringLiteral("Directory icon classification failed path=%1: NSPOSIXErrorDomain (%2): lstat: %3")
-                              .arg(gone)
-                              .arg(ENOENT)
-                              .arg(QString::fromLocal8Bit(std::strerror(ENOENT)))});
+    for (const QString& path : {gone, underAFile}) {
+        const FinderLocationIcon expected{std::nullopt, FinderLocationIcon::File{QUrl::fromLocalFile(path)}};
+        for (int redraw = 0; redraw < 3; ++redraw)
+            EXPECT_EQ(classifier.icon(locationOf(QUrl::fromLocalFile(path).toString()), std::nullopt, std::nullopt),
+                      expected);
+    }
+    const auto line = [](const QString& path, int code) {
+        return std::pair{LogLevel::info,
+                         QStringLiteral("Directory icon classification found no item path=%1: NSPOSIXErrorDomain (%2): lstat: %3")
+                             .arg(path)
+                             .arg(code)
+                             .arg(QString::fromLocal8Bit(std::strerror(code)))};
+    };
+    EXPECT_EQ(locationIconLines(log), (std::vector{line(gone, ENOENT), line(underAFile, ENOTDIR)}));
 }
 
 } // namespace

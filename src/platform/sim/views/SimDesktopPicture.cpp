@@ -104,7 +104,7 @@ SimDesktopViewTransform fit(const std::optional<WorkspaceRect>& bounds, const QR
 
 // The tabs of the switcher from the left of its strip: each display by name, then all.
 void placeDisplayTabs(SimDesktopPicture& picture, const SimDesktopSetup& desktop, std::optional<std::uint32_t> shown,
-                      double top)
+                      double top, const SimDesktopTexts& texts)
 {
     double x = viewMargin;
     const auto add = [&](std::uint32_t display, const QString& label) {
@@ -113,8 +113,8 @@ void placeDisplayTabs(SimDesktopPicture& picture, const SimDesktopSetup& desktop
         x += displayTabSize.width() + tabGap;
     };
     for (const SimDisplay& display : desktop.displays)
-        add(display.id, display.name.isEmpty() ? QStringLiteral("Display %1").arg(display.id) : display.name);
-    add(0, QStringLiteral("All Displays"));
+        add(display.id, display.name.isEmpty() ? texts.display(display.id) : display.name);
+    add(0, texts.allDisplays());
     picture.displaySwitcher = QRectF(viewMargin - stripPadding, top, x - viewMargin + stripPadding, displayTabSize.height() + 8);
 }
 
@@ -175,7 +175,8 @@ QSize SimDesktopPicture::naturalSize(const SimDesktopSetup& desktop, std::uint32
 }
 
 SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF viewSize,
-                                        std::optional<std::uint32_t> shown, bool switcher)
+                                        std::optional<std::uint32_t> shown, bool switcher,
+                                        const SimDesktopTexts& texts)
 {
     SimDesktopPicture picture;
     const auto shownDisplay = shown ? std::ranges::find(desktop.displays, *shown, &SimDisplay::id) : desktop.displays.end();
@@ -187,7 +188,7 @@ SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF v
     if (withSwitcher && alone)
         area.setTop(switcherHeight);
     if (withSwitcher)
-        placeDisplayTabs(picture, desktop, alone ? shown : std::nullopt, 0);
+        placeDisplayTabs(picture, desktop, alone ? shown : std::nullopt, 0, texts);
     picture.transform =
         fit(alone ? std::optional<WorkspaceRect>(shownDisplay->frame.standardized()) : desktopBounds(desktop), area);
     for (const SimDisplay& display : desktop.displays) {

@@ -3,6 +3,7 @@
 #include "foundation/Geometry.h"
 #include "platform/ScreenList.h"
 #include "platform/sim/SimDesktopSetup.h"
+#include "platform/sim/views/SimDesktopTexts.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -98,9 +99,11 @@ struct SimDesktopPicture {
     QRectF dock;  // holds the entries; empty while no window is minimised
     std::vector<SimDockEntry> dockEntries;
 
-    // `shown`: the display shown alone; none (or an unknown display) shows them all.
+    // `shown`: the display shown alone; none (or an unknown display) shows them all. The
+    // switcher's tabs are worded in `texts`' language.
     static SimDesktopPicture of(const SimDesktopSetup& desktop, QSizeF viewSize,
-                                std::optional<std::uint32_t> shown = std::nullopt, bool switcher = false);
+                                std::optional<std::uint32_t> shown = std::nullopt, bool switcher = false,
+                                const SimDesktopTexts& texts = SimDesktopTexts());
     // The view size that shows the display alone at one pixel a point, with the switcher.
     static QSize naturalSize(const SimDesktopSetup& desktop, std::uint32_t display);
 

@@ -116,9 +116,17 @@ void SimDesktopViewer::showDisplay(std::optional<std::uint32_t> display)
     update();
 }
 
+void SimDesktopViewer::setPreferredLanguages(const QStringList& preferredLanguages)
+{
+    texts_ = SimDesktopTexts(preferredLanguages);
+    setWindowTitle(texts_.viewerTitle());
+    makePicture();
+    update();
+}
+
 void SimDesktopViewer::makePicture()
 {
-    picture_ = SimDesktopPicture::of(snapshot_, size(), shownDisplay(), true);
+    picture_ = SimDesktopPicture::of(snapshot_, size(), shownDisplay(), true, texts_);
 }
 
 void SimDesktopViewer::refresh()

@@ -56,6 +56,10 @@ public:
     // The display shown alone; none: all of them. As a click on its switcher tab chooses.
     void showDisplay(std::optional<std::uint32_t> display);
     std::optional<std::uint32_t> shownDisplay() const;
+    // Words the viewer's own texts (its title, its display switcher) in the simulated system's
+    // language; English until set.
+    void setPreferredLanguages(const QStringList& preferredLanguages);
+    const SimDesktopTexts& texts() const { return texts_; }
     // How often the desktop was read for a new picture: once at the start, then at most
     // once a frame.
     int pictureCount() const { return pictureCount_; }
@@ -146,6 +150,7 @@ private:
     Executor executor_;
     Clock& clock_;
     SimDesktopSetup snapshot_;
+    SimDesktopTexts texts_;
     SimDesktopPicture picture_;
     int pictureCount_ = 0;
     std::weak_ptr<SimStatusItem> statusItem_;

@@ -37,7 +37,8 @@ class Sheet final : public QDialog {
 public:
     Sheet(QWidget* parent, std::shared_ptr<const platform::FolderEnumeration> folders,
           std::shared_ptr<const platform::ApplicationBundles> bundles,
-          std::shared_ptr<const platform::ApplicationIcons> icons, const platform::OpenPanelConfiguration& configuration)
+          std::shared_ptr<const platform::ApplicationIcons> icons, const platform::OpenPanelConfiguration& configuration,
+          const SimDesktopTexts& texts)
         : QDialog(parent, Qt::Sheet)
         , folders_(std::move(folders))
         , bundles_(std::move(bundles))
@@ -46,7 +47,7 @@ public:
     {
         setWindowModality(Qt::WindowModal);
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Open"));
+        setWindowTitle(texts.open());
         resize(480, 360);
         auto* layout = new QVBoxLayout(this);
         path_ = new QComboBox(this);
@@ -55,8 +56,8 @@ public:
         list_->setObjectName(QStringLiteral("items"));
         list_->setIconSize(QSize(iconSide, iconSide));
         auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(QDialogButtonBox::Cancel);
-        choose_ = buttons->addButton(configuration.prompt.isEmpty() ? QStringLiteral("Open") : configuration.prompt,
+        buttons->addButton(QDialogButtonBox::Cancel)->setText(texts.cancel());
+        choose_ = buttons->addButton(configuration.prompt.isEmpty() ? texts.open() : configuration.prompt,
                                      QDialogButtonBox::AcceptRole);
         choose_->setDefault(true);
         layout->addWidget(path_);
@@ -157,10 +158,11 @@ private:
 
 SimOpenPanel::SimOpenPanel(std::shared_ptr<const platform::FolderEnumeration> folders,
                            std::shared_ptr<const platform::ApplicationBundles> bundles,
-                           std::shared_ptr<const platform::ApplicationIcons> icons)
+                           std::shared_ptr<const platform::ApplicationIcons> icons, SimDesktopTexts texts)
     : folders_(std::move(folders))
     , bundles_(std::move(bundles))
     , icons_(std::move(icons))
+    , texts_(std::move(texts))
 {
 }
 
@@ -170,7 +172,7 @@ void SimOpenPanel::beginSheet(QObject* window, const platform::OpenPanelConfigur
     auto* parent = qobject_cast<QWidget*>(window);
     if (!parent)
         return;
-    auto* sheet = new Sheet(parent->window(), folders_, bundles_, icons_, configuration);
+    auto* sheet = new Sheet(parent->window(), folders_, bundles_, icons_, configuration, texts_);
     // The sheet, not this panel, carries the completion: it ends once even after the panel
     // has gone, and not at all when its window goes first.
     QObject::connect(sheet, &QDialog::finished, sheet, [sheet, completion = std::move(completion)](int result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/OpenPanel.h"
+#include "platform/sim/views/SimDesktopTexts.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -18,14 +19,14 @@ namespace sorvan::sim {
 // The simulated system's open panel: a window-modal sheet that lists one folder of the
 // simulated file system at a time (the folders leading to the installed applications, and
 // their bundles). A double click or the default button opens a folder or chooses an item; the
-// path menu above the list goes back up. Its own texts are the simulated system's, unlocalised
-// like the rest of the desktop; the prompt is the caller's. Main actor only.
+// path menu above the list goes back up. Its own texts are the simulated system's, in its
+// language (SimDesktopTexts); the prompt is the caller's. Main actor only.
 class SimOpenPanel final : public platform::OpenPanel {
 public:
     // icons and bundles are optional: without them applications show no icon.
     SimOpenPanel(std::shared_ptr<const platform::FolderEnumeration> folders,
                  std::shared_ptr<const platform::ApplicationBundles> bundles,
-                 std::shared_ptr<const platform::ApplicationIcons> icons);
+                 std::shared_ptr<const platform::ApplicationIcons> icons, SimDesktopTexts texts = SimDesktopTexts());
 
     void beginSheet(QObject* window, const platform::OpenPanelConfiguration& configuration,
                     std::function<void(platform::OpenPanelResult)> completion) override;
@@ -37,6 +38,7 @@ private:
     std::shared_ptr<const platform::FolderEnumeration> folders_;
     std::shared_ptr<const platform::ApplicationBundles> bundles_;
     std::shared_ptr<const platform::ApplicationIcons> icons_;
+    SimDesktopTexts texts_;
     QPointer<QDialog> sheet_;
 };
 

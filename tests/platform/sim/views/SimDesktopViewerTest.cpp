@@ -164,6 +164,24 @@ TEST_F(SimDesktopViewerTest, ShowsOneDisplayAtATimeAsItsSwitcherChooses)
     EXPECT_EQ(viewer->shownDisplay(), std::nullopt);
 }
 
+// The viewer's own words are the simulated system's, in its language.
+TEST_F(SimDesktopViewerTest, SpeaksTheSimulatedSystemsLanguage)
+{
+    const auto label = [this](std::uint32_t display) {
+        const auto& tabs = viewer->picture().displayTabs;
+        const auto tab = std::ranges::find(tabs, display, &SimDisplayTab::display);
+        return tab == tabs.end() ? QString() : tab->label;
+    };
+    EXPECT_EQ(label(0), QStringLiteral("All Displays")) << "English until told";
+
+    viewer->setPreferredLanguages({QStringLiteral("zh-Hans-CN"), QStringLiteral("en-US")});
+    EXPECT_EQ(label(0), QStringLiteral("所有显示器"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Sorvan — 模拟桌面"));
+    harness.desktop().setWindowMinimized(window.number, true);
+    loop.runUntilIdle();
+    EXPECT_EQ(label(0), QStringLiteral("所有显示器")) << "and so it stays through the next pictures";
+}
+
 TEST_F(SimDesktopViewerTest, BringsAMinimisedWindowBackFromTheDock)
 {
     EXPECT_TRUE(viewer->picture().dockEntries.empty()) << "no Dock while nothing is minimised";

@@ -115,6 +115,26 @@ TEST_F(SimOpenPanelTest, CancellingAnswersOnceWithNothingEvenAfterThePanelHasGon
     EXPECT_TRUE(answer->urls.empty());
 }
 
+// Without a prompt of the caller's, every word of the sheet is the simulated system's.
+TEST_F(SimOpenPanelTest, SpeaksTheSimulatedSystemsLanguage)
+{
+    panel = std::make_unique<SimOpenPanel>(sim.system().folders, sim.system().bundles,
+                                           std::make_shared<SimApplicationIcons>(desktop),
+                                           SimDesktopTexts({QStringLiteral("ja-JP")}));
+    panel->beginSheet(&window, {QUrl::fromLocalFile(QStringLiteral("/Applications")), QString(), true},
+                      [](platform::OpenPanelResult) {});
+    QDialog* sheet = panel->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("開く"));
+    const auto* box = sheet->findChild<QDialogButtonBox*>();
+    QStringList words;
+    for (QAbstractButton* button : box->buttons())
+        words << button->text();
+    words.sort();
+    EXPECT_EQ(words, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("開く")}));
+    sheet->reject();
+}
+
 TEST_F(SimOpenPanelTest, WithoutAWindowNothingShows)
 {
     begin(nullptr);

@@ -44,7 +44,9 @@ WorkspaceMigrationDriver MigrationWorld::driver()
         if (const std::function<void()> hook = self->acquireHook)
             hook();
     };
-    driver.release = [self](const QUuid&) { self->calls.append(QStringLiteral("release")); };
+    driver.release = [self](const QUuid&, bool arranged) {
+        self->calls.append(arranged ? QStringLiteral("release arranged") : QStringLiteral("release"));
+    };
     driver.observeViewpoint = [self](std::function<void(const WorkspaceMigrationViewpointResult&)> callback) {
         self->calls.append(QStringLiteral("observe"));
         auto observer = std::make_shared<std::function<void(const WorkspaceMigrationViewpointResult&)>>(std::move(callback));

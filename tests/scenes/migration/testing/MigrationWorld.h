@@ -66,7 +66,7 @@ public:
     // Runs inside setFrame between its checkpoint before the position and the one before the size.
     std::function<void()> duringSetFrame;
 
-    // What the driver was asked, in order: "acquire", "release", "observe", "stop", "capture",
+    // What the driver was asked, in order: "acquire", "release" (or "release arranged"), "observe", "stop", "capture",
     // "resolve", "prepare", "inspect <token>", "move <token>", "setFrame <token>".
     QStringList calls;
     int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
