@@ -6,6 +6,7 @@
 #include "foundation/ExceptionDescription.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceDisplayName.h"
 #include "overview/OverviewAlertPresenting.h"
 #include "overview/OverviewWorkspaceCoordinating.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
@@ -86,6 +87,17 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     const std::shared_ptr<OverviewWorkspaceCoordinating> coordinator = workspaceCoordinator_;
     if (!coordinator)
         co_return;
+    // Applying would pull the windows back from where the migration took them: the migration
+    // is continued or cancelled first.
+    if (card.hasUnfinishedMigration()) {
+        co_await alertPresenter_->presentAlert(
+            L10n::text(L10n::message("无法应用 Scene")),
+            L10n::text(L10n::message("「", workspaceDisplayName(card.name),
+                                     "」有未完成的迁移，现在应用会把窗口放回原来的位置。请先点按「编辑 Scene」，继续迁移或"
+                                     "取消未完成操作。")));
+        co_await refresh(true, std::nullopt);
+        co_return;
+    }
     if (onWorkspacePresentation_)
         onWorkspacePresentation_();
     std::optional<std::vector<QString>> unfinished;
@@ -129,7 +141,7 @@ Task<void> OverviewStore::deleteWorkspace(OverviewWorkspaceCard card)
     if (failure)
         showMessage(L10n::readyText(localizedDescription(failure)), Message::Style::error);
     else
-        showMessage(L10n::message("已删除 Scene「", card.name, "」；原有窗口保持打开"), Message::Style::success);
+        showMessage(L10n::message("已删除 Scene「", workspaceDisplayName(card.name), "」；原有窗口保持打开"), Message::Style::success);
     co_await refresh(true, std::nullopt);
 }
 

@@ -50,13 +50,16 @@ OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition
     }
     // The latest operation of the Scene that may still go on; completed ones are history.
     std::optional<WorkspaceLocationEvidence> pendingTarget;
+    std::optional<WorkspaceMigrationStatus> pendingStatus;
     const auto& operations = document.migrationOperations;
     const auto pending = std::find_if(operations.rbegin(), operations.rend(), [&](const auto& operation) {
         return operation.intent.workspaceID == definition.workspaceID
             && operation.status != WorkspaceMigrationStatus::completed;
     });
-    if (pending != operations.rend())
+    if (pending != operations.rend()) {
         pendingTarget = pending->target;
+        pendingStatus = pending->status;
+    }
     return OverviewWorkspaceCard{
         .id = definition.workspaceID,
         .name = definition.name,
@@ -69,6 +72,7 @@ OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition
         .members = definition.members,
         .location = definition.location,
         .pendingMigrationTarget = std::move(pendingTarget),
+        .pendingMigrationStatus = pendingStatus,
     };
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/Message.h"
 #include "model/WorkspaceLayoutDefinition.h"
 #include "model/WorkspaceLocationBinding.h"
 #include "model/WorkspaceLocationEvidence.h"
 #include "model/WorkspaceMemberDefinition.h"
+#include "model/WorkspaceMigrationStatus.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
 
 #include <QDateTime>
@@ -31,13 +33,22 @@ struct OverviewWorkspaceCard {
     std::optional<WorkspaceLayoutDefinition> layout;
     std::vector<WorkspaceMemberDefinition> members; // in saved order
     WorkspaceLocationBinding location;
-    // The target of the Scene's last journalled migration that is not completed.
+    // The target of the Scene's last journalled migration that is not completed, and whether
+    // that migration is still active (left unfinished by a failure, a pause or a quit) or was
+    // cancelled; both absent without one.
     std::optional<WorkspaceLocationEvidence> pendingMigrationTarget;
+    std::optional<WorkspaceMigrationStatus> pendingMigrationStatus;
 
     // The card's status line, in the language in effect now: the runtime status's own text
     // when it has one, else "上次已应用" for an open Scene and "已保存" for a closed or
     // unconfirmed one.
     QString statusText() const;
+
+    // An active migration stands between the Scene and its saved place: applying it would
+    // move its windows back where the migration took them from.
+    bool hasUnfinishedMigration() const;
+    // What the card says of a pending migration and how to go on, none without one.
+    std::optional<L10n::Message> migrationNote() const;
 
     friend bool operator==(const OverviewWorkspaceCard&, const OverviewWorkspaceCard&) = default;
 };

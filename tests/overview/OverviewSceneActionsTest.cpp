@@ -97,6 +97,34 @@ TEST_F(SceneActions, AnUnfinishedApplyShowsOneLinePerTextThenRefreshes)
     EXPECT_FALSE(store->message.value()) << "applying never uses the banner";
 }
 
+TEST_F(SceneActions, AnUnfinishedMigrationStopsTheApplyAndSaysHowToGoOn)
+{
+    card.pendingMigrationStatus = WorkspaceMigrationStatus::active;
+    const auto apply = start(store->applyWorkspace(card));
+    settle();
+    EXPECT_TRUE(coordinator->calls.empty()) << "the windows stay where the migration left them";
+    EXPECT_EQ(presentations, 0);
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0]->title, QStringLiteral("无法应用 Scene"));
+    EXPECT_EQ(alerts->alerts[0]->text,
+              QStringLiteral(u"「\u2068写作\u2069」有未完成的迁移，现在应用会把窗口放回原来的位置。请先点按「编辑 Scene」，"
+                             u"继续迁移或取消未完成操作。"));
+
+    alerts->alerts[0]->closed.open();
+    settle();
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+}
+
+TEST_F(SceneActions, ACancelledMigrationLetsTheSceneApply)
+{
+    card.pendingMigrationStatus = WorkspaceMigrationStatus::cancelled;
+    start(store->applyWorkspace(card));
+    ASSERT_EQ(coordinator->calls.size(), 1u);
+    EXPECT_EQ(coordinator->calls[0]->operation, QStringLiteral("apply"));
+}
+
 TEST_F(SceneActions, ACompleteApplyShowsNothingAndRefreshes)
 {
     const auto apply = start(store->applyWorkspace(card));
@@ -149,7 +177,7 @@ TEST_F(SceneActions, ADeleteNamesTheSceneAndRefreshes)
     settle();
     ASSERT_TRUE(store->message.value());
     EXPECT_EQ(store->message.value()->style, Style::success);
-    EXPECT_EQ(bannerText(), QStringLiteral("已删除 Scene「写作」；原有窗口保持打开"));
+    EXPECT_EQ(bannerText(), QStringLiteral(u"已删除 Scene「\u2068写作\u2069」；原有窗口保持打开"));
     ASSERT_EQ(refresher->calls.size(), 1u);
     completeCatalog(0);
     EXPECT_TRUE(remove.isFinished());

@@ -56,9 +56,14 @@ TEST_F(WorkspaceCards, PendingTargetIsTheLastMigrationNotCompleted)
     const auto card = store->makeWorkspaceCard(definition, document);
     ASSERT_TRUE(card.pendingMigrationTarget);
     EXPECT_EQ(card.pendingMigrationTarget->spaceID, 12) << "the completed one is skipped, another Scene's ignored";
+    EXPECT_EQ(card.pendingMigrationStatus, WorkspaceMigrationStatus::cancelled);
+
+    document.migrationOperations[0].status = WorkspaceMigrationStatus::active;
+    EXPECT_EQ(store->makeWorkspaceCard(definition, document).pendingMigrationStatus, WorkspaceMigrationStatus::active);
 
     document.migrationOperations[0].status = WorkspaceMigrationStatus::completed;
     EXPECT_FALSE(store->makeWorkspaceCard(definition, document).pendingMigrationTarget);
+    EXPECT_FALSE(store->makeWorkspaceCard(definition, document).pendingMigrationStatus);
 }
 
 TEST_F(WorkspaceCards, CardCopiesTheSceneAndIsClosedWithoutACoordinator)

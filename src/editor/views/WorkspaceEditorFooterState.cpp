@@ -22,6 +22,24 @@ void setStatus(WorkspaceEditorFooterState& state, const WorkspaceEditorFooterInp
         state.status = L10n::Message("正在读取窗口…");
 }
 
+// Why the Save buttons are greyed, the most pressing reason first.
+void setSaveToolTips(WorkspaceEditorFooterState& state, const WorkspaceEditorFooterInput& input)
+{
+    if (input.operationRunning)
+        return;
+    std::optional<L10n::Message> reason;
+    if (input.unfinishedMigration)
+        reason = L10n::Message("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存");
+    else if (input.nameMissing)
+        reason = L10n::Message("Scene 需要名称：输入名称后即可保存");
+    if (!state.saveEnabled)
+        state.saveToolTip = reason;
+    if (!state.saveAndApplyEnabled)
+        state.saveAndApplyToolTip = reason ? reason
+                                  : state.saveEnabled ? std::optional(L10n::Message("先添加至少一个 App，再保存并应用"))
+                                                      : std::nullopt;
+}
+
 } // namespace
 
 WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFooterInput& input)
@@ -36,6 +54,7 @@ WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFoote
     }
     state.saveEnabled = input.canSave && !input.editingLocked;
     state.saveAndApplyEnabled = state.saveEnabled && input.memberCount > 0;
+    setSaveToolTips(state, input);
     return state;
 }
 

@@ -21,6 +21,11 @@ struct WorkspaceEditorFooterInput {
     QString progress;
     std::size_t memberCount = 0;
     bool canSave = false;
+    // Why the model cannot save, when it cannot: the name is blank.
+    bool nameMissing = false;
+    // The Scene has a migration that is neither finished nor cancelled, not running now: it
+    // locks editing until it is continued or cancelled.
+    bool unfinishedMigration = false;
     // Draft editing with a pending migration and its engine at hand.
     bool offersDraftButton = false;
 };
@@ -35,6 +40,10 @@ struct WorkspaceEditorFooterState {
     bool draftEnabled = false;
     bool saveEnabled = false;
     bool saveAndApplyEnabled = false;
+    // Why a greyed Save button is greyed, for its tooltip; none while it is enabled, while an
+    // operation runs (the status says so) or when the reason has no words of its own.
+    std::optional<L10n::Message> saveToolTip;
+    std::optional<L10n::Message> saveAndApplyToolTip;
 
     friend bool operator==(const WorkspaceEditorFooterState&, const WorkspaceEditorFooterState&) = default;
 };

@@ -10,6 +10,7 @@
 #include "editor/views/WorkspaceEditorTask.h"
 #include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "foundation/Observable.h"
+#include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "platform/ApplicationNotifications.h"
@@ -497,6 +498,9 @@ void WorkspaceEditorView::refresh()
     input.progress = fields.progress.value();
     input.memberCount = fields.applications.value().size();
     input.canSave = model_->canSave();
+    input.nameMissing = isBlank(fields.name.value());
+    input.unfinishedMigration =
+        !now.running && now.pending && now.pending->status == WorkspaceMigrationStatus::active;
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
     const WorkspaceEditorFooterState footer = workspaceEditorFooterState(input);
 
@@ -512,6 +516,8 @@ void WorkspaceEditorView::refresh()
     draft_->setVisible(footer.showsDraftButton);
     save_->setEnabled(footer.saveEnabled);
     saveAndApply_->setEnabled(footer.saveAndApplyEnabled);
+    save_->setToolTip(footer.saveToolTip ? L10n::text(*footer.saveToolTip) : QString());
+    saveAndApply_->setToolTip(footer.saveAndApplyToolTip ? L10n::text(*footer.saveAndApplyToolTip) : QString());
     draft_->setEnabled(footer.draftEnabled);
 
     const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();

@@ -3,8 +3,10 @@
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "model/WorkspaceDisplayName.h"
 #include "overview/views/CardCircleButton.h"
 #include "overview/views/PanelChrome.h"
+#include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 
 #include <QAbstractButton>
@@ -94,11 +96,14 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF row = card_.nameRect();
         const bool applied = WorkspaceOverviewCard::isApplied(card_.card_.runtimeStatus);
+        const WorkspaceOverviewCard::MigrationBadge badge = WorkspaceOverviewCard::migrationBadge(card_.card_);
         const QFontMetricsF metrics(nameFont());
         const qreal dot = applied ? WorkspaceOverviewCard::dotSide + 6 : 0;
-        const QString name = metrics.elidedText(card_.card_.name, Qt::ElideMiddle, std::max<qreal>(0, row.width() - dot));
+        const qreal mark = badge != WorkspaceOverviewCard::MigrationBadge::none ? WorkspaceOverviewCard::badgeSide + 5 : 0;
+        const QString name =
+            metrics.elidedText(card_.displayName_, Qt::ElideMiddle, std::max<qreal>(0, row.width() - dot - mark));
         const qreal textWidth = metrics.horizontalAdvance(name);
-        const qreal left = row.center().x() - (dot + textWidth) / 2;
+        const qreal left = row.center().x() - (dot + mark + textWidth) / 2;
         const views::Appearance appearance = views::appearanceOf(palette());
         if (applied) {
             painter.setPen(Qt::NoPen);
@@ -106,10 +111,21 @@ protected:
             painter.drawEllipse(QRectF(left, row.center().y() - WorkspaceOverviewCard::dotSide / 2,
                                        WorkspaceOverviewCard::dotSide, WorkspaceOverviewCard::dotSide));
         }
+        if (badge != WorkspaceOverviewCard::MigrationBadge::none) {
+            // Orange while the migration waits to be finished; quiet once it was cancelled.
+            const QColor color = badge == WorkspaceOverviewCard::MigrationBadge::unfinished
+                                   ? views::systemColor(views::SystemColor::orange, appearance)
+                                   : views::secondaryColor(appearance);
+            const qreal side = WorkspaceOverviewCard::badgeSide;
+            painter.drawPixmap(QRectF(left + dot, row.center().y() - side / 2, side, side),
+                               views::SymbolImage::pixmap(QStringLiteral("exclamationmark.circle.fill"), side, color,
+                                                          devicePixelRatioF()),
+                               QRectF());
+        }
         painter.setFont(nameFont());
         painter.setPen(isEnabled() ? views::primaryColor(appearance) : views::secondaryColor(appearance));
-        painter.drawText(QRectF(left + dot, row.top(), textWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         name);
+        painter.drawText(QRectF(left + dot + mark, row.top(), textWidth + 1, row.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, name);
     }
 
 private:
@@ -181,6 +197,18 @@ bool WorkspaceOverviewCard::isApplyEnabled(const OverviewWorkspaceCard& card)
     return !isTransient(card.runtimeStatus) && card.memberCount >= 1;
 }
 
+WorkspaceOverviewCard::MigrationBadge WorkspaceOverviewCard::migrationBadge(const OverviewWorkspaceCard& card)
+{
+    if (!card.pendingMigrationStatus)
+        return MigrationBadge::none;
+    return card.hasUnfinishedMigration() ? MigrationBadge::unfinished : MigrationBadge::cancelled;
+}
+
+QString WorkspaceOverviewCard::nameToolTip() const
+{
+    return faceToolTip(card_, true).value_or(displayName_);
+}
+
 bool WorkspaceOverviewCard::areButtonsEnabled(const OverviewWorkspaceCard& card)
 {
     return !isTransient(card.runtimeStatus);
@@ -199,7 +227,10 @@ std::optional<QString> WorkspaceOverviewCard::faceToolTip(const OverviewWorkspac
     const std::optional<QString> reason = applyUnavailableReason(card);
     if (!overName)
         return reason;
-    return reason ? card.name + QLatin1Char('\n') + *reason : card.name;
+    QString name = workspaceDisplayName(card.name);
+    if (const std::optional<L10n::Message> note = card.migrationNote())
+        name += QLatin1Char('\n') + L10n::text(*note);
+    return reason ? name + QLatin1Char('\n') + *reason : name;
 }
 
 QString WorkspaceOverviewCard::buttonToolTip(const QString& title, bool enabled)
@@ -224,6 +255,7 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     const bool relaidOut = !hasContent_ || card.layout != card_.layout || card.members != card_.members;
     const bool reshaped = !hasContent_ || card.layout.has_value() != card_.layout.has_value();
     card_ = std::move(card);
+    displayName_ = workspaceDisplayName(card_.name);
     hasContent_ = true;
     // Texts follow a change of language even when the content stayed.
     const AppLanguage language = Localization::shared().resolved();
@@ -259,15 +291,17 @@ void WorkspaceOverviewCard::setContrast(views::Contrast contrast)
 void WorkspaceOverviewCard::retitle()
 {
     const bool buttons = areButtonsEnabled(card_);
-    face_->setAccessibleName(lookedUp(QStringLiteral("应用 Scene：%1$@"), {card_.name}));
-    face_->setAccessibleDescription(card_.statusText());
+    face_->setAccessibleName(lookedUp(QStringLiteral("应用 Scene：%1$@"), {displayName_}));
+    const std::optional<L10n::Message> note = card_.migrationNote();
+    face_->setAccessibleDescription(note ? card_.statusText() + QStringLiteral("；") + L10n::text(*note)
+                                         : card_.statusText());
     const QString editTitle = lookedUp(QStringLiteral("编辑 Scene"));
     const QString deleteTitle = lookedUp(QStringLiteral("删除 Scene"));
     edit_->setToolTip(buttonToolTip(editTitle, buttons));
-    edit_->setAccessibleName(buttonAccessibilityLabel(editTitle, card_.name));
+    edit_->setAccessibleName(buttonAccessibilityLabel(editTitle, displayName_));
     edit_->setAccessibleDescription(buttonAccessibilityValue(buttons));
     delete_->setToolTip(buttonToolTip(deleteTitle, buttons));
-    delete_->setAccessibleName(buttonAccessibilityLabel(deleteTitle, card_.name));
+    delete_->setAccessibleName(buttonAccessibilityLabel(deleteTitle, displayName_));
     delete_->setAccessibleDescription(buttonAccessibilityValue(buttons));
 }
 
@@ -279,7 +313,7 @@ void WorkspaceOverviewCard::presentDeleteConfirmation()
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::NonModal);
     alert->setIcon(QMessageBox::Warning);
-    alert->setText(lookedUp(QStringLiteral("删除 Scene「%1$@」？"), {card_.name}));
+    alert->setText(lookedUp(QStringLiteral("删除 Scene「%1$@」？"), {displayName_}));
     alert->setInformativeText(lookedUp(QStringLiteral("删除保存的应用组合和布局，已打开的窗口保持原样。")));
     alert->addButton(lookedUp(QStringLiteral("取消")), QMessageBox::RejectRole);
     QPushButton* destroy = alert->addButton(lookedUp(QStringLiteral("删除")), QMessageBox::DestructiveRole);

@@ -24,7 +24,7 @@ class WorkspaceCardFace;
 class WorkspaceLayoutDiagram;
 
 // The drawer's card of one saved Scene: a miniature of its layout and its name (with a green
-// dot while it counts as applied). Clicking it applies the Scene; two round buttons in the
+// dot while it counts as applied, and a mark while a migration of it is pending). Clicking it applies the Scene; two round buttons in the
 // bottom corner open its editor and delete it, the latter after a confirmation that blocks
 // nothing else. While the Scene opens, closes or is deleted every control is disabled; a
 // Scene without members cannot be applied. Main thread only.
@@ -42,6 +42,7 @@ public:
     static constexpr qreal bottomRowHeight = 38;
     static constexpr qreal spacing = 10;
     static constexpr qreal dotSide = 7;
+    static constexpr qreal badgeSide = 11;
 
     WorkspaceOverviewCard(OverviewCardServices services, QWidget* parent = nullptr);
     ~WorkspaceOverviewCard() override;
@@ -72,6 +73,12 @@ public:
     static bool isApplied(const WorkspaceRuntimeStatus& status);
     static bool isApplyEnabled(const OverviewWorkspaceCard& card);
     static bool areButtonsEnabled(const OverviewWorkspaceCard& card);
+    // The mark before the name of a Scene with a pending migration: it tells the Scene apart
+    // from one that applies as saved.
+    enum class MigrationBadge { none, unfinished, cancelled };
+    static MigrationBadge migrationBadge(const OverviewWorkspaceCard& card);
+    // The name row's tooltip: the name, and what a pending migration means for the Scene.
+    QString nameToolTip() const;
 
     // Why the card cannot be clicked when that is not plain from its look: a Scene saved
     // without windows; none otherwise. In the language in effect now.
@@ -106,6 +113,8 @@ private:
 
     OverviewCardServices services_;
     OverviewWorkspaceCard card_;
+    // The name as every text of the card shows it: on one line, isolated from the text around it.
+    QString displayName_;
     Actions actions_;
     views::Contrast contrast_ = views::Contrast::standard;
     CardHoverHighlight hover_{*this, services_.picker};

@@ -4,6 +4,7 @@
 
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "model/WorkspaceDisplayName.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
@@ -112,7 +113,7 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
             const QString detail = errorDetailText(failure);
             logError(lcWorkspaceApply(), "scene-rebind failed scene=%1 detail=%2",
                      logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)), detail);
-            failures.append(definition.name + QStringLiteral("：") + detail);
+            failures.append(workspaceDisplayName(definition.name) + QStringLiteral("：") + detail);
         }
     }
     if (!failures.isEmpty()) {

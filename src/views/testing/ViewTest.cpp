@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <QTemporaryFile>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace sorvan::views {
@@ -121,6 +122,20 @@ QImage ViewTest::screenshot(QWidget& widget, const QString& name) const
     const QImage image = widget.grab().toImage();
     saveScreenshot(image, name);
     return image;
+}
+
+int ViewTest::pixelsLike(const QImage& image, const QColor& color, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - color.red()) <= tolerance
+                  && std::abs(pixel.green() - color.green()) <= tolerance
+                  && std::abs(pixel.blue() - color.blue()) <= tolerance;
+        }
+    }
+    return count;
 }
 
 void ViewTest::saveScreenshot(const QImage& image, const QString& name) const

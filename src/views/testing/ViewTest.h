@@ -3,6 +3,7 @@
 #include "views/Appearance.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QPalette>
 #include <QPointF>
@@ -54,6 +55,10 @@ protected:
         }
         return nullptr;
     }
+
+    // How many pixels of the image are within `tolerance` of the colour in each of red, green
+    // and blue: a probe that what must be drawn is.
+    static int pixelsLike(const QImage& image, const QColor& color, int tolerance);
 
     // Writes an image made otherwise (several windows composed) where screenshot() would.
     void saveScreenshot(const QImage& image, const QString& name) const;

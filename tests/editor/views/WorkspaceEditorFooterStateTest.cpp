@@ -45,6 +45,7 @@ WorkspaceEditorFooterInput lockedByMigration(bool draft)
 {
     WorkspaceEditorFooterInput input = idle(true, 2);
     input.editingLocked = true;
+    input.unfinishedMigration = true;
     input.offersDraftButton = draft;
     return input;
 }
@@ -68,6 +69,26 @@ WorkspaceEditorFooterState withDraft(L10n::Message status, bool progress, bool e
     return state;
 }
 
+WorkspaceEditorFooterState withToolTips(WorkspaceEditorFooterState state, std::optional<L10n::Message> save,
+                                        std::optional<L10n::Message> saveAndApply)
+{
+    state.saveToolTip = std::move(save);
+    state.saveAndApplyToolTip = std::move(saveAndApply);
+    return state;
+}
+
+WorkspaceEditorFooterInput blankName(std::size_t members)
+{
+    WorkspaceEditorFooterInput input = idle(false, members);
+    input.nameMissing = true;
+    return input;
+}
+
+const L10n::Message needsName(QStringLiteral("Scene 需要名称：输入名称后即可保存"));
+const L10n::Message continueMigrationFirst(
+    QStringLiteral("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存"));
+const L10n::Message needsMember(QStringLiteral("先添加至少一个 App，再保存并应用"));
+
 L10n::Message members(qint64 count)
 {
     return L10n::message(count, " 个布局成员");
@@ -84,8 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
     EditorFooter, Footer,
     ::testing::Values(
         FooterCase{"Editing", idle(true, 2), shown(members(2), false, true, true, true)},
-        FooterCase{"NoMemberCanOnlySave", idle(true, 0), shown(members(0), false, true, true, false)},
-        FooterCase{"CannotSave", idle(false, 2), shown(members(2), false, true, false, false)},
+        FooterCase{"NoMemberCanOnlySave", idle(true, 0),
+                   withToolTips(shown(members(0), false, true, true, false), std::nullopt, needsMember)},
+        FooterCase{"CannotSaveForAReasonWithoutWords", idle(false, 2), shown(members(2), false, true, false, false)},
+        FooterCase{"BlankNameSaysTheSceneNeedsOne", blankName(2),
+                   withToolTips(shown(members(2), false, true, false, false), needsName, needsName)},
+        FooterCase{"BlankNameComesBeforeTheMissingMembers", blankName(0),
+                   withToolTips(shown(members(0), false, true, false, false), needsName, needsName)},
+        FooterCase{"NoReasonWhileRunning",
+                   [] {
+                       WorkspaceEditorFooterInput input = running({});
+                       input.nameMissing = true;
+                       return input;
+                   }(),
+                   shown(L10n::Message(QStringLiteral("正在读取窗口…")), true, false, false, false)},
         FooterCase{"ProgressShownUnchanged", running(QStringLiteral("正在启动 Notes…")),
                    shown(L10n::readyText(QStringLiteral("正在启动 Notes…")), true, false, false, false)},
         FooterCase{"EmptyProgressReadsWindows", running({}),
@@ -94,8 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
                    shown(statusMessage(WorkspaceMigrationPhase::verifying), true, false, false, false)},
         FooterCase{"MigrationEngineGone", running({}, true),
                    shown(L10n::Message(QStringLiteral("正在迁移")), true, false, false, false)},
-        FooterCase{"PausedMigrationKeepsCloseOnly", lockedByMigration(false),
-                   shown(members(2), false, true, false, false)},
+        FooterCase{"PausedMigrationKeepsCloseOnlyAndSaysWhy", lockedByMigration(false),
+                   withToolTips(shown(members(2), false, true, false, false), continueMigrationFirst,
+                                continueMigrationFirst)},
+        FooterCase{"PausedMigrationComesBeforeTheBlankName",
+                   [] {
+                       WorkspaceEditorFooterInput input = lockedByMigration(false);
+                       input.canSave = false;
+                       input.nameMissing = true;
+                       return input;
+                   }(),
+                   withToolTips(shown(members(2), false, true, false, false), continueMigrationFirst,
+                                continueMigrationFirst)},
         FooterCase{"DraftButtonReplacesTheSaveButtons", lockedByMigration(true), withDraft(members(2), false, true)},
         FooterCase{"DraftButtonWhileRunning",
                    [] {

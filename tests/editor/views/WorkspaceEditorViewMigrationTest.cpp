@@ -184,6 +184,25 @@ TEST_F(EditorViewMigration, AViewGoneWhileItsDraftIsStoredIsNotTouched)
     EXPECT_GT(model->scanGeneration(), scans) << "the Scene is reloaded all the same";
 }
 
+// A migration left unfinished locks the Scene's editing; the greyed Save buttons say how to go on.
+TEST_F(EditorViewMigration, AnUnfinishedMigrationGreysBothSaveButtonsAndSaysHowToGoOn)
+{
+    view->setEditingMigrationDraft(false);
+    const QString continueFirst =
+        QStringLiteral("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存");
+    EXPECT_FALSE(view->saveButton()->isEnabled());
+    EXPECT_FALSE(view->saveAndApplyButton()->isEnabled());
+    EXPECT_EQ(view->saveButton()->toolTip(), continueFirst);
+    EXPECT_EQ(view->saveAndApplyButton()->toolTip(), continueFirst);
+
+    run(migration->cancel(operation.id()));
+
+    ASSERT_EQ(migration->operation().value()->status, WorkspaceMigrationStatus::cancelled);
+    EXPECT_TRUE(view->saveButton()->isEnabled()) << "a cancelled migration locks nothing";
+    EXPECT_EQ(view->saveButton()->toolTip(), QString());
+    EXPECT_EQ(view->saveAndApplyButton()->toolTip(), QString());
+}
+
 TEST_F(EditorViewMigration, AViewGoneBeforeItsAppearTaskRunsLeavesTheLoadToTheModel)
 {
     migration->operation().set(std::nullopt);

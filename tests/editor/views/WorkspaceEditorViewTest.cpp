@@ -13,6 +13,7 @@
 #include "views/theme/SorvanAccent.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,6 +65,28 @@ TEST_F(EditorView, DraftEditingWithoutAPendingMigrationKeepsTheSaveButtons)
     EXPECT_TRUE(view.saveButton()->isVisible());
     EXPECT_TRUE(view.saveAndApplyButton()->isVisible());
     EXPECT_FALSE(view.draftButton()->isVisible());
+}
+
+TEST_F(EditorView, ANameOfSpacesGreysSaveAndSaysThatTheSceneNeedsOne)
+{
+    QLineEdit& name = *view.nameField();
+    name.selectAll();
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c == u' ' ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&name, &press);
+        }
+    };
+    type(QStringLiteral("   "));
+    ASSERT_EQ(model->fields.name.value(), QStringLiteral("   "));
+    const QString needsName = QStringLiteral("Scene 需要名称：输入名称后即可保存");
+    EXPECT_FALSE(view.saveButton()->isEnabled());
+    EXPECT_EQ(view.saveButton()->toolTip(), needsName);
+    EXPECT_EQ(view.saveAndApplyButton()->toolTip(), needsName);
+
+    type(QStringLiteral("a"));
+    EXPECT_TRUE(view.saveButton()->isEnabled());
+    EXPECT_EQ(view.saveButton()->toolTip(), QString());
 }
 
 TEST_F(EditorView, ANewSceneAlwaysHasUnsavedChanges)

@@ -4,6 +4,7 @@
 #include "overview/views/FinderOverviewCard.h"
 #include "overview/views/FinderPreviewContent.h"
 #include "overview/views/UnavailableApplicationOverviewCard.h"
+#include "model/WorkspaceDisplayName.h"
 #include "overview/views/WorkspaceOverviewCard.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
@@ -70,17 +71,58 @@ TEST(SceneCardFace, AnEmptySceneSaysWhyItCannotBeApplied)
     card.name = QStringLiteral("写作");
     card.memberCount = 0;
     EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), reason);
-    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), QStringLiteral("写作\n") + reason);
+    const QString shown = workspaceDisplayName(card.name);
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), shown + QStringLiteral("\n") + reason);
 
     card.runtimeStatus = WorkspaceRuntimeStatus::opening();
     EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), std::nullopt);
-    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), QStringLiteral("写作"));
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), shown);
 
     card.runtimeStatus = WorkspaceRuntimeStatus::closed();
     card.memberCount = 2;
     EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), std::nullopt);
-    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), QStringLiteral("写作"));
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), shown);
 }
+
+// Scene cards with a pending migration: the mark, its note, and whether applying must wait.
+struct SceneMigrationCase {
+    const char* name;
+    std::optional<WorkspaceMigrationStatus> pending;
+    WorkspaceOverviewCard::MigrationBadge badge;
+    const char* note; // the key, none without a note
+    bool unfinished;
+};
+
+void PrintTo(const SceneMigrationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SceneCardMigrationRule : public ::testing::TestWithParam<SceneMigrationCase> {};
+
+TEST_P(SceneCardMigrationRule, MarksAPendingMigrationAndSaysHowToGoOn)
+{
+    const SceneMigrationCase& c = GetParam();
+    OverviewWorkspaceCard card;
+    card.memberCount = 2;
+    card.pendingMigrationStatus = c.pending;
+    EXPECT_EQ(WorkspaceOverviewCard::migrationBadge(card), c.badge);
+    EXPECT_EQ(card.hasUnfinishedMigration(), c.unfinished);
+    const std::optional<L10n::Message> note = card.migrationNote();
+    EXPECT_EQ(note ? note->key : QString(), QString::fromUtf8(c.note ? c.note : ""));
+    EXPECT_TRUE(WorkspaceOverviewCard::isApplyEnabled(card)) << "a click says why the Scene cannot be applied";
+}
+
+using Badge = WorkspaceOverviewCard::MigrationBadge;
+
+INSTANTIATE_TEST_SUITE_P(
+    Migrations, SceneCardMigrationRule,
+    ::testing::Values(SceneMigrationCase{"None", std::nullopt, Badge::none, nullptr, false},
+                      SceneMigrationCase{"Active", WorkspaceMigrationStatus::active, Badge::unfinished,
+                                         "迁移未完成：点按「编辑 Scene」，继续迁移或取消未完成操作", true},
+                      SceneMigrationCase{"Cancelled", WorkspaceMigrationStatus::cancelled, Badge::cancelled,
+                                         "迁移已取消：可在「编辑 Scene」中继续迁移", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneCardButtons, ADisabledButtonSaysSoInItsToolTipAndValue)
 {

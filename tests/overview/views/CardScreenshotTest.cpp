@@ -126,7 +126,12 @@ protected:
             return {sceneCard(QStringLiteral("写作"), WorkspaceRuntimeStatus::open(), true),
                     sceneCard(QStringLiteral("邮件与备忘录"), WorkspaceRuntimeStatus::opening(), true),
                     sceneCard(QStringLiteral("没有布局的 Scene"), WorkspaceRuntimeStatus::closed(), false),
-                    sceneCard(QStringLiteral("一个名字非常非常非常长的工作场景"), WorkspaceRuntimeStatus::awaitingWindows(1, 1), true)};
+                    sceneCard(QStringLiteral("一个名字非常非常非常长的工作场景"), WorkspaceRuntimeStatus::awaitingWindows(1, 1), true),
+                    [] {
+                        OverviewWorkspaceCard card = sceneCard(QStringLiteral("迁移未完成"), WorkspaceRuntimeStatus::closed(), true);
+                        card.pendingMigrationStatus = WorkspaceMigrationStatus::active;
+                        return card;
+                    }()};
         }
         return {};
     }

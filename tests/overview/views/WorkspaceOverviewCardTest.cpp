@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QImage>
 #include <QMessageBox>
 
 #include <chrono>
@@ -68,7 +69,7 @@ TEST_F(SceneCard, AppliesWhenClickedAndOpensItsEditor)
     card.editButton()->click();
     EXPECT_EQ(operations->log, (QStringList{QStringLiteral("apply 写作"),
                                             QStringLiteral("show 00000000-0000-4000-8000-000000000100")}));
-    EXPECT_EQ(card.face()->accessibleName(), QStringLiteral("应用 Scene：写作"));
+    EXPECT_EQ(card.face()->accessibleName(), QStringLiteral(u"应用 Scene：\u2068写作\u2069"));
     EXPECT_EQ(card.face()->accessibleDescription(), scene().statusText());
 }
 
@@ -103,7 +104,7 @@ TEST_F(SceneCard, WhileOpeningEveryControlIsDisabledAndSaysSo)
     EXPECT_EQ(card.editButton()->toolTip(), QStringLiteral("编辑 Scene：当前状态不可用"));
     EXPECT_EQ(card.deleteButton()->toolTip(), QStringLiteral("删除 Scene：当前状态不可用"));
     EXPECT_EQ(card.deleteButton()->accessibleDescription(), QStringLiteral("不可用"));
-    EXPECT_EQ(card.deleteButton()->accessibleName(), QStringLiteral("删除 Scene：写作"));
+    EXPECT_EQ(card.deleteButton()->accessibleName(), QStringLiteral(u"删除 Scene：\u2068写作\u2069"));
 }
 
 struct ConfirmationCase {
@@ -127,7 +128,7 @@ TEST_P(SceneDeletion, AsksFirstAndDeletesOnlyOnConfirmation)
     EXPECT_TRUE(operations->log.isEmpty());
     ASSERT_TRUE(card.isDeleteConfirmationPresented());
     QMessageBox& confirmation = *card.confirmation();
-    EXPECT_EQ(confirmation.text(), QStringLiteral("删除 Scene「写作」？"));
+    EXPECT_EQ(confirmation.text(), QStringLiteral(u"删除 Scene「\u2068写作\u2069」？"));
     EXPECT_EQ(confirmation.informativeText(), QStringLiteral("删除保存的应用组合和布局，已打开的窗口保持原样。"));
     // The confirmation blocks nothing: a refresh meanwhile updates the card and keeps it open.
     OverviewWorkspaceCard renamed = scene();
@@ -148,6 +149,62 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SceneDeletion,
                          ::testing::Values(ConfirmationCase{"Cancel", "取消", {}},
                                            ConfirmationCase{"Delete", "删除", {QStringLiteral("delete 写作")}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct DrawnNameCase {
+    const char* name;
+    const char16_t* saved;
+    // What the card must draw, pixel for pixel, for the saved name.
+    const char16_t* looksLike;
+};
+
+void PrintTo(const DrawnNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SceneCardName : public SceneCard, public ::testing::WithParamInterface<DrawnNameCase> {};
+
+TEST_P(SceneCardName, IsDrawnOnOneLineAndInItsOwnOrder)
+{
+    OverviewWorkspaceCard value = scene();
+    value.name = QString::fromUtf16(GetParam().looksLike);
+    WorkspaceOverviewCard& card = this->card(value);
+    const QImage expected = card.grab().toImage();
+    value.name = QStringLiteral("Other");
+    factory.updateCard(card, value);
+    ASSERT_NE(card.grab().toImage(), expected) << "the name is not drawn at all";
+
+    value.name = QString::fromUtf16(GetParam().saved);
+    factory.updateCard(card, value);
+    EXPECT_EQ(card.grab().toImage(), expected);
+    // Only the drawing changes: the card keeps the name as saved.
+    EXPECT_EQ(card.card().name, value.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SceneCardName,
+    ::testing::Values(DrawnNameCase{"LineFeed", u"Line one\nLine two", u"Line one Line two"},
+                      DrawnNameCase{"CarriageReturnLineFeed", u"Line one\r\nLine two", u"Line one Line two"},
+                      DrawnNameCase{"Tab", u"Notes\tMail", u"Notes Mail"},
+                      DrawnNameCase{"RightToLeftOverride", u"evil\u202Eexe.txt", u"evilexe.txt"},
+                      DrawnNameCase{"ChineseWithLineFeed", u"写作\n浏览", u"写作 浏览"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneCard, MarksAnUnfinishedMigrationBeforeTheNameAndSaysHowToGoOn)
+{
+    OverviewWorkspaceCard value = scene();
+    WorkspaceOverviewCard& card = this->card(value);
+    const QColor orange = views::systemColor(views::SystemColor::orange, views::Appearance::light);
+    EXPECT_EQ(pixelsLike(card.grab().toImage(), orange, 40), 0);
+    EXPECT_EQ(card.nameToolTip(), QStringLiteral(u"\u2068写作\u2069"));
+
+    value.pendingMigrationStatus = WorkspaceMigrationStatus::active;
+    factory.updateCard(card, value);
+    EXPECT_GT(pixelsLike(card.grab().toImage(), orange, 40), 20) << "the mark before the name";
+    const QString note = QStringLiteral("迁移未完成：点按「编辑 Scene」，继续迁移或取消未完成操作");
+    EXPECT_EQ(card.nameToolTip(), QStringLiteral(u"\u2068写作\u2069\n") + note);
+    EXPECT_EQ(card.face()->accessibleDescription(), value.statusText() + QStringLiteral("；") + note);
+}
 
 TEST_F(SceneCard, ShowsTheLayoutMiniatureOnlyWithALayout)
 {

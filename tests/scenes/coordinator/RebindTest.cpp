@@ -3,6 +3,7 @@
 #include "foundation/LogCapture.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
+#include "model/WorkspaceDisplayName.h"
 
 namespace sorvan::test {
 namespace {
@@ -147,8 +148,8 @@ TEST_F(Rebind, ThePassListsEveryFailedSceneInCatalogOrderAndSkipsBusyOnes)
     ASSERT_TRUE(unavailable);
     const QStringList lines = unavailable->detail.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << unavailable->detail.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(first.name + QStringLiteral("：")));
-    EXPECT_TRUE(lines[1].startsWith(last.name + QStringLiteral("：")));
+    EXPECT_TRUE(lines[0].startsWith(workspaceDisplayName(first.name) + QStringLiteral("：")));
+    EXPECT_TRUE(lines[1].startsWith(workspaceDisplayName(last.name) + QStringLiteral("：")));
     EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind failed")).size(), 2);
 }
 
