@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,7 +82,8 @@ public:
     // Sorvan's own process on the desktop, which owns the panels' windows.
     void setOwnProcessIdentifier(std::int32_t pid) { ownPID_ = pid; }
 
-    std::uint32_t addPanel(QWidget& panel, int level) override;
+    // The widget is never shown on screen: the viewer draws it (see OwnPanelWindows).
+    std::uint32_t addPanel(QWidget& panel, int level, std::function<void()> restored) override;
     void removePanel(std::uint32_t number) override;
     void setFrame(std::uint32_t number, const WorkspaceRect& frame) override;
     void setLevel(std::uint32_t number, int level) override;
@@ -125,6 +127,9 @@ private:
         QPointer<QWidget> widget;
         bool ignoresMouse = false;
         bool resizable = false;
+        // As the owner last set it; the Dock may have brought the window back since.
+        bool minimized = false;
+        std::function<void()> restored;
     };
     // A resizable panel's edge dragged: its size in points when the press came.
     struct PanelResize {
