@@ -67,7 +67,6 @@ protected:
         program = std::make_unique<SorvanProgram>(std::move(setup), runtime(),
                                                   QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
         program->start();
-        program->viewer()->resize(program->viewer()->sizeHint());
         // The session ticks every 80 ms: the loop is never idle while it is open.
         loop.runFor(1s);
         pointer.emplace(*program->viewer());

@@ -114,6 +114,14 @@ void SimDesktopViewer::showDisplay(std::optional<std::uint32_t> display)
     chosenDisplay_.emplace(display);
     makePicture();
     update();
+    if (onShownDisplayChanged)
+        onShownDisplayChanged();
+}
+
+QSize SimDesktopViewer::naturalSize() const
+{
+    const std::optional<std::uint32_t> shown = shownDisplay();
+    return shown ? SimDesktopPicture::naturalSize(snapshot_, *shown) : QSize();
 }
 
 void SimDesktopViewer::setPreferredLanguages(const QStringList& preferredLanguages)

@@ -57,6 +57,11 @@ public:
     // The display shown alone; none: all of them. As a click on its switcher tab chooses.
     void showDisplay(std::optional<std::uint32_t> display);
     std::optional<std::uint32_t> shownDisplay() const;
+    // Told after the switcher (or showDisplay) chose another display; null: nobody.
+    std::function<void()> onShownDisplayChanged;
+    // The size that draws the display shown alone at one pixel a point; empty while all of
+    // them are shown.
+    QSize naturalSize() const;
     // Words the viewer's own texts (its title, its display switcher) in the simulated system's
     // language; English until set.
     void setPreferredLanguages(const QStringList& preferredLanguages);
