@@ -13,6 +13,7 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include "OffscreenApplication.h"
+#include "SessionBenchScene.h"
 #include "SplitVirtualLoop.h"
 
 #include <QApplication>
@@ -66,7 +67,8 @@ public:
 
         for (std::size_t index = 0; index < panes; ++index)
             paneIDs.push_back(QUuid::createUuid());
-        const WorkspaceLayout scene = columnsOfTwo(sceneFrame, paneIDs);
+        // Small enough minimums for eight panes to fit.
+        const WorkspaceLayout scene = columnsOfTwo(sceneFrame, paneIDs, {240, 160});
         controller = WorkspaceSessionController::create(QUuid::createUuid(), access, services(), QStringLiteral("Scene"),
                                                         scene);
         for (std::size_t index = 0; index < windows && index < panes; ++index) {
@@ -157,32 +159,6 @@ private:
 
     // On the primary display (1440 × 900, visible below its 25 pt menu bar), room to move.
     inline static const WorkspaceRect sceneFrame{60, 40, 1320, 800};
-
-    // Columns of two panes each, small enough minimums for eight panes to fit.
-    static WorkspaceLayout columnsOfTwo(const WorkspaceRect& frame, const std::vector<QUuid>& panes)
-    {
-        std::vector<WorkspaceNode> columns;
-        for (std::size_t index = 0; index < panes.size(); index += 2) {
-            columns.push_back(index + 1 < panes.size()
-                                  ? WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::rows, 0.5,
-                                                         WorkspaceNode::pane(panes[index]),
-                                                         WorkspaceNode::pane(panes[index + 1]))
-                                  : WorkspaceNode::pane(panes[index]));
-        }
-        // Each column split off from the rest, so the columns share the width evenly.
-        std::optional<WorkspaceNode> root;
-        for (std::size_t index = columns.size(); index-- > 0;) {
-            root = root ? WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::columns,
-                                               1.0 / double(columns.size() - index), columns[index], *root)
-                        : columns[index];
-        }
-        WorkspaceLayout layout;
-        layout.frame = frame;
-        layout.root = root;
-        for (const QUuid& pane : panes)
-            layout.minimumWindowSizes[pane] = {240, 160};
-        return layout;
-    }
 
     WorkspaceSessionServices services()
     {

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/VirtualLoop.h"
+#include "model/WorkspaceLayout.h"
 #include "model/WorkspaceLayoutMetrics.h"
 #include "model/WorkspaceNode.h"
 #include "platform/ApplicationIcons.h"
@@ -12,7 +13,10 @@
 #include <QUuid>
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace sorvan::bench {
 
@@ -30,6 +34,34 @@ inline WorkspaceLayout twoByTwoScene(const WorkspaceRect& frame, const std::arra
                                        column(panes[2], panes[3]));
     for (const QUuid& pane : panes)
         layout.minimumWindowSizes[pane] = WorkspaceLayoutMetrics::defaultMinimumWindowSize;
+    return layout;
+}
+
+// Panes in columns of two, the columns sharing the width evenly, each pane with `minimum` as
+// its minimum window size.
+inline WorkspaceLayout columnsOfTwo(const WorkspaceRect& frame, const std::vector<QUuid>& panes,
+                                    const WorkspaceSize& minimum)
+{
+    std::vector<WorkspaceNode> columns;
+    for (std::size_t index = 0; index < panes.size(); index += 2) {
+        columns.push_back(index + 1 < panes.size()
+                              ? WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::rows, 0.5,
+                                                     WorkspaceNode::pane(panes[index]),
+                                                     WorkspaceNode::pane(panes[index + 1]))
+                              : WorkspaceNode::pane(panes[index]));
+    }
+    // Each column split off from the rest, so the columns share the width evenly.
+    std::optional<WorkspaceNode> root;
+    for (std::size_t index = columns.size(); index-- > 0;) {
+        root = root ? WorkspaceNode::split(QUuid::createUuid(), WorkspaceAxis::columns,
+                                           1.0 / double(columns.size() - index), columns[index], *root)
+                    : columns[index];
+    }
+    WorkspaceLayout layout;
+    layout.frame = frame;
+    layout.root = root;
+    for (const QUuid& pane : panes)
+        layout.minimumWindowSizes[pane] = minimum;
     return layout;
 }
 

@@ -9,10 +9,12 @@
 //     the timers it asks for.
 // Each case starts both programs in turns, so that load affects both alike.
 //   BM_ProgramStart/N: N windows, over 10 applications (N of them when fewer).
-//   BM_ProgramIdleWithSession: the 4-window program started with "--workspace-demo" and one
-//     window in its Scene, idle, as a ratio to the same program without the session (target:
-//     at most 2). An idle session only ticks; it paints nothing.
+//   BM_ProgramIdleWithSession/M: the program started with "--workspace-demo" and M windows in
+//     its Scene (1 and 8; the desktop holds 4 windows, or M when more), idle, as a ratio to the
+//     same program without the session (target: at most 2). An idle session only ticks and
+//     now and then looks whether its windows still exist; it paints nothing.
 #include "BaselineRatio.h"
+#include "SessionBenchScene.h"
 
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
@@ -46,11 +48,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,18 +179,27 @@ std::shared_ptr<WorkspaceSessionController> demoSession(SorvanProgram& program)
     return found == open.end() ? nullptr : found->second;
 }
 
-// Adds the window under the point (window-server coordinates) to the Scene.
-Task<void> attachWindowAt(std::shared_ptr<WorkspaceSessionController> session, WorkspacePoint at)
+// The windows of the desktop's first `count` applications (one each: desktopWith gives every
+// application one window while there are at most ten), read through the Scene's window control.
+Task<std::vector<WorkspaceWindow>> applicationWindows(std::shared_ptr<WorkspaceSessionController> session, int count)
 {
-    const std::optional<WorkspaceWindow> window = co_await session->windowAccess()->window(at);
-    if (window)
-        session->attachWindow(window->id, std::nullopt, *window, std::nullopt);
+    std::vector<WorkspaceWindow> windows;
+    for (int a = 0; a < count; ++a) {
+        const WorkspaceApplication application{QStringLiteral("com.example.app%1").arg(a),
+                                               QStringLiteral("App %1").arg(a)};
+        auto read = [application](WorkspaceWindowAccess& access) {
+            return access.eligibleWindows(application, std::nullopt);
+        };
+        for (WorkspaceWindow& window : co_await session->windowAccess()->isolated(std::move(read)))
+            windows.push_back(std::move(window));
+    }
+    co_return windows;
 }
 
-// One program: started, clicked, waited for until painted and loaded (with one window in the
-// demonstration Scene when `withSession`), given a second to settle when `settle`, then
+// One program: started, clicked, waited for until painted and loaded (with `members` windows
+// in the demonstration Scene, none: no session), given a second to settle when `settle`, then
 // watched idle.
-Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSession = false, bool settle = false)
+Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members = 0, bool settle = false)
 {
     QApplication& app = application();
     QTemporaryDir home;
@@ -211,7 +224,7 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSe
             .preferredLanguages = std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
             .quit = [] {},
         },
-        withSession ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
+        members > 0 ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
                     : QStringList{QStringLiteral("sorvan")});
     program->start();
     sim::SimDesktopViewer& viewer = *program->viewer();
@@ -254,14 +267,30 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, bool withSe
     if (!painted)
         throw std::runtime_error("the program did not load its drawer in time");
     measured.startNs = processCpuNanoseconds() - started;
-    if (withSession) {
+    if (members > 0) {
         const std::shared_ptr<WorkspaceSessionController> session = demoSession(*program);
         if (!session)
             throw std::logic_error("the program opened no Scene");
-        // The frontmost window, left of the Scene panel.
-        spawn(mainContext.get_executor(), attachWindowAt(session, WorkspacePoint{50, 100}));
-        if (!runEventsUntil([&] { return session->attachments.size() == 1 && !session->busy; }, 60s))
-            throw std::runtime_error("no window joined the Scene");
+        const auto listed = spawn(mainContext.get_executor(), applicationWindows(session, members));
+        if (!runEventsUntil([&] { return listed.isFinished(); }, 60s) || listed.result().size() != std::size_t(members))
+            throw std::runtime_error("the Scene's windows could not be listed");
+        // A pane for each, small enough for eight to fit the Scene on the primary display.
+        std::vector<QUuid> panes;
+        for (int member = 0; member < members; ++member)
+            panes.push_back(QUuid::createUuid());
+        session->layout = bench::columnsOfTwo(session->layout.frame, panes, {240, 160});
+        session->appliedLayout = session->layout;
+        // One at a time, as a person adds them: each attach lays the Scene out anew.
+        for (const WorkspaceWindow& window : listed.result()) {
+            const std::size_t before = session->attachments.size();
+            session->attachWindow(window.id, std::nullopt, window, panes[before]);
+            if (!runEventsUntil([&] { return session->attachments.size() == before + 1 && !session->busy; }, 60s))
+                throw std::runtime_error("a window did not join the Scene");
+        }
+        // The last attach brings the windows to the front one by one.
+        const auto ended = [](const std::optional<TaskHandle<void>>& task) { return !task || task->isFinished(); };
+        if (!runEventsUntil([&] { return ended(session->presentationTask) && ended(session->layoutTask); }, 60s))
+            throw std::runtime_error("the Scene did not come to rest");
     }
     // What the start left to do settles first (with the session, its layout pass and the
     // presentation after it), alike for both programs compared.
@@ -320,7 +349,8 @@ BENCHMARK(BM_ProgramStart)
 void BM_ProgramIdleWithSession(benchmark::State& state)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
-    const int windows = 4;
+    const int members = int(state.range(0));
+    const int windows = std::max(4, members);
     const std::chrono::milliseconds idle = bench::quickRun() ? 200ms : 3s;
     double idleNs = 0;
     double baselineIdleNs = 0;
@@ -329,7 +359,7 @@ void BM_ProgramIdleWithSession(benchmark::State& state)
         baselineFirst = !baselineFirst;
         for (int turn = 0; turn < 2; ++turn) {
             const bool baseline = (turn == 0) == baselineFirst;
-            const Measured measured = runProgram(windows, idle, !baseline, true);
+            const Measured measured = runProgram(windows, idle, baseline ? 0 : members, true);
             (baseline ? baselineIdleNs : idleNs) += measured.idleNsPerSecond;
         }
     }
@@ -338,6 +368,6 @@ void BM_ProgramIdleWithSession(benchmark::State& state)
     state.counters["idle_cpu_ms_per_s_without"] = baselineIdleNs / iterations / 1e6;
     state.counters["idle_ratio"] = idleNs / baselineIdleNs;
 }
-BENCHMARK(BM_ProgramIdleWithSession)->Iterations(bench::quickRun() ? 1 : 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramIdleWithSession)->Arg(1)->Arg(8)->Iterations(bench::quickRun() ? 1 : 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

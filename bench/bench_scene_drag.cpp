@@ -13,8 +13,11 @@
 //   2 ms at eight windows.
 //   BM_ReleaseToSettled/N: from the release to the windows verified in their panes and the
 //   pictures gone. Targets: in virtual time within 1.2× the settle reads' minimum (two reads
-//   a poll apart), and main-thread CPU within 2× writing the same frames directly.
+//   a poll apart), and CPU within 2× writing the same frames directly. Both sides count the
+//   CPU of both threads, since the direct write's work is the actors'; the release's
+//   main-thread share is reported beside it.
 #include "foundation/AwaitCompletion.h"
+#include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 
 #include "BaselineRatio.h"
@@ -36,7 +39,7 @@ using Phase = WorkspaceSnapshotDrag::Phase;
 
 // Two reads in a row must find the windows in place, one poll apart: the least a placement
 // can wait however fast the windows move.
-constexpr std::chrono::milliseconds settleReadsMinimum{40};
+constexpr std::chrono::milliseconds settleReadsMinimum = WorkspaceDragSnapshotCapture::settlePause;
 
 double milliseconds(VirtualClock::Duration duration)
 {
@@ -215,7 +218,8 @@ void BM_ReleaseToSettled(benchmark::State& state)
     // The Scene goes there and back: every release moves every window.
     const std::array<WorkspacePoint, 2> drops{SceneDrag::offset(drag.start(), 30, 15), drag.start()};
 
-    // The baseline: the same windows written to the same places directly, on window control's actor.
+    // The baseline: the same windows written to the same places directly, on window control's
+    // actor; the CPU of both threads, as the release's.
     std::array<std::vector<WorkspaceWindowAccess::WindowMove>, 2> writes;
     const WorkspaceLayout home = session.layout;
     for (std::size_t place = 0; place < drops.size(); ++place) {
@@ -237,6 +241,7 @@ void BM_ReleaseToSettled(benchmark::State& state)
         [&](WorkspaceWindowAccess& actor) { return actor.moveWindows(writes[1], QString(), 0); }));
 
     double mainNs = 0;
+    double cpuNs = 0;
     VirtualClock::Duration wait{0};
     std::int64_t releases = 0;
     WorkspacePoint held = drag.start();
@@ -252,10 +257,13 @@ void BM_ReleaseToSettled(benchmark::State& state)
         state.ResumeTiming();
 
         const VirtualClock::Duration since = loop.clock().elapsed();
-        const double cpuBefore = loop.mainCpuNanoseconds();
+        const double mainBefore = loop.mainCpuNanoseconds();
+        // Both threads are played on this one.
+        const double cpuBefore = bench::threadCpuNanoseconds();
         desktop.release(drop);
         loop.runUntilIdle();
-        mainNs += loop.mainCpuNanoseconds() - cpuBefore;
+        cpuNs += bench::threadCpuNanoseconds() - cpuBefore;
+        mainNs += loop.mainCpuNanoseconds() - mainBefore;
         wait += loop.clock().elapsed() - since;
         ++releases;
         if (!drag.windowsPlaced()) {
@@ -267,9 +275,10 @@ void BM_ReleaseToSettled(benchmark::State& state)
     if (releases == 0)
         return;
     const double waitMs = milliseconds(wait) / double(releases);
+    state.counters["cpu_us"] = cpuNs / double(releases) / 1e3;
     state.counters["main_cpu_us"] = mainNs / double(releases) / 1e3;
     state.counters["direct_write_us"] = writeNs / 1e3;
-    state.counters["ratio_to_direct_write"] = mainNs / double(releases) / writeNs;
+    state.counters["ratio_to_direct_write"] = cpuNs / double(releases) / writeNs;
     state.counters["wait_ms"] = waitMs;
     state.counters["settle_minimum_ms"] = milliseconds(settleReadsMinimum);
     state.counters["wait_ratio"] = waitMs / milliseconds(settleReadsMinimum);

@@ -263,11 +263,13 @@ constexpr int membersPerGrowingScene = 3;
 // Ten Scenes, then commits that alternate between recording an apply (new frames) and an edit
 // from the editor (a new name and split), each through a Scene change request with its
 // receipt. Reports the file's size at the end and the mean time of the last 100 commits
-// against the first 100's.
+// against commits 100-199's: the first 100 hold the cold first commit and the receipts'
+// growth to their kept number, which would flatter the later ones.
 void BM_TenThousandCommits(benchmark::State& state)
 {
     const int commits = bench::quickRun() ? 40 : 10000;
-    const int window = std::min(100, commits / 2);
+    // The warm-up, the baseline and the last commits, 100 each (fewer in a quick run).
+    const int window = std::min(100, commits / 3);
     constexpr int scenes = 10;
     for (auto _ : state) {
         QTemporaryDir directory;
@@ -322,14 +324,16 @@ void BM_TenThousandCommits(benchmark::State& state)
                 sum += times[index];
             return sum / window;
         };
+        const std::size_t baselineWindow = std::size_t(window);
         const std::size_t lastWindow = std::size_t(commits - window);
-        const double first = mean(milliseconds, 0);
+        const double baseline = mean(milliseconds, baselineWindow);
         const double last = mean(milliseconds, lastWindow);
         QFile file(directory.filePath(QStringLiteral("workspaces-v2.json")));
-        state.counters["first_ms"] = first;
+        state.counters["baseline_ms"] = baseline;
         state.counters["last_ms"] = last;
-        state.counters["ratio_last_to_first"] = last / first;
-        state.counters["cpu_ratio_last_to_first"] = mean(cpuMilliseconds, lastWindow) / mean(cpuMilliseconds, 0);
+        state.counters["ratio_last_to_baseline"] = last / baseline;
+        state.counters["cpu_ratio_last_to_baseline"] =
+            mean(cpuMilliseconds, lastWindow) / mean(cpuMilliseconds, baselineWindow);
         state.counters["file_mb"] = double(file.size()) / 1e6;
     }
 }

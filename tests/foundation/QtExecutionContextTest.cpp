@@ -9,7 +9,9 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/strand.hpp>
+#include <asio/post.hpp>
 #include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -133,6 +135,57 @@ TEST(QtExecutionContext, SleepsOnTheQtThreadEndInTimeOnIt)
         EXPECT_GE(one.after, one.asked) << one.asked.count() << " ns";
         EXPECT_TRUE(one.onQt) << one.asked.count() << " ns";
     }
+}
+
+// Counts the timer events the context's receiver gets (a plain QObject: Qt's own timer
+// objects have classes of their own).
+class ContextTimerEvents final : public QObject {
+public:
+    ContextTimerEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ContextTimerEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched->metaObject() == &QObject::staticMetaObject)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A sleep on the Qt thread cancelled while its timer runs ends at once, and its timer goes
+// with it: a later, longer sleep is the only timer that fires, though the first one's time
+// passed long before.
+TEST(QtExecutionContext, ACancelledSleepOnTheQtThreadNeverFires)
+{
+    QtApplication qtApplication;
+    QtExecutionContext qt;
+    SystemClock clock;
+    ContextTimerEvents timerEvents;
+
+    bool cancelled = false;
+    auto body = [&]() -> Task<void> {
+        const Executor executor = co_await asio::this_coro::executor;
+        auto sleeper = spawn(executor, clock.sleep(std::chrono::milliseconds(20)));
+        // The sleeper's first step, queued before this post, starts its timer.
+        co_await asio::post(executor, asio::use_awaitable);
+        sleeper.cancel();
+        try {
+            co_await sleeper.value();
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+        co_await clock.sleep(std::chrono::milliseconds(60));
+        QCoreApplication::quit();
+    };
+    spawn(Executor(qt.get_executor()), body());
+    const bool timedOut = qtApplication.runUntilQuit();
+
+    ASSERT_FALSE(timedOut);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(timerEvents.count, 1) << "only the later sleep's timer fired";
 }
 
 // The context's own timers: a stopped one never fires, the others fire once each in time

@@ -19,13 +19,11 @@ namespace sorvan {
 
 namespace {
 
-using namespace std::chrono_literals;
 using platform::ScreenCaptureImage;
 using platform::ScreenCaptureReply;
 
 constexpr double tolerance = 1.0;
 constexpr double settleLimitSeconds = 2.0;
-constexpr auto settlePause = 40ms;
 
 // Within the tolerance in minimum x, minimum y, width and height; NaN never is.
 bool agree(const WorkspaceRect& a, const WorkspaceRect& b)

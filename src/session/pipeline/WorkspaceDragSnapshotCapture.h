@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,8 +46,11 @@ public:
     Task<WorkspaceDragImages> capture(std::vector<WorkspaceCaptureTarget> targets,
                                       std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows,
                                       QString trace);
-    // Polls every 40 ms until two reads in a row find every window at its pane's requested
-    // frame (within 1 pt), at most 2.0 s; returns the frames last read, by pane.
+    // The pause between two reads of waitUntilSettled.
+    static constexpr std::chrono::milliseconds settlePause{40};
+
+    // Polls every settlePause until two reads in a row find every window at its pane's
+    // requested frame (within 1 pt), at most 2.0 s; returns the frames last read, by pane.
     Task<std::map<QUuid, WorkspaceRect>> waitUntilSettled(std::vector<WorkspaceCapturedWindow> windows,
                                                           std::map<QUuid, WorkspaceRect> targets, QString trace);
 

@@ -332,7 +332,8 @@ public:
 
     // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
     void timerTick();
-    // At most once a second while idle: whether every member window still exists.
+    // At most once a second while idle and no mouse button is held: whether every member
+    // window still exists.
     void watchMembers();
     // Frees the pane of each member window found gone, as its application closed it or
     // quit: the pane stays in the layout, empty, and the status line says so.

@@ -1,5 +1,6 @@
 // Member windows that went away while the Scene lived: closed by their application, or with
-// their process. The tick looks now and then; a window found gone frees its pane.
+// their process. The tick looks now and then, with one read of the window server's list; only
+// a window that list misses is read in full, and a window found gone frees its pane.
 
 #include "session/views/WorkspaceSessionController.h"
 
@@ -7,6 +8,7 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "platform/MouseState.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -28,6 +30,9 @@ void WorkspaceSessionController::watchMembers()
 {
     if (attachments.empty() || !windowAccess_ || memberCheckTask || busy || dragStart || snapshotDrag)
         return;
+    // A held button may be a drag about to start, whose reads share the window actor.
+    if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
+        return;
     const double now = services_.clock->uptime();
     if (lastMemberCheck && !(now - *lastMemberCheck >= memberCheckSpacing))
         return;
@@ -41,11 +46,12 @@ Task<void> WorkspaceSessionController::checkMembers()
     std::vector<WorkspaceWindowID> members;
     for (const auto& [pane, window] : attachments)
         members.push_back(window.id);
-    // A window is gone when its process is, or when a read of it fails and the failure proves
-    // it gone; a read that fails otherwise (a busy application) proves nothing.
+    // A window the window server lists as its process's exists. Of the others, a window is
+    // gone when its process is, or when a read of it fails and the failure proves it gone; a
+    // read that fails otherwise (a busy application) proves nothing.
     auto read = [members](WorkspaceWindowAccess& actor) {
         std::vector<WorkspaceWindowID> gone;
-        for (const WorkspaceWindowID& id : members) {
+        for (const WorkspaceWindowID& id : actor.unlistedWindows(members)) {
             bool missing = actor.isProcessGone(id);
             if (!missing) {
                 try {

@@ -6,9 +6,12 @@
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "platform/WindowList.h"
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace sorvan {
 
@@ -263,6 +266,35 @@ bool WorkspaceWindowAccess::isProcessGone(const WorkspaceWindowID& id) const
         return *id.processLaunchDate != *app->launchDate;
     }
     return false;
+}
+
+std::vector<WorkspaceWindowID> WorkspaceWindowAccess::unlistedWindows(const std::vector<WorkspaceWindowID>& ids) const
+{
+    requireOnActor("unlistedWindows");
+    std::vector<std::uint32_t> numbers;
+    for (const WorkspaceWindowID& id : ids) {
+        if (const auto known = lastExactWindowIDs_.find(id); known != lastExactWindowIDs_.end() && known->second != 0)
+            numbers.push_back(known->second);
+    }
+    // Each listed window as (number, owner); a description that does not say both lists none.
+    std::set<std::pair<std::uint32_t, std::int32_t>> listed;
+    const std::optional<platform::Value> answer =
+        numbers.empty() ? std::nullopt : environment_.spaceAccess.system.windowList->createDescriptionFromArray(numbers);
+    if (const platform::Value::Array* descriptions = answer ? answer->array() : nullptr) {
+        for (const platform::Value& description : *descriptions) {
+            const platform::Value* number = description.find(platform::WindowDescriptionKey::number);
+            const platform::Value* owner = description.find(platform::WindowDescriptionKey::ownerPID);
+            if (number && number->number() && owner && owner->number())
+                listed.emplace(number->number()->uint32Value(), owner->number()->int32Value());
+        }
+    }
+    std::vector<WorkspaceWindowID> unlisted;
+    for (const WorkspaceWindowID& id : ids) {
+        const auto known = lastExactWindowIDs_.find(id);
+        if (known == lastExactWindowIDs_.end() || !listed.contains({known->second, id.pid}))
+            unlisted.push_back(id);
+    }
+    return unlisted;
 }
 
 } // namespace sorvan

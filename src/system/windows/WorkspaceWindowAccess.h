@@ -87,6 +87,11 @@ public:
     // Whether the token's process instance has ended (gone, terminated or relaunched; a
     // missing launch date on either side is not proof).
     bool isProcessGone(const WorkspaceWindowID& id) const;
+    // The tokens among `ids` whose windows the window server does not list as their
+    // process's, found in one read of its list, with no accessibility read: the cheap look
+    // whether windows still exist. A token without an established window-server number, and
+    // every token when the list cannot be read, counts as unlisted.
+    std::vector<WorkspaceWindowID> unlistedWindows(const std::vector<WorkspaceWindowID>& ids) const;
     // Tokens whose windows are known to be gone.
     std::unordered_set<WorkspaceWindowID, Hash> closedWindows() const;
 

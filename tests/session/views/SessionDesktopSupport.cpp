@@ -155,7 +155,7 @@ QString SessionDesktopTest::refusedFrame(const DesktopWindow& window, const Work
     return describe(frameRefusalError(window.id, asked, got));
 }
 
-WorkspaceLayout SessionDesktopTest::columns(const WorkspaceRect& frame, std::initializer_list<QUuid> panes)
+WorkspaceLayout SessionDesktopTest::columns(const WorkspaceRect& frame, const std::vector<QUuid>& panes)
 {
     WorkspaceLayout layout;
     layout.frame = frame;

@@ -16,9 +16,9 @@
 #include <QUuid>
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvan::test {
 
@@ -61,7 +61,7 @@ protected:
     static QString refusedFrame(const DesktopWindow& window, const WorkspaceRect& asked, const WorkspaceRect& got);
 
     // Panes side by side in `frame` (screen points), each with the default minimum window size.
-    static WorkspaceLayout columns(const WorkspaceRect& frame, std::initializer_list<QUuid> panes);
+    static WorkspaceLayout columns(const WorkspaceRect& frame, const std::vector<QUuid>& panes);
     // A session whose panels are built, with `first` and `second` attached side by side in a
     // 1000 × 600 Scene at (100, 200) and laid out from where they were; the log is cleared.
     std::shared_ptr<WorkspaceSessionController> makeSideBySideSession(const QUuid& leftPane, const DesktopWindow& first,
