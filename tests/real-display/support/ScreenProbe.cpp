@@ -94,6 +94,19 @@ double shareOf(const QImage& screen, const QRect& area, QColor colour, int toler
     return static_cast<double>(count) / (static_cast<double>(inside.width()) * inside.height());
 }
 
+QRect boundsOf(const QImage& screen, const QRect& area, QColor colour, int tolerance)
+{
+    const QRect inside = area.intersected(screen.rect());
+    QRect bounds;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (near(screen.pixel(x, y), colour, tolerance))
+                bounds = bounds.united(QRect(x, y, 1, 1));
+        }
+    }
+    return bounds;
+}
+
 double differingShare(const QImage& before, const QImage& after, const QRect& area)
 {
     const QRect inside = area.intersected(before.rect()).intersected(after.rect());

@@ -29,6 +29,9 @@ std::optional<QPoint> findStatusItem(const QImage& screen, const DrawnDisplay& d
 // The share of the area's pixels within `tolerance` of `colour` in every channel.
 double shareOf(const QImage& screen, const QRect& area, QColor colour, int tolerance = 8);
 
+// The bounds of the area's pixels within `tolerance` of `colour`; empty when there are none.
+QRect boundsOf(const QImage& screen, const QRect& area, QColor colour, int tolerance = 8);
+
 // The share of the area's pixels that differ (by more than a hair) between two screens.
 double differingShare(const QImage& before, const QImage& after, const QRect& area);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "RealDisplayTest.h"
+
+#include <QRectF>
+
+#include <optional>
+
+namespace sorvan::test {
+
+// The live Scene session (--workspace-demo) on the screen: its panel, "Custom Desktop", drawn
+// by the viewer in the middle of the primary display. Frames are the desktop's (top-left
+// origin, points), as the session logs them.
+class LiveSceneTest : public RealDisplayTest {
+protected:
+    static constexpr double primaryDisplayHeight = 982;
+
+    // Starts the program with the session; the panel's frame once presented.
+    std::optional<QRectF> startLiveScene();
+    // A point of the panel, from its top-left corner in points, on the screen.
+    QPoint onPanel(const QRectF& panel, QPointF offset) const;
+    // Adds Safari's window through "Add App" and the picker; the pane's window frame.
+    std::optional<QRectF> addSafari(const QRectF& panel);
+
+    // The last frames the session presented, from the log line at or after `from`.
+    std::optional<QRectF> presentedPanel(const QString& line) const;
+    std::optional<QRectF> presentedPane(const QString& line, const QString& bundleIdentifier) const;
+};
+
+} // namespace sorvan::test
