@@ -122,14 +122,19 @@ double differingShare(const QImage& before, const QImage& after, const QRect& ar
 
 int inkHeight(const QImage& screen, const QRect& area, QColor background)
 {
+    // Ink: clearly apart from the background, not the faint fringe of smoothed edges.
+    const auto isInk = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - background.red()) + std::abs(qGreen(pixel) - background.green())
+                   + std::abs(qBlue(pixel) - background.blue())
+               > 150;
+    };
     const QRect inside = area.intersected(screen.rect());
     int first = -1;
     int last = -1;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (!near(screen.pixel(x, y), background, 48)) {
-                if (first < 0)
-                    first = y;
+            if (isInk(screen.pixel(x, y))) {
+                first = first < 0 ? y : first;
                 last = y;
                 break;
             }
