@@ -67,6 +67,30 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesI
         << "Settings is still drawn";
 }
 
+// Every day: the drawer opened to look, then put away by a click on the desktop beside it.
+// Its window goes, and the desktop under it is drawn again as it was.
+TEST_F(DrawerJourney, AClickOnTheDesktopBesideItPutsTheDrawerAway)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const QImage before = screenshot(QStringLiteral("before"));
+    const auto drawer = openDrawer();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    ASSERT_GT(differingShare(before, x().capture(), drawer->geometry), 0.5) << "the drawer is not drawn";
+
+    // The wallpaper at the display's bottom left, clear of every window.
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(display().toScreen(QPointF(100, 900)).toPoint());
+    x().click();
+    EXPECT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Drawer dismissed after outside click")), mark)
+                     .isEmpty());
+    EXPECT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == drawer->id; }))
+        << "the drawer's window stayed";
+    QImage after;
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(before, screen, drawer->geometry) < 0.01; }, &after))
+        << "where the drawer was, " << differingShare(before, after, drawer->geometry) << " of it differs from before";
+}
+
 struct FirstClickCase {
     const char* name;
     // Where the click goes, in the drawer.
