@@ -3,6 +3,7 @@
 #include "foundation/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -12,13 +13,17 @@ namespace sorvan::platform {
 // with other applications' windows: each is a window of Sorvan's process with a number, its
 // level as its layer (higher layers stay in front), its frame as its bounds, ordered in and
 // out with the panel; the window system draws it in its stacking order and hands it the
-// pointer over it. The panel's widget is never shown as a window of its own.
+// pointer over it. The panel's widget is never shown as a window of its own: its window
+// state is never touched either, since a window system shows a window that leaves the
+// minimised state, so the panel hears a restore through `restored`.
 class OwnPanelWindows {
 public:
     virtual ~OwnPanelWindows() = default;
 
-    // A new window for the widget, ordered out; its number (never 0).
-    virtual std::uint32_t addPanel(QWidget& panel, int level) = 0;
+    // A new window for the widget, ordered out; its number (never 0). `restored` runs when the
+    // window system brings the window back from the minimised state by its own doing (a click
+    // in its Dock), never after removePanel().
+    virtual std::uint32_t addPanel(QWidget& panel, int level, std::function<void()> restored) = 0;
     virtual void removePanel(std::uint32_t number) = 0;
     // The frame in screen points, origin at the primary display's bottom left.
     virtual void setFrame(std::uint32_t number, const WorkspaceRect& frame) = 0;

@@ -16,6 +16,7 @@
 #include "platform/sim/SimWindowSystem.h"
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "platform/sim/views/SimDesktopWindow.h"
 #include "platform/sim/views/SimOpenPanel.h"
 #include "platform/sim/views/SimWindowPainter.h"
 #include "session/views/WorkspaceApplicationPicker.h"
@@ -51,6 +52,7 @@ SorvanProgram::~SorvanProgram()
 {
     // The application first: it holds the viewer as its status bar and reads the desktop.
     delegate_.reset();
+    window_.reset();
     viewer_.reset();
     if (replacedPalette_)
         QApplication::setPalette(*replacedPalette_);
@@ -110,7 +112,8 @@ void SorvanProgram::start()
     viewer_->setPreferredLanguages(systemLanguages);
     // The live session's panels are windows of Sorvan's own process there.
     viewer_->setOwnProcessIdentifier(ownPID);
-    viewer_->show();
+    window_ = std::make_unique<sim::SimDesktopWindow>(*viewer_);
+    window_->showAtFirstSize();
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
     // Each picker lists the simulated desktop's running applications and scans its folders

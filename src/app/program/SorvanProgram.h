@@ -14,6 +14,7 @@ class QLockFile;
 namespace sorvan::sim {
 class SimDesktop;
 class SimDesktopViewer;
+class SimDesktopWindow;
 class SimSpaceBridge;
 } // namespace sorvan::sim
 
@@ -51,6 +52,8 @@ private:
     QStringList arguments_;
     std::shared_ptr<sim::SimDesktop> desktop_;
     std::shared_ptr<sim::SimDesktopViewer> viewer_;
+    // The viewer's window on the screen.
+    std::unique_ptr<sim::SimDesktopWindow> window_;
     // The simulated system's move bridge: its runtime entries hold it weakly, so the program
     // keeps it for as long as the desktop runs.
     std::shared_ptr<sim::SimSpaceBridge> spaceBridge_;

@@ -92,7 +92,7 @@ void AppDelegate::launch()
 
     settingsPresenter_ = SettingsWindowPresenter::create(SettingsWindowPresenterServices{
         environment_.mainExecutor.executor(), environment_.defaultNotifications, environment_.isApplicationActive,
-        environment_.activateApplication});
+        environment_.activateApplication, environment_.screenMapping, environment_.system.screens});
     const platform::WindowSystem& system = environment_.system;
     settingsScene_ = std::make_unique<SettingsScene>(
         environment_.mainExecutor.executor(),
@@ -102,6 +102,10 @@ void AppDelegate::launch()
                 std::make_shared<SystemAccessibilityPermissionAuthorizer>(environment_.system.accessibility,
                                                                           environment_.system.workspace),
                 environment_.defaultNotifications, presenter, environment_.shortVersion});
+        },
+        [presenter = std::weak_ptr<SettingsWindowPresenter>(settingsPresenter_)](QWidget& window) {
+            if (const auto shown = presenter.lock())
+                shown->placeWindow(window);
         });
 
     const QString versionText = system.processInformation->operatingSystemVersionString();

@@ -1,13 +1,16 @@
 #include "app/settings/SettingsScene.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <asio/post.hpp>
 
 namespace sorvan {
 
-SettingsScene::SettingsScene(Executor mainExecutor, std::function<std::unique_ptr<QWidget>()> makeContent)
-    : mainExecutor_(std::move(mainExecutor)), makeContent_(std::move(makeContent))
+SettingsScene::SettingsScene(Executor mainExecutor, std::function<std::unique_ptr<QWidget>()> makeContent,
+                             std::function<void(QWidget&)> placeWindow)
+    : mainExecutor_(std::move(mainExecutor)), makeContent_(std::move(makeContent)), placeWindow_(std::move(placeWindow))
 {
 }
 
@@ -34,7 +37,16 @@ void SettingsScene::showWindow()
             if (std::unique_ptr<QWidget> content = makeContent_())
                 layout->addWidget(content.release());
         }
+        // A settings window's keys, wherever the focus is inside it; with no window manager
+        // they are its only way to close.
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(keys, window_);
+            QObject::connect(shortcut, &QShortcut::activated, window_, &QWidget::close);
+        }
     }
+    // A window that opens again opens where a new one would.
+    if (placeWindow_ && !window_->isVisible())
+        placeWindow_(*window_);
     window_->show();
 }
 

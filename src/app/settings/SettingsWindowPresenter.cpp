@@ -4,8 +4,13 @@
 #include "localisation/L10n.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScreenList.h"
+#include "platform/ScreenMapping.h"
+#include "views/WidgetGeometry.h"
 
 #include <asio/post.hpp>
+
+#include <algorithm>
 
 namespace sorvan {
 
@@ -74,6 +79,25 @@ void SettingsWindowPresenter::languageDidChange()
 {
     if (window_)
         window_->setWindowTitle(windowTitle());
+}
+
+void SettingsWindowPresenter::placeWindow(QWidget& window) const
+{
+    if (!services_.screenMapping || !services_.screens)
+        return;
+    const std::vector<platform::Screen> screens = services_.screens->screens();
+    if (screens.empty())
+        return;
+    window.adjustSize();
+    const WorkspaceRect visible = screens.front().visibleFrame;
+    const QSize size = window.size();
+    // Centred, its top left kept on the screen when it is larger than the visible frame.
+    const double left = std::max(visible.minX(), visible.midX() - size.width() / 2.0);
+    const double top = std::min(visible.maxY(), visible.midY() + size.height() / 2.0);
+    const QPointF topLeft = services_.screenMapping->toQt({left, top});
+    if (const std::optional<QRect> geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(size))))
+        window.setGeometry(*geometry);
+    logDebug(lcSettingsWindow(), "Settings placed at=(%1, %2)", left, top);
 }
 
 bool SettingsWindowPresenter::isApplicationActive() const

@@ -11,6 +11,8 @@
 
 namespace sorvan::platform {
 class NotificationCenter;
+class ScreenList;
+class ScreenMapping;
 }
 
 namespace sorvan {
@@ -24,12 +26,17 @@ struct SettingsWindowPresenterServices {
     std::function<bool()> isApplicationActive;
     // Makes the application the active one, ignoring other applications; null: nothing.
     std::function<void()> activateApplication;
+    // Where the window opens: centred on the main screen's visible frame, placed through the
+    // mapping; where Qt puts it while either is null.
+    std::shared_ptr<const platform::ScreenMapping> screenMapping;
+    std::shared_ptr<const platform::ScreenList> screens;
 };
 
 // Brings the settings window forward when it is asked for. Asking may come before the
 // window exists: the request then waits until the window's content reports the window it
 // landed in, and the window comes forward on the next turn of the main loop. It keeps the
-// window titled in the language in effect. One per process, made by the composition root.
+// window titled in the language in effect, and places it centred on the main screen when it
+// opens, as the system opens a settings window. One per process, made by the composition root.
 // Main actor only; owned by shared_ptr.
 class SettingsWindowPresenter final : public std::enable_shared_from_this<SettingsWindowPresenter> {
 public:
@@ -48,6 +55,8 @@ public:
     // The window the settings content landed in; replaces an earlier one.
     void registerWindow(QWidget* window);
     void languageDidChange();
+    // Puts a window that is about to open centred on the main screen's visible frame.
+    void placeWindow(QWidget& window) const;
 
     QWidget* window() const { return window_; }
     bool hasPendingRequest() const { return hasPendingRequest_; }

@@ -45,7 +45,7 @@ WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> ma
     if (host) {
         // The host draws the panel; the widget renders offscreen only.
         setAttribute(Qt::WA_DontShowOnScreen);
-        number_ = host->addPanel(*this, level_);
+        number_ = host->addPanel(*this, level_, [this] { restoredByHost(); });
     }
     if (style == Style::borderless)
         return;
@@ -144,6 +144,8 @@ void WorkspacePanel::orderOut()
 
 bool WorkspacePanel::isMiniaturized() const
 {
+    if (number_ != 0)
+        return hostedMinimized_;
     return windowState().testFlag(Qt::WindowMinimized);
 }
 
@@ -165,8 +167,21 @@ void WorkspacePanel::deminiaturize()
         host->setMinimized(number_, false);
 }
 
+void WorkspacePanel::restoredByHost()
+{
+    if (!hostedMinimized_)
+        return;
+    hostedMinimized_ = false;
+    if (onDeminiaturize)
+        onDeminiaturize();
+}
+
 void WorkspacePanel::setMinimizedState(bool minimized)
 {
+    if (number_ != 0) {
+        hostedMinimized_ = minimized;
+        return;
+    }
     settingState_ = true;
     setWindowState(minimized ? windowState() | Qt::WindowMinimized : windowState() & ~Qt::WindowMinimized);
     settingState_ = false;

@@ -24,8 +24,10 @@ namespace sorvan {
 //
 // With a host of own panels (the simulated desktop's viewer), the panel is one of the managed
 // desktop's windows: the host draws it among the other windows and hands it the pointer, and
-// the widget never shows as a window of its own. Without one it is a window of its own,
-// placed through the screen mapping.
+// the widget never shows as a window of its own. Its minimised state is then the panel's
+// own, never its widget's window state, whose leaving the minimised state a window system
+// takes as "show". Without a host it is a window of its own, placed through the screen
+// mapping.
 class WorkspacePanel : public QWidget {
 public:
     // titled: the Scene panel, with its title-bar buttons; borderless: the backdrop.
@@ -93,6 +95,8 @@ protected:
 
 private:
     void layoutChildren();
+    // The host brought the panel back from its Dock.
+    void restoredByHost();
     // Sets the window state without telling onDeminiaturize: the owner asked for it.
     void setMinimizedState(bool minimized);
 
@@ -105,6 +109,8 @@ private:
     int level_ = 0;
     bool ignoresMouseEvents_ = false;
     bool settingState_ = false;
+    // With a host: whether the panel is minimised.
+    bool hostedMinimized_ = false;
     QAbstractButton* closeButton_ = nullptr;
     QAbstractButton* miniaturizeButton_ = nullptr;
     QAbstractButton* zoomButton_ = nullptr;

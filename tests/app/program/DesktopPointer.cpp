@@ -50,13 +50,13 @@ QList<QWidget*> DesktopPointer::stacked() const
     QWidget* active = QApplication::activeWindow();
     std::array<QList<QWidget*>, levelCount> levels;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != &viewer_ && widget != active && onScreen(*widget))
+        if (widget != viewer_.window() && widget != active && onScreen(*widget))
             levels[levelOf(*widget)] << widget;
     }
     QList<QWidget*> windows;
     for (const QList<QWidget*>& level : levels)
         windows << level;
-    if (active && active != &viewer_ && onScreen(*active))
+    if (active && active != viewer_.window() && onScreen(*active))
         windows << active;
     return windows;
 }
@@ -70,7 +70,7 @@ QWindow* DesktopPointer::windowAt(QPoint global) const
         if (takesTheMouse(**window) && (*window)->geometry().contains(global))
             return (*window)->windowHandle();
     }
-    return viewer_.windowHandle();
+    return viewer_.window()->windowHandle();
 }
 
 void DesktopPointer::moveTo(QPoint global)
@@ -129,7 +129,9 @@ QPoint DesktopPointer::centreOf(const QWidget& widget)
 
 QImage DesktopPointer::screen() const
 {
-    QRect area = viewer_.geometry();
+    // The viewer in global coordinates: it may lie in a window of its own.
+    const QRect drawn(viewer_.mapToGlobal(QPoint()), viewer_.size());
+    QRect area = drawn;
     QList<QWidget*> over;
     for (QWidget* widget : stacked()) {
         if (!widget->size().isEmpty()) {
@@ -140,7 +142,7 @@ QImage DesktopPointer::screen() const
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter painter(&image);
-    painter.drawPixmap(viewer_.geometry().topLeft() - area.topLeft(), viewer_.grab());
+    painter.drawPixmap(drawn.topLeft() - area.topLeft(), viewer_.grab());
     for (QWidget* widget : over)
         painter.drawPixmap(widget->geometry().topLeft() - area.topLeft(), widget->grab());
     return image;

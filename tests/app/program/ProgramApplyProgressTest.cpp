@@ -40,7 +40,6 @@ protected:
     void startShowing()
     {
         start(defaultSetup());
-        program->viewer()->resize(program->viewer()->sizeHint());
         loop.runUntilIdle();
     }
 

@@ -36,8 +36,6 @@ protected:
     void startShowing(ProgramSetup setup)
     {
         start(std::move(setup));
-        // The size it asks for: a small screen would have the window system clip it.
-        program->viewer()->resize(program->viewer()->sizeHint());
         loop.runUntilIdle();
         pointer.emplace(*program->viewer());
     }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,17 @@ namespace sorvan::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Counts the window state changes of the widget it watches.
+struct WindowStateChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            ++count;
+        return false;
+    }
+};
 
 // The default setup with two running applications besides the file manager, TextEdit and
 // Safari, started with "--workspace-demo"; the viewer at its default size, the pointer on it.
@@ -55,7 +67,6 @@ protected:
         program = std::make_unique<SorvanProgram>(std::move(setup), runtime(),
                                                   QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
         program->start();
-        program->viewer()->resize(program->viewer()->sizeHint());
         // The session ticks every 80 ms: the loop is never idle while it is open.
         loop.runFor(1s);
         pointer.emplace(*program->viewer());
@@ -349,10 +360,27 @@ TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
 {
     addTextEditThroughThePicker();
     ASSERT_TRUE(paneOf(textEditPID));
-    const std::uint32_t panelNumber = session->panel()->windowNumber();
+    WorkspacePanel& panel = *session->panel();
+    const std::uint32_t panelNumber = panel.windowNumber();
+    // The minimise button's own colour where the viewer draws it: the panel is on show.
+    const QAbstractButton& minimise = *panel.miniaturizeButton();
+    const QColor buttonColour(QStringLiteral("#febc2e"));
+    const auto drawsTheButton = [&] {
+        QApplication::processEvents();
+        const QColor drawn = viewer().grab().toImage().pixelColor(viewer().mapFromGlobal(globalOf(minimise)));
+        return std::abs(drawn.red() - buttonColour.red()) + std::abs(drawn.green() - buttonColour.green()) +
+                   std::abs(drawn.blue() - buttonColour.blue()) <
+               24;
+    };
+    ASSERT_TRUE(drawsTheButton());
+    // A window system shows a window that leaves the minimised state: the panel's widget, drawn
+    // by the viewer, must never have its own window minimised or restored.
+    WindowStateChanges stateChanges;
+    panel.installEventFilter(&stateChanges);
 
-    click(globalOf(*session->panel()->miniaturizeButton()));
+    click(globalOf(minimise));
     loop.runFor(1s);
+    EXPECT_FALSE(drawsTheButton()) << "the panel left the desktop";
     ASSERT_TRUE(window(textEditWindow)->minimized);
     ASSERT_TRUE(window(panelNumber)->minimized);
     const auto& dock = viewer().picture().dockEntries;
@@ -370,6 +398,11 @@ TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     EXPECT_TRUE(session->minimizedByGroup.empty());
     EXPECT_TRUE(viewer().picture().dockEntries.empty());
+    EXPECT_TRUE(drawsTheButton()) << "the viewer draws the panel at its frame again";
+    EXPECT_EQ(stateChanges.count, 0) << "the panel's own window changed its state";
+    EXPECT_EQ(panel.windowState(), Qt::WindowNoState);
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_DontShowOnScreen));
+    EXPECT_TRUE(!panel.windowHandle() || !panel.windowHandle()->isVisible()) << "the panel shows a window of its own";
 }
 
 TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn)

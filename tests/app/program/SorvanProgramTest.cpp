@@ -12,6 +12,7 @@
 #include "overview/OverviewStore.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimDesktopPicture.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "session/views/WorkspaceBackingView.h"
@@ -61,6 +62,23 @@ TEST_F(SorvanProgramTest, ShowsTheDesktopWithSorvansStatusItemAndTheSeededScenes
     EXPECT_EQ(services.workspaceDirectoryURL(),
               QUrl::fromLocalFile(homePath() + QStringLiteral("/Library/Application Support/Sorvan/")));
     screenshot(*program->viewer(), QStringLiteral("desktop-at-start"));
+}
+
+// Qt caps a first size nobody set at two thirds of the screen, which would shrink the display
+// and Sorvan's panels in it: the viewer opens at the primary display's own size, which the
+// test screen (1920 × 1200) holds, one pixel a point.
+TEST_F(SorvanProgramTest, TheViewerOpensAtThePrimaryDisplaysOwnSize)
+{
+    start(defaultSetup());
+    QApplication::processEvents();
+
+    const sim::SimDesktopViewer& viewer = *program->viewer();
+    const QSize natural = sim::SimDesktopPicture::naturalSize(program->desktop()->snapshot(),
+                                                              program->desktop()->snapshot().displays.front().id);
+    EXPECT_EQ(viewer.window()->size(), natural);
+    EXPECT_EQ(viewer.size(), natural);
+    EXPECT_DOUBLE_EQ(viewer.picture().transform.scale, 1);
+    EXPECT_EQ(viewer.window()->windowTitle(), viewer.windowTitle());
 }
 
 // The simulated system the setup describes is the one Sorvan sees: its languages decide the

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 // Panels as windows of the desktop, counting how often each was ordered front.
 class CountingPanels final : public platform::OwnPanelWindows {
 public:
-    std::uint32_t addPanel(QWidget&, int) override { return ++last_; }
+    std::uint32_t addPanel(QWidget&, int, std::function<void()>) override { return ++last_; }
     void removePanel(std::uint32_t) override {}
     void setFrame(std::uint32_t, const WorkspaceRect&) override {}
     void setLevel(std::uint32_t, int) override {}

@@ -114,6 +114,14 @@ void SimDesktopViewer::showDisplay(std::optional<std::uint32_t> display)
     chosenDisplay_.emplace(display);
     makePicture();
     update();
+    if (onShownDisplayChanged)
+        onShownDisplayChanged();
+}
+
+QSize SimDesktopViewer::naturalSize() const
+{
+    const std::optional<std::uint32_t> shown = shownDisplay();
+    return shown ? SimDesktopPicture::naturalSize(snapshot_, *shown) : QSize();
 }
 
 void SimDesktopViewer::setPreferredLanguages(const QStringList& preferredLanguages)
@@ -140,18 +148,24 @@ void SimDesktopViewer::refresh()
 
 void SimDesktopViewer::followPanelsOutOfTheDock()
 {
-    std::vector<QPointer<QWidget>> restored;
-    for (const auto& [number, panel] : panels_) {
-        if (!panel.widget || !panel.widget->isMinimized())
+    std::vector<std::uint32_t> restored;
+    for (auto& [number, panel] : panels_) {
+        if (!panel.minimized)
             continue;
         const auto window = std::ranges::find(snapshot_.windows, number, &SimWindow::number);
-        if (window != snapshot_.windows.end() && !window->minimized)
-            restored.push_back(panel.widget);
+        if (window != snapshot_.windows.end() && !window->minimized) {
+            panel.minimized = false;
+            restored.push_back(number);
+        }
     }
-    // Apart from the walk: the panel's owner may add or remove panels as it hears it.
-    for (const QPointer<QWidget>& widget : restored) {
-        if (widget)
-            widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+    // Apart from the walk, and each panel looked up again: the owner may add or remove panels
+    // as it hears it.
+    for (const std::uint32_t number : restored) {
+        const auto panel = panels_.find(number);
+        if (panel == panels_.end() || !panel->second.widget || !panel->second.restored)
+            continue;
+        const std::function<void()> restore = panel->second.restored;
+        restore();
     }
 }
 
@@ -202,8 +216,10 @@ bool SimDesktopViewer::drawPanel(QPainter& painter, const SimWindowPicture& wind
     return true;
 }
 
-std::uint32_t SimDesktopViewer::addPanel(QWidget& panel, int level)
+std::uint32_t SimDesktopViewer::addPanel(QWidget& panel, int level, std::function<void()> restored)
 {
+    // Shown or not, Qt never maps a window for it: the viewer draws it.
+    panel.setAttribute(Qt::WA_DontShowOnScreen);
     SimWindow window;
     window.ownerPID = ownPID_;
     window.layer = level;
@@ -212,7 +228,7 @@ std::uint32_t SimDesktopViewer::addPanel(QWidget& panel, int level)
     window.title = panel.windowTitle();
     window.subrole = QStringLiteral("AXSystemDialog");
     const std::uint32_t number = desktop_->openWindow(window).number;
-    panels_[number] = OwnPanel{&panel, false};
+    panels_[number] = OwnPanel{.widget = &panel, .restored = std::move(restored)};
     // Its repaints are the viewer's to show.
     panel.installEventFilter(this);
     return number;
@@ -280,6 +296,7 @@ void SimDesktopViewer::setMinimized(std::uint32_t number, bool minimized)
 {
     if (!panels_.contains(number))
         return;
+    panels_[number].minimized = minimized;
     desktop_->setWindowMinimized(number, minimized);
     if (!minimized)
         orderFront(number);

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +57,11 @@ public:
     // The display shown alone; none: all of them. As a click on its switcher tab chooses.
     void showDisplay(std::optional<std::uint32_t> display);
     std::optional<std::uint32_t> shownDisplay() const;
+    // Told after the switcher (or showDisplay) chose another display; null: nobody.
+    std::function<void()> onShownDisplayChanged;
+    // The size that draws the display shown alone at one pixel a point; empty while all of
+    // them are shown.
+    QSize naturalSize() const;
     // Words the viewer's own texts (its title, its display switcher) in the simulated system's
     // language; English until set.
     void setPreferredLanguages(const QStringList& preferredLanguages);
@@ -81,7 +87,8 @@ public:
     // Sorvan's own process on the desktop, which owns the panels' windows.
     void setOwnProcessIdentifier(std::int32_t pid) { ownPID_ = pid; }
 
-    std::uint32_t addPanel(QWidget& panel, int level) override;
+    // The widget is never shown on screen: the viewer draws it (see OwnPanelWindows).
+    std::uint32_t addPanel(QWidget& panel, int level, std::function<void()> restored) override;
     void removePanel(std::uint32_t number) override;
     void setFrame(std::uint32_t number, const WorkspaceRect& frame) override;
     void setLevel(std::uint32_t number, int level) override;
@@ -125,6 +132,9 @@ private:
         QPointer<QWidget> widget;
         bool ignoresMouse = false;
         bool resizable = false;
+        // As the owner last set it; the Dock may have brought the window back since.
+        bool minimized = false;
+        std::function<void()> restored;
     };
     // A resizable panel's edge dragged: its size in points when the press came.
     struct PanelResize {

@@ -1,0 +1,63 @@
+#include "platform/sim/views/SimDesktopWindow.h"
+
+#include "platform/sim/views/SimDesktopViewer.h"
+
+#include <QEvent>
+#include <QScreen>
+
+namespace sorvan::sim {
+
+SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
+    : viewer_(&viewer)
+{
+    setFrameShape(QFrame::NoFrame);
+    // The viewer fills the window, down to the natural size of a display shown alone.
+    setWidgetResizable(true);
+    setWidget(&viewer);
+    setWindowTitle(viewer.windowTitle());
+    viewer.installEventFilter(this);
+    viewer.onShownDisplayChanged = [this] { followShownDisplay(); };
+    followShownDisplay();
+}
+
+SimDesktopWindow::~SimDesktopWindow()
+{
+    if (!viewer_)
+        return;
+    viewer_->onShownDisplayChanged = nullptr;
+    viewer_->removeEventFilter(this);
+    // The viewer's owner deletes it, not the scroll area.
+    takeWidget();
+}
+
+QSize SimDesktopWindow::firstSize(QSize natural, QSize available)
+{
+    if (available.isEmpty())
+        return natural;
+    return natural.boundedTo(available);
+}
+
+void SimDesktopWindow::showAtFirstSize()
+{
+    QSize natural = viewer_ ? viewer_->sizeHint() : QSize();
+    if (QScreen* shownOn = screen())
+        resize(firstSize(natural, shownOn->availableGeometry().size()));
+    else
+        resize(natural);
+    show();
+}
+
+bool SimDesktopWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewer_ && event->type() == QEvent::WindowTitleChange)
+        setWindowTitle(viewer_->windowTitle());
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void SimDesktopWindow::followShownDisplay()
+{
+    if (viewer_)
+        viewer_->setMinimumSize(viewer_->naturalSize());
+}
+
+} // namespace sorvan::sim
