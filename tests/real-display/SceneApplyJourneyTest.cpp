@@ -22,6 +22,9 @@ TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInT
     const auto drawer = openDrawer();
     ASSERT_TRUE(drawer) << "the drawer did not open";
     // The Scenes tab in the sidebar, then the Scene's card, the only one.
+    // Along the header and down the sidebar: over a Finder card the drawer would grow its
+    // preview pane, and a click while it grows is not what this journey is about.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
     x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
     x().click();
     const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);

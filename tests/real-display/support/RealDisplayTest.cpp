@@ -98,14 +98,37 @@ bool RealDisplayTest::waitForWindowGone(const WindowTest& which)
 
 std::optional<NativeWindow> RealDisplayTest::openDrawer()
 {
+    // The drawer's window exists, unmapped, from the start; it is named after the program.
+    std::optional<NativeWindow> drawer;
+    for (const NativeWindow& window : client_->topLevelWindows()) {
+        if (window.pid == program_->pid() && window.title == QStringLiteral("Sorvan"))
+            drawer = window;
+    }
+    if (!drawer)
+        return std::nullopt;
+    client_->watchGeometry(drawer->id);
+    client_->geometryChanges(drawer->id);
+    // It slides in from just beyond the display's edge (where it is placed before it shows,
+    // or where it was left when it last closed) by its width and two margins of 12 points,
+    // drawn one pixel a point.
+    int closedLeft = drawer->geometry.left();
+    QRect last = drawer->geometry;
     const qsizetype mark = program_->lineCount();
     client_->glideTo(statusItem_);
     client_->click();
     if (program_->waitForLine(QRegularExpression(QStringLiteral("Drawer shown")), mark).isEmpty())
         return std::nullopt;
-    // The drawer's window is named after the program, as its menus are; it is the tall one.
-    return waitForSettledWindow(
-        [](const NativeWindow& window) { return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300; });
+    const bool open = program_->waitUntil([&] {
+        for (const QRect& geometry : client_->geometryChanges(drawer->id)) {
+            closedLeft = std::max(closedLeft, geometry.left());
+            last = geometry;
+        }
+        return std::abs(last.left() - (closedLeft - last.width() - 24)) <= 1;
+    });
+    if (!open)
+        return std::nullopt;
+    drawer->geometry = last;
+    return drawer;
 }
 
 bool RealDisplayTest::waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen)

@@ -174,6 +174,24 @@ QImage XDisplayClient::capture() const
     return picture;
 }
 
+void XDisplayClient::watchGeometry(unsigned long window)
+{
+    XSelectInput(display_, window, StructureNotifyMask);
+    XSync(display_, False);
+}
+
+std::vector<QRect> XDisplayClient::geometryChanges(unsigned long window)
+{
+    XSync(display_, False);
+    std::vector<QRect> changes;
+    XEvent event;
+    while (XCheckTypedWindowEvent(display_, window, ConfigureNotify, &event)) {
+        const XConfigureEvent& configure = event.xconfigure;
+        changes.emplace_back(configure.x, configure.y, configure.width, configure.height);
+    }
+    return changes;
+}
+
 std::vector<NativeWindow> XDisplayClient::topLevelWindows() const
 {
     Window root = None;

@@ -47,6 +47,12 @@ public:
     // The screen as the root window shows it.
     QImage capture() const;
 
+    // From now on the server reports every place and size the window is given (a window
+    // that slides is seen at each step, however quickly it moves).
+    void watchGeometry(unsigned long window);
+    // The places and sizes the watched window was given since the last call, oldest first.
+    std::vector<QRect> geometryChanges(unsigned long window);
+
     // The root's children, bottom to top.
     std::vector<NativeWindow> topLevelWindows() const;
 
