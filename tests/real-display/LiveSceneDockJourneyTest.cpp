@@ -2,17 +2,9 @@
 #include "LiveSceneTest.h"
 
 #include "foundation/SorvanIdentity.h"
-#include "platform/sim/SimCaptureFrame.h"
 
 namespace sorvan::test {
 namespace {
-
-QColor colourOf(const QString& bundleIdentifier)
-{
-    sim::SimProcess process;
-    process.bundleIdentifier = bundleIdentifier;
-    return QColor::fromRgb(sim::simApplicationColour(process));
-}
 
 // What of Sorvan's own may be a native window over the viewer: the drawer and its menus
 // (named after the program) and the application picker.
@@ -26,10 +18,9 @@ class LiveSceneDockJourney : public LiveSceneTest {};
 
 TEST_F(LiveSceneDockJourney, ASceneBackFromTheDockIsDrawnAtItsFramesAndMapsNoWindowOfItsOwn)
 {
-    const auto panel = startLiveScene();
-    ASSERT_TRUE(panel) << "the live Scene did not show";
-    const auto pane = addSafari(*panel);
-    ASSERT_TRUE(pane) << "Safari was not added";
+    const auto scene = startWithSafari();
+    ASSERT_TRUE(scene);
+    const QRectF panel = scene->panel;
 
     const QColor safariColour = colourOf(QStringLiteral("com.apple.Safari"));
     // The panel's header (white, a strip between its buttons and "Add App") and Safari's
@@ -48,11 +39,11 @@ TEST_F(LiveSceneDockJourney, ASceneBackFromTheDockIsDrawnAtItsFramesAndMapsNoWin
                                                      << shareOf(*seen, safari, safariColour) << " of its pane";
     };
     QImage seen;
-    ASSERT_TRUE(drawnAt(*panel, *pane, &seen)) << "before the minimise";
+    ASSERT_TRUE(drawnAt(panel, scene->pane, &seen)) << "before the minimise";
 
     // The panel's minimise button, the second of its window buttons.
     qsizetype mark = sorvan().lineCount();
-    x().glideTo(onPanel(*panel, {43, 20.5}));
+    x().glideTo(onPanel(panel, {43, 20.5}));
     x().click();
     ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("group minimized")), mark).isEmpty())
         << "the Scene was not minimised";

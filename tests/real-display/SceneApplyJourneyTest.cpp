@@ -1,18 +1,8 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
 
-#include "platform/sim/SimCaptureFrame.h"
-
 namespace sorvan::test {
 namespace {
-
-// An application's windows as the simulated desktop draws them.
-QColor colourOf(const char* bundleIdentifier)
-{
-    sim::SimProcess process;
-    process.bundleIdentifier = QString::fromLatin1(bundleIdentifier);
-    return QColor::fromRgb(sim::simApplicationColour(process));
-}
 
 class SceneApplyJourney : public RealDisplayTest {};
 
@@ -57,12 +47,12 @@ TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInT
     QImage seen;
     const bool drawn = waitForScreen(
         [&](const QImage& screen) {
-            return shareOf(screen, textEdit, colourOf("com.apple.TextEdit")) > 0.9
-                   && shareOf(screen, safari, colourOf("com.apple.Safari")) > 0.9;
+            return shareOf(screen, textEdit, colourOf(QStringLiteral("com.apple.TextEdit"))) > 0.9
+                   && shareOf(screen, safari, colourOf(QStringLiteral("com.apple.Safari"))) > 0.9;
         },
         &seen);
-    EXPECT_TRUE(drawn) << "TextEdit's colour covers " << shareOf(seen, textEdit, colourOf("com.apple.TextEdit"))
-                       << " of its tile, Safari's " << shareOf(seen, safari, colourOf("com.apple.Safari"));
+    EXPECT_TRUE(drawn) << "TextEdit's colour covers " << shareOf(seen, textEdit, colourOf(QStringLiteral("com.apple.TextEdit")))
+                       << " of its tile, Safari's " << shareOf(seen, safari, colourOf(QStringLiteral("com.apple.Safari")));
     screenshot(QStringLiteral("applied"));
 }
 

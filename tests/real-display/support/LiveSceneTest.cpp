@@ -65,4 +65,19 @@ std::optional<QRectF> LiveSceneTest::addSafari(const QRectF& panel)
         QStringLiteral("com.apple.Safari"));
 }
 
+std::optional<LiveSceneTest::SceneWithSafari> LiveSceneTest::startWithSafari()
+{
+    const auto panel = startLiveScene();
+    if (!panel) {
+        ADD_FAILURE() << "the live Scene did not show";
+        return std::nullopt;
+    }
+    const auto pane = addSafari(*panel);
+    if (!pane) {
+        ADD_FAILURE() << "Safari was not added";
+        return std::nullopt;
+    }
+    return SceneWithSafari{*panel, *pane};
+}
+
 } // namespace sorvan::test

@@ -21,6 +21,13 @@ protected:
     QPoint onPanel(const QRectF& panel, QPointF offset) const;
     // Adds Safari's window through "Add App" and the picker; the pane's window frame.
     std::optional<QRectF> addSafari(const QRectF& panel);
+    struct SceneWithSafari {
+        QRectF panel;
+        QRectF pane;
+    };
+    // Starts the session and adds Safari; none when either step failed, with the failure
+    // reported.
+    std::optional<SceneWithSafari> startWithSafari();
 
     // The last frames the session presented, from the log line at or after `from`.
     std::optional<QRectF> presentedPanel(const QString& line) const;

@@ -1,5 +1,7 @@
 #include "RealDisplayTest.h"
 
+#include "platform/sim/SimCaptureFrame.h"
+
 #include <QDir>
 
 namespace sorvan::test {
@@ -45,6 +47,13 @@ void RealDisplayTest::startSorvan(const QStringList& arguments)
         &seen);
     ASSERT_TRUE(drawn) << "the viewer shows no menu bar with a status item";
     statusItem_ = *item;
+}
+
+QColor RealDisplayTest::colourOf(const QString& bundleIdentifier)
+{
+    sim::SimProcess process;
+    process.bundleIdentifier = bundleIdentifier;
+    return QColor::fromRgb(sim::simApplicationColour(process));
 }
 
 std::vector<NativeWindow> RealDisplayTest::sorvanWindows() const

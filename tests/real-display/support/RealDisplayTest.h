@@ -38,6 +38,9 @@ protected:
     const DrawnDisplay& display() const { return display_; }
     QPoint statusItem() const { return statusItem_; }
 
+    // An application's windows as the simulated desktop draws them.
+    static QColor colourOf(const QString& bundleIdentifier);
+
     // The program's mapped top-level windows, bottom to top.
     std::vector<NativeWindow> sorvanWindows() const;
     using WindowTest = std::function<bool(const NativeWindow&)>;
