@@ -19,9 +19,9 @@ std::optional<QRectF> frameIn(const QString& text)
 
 } // namespace
 
-std::optional<QRectF> LiveSceneTest::startLiveScene()
+std::optional<QRectF> LiveSceneTest::startLiveScene(const QString& setupPath)
 {
-    startSorvan({QStringLiteral("--workspace-demo")});
+    startSorvan({QStringLiteral("--workspace-demo")}, setupPath);
     if (::testing::Test::HasFatalFailure())
         return std::nullopt;
     return presentedPanel(sorvan().waitForLine(presented));
@@ -46,12 +46,17 @@ QPoint LiveSceneTest::onPanel(const QRectF& panel, QPointF offset) const
     return display().toScreen(panel.topLeft() + offset).toPoint();
 }
 
-std::optional<QRectF> LiveSceneTest::addSafari(const QRectF& panel)
+std::optional<NativeWindow> LiveSceneTest::openPicker(const QRectF& panel)
 {
     // "Add App" at the right of the panel's header.
     x().glideTo(onPanel(panel, {987, 22}));
     x().click();
-    const auto picker = waitForSettledWindow(titled(QStringLiteral("Add Application Window")));
+    return waitForSettledWindow(titled(QStringLiteral("Add Application Window")));
+}
+
+std::optional<QRectF> LiveSceneTest::addSafari(const QRectF& panel)
+{
+    const auto picker = openPicker(panel);
     if (!picker)
         return std::nullopt;
     const qsizetype mark = sorvan().lineCount();

@@ -16,9 +16,11 @@ protected:
     static constexpr double primaryDisplayHeight = 982;
 
     // Starts the program with the session; the panel's frame once presented.
-    std::optional<QRectF> startLiveScene();
+    std::optional<QRectF> startLiveScene(const QString& setupPath = {});
     // A point of the panel, from its top-left corner in points, on the screen.
     QPoint onPanel(const QRectF& panel, QPointF offset) const;
+    // Opens the picker from "Add App"; its window.
+    std::optional<NativeWindow> openPicker(const QRectF& panel);
     // Adds Safari's window through "Add App" and the picker; the pane's window frame.
     std::optional<QRectF> addSafari(const QRectF& panel);
     struct SceneWithSafari {

@@ -27,9 +27,9 @@ void RealDisplayTest::TearDown()
     }
 }
 
-void RealDisplayTest::startSorvan(const QStringList& arguments)
+void RealDisplayTest::startSorvan(const QStringList& arguments, const QString& setupPath)
 {
-    program_ = std::make_unique<SorvanProcess>(server_.displayName(), arguments);
+    program_ = std::make_unique<SorvanProcess>(server_.displayName(), arguments, setupPath);
     ASSERT_FALSE(program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         << "the program did not start";
     ASSERT_TRUE(waitForSettledWindow(titled(viewerTitle))) << "the viewer did not open";

@@ -30,8 +30,8 @@ protected:
     void TearDown() override;
 
     // Starts the program and waits for its viewer on the screen, its drawn primary display
-    // and its status item; `arguments` follow the setup file.
-    void startSorvan(const QStringList& arguments = {});
+    // and its status item; `arguments` follow the setup file (the default one when empty).
+    void startSorvan(const QStringList& arguments = {}, const QString& setupPath = {});
 
     XDisplayClient& x() { return *client_; }
     SorvanProcess& sorvan() { return *program_; }

@@ -16,7 +16,12 @@ QString resourcesDirectory()
 
 } // namespace
 
-SorvanProcess::SorvanProcess(const std::string& displayName, const QStringList& arguments)
+QString SorvanProcess::defaultSetupPath()
+{
+    return resourcesDirectory() + QStringLiteral("/sim/default-setup.json");
+}
+
+SorvanProcess::SorvanProcess(const std::string& displayName, const QStringList& arguments, const QString& setupPath)
 {
     if (!home_.isValid())
         throw std::runtime_error("cannot make a home for the program");
@@ -26,7 +31,7 @@ SorvanProcess::SorvanProcess(const std::string& displayName, const QStringList& 
     const QString resources = resourcesDirectory();
 
     std::vector<std::string> programArguments{"--verbose",
-                                              (resources + QStringLiteral("/sim/default-setup.json")).toStdString()};
+                                              (setupPath.isEmpty() ? defaultSetupPath() : setupPath).toStdString()};
     for (const QString& argument : arguments)
         programArguments.push_back(argument.toStdString());
     process_ = std::make_unique<ChildProcess>(

@@ -22,8 +22,11 @@ public:
     using Clock = ChildProcess::Clock;
     static constexpr std::chrono::seconds defaultTimeout{15};
 
-    // `arguments` follow the setup file (resources/sim/default-setup.json).
-    SorvanProcess(const std::string& displayName, const QStringList& arguments = {});
+    // `arguments` follow the setup file: `setupPath`, or resources/sim/default-setup.json.
+    SorvanProcess(const std::string& displayName, const QStringList& arguments = {}, const QString& setupPath = {});
+
+    // The default setup's file.
+    static QString defaultSetupPath();
 
     long pid() const;
     // Lines so far: a mark to wait for later lines from.
