@@ -47,6 +47,9 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesI
     const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));
     ASSERT_TRUE(settings) << "Settings did not open";
     EXPECT_TRUE(waitForWindowGone(isMenu)) << "the menu stayed";
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(withMenu, screen, menu->geometry) > 0.3; }))
+        << "the menu is still drawn";
     // Over the drawn desktop, below its menu bar, as the simulated desktop places a window.
     const QRect desktop(display().menuBar.bottomLeft() + QPoint(0, 1),
                         QSize(display().menuBar.width(), static_cast<int>(950 * display().scale)));
