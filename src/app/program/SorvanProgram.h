@@ -25,7 +25,7 @@ class AppDelegate;
 // Sorvan on the simulated desktop: what `main` runs, and what tests start. start() prepares
 // the simulated user's home from the setup, builds the desktop with Sorvan's own process on
 // it, the desktop viewer (which is also the menu bar holding Sorvan's status item) and the
-// application, shows the viewer and finishes launching. Main actor only; the viewer and the
+// application, shows the viewer in its window and finishes launching. Main actor only; the viewer and the
 // application live until the program is destroyed.
 class SorvanProgram {
 public:
