@@ -27,20 +27,26 @@ function(sorvan_library target)
   endif()
 endfunction()
 
-# One test executable per folder: every .cpp of the given test folder.
+# One test executable per folder: every .cpp of the given test folder. LABELS marks its tests
+# for `ctest -L` (a tier that needs more than the others, such as an X server).
 function(sorvan_test target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABELS" "DEPENDS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(SORVAN_PCH)
     target_precompile_headers(${target} REUSE_FROM sorvan_foundation)
   endif()
+  set(_labels)
+  if(ARG_LABELS)
+    set(_labels LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     # Test discovery splits every list, so each property carries a single variable.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}")
+               ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}"
+               ${_labels})
   # A sanitizer build's options, also when ctest runs from this folder alone.
   get_property(_environment GLOBAL PROPERTY SORVAN_SANITIZER_ENVIRONMENT)
   if(_environment)

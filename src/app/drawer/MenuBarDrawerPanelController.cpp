@@ -284,8 +284,16 @@ WorkspacePoint MenuBarDrawerPanelController::pointerLocation() const
 
 void MenuBarDrawerPanelController::updateMouseTransparency()
 {
-    if (const auto drawer = drawerFrame())
-        panel_->setIgnoresMouseEvents(!panel_->drawsOver(*drawer, pointerLocation()));
+    const auto drawer = drawerFrame();
+    if (!drawer)
+        return;
+    // Clicks pass through only where the panel spans more than the drawer (the preview pane).
+    // Beyond the panel the pass-through would change nothing but would outlive the pointer's
+    // last seen place: a pointer that then lands on the drawer with no move this program
+    // sees (a tablet, a touch, a remote desktop, or faster than the pass-through is lifted)
+    // would click through the drawer.
+    const WorkspacePoint pointer = pointerLocation();
+    panel_->setIgnoresMouseEvents(panel_->drawsOver(panel_->frame(), pointer) && !panel_->drawsOver(*drawer, pointer));
 }
 
 } // namespace sorvan

@@ -192,7 +192,9 @@ TEST_P(DrawerHitArea, IsWhatIsDrawnAtAnyScale)
 
     pointer = mapping->fromQt(c.at(drawn));
     globalMonitor->report(MouseEventType::mouseMoved, pointer);
-    EXPECT_EQ(drawer().panel().ignoresMouseEvents(), !c.overTheDrawer);
+    const bool takesTheMouse = drawer().panel().geometry().contains(c.at(drawn).toPoint())
+                               && !drawer().panel().ignoresMouseEvents();
+    EXPECT_EQ(takesTheMouse, c.overTheDrawer);
     // Over the drawer the panel gets the click; elsewhere the window below reports it.
     if (c.overTheDrawer) {
         const QPointF global = c.at(drawn);
@@ -224,6 +226,24 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"NearTheBottomRightCornerAtTwice", 2,
                 [](const QRectF& d) { return d.bottomRight() - QPointF(4, 4); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The drawer opens with the pointer outside it (on the status item). A pointer that then
+// lands on the drawer without a move the program sees (a tablet, a touch screen, a remote
+// desktop) must find it taking the click, not passing it through to what lies below.
+TEST_F(DrawerPanelTest, TakesTheMouseWhenThePointerComesWithoutAMoveFirst)
+{
+    makeController();
+    openDrawer();
+    ASSERT_FALSE(drawer().panel().drawsOver(drawer().panel().frame(), pointer)) << "fixture: the pointer is outside";
+
+    EXPECT_FALSE(drawer().panel().ignoresMouseEvents());
+    // Beside the drawer, over the pane, clicks still pass through.
+    drawer().showPreview(preview());
+    loop.runUntilIdle();
+    pointer = drawnAt(drawer(), {600, 700});
+    globalMonitor->report(MouseEventType::mouseMoved, pointer);
+    EXPECT_TRUE(drawer().panel().ignoresMouseEvents());
+}
 
 // The panel grows to span the preview pane; where the desktop is drawn scaled, the drawer
 // must stay where it is drawn, or a click aimed at a card lands on another.

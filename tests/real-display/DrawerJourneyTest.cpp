@@ -1,0 +1,143 @@
+// The drawer as a person uses it on an X server: its "···" menu, Settings, and clicks that
+// come without the pointer gliding there first.
+#include "RealDisplayTest.h"
+
+namespace sorvan::test {
+namespace {
+
+// The "···" button, from the drawer's top-right corner (the drawer is drawn in its natural
+// size at any scale of the desktop).
+QPoint moreButton(const NativeWindow& drawer)
+{
+    return drawer.geometry.topRight() + QPoint(-32, 31);
+}
+
+// The drawer's menus are windows named after the program, as the drawer is; they are short.
+bool isMenu(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
+}
+
+class DrawerJourney : public RealDisplayTest {};
+
+TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawer();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+
+    const QPoint more = moreButton(*drawer);
+    const QImage beforeMenu = screenshot(QStringLiteral("drawer"));
+    x().glideTo(more);
+    x().click();
+    const auto menu = waitForSettledWindow(isMenu);
+    ASSERT_TRUE(menu) << "the menu did not open";
+    // Under the button, and drawn there.
+    EXPECT_GE(menu->geometry.top(), more.y());
+    EXPECT_LE(menu->geometry.top(), more.y() + 40);
+    EXPECT_LE(std::abs(menu->geometry.left() - more.x()), 40);
+    QImage withMenu;
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(beforeMenu, screen, menu->geometry) > 0.3; }, &withMenu))
+        << "the menu's window is mapped but not drawn";
+
+    // Settings is the menu's first item.
+    x().glideTo(menu->geometry.topLeft() + QPoint(40, 11));
+    x().click();
+    const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));
+    ASSERT_TRUE(settings) << "Settings did not open";
+    EXPECT_TRUE(waitForWindowGone(isMenu)) << "the menu stayed";
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(withMenu, screen, menu->geometry) > 0.3; }))
+        << "the menu is still drawn";
+    // Over the drawn desktop, below its menu bar, as the simulated desktop places a window.
+    const QRect desktop(display().menuBar.bottomLeft() + QPoint(0, 1),
+                        QSize(display().menuBar.width(), static_cast<int>(950 * display().scale)));
+    EXPECT_TRUE(desktop.contains(settings->geometry))
+        << "Settings at (" << settings->geometry.x() << ", " << settings->geometry.y() << ") "
+        << settings->geometry.width() << " x " << settings->geometry.height() << ", the drawn desktop at ("
+        << desktop.x() << ", " << desktop.y() << ") " << desktop.width() << " x " << desktop.height();
+    QImage withSettings;
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(withMenu, screen, settings->geometry) > 0.3; },
+        &withSettings))
+        << "Settings' window is mapped but not drawn";
+
+    x().key("Escape");
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Sorvan Settings")))) << "Escape did not close Settings";
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(withSettings, screen, settings->geometry) > 0.3; }))
+        << "Settings is still drawn";
+}
+
+// Every day: the drawer opened to look, then put away by a click on the desktop beside it.
+// Its window goes, and the desktop under it is drawn again as it was.
+TEST_F(DrawerJourney, AClickOnTheDesktopBesideItPutsTheDrawerAway)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const QImage before = screenshot(QStringLiteral("before"));
+    const auto drawer = openDrawer();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    ASSERT_GT(differingShare(before, x().capture(), drawer->geometry), 0.5) << "the drawer is not drawn";
+
+    // The wallpaper at the display's bottom left, clear of every window.
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(display().toScreen(QPointF(100, 900)).toPoint());
+    x().click();
+    EXPECT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Drawer dismissed after outside click")), mark)
+                     .isEmpty());
+    EXPECT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == drawer->id; }))
+        << "the drawer's window stayed";
+    QImage after;
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(before, screen, drawer->geometry) < 0.01; }, &after))
+        << "where the drawer was, " << differingShare(before, after, drawer->geometry) << " of it differs from before";
+}
+
+struct FirstClickCase {
+    const char* name;
+    // Where the click goes, in the drawer.
+    QPoint (*target)(const NativeWindow& drawer);
+    // The area of the screen the click changes.
+    QRect (*changes)(const NativeWindow& drawer);
+};
+
+void PrintTo(const FirstClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DrawerFirstClick : public RealDisplayTest, public ::testing::WithParamInterface<FirstClickCase> {};
+
+// A pointer that jumps to its place (a tablet, a touch screen, a remote desktop, keys that
+// move the pointer) and clicks at once: the drawer takes that very click.
+TEST_P(DrawerFirstClick, ReachesTheDrawerWithoutAMoveBeforeIt)
+{
+    const FirstClickCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawer();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const QRect changed = c.changes(*drawer);
+    const QImage before = screenshot(QStringLiteral("drawer"));
+
+    x().moveTo(c.target(*drawer));
+    x().click();
+    EXPECT_TRUE(waitForScreen(
+        [&](const QImage& screen) { return differingShare(before, screen, changed) > 0.2; },
+        nullptr))
+        << "the click did not reach the drawer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawerFirstClick,
+    ::testing::Values(
+        // Its menu opens below it.
+        FirstClickCase{"OnTheMoreButton", moreButton,
+                       [](const NativeWindow& d) { return QRect(moreButton(d) + QPoint(-10, 20), QSize(100, 40)); }},
+        // The Scenes tab, in the drawer's sidebar: the list shows the Scenes.
+        FirstClickCase{"OnTheScenesTab", [](const NativeWindow& d) { return d.geometry.topLeft() + QPoint(37, 226); },
+                       [](const NativeWindow& d) { return QRect(d.geometry.topLeft() + QPoint(80, 70), QSize(420, 160)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::test

@@ -1,0 +1,85 @@
+// What the viewer's first size on a 1920 x 1200 screen makes of Sorvan's own panel: its texts
+// and buttons at a size a person can read and hit.
+#include "LiveSceneTest.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace sorvan::test {
+namespace {
+
+class ViewerFirstSize : public LiveSceneTest {};
+
+TEST_F(ViewerFirstSize, KeepsTheLiveScenePanelsTextAndButtonsReadable)
+{
+    const auto scene = startWithSafari();
+    ASSERT_TRUE(scene);
+    const QImage screen = screenshot(QStringLiteral("first-size"));
+
+    // The pane's header ("Safari · Start Page") runs above its window, after its icon: from
+    // the top of its tallest letter to the bottom of its lowest.
+    const QRect headerText =
+        display().toScreen(QRectF(scene->pane.topLeft() + QPointF(36, -26), QSizeF(160, 23)));
+    EXPECT_GE(inkHeight(screen, headerText, Qt::white), 9) << "the pane header's text";
+
+    // The window buttons at the panel's top left: the close button, red.
+    const QRect buttons = display().toScreen(QRectF(scene->panel.topLeft(), QSizeF(80, 40)));
+    const QRect close = boundsOf(screen, buttons, QColor(0xff, 0x5f, 0x57), 24);
+    EXPECT_GE(close.width(), 12) << "the close button's width";
+    EXPECT_GE(close.height(), 12) << "the close button's height";
+}
+
+// The default setup with Notes' window opening seconds after its launch, so that the panel's
+// status line says for that long that Notes is launching.
+QString setupWithSlowNotes(const QTemporaryDir& folder)
+{
+    QFile file(SorvanProcess::defaultSetupPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject setup = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray installed = setup.value(QStringLiteral("installedApplications")).toArray();
+    for (auto entry : installed) {
+        QJsonObject application = entry.toObject();
+        if (application.value(QStringLiteral("bundleIdentifier")) == QStringLiteral("com.apple.Notes")) {
+            application.insert(QStringLiteral("windowDelaySeconds"), 10);
+            entry = application;
+        }
+    }
+    setup.insert(QStringLiteral("installedApplications"), installed);
+    const QString path = folder.filePath(QStringLiteral("slow-notes-setup.json"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(setup).toJson()) < 0)
+        return {};
+    return path;
+}
+
+TEST_F(ViewerFirstSize, KeepsTheLiveScenePanelsStatusLineReadable)
+{
+    const QTemporaryDir folder;
+    const QString setup = setupWithSlowNotes(folder);
+    ASSERT_FALSE(setup.isEmpty());
+    const auto panel = startLiveScene(setup);
+    ASSERT_TRUE(panel) << "the live Scene did not show";
+    const auto picker = openPicker(*panel);
+    ASSERT_TRUE(picker) << "the picker did not open";
+    // "Launch Application", where Notes, not running, comes first; then "Launch and Add".
+    x().glideTo(picker->geometry.topLeft() + QPoint(409, 33));
+    x().click();
+    x().glideTo(picker->geometry.topLeft() + QPoint(452, 504));
+    x().click();
+
+    // "Launching Notes…" at the panel's bottom left.
+    const QRect statusLine =
+        display().toScreen(QRectF(panel->bottomLeft() + QPointF(8, -32), QSizeF(240, 26)));
+    QImage seen;
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return inkHeight(screen, statusLine, Qt::white) > 0; }, &seen))
+        << "the status line did not show";
+    screenshot(QStringLiteral("status-line"));
+    EXPECT_GE(inkHeight(seen, statusLine, Qt::white), 9) << "the status line's text, at (" << statusLine.x() << ", " << statusLine.y() << ") " << statusLine.width() << " x " << statusLine.height();
+}
+
+} // namespace
+} // namespace sorvan::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace sorvan::test {
+
+// A program the test started, with its standard error (and, when asked, one more descriptor)
+// read through pipes. It is ended by its process id when the object goes: SIGTERM, then
+// SIGKILL when it has not gone within a few seconds.
+class ChildProcess {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `environment` holds "NAME=value" entries put over the test's own. With `extraDescriptor`
+    // the child gets the write end of a second pipe as that descriptor (Xvfb's -displayfd).
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, int extraDescriptor = -1);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+
+    // Waits until either pipe has something to read, or the deadline passes; reads what came.
+    // False once both pipes are closed and nothing more can come.
+    bool readSome(Clock::time_point deadline);
+
+    // What the child wrote so far.
+    const std::string& errorOutput() const { return error_; }
+    const std::string& extraOutput() const { return extra_; }
+
+    // Ends the child, waiting for it; its exit status, or -1 when it was killed.
+    int terminate();
+
+private:
+    pid_t pid_ = -1;
+    int errorPipe_ = -1;
+    int extraPipe_ = -1;
+    std::string error_;
+    std::string extra_;
+    bool exited_ = false;
+    int status_ = -1;
+};
+
+} // namespace sorvan::test

@@ -1,0 +1,104 @@
+#include "SorvanProcess.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace sorvan::test {
+
+namespace {
+
+QString resourcesDirectory()
+{
+    const QString fromEnvironment = qEnvironmentVariable("SORVAN_RESOURCES_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(SORVAN_SOURCE_RESOURCES_DIR) : fromEnvironment;
+}
+
+} // namespace
+
+QString SorvanProcess::defaultSetupPath()
+{
+    return resourcesDirectory() + QStringLiteral("/sim/default-setup.json");
+}
+
+SorvanProcess::SorvanProcess(const std::string& displayName, const QStringList& arguments, const QString& setupPath)
+{
+    if (!home_.isValid())
+        throw std::runtime_error("cannot make a home for the program");
+    const QString runtime = home_.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString resources = resourcesDirectory();
+
+    std::vector<std::string> programArguments{"--verbose",
+                                              (setupPath.isEmpty() ? defaultSetupPath() : setupPath).toStdString()};
+    for (const QString& argument : arguments)
+        programArguments.push_back(argument.toStdString());
+    process_ = std::make_unique<ChildProcess>(
+        SORVAN_PROGRAM_PATH, programArguments,
+        std::vector<std::string>{
+            "DISPLAY=" + displayName,
+            // The suite runs offscreen; this program is on the X server.
+            "QT_QPA_PLATFORM=xcb",
+            "SORVAN_RESOURCES_DIR=" + resources.toStdString(),
+            // The simulated home goes into XDG_DATA_HOME: a fresh one for each program.
+            "XDG_DATA_HOME=" + home_.path().toStdString(),
+            "XDG_RUNTIME_DIR=" + runtime.toStdString(),
+        });
+}
+
+long SorvanProcess::pid() const
+{
+    return static_cast<long>(process_->pid());
+}
+
+void SorvanProcess::readUntil(Clock::time_point deadline)
+{
+    process_->readSome(deadline);
+    const std::string& output = process_->errorOutput();
+    for (;;) {
+        const std::size_t end = output.find('\n', consumed_);
+        if (end == std::string::npos)
+            break;
+        lines_.append(QString::fromUtf8(output.data() + consumed_, static_cast<qsizetype>(end - consumed_)));
+        consumed_ = end + 1;
+    }
+}
+
+QString SorvanProcess::waitForLine(const QRegularExpression& pattern, qsizetype from, std::chrono::milliseconds timeout)
+{
+    QString found;
+    waitUntil(
+        [&] {
+            for (qsizetype index = from; index < lines_.size(); ++index) {
+                if (pattern.match(lines_[index]).hasMatch()) {
+                    found = lines_[index];
+                    return true;
+                }
+            }
+            from = lines_.size();
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+bool SorvanProcess::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        const auto now = Clock::now();
+        if (now >= deadline || !process_->running())
+            return condition();
+        readUntil(std::min(deadline, now + std::chrono::milliseconds(20)));
+    }
+}
+
+QString SorvanProcess::tail(int count) const
+{
+    return lines_.mid(std::max<qsizetype>(0, lines_.size() - count)).join(QLatin1Char('\n'));
+}
+
+} // namespace sorvan::test

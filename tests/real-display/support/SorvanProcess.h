@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace sorvan::test {
+
+// The built sorvan program on an X server, as a person starts it (Qt's xcb platform), in a
+// simulated home of its own, with every log line on its standard error (--verbose). The log
+// is the test's clock: a test waits for a line, or for a condition it checks between lines,
+// up to a deadline.
+class SorvanProcess {
+public:
+    using Clock = ChildProcess::Clock;
+    static constexpr std::chrono::seconds defaultTimeout{15};
+
+    // `arguments` follow the setup file: `setupPath`, or resources/sim/default-setup.json.
+    SorvanProcess(const std::string& displayName, const QStringList& arguments = {}, const QString& setupPath = {});
+
+    // The default setup's file.
+    static QString defaultSetupPath();
+
+    long pid() const;
+    // Lines so far: a mark to wait for later lines from.
+    qsizetype lineCount() const { return lines_.size(); }
+    const QStringList& lines() const { return lines_; }
+
+    // The first line from `from` on that matches; empty when none came before the deadline.
+    QString waitForLine(const QRegularExpression& pattern, qsizetype from = 0,
+                        std::chrono::milliseconds timeout = defaultTimeout);
+    // Checks `condition` whenever the program says something, and at least every 20 ms
+    // (for what shows on the screen without a log line); false when the deadline passed.
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = defaultTimeout);
+
+    // The program's last lines, for a failure's message.
+    QString tail(int count = 30) const;
+
+private:
+    void readUntil(Clock::time_point deadline);
+
+    QTemporaryDir home_;
+    std::unique_ptr<ChildProcess> process_;
+    QStringList lines_;
+    std::size_t consumed_ = 0;
+};
+
+} // namespace sorvan::test

@@ -1,0 +1,223 @@
+#include "XDisplayClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+namespace sorvan::test {
+
+namespace {
+
+// A window that goes between listing and reading it must not end the test program, as
+// Xlib's default handler would.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+QString textProperty(Display* display, Window window, const char* name, const char* type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, False);
+    const Atom wanted = XInternAtom(display, type, False);
+    QString text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, wanted, &actualType, &format, &count, &after,
+                           &data) == Success
+        && data) {
+        if (actualType == wanted && format == 8)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+        XFree(data);
+    }
+    return text;
+}
+
+long pidOf(Display* display, Window window)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &actualType, &format, &count, &after, &data) == Success
+        && data) {
+        if (actualType == XA_CARDINAL && format == 32 && count == 1)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+} // namespace
+
+XDisplayClient::XDisplayClient(const std::string& displayName)
+{
+    XSetErrorHandler(ignoreErrors);
+    display_ = XOpenDisplay(displayName.c_str());
+    if (!display_)
+        throw std::runtime_error("cannot open the X display " + displayName);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
+        throw std::runtime_error("the X server has no XTEST extension");
+}
+
+XDisplayClient::~XDisplayClient()
+{
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+void XDisplayClient::moveTo(QPoint position)
+{
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), position.x(), position.y(), CurrentTime);
+    XSync(display_, False);
+}
+
+void XDisplayClient::glideTo(QPoint position)
+{
+    const QPoint start = pointer();
+    const QPoint distance = position - start;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(distance.x(), distance.y()) / 8.0)));
+    for (int step = 1; step <= steps; ++step)
+        moveTo(start + distance * step / steps);
+}
+
+QPoint XDisplayClient::pointer() const
+{
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+void XDisplayClient::pressButton()
+{
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XSync(display_, False);
+}
+
+void XDisplayClient::releaseButton()
+{
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XDisplayClient::click()
+{
+    pressButton();
+    releaseButton();
+}
+
+void XDisplayClient::key(const char* keysymName, bool control)
+{
+    const KeySym keysym = XStringToKeysym(keysymName);
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (keysym == NoSymbol || code == 0)
+        throw std::runtime_error(std::string("no key for ") + keysymName);
+    const KeyCode controlCode = XKeysymToKeycode(display_, XK_Control_L);
+    if (control)
+        XTestFakeKeyEvent(display_, controlCode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(display_, controlCode, False, CurrentTime);
+    XSync(display_, False);
+}
+
+QImage XDisplayClient::capture() const
+{
+    const Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root, &attributes);
+    XImage* image = XGetImage(display_, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        throw std::runtime_error("cannot read the screen");
+    QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+    // The server's usual layout is Qt's RGB32 already.
+    const bool asQt = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00
+                      && image->blue_mask == 0xff && image->byte_order == LSBFirst;
+    for (int y = 0; asQt && y < attributes.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const auto* source = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+        for (int x = 0; x < attributes.width; ++x)
+            line[x] = 0xff000000u | source[x];
+    }
+    for (int y = 0; !asQt && y < attributes.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] = qRgb(static_cast<int>((pixel & image->red_mask) >> 16),
+                           static_cast<int>((pixel & image->green_mask) >> 8),
+                           static_cast<int>(pixel & image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void XDisplayClient::watchGeometry(unsigned long window)
+{
+    XSelectInput(display_, window, StructureNotifyMask);
+    XSync(display_, False);
+}
+
+std::vector<QRect> XDisplayClient::geometryChanges(unsigned long window)
+{
+    XSync(display_, False);
+    std::vector<QRect> changes;
+    XEvent event;
+    while (XCheckTypedWindowEvent(display_, window, ConfigureNotify, &event)) {
+        const XConfigureEvent& configure = event.xconfigure;
+        changes.emplace_back(configure.x, configure.y, configure.width, configure.height);
+    }
+    return changes;
+}
+
+std::vector<NativeWindow> XDisplayClient::topLevelWindows() const
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<NativeWindow> windows;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return windows;
+    for (unsigned int index = 0; index < count; ++index) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[index], &attributes))
+            continue;
+        NativeWindow window;
+        window.id = children[index];
+        window.geometry = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        window.viewable = attributes.map_state == IsViewable;
+        window.title = textProperty(display_, children[index], "_NET_WM_NAME", "UTF8_STRING");
+        if (window.title.isEmpty())
+            window.title = textProperty(display_, children[index], "WM_NAME", "STRING");
+        window.pid = pidOf(display_, children[index]);
+        windows.push_back(window);
+    }
+    if (children)
+        XFree(children);
+    return windows;
+}
+
+} // namespace sorvan::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <memory>
+#include <string>
+
+namespace sorvan::test {
+
+// A virtual X server of the test's own, 1920 x 1200 at 24 bits, on the first free display
+// number (the server picks it and tells it through -displayfd, so tests may run side by side).
+// Ended when the object goes.
+class XvfbServer {
+public:
+    static constexpr int width = 1920;
+    static constexpr int height = 1200;
+
+    XvfbServer();
+
+    // ":N", for DISPLAY.
+    const std::string& displayName() const { return displayName_; }
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string displayName_;
+};
+
+} // namespace sorvan::test
