@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -413,6 +415,57 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     EXPECT_FALSE(session->launchTask);
     EXPECT_FALSE(session->busy);
+}
+
+// A running application whose only window has a fixed size: "Launch and Add" says at once why
+// the window cannot join, instead of waiting for a window that will not come, and the picker's
+// row of that window names the restriction that applies.
+TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationWhoseWindowCannotJoinSaysWhyAtOnce)
+{
+    sim::SimDesktop& desktop = *program->desktop();
+    desktop.installApplication(sim::SimInstalledApplication{
+        .bundleIdentifier = QStringLiteral("com.apple.calculator"),
+        .path = QStringLiteral("/Applications/Calculator.app"),
+        .displayName = QStringLiteral("Calculator.app"),
+        .processName = QStringLiteral("Calculator"),
+        .windowsOnOpen = {},
+        .windowDelay = {},
+        .openFailure = std::nullopt,
+        .backgroundOnly = false,
+        .plainFile = false,
+    });
+    const sim::SimProcess calculator = desktop.launchProcess(sim::SimProcess{
+        .pid = 0,
+        .bundleIdentifier = QStringLiteral("com.apple.calculator"),
+        .name = QStringLiteral("Calculator"),
+        .launchDate = QDateTime(QDate(2026, 12, 14), QTime(8, 10), QTimeZone::utc()),
+    });
+    sim::SimWindow fixed;
+    fixed.ownerPID = calculator.pid;
+    fixed.bounds = WorkspaceRect{400, 200, 230, 320};
+    fixed.spaces = window(textEditWindow)->spaces;
+    fixed.title = QStringLiteral("Calculator");
+    fixed.resizable = false;
+    desktop.openWindow(fixed);
+    const QString sizeFixed = L10n::text(L10n::message("此窗口大小固定，不能调整大小"));
+
+    launchThroughThePicker(QStringLiteral("Calculator"));
+    loop.runFor(1s);
+    EXPECT_FALSE(session->busy) << "the launch is over";
+    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(paneOf(calculator.pid));
+    EXPECT_EQ(session->surface()->status()->text().toStdString(),
+              L10n::text(L10n::message(QStringLiteral("Calculator"), " 的窗口不能加入场景：", sizeFixed)).toStdString());
+
+    click(globalOf(*session->surface()->addButton()));
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    loop.runFor(1s);
+    const auto& rows = picker->windowRows();
+    const auto row = std::ranges::find_if(
+        rows, [&](const WorkspaceExistingWindowRow& r) { return r.window && r.window->id.pid == calculator.pid; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(L10n::text(row->detail).toStdString(), sizeFixed.toStdString());
 }
 
 TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
