@@ -407,6 +407,62 @@ TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn
     EXPECT_TRUE(paneOf(safariPID)) << "Safari joined the Scene";
 }
 
+// The picker's keys where the focus is: Return in the search field acts on the list's
+// selection ("启动并加入"); a focused button takes Return and Space itself, so Cancel cancels.
+struct PickerKeyCase {
+    const char* name;
+    bool onCancel;  // else in the search field
+    Qt::Key key;
+    bool launches;
+};
+
+void PrintTo(const PickerKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PickerKeys : public ProgramLiveSession, public ::testing::WithParamInterface<PickerKeyCase> {};
+
+TEST_P(PickerKeys, ActWhereTheFocusIs)
+{
+    const PickerKeyCase& c = GetParam();
+    click(globalOf(*session->surface()->addButton()));
+    const std::shared_ptr<WorkspaceApplicationPicking> held = session->picker;
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    QTabBar* tabs = picker->modeControl();
+    click(tabs->mapToGlobal(tabs->tabRect(WorkspaceApplicationPicker::launchMode).center()));
+    loop.runFor(1s);
+    click(DesktopPointer::centreOf(*picker->searchField()));
+    QTest::keyClicks(picker->searchField(), QStringLiteral("TextEdit"));
+    loop.runFor(200ms);
+    ASSERT_EQ(picker->launchRows().size(), 1u) << "the search found TextEdit, selected";
+    QWidget& window = *picker->window();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    if (c.onCancel) {
+        for (int step = 0; step < 20 && window.focusWidget() != picker->cancelButton(); ++step)
+            QTest::keyClick(handle, Qt::Key_Tab);
+        ASSERT_EQ(window.focusWidget(), picker->cancelButton()) << "Tab reaches Cancel";
+    } else {
+        ASSERT_EQ(window.focusWidget(), picker->searchField());
+    }
+
+    QTest::keyClick(handle, c.key);
+    loop.runFor(2s);
+
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(paneOf(textEditPID).has_value(), c.launches);
+    EXPECT_FALSE(session->launchTask);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramLiveSession, PickerKeys,
+                         ::testing::Values(PickerKeyCase{"ReturnInTheSearch", false, Qt::Key_Return, true},
+                                           PickerKeyCase{"ReturnOnCancel", true, Qt::Key_Return, false},
+                                           PickerKeyCase{"EnterOnCancel", true, Qt::Key_Enter, false},
+                                           PickerKeyCase{"SpaceOnCancel", true, Qt::Key_Space, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
 {
     launchThroughThePicker(QStringLiteral("TextEdit"));
