@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -372,6 +373,17 @@ void WorkspaceEditorApplicationList::applyColors()
         label->setStyleSheet(secondary);
     for (QLabel* label : {windows_.empty, launch_.empty})
         label->setStyleSheet(tertiary);
+}
+
+void WorkspaceEditorApplicationList::keyPressEvent(QKeyEvent* event)
+{
+    // Typing a search and confirming it neither fills a position nor saves and closes the
+    // editor: the rows it found wait for a click.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && search_->hasFocus()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WorkspaceEditorApplicationList::changeEvent(QEvent* event)

@@ -64,6 +64,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The search field's Return stays here: it only narrows the rows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // A group's widgets: its title, "暂无应用" and the column its rows go in.

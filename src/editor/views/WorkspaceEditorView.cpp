@@ -688,14 +688,18 @@ void WorkspaceEditorView::changeEvent(QEvent* event)
 
 void WorkspaceEditorView::keyPressEvent(QKeyEvent* event)
 {
-    // The editor is no dialog, so no button takes these keys by itself: Return runs "保存并应用"
-    // and Escape "关闭", each when offered and enabled, as a click on it would. A control that
-    // uses the key itself (an open list's Escape) keeps it.
+    // The editor is no dialog, so no button takes these keys by itself: Return runs the focused
+    // push button (Space it takes by itself), else "保存并应用", and Escape "关闭", each when
+    // offered and enabled, as a click on it would. A control that uses the key itself (an open
+    // list's Escape, the search field's Return) keeps it.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QPushButton* button = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        button = saveAndApply_;
-    else if (event->key() == Qt::Key_Escape)
+    if (isReturn) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        button = focused && isAncestorOf(focused) ? focused : saveAndApply_;
+    } else if (event->key() == Qt::Key_Escape) {
         button = close_;
+    }
     if (!button || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;

@@ -162,8 +162,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Return or Enter, and Escape, that no control took (the name field passes them on): the
-    // default action, and Close.
+    // Return or Enter, and Escape, that no control took (the name field passes them on): a
+    // focused push button's click, else the default action; and Close.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -81,8 +81,8 @@ QWidget* makeCell(const QString& name, const QString& detail, const std::optiona
 } // namespace
 
 // The picker's titled window: closing it, by its button or by the picker, tells the picker
-// once; Return runs the primary action, also from the search field and the list, which pass
-// the key on.
+// once; Return runs a focused button (Space it takes by itself), else the primary action on
+// the list's selection, also from the search field and the list, which pass the key on.
 class WorkspaceApplicationPicker::Window final : public QWidget {
 public:
     std::function<void()> willClose;
@@ -98,9 +98,16 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && returnPressed) {
-            returnPressed();
-            return;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+                if (button->isEnabled())
+                    button->click();
+                return;
+            }
+            if (returnPressed) {
+                returnPressed();
+                return;
+            }
         }
         if (event->key() == Qt::Key_Escape && escapePressed) {
             escapePressed();

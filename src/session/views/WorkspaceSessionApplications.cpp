@@ -185,6 +185,18 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
             attachWindow(free->id, std::nullopt, std::nullopt, pane);
             co_return;
         }
+        // Its windows are there but none can join (a fixed size, say): opening it brings no
+        // other, so the person learns why at once instead of after the whole wait.
+        const auto refused = std::ranges::find_if(existing, [&held](const WorkspaceWindow& window) {
+            return window.unavailableReason && !held.contains(window.id);
+        });
+        if (refused != existing.end()) {
+            finish();
+            reportFailure(
+                L10n::text(L10n::message(application.title, " 的窗口不能加入场景：", *refused->unavailableReason)));
+            updateSurface();
+            co_return;
+        }
         WorkspaceWindowIDSet before;
         for (const WorkspaceWindow& window : existing)
             before.insert(window.id);

@@ -192,7 +192,8 @@ public:
     // no window of the process is retained.
     std::optional<WorkspaceWindowID> focusedWindow(std::int32_t pid);
     // Brings a window to the front with its application active, verified; the checkpoint runs
-    // before each raise and the activation. A failure carries the attempt's trace as detail.
+    // before each raise and the activation. A failure says its cause in words (a missing
+    // permission, a closed window, a quit application) with the log code of the attempt's trace.
     Task<void> raise(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint);
     // raise of the retained token of a live-catalog window, without checkpoint.
     Task<void> raise(AccessibilityWindowIdentity identity) override;

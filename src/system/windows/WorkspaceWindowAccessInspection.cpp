@@ -50,7 +50,8 @@ struct UnavailabilityFacts {
     bool minimized = false;
     bool fullScreen = false;
     bool standard = false;
-    bool movableAndResizable = false;
+    bool movable = false;
+    bool resizable = false;
 };
 
 std::optional<QString> unavailableReason(const UnavailabilityFacts& facts)
@@ -67,8 +68,8 @@ std::optional<QString> unavailableReason(const UnavailabilityFacts& facts)
     if (!facts.standard) {
         return text("仅支持普通应用窗口");
     }
-    if (!facts.movableAndResizable) {
-        return text("此窗口不支持移动或调整大小");
+    if (const std::optional<L10n::Message> restriction = placementRestriction(facts.movable, facts.resizable)) {
+        return L10n::text(*restriction);
     }
     return std::nullopt;
 }
@@ -144,7 +145,8 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
 
     window.isStandard = subrole == platform::AXSubrole::standardWindow;
     facts.standard = window.isStandard;
-    facts.movableAndResizable = positionSettable && sizeSettable;
+    facts.movable = positionSettable;
+    facts.resizable = sizeSettable;
     window.unavailableReason = unavailableReason(facts);
     window.title = title && !title->isEmpty() ? *title : id.application.title;
 

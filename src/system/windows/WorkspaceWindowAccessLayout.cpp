@@ -82,10 +82,10 @@ WorkspaceWindowID layoutTarget(WorkspaceWindowAccess& access, const Accessibilit
     if (fullScreen && fullScreen->boolean().value_or(false)) {
         failControl(windowError(operation, id, L10n::Message(QStringLiteral("请先退出此窗口的系统全屏模式"))));
     }
-    const bool movable = access.isAttributeSettable(element, platform::AXAttribute::position, id)
-        && access.isAttributeSettable(element, platform::AXAttribute::size, id);
-    if (!movable) {
-        failControl(windowError(operation, id, L10n::Message(QStringLiteral("此窗口不支持移动或调整大小"))));
+    const bool positionSettable = access.isAttributeSettable(element, platform::AXAttribute::position, id);
+    const bool sizeSettable = access.isAttributeSettable(element, platform::AXAttribute::size, id);
+    if (const std::optional<L10n::Message> restriction = placementRestriction(positionSettable, sizeSettable)) {
+        failControl(windowError(operation, id, *restriction));
     }
     return id;
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <variant>
+
 namespace sorvan {
 
 using platform::AccessibilityElement;
@@ -95,6 +97,29 @@ Task<bool> activationStep(std::shared_ptr<WorkspaceWindowAccess> access, Workspa
     co_return co_await access->environment().mainExecutor.run(std::move(activate));
 }
 
+// On the actor: whether a failed raise's target is still there. Its process instance ended:
+// the application quit. Sorvan closed the window, or the window server no longer lists its
+// number: the window was closed. Anything else, unread included, counts as present.
+WorkspaceWindowRaiseOperation::Presence targetPresence(WorkspaceWindowAccess& access, const WorkspaceWindowID& window)
+{
+    using Presence = WorkspaceWindowRaiseOperation::Presence;
+    if (access.isProcessGone(window)) {
+        return Presence::applicationQuit;
+    }
+    if (access.closedWindows().contains(window)) {
+        return Presence::windowClosed;
+    }
+    const std::optional<std::uint32_t> number = access.lastExactWindowID(window);
+    if (!number) {
+        return Presence::present;
+    }
+    const WorkspaceWindowAccessEnvironment& environment = access.environment();
+    const std::optional<WorkspaceSpaceWindowPresence> listed =
+        environment.spaceAccess.verifyExactWindow(*number, window.pid, newReadBatch(environment)).value;
+    const bool absent = listed && std::holds_alternative<WorkspaceSpaceWindowPresence::Absent>(listed->value);
+    return absent ? Presence::windowClosed : Presence::present;
+}
+
 } // namespace
 
 Task<void> WorkspaceWindowAccess::raise(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint)
@@ -135,6 +160,9 @@ Task<void> raiseOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID window,
         logNotice(lcWorkspaceControl(), "raise request=%1 %2", requestID, line);
     };
     operation.pause = [clock] { return clock->sleep(WorkspaceWindowTiming::stepPause); };
+    operation.readPresence = [self, window] {
+        return self->isolated([window](WorkspaceWindowAccess& a) { return targetPresence(a, window); });
+    };
 
     std::exception_ptr failure;
     try {

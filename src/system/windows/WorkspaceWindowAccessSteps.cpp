@@ -17,6 +17,20 @@ WorkspaceControlError windowError(const L10n::Message& operation, const Workspac
     return WorkspaceControlError(L10n::text(operation), id.application, id.windowID, L10n::text(detail));
 }
 
+std::optional<L10n::Message> placementRestriction(bool positionSettable, bool sizeSettable)
+{
+    if (!positionSettable && !sizeSettable) {
+        return L10n::Message(QStringLiteral("此窗口不支持移动或调整大小"));
+    }
+    if (!positionSettable) {
+        return L10n::Message(QStringLiteral("此窗口不支持移动位置"));
+    }
+    if (!sizeSettable) {
+        return L10n::Message(QStringLiteral("此窗口大小固定，不能调整大小"));
+    }
+    return std::nullopt;
+}
+
 WorkspaceSpaceReadBatch newReadBatch(const WorkspaceWindowAccessEnvironment& environment)
 {
     return WorkspaceSpaceReadBatch::make(environment.clock->now());

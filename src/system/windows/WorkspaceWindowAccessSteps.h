@@ -28,6 +28,9 @@ struct WorkspaceWindowAccessEnvironment;
 // The error of a window: its application and token, operation and detail as display texts.
 WorkspaceControlError windowError(const L10n::Message& operation, const WorkspaceWindowID& id,
                                   const L10n::Message& detail);
+// Why a window cannot be placed when its position or its size cannot be set, naming which
+// restriction applies; none when both can be set.
+std::optional<L10n::Message> placementRestriction(bool positionSettable, bool sizeSettable);
 // A fresh read batch for the Space reads of one step.
 WorkspaceSpaceReadBatch newReadBatch(const WorkspaceWindowAccessEnvironment& environment);
 

@@ -91,28 +91,31 @@ public:
     }
 
     // Every failure leaves the same way: traced, then rethrown as the caller needs it.
-    [[noreturn]] void fail(const std::exception_ptr& error)
+    Task<void> fail(std::exception_ptr error)
     {
         if (isCancellation(error)) {
             write(QStringLiteral("result=cancelled"));
             throw CancellationError();
         }
+        std::optional<WorkspaceControlError> control;
         try {
             std::rethrow_exception(error);
         } catch (const WorkspaceControlError& caught) {
-            write(QStringLiteral("result=failed error=") + caught.errorDescription());
-            // Not a permission error even when the cause was one: what reaches a person is
-            // what to do, and where the log keeps the trace.
-            const QString& title = op_.target.application.title;
-            throw WorkspaceControlError(
-                caught.operation, op_.target.application, op_.target.windowID,
-                L10n::text(L10n::message("窗口没有来到最前面。请确认它仍在「", title, "」中打开，然后重试。（日志码：",
-                                         op_.requestID, "）")),
-                caught.rawAXError ? caught.rawAXError : lastRaiseCode_, false);
+            control = caught;
         } catch (...) {
             write(QStringLiteral("result=failed error=") + describeException(error, ExceptionRendering::reflecting));
             throw;
         }
+        // The words are the cause's own, with its way out; the trace stays in the log, found
+        // by the request. Not a permission error even when the cause was one: the text itself
+        // says where to grant it.
+        const QString detail = control->requiresAccessibilityPermission
+            ? L10n::text(L10n::message("窗口没有来到最前面：Sorvan 没有辅助功能权限。", control->detail, "。（日志码：",
+                                       op_.requestID, "）"))
+            : presenceText(co_await readPresence());
+        write(QStringLiteral("result=failed error=") + control->errorDescription());
+        throw WorkspaceControlError(control->operation, op_.target.application, op_.target.windowID, detail,
+                                    control->rawAXError ? control->rawAXError : lastRaiseCode_, false);
     }
 
 private:
@@ -142,6 +145,45 @@ private:
         }
         throw WorkspaceControlError(name, op_.target.application, op_.target.windowID,
                                     QStringLiteral("AXError=") + QString::number(code), code, false);
+    }
+
+    // Whether the target is still there; a read that fails proves nothing, so the target counts
+    // as present, except that the run's own cancellation still ends it as cancelled.
+    Task<WorkspaceWindowRaiseOperation::Presence> readPresence()
+    {
+        using Presence = WorkspaceWindowRaiseOperation::Presence;
+        if (!op_.readPresence) {
+            co_return Presence::present;
+        }
+        std::exception_ptr failure;
+        try {
+            co_return co_await op_.readPresence();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (isCancellation(failure)) {
+            write(QStringLiteral("result=cancelled"));
+            throw CancellationError();
+        }
+        write(QStringLiteral("presence unread error=") + describeException(failure, ExceptionRendering::reflecting));
+        co_return Presence::present;
+    }
+
+    QString presenceText(WorkspaceWindowRaiseOperation::Presence presence) const
+    {
+        using Presence = WorkspaceWindowRaiseOperation::Presence;
+        const QString& title = op_.target.application.title;
+        switch (presence) {
+        case Presence::windowClosed:
+            return L10n::text(
+                L10n::message("窗口没有来到最前面：它已在「", title, "」中关闭。（日志码：", op_.requestID, "）"));
+        case Presence::applicationQuit:
+            return L10n::text(L10n::message("窗口没有来到最前面：「", title, "」已退出。（日志码：", op_.requestID, "）"));
+        case Presence::present:
+            break;
+        }
+        return L10n::text(L10n::message("窗口没有来到最前面。请确认它仍在「", title, "」中打开，然后重试。（日志码：",
+                                        op_.requestID, "）"));
     }
 
     WorkspaceControlError verificationError(const WorkspaceWindowRaiseState& state) const
@@ -180,7 +222,7 @@ Task<void> WorkspaceWindowRaiseOperation::run() const
     } catch (...) {
         failure = std::current_exception();
     }
-    run.fail(failure);
+    co_await run.fail(failure);
 }
 
 } // namespace sorvan

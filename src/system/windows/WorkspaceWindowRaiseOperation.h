@@ -17,8 +17,13 @@ namespace sorvan {
 // succeeds only when a read shows the target in front. Every contact with the system is an
 // injected operation, each of which moves to the executor it needs. Every phase and result is
 // recorded as a trace line, for the log; on failure the error's detail says in words what
-// failed and what to do, and names the request so that its trace can be found in the log.
+// failed and what to do (a missing permission: where to grant it; a window or application
+// gone: that it went), and names the request so that its trace can be found in the log.
 struct WorkspaceWindowRaiseOperation {
+    // What became of the target, read once a step has failed.
+    enum class Presence { present, windowClosed, applicationQuit };
+
+
     WorkspaceWindowID target;
     // The request the log's trace lines are filed under.
     QString requestID;
@@ -30,6 +35,8 @@ struct WorkspaceWindowRaiseOperation {
     std::function<void(const QString&)> record;
     // The wait between two reads; ends with CancellationError when the task is cancelled.
     std::function<Task<void>()> pause;
+    // Whether the target window and its application are still there; absent: taken as present.
+    std::function<Task<Presence>()> readPresence;
 
     // Throws WorkspaceControlError (never flagged as a permission error), CancellationError,
     // or any other error of the operations unchanged.

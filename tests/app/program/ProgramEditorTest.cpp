@@ -2,6 +2,7 @@
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceApplicationIcon.h"
+#include "editor/views/WorkspaceEditorApplicationList.h"
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorLocationSection.h"
@@ -187,15 +188,28 @@ TEST_P(TemplateReach, TheWheelBringsEachTemplateIntoViewAndAClickSelectsIt)
 INSTANTIATE_TEST_SUITE_P(ProgramEditor, TemplateReach, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "SmallestSize" : "FirstSize"; });
 
-// The keys of a dialog: Return runs "保存并应用" from the name field or where no control takes
-// it, Escape closes as "关闭" does.
+// The keys of a dialog, where the focus is: Return runs a focused push button, Space too;
+// otherwise "保存并应用", from the name field or where no control takes it. The search field's
+// Return stays with its list. Escape closes as "关闭" does.
+enum class KeyTarget {
+    // The name field, after typing " 2" there.
+    name,
+    // A control that does not take the key: the template button already chosen.
+    chosenTemplate,
+    // The application list's search field, after typing a search there.
+    search,
+    // The footer's buttons, reached with Tab after typing " 2" in the name field.
+    closeButton,
+    saveButton,
+};
+
+enum class KeyOutcome { savesAndApplies, saves, closes, staysOpen };
+
 struct KeyCase {
     const char* name;
-    // Where the key goes: the name field after typing " 2" there, or a control that does not
-    // take it (the template button already chosen).
-    bool inTheName;
+    KeyTarget target;
     Qt::Key key;
-    bool savesAndApplies;
+    KeyOutcome outcome;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out)
@@ -205,45 +219,69 @@ void PrintTo(const KeyCase& c, std::ostream* out)
 
 class EditorKeys : public ProgramEditor, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(EditorKeys, ReturnSavesAndAppliesEscapeCloses)
+TEST_P(EditorKeys, ActWhereTheFocusIs)
 {
     const KeyCase& c = GetParam();
     WorkspaceEditorView* editor = openEditor(defaultSetup());
     ASSERT_NE(editor, nullptr);
-    QWindow* window = editor->window()->windowHandle();
+    QWidget& editorWindow = *editor->window();
+    QWindow* window = editorWindow.windowHandle();
     ASSERT_NE(window, nullptr);
-    if (c.inTheName) {
+    const bool typesTheName = c.target != KeyTarget::chosenTemplate && c.target != KeyTarget::search;
+    if (typesTheName) {
         clickOn(*editor->nameField());
         QTest::keyClick(window, Qt::Key_End);
         QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
         loop.runUntilIdle();
         ASSERT_EQ(editor->nameField()->text(), sceneName + QStringLiteral(" 2"));
-    } else {
+    }
+    if (c.target == KeyTarget::chosenTemplate) {
         const auto chosen = std::find_if(editor->templateButtons().begin(), editor->templateButtons().end(),
                                          [](const WorkspaceEditorTemplateButton* button) { return button->isSelected(); });
         ASSERT_NE(chosen, editor->templateButtons().end());
         clickOn(**chosen);
         ASSERT_FALSE(editor->nameField()->hasFocus());
+    } else if (c.target == KeyTarget::search) {
+        QLineEdit& search = *editor->applicationList()->searchField();
+        clickOn(search);
+        QTest::keyClicks(&search, QStringLiteral("Saf"));
+        loop.runUntilIdle();
+        ASSERT_EQ(editorWindow.focusWidget(), &search);
+    } else if (c.target != KeyTarget::name) {
+        // As a person reaches a button from the keyboard.
+        QPushButton* button = c.target == KeyTarget::closeButton ? editor->closeButton() : editor->saveButton();
+        ASSERT_TRUE(button->isEnabled());
+        for (int step = 0; step < 100 && editorWindow.focusWidget() != button; ++step)
+            QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_EQ(editorWindow.focusWidget(), button) << "Tab reaches the button";
     }
-    const QString expectedName = c.inTheName && c.savesAndApplies ? sceneName + QStringLiteral(" 2") : sceneName;
+    const bool saves = c.outcome == KeyOutcome::saves || c.outcome == KeyOutcome::savesAndApplies;
+    const QString expectedName = typesTheName && saves ? sceneName + QStringLiteral(" 2") : sceneName;
 
     QTest::keyClick(window, c.key);
     loop.runUntilIdle();
 
-    EXPECT_FALSE(editor->window()->isVisible());
+    EXPECT_EQ(editorWindow.isVisible(), c.outcome == KeyOutcome::staysOpen);
     openTab(OverviewCategory::workspace);
     const QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards.front()->card().name, expectedName);
-    EXPECT_EQ(WorkspaceOverviewCard::isApplied(cards.front()->card().runtimeStatus), c.savesAndApplies);
+    EXPECT_EQ(WorkspaceOverviewCard::isApplied(cards.front()->card().runtimeStatus),
+              c.outcome == KeyOutcome::savesAndApplies);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramEditor, EditorKeys,
-                         ::testing::Values(KeyCase{"ReturnInTheName", true, Qt::Key_Return, true},
-                                           KeyCase{"EnterElsewhere", false, Qt::Key_Enter, true},
-                                           KeyCase{"EscapeInTheName", true, Qt::Key_Escape, false},
-                                           KeyCase{"EscapeElsewhere", false, Qt::Key_Escape, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ProgramEditor, EditorKeys,
+    ::testing::Values(KeyCase{"ReturnInTheName", KeyTarget::name, Qt::Key_Return, KeyOutcome::savesAndApplies},
+                      KeyCase{"EnterElsewhere", KeyTarget::chosenTemplate, Qt::Key_Enter, KeyOutcome::savesAndApplies},
+                      KeyCase{"ReturnInTheSearch", KeyTarget::search, Qt::Key_Return, KeyOutcome::staysOpen},
+                      KeyCase{"ReturnOnClose", KeyTarget::closeButton, Qt::Key_Return, KeyOutcome::closes},
+                      KeyCase{"SpaceOnClose", KeyTarget::closeButton, Qt::Key_Space, KeyOutcome::closes},
+                      KeyCase{"ReturnOnSave", KeyTarget::saveButton, Qt::Key_Return, KeyOutcome::saves},
+                      KeyCase{"SpaceOnSave", KeyTarget::saveButton, Qt::Key_Space, KeyOutcome::saves},
+                      KeyCase{"EscapeInTheName", KeyTarget::name, Qt::Key_Escape, KeyOutcome::closes},
+                      KeyCase{"EscapeElsewhere", KeyTarget::chosenTemplate, Qt::Key_Escape, KeyOutcome::closes}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Texts that may not fit, in the longest languages: the location picker's chosen display and
 // desktop, and each tile's title and note, are whole or end in "…" with the whole text in the

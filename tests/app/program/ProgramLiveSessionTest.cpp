@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimeZone>
 #include <QWindow>
 
 #include <algorithm>
@@ -438,6 +440,62 @@ TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn
     EXPECT_TRUE(paneOf(safariPID)) << "Safari joined the Scene";
 }
 
+// The picker's keys where the focus is: Return in the search field acts on the list's
+// selection ("启动并加入"); a focused button takes Return and Space itself, so Cancel cancels.
+struct PickerKeyCase {
+    const char* name;
+    bool onCancel;  // else in the search field
+    Qt::Key key;
+    bool launches;
+};
+
+void PrintTo(const PickerKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PickerKeys : public ProgramLiveSession, public ::testing::WithParamInterface<PickerKeyCase> {};
+
+TEST_P(PickerKeys, ActWhereTheFocusIs)
+{
+    const PickerKeyCase& c = GetParam();
+    click(globalOf(*session->surface()->addButton()));
+    const std::shared_ptr<WorkspaceApplicationPicking> held = session->picker;
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    QTabBar* tabs = picker->modeControl();
+    click(tabs->mapToGlobal(tabs->tabRect(WorkspaceApplicationPicker::launchMode).center()));
+    loop.runFor(1s);
+    click(DesktopPointer::centreOf(*picker->searchField()));
+    QTest::keyClicks(picker->searchField(), QStringLiteral("TextEdit"));
+    loop.runFor(200ms);
+    ASSERT_EQ(picker->launchRows().size(), 1u) << "the search found TextEdit, selected";
+    QWidget& window = *picker->window();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    if (c.onCancel) {
+        for (int step = 0; step < 20 && window.focusWidget() != picker->cancelButton(); ++step)
+            QTest::keyClick(handle, Qt::Key_Tab);
+        ASSERT_EQ(window.focusWidget(), picker->cancelButton()) << "Tab reaches Cancel";
+    } else {
+        ASSERT_EQ(window.focusWidget(), picker->searchField());
+    }
+
+    QTest::keyClick(handle, c.key);
+    loop.runFor(2s);
+
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(paneOf(textEditPID).has_value(), c.launches);
+    EXPECT_FALSE(session->launchTask);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramLiveSession, PickerKeys,
+                         ::testing::Values(PickerKeyCase{"ReturnInTheSearch", false, Qt::Key_Return, true},
+                                           PickerKeyCase{"ReturnOnCancel", true, Qt::Key_Return, false},
+                                           PickerKeyCase{"EnterOnCancel", true, Qt::Key_Enter, false},
+                                           PickerKeyCase{"SpaceOnCancel", true, Qt::Key_Space, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
 {
     launchThroughThePicker(QStringLiteral("TextEdit"));
@@ -446,6 +504,57 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     EXPECT_FALSE(session->launchTask);
     EXPECT_FALSE(session->busy);
+}
+
+// A running application whose only window has a fixed size: "Launch and Add" says at once why
+// the window cannot join, instead of waiting for a window that will not come, and the picker's
+// row of that window names the restriction that applies.
+TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationWhoseWindowCannotJoinSaysWhyAtOnce)
+{
+    sim::SimDesktop& desktop = *program->desktop();
+    desktop.installApplication(sim::SimInstalledApplication{
+        .bundleIdentifier = QStringLiteral("com.apple.calculator"),
+        .path = QStringLiteral("/Applications/Calculator.app"),
+        .displayName = QStringLiteral("Calculator.app"),
+        .processName = QStringLiteral("Calculator"),
+        .windowsOnOpen = {},
+        .windowDelay = {},
+        .openFailure = std::nullopt,
+        .backgroundOnly = false,
+        .plainFile = false,
+    });
+    const sim::SimProcess calculator = desktop.launchProcess(sim::SimProcess{
+        .pid = 0,
+        .bundleIdentifier = QStringLiteral("com.apple.calculator"),
+        .name = QStringLiteral("Calculator"),
+        .launchDate = QDateTime(QDate(2026, 12, 14), QTime(8, 10), QTimeZone::utc()),
+    });
+    sim::SimWindow fixed;
+    fixed.ownerPID = calculator.pid;
+    fixed.bounds = WorkspaceRect{400, 200, 230, 320};
+    fixed.spaces = window(textEditWindow)->spaces;
+    fixed.title = QStringLiteral("Calculator");
+    fixed.resizable = false;
+    desktop.openWindow(fixed);
+    const QString sizeFixed = L10n::text(L10n::message("此窗口大小固定，不能调整大小"));
+
+    launchThroughThePicker(QStringLiteral("Calculator"));
+    loop.runFor(1s);
+    EXPECT_FALSE(session->busy) << "the launch is over";
+    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(paneOf(calculator.pid));
+    EXPECT_EQ(session->surface()->status()->text().toStdString(),
+              L10n::text(L10n::message(QStringLiteral("Calculator"), " 的窗口不能加入场景：", sizeFixed)).toStdString());
+
+    click(globalOf(*session->surface()->addButton()));
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    loop.runFor(1s);
+    const auto& rows = picker->windowRows();
+    const auto row = std::ranges::find_if(
+        rows, [&](const WorkspaceExistingWindowRow& r) { return r.window && r.window->id.pid == calculator.pid; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(L10n::text(row->detail).toStdString(), sizeFixed.toStdString());
 }
 
 TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)

@@ -318,6 +318,31 @@ INSTANTIATE_TEST_SUITE_P(Picker, PickerReturn,
                                                                                          : std::string("Launch");
                          });
 
+// Return on a focused button runs that button, not the primary action on the selected row:
+// "刷新窗口" reads the windows again and leaves the picker open, Cancel closes it.
+TEST_F(PickerTest, ReturnOnAFocusedButtonRunsThatButton)
+{
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    ASSERT_GE(picker->table()->currentRow(), 0) << "a row is selected";
+
+    picker->secondaryButton()->setFocus();
+    ASSERT_EQ(picker->window()->focusWidget(), picker->secondaryButton());
+    QTest::keyClick(picker->secondaryButton(), Qt::Key_Return);
+    EXPECT_TRUE(picker->isScanning()) << "the windows are read again";
+    loop.runUntilIdle();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(picker->isVisible());
+
+    picker->cancelButton()->setFocus();
+    QTest::keyClick(picker->cancelButton(), Qt::Key_Return);
+    loop.runUntilIdle();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(launched.empty());
+    EXPECT_FALSE(picker->isVisible());
+}
+
 TEST_F(PickerTest, TwoInstancesOfOneApplicationGiveOneGroup)
 {
     const sim::SimProcess secondNotes = sim().launchApp(notesApplication.rawValue);

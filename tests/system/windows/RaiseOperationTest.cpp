@@ -48,6 +48,8 @@ struct Script {
     bool accepted = true;
     std::function<void()> beforeActivation;  // may throw, as a checkpoint does
     std::function<void(int)> beforeRead;      // given the read's number, from 1
+    // What the read of the target's presence after a failure answers; absent: it fails.
+    std::optional<WorkspaceWindowRaiseOperation::Presence> presence = WorkspaceWindowRaiseOperation::Presence::present;
 
     static Script of(std::vector<State> reads, std::vector<std::int32_t> raiseCodes, bool accepted = true)
     {
@@ -62,6 +64,7 @@ struct Script {
     int raiseCount = 0;
     int activations = 0;
     int pauses = 0;
+    int presenceReads = 0;
     QStringList recorded;
 
     WorkspaceWindowRaiseOperation operation(VirtualClock& clock)
@@ -91,6 +94,12 @@ struct Script {
         op.pause = [this, &clock]() -> Task<void> {
             ++pauses;
             co_await clock.sleep(25ms);
+        };
+        op.readPresence = [this]() -> Task<WorkspaceWindowRaiseOperation::Presence> {
+            ++presenceReads;
+            if (!presence)
+                throw Stop();
+            co_return *presence;
         };
         return op;
     }
@@ -224,27 +233,6 @@ TEST(RaiseOperation, TheVerificationErrorNamesTheTargetAndTheLastState)
 
 TEST(RaiseOperation, ErrorsOfTheOperationsLeaveAsTheirKindRequires)
 {
-    // A permission error found by a read is passed on as a plain control error that says what
-    // to do, with the request's log code.
-    {
-        VirtualLoop loop;
-        Script script = Script::of({otherApplication}, {0});
-        script.beforeRead = [](int) {
-            throw WorkspaceControlError(QStringLiteral("访问窗口"), target.application, std::nullopt,
-                                        QStringLiteral("请允许"), std::nullopt, true);
-        };
-        const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
-        try {
-            loop.runTask(op.run());
-            ADD_FAILURE() << "no error";
-        } catch (const WorkspaceControlError& error) {
-            EXPECT_FALSE(error.requiresAccessibilityPermission);
-            EXPECT_EQ(error.operation, QStringLiteral("访问窗口"));
-            EXPECT_EQ(error.windowID, target.windowID);
-            EXPECT_EQ(error.detail, QStringLiteral("窗口没有来到最前面。请确认它仍在「Notes」中打开，然后重试。（日志码：REQ-7）"));
-            EXPECT_EQ(script.recorded.last(), QStringLiteral("result=failed error=Notes · 访问窗口：请允许"));
-        }
-    }
     // A foreign error, such as the caller's checkpoint throws, passes unchanged.
     {
         VirtualLoop loop;
@@ -255,6 +243,57 @@ TEST(RaiseOperation, ErrorsOfTheOperationsLeaveAsTheirKindRequires)
         ASSERT_FALSE(script.recorded.isEmpty());
         EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=")));
         EXPECT_TRUE(script.recorded.last().contains(QStringLiteral("Stop(\"stop\")"))) << script.recorded.last().toStdString();
+    }
+}
+
+// A failed raise keeps its cause's words and way out, with the request's log code: a missing
+// permission says where to grant it and is not read further; otherwise the target's presence,
+// read once, tells a closed window and a quit application from a failure worth retrying.
+TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
+{
+    using Presence = WorkspaceWindowRaiseOperation::Presence;
+    const WorkspaceControlError permission(QStringLiteral("访问窗口"), target.application, std::nullopt,
+                                           QStringLiteral("请在系统设置中允许"), std::nullopt, true);
+    const WorkspaceControlError locate(QStringLiteral("定位窗口"), target.application, target.windowID,
+                                       QStringLiteral("原窗口或进程已失效；预期 PID=501，当前 PID=[]"));
+    const QString retry = QStringLiteral("窗口没有来到最前面。请确认它仍在「Notes」中打开，然后重试。（日志码：REQ-7）");
+    struct Case {
+        const char* name;
+        std::optional<WorkspaceControlError> readFails;  // else the application never comes
+        std::optional<Presence> presence;                // none: its read fails
+        QString detail;
+        int presenceReads;
+    };
+    const Case cases[] = {
+        {"without the permission", permission, Presence::present,
+         QStringLiteral("窗口没有来到最前面：Sorvan 没有辅助功能权限。请在系统设置中允许。（日志码：REQ-7）"), 0},
+        {"the window was closed", locate, Presence::windowClosed,
+         QStringLiteral("窗口没有来到最前面：它已在「Notes」中关闭。（日志码：REQ-7）"), 1},
+        {"the application quit", locate, Presence::applicationQuit,
+         QStringLiteral("窗口没有来到最前面：「Notes」已退出。（日志码：REQ-7）"), 1},
+        {"the window is there but never comes", std::nullopt, Presence::present, retry, 1},
+        {"the presence cannot be read", locate, std::nullopt, retry, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualLoop loop;
+        Script script = Script::of({otherApplication}, {0});
+        script.presence = c.presence;
+        if (c.readFails)
+            script.beforeRead = [&c](int) { throw *c.readFails; };
+        const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
+        try {
+            loop.runTask(op.run());
+            ADD_FAILURE() << "no error";
+        } catch (const WorkspaceControlError& error) {
+            EXPECT_EQ(error.detail, c.detail);
+            EXPECT_FALSE(error.requiresAccessibilityPermission);
+            EXPECT_EQ(error.windowID, target.windowID);
+            EXPECT_EQ(error.operation, c.readFails ? c.readFails->operation : QStringLiteral("核验目标窗口置前"));
+            EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ")))
+                << script.recorded.last().toStdString();
+        }
+        EXPECT_EQ(script.presenceReads, c.presenceReads);
     }
 }
 

@@ -82,10 +82,16 @@ TEST_F(WindowInspection, UnavailableReasonFollowsItsPrecedence)
         {"dialog", [](sim::SimWindow& w) { w.subrole = platform::AXSubrole::dialog; }, false, false,
          text("仅支持普通应用窗口"), true},
         {"no subrole", [](sim::SimWindow& w) { w.subrole.reset(); }, false, false, text("仅支持普通应用窗口"), true},
+        // Each says which restriction applies.
         {"size not settable", [](sim::SimWindow& w) { w.resizable = false; }, false, false,
-         text("此窗口不支持移动或调整大小"), true},
+         text("此窗口大小固定，不能调整大小"), true},
         {"position not settable", [](sim::SimWindow& w) { w.movable = false; }, false, false,
-         text("此窗口不支持移动或调整大小"), false},
+         text("此窗口不支持移动位置"), false},
+        {"neither settable", [](sim::SimWindow& w) {
+             w.movable = false;
+             w.resizable = false;
+         },
+         false, false, text("此窗口不支持移动或调整大小"), false},
         {"standard window of another role", [](sim::SimWindow& w) { w.role = QStringLiteral("AXSheet"); }, false, false,
          std::nullopt, true},
         {"hidden application, ordered out", [](sim::SimWindow& w) { w.orderedIn = false; }, false, true, std::nullopt,
