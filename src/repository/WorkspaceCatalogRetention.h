@@ -17,10 +17,11 @@ namespace WorkspaceCatalogRetention {
 // time nor requests: every commit of the catalog moves it, each progress record and
 // verification of a running migration included, so a migration of many members can use up
 // the whole window by itself. A request repeated within 64 commits of its own is answered from
-// its receipt; one repeated later is judged as a new request, and only the revision checks
-// stand between it and a second change: an update or a deletion names a revision that has
-// moved on, a creation finds its Scene there, but a creation whose Scene was deleted since is
-// made again. A migration's completion receipt is kept with the migration instead (below).
+// its receipt; one repeated later is judged as a new request, and only the checks of the Scene
+// stand between it and a second change: an update names a revision that has moved on, a
+// deletion finds no Scene, a creation finds its Scene there, but a creation whose Scene was
+// deleted since is made again. A migration's completion receipt is kept with the migration
+// instead (below).
 inline constexpr std::uint64_t receiptWindow = 64;
 // Enough finished migrations to look back on without the journal growing with every one.
 inline constexpr std::size_t finishedMigrationsKept = 16;
