@@ -61,14 +61,17 @@ void prune(WorkspaceCatalogDocument& document, const WorkspaceCatalogDocument& p
 
     // Finished migrations, most recently finished first: those this commit writes, then by
     // date; of equal dates, the later in the list.
-    WrittenOperations writtenNow(previous);
     std::vector<std::size_t> finished;
-    std::vector<bool> written(operations.size(), false);
     for (std::size_t index = 0; index < operations.size(); ++index) {
-        if (operations[index].status == WorkspaceMigrationStatus::active)
-            continue;
-        finished.push_back(index);
-        written[index] = writtenNow.contains(operations[index], index);
+        if (operations[index].status != WorkspaceMigrationStatus::active)
+            finished.push_back(index);
+    }
+    // Telling what the commit writes compares whole entries: only worth it when some may go.
+    std::vector<bool> written(operations.size(), false);
+    if (finished.size() > finishedMigrationsKept) {
+        WrittenOperations writtenNow(previous);
+        for (const std::size_t index : finished)
+            written[index] = writtenNow.contains(operations[index], index);
     }
     std::sort(finished.begin(), finished.end(), [&](std::size_t a, std::size_t b) {
         if (written[a] != written[b])
