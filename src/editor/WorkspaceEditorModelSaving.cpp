@@ -89,7 +89,8 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
 {
     WorkspaceDefinition saved;
     try {
-        saved = co_await coordinator->save(weak.lock(), screen);
+        // The save reads the model's values when it starts and holds it weakly after that.
+        saved = co_await coordinator->save(weak, screen);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (const std::shared_ptr<WorkspaceEditorModel> self = weak.lock()) {

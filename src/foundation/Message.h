@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace sorvan::L10n {
 
 // A user-visible text: the key is the Simplified Chinese text itself, the arguments fill
@@ -11,6 +13,9 @@ namespace sorvan::L10n {
 struct Message {
     QString key;
     QStringList arguments;
+    // The argument (from 0) that counts things, when the text has a form for one thing
+    // (L10n::counted); that argument alone chooses the form.
+    std::optional<qsizetype> countArgument;
 
     Message() = default;
     Message(QString k, QStringList args = {}) : key(std::move(k)), arguments(std::move(args)) {}

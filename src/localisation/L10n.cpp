@@ -25,20 +25,19 @@ QString localizedString(const QString& key, const QStringList& arguments, AppLan
     return bundles().localizedString(key, arguments, language);
 }
 
-QString text(const Message& message, AppLanguage language)
+QString text(const Message& message, AppLanguage language, const Bundle* bundle)
 {
-    // A count of one thing takes the table's form for one thing, where the table has one.
-    if (const Bundle* bundle = bundles().bundleFor(language)) {
-        for (qsizetype index = 0; index < message.arguments.size(); ++index) {
-            if (!takesOneForm(language, message.arguments.at(index)))
-                continue;
-            const QString oneKey = message.key + pluralOneSuffix + QString::number(index + 1);
-            const QString one = bundle->localizedString(oneKey);
+    const std::optional<qsizetype> counting = message.countArgument;
+    if (counting && *counting >= 0 && *counting < message.arguments.size()
+        && takesOneForm(language, message.arguments.at(*counting))) {
+        if (const Bundle* table = bundle ? bundle : bundles().bundleFor(language)) {
+            const QString oneKey = message.key + pluralOneSuffix + QString::number(*counting + 1);
+            const QString one = table->localizedString(oneKey);
             if (one != oneKey)
                 return substitutePlaceholders(one, message.arguments);
         }
     }
-    return localizedString(message.key, message.arguments, language);
+    return localizedString(message.key, message.arguments, language, bundle);
 }
 
 QString text(const Message& message)

@@ -25,9 +25,11 @@ const LanguageBundles& bundles();
 QString localizedString(const QString& key, const QStringList& arguments, AppLanguage language,
                         const Bundle* bundle = nullptr);
 
-// A message as display text in `language`, or in the language in effect of
-// Localization::shared(). Resolve when showing, never earlier: the language may change.
-QString text(const Message& message, AppLanguage language);
+// A message as display text in `language` (looked up in `bundle` when one is given), or in the
+// language in effect of Localization::shared(). Resolve when showing, never earlier: the
+// language may change. A counted message whose count takes the language's form for one thing
+// shows the table's form for one thing, where the table has one.
+QString text(const Message& message, AppLanguage language, const Bundle* bundle = nullptr);
 QString text(const Message& message);
 
 // An error's localised description as display text.

@@ -14,10 +14,11 @@ inline const QString pluralOneSuffix = QStringLiteral("|one@");
 
 // Marks a message whose argument at `countArgument` (from 0) is a count, so that every table
 // is held to give its form for one thing: counted(message("", n, " 个布局成员"), 0). The
-// lookup finds that form by the argument's number.
+// lookup finds that form by the argument's number, and that argument alone chooses it: other
+// numbers of the text never do.
 inline Message counted(Message message, int countArgument)
 {
-    static_cast<void>(countArgument);  // read by the key list, which names the form after it
+    message.countArgument = countArgument;
     return message;
 }
 

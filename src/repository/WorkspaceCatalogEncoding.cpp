@@ -58,10 +58,11 @@ QByteArray nested(const QByteArray& text)
 template <class Record>
 class ListEncoding {
 public:
+    // `reusable`: the kept entries were made for `kept`.
     ListEncoding(const std::vector<Record>& records, const std::vector<Record>& kept,
-                 const std::vector<Entry>& keptEntries)
+                 const std::vector<Entry>& keptEntries, bool reusable)
     {
-        const bool aligned = keptEntries.size() == kept.size();
+        const bool aligned = reusable && keptEntries.size() == kept.size();
         QHash<QUuid, std::size_t> keptIndex;
         const auto keptPosition = [&](std::size_t index, const QUuid& id) -> std::optional<std::size_t> {
             if (!aligned)
@@ -162,11 +163,12 @@ qsizetype listSlot(const QByteArray& frame, QByteArrayView key)
 WorkspaceCatalogEncoding::Encoded WorkspaceCatalogEncoding::encode(const WorkspaceCatalogDocument& document,
                                                                    const WorkspaceCatalogDocument& kept) const
 {
+    const bool reusable = catalogRevision_ == kept.catalogRevision;
     ListEncoding<WorkspaceOperationReceipt> receipts(document.completedOperations, kept.completedOperations,
-                                                     receipts_);
+                                                     receipts_, reusable);
     ListEncoding<WorkspaceMigrationOperation> operations(document.migrationOperations, kept.migrationOperations,
-                                                         operations_);
-    ListEncoding<WorkspaceDefinition> workspaces(document.workspaces, kept.workspaces, workspaces_);
+                                                         operations_, reusable);
+    ListEncoding<WorkspaceDefinition> workspaces(document.workspaces, kept.workspaces, workspaces_, reusable);
     WorkspaceCatalogDocument frame;
     frame.schemaVersion = document.schemaVersion;
     frame.catalogRevision = document.catalogRevision;
@@ -204,6 +206,7 @@ WorkspaceCatalogEncoding::Encoded WorkspaceCatalogEncoding::encode(const Workspa
         workspaces.appendTo(file);
         copyFrame(slots[2] + emptyList.size(), frameText.size());
     }
+    result.encoding.catalogRevision_ = result.document.catalogRevision;
     result.encoding.receipts_ = receipts.takeEntries();
     result.encoding.operations_ = operations.takeEntries();
     result.encoding.workspaces_ = workspaces.takeEntries();

@@ -125,7 +125,7 @@ void WorkspaceRepository::persistOnActor(WorkspaceCatalogDocument& document)
     std::vector<WorkspaceOperationReceipt> receipts = document.completedOperations;
     std::vector<WorkspaceMigrationOperation> operations = document.migrationOperations;
     try {
-        WorkspaceCatalogRetention::prune(document);
+        WorkspaceCatalogRetention::prune(document, latestDocument_);
         WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
         commitOnActor(document);
     } catch (...) {

@@ -136,8 +136,9 @@ public:
 
     // Commits `document` as the next catalog: raises its catalogRevision (the caller keeps the
     // raised number even when a later step fails), drops the history the catalog no longer
-    // keeps (WorkspaceCatalogRetention), validates, encodes and saves it, then keeps it as
-    // saved, its dates cut to whole seconds, and hands that back in `document`.
+    // keeps (WorkspaceCatalogRetention; never an entry that `document` adds or changes),
+    // validates, encodes and saves it, then keeps it as saved, its dates cut to whole seconds,
+    // and hands that back in `document`.
     // Throws revisionOverflow, the validation error unchanged, invalidDocument when the
     // encoded catalog nests deeper than a load accepts, or saveFailed; on failure the file
     // and the catalog in memory keep their old content. The caller must await it before

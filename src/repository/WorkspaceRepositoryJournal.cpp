@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace sorvan {
 
@@ -177,15 +178,13 @@ WorkspaceMigrationOperation WorkspaceRepository::commitOperation(WorkspaceCatalo
                                                                  std::size_t index)
 {
     const QUuid operationID = document.migrationOperations[index].intent.operationID;
-    WorkspaceMigrationOperation committed = document.migrationOperations[index];
     persistOnActor(document);
-    // The commit may have dropped older entries before it, or, for a cancellation dated
-    // before every other finished migration, the entry itself.
+    // The commit may have dropped older entries before it, never the one it wrote.
     for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
         if (operation.intent.operationID == operationID)
             return operation;
     }
-    return committed;
+    throw std::logic_error("WorkspaceRepository: a commit dropped the journal entry it wrote");
 }
 
 WorkspaceMigrationOperation WorkspaceRepository::beginMigrationOnActor(const WorkspaceMigrationIntent& intent)

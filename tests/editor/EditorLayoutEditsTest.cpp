@@ -1,5 +1,6 @@
 #include "EditorModelTest.h"
 
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 
 #include <algorithm>
@@ -110,7 +111,8 @@ TEST_F(LayoutEdits, ATemplateWithTooFewPositionsIsRefusedWithAMessageAndNothingE
     EXPECT_EQ(model->layout(), layout);
     EXPECT_EQ(model->applications(), applications);
     EXPECT_EQ(model->fields.selectedPane.value(), selectedPane);
-    EXPECT_EQ(model->fields.messageContent.value(), L10n::message("此模板只有 ", 2, " 个位置，请先移除多余的 App。"));
+    EXPECT_EQ(model->fields.messageContent.value(),
+              L10n::counted(L10n::message("此模板只有 ", 2, " 个位置，请先移除多余的 App。"), 0));
     EXPECT_EQ(model->message(), QStringLiteral("此模板只有 2 个位置，请先移除多余的 App。"));
 }
 

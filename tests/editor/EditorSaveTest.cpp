@@ -178,6 +178,29 @@ TEST_F(EditorSave, NothingHappensWithoutANameOrWhileBusy)
     EXPECT_EQ(editorWindow->closes, 0);
 }
 
+// The save reads the model when it starts: a model released while the save waits (here for
+// the chosen window's identity) is gone at once, and the Scene is saved all the same.
+TEST_F(EditorSave, AModelReleasedDuringTheSaveIsNotKeptAndTheSceneIsSaved)
+{
+    std::weak_ptr<WorkspaceEditorModel> weak = model;
+    Gate read;
+    held->readGates = {read};
+    auto task = spawn(loop.executor(), weak.lock()->saveAndApply(false));
+    loop.runUntilIdle();
+    ASSERT_FALSE(task.isFinished());
+    ASSERT_FALSE(held->reads.empty());
+    ASSERT_EQ(held->reads.back(), kNotes) << "the save waits for the chosen window's read";
+
+    model.reset();
+    EXPECT_TRUE(weak.expired()) << "the save kept the released model alive";
+    read.open();
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(task.isFinished());
+    EXPECT_EQ(savedScenes(), 1u);
+    EXPECT_EQ(editorWindow->closes, 0) << "nobody's window to close";
+}
+
 TEST_F(EditorSave, AModelReleasedDuringTheApplyHearsNoMoreAndIsNotKept)
 {
     std::weak_ptr<WorkspaceEditorModel> weak = model;

@@ -1,10 +1,16 @@
 #include "foundation/Error.h"
+#include "localisation/Bundle.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace sorvan {
 namespace {
@@ -84,6 +90,50 @@ TEST(L10nText, ACountedTextTakesTheFormItsNumberCallsFor)
     };
     EXPECT_TRUE(arranged(1, 2).startsWith(QStringLiteral("Arranged 1/2 members "))) << arranged(1, 2).toStdString();
     EXPECT_TRUE(arranged(0, 1).startsWith(QStringLiteral("Arranged 0/1 member "))) << arranged(0, 1).toStdString();
+}
+
+// A text with two numbers: the second counts windows, the first names a screen. The table
+// also holds a form for one thing under the first number, as one left behind when the counting
+// argument moved: only the argument the message says counts may ever choose a form.
+TEST(L10nText, OnlyTheCountingArgumentChoosesTheFormForOneThing)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    QFile table(directory.filePath(QStringLiteral("Localizable.strings")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write(R"("screen %1$@ shows %2$@" = "%2$@ windows on screen %1$@";
+"screen %1$@ shows %2$@|one@1" = "left behind";
+"screen %1$@ shows %2$@|one@2" = "%2$@ window on screen %1$@";
+)");
+    table.close();
+    const std::shared_ptr<const L10n::Bundle> bundle = L10n::Bundle::open(directory.path());
+    ASSERT_TRUE(bundle);
+
+    struct Case {
+        const char* name;
+        std::optional<int> counting; // none: not a counted text
+        int screen;
+        int windows;
+        AppLanguage language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"many windows on screen 1", 1, 1, 2, AppLanguage::english, "2 windows on screen 1"},
+        {"one window on screen 2", 1, 2, 1, AppLanguage::english, "1 window on screen 2"},
+        {"one window on screen 1", 1, 1, 1, AppLanguage::english, "1 window on screen 1"},
+        {"zero is one thing in French", 1, 3, 0, AppLanguage::french, "0 window on screen 3"},
+        {"not counted", std::nullopt, 1, 1, AppLanguage::english, "1 windows on screen 1"},
+        {"counting argument beyond the arguments", 2, 1, 1, AppLanguage::english, "1 windows on screen 1"},
+        {"negative counting argument", -1, 1, 1, AppLanguage::english, "1 windows on screen 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        L10n::Message message(QStringLiteral("screen %1$@ shows %2$@"),
+                              {QString::number(c.screen), QString::number(c.windows)});
+        if (c.counting)
+            message = L10n::counted(message, *c.counting);
+        EXPECT_EQ(L10n::text(message, c.language, bundle.get()).toStdString(), c.expected);
+    }
 }
 
 } // namespace

@@ -41,6 +41,22 @@ TEST(WorkspaceCatalogEncoding, KeptBytesGiveTheWholeEncodingOfRandomCatalogs)
     }
 }
 
+// Bytes kept for one catalog are never reused for another whose lists have the same sizes and
+// identifiers: what the bytes stand for is known only for the catalog they were made with.
+TEST(WorkspaceCatalogEncoding, BytesKeptForOneCatalogAreNotReusedForAnotherOfTheSameShape)
+{
+    const WorkspaceCatalogEncoding::Encoded made = WorkspaceCatalogEncoding().encode(validCatalog(), {});
+    WorkspaceCatalogDocument other = made.document;
+    other.catalogRevision = 9;
+    other.workspaces[0].name = QStringLiteral("另一个目录");
+    other.completedOperations[0].requestFingerprint = QByteArray("{\n  \"change\" : {\"other\" : 1}\n}");
+    other.migrationOperations[1].updatedAt = at(900);
+
+    const WorkspaceCatalogEncoding::Encoded encoded = made.encoding.encode(other, other);
+    EXPECT_EQ(encoded.bytes, wholeEncoding(other));
+    EXPECT_EQ(encoded.document, other);
+}
+
 // A catalog changed on disk and read again is encoded from what was read, never from the
 // bytes kept for the catalog before.
 TEST_F(RepositoryTest, ACommitAfterAReloadWritesTheSceneAsReadNotAsItWasBefore)

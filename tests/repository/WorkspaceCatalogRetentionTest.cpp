@@ -47,6 +47,7 @@ struct RetentionCase {
     std::vector<Entry> journal;
     std::vector<std::size_t> keptEntries; // positions in the journal
     std::vector<std::uint64_t> keptReceipts; // revisions, in commit order
+    std::vector<std::size_t> written = {}; // positions of the entries the commit changes
 };
 
 void PrintTo(const RetentionCase& c, std::ostream* os)
@@ -99,7 +100,11 @@ TEST_P(Retention, KeepsTheRecentHistoryInItsOrder)
     const RetentionCase& c = GetParam();
     WorkspaceCatalogDocument document = catalogOf(c);
     const WorkspaceCatalogDocument before = document;
-    prune(document);
+    // The catalog the commit replaces: the same, but for the entries it writes.
+    WorkspaceCatalogDocument previous = document;
+    for (const std::size_t position : c.written)
+        previous.migrationOperations[position].operationVersion += 1;
+    prune(document, previous);
 
     std::vector<std::uint64_t> keptReceipts;
     for (const WorkspaceOperationReceipt& kept : document.completedOperations)
@@ -135,7 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
                       many(3, active, 1) + many(17, cancelled) + many(2, active, 2), positions(0, 3) + positions(4, 22),
                       {}},
         RetentionCase{"CompletedAndCancelledShareTheSixteen", 200, {},
-                      many(8, completed, 500) + many(9, cancelled, 600), positions(1, 17), revisions(11, 18)}));
+                      many(8, completed, 500) + many(9, cancelled, 600), positions(1, 17), revisions(11, 18)},
+        // A clock set back dates what a commit writes before everything else; it stays all the
+        // same, and the oldest of the others makes room for it.
+        RetentionCase{"WhatTheCommitWritesStaysWhateverItsDate", 10, {},
+                      many(16, cancelled) + std::vector<Entry>{{cancelled, 1}}, positions(1, 17), {}, {16}},
+        RetentionCase{"AllTheCommitWritesStaysBeyondTheSixteen", 10, {}, many(17, cancelled), positions(0, 17), {},
+                      positions(0, 17)},
+        RetentionCase{"AnEntryTheCommitLeavesAsItWasCountsByItsDate", 10, {},
+                      many(16, cancelled) + std::vector<Entry>{{cancelled, 1}}, positions(0, 16), {}, {3}}));
 
 // Scenes 1 and 2, both at revision 1, and nothing else, at catalog revision 2.
 WorkspaceCatalogDocument twoScenes()
@@ -279,19 +292,30 @@ TEST_F(RepositoryTest, APersistThatFailsTakesNothingOutOfTheCallersCatalog)
     EXPECT_EQ(document.migrationOperations.size(), 17u);
 }
 
-// A journal write whose commit drops entries before its own still hands back its own entry.
-TEST_F(RepositoryTest, AJournalWriteReturnsItsOwnEntryWhenItsCommitDropsOlderOnes)
+// A journal write whose commit drops entries before its own hands back its own entry, as the
+// catalog holds it, whatever the date it carries: the most recent, or, from a clock set back,
+// older than every other finished migration.
+class JournalWrite : public RepositoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(JournalWrite, KeepsAndReturnsItsOwnEntryWhenItsCommitDropsOlderOnes)
 {
     writeFile(encoded(everythingKept()));
     const auto repository = open();
-    const WorkspaceMigrationOperation stopped = run(repository->cancelMigration(uuid(40), 1, at(900)));
+    const WorkspaceMigrationOperation stopped = run(repository->cancelMigration(uuid(40), 1, at(GetParam())));
     EXPECT_EQ(stopped.intent.operationID, uuid(40));
     EXPECT_EQ(stopped.status, cancelled);
     const WorkspaceCatalogDocument document = run(repository->latestDocument());
-    // The cancellation is the most recent of 18 finished migrations: the two oldest go.
+    // The cancellation counts as the most recent of 18 finished migrations: the two oldest go.
     EXPECT_EQ(journalIDs(document).front(), uuid(1002));
+    EXPECT_EQ(document.migrationOperations.size(), 16u);
     EXPECT_EQ(document.migrationOperations.back(), stopped);
+    EXPECT_EQ(run(open()->latestDocument()), document);
 }
+
+INSTANTIATE_TEST_SUITE_P(CancellationDates, JournalWrite, ::testing::Values(900, 100),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 900 ? std::string("AfterEveryOther") : std::string("BeforeEveryOther");
+                         });
 
 } // namespace
 } // namespace sorvan

@@ -102,6 +102,11 @@ WorkspaceMigrationPanel::WorkspaceMigrationPanel(std::shared_ptr<WorkspaceMigrat
     actionsLayout_->setContentsMargins(0, 0, 0, 0);
     actionsLayout_->addStretch(1);
     column->addWidget(actions_);
+    // The row's parent may delete it, buttons and all, before the panel goes.
+    connect(actions_, &QObject::destroyed, this, [this] {
+        actionButtons_.clear();
+        drawnActions_.clear();
+    });
     connect(membersToggle_, &QToolButton::toggled, this, [this](bool open) {
         membersToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
         members_->setVisible(open && !membersToggle_->isHidden());
@@ -126,9 +131,9 @@ WorkspaceMigrationPanel::WorkspaceMigrationPanel(std::shared_ptr<WorkspaceMigrat
 
 WorkspaceMigrationPanel::~WorkspaceMigrationPanel()
 {
-    // Placed elsewhere by the host, the actions are still the panel's.
-    if (actions_->parent() != this)
-        delete actions_;
+    // Placed elsewhere by the host, the actions are still the panel's while they last; still
+    // inside the panel, they would go with it anyway.
+    delete actions_.data();
 }
 
 QWidget* WorkspaceMigrationPanel::takeActionsRow()
@@ -174,7 +179,8 @@ void WorkspaceMigrationPanel::refresh()
     membersToggle_->setText(lookedUp("成员位置与进度"));
     membersToggle_->setVisible(pending.has_value());
     members_->setVisible(pending && membersToggle_->isChecked());
-    actions_->setVisible(pending.has_value());
+    if (actions_)
+        actions_->setVisible(pending.has_value());
     if (pending) {
         rebuildMembers(*pending);
         rebuildActions(*pending);
@@ -251,10 +257,12 @@ void WorkspaceMigrationPanel::rebuildMembers(const WorkspaceMigrationOperation& 
 
 void WorkspaceMigrationPanel::rebuildActions(const WorkspaceMigrationOperation& pending)
 {
-    std::vector<WorkspaceMigrationActionButton> buttons = workspaceMigrationActions(
-        migration_->isRunning().value(), host_.isEditingMigrationDraft(), pending, model_->fields.savedDefinition.value());
     // Each button acts on the operation as last drawn.
     actedOn_ = pending;
+    if (!actions_)
+        return;
+    std::vector<WorkspaceMigrationActionButton> buttons = workspaceMigrationActions(
+        migration_->isRunning().value(), host_.isEditingMigrationDraft(), pending, model_->fields.savedDefinition.value());
     if (buttons == drawnActions_) {
         // The same buttons: only their texts follow the language.
         for (std::size_t i = 0; i < buttons.size(); ++i)

@@ -3,6 +3,7 @@
 #include "editor/views/WorkspaceMigrationPanelState.h"
 #include "system/spaces/WorkspaceLocationContext.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -64,7 +65,8 @@ public:
     const std::vector<QWidget*>& memberRows() const { return memberRows_; }
     const std::vector<QPushButton*>& actionButtons() const { return actionButtons_; }
     // Takes the row of action buttons out of the panel for the host to place elsewhere; the
-    // panel still fills it and deletes it when it goes.
+    // panel still fills it and deletes it when it goes. A new parent of the row that goes
+    // first takes the row with it, and the panel then shows no actions.
     QWidget* takeActionsRow();
 
 private:
@@ -86,8 +88,9 @@ private:
     QToolButton* membersToggle_;
     QWidget* members_;
     QVBoxLayout* membersLayout_;
-    QWidget* actions_;
-    QHBoxLayout* actionsLayout_;
+    // Parented by whoever placed the row; null once that parent deleted it.
+    QPointer<QWidget> actions_;
+    QHBoxLayout* actionsLayout_; // the row's own, gone with it
     std::vector<QWidget*> memberRows_;
     std::vector<QPushButton*> actionButtons_;
     // What the rows and buttons show now: a redraw that would show the same keeps them, so a

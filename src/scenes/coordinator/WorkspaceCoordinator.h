@@ -265,10 +265,13 @@ public:
     // revision) laid out on `screen`, with the chosen windows' identity hints read anew; then
     // takes the editor's chosen windows that still fit a member, hands the hints back to the
     // editor, marks the Scene closed, moves a new Scene's editor among the saved ones, and calls
-    // onChange. Returns the definition as stored. Throws invalidName, operationInProgress, a
-    // cancellation of a window read, or the repository's error, changing nothing. A status
-    // another operation set while the save waited is kept.
-    Task<WorkspaceDefinition> save(std::shared_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
+    // onChange. Returns the definition as stored. The editor's values are read when the save
+    // starts and the editor is held only weakly after that: an editor that goes while the save
+    // waits is not kept alive by it, and only misses the hints. Throws CancellationError for an
+    // editor gone before the save starts, invalidName, operationInProgress, a cancellation of a
+    // window read, or the repository's error, changing nothing. A status another operation set
+    // while the save waited is kept.
+    Task<WorkspaceDefinition> save(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
 
     // Brings forward the editor of a saved Scene (rebound first when its desktop was deleted and
     // the Scene is not busy), or of a new Scene when `workspaceID` is none; makes the model and
@@ -345,8 +348,10 @@ private:
     void forgetWindowEverywhere(const WorkspaceWindowID& window);
     void notifyChange();
     Task<void> deleteWorkspaceOnMainActor(QUuid workspaceID);
-    Task<WorkspaceDefinition> saveOnMainActor(std::shared_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
-    Task<std::map<QUuid, WorkspaceWindowMatch>> refreshWindowMatches(const WorkspaceSceneEditing& editor);
+    Task<WorkspaceDefinition> saveOnMainActor(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
+    // `matches` with the identity hints of the `chosen` windows read anew.
+    Task<std::map<QUuid, WorkspaceWindowMatch>> refreshWindowMatches(std::map<QUuid, WorkspaceWindowMatch> matches,
+                                                                     std::map<QUuid, WorkspaceWindowID> chosen);
     Task<void> openEditorOnMainActor(std::optional<QUuid> workspaceID);
     // Puts `status` in place only while the Scene's status is still `seen`, so that a status
     // another operation set meanwhile (and its busy guard) survives.

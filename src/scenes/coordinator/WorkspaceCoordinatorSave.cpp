@@ -24,21 +24,43 @@ ReopenDescriptor launchDescriptor(const QString& bundleIdentifier)
                             QStringLiteral("launch-application-only")};
 }
 
+// What a save takes from the editor, all read at once when it starts: the save then holds
+// the editor only weakly while it waits.
+struct EditedScene {
+    QString name;
+    std::optional<WorkspaceDefinition> saved;
+    WorkspaceLayoutDefinition layout;
+    std::map<QUuid, WorkspaceApplication> applications;
+    std::map<QUuid, WorkspaceWindowID> selectedWindows;
+    std::map<QUuid, WorkspaceWindowMatch> windowMatches;
+    WorkspaceLocationBinding location;
+};
+
+std::optional<EditedScene> editedScene(const std::weak_ptr<WorkspaceSceneEditing>& weak)
+{
+    const std::shared_ptr<WorkspaceSceneEditing> editor = weak.lock();
+    if (!editor) {
+        return std::nullopt;
+    }
+    return EditedScene{editor->name(),         editor->savedDefinition(), editor->layout(),
+                       editor->applications(), editor->selectedWindows(), editor->windowMatches(),
+                       editor->location()};
+}
+
 // The members of the layout's tiles that hold an application, in leaf order. A tile keeps the
-// member ID it had in `saved`, whatever application it holds now.
-std::vector<WorkspaceMemberDefinition> membersByTile(const WorkspaceSceneEditing& editor,
-                                                     const std::optional<WorkspaceDefinition>& saved,
+// member ID it had in the saved Scene, whatever application it holds now.
+std::vector<WorkspaceMemberDefinition> membersByTile(const EditedScene& edited,
                                                      const std::map<QUuid, WorkspaceWindowMatch>& matches)
 {
     std::map<QUuid, QUuid> savedMemberIDs;
-    if (saved) {
-        for (const WorkspaceMemberDefinition& member : saved->members) {
+    if (edited.saved) {
+        for (const WorkspaceMemberDefinition& member : edited.saved->members) {
             // Of two saved members on one tile, the first keeps its ID.
             savedMemberIDs.emplace(member.layoutLeafID, member.memberID);
         }
     }
-    const WorkspaceLayoutDefinition layout = editor.layout();
-    const std::map<QUuid, WorkspaceApplication> applications = editor.applications();
+    const WorkspaceLayoutDefinition& layout = edited.layout;
+    const std::map<QUuid, WorkspaceApplication>& applications = edited.applications;
     std::vector<WorkspaceMemberDefinition> members;
     for (const QUuid& leaf : layout.root ? layout.root->leafIDs() : std::vector<QUuid>()) {
         const auto application = applications.find(leaf);
@@ -57,7 +79,7 @@ std::vector<WorkspaceMemberDefinition> membersByTile(const WorkspaceSceneEditing
 
 } // namespace
 
-Task<WorkspaceDefinition> WorkspaceCoordinator::save(std::shared_ptr<WorkspaceSceneEditing> editor,
+Task<WorkspaceDefinition> WorkspaceCoordinator::save(std::weak_ptr<WorkspaceSceneEditing> editor,
                                                      platform::Screen screen)
 {
     auto body = [self = shared_from_this(), editor = std::move(editor), screen = std::move(screen)]() mutable {
@@ -66,10 +88,10 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::save(std::shared_ptr<WorkspaceSc
     return mainActor_.run(std::move(body));
 }
 
-Task<std::map<QUuid, WorkspaceWindowMatch>> WorkspaceCoordinator::refreshWindowMatches(const WorkspaceSceneEditing& editor)
+Task<std::map<QUuid, WorkspaceWindowMatch>>
+WorkspaceCoordinator::refreshWindowMatches(std::map<QUuid, WorkspaceWindowMatch> matches,
+                                           std::map<QUuid, WorkspaceWindowID> chosen)
 {
-    std::map<QUuid, WorkspaceWindowMatch> matches = editor.windowMatches();
-    const std::map<QUuid, WorkspaceWindowID> chosen = editor.selectedWindows();
     std::vector<WorkspaceApplication> applications;
     for (const WorkspaceApplication& application : applicationsOf(chosen)) {
         if (std::find(applications.begin(), applications.end(), application) == applications.end()) {
@@ -106,31 +128,37 @@ Task<std::map<QUuid, WorkspaceWindowMatch>> WorkspaceCoordinator::refreshWindowM
     co_return matches;
 }
 
-Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::shared_ptr<WorkspaceSceneEditing> editor,
+Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<WorkspaceSceneEditing> editor,
                                                                platform::Screen screen)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
-    const QString name = editor->name().trimmed();
+    const std::optional<EditedScene> edited = editedScene(editor);
+    if (!edited) {
+        // Closed before its save began: nobody is waiting for it.
+        throw CancellationError();
+    }
+    const QString name = edited->name.trimmed();
     if (name.isEmpty()) {
         throw WorkspaceLifecycleError::invalidName();
     }
-    const std::optional<WorkspaceDefinition> saved = editor->savedDefinition();
+    const std::optional<WorkspaceDefinition>& saved = edited->saved;
     const QUuid workspaceID = saved ? saved->workspaceID : QUuid::createUuid();
     if (isBusy(workspaceID)) {
         throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局或更新位置")));
     }
     const WorkspaceRuntimeStatus seen = status(workspaceID);
 
-    const std::map<QUuid, WorkspaceWindowMatch> matches = co_await refreshWindowMatches(*editor);
+    const std::map<QUuid, WorkspaceWindowMatch> matches =
+        co_await refreshWindowMatches(edited->windowMatches, edited->selectedWindows);
 
     WorkspaceDefinition definition;
     definition.workspaceID = workspaceID;
     definition.name = name;
     definition.revision = saved ? saved->revision : 0;
-    definition.members = membersByTile(*editor, saved, matches);
-    definition.layout = editor->layout();
+    definition.members = membersByTile(*edited, matches);
+    definition.layout = edited->layout;
     definition.placement = screenPlacement(screen, *displays_);
-    definition.location = definition.members.empty() ? WorkspaceLocationBinding::unbound() : editor->location();
+    definition.location = definition.members.empty() ? WorkspaceLocationBinding::unbound() : edited->location;
     const QDateTime now = clock_->now();
     definition.createdAt = saved ? saved->createdAt : now;
     definition.updatedAt = now;
@@ -150,7 +178,7 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::shared_ptr<
     }
 
     std::map<QUuid, WorkspaceWindowID> kept;
-    for (const auto& [leaf, window] : editor->selectedWindows()) {
+    for (const auto& [leaf, window] : edited->selectedWindows) {
         const bool fits = std::any_of(stored->members.begin(), stored->members.end(),
                                       [&](const WorkspaceMemberDefinition& member) {
                                           return member.layoutLeafID == leaf
@@ -168,11 +196,15 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::shared_ptr<
             learned.emplace(member.layoutLeafID, *member.windowMatch);
         }
     }
-    editor->setWindowMatches(std::move(learned));
+    // An editor closed while the save waited hears nothing more; the Scene is saved all the same.
+    const std::shared_ptr<WorkspaceSceneEditing> shown = editor.lock();
+    if (shown) {
+        shown->setWindowMatches(std::move(learned));
+    }
 
     replaceStatusIfUnchanged(workspaceID, seen, WorkspaceRuntimeStatus::closed());
 
-    if (creationEditor_ && creationEditor_->model() == editor) {
+    if (shown && creationEditor_ && creationEditor_->model() == shown) {
         editors_[workspaceID] = std::exchange(creationEditor_, nullptr);
     }
     notifyChange();

@@ -3,6 +3,7 @@
 
 #include "ProgramEndToEnd.h"
 
+#include "editor/WorkspaceEditorModel.h"
 #include "editor/WorkspaceLayoutTemplateMatching.h"
 #include "localisation/L10n.h"
 #include "editor/views/WorkspaceEditorApplicationList.h"
@@ -225,6 +226,8 @@ TEST_F(ProgramWindowsOffShow, NewSceneOpensAFreshEditorEveryTime)
 
     WorkspaceEditorView* first = clickNewScene();
     ASSERT_NE(first, nullptr);
+    // Held weakly: once saved and closed, the first editor is not this test's to keep.
+    const std::weak_ptr<WorkspaceEditorModel> firstModel = first->model();
     EXPECT_EQ(first->nameField()->text(), QStringLiteral("scene 1"));
     clickStatusItem();
     putSafariIntoATile(*first);
@@ -233,7 +236,8 @@ TEST_F(ProgramWindowsOffShow, NewSceneOpensAFreshEditorEveryTime)
 
     WorkspaceEditorView* second = clickNewScene();
     ASSERT_NE(second, nullptr) << "a click after a save";
-    EXPECT_NE(second, first) << "not the saved Scene's editor";
+    EXPECT_NE(second->model().get(), firstModel.lock().get()) << "not the saved Scene's editor";
+    EXPECT_FALSE(second->model()->savedDefinition()) << "a Scene not saved yet";
     EXPECT_EQ(second->nameField()->text(), QStringLiteral("scene 2"));
     clickStatusItem();
     putSafariIntoATile(*second);

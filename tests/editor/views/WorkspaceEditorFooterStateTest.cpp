@@ -1,5 +1,6 @@
 #include "editor/views/WorkspaceEditorFooterState.h"
 
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ const L10n::Message needsMember(QStringLiteral("先添加至少一个 App，再�
 
 L10n::Message members(qint64 count)
 {
-    return L10n::message(count, " 个布局成员");
+    return L10n::counted(L10n::message(count, " 个布局成员"), 0);
 }
 
 class Footer : public ::testing::TestWithParam<FooterCase> {};

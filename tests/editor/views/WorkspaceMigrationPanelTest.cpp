@@ -10,6 +10,7 @@
 #include "views/testing/ViewTest.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -371,6 +372,40 @@ INSTANTIATE_TEST_SUITE_P(EditorMigrationPanel, MigrationPanelLooks,
                                            LookCase{"PausedLight", false, views::Appearance::light},
                                            LookCase{"PausedDark", false, views::Appearance::dark}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The row of actions lives where the editor placed it: whichever of its new parent and the
+// panel goes first takes it, and the other goes on without it.
+TEST_F(MigrationPanel, ItsActionsRowPlacedElsewhereMayGoBeforeThePanel)
+{
+    open();
+    begin(saved.workspaceID);
+    load();
+    auto elsewhere = std::make_unique<QWidget>();
+    (new QVBoxLayout(elsewhere.get()))->addWidget(panel->takeActionsRow());
+    ASSERT_EQ(actions().size(), 3);
+
+    elsewhere.reset();
+    EXPECT_TRUE(panel->actionButtons().empty());
+    // The engine changes what the panel would offer: it draws on without its row, and goes.
+    coordinator->beginRun(saved.workspaceID, targetPlace());
+    EXPECT_TRUE(panel->actionButtons().empty());
+    EXPECT_FALSE(panel->membersToggle()->isHidden());
+    panel.reset();
+}
+
+TEST_F(MigrationPanel, ItsActionsRowPlacedElsewhereGoesWithThePanel)
+{
+    open();
+    begin(saved.workspaceID);
+    load();
+    QWidget elsewhere;
+    const QPointer<QWidget> row = panel->takeActionsRow();
+    (new QVBoxLayout(&elsewhere))->addWidget(row);
+
+    panel.reset();
+    EXPECT_TRUE(row.isNull()) << "no buttons of a gone panel stay on show";
+    EXPECT_TRUE(elsewhere.findChildren<QPushButton*>().isEmpty());
+}
 
 // The order of the steps after a call, seen from the editor's side.
 

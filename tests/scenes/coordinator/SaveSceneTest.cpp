@@ -1,5 +1,6 @@
 #include "SceneLifecycleTest.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
 #include "repository/WorkspaceRepositoryError.h"
@@ -125,6 +126,38 @@ TEST_F(SaveScene, TilesWithoutApplicationsGetNoMemberAndAnEmptySceneIsUnbound)
     EXPECT_TRUE(saved.members.empty());
     EXPECT_EQ(saved.location, WorkspaceLocationBinding::unbound()) << "whatever the editor shows";
     EXPECT_TRUE(coordinator->selectedWindows(definition.workspaceID).empty());
+}
+
+// The save reads the editor when it starts and holds it weakly after that: an editor that
+// goes while the commit is written is not kept alive, and the Scene is saved all the same.
+TEST_F(SaveScene, AnEditorThatGoesWhileTheSaveWaitsIsNotKept)
+{
+    std::shared_ptr<FakeSceneEditor> editor = editorOfScene();
+    editor->name_ = QStringLiteral("Renamed");
+    const std::weak_ptr<FakeSceneEditor> weak = editor;
+    std::optional<bool> goneAtOnce;
+    duringNextCommit([&] {
+        editor.reset();
+        goneAtOnce = weak.expired();
+    });
+
+    const WorkspaceDefinition saved = run(coordinator->save(weak, screenOf(1)));
+
+    ASSERT_TRUE(goneAtOnce.has_value()) << "the commit was written";
+    EXPECT_TRUE(*goneAtOnce) << "the save kept the editor alive";
+    EXPECT_EQ(saved.name, QStringLiteral("Renamed"));
+    EXPECT_EQ(run(repository->workspace(definition.workspaceID)), saved);
+}
+
+TEST_F(SaveScene, AnEditorGoneBeforeItsSaveStartsSavesNothing)
+{
+    std::weak_ptr<FakeSceneEditor> gone = editorOfScene();
+    changes = 0;
+
+    EXPECT_TRUE(failureOf<CancellationError>(coordinator->save(gone, screenOf(1))));
+
+    EXPECT_EQ(run(repository->workspace(definition.workspaceID)), definition);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(SaveScene, ANameOfBlanksOnlyIsRefused)
