@@ -245,8 +245,9 @@ Task<bool> WorkspaceSessionController::closeSession()
         }
         if (failure) {
             // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
-            const bool gone = co_await windowAccess_->isolated([id, failure](WorkspaceWindowAccess& actor) {
-                return actor.isProcessGone(id) || actor.confirmDisappearance(id, failure) == nullptr;
+            const std::optional<std::uint32_t> number = recorded.exactWindowID;
+            const bool gone = co_await windowAccess_->isolated([id, number, failure](WorkspaceWindowAccess& actor) {
+                return actor.isWindowGone(id, number, failure);
             });
             if (gone)
                 releasePane(pane);

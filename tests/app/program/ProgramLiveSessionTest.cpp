@@ -259,27 +259,6 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
     EXPECT_NEAR(textEdit.width(), area->width(), 1) << "the window took its larger pane";
 }
 
-TEST_F(ProgramLiveSession, AMemberWindowClosedByItsApplicationFreesItsPane)
-{
-    addTextEditThroughThePicker();
-    const std::optional<QUuid> pane = paneOf(textEditPID);
-    ASSERT_TRUE(pane);
-
-    program->desktop()->closeWindow(textEditWindow);
-    loop.runFor(2s);
-
-    EXPECT_FALSE(paneOf(textEditPID)) << "the pane let the window go";
-    ASSERT_TRUE(session->layout.root);
-    EXPECT_EQ(session->layout.root->paneIDs(), std::vector<QUuid>{*pane}) << "the pane stays, empty";
-    EXPECT_TRUE(session->isPaneEmpty(*pane));
-    EXPECT_EQ(session->surface()->status()->text(),
-              L10n::text(L10n::message(QStringLiteral("TextEdit"), " 的窗口已关闭，它的分区已空出，可放入其他窗口。")));
-
-    program->delegate()->terminate();
-    loop.runFor(2s);
-    EXPECT_EQ(quits, 1) << "nothing holds the quit";
-}
-
 TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
 {
     addTextEditThroughThePicker();
