@@ -278,11 +278,24 @@ TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
     EXPECT_EQ(surface.paints(), shown) << "nothing changed, nothing is drawn";
 }
 
-TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheWindowsBack)
+// A quit while "Launch and Add" waits for an application that is slow to show up.
+struct SlowLaunchCase {
+    const char* name;
+    std::chrono::seconds windowDelay;
+    bool openNeverAnswers;
+};
+
+void PrintTo(const SlowLaunchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuitDuringALaunch : public ProgramLiveSession, public ::testing::WithParamInterface<SlowLaunchCase> {};
+
+TEST_P(QuitDuringALaunch, EndsTheProgramWithinItsBoundWithTheWindowsBack)
 {
     addTextEditThroughThePicker();
     ASSERT_TRUE(paneOf(textEditPID));
-    // An application whose window comes long after the quit.
     sim::SimWindow late;
     late.bounds = WorkspaceRect{200, 150, 500, 400};
     late.title = QStringLiteral("Late");
@@ -292,13 +305,15 @@ TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheW
         .displayName = QStringLiteral("Slow.app"),
         .processName = QStringLiteral("Slow"),
         .windowsOnOpen = {late},
-        .windowDelay = 60s,
+        .windowDelay = GetParam().windowDelay,
         .openFailure = std::nullopt,
+        .openNeverAnswers = GetParam().openNeverAnswers,
         .backgroundOnly = false,
         .plainFile = false,
     });
     launchThroughThePicker(QStringLiteral("Slow"));
-    ASSERT_TRUE(session->launchTask) << "the launch waits for the window";
+    loop.runFor(1s);
+    ASSERT_TRUE(session->launchTask) << "the launch waits";
 
     program->delegate()->terminate();
     loop.runFor(8s);
@@ -307,6 +322,11 @@ TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheW
     EXPECT_TRUE(session->attachments.empty());
     EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
 }
+
+INSTANTIATE_TEST_SUITE_P(Applications, QuitDuringALaunch,
+                         ::testing::Values(SlowLaunchCase{"WhoseWindowComesLate", 60s, false},
+                                           SlowLaunchCase{"WhoseOpenNeverAnswers", 0s, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test
