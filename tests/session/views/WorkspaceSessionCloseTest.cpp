@@ -85,7 +85,7 @@ TEST_F(CloseTest, EveryCloseRequestAsksFirstAndNothingAsksWhileBusy)
 struct AnswerCase {
     const char* name;
     int response;
-    bool busyMeanwhile;
+    bool busyMeanwhile;  // an attach runs when the answer comes
     bool tornDown;
     bool windowsClosed;
 };
@@ -99,11 +99,14 @@ class CloseAnswer : public CloseTest, public ::testing::WithParamInterface<Answe
 
 TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
 {
-    const WorkspaceRect notesInScene = frameOf(notes);
     controller->confirmClose();
-    controller->busy = GetParam().busyMeanwhile;
+    Gate attached;
+    if (GetParam().busyMeanwhile)
+        startSlowAttach(attached, false);
+    const WorkspaceRect notesInScene = frameOf(notes);
     controller->handleCloseResponse(GetParam().response);
     loop.runFor(10s);
+    attached.open();
 
     const bool tornDown = GetParam().tornDown;
     EXPECT_EQ(controller->attachments.empty(), tornDown);
