@@ -104,7 +104,8 @@ public:
     void buildPanels();
     // The tick, the screen observer, both mouse monitors and the activation observer; once.
     void installMonitors();
-    // The backdrop and then the panel to the front, then the member windows.
+    // The backdrop and then the panel to the front, then the member windows; nothing once a
+    // close has begun, until the session is shown again.
     void bringToFront();
     void updateName(const QString& name);
 
@@ -475,7 +476,7 @@ private:
     // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
     // is reported and leaves both. True on success.
     Task<bool> applyAndKeep(WorkspaceLayout target);
-    // The end of every operation that set `busy`.
+    // The end of every operation that set `busy`; `busy` stays with a close that holds it.
     void finishOperation();
     // Abandons a window drag-in under way and clears the drop preview.
     void abandonDragIn();
