@@ -13,6 +13,8 @@
 #include "app/settings/SettingsView.h"
 #include "app/settings/SettingsWindowPresenter.h"
 #include "app/status/StatusItemController.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -27,11 +29,20 @@
 
 #include <QGuiApplication>
 
+#include <asio/experimental/awaitable_operators.hpp>
+
+#include <chrono>
 #include <stdexcept>
+#include <variant>
 
 namespace sorvan {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long a quit waits for the live Scene to close.
+constexpr std::chrono::seconds quitBound = 20s;
 
 // The drawer's more menu, reaching the delegate without keeping it.
 class AppCommands final : public DrawerApplicationCommands {
@@ -199,14 +210,29 @@ TerminateReply AppDelegate::applicationShouldTerminate(std::function<void(bool q
 Task<void> AppDelegate::closeSessionAndReply(std::shared_ptr<AppDelegate> self,
                                              std::shared_ptr<WorkspaceSessionControlling> session)
 {
-    bool quit = false;
-    try {
-        quit = co_await session->closeSession();
-    } catch (...) {
-        // A close that failed may have left windows attached: keep running.
-        quit = false;
+    using namespace asio::experimental::awaitable_operators;
+    const TaskHandle<bool> closing = spawn(self->environment_.mainExecutor.executor(), closeSession(session));
+    // A quit ends within its bound whatever a platform call does: past it, the program quits
+    // with the windows that went back so far.
+    const auto first = co_await (closing.value() || self->environment_.clock->sleep(quitBound));
+    bool quit = true;
+    if (first.index() == 0) {
+        quit = std::get<0>(first);
+    } else {
+        closing.cancel();
+        logError(lcWorkspaceSession(), "quit: closing the Scene took longer than %1 s; quitting", quitBound.count());
     }
     self->finishTermination(quit);
+}
+
+Task<bool> AppDelegate::closeSession(std::shared_ptr<WorkspaceSessionControlling> session)
+{
+    try {
+        co_return co_await session->closeSession();
+    } catch (...) {
+        // A close that failed may have left windows attached: keep running.
+        co_return false;
+    }
 }
 
 void AppDelegate::finishTermination(bool quit)

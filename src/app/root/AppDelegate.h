@@ -72,6 +72,8 @@ private:
     void terminateApplication();
     static Task<void> closeSessionAndReply(std::shared_ptr<AppDelegate> self,
                                            std::shared_ptr<WorkspaceSessionControlling> session);
+    // The session's closeSession; false when it fails.
+    static Task<bool> closeSession(std::shared_ptr<WorkspaceSessionControlling> session);
 
     AppEnvironment environment_;
     std::unique_ptr<AppServices> services_;

@@ -249,6 +249,7 @@ SimInstalledApplication installedApplication(const Decoder& d)
     if (const auto failure = d.optionalField("openFailure")) {
         app.openFailure = openFailure(*failure);
     }
+    app.openNeverAnswers = flag(d, "openNeverAnswers", false);
     app.backgroundOnly = flag(d, "backgroundOnly", false);
     app.plainFile = flag(d, "plainFile", false);
     return app;

@@ -21,8 +21,8 @@ namespace sorvan::sim {
 // show brings the Space of its frontmost window on show) and "installedApplications"
 // (none): each {"bundleIdentifier", "path", "displayName", "processName"} with optional
 // "windowsOnOpen" ([{"bounds", "title"}]), "windowDelaySeconds" (0), "openFailure"
-// ({"domain", "code", "description"}), "backgroundOnly" (false) and "plainFile" (false: a
-// bundle; true: a plain file at the path, which opens no bundle).
+// ({"domain", "code", "description"}), "openNeverAnswers" (false), "backgroundOnly" (false)
+// and "plainFile" (false: a bundle; true: a plain file at the path, which opens no bundle).
 //
 // "fileManagerWindows" (none) lists the file manager's browser windows, owned by the first
 // listed process of the file manager ("com.apple.finder"), behind the listed windows: each

@@ -118,6 +118,8 @@ struct SimInstalledApplication {
     std::chrono::nanoseconds windowDelay{0};
     // Set: every open request fails with this error and launches nothing.
     std::optional<SimOpenFailure> openFailure;
+    // The system takes open requests and never answers them; nothing launches.
+    bool openNeverAnswers = false;
     // Its information dictionary marks it background-only ("LSBackgroundOnly").
     bool backgroundOnly = false;
     // A plain file at the path, named like a bundle perhaps: listed in its folder, opens no bundle.

@@ -81,6 +81,7 @@ void SimSystemWorkspace::openApplication(const QUrl& url, const platform::OpenCo
     struct Outcome {
         std::int32_t pid = 0;
         std::optional<SimOpenFailure> failure;
+        bool answers = true;
     };
     const Outcome outcome =
         desktop_->answerChanging(QStringLiteral("NSWorkspace.openApplicationAtURL"), [&](SimDesktopState& state) {
@@ -93,12 +94,18 @@ void SimSystemWorkspace::openApplication(const QUrl& url, const platform::OpenCo
             if (app->openFailure) {
                 return Outcome{0, app->openFailure};
             }
+            if (app->openNeverAnswers) {
+                return Outcome{0, std::nullopt, false};
+            }
             const std::int32_t pid = open(state, *app);
             if (configuration.activates) {
                 state.desktop.frontmostPID = pid;
             }
             return Outcome{pid, std::nullopt};
         });
+    if (!outcome.answers) {
+        return;
+    }
     if (outcome.failure) {
         completion(std::nullopt, std::make_exception_ptr(platform::ErrorObject(
                                      outcome.failure->domain, outcome.failure->code, outcome.failure->description)));

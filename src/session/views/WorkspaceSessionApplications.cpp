@@ -1,6 +1,6 @@
 #include "session/views/WorkspaceSessionController.h"
 
-#include "foundation/AwaitCompletion.h"
+#include "foundation/Gate.h"
 #include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace sorvan {
@@ -27,10 +28,6 @@ constexpr int launchPollAttempts = 60;
 // The same set of new windows read this many times more after its first read has settled.
 constexpr int settledReads = 3;
 
-struct OpenOutcome {
-    std::exception_ptr error;
-};
-
 Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<WorkspaceWindowAccess>& access,
                                                    WorkspaceApplication application)
 {
@@ -40,17 +37,38 @@ Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<Workspa
     co_return co_await access->isolated(std::move(read));
 }
 
-// Opens the application and waits for the system's answer, which may come on any thread.
+// The system's answer to an open request: it may come on any thread, late, or never.
+struct OpenAnswer {
+    Gate answered;
+    std::mutex lock;
+    bool came = false;
+    std::exception_ptr error;
+};
+
+// Opens the application and waits for the system's answer. A cancellation ends the wait at
+// once: an open that never answers must not hold a close or an Escape.
 Task<void> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace, QUrl url)
 {
-    auto start = [workspace = std::move(workspace), url = std::move(url)](std::function<void(OpenOutcome)> done) {
-        workspace->openApplication(url, platform::OpenConfiguration{},
-                                   [done = std::move(done)](std::optional<platform::RunningApplication>,
-                                                            std::exception_ptr error) { done({std::move(error)}); });
-    };
-    const OpenOutcome outcome = co_await awaitCompletion<OpenOutcome>(std::move(start));
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
+    const auto answer = std::make_shared<OpenAnswer>();
+    workspace->openApplication(url, platform::OpenConfiguration{},
+                               [answer](std::optional<platform::RunningApplication>, std::exception_ptr error) {
+                                   {
+                                       const std::lock_guard hold(answer->lock);
+                                       if (answer->came)
+                                           return;
+                                       answer->came = true;
+                                       answer->error = std::move(error);
+                                   }
+                                   answer->answered.open();
+                               });
+    co_await answer->answered.wait();
+    std::exception_ptr error;
+    {
+        const std::lock_guard hold(answer->lock);
+        error = answer->error;
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace

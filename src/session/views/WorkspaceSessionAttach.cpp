@@ -65,13 +65,15 @@ void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, s
     abandonDragIn();
     busy = true;
     updateSurface();
-    spawn(services_.main.executor(),
-          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runAttach(AttachRequest{window, std::move(drop), std::move(knownWindow),
-                                                                   std::move(pane)})));
+    operationTask = spawn(services_.main.executor(),
+                          WorkspaceSessionTasks::keepingAlive(shared_from_this(),
+                                                              runAttach(AttachRequest{window, std::move(drop),
+                                                                                      std::move(knownWindow), std::move(pane)})));
 }
 
 Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
 {
+    const std::uint64_t closes = closes_;
     co_await quiesceLiveMoves();
     AttachRun run;
     run.request = std::move(request);
@@ -127,6 +129,11 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
 
         const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion));
+        if (closedSince(closes)) {
+            // The close went on without this attach and put the window back itself.
+            logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));
+            co_return;
+        }
         layout = applied;
         appliedLayout = applied;
         selected = run.target;
@@ -141,6 +148,11 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         setStatus(QString(), false);
     } catch (...) {
         failure = WorkspaceSessionErrorText::description(std::current_exception());
+    }
+    if (failure && closedSince(closes)) {
+        logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1: %2",
+                run.target.toString(QUuid::WithoutBraces), *failure);
+        co_return;
     }
     if (failure) {
         if (run.recorded && attachments.contains(run.target))

@@ -36,6 +36,17 @@ constexpr int cancelResponse = 1002;
 // it waits at the most: a quit must not hang behind an operation that never ends.
 constexpr auto idlePollInterval = 50ms;
 constexpr int idlePollLimit = 100;
+// How long closing waits for a cancelled operation to end, and for a snapshot placement to
+// place the windows before it is cancelled.
+constexpr auto operationEndBound = 2s;
+constexpr auto placementEndBound = 3s;
+
+qint64 milliseconds(std::chrono::nanoseconds duration)
+{
+    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
+
+using WorkspaceSessionTasks::waitForEnd;
 
 } // namespace
 
@@ -96,15 +107,15 @@ void WorkspaceSessionController::handleCloseResponse(int response)
 
 Task<void> WorkspaceSessionController::endOperationsForClose()
 {
+    Clock& clock = *services_.clock;
     if (launchTask) {
         const TaskHandle<void> launch = *launchTask;
         const std::uint64_t number = launches_;
         launch.cancel();
-        try {
-            co_await launch.value();
-        } catch (...) {
-            // A cancelled launch ends as it may.
-        }
+        const bool ended = co_await waitForEnd(launch, clock, operationEndBound);
+        if (!ended)
+            sorvan::logError(lcWorkspaceSession(), "close: the launch did not end %1 ms after its cancel; closing goes on",
+                             milliseconds(operationEndBound));
         // A cancelled launch leaves its clean-up to whoever cancelled it, as Escape does; one
         // that ended on its own has cleared its handle and handed `busy` on.
         if (isCurrentLaunch(number)) {
@@ -118,11 +129,16 @@ Task<void> WorkspaceSessionController::endOperationsForClose()
     }
     cancelCurrentOperation();
     if (snapshotPlacementTask) {
-        try {
-            co_await snapshotPlacementTask->value();
-        } catch (...) {
-            // The placement reported its own failure.
+        // The placement puts the windows where they belong; one that takes too long is
+        // cancelled, and then moves them back to where they were photographed.
+        const TaskHandle<void> placing = *snapshotPlacementTask;
+        bool ended = co_await waitForEnd(placing, clock, placementEndBound);
+        if (!ended) {
+            placing.cancel();
+            ended = co_await waitForEnd(placing, clock, operationEndBound);
         }
+        if (!ended)
+            sorvan::logError(lcWorkspaceSession(), "close: the snapshot placement still runs; closing goes on");
     }
 }
 
@@ -132,20 +148,38 @@ Task<void> WorkspaceSessionController::awaitRunningOperation()
     if (!busy)
         co_return;
     const bool idle = co_await pollUntil(*services_.clock, idlePollInterval, idlePollLimit, [this] { return !busy; });
-    if (!idle)
-        sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
-                         static_cast<qint64>((idlePollInterval * idlePollLimit).count()));
+    if (idle)
+        co_return;
+    if (operationTask && !operationTask->isFinished()) {
+        const TaskHandle<void> operation = *operationTask;
+        operation.cancel();
+        const bool ended = co_await waitForEnd(operation, *services_.clock, operationEndBound);
+        if (ended && !busy)
+            co_return;
+    }
+    sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
+                     milliseconds(idlePollInterval * idlePollLimit + operationEndBound));
 }
 
 Task<void> WorkspaceSessionController::takeOverForClose()
 {
+    closing_ = true;
     co_await endOperationsForClose();
     // The sheet's answer may come in the turn an attach starts: it ends first, or it would
     // bring back on screen a session already torn down.
     co_await awaitRunningOperation();
-    // Nothing may attach or detach while the moves in flight end.
+    // From here the close holds the session: what an operation still running finishes later
+    // changes nothing.
+    ++closes_;
+    closeHolds_ = true;
     busy = true;
-    co_await quiesceLiveMoves();
+    // Nothing may attach or detach while the moves in flight end.
+    const TaskHandle<void> quieting =
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), quiesceLiveMoves()));
+    const bool quiet = co_await waitForEnd(quieting, *services_.clock, operationEndBound);
+    if (!quiet)
+        sorvan::logError(lcWorkspaceSession(), "close: the live moves did not end within %1 ms; closing goes on",
+                         milliseconds(operationEndBound));
 }
 
 Task<void> WorkspaceSessionController::closeKeepingWindows()
@@ -205,6 +239,7 @@ void WorkspaceSessionController::tearDown()
     suspended.clear();
     selected.reset();
     busy = false;
+    closeHolds_ = false;
     if (panel_)
         panel_->orderOut();
     if (backdrop_)
@@ -245,8 +280,9 @@ Task<bool> WorkspaceSessionController::closeSession()
         }
         if (failure) {
             // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
-            const bool gone = co_await windowAccess_->isolated([id, failure](WorkspaceWindowAccess& actor) {
-                return actor.isProcessGone(id) || actor.confirmDisappearance(id, failure) == nullptr;
+            const std::optional<std::uint32_t> number = recorded.exactWindowID;
+            const bool gone = co_await windowAccess_->isolated([id, number, failure](WorkspaceWindowAccess& actor) {
+                return actor.isWindowGone(id, number, failure);
             });
             if (gone)
                 releasePane(pane);
@@ -265,6 +301,8 @@ Task<bool> WorkspaceSessionController::closeSession()
         releasePane(pane);
     }
     busy = false;
+    closeHolds_ = false;
+    closing_ = false;
     appliedLayout = layout;
     updateSurface();
     co_return attachments.empty();

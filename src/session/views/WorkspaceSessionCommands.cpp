@@ -194,8 +194,8 @@ void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
         return;
     busy = true;
     updateSurface();
-    spawn(services_.main.executor(),
-          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runDetach(pane, attached->second, restore)));
+    operationTask = spawn(services_.main.executor(),
+                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runDetach(pane, attached->second, restore)));
 }
 
 Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow window, bool restore)
@@ -231,7 +231,8 @@ void WorkspaceSessionController::refit()
         return;
     busy = true;
     updateSurface();
-    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
+    operationTask =
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
 }
 
 } // namespace sorvan

@@ -118,6 +118,7 @@ WorkspaceSessionController::~WorkspaceSessionController()
 
 void WorkspaceSessionController::show()
 {
+    closing_ = false;
     if (!panel_)
         buildPanels();
     if (panel_->isMiniaturized())
@@ -234,7 +235,7 @@ Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionCo
 
 void WorkspaceSessionController::bringToFront()
 {
-    if (snapshotDrag || !panel_ || panel_->isMiniaturized())
+    if (closing_ || snapshotDrag || !panel_ || panel_->isMiniaturized())
         return;
     if (backdrop_)
         backdrop_->orderFront();

@@ -104,7 +104,8 @@ public:
     void buildPanels();
     // The tick, the screen observer, both mouse monitors and the activation observer; once.
     void installMonitors();
-    // The backdrop and then the panel to the front, then the member windows.
+    // The backdrop and then the panel to the front, then the member windows; nothing once a
+    // close has begun, until the session is shown again.
     void bringToFront();
     void updateName(const QString& name);
 
@@ -391,6 +392,9 @@ public:
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
     std::optional<TaskHandle<void>> launchTask;
+    // The attach, detach, re-fit, zoom or group operation started last; a close cancels one
+    // that outlasts its wait.
+    std::optional<TaskHandle<void>> operationTask;
     std::optional<TaskHandle<void>> layoutTask;
     std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
     std::optional<TaskHandle<void>> snapshotPrepareTask;
@@ -451,10 +455,15 @@ private:
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
     Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
-    // operation cancelled, a snapshot placement awaited.
+    // operation cancelled, a snapshot placement awaited; each wait bounded.
     Task<void> endOperationsForClose();
-    // Waits until no operation holds `busy`, for 5 s at the most: a close must end.
+    // Waits until no operation holds `busy`, for 5 s at the most; an operation still running
+    // then is cancelled and given 2 s more to end. A close must end: past that, it goes on and
+    // the operation's late end changes nothing.
     Task<void> awaitRunningOperation();
+    // Whether a close began after `closes` was read: an operation that ends then leaves the
+    // session to the close.
+    bool closedSince(std::uint64_t closes) const { return closes_ != closes; }
     // Every close's start: the operations ended or awaited, then `busy` held and the live
     // moves quiet.
     Task<void> takeOverForClose();
@@ -468,7 +477,7 @@ private:
     // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
     // is reported and leaves both. True on success.
     Task<bool> applyAndKeep(WorkspaceLayout target);
-    // The end of every operation that set `busy`.
+    // The end of every operation that set `busy`; `busy` stays with a close that holds it.
     void finishOperation();
     // Abandons a window drag-in under way and clears the drop preview.
     void abandonDragIn();
@@ -509,6 +518,12 @@ private:
     bool presentationCancelled_ = false;
     std::map<QString, std::optional<QImage>> icons_;
     std::uint64_t launches_ = 0;  // numbers the launch tasks
+    std::uint64_t closes_ = 0;    // numbers the closes, as they take the session over
+    // From the start of a close until the session is shown again (or closeSession ends):
+    // nothing brings the panels to the front.
+    bool closing_ = false;
+    // While a close holds `busy`: an operation that ends late leaves it set.
+    bool closeHolds_ = false;
     std::uint64_t layoutTasks_ = 0;  // numbers the layout tasks and restores
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox

@@ -141,7 +141,8 @@ Task<void> WorkspaceSessionController::runPresentation()
     const bool cancelled = co_await isCancelled();
     if (cancelled)
         co_return;
-    if (panel_)
+    // A close that began meanwhile decides where the panel goes.
+    if (panel_ && !closing_)
         panel_->orderFront();
     logLayout(QStringLiteral("presented"));
 }

@@ -55,7 +55,7 @@ void WorkspaceSessionController::toggleZoom()
         if (!co_await self->commitLayout(std::move(zoomed)))
             self->zoomRestore = before;
     };
-    spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before));
+    operationTask = spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before));
 }
 
 void WorkspaceSessionController::adoptPanelResize()
@@ -76,7 +76,8 @@ void WorkspaceSessionController::minimizeWorkspace()
     cancelCurrentOperation();
     busy = true;
     updateSurface();
-    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup()));
+    operationTask =
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup()));
 }
 
 Task<void> WorkspaceSessionController::minimizeGroup()
@@ -122,6 +123,9 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", minimizedByGroup.size(),
                 panel_ && panel_->isMiniaturized() ? "true" : "false");
     }
+    // A close that took the session over meanwhile holds `busy` now.
+    if (closeHolds_)
+        co_return;
     busy = false;
     updateSurface();
     startOwedGroupRestore();
@@ -139,7 +143,8 @@ void WorkspaceSessionController::startOwedGroupRestore()
         return;
     pendingGroupRestore = false;
     busy = true;
-    spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup()));
+    operationTask =
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup()));
 }
 
 Task<void> WorkspaceSessionController::restoreGroup()

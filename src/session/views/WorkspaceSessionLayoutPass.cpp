@@ -219,7 +219,10 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target)
 
 void WorkspaceSessionController::finishOperation()
 {
-    busy = false;
+    // An operation that ends after a close took the session over leaves `busy` to the close,
+    // and the panels where the close puts them.
+    if (!closeHolds_)
+        busy = false;
     updateSurface();
     bringToFront();
 }

@@ -7,6 +7,9 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "localisation/PluralRules.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/MouseState.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -43,21 +46,31 @@ void WorkspaceSessionController::watchMembers()
 
 Task<void> WorkspaceSessionController::checkMembers()
 {
-    std::vector<WorkspaceWindowID> members;
-    for (const auto& [pane, window] : attachments)
-        members.push_back(window.id);
-    // A window the window server lists as its process's exists. Of the others, a window is
-    // gone when its process is, or when a read of it fails and the failure proves it gone; a
-    // read that fails otherwise (a busy application) proves nothing.
+    // In pane order: the message names the applications as the Scene shows them.
+    std::vector<std::pair<WorkspaceWindowID, std::optional<std::uint32_t>>> members;
+    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+        if (const auto attached = attachments.find(pane); attached != attachments.end())
+            members.emplace_back(attached->second.id, attached->second.exactWindowID);
+    }
+    // A window the window server lists as its process's exists: one read of the list for all.
+    // Of the others, a window is gone when its process is, or when a read of it fails and
+    // neither its application nor the window server lists it any more; a read that fails while
+    // the window is still listed (a busy application) proves nothing.
     auto read = [members](WorkspaceWindowAccess& actor) {
+        std::vector<WorkspaceWindowID> ids;
+        for (const auto& member : members)
+            ids.push_back(member.first);
+        const std::vector<WorkspaceWindowID> unlisted = actor.unlistedWindows(ids);
         std::vector<WorkspaceWindowID> gone;
-        for (const WorkspaceWindowID& id : actor.unlistedWindows(members)) {
+        for (const auto& [id, number] : members) {
+            if (std::ranges::find(unlisted, id) == unlisted.end())
+                continue;
             bool missing = actor.isProcessGone(id);
             if (!missing) {
                 try {
                     actor.inspect(id);
                 } catch (...) {
-                    missing = actor.confirmDisappearance(id, std::current_exception()) == nullptr;
+                    missing = actor.isWindowGone(id, number, std::current_exception());
                 }
             }
             if (missing)
@@ -76,6 +89,7 @@ Task<void> WorkspaceSessionController::checkMembers()
     if (gone.empty() || busy)
         co_return;
     QStringList names;
+    qint64 windows = 0;
     for (const WorkspaceWindowID& id : gone) {
         const auto member = std::ranges::find_if(attachments, [&](const auto& entry) { return entry.second.id == id; });
         if (member == attachments.end())
@@ -83,15 +97,20 @@ Task<void> WorkspaceSessionController::checkMembers()
         const QUuid pane = member->first;
         logInfo(lcWorkspaceSession(), "member gone pane=%1 app=%2 pid=%3 window=%4", pane.toString(QUuid::WithoutBraces),
                 id.application.rawValue, id.pid, id.windowID);
-        names.append(id.application.title);
+        if (!names.contains(id.application.title))
+            names.append(id.application.title);
+        ++windows;
         forgetMember(pane);
     }
-    if (names.isEmpty())
+    if (windows == 0)
         co_return;
     if (selected && !attachments.contains(*selected))
         selected.reset();
-    setStatus(L10n::text(L10n::message(names.join(QStringLiteral(", ")), " 的窗口已关闭，它的分区已空出，可放入其他窗口。")),
-              false);
+    const QString applications = L10n::separatedList(names, Localization::shared().resolved());
+    const L10n::Message message =
+        windows == 1 ? L10n::message(applications, " 的窗口已关闭，它的分区已空出，可放入其他窗口。")
+                     : L10n::counted(L10n::message(applications, " 的 ", windows, " 个窗口已关闭，它们的分区已空出，可放入其他窗口。"), 1);
+    setStatus(L10n::text(message), false);
     updateSurface();
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "foundation/Clock.h"
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
 
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -62,6 +65,30 @@ inline Task<void> waitForEnd(TaskHandle<void> task)
     }
     if (failed)
         co_await checkCancellation();
+}
+
+// waitForEnd for `bound` of `clock` at the most: true when the task ended in time, false when
+// the bound passed first (the task runs on; the caller decides what to do about it). A
+// cancellation of the waiting task ends the wait with CancellationError.
+inline Task<bool> waitForEnd(TaskHandle<void> task, Clock& clock, std::chrono::nanoseconds bound)
+{
+    using namespace asio::experimental::awaitable_operators;
+    if (task.isFinished())
+        co_return true;
+    std::exception_ptr failure;
+    bool ended = false;
+    try {
+        const auto first = co_await (waitForEnd(std::move(task)) || clock.sleep(bound));
+        ended = first.index() == 0;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Both waits fail only when the waiting task itself was cancelled.
+    if (failure) {
+        co_await checkCancellation();
+        std::rethrow_exception(failure);
+    }
+    co_return ended;
 }
 
 // Waits for a task's value as TaskHandle::value() does, but a cancellation of the waiting

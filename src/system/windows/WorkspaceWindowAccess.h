@@ -170,6 +170,13 @@ public:
     // What an inspection failure means: null when the window is confirmed gone (the token is
     // retired, the disappearance recorded), else `error` or a WorkspaceWindowReopenRequired.
     std::exception_ptr confirmDisappearance(const WorkspaceWindowID& id, std::exception_ptr error);
+    // Whether a window whose read failed is gone, whatever the read's error: its process has
+    // ended, Sorvan closed it, the failure proves it gone (confirmDisappearance), or neither its
+    // application's window list nor the window server lists it any more. `windowNumber`: the
+    // window-server number last read for it, used when the token has none. A read that fails
+    // proves nothing. A window found gone this way has its token retired.
+    bool isWindowGone(const WorkspaceWindowID& id, std::optional<std::uint32_t> windowNumber,
+                      std::exception_ptr failure);
     // The recorded disappearances of one application process, handed out once.
     std::vector<WorkspaceWindowDisappearance> confirmedDisappearances(const WorkspaceApplication& application,
                                                                       std::int32_t pid);

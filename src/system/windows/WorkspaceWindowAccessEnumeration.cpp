@@ -186,6 +186,56 @@ std::exception_ptr WorkspaceWindowAccess::confirmDisappearance(const WorkspaceWi
     return error;
 }
 
+bool WorkspaceWindowAccess::isWindowGone(const WorkspaceWindowID& id, std::optional<std::uint32_t> windowNumber,
+                                         std::exception_ptr failure)
+{
+    requireOnActor("isWindowGone");
+    if (isProcessGone(id) || closedWindows_.contains(id) || (failure && confirmDisappearance(id, failure) == nullptr)) {
+        return true;
+    }
+    if (const std::optional<std::uint32_t> known = lastExactWindowID(id)) {
+        windowNumber = known;
+    }
+    if (!windowNumber || *windowNumber == 0) {
+        return false;
+    }
+    // The window server first: a window it still lists, or a read that fails, is not gone.
+    const auto presence = environment_.spaceAccess.verifyExactWindow(*windowNumber, id.pid, newReadBatch(environment_)).value;
+    if (!presence || !std::holds_alternative<WorkspaceSpaceWindowPresence::Absent>(presence->value)) {
+        return false;
+    }
+    // Then the application's own list, by element and by window-server number: whatever error
+    // the window's read gave (a retired token, a busy element), a window listed nowhere is gone.
+    std::vector<AccessibilityElement> listed;
+    try {
+        const AccessibilityElement application = environment_.accessibility->createApplication(id.pid);
+        application->setMessagingTimeout(WorkspaceWindowTiming::elementMessagingTimeout);
+        const std::optional<std::vector<AccessibilityElement>> elements =
+            copyAttribute(application, AXAttribute::windows, id).elements();
+        if (!elements) {
+            return false;
+        }
+        listed = *elements;
+    } catch (const WorkspaceControlError&) {
+        return false;
+    }
+    const RetainedElement* entry = retained(id);
+    for (const AccessibilityElement& element : listed) {
+        if (entry && platform::elementsEqual(element, entry->element)) {
+            return false;
+        }
+        const std::optional<std::uint32_t> number =
+            environment_.spaceAccess.verifyAccessibilityWindow(element, id.pid, newReadBatch(environment_)).value;
+        if (number == windowNumber) {
+            return false;
+        }
+    }
+    logNotice(lcWorkspaceControl(), "window gone app=%1 pid=%2 token=%3 cgWindow=%4 listed=none",
+              id.application.rawValue, id.pid, id.windowID, *windowNumber);
+    retire(id);
+    return true;
+}
+
 std::vector<WorkspaceWindowDisappearance>
 WorkspaceWindowAccess::confirmedDisappearances(const WorkspaceApplication& application, std::int32_t pid)
 {

@@ -1,40 +1,8 @@
-#include "DesktopPointer.h"
-#include "ProgramFixture.h"
+#include "ProgramLiveSession.h"
 
-#include "app/root/AppDelegate.h"
-#include "app/root/AppServices.h"
-#include "app/root/WorkspaceSessionRegistryAdapter.h"
-#include "localisation/L10n.h"
-#include "localisation/StringInterpolation.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/views/SimDesktopViewer.h"
-#include "session/views/WorkspaceApplicationPicker.h"
-#include "session/views/WorkspaceLabel.h"
-#include "session/views/WorkspacePanel.h"
-#include "session/views/WorkspaceSessionController.h"
-#include "session/views/WorkspaceSessionControllerRegistry.h"
-#include "session/views/WorkspaceSurface.h"
-#include "views/testing/PaintCounter.h"
-
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QDateTime>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTest>
 #include <QTimeZone>
 #include <QWindow>
-
-#include <algorithm>
-#include <cmath>
 
 namespace sorvan::test {
 namespace {
@@ -50,162 +18,6 @@ struct WindowStateChanges : QObject {
             ++count;
         return false;
     }
-};
-
-// The default setup with two running applications besides the file manager, TextEdit and
-// Safari, started with "--workspace-demo"; the viewer at its default size, the pointer on it.
-class ProgramLiveSession : public ProgramFixture {
-protected:
-    static constexpr std::int32_t textEditPID = 1388;
-    static constexpr std::int32_t safariPID = 1207;
-    static constexpr std::uint32_t textEditWindow = 231;
-    static constexpr std::uint32_t safariWindow = 212;
-
-    void SetUp() override
-    {
-        ProgramSetup setup = defaultSetup();
-        std::erase_if(setup.desktop.processes, [](const sim::SimProcess& p) { return p.pid == 1420; });
-        std::erase_if(setup.desktop.windows, [](const sim::SimWindow& w) { return w.ownerPID == 1420; });
-        program = std::make_unique<SorvanProgram>(std::move(setup), runtime(),
-                                                  QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
-        program->start();
-        // The session ticks every 80 ms: the loop is never idle while it is open.
-        loop.runFor(1s);
-        pointer.emplace(*program->viewer());
-        const auto* sessions = dynamic_cast<const WorkspaceSessionRegistryAdapter*>(
-            program->delegate()->services()->workspaceSessionControllers().get());
-        ASSERT_NE(sessions, nullptr);
-        session = sessions->registry()->sessions().at(WorkspaceSessionRegistering::demoWorkspaceID());
-        primaryHeight = program->desktop()->snapshot().displays.front().frame.height();
-    }
-
-    void TearDown() override { session.reset(); }
-
-    sim::SimDesktopViewer& viewer() const { return *program->viewer(); }
-    std::optional<sim::SimWindow> window(std::uint32_t number) const { return program->desktop()->window(number); }
-
-    // Where the viewer draws a point of a widget of one of the session's panels.
-    QPoint globalOf(const QWidget& widget, QPoint local) const
-    {
-        const auto* panel = dynamic_cast<const WorkspacePanel*>(widget.window());
-        const QPoint inPanel = widget.mapTo(panel, local);
-        const WorkspaceRect& frame = panel->frame();
-        return viewer().toQt({frame.minX() + inPanel.x() + 0.5, frame.maxY() - inPanel.y() - 0.5}).toPoint();
-    }
-    QPoint globalOf(const QWidget& widget) const { return globalOf(widget, widget.rect().center()); }
-    // Where the viewer draws the middle of a desktop window's title bar.
-    QPoint titleBarOf(std::uint32_t number) const
-    {
-        for (const sim::SimWindowPicture& shown : viewer().picture().windows) {
-            if (shown.number == number)
-                return viewer().mapToGlobal(shown.titleBar.center().toPoint());
-        }
-        ADD_FAILURE() << "window " << number << " is not drawn";
-        return {};
-    }
-    // Where the viewer draws a point of the Scene's layout (its own coordinates, y up).
-    QPoint globalOfLayoutPoint(WorkspacePoint point) const
-    {
-        const WorkspaceRect& frame = session->layout.frame;
-        return viewer().toQt({frame.minX() + point.x, frame.minY() + point.y}).toPoint();
-    }
-
-    void click(QPoint global)
-    {
-        pointer->click(global);
-        loop.runFor(200ms);
-    }
-
-    // Presses a desktop window's title bar and drags it in five steps over the Scene panel near
-    // its right edge, halfway up, where a drag-in makes a new pane; the button stays held.
-    // Returns where the pointer is.
-    QPoint dragTitleBarOverTheRightEdge(std::uint32_t number)
-    {
-        const QPoint start = titleBarOf(number);
-        const WorkspaceSize size = session->layout.frame.size;
-        const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
-        pointer->press(start);
-        loop.runFor(200ms);
-        for (int step = 1; step <= 5; ++step) {
-            pointer->moveTo(start + (end - start) * step / 5);
-            loop.runFor(200ms);
-        }
-        return end;
-    }
-
-    std::optional<QUuid> paneOf(std::int32_t pid) const
-    {
-        for (const auto& [pane, attached] : session->attachments) {
-            if (attached.id.pid == pid)
-                return pane;
-        }
-        return std::nullopt;
-    }
-
-    // The window's origin within 1 pt of its pane's window area.
-    ::testing::AssertionResult liesInItsPane(std::uint32_t number, std::int32_t pid) const
-    {
-        const std::optional<QUuid> pane = paneOf(pid);
-        if (!pane)
-            return ::testing::AssertionFailure() << "not in the Scene";
-        const std::optional<WorkspaceRect> area = session->accessibilityFrame(*pane, session->layout);
-        const WorkspaceRect bounds = window(number)->bounds;
-        if (!area || std::abs(bounds.minX() - area->minX()) > 1 || std::abs(bounds.minY() - area->minY()) > 1)
-            return ::testing::AssertionFailure() << "at (" << bounds.minX() << ", " << bounds.minY() << ")";
-        return ::testing::AssertionSuccess();
-    }
-
-    void screenshotOfTheScreen(const QString& name)
-    {
-        QApplication::processEvents();
-        saveScreenshot(pointer->screen(), name);
-    }
-
-    // Through the picker: the "Add App" button, TextEdit's window row, "Add".
-    void addTextEditThroughThePicker()
-    {
-        click(globalOf(*session->surface()->addButton()));
-        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
-        ASSERT_NE(picker, nullptr) << "the picker opened";
-        loop.runFor(1s);
-        const auto& rows = picker->windowRows();
-        const auto row = std::ranges::find_if(rows, [](const WorkspaceExistingWindowRow& r) {
-            return r.window && r.window->id.pid == textEditPID;
-        });
-        ASSERT_NE(row, rows.end());
-        QListWidget* table = picker->table();
-        QListWidgetItem* item = table->item(static_cast<int>(row - rows.begin()));
-        ASSERT_NE(item, nullptr);
-        click(table->viewport()->mapToGlobal(table->visualItemRect(item).center()));
-        screenshotOfTheScreen(QStringLiteral("live-picker"));
-        click(DesktopPointer::centreOf(*picker->primaryButton()));
-        loop.runFor(2s);
-    }
-
-    // Through the picker: the "Add App" button, the launch tab, the application's row, "Launch
-    // and Add".
-    void launchThroughThePicker(const QString& title)
-    {
-        click(globalOf(*session->surface()->addButton()));
-        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
-        ASSERT_NE(picker, nullptr) << "the picker opened";
-        QTabBar* tabs = picker->modeControl();
-        click(tabs->mapToGlobal(tabs->tabRect(WorkspaceApplicationPicker::launchMode).center()));
-        loop.runFor(1s);
-        const auto& rows = picker->launchRows();
-        const auto row = std::ranges::find_if(
-            rows, [&](const WorkspaceApplicationChoice& choice) { return choice.application.title == title; });
-        ASSERT_NE(row, rows.end()) << "the picker offers " << title.toStdString();
-        QListWidget* table = picker->table();
-        QListWidgetItem* item = table->item(static_cast<int>(row - rows.begin()));
-        ASSERT_NE(item, nullptr);
-        click(table->viewport()->mapToGlobal(table->visualItemRect(item).center()));
-        click(DesktopPointer::centreOf(*picker->primaryButton()));
-    }
-
-    std::optional<DesktopPointer> pointer;
-    std::shared_ptr<WorkspaceSessionController> session;
-    double primaryHeight = 0;
 };
 
 TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
@@ -591,27 +403,6 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
     EXPECT_NEAR(textEdit.width(), area->width(), 1) << "the window took its larger pane";
 }
 
-TEST_F(ProgramLiveSession, AMemberWindowClosedByItsApplicationFreesItsPane)
-{
-    addTextEditThroughThePicker();
-    const std::optional<QUuid> pane = paneOf(textEditPID);
-    ASSERT_TRUE(pane);
-
-    program->desktop()->closeWindow(textEditWindow);
-    loop.runFor(2s);
-
-    EXPECT_FALSE(paneOf(textEditPID)) << "the pane let the window go";
-    ASSERT_TRUE(session->layout.root);
-    EXPECT_EQ(session->layout.root->paneIDs(), std::vector<QUuid>{*pane}) << "the pane stays, empty";
-    EXPECT_TRUE(session->isPaneEmpty(*pane));
-    EXPECT_EQ(session->surface()->status()->text(),
-              L10n::text(L10n::message(QStringLiteral("TextEdit"), " 的窗口已关闭，它的分区已空出，可放入其他窗口。")));
-
-    program->delegate()->terminate();
-    loop.runFor(2s);
-    EXPECT_EQ(quits, 1) << "nothing holds the quit";
-}
-
 TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
 {
     addTextEditThroughThePicker();
@@ -631,11 +422,24 @@ TEST_F(ProgramLiveSession, AnIdleSessionPaintsNothing)
     EXPECT_EQ(surface.paints(), shown) << "nothing changed, nothing is drawn";
 }
 
-TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheWindowsBack)
+// A quit while "Launch and Add" waits for an application that is slow to show up.
+struct SlowLaunchCase {
+    const char* name;
+    std::chrono::seconds windowDelay;
+    bool openNeverAnswers;
+};
+
+void PrintTo(const SlowLaunchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuitDuringALaunch : public ProgramLiveSession, public ::testing::WithParamInterface<SlowLaunchCase> {};
+
+TEST_P(QuitDuringALaunch, EndsTheProgramWithinItsBoundWithTheWindowsBack)
 {
     addTextEditThroughThePicker();
     ASSERT_TRUE(paneOf(textEditPID));
-    // An application whose window comes long after the quit.
     sim::SimWindow late;
     late.bounds = WorkspaceRect{200, 150, 500, 400};
     late.title = QStringLiteral("Late");
@@ -645,13 +449,15 @@ TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheW
         .displayName = QStringLiteral("Slow.app"),
         .processName = QStringLiteral("Slow"),
         .windowsOnOpen = {late},
-        .windowDelay = 60s,
+        .windowDelay = GetParam().windowDelay,
         .openFailure = std::nullopt,
+        .openNeverAnswers = GetParam().openNeverAnswers,
         .backgroundOnly = false,
         .plainFile = false,
     });
     launchThroughThePicker(QStringLiteral("Slow"));
-    ASSERT_TRUE(session->launchTask) << "the launch waits for the window";
+    loop.runFor(1s);
+    ASSERT_TRUE(session->launchTask) << "the launch waits";
 
     program->delegate()->terminate();
     loop.runFor(8s);
@@ -660,6 +466,11 @@ TEST_F(ProgramLiveSession, AQuitWhileAnApplicationLaunchesEndsTheProgramWithTheW
     EXPECT_TRUE(session->attachments.empty());
     EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
 }
+
+INSTANTIATE_TEST_SUITE_P(Applications, QuitDuringALaunch,
+                         ::testing::Values(SlowLaunchCase{"WhoseWindowComesLate", 60s, false},
+                                           SlowLaunchCase{"WhoseOpenNeverAnswers", 0s, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

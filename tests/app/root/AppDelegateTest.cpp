@@ -25,6 +25,8 @@
 namespace sorvan::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 using AppDelegateTest = RootFixture;
 
 // One launch argument list and whether it opens the diagnostic session.
@@ -95,7 +97,8 @@ TEST_P(Quit, ProceedsAtOnceOrAfterTheSessionAnswers)
     std::vector<bool> replies;
     const TerminateReply reply = delegate->applicationShouldTerminate([&](bool quit) { replies.push_back(quit); });
     EXPECT_EQ(reply, GetParam().reply);
-    loop.runUntilIdle();
+    // A while, not until idle: idle, the loop would jump to the quit's bound.
+    loop.runFor(1s);
     EXPECT_TRUE(replies.empty()) << "the close has not finished";
 
     sessions->session->closing.open();
@@ -133,11 +136,11 @@ TEST_F(AppDelegateTest, AQuitDuringAPendingQuitWaitsForItsAnswerInsteadOfClosing
     std::vector<bool> second;
     ASSERT_EQ(delegate->applicationShouldTerminate([&](bool quit) { first.push_back(quit); }),
               TerminateReply::terminateLater);
-    loop.runUntilIdle();
+    loop.runFor(1s);
     EXPECT_EQ(delegate->applicationShouldTerminate([&](bool quit) { second.push_back(quit); }),
               TerminateReply::terminateLater);
     delegate->terminate();  // the drawer's "退出" while the first one waits
-    loop.runUntilIdle();
+    loop.runFor(1s);
     EXPECT_EQ(sessions->session->closes, 1) << "one close of the session";
     EXPECT_TRUE(delegate->isTerminationPending());
 
@@ -147,6 +150,19 @@ TEST_F(AppDelegateTest, AQuitDuringAPendingQuitWaitsForItsAnswerInsteadOfClosing
     EXPECT_EQ(second, std::vector<bool>{true});
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(sessions->session->closes, 1);
+    EXPECT_FALSE(delegate->isTerminationPending());
+}
+
+TEST_F(AppDelegateTest, AQuitWhoseCloseNeverEndsEndsTheProgramAfterItsBound)
+{
+    sessions->session->attached = true;
+    launch({QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
+
+    delegate->terminate();
+    loop.runFor(19s);
+    EXPECT_EQ(terminations, 0) << "the close is given its time";
+    loop.runFor(2s);
+    EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(delegate->isTerminationPending());
 }
 

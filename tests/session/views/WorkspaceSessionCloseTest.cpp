@@ -1,7 +1,9 @@
 #include "PixelProbe.h"
 #include "SessionDesktopSupport.h"
 
+#include "foundation/Gate.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTasks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +39,25 @@ protected:
 
     const QUuid left = QUuid::createUuid();
     const QUuid right = QUuid::createUuid();
+    // Attaches Maps's window through an owner's hook held at `gate`: the attach ends once the
+    // gate opens, or, unless it `ignoresCancellation`, once it is cancelled.
+    void startSlowAttach(const Gate& gate, bool ignoresCancellation)
+    {
+        controller->onAttach = [this, gate, ignoresCancellation](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+            if (!ignoresCancellation) {
+                co_await gate.wait();
+                co_return;
+            }
+            // As a platform call that no cancellation reaches.
+            const TaskHandle<void> held = spawn(loop.executor(), gate.wait());
+            co_await WorkspaceSessionTasks::valueDespiteCancellation(held);
+        };
+        controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
+        loop.runFor(1s);
+        ASSERT_TRUE(controller->busy) << "the attach waits in its hook";
+        ASSERT_TRUE(controller->operationTask && !controller->operationTask->isFinished());
+    }
+
     const WorkspaceRect notesBefore{50, 60, 300, 250};
     const WorkspaceRect mailBefore{400, 80, 420, 300};
     const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), notesBefore);
@@ -64,7 +85,7 @@ TEST_F(CloseTest, EveryCloseRequestAsksFirstAndNothingAsksWhileBusy)
 struct AnswerCase {
     const char* name;
     int response;
-    bool busyMeanwhile;
+    bool busyMeanwhile;  // an attach runs when the answer comes
     bool tornDown;
     bool windowsClosed;
 };
@@ -78,11 +99,14 @@ class CloseAnswer : public CloseTest, public ::testing::WithParamInterface<Answe
 
 TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
 {
-    const WorkspaceRect notesInScene = frameOf(notes);
     controller->confirmClose();
-    controller->busy = GetParam().busyMeanwhile;
+    Gate attached;
+    if (GetParam().busyMeanwhile)
+        startSlowAttach(attached, false);
+    const WorkspaceRect notesInScene = frameOf(notes);
     controller->handleCloseResponse(GetParam().response);
     loop.runFor(10s);
+    attached.open();
 
     const bool tornDown = GetParam().tornDown;
     EXPECT_EQ(controller->attachments.empty(), tornDown);
@@ -171,15 +195,18 @@ TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCann
 
 TEST_F(CloseTest, CloseSessionWaitsForARunningOperation)
 {
-    controller->busy = true;
+    Gate attached;
+    startSlowAttach(attached, false);
     auto closing = spawn(loop.executor(), controller->closeSession());
     loop.runFor(1s);
     EXPECT_FALSE(closing.isFinished());
-    EXPECT_EQ(controller->attachments.size(), 2u) << "nothing put back under the operation";
-    controller->busy = false;
+    EXPECT_EQ(controller->attachments.size(), 3u) << "nothing put back under the operation";
+    attached.open();
     loop.runFor(10s);
     ASSERT_TRUE(closing.isFinished());
-    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_TRUE(closing.result());
+    EXPECT_TRUE(controller->attachments.empty()) << "the new window went back too";
+    EXPECT_EQ(frameOf(maps), (WorkspaceRect{700, 500, 300, 200}));
 }
 
 TEST_F(CloseTest, DetachingForgetsAGroupMinimisedPane)
@@ -219,16 +246,64 @@ INSTANTIATE_TEST_SUITE_P(Session, CloseAlertScreenshot,
                              return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
                          });
 
-TEST_F(CloseTest, CloseSessionEndsWhenARunningOperationNeverDoes)
+// An operation that outlasts the close's wait is cancelled; one that does not end then either
+// is left behind, and what it finishes later changes nothing.
+struct LateOperationCase {
+    const char* name;
+    bool ignoresCancellation;
+};
+
+void PrintTo(const LateOperationCase& c, std::ostream* os)
 {
-    controller->busy = true;
+    *os << c.name;
+}
+
+class CloseDuringALongAttach : public CloseTest, public ::testing::WithParamInterface<LateOperationCase> {};
+
+TEST_P(CloseDuringALongAttach, CloseSessionEndsWithinItsBoundAndPutsTheWindowsBack)
+{
+    Gate attached;
+    startSlowAttach(attached, GetParam().ignoresCancellation);
+    const double start = clock->uptime();
     const auto closing = spawn(loop.executor(), controller->closeSession());
-    loop.runFor(8s);
+    loop.runFor(10s);
     ASSERT_TRUE(closing.isFinished()) << "a quit waits a few seconds at the most";
+    EXPECT_LE(clock->uptime() - start, 10.0);
     EXPECT_TRUE(closing.result());
     EXPECT_TRUE(controller->attachments.empty()) << "the windows went back all the same";
     EXPECT_EQ(frameOf(notes), notesBefore);
+    EXPECT_EQ(frameOf(maps), (WorkspaceRect{700, 500, 300, 200}));
+
+    // The attach ends late, if it had not: the session stays as the close left it.
+    attached.open();
+    loop.runFor(2s);
+    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_FALSE(controller->layout.root) << "no pane comes back";
+    EXPECT_FALSE(controller->busy);
 }
+
+TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
+{
+    controller->confirmClose();
+    controller->handleCloseResponse(1000);
+    Gate attached;
+    startSlowAttach(attached, GetParam().ignoresCancellation);
+    loop.runFor(10s);
+    ASSERT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
+    ASSERT_FALSE(controller->hasTimer());
+
+    attached.open();
+    loop.runFor(2s);
+    EXPECT_FALSE(controller->panel()->isVisible()) << "the panel does not come back";
+    EXPECT_FALSE(controller->backdrop()->isVisible());
+    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_FALSE(controller->busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, CloseDuringALongAttach,
+                         ::testing::Values(LateOperationCase{"EndsWhenCancelled", false},
+                                           LateOperationCase{"EndsOnlyLater", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloseTest, WindowsThatDoNotCloseAreNamedInAnAlert)
 {

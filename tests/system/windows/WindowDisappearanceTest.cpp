@@ -230,5 +230,59 @@ TEST_F(WindowEnumeration, ConfirmsADisappearanceOnlyWithAKnownNumberThatIsGone)
     }
 }
 
+// Whether a window whose read failed is gone, whatever the read's error: only when its process
+// ended, Sorvan closed it, or neither its application nor the window server lists it.
+struct GoneCase {
+    const char* name;
+    std::function<void(const ListingScene&, WorkspaceWindowAccess&, VirtualLoop&, const WorkspaceWindowID&)> arrange;
+    bool gone;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowGone : public WindowEnumeration, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(WindowGone, OnlyWhenListedNowhere)
+{
+    const WorkspaceWindowID id = tokenOf(back);
+    GetParam().arrange(ListingScene{sim(), app, front, back}, *access, loop, id);
+    // A read that failed for a reason other than an invalid element.
+    const auto busy = std::make_exception_ptr(WorkspaceControlError(
+        QStringLiteral("读取 AXTitle"), applicationOf(app), id.windowID, QStringLiteral("busy"), AXErrorCode::cannotComplete));
+
+    const bool gone = on([&](WorkspaceWindowAccess& a) { return a.isWindowGone(id, back.number, busy); });
+
+    EXPECT_EQ(gone, GetParam().gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, WindowGone,
+    ::testing::Values(
+        GoneCase{"StillListed", [](auto&, auto&, auto&, auto&) {}, false},
+        GoneCase{"ClosedByItsApplication",
+                 [](const ListingScene& s, auto&, auto&, auto&) { s.sim.desktop().closeWindow(s.back.number); }, true},
+        GoneCase{"ClosedBySorvan",
+                 [](const ListingScene&, WorkspaceWindowAccess& access, VirtualLoop& loop, const WorkspaceWindowID& id) {
+                     loop.runTask(access.close(id));
+                 },
+                 true},
+        GoneCase{"ItsProcessQuit",
+                 [](const ListingScene& s, auto&, auto&, auto&) { s.sim.desktop().terminateProcess(s.app.pid); }, true},
+        GoneCase{"WithdrawnButListedByTheWindowServer",
+                 [](const ListingScene& s, auto&, auto&, auto&) { s.sim.desktop().withdrawWindowElement(s.back.number); },
+                 false},
+        GoneCase{"ClosedWhileItsApplicationCannotListItsWindows",
+                 [](const ListingScene& s, auto&, auto&, auto&) {
+                     s.sim.desktop().closeWindow(s.back.number);
+                     sim::SimElementScript busy;
+                     busy.readErrors[Attribute::windows] = AXErrorCode::cannotComplete;
+                     s.sim.desktop().scriptApplicationElement(s.app.pid, busy);
+                 },
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sorvan::test

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "localisation/AppLanguage.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sorvan::L10n {
+
+// The items joined as the language writes a list in running text ("A, B and C", "A、B和C");
+// the system's language for `system`. An empty list gives an empty text.
+QString separatedList(const QStringList& items, AppLanguage language);
+
+} // namespace sorvan::L10n
