@@ -26,7 +26,7 @@ void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocument
     }
     const auto& failure = std::get<OverviewWorkspaceDocumentLoadResult::Failure>(result.cases());
     sourceIssues.modify(
-        [&](std::vector<OverviewSourceIssue>& issues) { issues.push_back(OverviewSourceIssue::workspace(failure.error)); });
+        [&](std::vector<OverviewSourceIssue>& issues) { issues.push_back(OverviewSourceIssue::workspace(failure.error, failure.readFailure)); });
 }
 
 OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition& definition,
