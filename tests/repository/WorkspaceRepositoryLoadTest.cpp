@@ -81,7 +81,8 @@ TEST_P(RepositoryStart, LoadsTheCatalogOrRefusesToStartLeavingTheFileAlone)
         ASSERT_FALSE(c.failure) << "started";
         const WorkspaceCatalogDocument expected = c.file ? validCatalog() : WorkspaceCatalogDocument::empty();
         EXPECT_EQ(run(repository->latestDocument()), expected);
-        EXPECT_TRUE(log.texts(lcWorkspaceRepository()).isEmpty()) << log.texts(lcWorkspaceRepository()).join(u'\n').toStdString();
+        const QStringList lines = log.texts(lcWorkspaceRepository());
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
     } catch (const WorkspaceRepositoryError& error) {
         ASSERT_TRUE(c.failure) << L10n::localizedDescription(error).toStdString();
         expectSameFailure(error, c.failure(filePath()));

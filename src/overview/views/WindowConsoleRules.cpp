@@ -2,6 +2,8 @@
 
 #include "localisation/L10n.h"
 #include "overview/OverviewStore.h"
+#include "overview/OverviewWorkspaceDocumentSource.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 
 #include <QStringList>
 

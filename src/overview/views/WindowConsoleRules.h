@@ -2,7 +2,6 @@
 
 #include "model/OverviewCategory.h"
 #include "overview/OverviewSourceIssue.h"
-#include "overview/OverviewWorkspaceDocumentSource.h"
 #include "overview/OverviewWindowScope.h"
 #include "system/finder/ScreenCapturePermissionState.h"
 
@@ -15,6 +14,7 @@
 namespace sorvan {
 
 class OverviewStore;
+class OverviewWorkspaceDocumentSource;
 
 // The console's decisions, as pure functions of what they read, so each is a table.
 
