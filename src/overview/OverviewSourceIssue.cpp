@@ -69,7 +69,13 @@ struct Category {
 };
 
 struct Detail {
-    QString operator()(const OverviewSourceIssue::Workspace& c) const { return c.error.diagnosticText(); }
+    QString operator()(const OverviewSourceIssue::Workspace& c) const
+    {
+        // A person gets words; the error itself went to the log when the load failed.
+        if (c.readFailure)
+            return L10n::text(c.readFailure->explanation());
+        return c.error.diagnosticText();
+    }
     QString operator()(const OverviewSourceIssue::Catalog& c) const { return c.error.diagnosticText(); }
     QString operator()(const OverviewSourceIssue::LiveWindow& c) const { return c.failure.message(); }
     QString operator()(const OverviewSourceIssue::FinderMetadata& c) const { return c.failure.localizedMessage(); }
@@ -122,6 +128,8 @@ QString OverviewSourceIssue::title() const
     case OverviewCategory::workspace:
         break;
     }
+    if (const auto* workspace = std::get_if<Workspace>(&case_); workspace && workspace->readFailure)
+        return L10n::text(workspace->readFailure->title());
     return lookUp(u"Scene 数据暂不可用");
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/VariantCase.h"
 #include "model/LiveWindowID.h"
 #include "model/OverviewCategory.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "system/finder/FinderEnumerationFailure.h"
 #include "system/finder/NSErrorSnapshot.h"
 
@@ -21,9 +22,11 @@ namespace sorvan {
 // banner. Identified by its identifier text: two issues with the same identifier are one row.
 class OverviewSourceIssue {
 public:
-    // Reading the Scene catalog failed, or there is no repository to read it from.
+    // Reading the Scene catalog failed, or there is no repository to read it from; with the
+    // words for a person when the saved catalog could not be loaded.
     struct Workspace {
         NSErrorSnapshot error;
+        std::optional<WorkspaceCatalogReadFailure> readFailure;
         friend bool operator==(const Workspace&, const Workspace&) = default;
     };
     // Refreshing the live window catalog, or applying a source's result to it, failed.
@@ -55,7 +58,11 @@ public:
     OverviewSourceIssue(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
-    static OverviewSourceIssue workspace(NSErrorSnapshot error) { return Workspace{std::move(error)}; }
+    static OverviewSourceIssue workspace(NSErrorSnapshot error,
+                                         std::optional<WorkspaceCatalogReadFailure> readFailure = {})
+    {
+        return Workspace{std::move(error), std::move(readFailure)};
+    }
     static OverviewSourceIssue catalog(NSErrorSnapshot error) { return Catalog{std::move(error)}; }
     static OverviewSourceIssue liveWindow(WindowCatalogSourceID source, LiveWindowSourceFailure failure)
     {

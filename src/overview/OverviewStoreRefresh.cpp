@@ -191,8 +191,8 @@ Task<void> OverviewStore::refreshWorkspaceCards(std::shared_ptr<OverviewStore> s
     } else if (const auto* fixed = std::get_if<OverviewWorkspaceDocumentSource::Document>(&self->workspaceSource_.cases())) {
         result = OverviewWorkspaceDocumentLoadResult::success(fixed->document);
     } else {
-        result = OverviewWorkspaceDocumentLoadResult::failure(
-            std::get<OverviewWorkspaceDocumentSource::Unavailable>(self->workspaceSource_.cases()).error);
+        const auto& unavailable = std::get<OverviewWorkspaceDocumentSource::Unavailable>(self->workspaceSource_.cases());
+        result = OverviewWorkspaceDocumentLoadResult::failure(unavailable.error, unavailable.readFailure);
     }
     if (!self->isCurrentRefresh(generation))
         co_return;

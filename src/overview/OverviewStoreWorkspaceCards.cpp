@@ -25,8 +25,9 @@ void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocument
         return;
     }
     const auto& failure = std::get<OverviewWorkspaceDocumentLoadResult::Failure>(result.cases());
-    sourceIssues.modify(
-        [&](std::vector<OverviewSourceIssue>& issues) { issues.push_back(OverviewSourceIssue::workspace(failure.error)); });
+    sourceIssues.modify([&](std::vector<OverviewSourceIssue>& issues) {
+        issues.push_back(OverviewSourceIssue::workspace(failure.error, failure.readFailure));
+    });
 }
 
 OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition& definition,

@@ -2,9 +2,11 @@
 
 #include "foundation/VariantCase.h"
 #include "model/WorkspaceCatalogDocument.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "system/finder/NSErrorSnapshot.h"
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -25,6 +27,8 @@ public:
     };
     struct Unavailable {
         NSErrorSnapshot error;
+        // What a person is told, when the failure was the saved catalog's.
+        std::optional<WorkspaceCatalogReadFailure> readFailure;
     };
     using Case = std::variant<Repository, Document, Unavailable>;
 
@@ -42,7 +46,11 @@ public:
     {
         return Document{std::move(document)};
     }
-    static OverviewWorkspaceDocumentSource unavailable(NSErrorSnapshot error) { return Unavailable{std::move(error)}; }
+    static OverviewWorkspaceDocumentSource unavailable(NSErrorSnapshot error,
+                                                      std::optional<WorkspaceCatalogReadFailure> readFailure = {})
+    {
+        return Unavailable{std::move(error), std::move(readFailure)};
+    }
 
     const Case& cases() const { return case_; }
 
@@ -60,6 +68,7 @@ public:
     };
     struct Failure {
         NSErrorSnapshot error;
+        std::optional<WorkspaceCatalogReadFailure> readFailure;
         friend bool operator==(const Failure&, const Failure&) = default;
     };
     using Case = std::variant<Success, Failure>;
@@ -74,7 +83,11 @@ public:
     {
         return Success{std::move(document)};
     }
-    static OverviewWorkspaceDocumentLoadResult failure(NSErrorSnapshot error) { return Failure{std::move(error)}; }
+    static OverviewWorkspaceDocumentLoadResult failure(NSErrorSnapshot error,
+                                                      std::optional<WorkspaceCatalogReadFailure> readFailure = {})
+    {
+        return Failure{std::move(error), std::move(readFailure)};
+    }
 
     const Case& cases() const { return case_; }
 

@@ -2,13 +2,17 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "localisation/L10n.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceCatalogRetention.h"
 #include "repository/WorkspaceCatalogValidation.h"
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
 #include "repository/WorkspaceRevision.h"
+
+#include <QUuid>
 
 namespace sorvan {
 
@@ -20,6 +24,18 @@ struct VersionProbe {
 
     static VersionProbe fromJson(const json::Decoder& decoder) { return {decoder.field("schemaVersion").int64()}; }
 };
+
+// One line for a catalog that could not be read: the cause a person was told, and the error
+// behind it (whose text names the file and may quote the catalog, so it stays private).
+void logReadFailure(const WorkspaceRepositoryError& failure, const Error& cause)
+{
+    QString reason = L10n::localizedDescription(cause);
+    if (const std::optional<L10n::Message> detail = cause.failureReason())
+        reason += u' ' + L10n::text(*detail);
+    logError(lcWorkspaceRepository(), "event=catalogReadFailed trace=%1 cause=%2 domain=%3 code=%4 reason=%5",
+             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+             WorkspaceCatalogReadFailure::causeOf(failure), cause.domain(), cause.code(), logPrivate(reason));
+}
 
 } // namespace
 
@@ -111,10 +127,14 @@ std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() cons
         WorkspaceCatalogDocument document = decodeDocument(*bytes);
         WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
         return document;
-    } catch (const WorkspaceRepositoryError&) {
+    } catch (const WorkspaceRepositoryError& failure) {
+        logReadFailure(failure, failure);
         throw;
     } catch (const Error& error) {
-        throw WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
+        WorkspaceRepositoryError failure =
+            WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
+        logReadFailure(failure, error);
+        throw failure;
     }
 }
 

@@ -386,12 +386,13 @@ TEST_F(Refresh, WithoutCoordinatorAndScenesTheSceneTabLoadsWithItsIssue)
 {
     services.workspaceCoordinator = nullptr;
     NSErrorSnapshot failure = catalogError(QStringLiteral("repository unreadable"));
-    services.workspaceSource = OverviewWorkspaceDocumentSource::unavailable(failure);
+    const WorkspaceCatalogReadFailure words{WorkspaceCatalogReadFailure::Cause::newerVersion, QStringLiteral("/tmp")};
+    services.workspaceSource = OverviewWorkspaceDocumentSource::unavailable(failure, words);
     makeStore();
     startRefresh();
     EXPECT_TRUE(store->loadedCategories.value().contains(OverviewCategory::workspace));
     ASSERT_EQ(store->sourceIssues.value().size(), 1u);
-    EXPECT_EQ(store->sourceIssues.value()[0], OverviewSourceIssue::workspace(failure));
+    EXPECT_EQ(store->sourceIssues.value()[0], OverviewSourceIssue::workspace(failure, words)) << "with its words";
     EXPECT_FALSE(store->message.value()) << "no rebinding, so no rebinding message";
     completeCatalog(0);
 }

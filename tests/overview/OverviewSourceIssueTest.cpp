@@ -1,6 +1,7 @@
 #include "OverviewSamples.h"
 #include "OverviewStoreFixture.h"
 
+#include "localisation/L10n.h"
 #include "overview/OverviewSourceIssue.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         IssueCase{"SceneData", OverviewSourceIssue::workspace(snapshotOf("Sorvan.WorkspaceRepositoryError", 3, "读取失败")),
                   "workspace:Sorvan.WorkspaceRepositoryError:3:读取失败", OverviewCategory::workspace,
                   "Scene 数据暂不可用"},
+        IssueCase{"UnreadableSceneCatalog",
+                  OverviewSourceIssue::workspace(snapshotOf("Sorvan.WorkspaceRepositoryError", 0, "读取失败"),
+                                                 WorkspaceCatalogReadFailure{WorkspaceCatalogReadFailure::Cause::damaged,
+                                                                             QStringLiteral("/tmp")}),
+                  "workspace:Sorvan.WorkspaceRepositoryError:0:读取失败", OverviewCategory::workspace,
+                  "无法读取 Scene 清单"},
         IssueCase{"Catalog", OverviewSourceIssue::catalog(snapshotOf("Sorvan.WindowCatalogError", -2, "重复身份")),
                   "catalog:Sorvan.WindowCatalogError:-2:重复身份", std::nullopt, "窗口目录刷新失败"},
         IssueCase{"FinderJoin",
@@ -133,6 +140,9 @@ TEST(SourceIssue, DetailsReadTheFailures)
 {
     const NSErrorSnapshot error = snapshotOf("Sorvan.WorkspaceRepositoryError", 3, "读取失败");
     EXPECT_EQ(OverviewSourceIssue::workspace(error).detail(), error.diagnosticText());
+    // A catalog that could not be loaded is told in words; its error went to the log.
+    const WorkspaceCatalogReadFailure unreadable{WorkspaceCatalogReadFailure::Cause::newerVersion, QStringLiteral("/tmp")};
+    EXPECT_EQ(OverviewSourceIssue::workspace(error, unreadable).detail(), L10n::text(unreadable.explanation()));
     EXPECT_EQ(OverviewSourceIssue::catalog(error).detail(), error.diagnosticText());
     EXPECT_EQ(OverviewSourceIssue::finderMetadata(nameFailure).detail(), nameFailure.localizedMessage());
     EXPECT_EQ(applicationIssue(mail).detail(), LiveWindowSourceFailure(LiveWindowSourceFailure::ApplicationEnumeration{

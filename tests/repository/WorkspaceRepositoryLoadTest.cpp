@@ -1,6 +1,8 @@
 #include "RepositoryFixture.h"
 
+#include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceRepositoryError.h"
 
 #include <functional>
@@ -15,6 +17,8 @@ struct StartCase {
     std::function<QByteArray()> file; // written as the catalog file unless null
     // The failure, given the file's path; null when the catalog loads.
     std::function<WorkspaceRepositoryError(const QString&)> failure;
+    // What a person is told of the failure, and the one log line names.
+    std::optional<WorkspaceCatalogReadFailure::Cause> cause = std::nullopt;
 };
 
 void PrintTo(const StartCase& c, std::ostream* os)
@@ -60,6 +64,9 @@ void expectSameFailure(const WorkspaceRepositoryError& actual, const WorkspaceRe
     }
 }
 
+constexpr WorkspaceCatalogReadFailure::Cause damaged = WorkspaceCatalogReadFailure::Cause::damaged;
+constexpr WorkspaceCatalogReadFailure::Cause newerVersion = WorkspaceCatalogReadFailure::Cause::newerVersion;
+
 class RepositoryStart : public RepositoryTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(RepositoryStart, LoadsTheCatalogOrRefusesToStartLeavingTheFileAlone)
@@ -68,14 +75,25 @@ TEST_P(RepositoryStart, LoadsTheCatalogOrRefusesToStartLeavingTheFileAlone)
     if (c.file)
         writeFile(c.file());
     const QByteArray before = readFile();
+    const LogCapture log;
     try {
         const auto repository = open();
         ASSERT_FALSE(c.failure) << "started";
         const WorkspaceCatalogDocument expected = c.file ? validCatalog() : WorkspaceCatalogDocument::empty();
         EXPECT_EQ(run(repository->latestDocument()), expected);
+        const QStringList lines = log.texts(lcWorkspaceRepository());
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
     } catch (const WorkspaceRepositoryError& error) {
         ASSERT_TRUE(c.failure) << L10n::localizedDescription(error).toStdString();
         expectSameFailure(error, c.failure(filePath()));
+        ASSERT_TRUE(c.cause) << "the table names the cause";
+        EXPECT_EQ(WorkspaceCatalogReadFailure::causeOf(error), *c.cause);
+        // One line with a trace and the cause; the text of the error names the file, so it is private.
+        const QStringList lines = log.texts(lcWorkspaceRepository());
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("event=catalogReadFailed trace="))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral(" cause=") + toLogText(*c.cause) + u' ')) << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains(filePath())) << lines[0].toStdString();
     }
     EXPECT_EQ(readFile(), before);
     EXPECT_EQ(QFile::exists(filePath()), bool(c.file));
@@ -87,30 +105,33 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NoFile", nullptr, nullptr},
         StartCase{"ValidFile", validFile, nullptr},
         StartCase{"SchemaOneOfAnotherShape", [] { return QByteArray(R"({"schemaVersion": 1, "workspaces": {}})"); },
-                  fails(WorkspaceRepositoryError::unsupportedSchema(1, 2))},
+                  fails(WorkspaceRepositoryError::unsupportedSchema(1, 2)), damaged},
         StartCase{"SchemaThree", [] { return validFileWith([](json::Value& v) { v["schemaVersion"] = 3; }); },
-                  fails(WorkspaceRepositoryError::unsupportedSchema(3, 2))},
+                  fails(WorkspaceRepositoryError::unsupportedSchema(3, 2)), newerVersion},
         StartCase{"NoSchemaVersion", [] { return validFileWith([](json::Value& v) { v.erase("schemaVersion"); }); },
-                  unreadable(4864)},
-        StartCase{"NotJSON", [] { return QByteArray("schemaVersion: 2"); }, unreadable(4864)},
+                  unreadable(4864), damaged},
+        StartCase{"NotJSON", [] { return QByteArray("schemaVersion: 2"); }, unreadable(4864), damaged},
+        StartCase{"Empty", [] { return QByteArray(); }, unreadable(4864), damaged},
+        StartCase{"CutOff", [] { return validFile().left(validFile().size() / 2); }, unreadable(4864), damaged},
         StartCase{"NoJournal", [] { return validFileWith([](json::Value& v) { v.erase("migrationOperations"); }); },
-                  unreadable(4864)},
+                  unreadable(4864), damaged},
         StartCase{"FractionalSecondDate",
                   [] {
                       return validFileWith(
                           [](json::Value& v) { v["workspaces"][0]["createdAt"] = "2024-01-01T00:00:00.5Z"; });
                   },
-                  unreadable(4864)},
+                  unreadable(4864), damaged},
         StartCase{"DeeplyNested",
                   [] { return QByteArray(R"({"schemaVersion": 2, "x": )") + QByteArray(100000, '['); },
-                  unreadable(4864)},
+                  unreadable(4864), damaged},
         StartCase{"DuplicateScenes",
                   [] {
                       return validFileWith(
                           [](json::Value& v) { v["workspaces"].push_back(v["workspaces"][0]); });
                   },
                   fails(WorkspaceRepositoryError::invalidDocument(
-                      L10n::text(L10n::Message(QStringLiteral("存在重复的 Scene ID")))))},
+                      L10n::text(L10n::Message(QStringLiteral("存在重复的 Scene ID"))))),
+                  damaged},
         StartCase{"UnprovenCompletion",
                   [] {
                       return validFileWith([](json::Value& v) {
@@ -118,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                   },
                   fails(WorkspaceRepositoryError::migrationNeedsVerification(
-                      uuid(42), L10n::text(L10n::Message(QStringLiteral("当前桌面或前台应用未确认保持")))))}));
+                      uuid(42), L10n::text(L10n::Message(QStringLiteral("当前桌面或前台应用未确认保持"))))),
+                  damaged}));
 
 TEST_F(RepositoryTest, ACatalogThatIsADirectoryCannotBeRead)
 {
@@ -128,6 +150,7 @@ TEST_F(RepositoryTest, ACatalogThatIsADirectoryCannotBeRead)
         FAIL() << "started";
     } catch (const WorkspaceRepositoryError& error) {
         expectSameFailure(error, unreadable(256)(filePath()));
+        EXPECT_EQ(WorkspaceCatalogReadFailure::causeOf(error), WorkspaceCatalogReadFailure::Cause::notReadable);
     }
 }
 

@@ -25,6 +25,8 @@
 #include "overview/monitor/WindowNotificationMonitor.h"
 #include "platform/ErrorObject.h"
 #include "platform/UserDirectories.h"
+#include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "scenes/coordinator/WorkspaceMigrationLiveDriver.h"
@@ -54,6 +56,7 @@
 #include <QDir>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace sorvan {
 
@@ -61,6 +64,19 @@ namespace {
 
 const QString finderBundleIdentifier = QStringLiteral("com.apple.finder");
 constexpr std::chrono::milliseconds finderVerificationInterval{100};
+
+// What the repository's construction threw, in the words the drawer gives a person.
+WorkspaceCatalogReadFailure readFailureOfCurrentException(const QUrl& workspaceDirectoryURL)
+{
+    const QString catalogPath = JSONWorkspaceRepositoryStorage(workspaceDirectoryURL).fileURL().toLocalFile();
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return WorkspaceCatalogReadFailure::of(error, catalogPath);
+    } catch (...) {
+        return WorkspaceCatalogReadFailure::of(std::runtime_error("unknown"), catalogPath);
+    }
+}
 
 // What the repository's construction threw, as the snapshot the drawer reports.
 NSErrorSnapshot snapshotOfCurrentException()
@@ -160,11 +176,13 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     if (environment.makeSessions)
         workspaceSessionControllers_ = environment.makeSessions(workspaceWindowAccess_);
     const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(system.workspace);
+    std::optional<WorkspaceCatalogReadFailure> catalogReadFailure;
     try {
         workspaceRepository_ =
             std::make_shared<WorkspaceRepository>(actors, workspaceDirectoryURL_, adapters, currentRuntimeSessionID());
     } catch (...) {
         repositoryInitializationFailure_ = snapshotOfCurrentException();
+        catalogReadFailure = readFailureOfCurrentException(workspaceDirectoryURL_);
     }
     if (workspaceRepository_) {
         const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping};
@@ -210,7 +228,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         .catalogRefresher = catalogRefresher,
         .workspaceSource = workspaceRepository_
             ? OverviewWorkspaceDocumentSource::repository(workspaceRepository_)
-            : OverviewWorkspaceDocumentSource::unavailable(*repositoryInitializationFailure_),
+            : OverviewWorkspaceDocumentSource::unavailable(*repositoryInitializationFailure_, catalogReadFailure),
         .workspaceDirectoryURL = workspaceDirectoryURL_,
         .applicationActivator = std::make_shared<CatalogApplicationActivator>(windowCatalog_, workspaceWindowAccess_),
         .applicationCloser = std::make_shared<CatalogApplicationCloser>(windowCatalog_, workspaceWindowAccess_),

@@ -336,7 +336,9 @@ void CategoryContent::renderWorkspaces()
 {
     const OverviewStore& store = *store_;
     const auto& workspaces = store.allWorkspaceCards.value();
-    workspaceEmptyState_->setVisible(workspaces.empty() && !store.isLoading(OverviewCategory::workspace));
+    // No invitation to a first Scene that could not be saved.
+    workspaceEmptyState_->setVisible(workspaces.empty() && !store.isLoading(OverviewCategory::workspace)
+                                     && !workspaceCreationUnavailableReason(store.workspaceSource()));
     workspaceEmptyState_->retitle();
     std::vector<CardGrid::Item> items;
     for (const OverviewWorkspaceCard& card : workspaces)

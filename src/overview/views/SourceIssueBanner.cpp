@@ -2,6 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "views/ElidedText.h"
 #include "views/SymbolLabel.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanTextActionButton.h"
@@ -44,6 +45,7 @@ SourceIssueBanner::SourceIssueBanner(std::function<void()> openAccessibilitySett
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details_->setMaximumHeight(QFontMetrics(detailFont()).lineSpacing() * maximumDetailLines);
     details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    details_->installEventFilter(this);
     column->addWidget(details_);
     settingsButton_->setFont(views::systemFont(11));
     connect(settingsButton_, &QAbstractButton::clicked, this, [open = std::move(openAccessibilitySettings)] {
@@ -57,7 +59,8 @@ SourceIssueBanner::SourceIssueBanner(std::function<void()> openAccessibilitySett
 void SourceIssueBanner::setContent(const SourceIssueBannerContent& content)
 {
     title_->setText(content.title);
-    details_->setText(content.details);
+    allDetails_ = content.details;
+    elideDetails();
     settingsButton_->setText(
         L10n::localizedString(QStringLiteral("打开辅助功能设置"), {}, Localization::shared().resolved()));
     settingsButton_->setVisible(content.offersAccessibilitySettings);
@@ -70,7 +73,34 @@ QString SourceIssueBanner::title() const
 
 QString SourceIssueBanner::details() const
 {
+    return allDetails_;
+}
+
+QString SourceIssueBanner::shownDetails() const
+{
     return details_->text();
+}
+
+void SourceIssueBanner::elideDetails()
+{
+    // Before the first layout there is no width to wrap to: the whole text waits for it. A
+    // text that fits is shown as it is, so that a selection copies it whole.
+    const int width = details_->contentsRect().width();
+    const QString elided =
+        width > 0 ? views::elidedToLines(allDetails_, details_->font(), width, maximumDetailLines) : allDetails_;
+    const QChar ellipsis(0x2026);
+    const bool cut = elided.endsWith(ellipsis) && !allDetails_.endsWith(ellipsis);
+    const QString shown = cut ? elided : allDetails_;
+    if (details_->text() != shown)
+        details_->setText(shown);
+    details_->setToolTip(cut ? allDetails_ : QString());
+}
+
+bool SourceIssueBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == details_ && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        elideDetails();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool SourceIssueBanner::offersAccessibilitySettings() const

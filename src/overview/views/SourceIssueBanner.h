@@ -16,8 +16,9 @@ class SymbolLabel;
 }
 
 // The orange banner over a tab's content that lists the sources not read completely: the
-// first issue's title, every detail (selectable, at most four lines) and, when an application
-// could not be read for want of the accessibility permission, the way to its settings.
+// first issue's title, every detail (selectable, at most four lines, the last ending in "…"
+// with all of them in the tooltip when they do not fit) and, when an application could not be
+// read for want of the accessibility permission, the way to its settings.
 class SourceIssueBanner : public QWidget {
     Q_OBJECT
 
@@ -27,20 +28,26 @@ public:
     void setContent(const SourceIssueBannerContent& content);
 
     QString title() const;
+    // Every detail, and what of them is shown.
     QString details() const;
+    QString shownDetails() const;
+    const QLabel* detailsLabel() const { return details_; }
     bool offersAccessibilitySettings() const;
     SorvanTextActionButton* settingsButton() const { return settingsButton_; }
     const views::SymbolLabel* titleLabel() const { return title_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void recolour();
+    void elideDetails();
 
     views::SymbolLabel* title_;
     QLabel* details_;
+    QString allDetails_;
     SorvanTextActionButton* settingsButton_;
 };
 

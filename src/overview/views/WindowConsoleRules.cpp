@@ -1,6 +1,9 @@
 #include "overview/views/WindowConsoleRules.h"
 
+#include "localisation/L10n.h"
 #include "overview/OverviewStore.h"
+#include "overview/OverviewWorkspaceDocumentSource.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 
 #include <QStringList>
 
@@ -66,6 +69,13 @@ bool showsEmptyState(const EmptyStateInputs& inputs)
         return false;
     }
     return false;
+}
+
+std::optional<QString> workspaceCreationUnavailableReason(const OverviewWorkspaceDocumentSource& source)
+{
+    if (!std::holds_alternative<OverviewWorkspaceDocumentSource::Unavailable>(source.cases()))
+        return std::nullopt;
+    return L10n::text(WorkspaceCatalogReadFailure::savingUnavailable());
 }
 
 std::optional<OverviewCategory> automaticConsoleCategory(std::optional<OverviewCategory> selected, bool bothLoaded,

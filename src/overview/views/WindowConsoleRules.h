@@ -14,6 +14,7 @@
 namespace sorvan {
 
 class OverviewStore;
+class OverviewWorkspaceDocumentSource;
 
 // The console's decisions, as pure functions of what they read, so each is a table.
 
@@ -52,6 +53,11 @@ struct EmptyStateInputs {
 // Whether a window tab says it has nothing to show. Never the Scenes tab, never while
 // loading, and never while an issue or a failed visibility read may explain the emptiness.
 bool showsEmptyState(const EmptyStateInputs& inputs);
+
+// Why no Scene can be made now, in the language in effect: the saved catalog could not be
+// loaded, so nothing would be saved and the drawer neither invites a first Scene nor offers
+// "新建 Scene". None while Scenes can be saved.
+std::optional<QString> workspaceCreationUnavailableReason(const OverviewWorkspaceDocumentSource& source);
 
 // The tab chosen for the user once both window tabs have loaded: App when it shows strictly
 // more cards than Finder, else Finder; none while a tab is selected or still loading.

@@ -582,6 +582,10 @@ void WindowConsoleView::render()
             content_->render(resolved, warns);
         scopePicker_->setVisible(resolved != OverviewCategory::workspace);
         footerCreate_->setVisible(resolved == OverviewCategory::workspace);
+        // Greyed, it says why: a tooltip shows on a disabled button too.
+        const std::optional<QString> notCreatable = workspaceCreationUnavailableReason(store.workspaceSource());
+        footerCreate_->setEnabled(!notCreatable);
+        footerCreate_->setToolTip(notCreatable.value_or(QString()));
         scopePicker_->setScope(store.windowScope.value());
         prompt_->setState(services_.operations->screenCapturePermissionState().value());
         prompt_->setDismissOnClose(dismissPermissionWarningOnClose_);

@@ -1,3 +1,4 @@
+#include "ProgramEndToEnd.h"
 #include "ProgramFixture.h"
 
 #include "app/program/ProgramHome.h"
@@ -6,10 +7,16 @@
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "app/status/StatusItemController.h"
 #include "foundation/SorvanIdentity.h"
+#include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "overview/OverviewStore.h"
+#include "overview/views/BorderedButton.h"
+#include "overview/views/CategoryContent.h"
+#include "overview/views/SourceIssueBanner.h"
+#include "overview/views/WorkspaceEmptyState.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopPicture.h"
@@ -22,6 +29,7 @@
 #include "views/Appearance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -31,6 +39,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <variant>
 
@@ -145,42 +154,96 @@ TEST_F(SorvanProgramTest, AMissingHomeIsCreated)
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("users/alice/home"))).isDir());
 }
 
-// Seeds the repository refuses: the drawer then says Scene data is unavailable, and the
-// seed stays as it was written.
-struct BadSeed {
+// Catalogs the repository refuses, found in the home at start: the drawer says in words that the
+// catalog cannot be read, that it is kept as it is and where, offers no first Scene and no New
+// Scene; one log line names the cause; and the file keeps its bytes through the run and its end.
+struct BadCatalog {
     const char* name;
-    const char* json;
+    std::function<QByteArray(const ProgramSetup&)> bytes;
+    WorkspaceCatalogReadFailure::Cause cause;
 };
 
-void PrintTo(const BadSeed& c, std::ostream* os)
+void PrintTo(const BadCatalog& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class ABadSeed : public ProgramFixture, public ::testing::WithParamInterface<BadSeed> {};
+QByteArray seedBytes(const ProgramSetup& setup)
+{
+    return setup.sceneCatalog ? json::encodePretty(*setup.sceneCatalog) : QByteArray();
+}
 
-TEST_P(ABadSeed, ShowsAsSceneDataUnavailable)
+class ABadCatalog : public ProgramEndToEnd, public ::testing::WithParamInterface<BadCatalog> {};
+
+TEST_P(ABadCatalog, IsToldInWordsKeptByteForByteAndLoggedOnce)
 {
     ProgramSetup setup = defaultSetup();
-    setup.sceneCatalog = json::parse(GetParam().json);
-    start(std::move(setup));
+    const QByteArray bytes = GetParam().bytes(setup);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(catalogPath()).absolutePath()));
+    {
+        QFile file(catalogPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const LogCapture log;
+    startShowing(std::move(setup));
 
     const AppServices& services = *program->delegate()->services();
     ASSERT_TRUE(services.repositoryInitializationFailure());
-    const auto* unavailable =
-        std::get_if<OverviewWorkspaceDocumentSource::Unavailable>(&services.overviewStore()->workspaceSource().cases());
-    ASSERT_NE(unavailable, nullptr);
-    EXPECT_EQ(contents(catalogPath()), json::encodePretty(json::parse(GetParam().json)));
+    ASSERT_TRUE(std::holds_alternative<OverviewWorkspaceDocumentSource::Unavailable>(
+        services.overviewStore()->workspaceSource().cases()));
+    const QStringList lines = log.texts(lcWorkspaceRepository()).filter(QStringLiteral("event=catalogReadFailed"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" cause=") + toLogText(GetParam().cause) + u' '))
+        << lines[0].toStdString();
+
+    openTab(OverviewCategory::workspace);
+    const CategoryContent& content = *console()->content();
+    const WorkspaceCatalogReadFailure expected{
+        GetParam().cause, QDir::toNativeSeparators(homePath() + QStringLiteral("/Library/Application Support/Sorvan"))};
+    EXPECT_EQ(content.issueBanner()->title(), L10n::text(expected.title()));
+    const QString details = content.issueBanner()->details();
+    EXPECT_EQ(details, L10n::text(expected.explanation()));
+    for (const char* internal : {"WorkspaceRepositoryError", "NSCocoaErrorDomain", "workspaces-v2.json"})
+        EXPECT_FALSE(details.contains(QLatin1String(internal))) << details.toStdString();
+    EXPECT_FALSE(content.workspaceEmptyState()->isVisible()) << "no invitation to a first Scene";
+    BorderedButton& create = *console()->footerCreateButton();
+    ASSERT_TRUE(create.isVisible());
+    EXPECT_FALSE(create.isEnabled());
+    EXPECT_EQ(create.toolTip(), L10n::text(WorkspaceCatalogReadFailure::savingUnavailable()));
+    clickOn(create);
+    EXPECT_EQ(shownEditor(), nullptr);
+    EXPECT_EQ(contents(catalogPath()), bytes);
+
+    program.reset();
+    loop.runUntilIdle();
+    EXPECT_EQ(contents(catalogPath()), bytes) << "the program's end leaves it too";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ABadSeed,
-    ::testing::Values(BadSeed{"NotAnObject", R"("scenes")"},
-                      BadSeed{"UnknownSchemaVersion", R"({"schemaVersion": 99, "catalogRevision": 0,
-                               "completedOperations": [], "migrationOperations": [], "workspaces": []})"},
-                      BadSeed{"SceneWithoutMembers", R"({"schemaVersion": 2, "catalogRevision": 1,
-                               "completedOperations": [], "migrationOperations": [],
-                               "workspaces": [{"workspaceID": "5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B"}]})"}),
+    Cases, ABadCatalog,
+    ::testing::Values(
+        BadCatalog{"Empty", [](const ProgramSetup&) { return QByteArray(); },
+                   WorkspaceCatalogReadFailure::Cause::damaged},
+        BadCatalog{"CutOff",
+                   [](const ProgramSetup& setup) { return seedBytes(setup).left(seedBytes(setup).size() / 2); },
+                   WorkspaceCatalogReadFailure::Cause::damaged},
+        BadCatalog{"NotAnObject", [](const ProgramSetup&) { return QByteArray(R"("scenes")"); },
+                   WorkspaceCatalogReadFailure::Cause::damaged},
+        BadCatalog{"SceneWithoutMembers",
+                   [](const ProgramSetup&) {
+                       return QByteArray(R"({"schemaVersion": 2, "catalogRevision": 1, "completedOperations": [],
+                           "migrationOperations": [],
+                           "workspaces": [{"workspaceID": "5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B"}]})");
+                   },
+                   WorkspaceCatalogReadFailure::Cause::damaged},
+        BadCatalog{"FromANewerVersion",
+                   [](const ProgramSetup& setup) {
+                       json::Value catalog = *setup.sceneCatalog;
+                       catalog["schemaVersion"] = 3;
+                       return json::encodePretty(catalog);
+                   },
+                   WorkspaceCatalogReadFailure::Cause::newerVersion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SorvanProgramTest, AnExistingCatalogIsNotSeededOver)

@@ -149,6 +149,11 @@ void StubCardFactory::updateCard(QWidget& card, const OverviewCardContent& conte
 
 ConsoleFixture::ConsoleFixture()
 {
+    makeStore(OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()));
+}
+
+void ConsoleFixture::makeStore(OverviewWorkspaceDocumentSource workspaceSource)
+{
     const std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &loop.clock());
     store = OverviewStore::create(OverviewStoreServices{
         .mainActor = mainActor,
@@ -158,7 +163,7 @@ ConsoleFixture::ConsoleFixture()
         .previewScheduler = previewScheduler,
         .catalog = std::make_shared<WindowCatalog>(loop.executor(), clock),
         .catalogRefresher = std::make_shared<IdleRefresher>(),
-        .workspaceSource = OverviewWorkspaceDocumentSource::document(WorkspaceCatalogDocument::empty()),
+        .workspaceSource = std::move(workspaceSource),
         .workspaceDirectoryURL = QUrl::fromLocalFile(QStringLiteral("/Users/a/Library/Application Support/Sorvan/")),
         .applicationActivator = std::make_shared<IdleActivator>(),
         .applicationCloser = nullptr,

@@ -117,6 +117,9 @@ protected:
     ConsoleFixture();
     ~ConsoleFixture() override;
 
+    // Replaces the store with one reading its Scenes from `workspaceSource` (the fixture's
+    // store has an empty catalog); before console().
+    void makeStore(OverviewWorkspaceDocumentSource workspaceSource);
     // Everything loaded: window lists, visibility and Scenes.
     void markLoaded();
     // Samples for the screenshots: three file-manager windows, two application windows, an

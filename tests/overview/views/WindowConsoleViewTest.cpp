@@ -15,11 +15,13 @@
 #include "overview/views/ToolbarButton.h"
 #include "overview/views/WindowEmptyState.h"
 #include "overview/views/WorkspaceEmptyState.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "system/finder/WindowConsoleStore.h"
 #include "views/theme/SorvanTextActionButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QMouseEvent>
@@ -468,6 +470,56 @@ TEST_F(WindowConsole, TheScenesEmptyStateWaitsForTheScenesToLoad)
     markLoaded();
     EXPECT_FALSE(console.content()->workspaceEmptyState()->isHidden());
     EXPECT_TRUE(console.content()->grid(workspace)->keys().isEmpty());
+}
+
+// While the saved catalog cannot be read no Scene can be saved: the Scenes tab says so in words
+// and neither invites a first Scene nor lets "新建 Scene" open an editor; its tooltip says why.
+TEST_F(WindowConsole, AnUnreadableCatalogNeitherInvitesNorOffersANewScene)
+{
+    const WorkspaceCatalogReadFailure failure{WorkspaceCatalogReadFailure::Cause::damaged,
+                                              QStringLiteral("/Users/a/Library/Application Support/Sorvan")};
+    NSErrorSnapshot error;
+    error.domain = QStringLiteral("Sorvan.WorkspaceRepositoryError");
+    makeStore(OverviewWorkspaceDocumentSource::unavailable(error, failure));
+    markLoaded();
+    store->sourceIssues.set({OverviewSourceIssue::workspace(error, failure)});
+    WindowConsoleView& console = this->console();
+    console.chooseCategory(workspace);
+
+    EXPECT_TRUE(console.content()->workspaceEmptyState()->isHidden()) << "no invitation to a first Scene";
+    EXPECT_TRUE(console.content()->grid(workspace)->keys().isEmpty());
+    EXPECT_EQ(console.content()->issueBanner()->title(), L10n::text(failure.title()));
+    EXPECT_EQ(console.content()->issueBanner()->details(), L10n::text(failure.explanation()));
+    BorderedButton& create = *console.footerCreateButton();
+    EXPECT_FALSE(create.isHidden());
+    EXPECT_FALSE(create.isEnabled());
+    EXPECT_EQ(create.toolTip(), L10n::text(WorkspaceCatalogReadFailure::savingUnavailable()));
+    create.click();
+    loop.runUntilIdle();
+    EXPECT_TRUE(operations->openedEditors.empty());
+    screenshot(console, QStringLiteral("unreadable-catalog"));
+}
+
+// Details beyond the banner's four lines end in "…" with all of them in the tooltip; details that
+// fit are shown whole, without one.
+TEST_F(WindowConsole, TheIssueBannerCutsLongDetailsWithAllOfThemInTheTooltip)
+{
+    markLoaded();
+    NSErrorSnapshot error;
+    error.domain = QStringLiteral("Sorvan.WindowCatalogError");
+    error.description = QStringLiteral("The catalog of windows could not be refreshed this time. ").repeated(12);
+    store->sourceIssues.set({OverviewSourceIssue::catalog(error)});
+    WindowConsoleView& console = this->console();
+    const SourceIssueBanner& banner = *console.content()->issueBanner();
+    const QString shown = banner.shownDetails();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(shown.count(u'\n'), 3) << shown.toStdString();
+    EXPECT_EQ(banner.detailsLabel()->toolTip(), banner.details());
+
+    error.description = QStringLiteral("short");
+    store->sourceIssues.set({OverviewSourceIssue::catalog(error)});
+    EXPECT_EQ(banner.shownDetails(), banner.details());
+    EXPECT_TRUE(banner.detailsLabel()->toolTip().isEmpty());
 }
 
 TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
