@@ -94,6 +94,38 @@ TEST_F(DrawerJourney, AClickOnTheDesktopBesideItPutsTheDrawerAway)
         << "where the drawer was, " << differingShare(before, after, drawer->geometry) << " of it differs from before";
 }
 
+// A person rests on a Finder card, the preview pane starts to grow out of the drawer, and
+// they move on to a tab and click before it has finished: the click goes to the tab drawn
+// under the pointer, not to the card that stood there in the drawer's older layout.
+TEST_F(DrawerJourney, AClickWhileThePreviewGrowsGoesToWhatIsDrawnUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawer();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const QRect list(drawer->geometry.topLeft() + QPoint(80, 70), QSize(420, 160));
+    const QImage before = screenshot(QStringLiteral("drawer"));
+
+    // The "Documents" card, the second in the first row. The pane grows out of the drawer's
+    // left edge: its window widens to the left as the pane starts, and narrows again once the
+    // pane, left behind, has shrunk away. The click comes while that is under way.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    ASSERT_TRUE(sorvan().waitUntil([&] {
+        for (const QRect& geometry : x().geometryChanges(drawer->id)) {
+            if (geometry.width() > drawer->geometry.width())
+                return true;
+        }
+        return false;
+    })) << "the preview pane did not start to grow";
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
+    x().click();
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, list) > 0.2; }))
+        << "the click did not show the Scenes";
+    for (const QString& line : sorvan().lines().mid(mark))
+        EXPECT_FALSE(line.contains(QStringLiteral("Finder window activation"))) << line.toStdString();
+    screenshot(QStringLiteral("after"));
+}
+
 struct FirstClickCase {
     const char* name;
     // Where the click goes, in the drawer.
