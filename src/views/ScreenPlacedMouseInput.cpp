@@ -33,6 +33,9 @@ bool ScreenPlacedMouseInput::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     switch (event->type()) {
+    // The pointer came in, or the window came to it: the widget it enters is the one drawn
+    // there now.
+    case QEvent::Enter:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -41,14 +44,20 @@ bool ScreenPlacedMouseInput::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
-    const auto& mouse = static_cast<const QMouseEvent&>(*event);
-    const QPointF current = mouse.globalPosition() - QPointF(window_.geometry().topLeft());
-    if (current == mouse.position())
+    const auto& original = static_cast<const QSinglePointEvent&>(*event);
+    const QPointF current = original.globalPosition() - QPointF(window_.geometry().topLeft());
+    if (current == original.position())
         return false;
+    const QPointF scene = original.scenePosition() - original.position() + current;
     // Sent again in place of the original, as the window would have had it at its current place.
-    QMouseEvent placed(mouse.type(), current, mouse.scenePosition() - mouse.position() + current,
-                       mouse.globalPosition(), mouse.button(), mouse.buttons(), mouse.modifiers(),
-                       mouse.pointingDevice());
+    if (event->type() == QEvent::Enter) {
+        QEnterEvent placed(current, scene, original.globalPosition(), original.pointingDevice());
+        QCoreApplication::sendEvent(watched, &placed);
+        return true;
+    }
+    const auto& mouse = static_cast<const QMouseEvent&>(original);
+    QMouseEvent placed(mouse.type(), current, scene, mouse.globalPosition(), mouse.button(), mouse.buttons(),
+                       mouse.modifiers(), mouse.pointingDevice());
     placed.setTimestamp(mouse.timestamp());
     QCoreApplication::sendEvent(watched, &placed);
     event->setAccepted(placed.isAccepted());

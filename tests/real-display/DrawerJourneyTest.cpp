@@ -18,7 +18,18 @@ bool isMenu(const NativeWindow& window)
     return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
 }
 
-class DrawerJourney : public RealDisplayTest {};
+class DrawerJourney : public RealDisplayTest {
+protected:
+    // The drawer at rest, past the last frame of its slide: only then does a Finder card
+    // under the pointer grow its preview pane.
+    std::optional<NativeWindow> openDrawerAtRest()
+    {
+        const auto drawer = openDrawer();
+        if (!drawer)
+            return std::nullopt;
+        return waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
+    }
+};
 
 TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesIt)
 {
@@ -94,13 +105,35 @@ TEST_F(DrawerJourney, AClickOnTheDesktopBesideItPutsTheDrawerAway)
         << "where the drawer was, " << differingShare(before, after, drawer->geometry) << " of it differs from before";
 }
 
+// The pointer over the preview pane, where clicks pass through the drawer's window to what
+// lies below: the drawer keeps the keyboard, and Escape puts it away.
+TEST_F(DrawerJourney, EscapeWithThePointerOverThePreviewPanePutsTheDrawerAway)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const qsizetype mark = sorvan().lineCount();
+    // The "Documents" card; its pane comes to rest beside the drawer's top left.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Preview morph completed visible=true")), mark)
+                     .isEmpty())
+        << "the preview pane did not show";
+    x().moveTo(drawer->geometry.topLeft() + QPoint(-200, 150));
+    // The pane shrinks away once the pointer has left the card; until then its part of the
+    // window lets clicks through.
+    sorvan().waitUntil([&] { return !x().takesClicks(drawer->id); }, std::chrono::seconds(1));
+    x().key("Escape");
+    EXPECT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == drawer->id; }))
+        << "Escape did not put the drawer away";
+}
+
 // A person rests on a Finder card, the preview pane starts to grow out of the drawer, and
 // they move on to a tab and click before it has finished: the click goes to the tab drawn
 // under the pointer, not to the card that stood there in the drawer's older layout.
 TEST_F(DrawerJourney, AClickWhileThePreviewGrowsGoesToWhatIsDrawnUnderThePointer)
 {
     ASSERT_NO_FATAL_FAILURE(startSorvan());
-    const auto drawer = openDrawer();
+    const auto drawer = openDrawerAtRest();
     ASSERT_TRUE(drawer) << "the drawer did not open";
     const QRect list(drawer->geometry.topLeft() + QPoint(80, 70), QSize(420, 160));
     const QImage before = screenshot(QStringLiteral("drawer"));

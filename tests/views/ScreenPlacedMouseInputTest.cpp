@@ -70,5 +70,16 @@ TEST_F(ScreenPlacedMouseInputTest, AClickMadeBeforeTheWindowMovedGoesToWhatIsNow
     EXPECT_EQ(grown.clicked, QStringLiteral("P"));
 }
 
+TEST_F(ScreenPlacedMouseInputTest, ThePointerComingInBeforeTheWindowMovedEntersWhatIsNowUnderIt)
+{
+    GrowingWindow grown;
+    ScreenPlacedMouseInput::install(grown.window);
+    grown.growPane();
+    QEnterEvent enter(QPointF(50, 20), QPointF(50, 20), QPointF(450, 320));
+    QCoreApplication::sendEvent(grown.window.windowHandle(), &enter);
+    EXPECT_TRUE(grown.a->underMouse());
+    EXPECT_FALSE(grown.p->underMouse());
+}
+
 } // namespace
 } // namespace sorvan::views
