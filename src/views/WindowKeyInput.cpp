@@ -15,10 +15,13 @@ namespace sorvan::views {
 void keepKeyInput([[maybe_unused]] QWindow& window)
 {
 #if defined(SORVAN_HAS_XCB) && QT_CONFIG(xcb)
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window.handle())
+    // Other platforms may answer for X too (offscreen does, without a connection).
+    if (!qGuiApp || QGuiApplication::platformName() != QStringLiteral("xcb") || !window.handle())
         return;
-    xcb_connection_t* connection = x11->connection();
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
