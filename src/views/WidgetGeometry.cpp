@@ -1,6 +1,7 @@
 #include "views/WidgetGeometry.h"
 
 #include "foundation/CheckedConversion.h"
+#include "views/WindowKeyInput.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -29,9 +30,11 @@ std::optional<QRect> widgetGeometry(const QRectF& rect)
 
 void setTransparentForInput(QWidget& window, bool transparent)
 {
-    if (QWindow* handle = window.windowHandle())
+    if (QWindow* handle = window.windowHandle()) {
         handle->setFlag(Qt::WindowTransparentForInput, transparent);
-    else
+        if (transparent)
+            keepKeyInput(*handle);
+    } else
         window.setWindowFlag(Qt::WindowTransparentForInput, transparent);
 }
 

@@ -14,7 +14,8 @@ namespace sorvan::views {
 std::optional<QRect> widgetGeometry(const QRectF& rect);
 
 // Lets clicks on a top-level widget pass to the windows below it, or takes them again. Set on
-// the window where it exists, so that a shown widget is not hidden by a flag change.
+// the window where it exists, so that a shown widget is not hidden by a flag change. Keys
+// still reach it.
 void setTransparentForInput(QWidget& window, bool transparent);
 
 } // namespace sorvan::views

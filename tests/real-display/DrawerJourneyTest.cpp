@@ -18,7 +18,18 @@ bool isMenu(const NativeWindow& window)
     return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
 }
 
-class DrawerJourney : public RealDisplayTest {};
+class DrawerJourney : public RealDisplayTest {
+protected:
+    // The drawer at rest, past the last frame of its slide: only then does a Finder card
+    // under the pointer grow its preview pane.
+    std::optional<NativeWindow> openDrawerAtRest()
+    {
+        const auto drawer = openDrawer();
+        if (!drawer)
+            return std::nullopt;
+        return waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
+    }
+};
 
 TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesIt)
 {
@@ -92,6 +103,60 @@ TEST_F(DrawerJourney, AClickOnTheDesktopBesideItPutsTheDrawerAway)
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(before, screen, drawer->geometry) < 0.01; }, &after))
         << "where the drawer was, " << differingShare(before, after, drawer->geometry) << " of it differs from before";
+}
+
+// The pointer over the preview pane, where clicks pass through the drawer's window to what
+// lies below: the drawer keeps the keyboard, and Escape puts it away.
+TEST_F(DrawerJourney, EscapeWithThePointerOverThePreviewPanePutsTheDrawerAway)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const qsizetype mark = sorvan().lineCount();
+    // The "Documents" card; its pane comes to rest beside the drawer's top left.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Preview morph completed visible=true")), mark)
+                     .isEmpty())
+        << "the preview pane did not show";
+    x().moveTo(drawer->geometry.topLeft() + QPoint(-200, 150));
+    // The pane shrinks away once the pointer has left the card; until then its part of the
+    // window lets clicks through.
+    sorvan().waitUntil([&] { return !x().takesClicks(drawer->id); }, std::chrono::seconds(1));
+    x().key("Escape");
+    EXPECT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == drawer->id; }))
+        << "Escape did not put the drawer away";
+}
+
+// A person rests on a Finder card, the preview pane starts to grow out of the drawer, and
+// they move on to a tab and click before it has finished: the click goes to the tab drawn
+// under the pointer, not to the card that stood there in the drawer's older layout.
+TEST_F(DrawerJourney, AClickWhileThePreviewGrowsGoesToWhatIsDrawnUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const QRect list(drawer->geometry.topLeft() + QPoint(80, 70), QSize(420, 160));
+    const QImage before = screenshot(QStringLiteral("drawer"));
+
+    // The "Documents" card, the second in the first row. The pane grows out of the drawer's
+    // left edge: its window widens to the left as the pane starts, and narrows again once the
+    // pane, left behind, has shrunk away. The click comes while that is under way.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    ASSERT_TRUE(sorvan().waitUntil([&] {
+        for (const QRect& geometry : x().geometryChanges(drawer->id)) {
+            if (geometry.width() > drawer->geometry.width())
+                return true;
+        }
+        return false;
+    })) << "the preview pane did not start to grow";
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
+    x().click();
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, list) > 0.2; }))
+        << "the click did not show the Scenes";
+    for (const QString& line : sorvan().lines().mid(mark))
+        EXPECT_FALSE(line.contains(QStringLiteral("Finder window activation"))) << line.toStdString();
+    screenshot(QStringLiteral("after"));
 }
 
 struct FirstClickCase {

@@ -2,6 +2,7 @@
 
 #include "app/drawer/DrawerGeometry.h"
 #include "platform/ScreenMapping.h"
+#include "views/ScreenPlacedMouseInput.h"
 #include "views/WidgetGeometry.h"
 
 #include <QKeyEvent>
@@ -17,6 +18,9 @@ MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMap
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
+    // The window moves and resizes under a resting pointer (it slides in, the preview pane
+    // grows out of it): a click goes to what the panel draws where it lands.
+    views::ScreenPlacedMouseInput::install(*this);
 }
 
 void MenuBarDrawerPanel::setFrame(const WorkspaceRect& frame, const WorkspaceRect& anchor)

@@ -192,6 +192,14 @@ std::vector<QRect> XDisplayClient::geometryChanges(unsigned long window)
     return changes;
 }
 
+bool XDisplayClient::takesClicks(unsigned long window) const
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        return false;
+    return (attributes.all_event_masks & ButtonPressMask) != 0;
+}
+
 std::vector<NativeWindow> XDisplayClient::topLevelWindows() const
 {
     Window root = None;

@@ -53,6 +53,9 @@ public:
     // The places and sizes the watched window was given since the last call, oldest first.
     std::vector<QRect> geometryChanges(unsigned long window);
 
+    // Whether the window takes clicks (false: they pass through it to what lies below).
+    bool takesClicks(unsigned long window) const;
+
     // The root's children, bottom to top.
     std::vector<NativeWindow> topLevelWindows() const;
 
