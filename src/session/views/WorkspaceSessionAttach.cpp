@@ -32,6 +32,7 @@ struct WorkspaceSessionController::AttachRun {
     std::optional<WorkspaceLayout> proposed; // before, with the new pane when one was added
     std::optional<WorkspaceWindow> recorded; // set when the window was recorded in its pane
     bool committed = false;                  // the pass succeeded and its layout was kept
+    std::uint64_t closes = 0;                // the session's closes when the attach began
 };
 
 namespace {
@@ -76,6 +77,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     const std::uint64_t closes = closes_;
     co_await quiesceLiveMoves();
     AttachRun run;
+    run.closes = closes;
     run.request = std::move(request);
     run.before = layout;
     run.selectedBefore = selected;
@@ -143,24 +145,25 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
             const WorkspaceWindow fresh = co_await inspect(windowAccess_, id);
             co_await hook(run.target, fresh, layout);
         }
-        logInfo(lcWorkspaceSession(), "attached pane=%1 app=%2 pid=%3 placement=%4",
-                run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, rawValue(run.placement));
-        setStatus(QString(), false);
     } catch (...) {
         failure = WorkspaceSessionErrorText::description(std::current_exception());
     }
-    if (failure && closedSince(closes)) {
+    if (closedSince(closes)) {
         logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1: %2",
-                run.target.toString(QUuid::WithoutBraces), *failure);
+                run.target.toString(QUuid::WithoutBraces), failure.value_or(QStringLiteral("attached")));
         co_return;
     }
-    if (failure) {
+    if (!failure) {
+        logInfo(lcWorkspaceSession(), "attached pane=%1 app=%2 pid=%3 placement=%4",
+                run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, rawValue(run.placement));
+        setStatus(QString(), false);
+    } else {
         if (run.recorded && attachments.contains(run.target))
             co_await undoAttach(run, *failure);
         else
             reportFailure(*failure);
     }
-    finishOperation();
+    finishOperation(closes);
 }
 
 Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
@@ -189,7 +192,7 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     // give them their room back, or a later restore would put them into the removed pane.
     appliedLayout = run.appliedBefore;
     selected = run.selectedBefore;
-    co_await applyAndKeep(run.before);
+    co_await applyAndKeep(run.before, run.closes);
 }
 
 void WorkspaceSessionController::abandonDragIn()

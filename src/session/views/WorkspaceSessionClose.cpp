@@ -171,7 +171,6 @@ Task<void> WorkspaceSessionController::takeOverForClose()
     // From here the close holds the session: what an operation still running finishes later
     // changes nothing.
     ++closes_;
-    closeHolds_ = true;
     busy = true;
     // Nothing may attach or detach while the moves in flight end.
     const TaskHandle<void> quieting =
@@ -239,7 +238,6 @@ void WorkspaceSessionController::tearDown()
     suspended.clear();
     selected.reset();
     busy = false;
-    closeHolds_ = false;
     if (panel_)
         panel_->orderOut();
     if (backdrop_)
@@ -301,7 +299,6 @@ Task<bool> WorkspaceSessionController::closeSession()
         releasePane(pane);
     }
     busy = false;
-    closeHolds_ = false;
     closing_ = false;
     appliedLayout = layout;
     updateSurface();

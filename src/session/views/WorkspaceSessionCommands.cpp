@@ -200,6 +200,7 @@ void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
 
 Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow window, bool restore)
 {
+    const std::uint64_t closes = closes_;
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
     if (restore) {
@@ -209,10 +210,12 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
             failure = std::current_exception();
         }
     }
+    if (!co_await stillOwnsSession(closes, "detach"))
+        co_return;
     if (failure) {
         // The window stays in its pane.
         logError(failure);
-        finishOperation();
+        finishOperation(closes);
         co_return;
     }
     // Also out of the group's minimised panes: a restore would otherwise ask for it forever.
@@ -220,8 +223,8 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     const std::vector<QUuid> remaining = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     selected = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
     appliedLayout = layout;
-    co_await applyAndKeep(layout);
-    finishOperation();
+    co_await applyAndKeep(layout, closes);
+    finishOperation(closes);
 }
 
 void WorkspaceSessionController::refit()

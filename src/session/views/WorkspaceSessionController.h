@@ -433,6 +433,9 @@ public:
     QUuid externalPane = QUuid::createUuid();
     std::function<Task<void>(QUuid pane, WorkspaceWindow window, WorkspaceLayout layout)> onAttach;
     std::function<void(WorkspaceCloseWindowBehavior)> onRequestClose;
+    // Awaited by detach, re-fit, zoom, a pane drop and the group's minimise and restore once
+    // their window calls are done, before they record what they did: an owner may hold them there.
+    std::function<Task<void>()> beforeOperationRecords;
     std::function<std::optional<QString>(const WorkspaceApplication&)> memberAdmissionReason;
 
     // Whether the tick, the monitors and the observers are installed.
@@ -464,6 +467,9 @@ private:
     // Whether a close began after `closes` was read: an operation that ends then leaves the
     // session to the close.
     bool closedSince(std::uint64_t closes) const { return closes_ != closes; }
+    // An operation's step from its window calls to recording them: the owner's hold, then
+    // whether the operation begun before `closes` still owns the session (a late one is logged).
+    Task<bool> stillOwnsSession(std::uint64_t closes, const char* operation);
     // Every close's start: the operations ended or awaited, then `busy` held and the live
     // moves quiet.
     Task<void> takeOverForClose();
@@ -476,16 +482,18 @@ private:
     void releasePane(const QUuid& pane);
     // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
     // is reported and leaves both. True on success.
-    Task<bool> applyAndKeep(WorkspaceLayout target);
-    // The end of every operation that set `busy`; `busy` stays with a close that holds it.
-    void finishOperation();
+    // Nothing is kept when a close took the session over since `closes`.
+    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
+    // The end of every operation that set `busy`, begun before `closes`: an operation that ends
+    // after a close took the session over leaves `busy` and the panels to the close.
+    void finishOperation(std::uint64_t closes);
     // Abandons a window drag-in under way and clears the drop preview.
     void abandonDragIn();
     // Starts the owed group restore unless busy.
     void startOwedGroupRestore();
     // Unminimises the group's windows that are still attached; a failure is reported and its
     // pane stays in `minimizedByGroup`.
-    Task<void> unminimizeGroupMembers();
+    Task<void> unminimizeGroupMembers(std::uint64_t closes);
     // After a failed attach whose window was recorded: the window back, or its pane suspended.
     Task<void> undoAttach(const AttachRun& run, QString failure);
     // An error line and the red status line with the text.
@@ -522,8 +530,6 @@ private:
     // From the start of a close until the session is shown again (or closeSession ends):
     // nothing brings the panels to the front.
     bool closing_ = false;
-    // While a close holds `busy`: an operation that ends late leaves it set.
-    bool closeHolds_ = false;
     std::uint64_t layoutTasks_ = 0;  // numbers the layout tasks and restores
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox

@@ -51,8 +51,10 @@ void WorkspaceSessionController::toggleZoom()
     updateSurface();
     auto commit = [](std::shared_ptr<WorkspaceSessionController> self, WorkspaceLayout zoomed,
                      std::optional<WorkspaceRect> before) -> Task<void> {
-        // A zoom that did not happen must not flip the next one the wrong way.
-        if (!co_await self->commitLayout(std::move(zoomed)))
+        // A zoom that did not happen must not flip the next one the wrong way; one that ended
+        // after a close leaves the session as the close left it.
+        const std::uint64_t closes = self->closes_;
+        if (!co_await self->commitLayout(std::move(zoomed)) && !self->closedSince(closes))
             self->zoomRestore = before;
     };
     operationTask = spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before));
@@ -82,6 +84,7 @@ void WorkspaceSessionController::minimizeWorkspace()
 
 Task<void> WorkspaceSessionController::minimizeGroup()
 {
+    const std::uint64_t closes = closes_;
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
@@ -93,6 +96,9 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         try {
             const std::optional<WorkspaceWindow> fresh = co_await windowAccess_->isolated(
                 [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
+            // A close took the session over and put the windows back: minimise no more of them.
+            if (closedSince(closes))
+                break;
             if (!fresh->minimized) {
                 throw WorkspaceControlError(
                     L10n::text(L10n::Message(QStringLiteral("最小化"))), id.application, id.windowID,
@@ -110,9 +116,11 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         if (failure)
             break;
     }
+    if (!co_await stillOwnsSession(closes, "group minimise"))
+        co_return;
     if (failure) {
         logError(failure);
-        co_await unminimizeGroupMembers();
+        co_await unminimizeGroupMembers(closes);
     } else {
         if (backdrop_)
             backdrop_->orderOut();
@@ -124,7 +132,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
                 panel_ && panel_->isMiniaturized() ? "true" : "false");
     }
     // A close that took the session over meanwhile holds `busy` now.
-    if (closeHolds_)
+    if (closedSince(closes))
         co_return;
     busy = false;
     updateSurface();
@@ -149,16 +157,19 @@ void WorkspaceSessionController::startOwedGroupRestore()
 
 Task<void> WorkspaceSessionController::restoreGroup()
 {
-    co_await unminimizeGroupMembers();
+    const std::uint64_t closes = closes_;
+    co_await unminimizeGroupMembers(closes);
+    if (closedSince(closes))
+        co_return;
     // A restore owed since the minimise ran finds the panel just minimised: the group comes
     // back as a whole.
     if (panel_ && panel_->isMiniaturized())
         panel_->deminiaturize();
-    finishOperation();
+    finishOperation(closes);
     logInfo(lcWorkspaceSession(), "group restored remaining=%1", minimizedByGroup.size());
 }
 
-Task<void> WorkspaceSessionController::unminimizeGroupMembers()
+Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t closes)
 {
     const std::vector<QUuid> panes(minimizedByGroup.begin(), minimizedByGroup.end());
     for (const QUuid& pane : panes) {
@@ -171,6 +182,8 @@ Task<void> WorkspaceSessionController::unminimizeGroupMembers()
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!co_await stillOwnsSession(closes, "group restore"))
+            co_return;
         if (failure)
             logError(failure);
         else

@@ -192,37 +192,55 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
 
 Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
 {
+    const std::uint64_t closes = closes_;
     co_await quiesceLiveMoves();
-    const bool kept = co_await applyAndKeep(std::move(target));
+    const bool kept = co_await applyAndKeep(std::move(target), closes);
     if (kept) {
         setStatus(QString(), false);
         logLayout(QStringLiteral("commit"));
     }
-    finishOperation();
+    finishOperation(closes);
     co_return kept;
 }
 
-Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target)
+Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std::uint64_t closes)
 {
     std::exception_ptr failure;
+    std::optional<WorkspaceLayout> applied;
     try {
-        const WorkspaceLayout applied = co_await applyLayout(std::move(target), std::nullopt);
-        layout = applied;
-        appliedLayout = applied;
+        applied = co_await applyLayout(std::move(target), std::nullopt);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (!co_await stillOwnsSession(closes, "layout"))
+        co_return false;
+    if (failure) {
         logError(failure);
-    co_return !failure;
+        co_return false;
+    }
+    layout = *applied;
+    appliedLayout = *applied;
+    co_return true;
 }
 
-void WorkspaceSessionController::finishOperation()
+Task<bool> WorkspaceSessionController::stillOwnsSession(std::uint64_t closes, const char* operation)
 {
-    // An operation that ends after a close took the session over leaves `busy` to the close,
-    // and the panels where the close puts them.
-    if (!closeHolds_)
-        busy = false;
+    if (beforeOperationRecords) {
+        const auto hold = beforeOperationRecords;
+        co_await hold();
+    }
+    if (!closedSince(closes))
+        co_return true;
+    // The close went on without this operation and put the windows back itself.
+    logInfo(lcWorkspaceSession(), "%1 ended after the close", operation);
+    co_return false;
+}
+
+void WorkspaceSessionController::finishOperation(std::uint64_t closes)
+{
+    if (closedSince(closes))
+        return;
+    busy = false;
     updateSurface();
     bringToFront();
 }

@@ -164,8 +164,8 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
             if (dropped && shown) {
                 busy = true;
                 updateSurface();
-                spawn(services_.main.executor(),
-                      WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown)));
+                operationTask = spawn(services_.main.executor(),
+                                      WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown)));
             }
         } else {
             requestLayout(false, event);

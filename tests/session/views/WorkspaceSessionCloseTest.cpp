@@ -3,6 +3,7 @@
 
 #include "foundation/Gate.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
 #include "session/views/WorkspaceSessionTasks.h"
 
 #include <QAbstractButton>
@@ -11,7 +12,10 @@
 #include <QMessageBox>
 
 #include <chrono>
+#include <map>
 #include <ostream>
+#include <set>
+#include <vector>
 
 namespace sorvan::test {
 namespace {
@@ -304,6 +308,186 @@ INSTANTIATE_TEST_SUITE_P(Operations, CloseDuringALongAttach,
                          ::testing::Values(LateOperationCase{"EndsWhenCancelled", false},
                                            LateOperationCase{"EndsOnlyLater", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Attach, detach, re-fit, zoom and the group's minimise and restore, each held where it records
+// what it did until the close has gone on without it: its late end changes nothing the close left.
+struct LateEndScene {
+    QUuid left;
+    QUuid right;
+    WorkspaceWindowID outside;  // Maps's window
+};
+
+struct LateEndCase {
+    const char* name;
+    // Starts the operation on the shown Scene; it stops at the owner's hold.
+    void (*start)(WorkspaceSessionController& session, const LateEndScene& scene);
+    bool minimisedFirst = false;  // the Scene is minimised as a group before
+};
+
+void PrintTo(const LateEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// What a close leaves and a late operation must not change.
+struct SessionState {
+    WorkspaceLayout layout;
+    std::optional<WorkspaceLayout> appliedLayout;
+    std::map<QUuid, WorkspaceWindow> attachments;
+    std::map<QUuid, WorkspaceRect> actualBounds;
+    std::set<QUuid> minimizedByGroup;
+    std::set<QUuid> suspended;
+    std::optional<QUuid> selected;
+    std::optional<WorkspaceRect> zoomRestore;
+    QString status;
+    bool busy = false;
+    bool panelVisible = false;
+    bool panelMinimised = false;
+    bool backdropVisible = false;
+};
+
+class CloseDuringALateOperation : public CloseTest, public ::testing::WithParamInterface<LateEndCase> {
+protected:
+    // The case's Scene, with the operations held at `gate` as a platform call no cancellation
+    // reaches.
+    void prepare(const Gate& gate)
+    {
+        if (GetParam().minimisedFirst) {
+            controller->minimizeWorkspace();
+            loop.runFor(2s);
+            ASSERT_TRUE(controller->panel()->isMiniaturized());
+            ASSERT_EQ(controller->minimizedByGroup.size(), 2u);
+        }
+        // A failure shown before: a late success must not clear it.
+        controller->setStatus(QStringLiteral("An earlier failure."), true);
+        controller->beforeOperationRecords = [this, gate]() -> Task<void> {
+            const TaskHandle<void> held = spawn(loop.executor(), gate.wait());
+            co_await WorkspaceSessionTasks::valueDespiteCancellation(held);
+        };
+        controller->onAttach = [hold = controller->beforeOperationRecords](QUuid, WorkspaceWindow, WorkspaceLayout) {
+            return hold();
+        };
+    }
+
+    void start()
+    {
+        GetParam().start(*controller, LateEndScene{left, right, maps.id});
+        ASSERT_TRUE(controller->busy) << "the operation is under way";
+    }
+
+    SessionState state() const
+    {
+        const QLabel* status = controller->surface()->status();
+        return {controller->layout,
+                controller->appliedLayout,
+                controller->attachments,
+                controller->actualBounds,
+                controller->minimizedByGroup,
+                controller->suspended,
+                controller->selected,
+                controller->zoomRestore,
+                status ? status->text() : QString(),
+                controller->busy,
+                controller->panel()->isVisible(),
+                controller->panel()->isMiniaturized(),
+                controller->backdrop()->isVisible()};
+    }
+
+    // The windows' frames and minimised states on the desktop.
+    std::vector<std::pair<WorkspaceRect, bool>> windows()
+    {
+        std::vector<std::pair<WorkspaceRect, bool>> result;
+        for (const DesktopWindow* window : {&notes, &mail})
+            result.emplace_back(frameOf(*window), sim().desktop().window(window->number)->minimized);
+        return result;
+    }
+
+    void expectUnchanged(const SessionState& closed, const std::vector<std::pair<WorkspaceRect, bool>>& desktop)
+    {
+        const SessionState now = state();
+        EXPECT_TRUE(now.layout == closed.layout) << "layout";
+        EXPECT_TRUE(now.appliedLayout == closed.appliedLayout) << "applied layout";
+        EXPECT_TRUE(now.attachments == closed.attachments) << "attachments";
+        EXPECT_EQ(now.actualBounds, closed.actualBounds);
+        EXPECT_EQ(now.minimizedByGroup, closed.minimizedByGroup);
+        EXPECT_EQ(now.suspended, closed.suspended);
+        EXPECT_EQ(now.selected, closed.selected);
+        EXPECT_EQ(now.zoomRestore, closed.zoomRestore);
+        EXPECT_EQ(now.status, closed.status);
+        EXPECT_EQ(now.busy, closed.busy);
+        EXPECT_EQ(now.panelVisible, closed.panelVisible) << "the panel stays where the close put it";
+        EXPECT_EQ(now.panelMinimised, closed.panelMinimised);
+        EXPECT_EQ(now.backdropVisible, closed.backdropVisible);
+        EXPECT_EQ(windows(), desktop) << "the windows stay where the close put them";
+    }
+};
+
+TEST_P(CloseDuringALateOperation, CloseSessionLeavesTheSessionAsItPutItBack)
+{
+    Gate held;
+    prepare(held);
+    start();
+    loop.runFor(1s);
+    ASSERT_TRUE(controller->busy) << "the operation waits at its hold";
+    // Mail's window cannot go back: the close leaves it in its pane.
+    sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
+    const auto closing = spawn(loop.executor(), controller->closeSession());
+    loop.runFor(10s);
+    ASSERT_TRUE(closing.isFinished()) << "the close does not wait for the held operation";
+    EXPECT_FALSE(closing.result());
+    ASSERT_EQ(controller->attachments.size(), 1u);
+    ASSERT_TRUE(controller->attachments.contains(right));
+    const SessionState closed = state();
+    const auto desktop = windows();
+    ASSERT_EQ(desktop.front().first, notesBefore) << "the windows went back";
+
+    held.open();
+    loop.runFor(2s);
+    expectUnchanged(closed, desktop);
+}
+
+TEST_P(CloseDuringALateOperation, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
+{
+    // The answer comes in the turn the operation starts, as in a close during an attach.
+    Gate held;
+    prepare(held);
+    controller->confirmClose();
+    controller->handleCloseResponse(1000);
+    start();
+    loop.runFor(10s);
+    ASSERT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
+    ASSERT_FALSE(controller->hasTimer());
+    const SessionState closed = state();
+    const auto desktop = windows();
+
+    held.open();
+    loop.runFor(2s);
+    expectUnchanged(closed, desktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, CloseDuringALateOperation,
+    ::testing::Values(
+        LateEndCase{"Attach",
+                    [](WorkspaceSessionController& session, const LateEndScene& scene) {
+                        session.attachWindow(scene.outside, std::nullopt, std::nullopt, std::nullopt);
+                    }},
+        LateEndCase{"DetachRestoringTheWindow",
+                    [](WorkspaceSessionController& session, const LateEndScene& scene) {
+                        session.detachPane(scene.right, true);
+                    }},
+        LateEndCase{"DetachLeavingTheWindow",
+                    [](WorkspaceSessionController& session, const LateEndScene& scene) {
+                        session.detachPane(scene.left, false);
+                    }},
+        LateEndCase{"Refit", [](WorkspaceSessionController& session, const LateEndScene&) { session.refit(); }},
+        LateEndCase{"Zoom", [](WorkspaceSessionController& session, const LateEndScene&) { session.toggleZoom(); }},
+        LateEndCase{"GroupMinimise",
+                    [](WorkspaceSessionController& session, const LateEndScene&) { session.minimizeWorkspace(); }},
+        LateEndCase{"GroupRestore",
+                    [](WorkspaceSessionController& session, const LateEndScene&) { session.requestGroupRestore(); },
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloseTest, WindowsThatDoNotCloseAreNamedInAnAlert)
 {
