@@ -392,8 +392,8 @@ public:
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
     std::optional<TaskHandle<void>> launchTask;
-    // The attach, detach, re-fit, zoom or group operation started last; a close cancels one
-    // that outlasts its wait.
+    // The attach, detach, re-fit, zoom, pane drop or group operation started last; a close
+    // cancels one that outlasts its wait.
     std::optional<TaskHandle<void>> operationTask;
     std::optional<TaskHandle<void>> layoutTask;
     std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
@@ -433,8 +433,9 @@ public:
     QUuid externalPane = QUuid::createUuid();
     std::function<Task<void>(QUuid pane, WorkspaceWindow window, WorkspaceLayout layout)> onAttach;
     std::function<void(WorkspaceCloseWindowBehavior)> onRequestClose;
-    // Awaited by detach, re-fit, zoom, a pane drop and the group's minimise and restore once
-    // their window calls are done, before they record what they did: an owner may hold them there.
+    // Awaited by detach, re-fit, zoom, a pane drop, a failed attach's undo and the group's
+    // minimise and restore once their window calls are done, before they record what they did:
+    // an owner may hold them there.
     std::function<Task<void>()> beforeOperationRecords;
     std::function<std::optional<QString>(const WorkspaceApplication&)> memberAdmissionReason;
 
