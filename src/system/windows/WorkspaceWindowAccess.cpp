@@ -163,13 +163,13 @@ WorkspaceWindowID WorkspaceWindowAccess::retainedElement(const AccessibilityWind
             return entry.id;
         }
     }
-    // The catalog holds an identity of another accessor or of a token already dropped; the
-    // catalog reports it itself, so it is not logged here.
+    // The catalog holds an identity of another accessor or of a token already dropped. The
+    // person is told in words to refresh; the numbers that tell the cases apart go to the log.
+    logNotice(lcWorkspaceControl(), "catalog identity not retained app=%1 pid=%2 token=%3",
+              process.applicationBundleIdentifier, process.processIdentifier, identity.token.rawValue);
     const WorkspaceApplication application{process.applicationBundleIdentifier, process.applicationBundleIdentifier};
-    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("定位窗口"))), application,
-                                identity.token.rawValue,
-                                L10n::text(L10n::message("Catalog AX 身份未由当前共享访问器保留；PID=",
-                                                         process.processIdentifier)));
+    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("定位窗口"))), application, std::nullopt,
+                                L10n::text(L10n::Message(QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"))));
 }
 
 void WorkspaceWindowAccess::requireAccessibilityTrust(const WorkspaceApplication& application)
