@@ -182,7 +182,10 @@ TEST_F(WindowTokens, RunningOutOfTokensIsAnError)
     const WorkspaceControlError error =
         controlErrorOf([&](WorkspaceWindowAccess& a) { a.windowID(sim().windowElement(second), applicationOf(app), app.pid); });
     EXPECT_EQ(error.operation, QStringLiteral("分配窗口令牌"));
-    EXPECT_EQ(log.texts(lcWorkspaceControl()).size(), 1);
+    // The person is told to restart; the process number is only in the log.
+    EXPECT_EQ(error.detail, QStringLiteral("Sorvan 无法再跟踪更多窗口；请重新启动 Sorvan"));
+    EXPECT_EQ(log.texts(lcWorkspaceControl()),
+              (QStringList{QStringLiteral("window tokens used up pid=%1").arg(app.pid), error.errorDescription()}));
     EXPECT_EQ(on([](WorkspaceWindowAccess& a) { return a.nextToken(); }), std::nullopt);
     EXPECT_EQ(issueElement(element).windowID, std::numeric_limits<std::int32_t>::max()) << "issued tokens still resolve";
     EXPECT_THROW(on([](WorkspaceWindowAccess& a) {
