@@ -164,7 +164,7 @@ TEST_F(CatalogApplicationAction, WindowControlsErrorPassesUnchanged)
 {
     const LiveWindowID id = list(catalogWindow(LiveWindowKind::application, notes, 7, 70, bothActions));
     const WorkspaceControlError notRetained(QStringLiteral("定位窗口"), {notes.applicationBundleIdentifier, QStringLiteral("Notes")},
-                                            7, QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=321"));
+                                            std::nullopt, QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"));
     access->failure = notRetained;
     CatalogApplicationActivator activator(catalog, access);
     CatalogApplicationCloser closer(catalog, access);

@@ -32,8 +32,8 @@ protected:
     OverviewApplicationCard card = applicationCard(1, processOf(QStringLiteral("com.example.mail"), 200), 80);
     const WorkspaceControlError notRetained{QStringLiteral("定位窗口"),
                                             {QStringLiteral("com.example.mail"), QStringLiteral("Mail")},
-                                            1,
-                                            QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=200")};
+                                            std::nullopt,
+                                            QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试")};
 };
 
 TEST_F(WindowActions, ARaiseActsOnTheListedCardAndStaysRunningUntilItsRefreshEnds)

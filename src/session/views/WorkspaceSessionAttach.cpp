@@ -101,8 +101,12 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         std::optional<QString> refusal = window.unavailableReason;
         if (!refusal && memberAdmissionReason)
             refusal = memberAdmissionReason(id.application);
-        if (refusal)
-            throw WorkspaceControlError(L10n::text(L10n::message("加入窗口")), id.application, id.windowID, *refusal);
+        if (refusal) {
+            // The panel names the application and the reason; the window's number is for the log.
+            logInfo(lcWorkspaceSession(), "attach refused pane=%1 app=%2 pid=%3 token=%4: %5",
+                    run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID, *refusal);
+            throw WorkspaceControlError(L10n::text(L10n::message("加入窗口")), id.application, std::nullopt, *refusal);
+        }
 
         const auto inLayout = [&](const QUuid& pane) { return std::ranges::find(panesBefore, pane) != panesBefore.end(); };
         const bool newPane = !inLayout(run.target);

@@ -201,9 +201,9 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
         try {
             co_await windowAccess_->close(attached->second.id);
         } catch (...) {
-            const QString text = WorkspaceSessionErrorText::report(std::current_exception());
-            sorvan::logError(lcWorkspaceSession(), "close windows: %1", text);
-            failures.append(text);
+            sorvan::logError(lcWorkspaceSession(), "close windows: %1",
+                             WorkspaceSessionErrorText::logged(std::current_exception()));
+            failures.append(WorkspaceSessionErrorText::report(std::current_exception()));
         }
     }
     tearDown();

@@ -67,6 +67,19 @@ QString report(const std::exception_ptr& error)
     }
 }
 
+QString logged(const std::exception_ptr& error)
+{
+    if (!error)
+        return report(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceControlError& control) {
+        return control.errorDescription();
+    } catch (...) {
+    }
+    return report(error);
+}
+
 SystemError systemError(const std::exception_ptr& error)
 {
     if (!error)

@@ -11,10 +11,14 @@ namespace sorvan::WorkspaceSessionErrorText {
 // that is no Error.
 QString description(const std::exception_ptr& error);
 
-// The status line's and the log's text of a failure: a window-control error's description;
+// The status line's text of a failure: a window-control error's description;
 // any other Error with its domain, code and description and, as user information, its failure
 // reason and underlying errors; what() of an exception that is no Error.
 QString report(const std::exception_ptr& error);
+
+// The log's text of the same failure: as report(), but a window-control error keeps the token
+// of its window, which the status line leaves out.
+QString logged(const std::exception_ptr& error);
 
 // A failure as the platform's error object would carry it into a log line: its domain, its
 // code and the text of its user information (description, failure reason, underlying

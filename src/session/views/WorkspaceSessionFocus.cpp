@@ -78,7 +78,8 @@ Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
     }
 
     if (failure) {
-        const QString text = WorkspaceSessionErrorText::description(failure);
+        // Only logged: the log form keeps the window's token.
+        const QString text = WorkspaceSessionErrorText::logged(failure);
         if (text != lastFocusError) {
             sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
             lastFocusError = text;

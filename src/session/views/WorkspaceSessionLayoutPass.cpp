@@ -258,9 +258,8 @@ void WorkspaceSessionController::logLayout(const QString& label)
 
 void WorkspaceSessionController::logError(std::exception_ptr error)
 {
-    const QString text = WorkspaceSessionErrorText::report(error);
-    sorvan::logError(lcWorkspaceSession(), "%1", text);
-    setStatus(text, true);
+    sorvan::logError(lcWorkspaceSession(), "%1", WorkspaceSessionErrorText::logged(error));
+    setStatus(WorkspaceSessionErrorText::report(error), true);
 }
 
 } // namespace sorvan

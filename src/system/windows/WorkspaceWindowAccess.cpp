@@ -93,8 +93,9 @@ std::int32_t WorkspaceWindowAccess::issueToken(const WorkspaceApplication& appli
     // The counter is signed 32-bit: after its largest value it is used up, never wrapped or
     // overflowed into a token that was issued before.
     if (!nextToken_) {
+        logError(lcWorkspaceControl(), "window tokens used up pid=%1", pid);
         failControl(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("分配窗口令牌"))), application, std::nullopt,
-                                          L10n::text(L10n::message("窗口令牌已用尽，请重新启动 Sorvan；PID=", pid))));
+                                          L10n::text(L10n::Message(QStringLiteral("Sorvan 无法再跟踪更多窗口；请重新启动 Sorvan")))));
     }
     const std::int32_t token = *nextToken_;
     nextToken_ = token < std::numeric_limits<std::int32_t>::max() ? std::optional<std::int32_t>(token + 1) : std::nullopt;
@@ -163,13 +164,13 @@ WorkspaceWindowID WorkspaceWindowAccess::retainedElement(const AccessibilityWind
             return entry.id;
         }
     }
-    // The catalog holds an identity of another accessor or of a token already dropped; the
-    // catalog reports it itself, so it is not logged here.
+    // The catalog holds an identity of another accessor or of a token already dropped. The
+    // person is told in words to refresh; the numbers that tell the cases apart go to the log.
+    logNotice(lcWorkspaceControl(), "catalog identity not retained app=%1 pid=%2 token=%3",
+              process.applicationBundleIdentifier, process.processIdentifier, identity.token.rawValue);
     const WorkspaceApplication application{process.applicationBundleIdentifier, process.applicationBundleIdentifier};
-    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("定位窗口"))), application,
-                                identity.token.rawValue,
-                                L10n::text(L10n::message("Catalog AX 身份未由当前共享访问器保留；PID=",
-                                                         process.processIdentifier)));
+    throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("定位窗口"))), application, std::nullopt,
+                                L10n::text(L10n::Message(QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"))));
 }
 
 void WorkspaceWindowAccess::requireAccessibilityTrust(const WorkspaceApplication& application)
@@ -192,17 +193,22 @@ AccessibilityElement WorkspaceWindowAccess::resolveElement(const WorkspaceWindow
     for (const platform::RunningApplication& app : environment_.workspace->runningApplications(id.application.rawValue)) {
         pids.push_back(app.processIdentifier);
     }
+    // The person reads what happened and what to do; the process numbers and launch times that
+    // tell the cases apart go to the log line before the error's own.
     const RetainedElement* entry = retained(id);
     if (!entry || std::find(pids.begin(), pids.end(), id.pid) == pids.end()) {
+        logError(lcWorkspaceControl(), "window gone pid=%1 token=%2 runningPIDs=%3", id.pid, id.windowID,
+                 L10n::listText(pids));
         failControl(windowError(L10n::Message(QStringLiteral("定位窗口")), id,
-                                L10n::message("原窗口或进程已失效；预期 PID=", id.pid, "，当前 PID=", L10n::listText(pids))));
+                                L10n::Message(QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试"))));
     }
     if (id.processLaunchDate) {
         const std::optional<QDateTime> current = launchDate(id.pid);
         if (current && *current != *id.processLaunchDate) {
+            logError(lcWorkspaceControl(), "process relaunched pid=%1 token=%2 launched=%3 now=%4", id.pid, id.windowID,
+                     L10n::argumentText(*id.processLaunchDate), L10n::argumentText(*current));
             failControl(windowError(L10n::Message(QStringLiteral("定位进程实例")), id,
-                                    L10n::message("进程启动时间已变化；PID=", id.pid, "，原启动时间=", *id.processLaunchDate,
-                                                  "，当前启动时间=", *current)));
+                                    L10n::Message(QStringLiteral("应用已重新启动；请重新选择它的窗口后再试"))));
         }
     }
     return entry->element;

@@ -63,7 +63,7 @@ Task<WorkspaceRect> runPlacement(WindowLayoutPlacement placement, QString reques
     if (failure) {
         logError(lcWorkspaceControl(), "window-layout failed request=%1 error=%2", requestID, describeException(failure, ExceptionRendering::debug,
                                                                           [](const Error& error) {
-                                                                              return L10n::localizedDescription(error);
+                                                                              return loggedDescription(error);
                                                                           }));
         std::rethrow_exception(failure);
     }

@@ -177,7 +177,7 @@ Task<void> raiseOnActor(WorkspaceWindowAccess& access, WorkspaceWindowID window,
     }
     logError(lcWorkspaceControl(), "raise failed request=%1 elapsed=%2 error=%3", requestID, elapsed,
              describeException(failure, ExceptionRendering::description,
-                               [](const Error& error) { return L10n::localizedDescription(error); }));
+                               [](const Error& error) { return loggedDescription(error); }));
     std::rethrow_exception(failure);
 }
 

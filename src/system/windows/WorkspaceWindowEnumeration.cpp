@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "system/windows/records/WorkspaceControlError.h"
 #include "system/windows/records/WorkspaceWindowReopenRequired.h"
 
 namespace sorvan {
@@ -38,7 +39,7 @@ std::vector<WorkspaceWindow> WorkspaceWindowEnumeration::run(const std::vector<W
         try {
             result.push_back(inspect(id));
         } catch (const Error& error) {
-            const QString description = L10n::localizedDescription(error);
+            const QString description = loggedDescription(error);
             failure.hold(confirmDisappearance(id, std::current_exception()));
             logError(lcWorkspaceControl(), logFormat, id.pid, id.windowID, description);
         }

@@ -251,7 +251,7 @@ void PrintTo(const ApplicationCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const QString controlText = QStringLiteral("邮件 · 置前（窗口 7）：没有响应");
+const QString controlText = QStringLiteral("邮件 · 置前：没有响应");
 
 OverviewApplicationCard applicationCard(LiveWindowReadState readState, const QString& title)
 {

@@ -5,6 +5,7 @@
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <ostream>
 #include <stdexcept>
@@ -51,6 +52,22 @@ protected:
     {
         const QStringList lines = capture.texts(lcWorkspaceSession()).filter(QStringLiteral("attached pane="));
         return lines.isEmpty() ? QString() : lines.last();
+    }
+
+    // The panel tells the reason in words with the application's name; the window's number
+    // is only in the log line.
+    void expectRefusedInWords(const QString& reason) const
+    {
+        const QString shown = statusText();
+        EXPECT_EQ(shown, describe(WorkspaceControlError(QStringLiteral("加入窗口"), mail.id.application, std::nullopt, reason)));
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("\\d")))) << shown.toStdString();
+        const QStringList refused = capture.texts(lcWorkspaceSession()).filter(QStringLiteral("attach refused pane="));
+        ASSERT_EQ(refused.size(), 1) << refused.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(refused.front().endsWith(QStringLiteral(" app=com.example.mail pid=%1 token=%2: %3")
+                                                 .arg(mail.id.pid)
+                                                 .arg(mail.id.windowID)
+                                                 .arg(reason)))
+            << refused.front().toStdString();
     }
 
     QLabel* status() const { return controller->surface()->status(); }
@@ -180,8 +197,7 @@ TEST_F(AttachTest, AnUnavailableWindowIsRefusedWithTheReason)
     ASSERT_TRUE(reason);
     attachMail();
 
-    EXPECT_EQ(statusText(), describe(WorkspaceControlError(QStringLiteral("加入窗口"), mail.id.application,
-                                                           mail.id.windowID, *reason)));
+    expectRefusedInWords(*reason);
     EXPECT_FALSE(mailPane());
     EXPECT_EQ(controller->layout, before);
     EXPECT_FALSE(controller->busy);
@@ -196,8 +212,7 @@ TEST_F(AttachTest, TheOwnersRuleRefusesAnApplication)
     };
     attachMail();
 
-    EXPECT_EQ(statusText(), describe(WorkspaceControlError(QStringLiteral("加入窗口"), mail.id.application,
-                                                           mail.id.windowID, QStringLiteral("不属于此 Scene"))));
+    expectRefusedInWords(QStringLiteral("不属于此 Scene"));
     EXPECT_FALSE(mailPane());
     EXPECT_EQ(frameWrites(), 0);
 }

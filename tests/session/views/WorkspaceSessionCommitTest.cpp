@@ -178,7 +178,11 @@ TEST_F(CommitTest, AFailureKeepsBothLayoutsAndShowsTheErrorInRed)
     EXPECT_FALSE(controller->busy);
     EXPECT_FALSE(status()->isHidden());
     EXPECT_TRUE(status()->text().contains(QStringLiteral("当前布局需要 1500×600，屏幕可用 1440×875")));
-    EXPECT_EQ(sessionErrors(), QStringList{status()->text()});
+    // The log line names the window that does not fit; the status line does not show its token.
+    EXPECT_FALSE(status()->text().contains(QStringLiteral("（窗口")));
+    EXPECT_EQ(sessionErrors(), QStringList{QString(status()->text())
+                                               .replace(QStringLiteral("适配分区："),
+                                                        QStringLiteral("适配分区（窗口 %1）：").arg(notes.id.windowID))});
 }
 
 TEST_F(CommitTest, TheLayoutLineLeavesOutPanesWithoutAFrame)
@@ -195,6 +199,8 @@ struct ReportCase {
     const char* name;
     std::exception_ptr error;
     const char* text;
+    // The log line where it differs from the status line: a window's token is for the log only.
+    const char* logged = nullptr;
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os)
@@ -214,11 +220,11 @@ std::exception_ptr platformError()
 
 class ErrorReport : public CommitTest, public ::testing::WithParamInterface<ReportCase> {};
 
-TEST_P(ErrorReport, WritesOneErrorLineAndTheSameTextInRed)
+TEST_P(ErrorReport, WritesOneErrorLineAndTheTextInRed)
 {
     controller->logError(GetParam().error);
     const QString text = QString::fromUtf8(GetParam().text);
-    EXPECT_EQ(sessionErrors(), QStringList{text});
+    EXPECT_EQ(sessionErrors(), QStringList{GetParam().logged ? QString::fromUtf8(GetParam().logged) : text});
     EXPECT_EQ(status()->text(), text);
     EXPECT_FALSE(status()->isHidden());
 }
@@ -230,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::make_exception_ptr(WorkspaceControlError(
                        QStringLiteral("适配分区"), {QStringLiteral("com.example.notes"), QStringLiteral("Notes")}, 3,
                        QStringLiteral("太大"))),
-                   "Notes · 适配分区（窗口 3）：太大"},
+                   "Notes · 适配分区：太大", "Notes · 适配分区（窗口 3）：太大"},
         ReportCase{"PlatformError", platformError(),
                    "NSCocoaErrorDomain 260：The file could not be opened.；[NSLocalizedFailureReason: \"It is "
                    "missing.\", NSUnderlyingError: NSPOSIXErrorDomain 2：No such file]"},

@@ -255,7 +255,7 @@ TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
     const WorkspaceControlError permission(QStringLiteral("访问窗口"), target.application, std::nullopt,
                                            QStringLiteral("请在系统设置中允许"), std::nullopt, true);
     const WorkspaceControlError locate(QStringLiteral("定位窗口"), target.application, target.windowID,
-                                       QStringLiteral("原窗口或进程已失效；预期 PID=501，当前 PID=[]"));
+                                       QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试"));
     const QString retry = QStringLiteral("窗口没有来到最前面。请确认它仍在「Notes」中打开，然后重试。（日志码：REQ-7）");
     struct Case {
         const char* name;

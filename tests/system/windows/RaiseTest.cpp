@@ -280,7 +280,7 @@ TEST_F(Raise, ByIdentityRaisesOnlyTheRetainedWindowOfTheSameProcessInstance)
     };
     // The token carries the launch date; an identity without one is another instance.
     const auto mismatch = failureOf<WorkspaceControlError>(raising->raise(identityOf(std::nullopt)));
-    EXPECT_EQ(mismatch.detail, QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=%1").arg(app.pid));
+    EXPECT_EQ(mismatch.detail, QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"));
     EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
     EXPECT_NE(sim().desktop().snapshot().frontmostPID, app.pid);
 

@@ -182,9 +182,9 @@ TEST_F(WindowClose, ByIdentityClosesOnlyTheSameProcessInstance)
     // The token carries the launch date; an identity without one is another instance.
     const auto mismatch = failureOf<WorkspaceControlError>(access->close(identityOf(std::nullopt)));
     EXPECT_EQ(mismatch.operation, QStringLiteral("定位窗口"));
-    EXPECT_EQ(mismatch.detail, QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=%1").arg(app.pid));
+    EXPECT_EQ(mismatch.detail, QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"));
     EXPECT_EQ(mismatch.application, (WorkspaceApplication{app.bundleIdentifier, app.bundleIdentifier}));
-    EXPECT_EQ(mismatch.windowID, id.windowID);
+    EXPECT_EQ(mismatch.windowID, std::nullopt);
     EXPECT_EQ(presses(), 0);
 
     std::shared_ptr<WorkspaceWindowClosing> closer = access;

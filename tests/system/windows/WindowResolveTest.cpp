@@ -1,6 +1,9 @@
 #include "WindowAccessTestSupport.h"
 
 #include "foundation/LogCapture.h"
+#include "localisation/L10n.h"
+
+#include <QRegularExpression>
 
 namespace sorvan::test {
 namespace {
@@ -12,8 +15,9 @@ struct RefusalCase {
     std::function<void(sim::SimDesktop&, const sim::SimProcess&)> arrange;
     std::optional<std::int32_t> otherToken;  // a token never issued instead of the window's
     QString operation;
-    QString detail;  // %1: the application's pid
+    QString detail;  // what a person reads: no process or window number
     bool permission; // the permission error: not logged, names no window
+    QString trace = {}; // the log line before the error's: %1 the pid, %2 the token
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -37,8 +41,12 @@ TEST_P(ResolveRefusals, ComeInOrder)
     const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) { a.resolveElement(token); });
     EXPECT_EQ(error, WorkspaceControlError(c.operation, applicationOf(app),
                                            c.permission ? std::nullopt : std::optional<std::int32_t>(token.windowID),
-                                           c.detail.arg(app.pid), std::nullopt, c.permission));
-    EXPECT_EQ(log.texts(lcWorkspaceControl()), c.permission ? QStringList{} : QStringList{error.errorDescription()});
+                                           c.detail, std::nullopt, c.permission));
+    const QString shown = L10n::localizedDescription(error);
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("\\d")))) << shown.toStdString();
+    const QStringList logged = c.permission ? QStringList()
+                                            : QStringList({c.trace.arg(app.pid).arg(token.windowID), error.errorDescription()});
+    EXPECT_EQ(log.texts(lcWorkspaceControl()), logged);
     if (c.permission) {
         EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.runningApplicationsWithBundleIdentifier")), 0)
             << "refused before any table is read";
@@ -57,21 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         RefusalCase{"process gone",
                     [](sim::SimDesktop& desktop, const sim::SimProcess& app) { desktop.terminateProcess(app.pid); },
-                    std::nullopt, QStringLiteral("定位窗口"), QStringLiteral("原窗口或进程已失效；预期 PID=%1，当前 PID=[]"),
-                    false},
+                    std::nullopt, QStringLiteral("定位窗口"), QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试"),
+                    false, QStringLiteral("window gone pid=%1 token=%2 runningPIDs=[]")},
         RefusalCase{"token never issued, another instance running",
                     [](sim::SimDesktop& desktop, const sim::SimProcess& app) {
                         desktop.launchProcess(sim::SimProcess{4000, app.bundleIdentifier, app.name, app.launchDate});
                     },
-                    9, QStringLiteral("定位窗口"), QStringLiteral("原窗口或进程已失效；预期 PID=%1，当前 PID=[%1, 4000]"), false},
+                    9, QStringLiteral("定位窗口"), QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试"), false,
+                    QStringLiteral("window gone pid=%1 token=%2 runningPIDs=[%1, 4000]")},
         RefusalCase{"relaunched",
                     [](sim::SimDesktop& desktop, const sim::SimProcess& app) {
                         desktop.updateProcess(app.pid, [&](sim::SimProcess& p) { p.launchDate = app.launchDate.addSecs(90); });
                     },
-                    std::nullopt, QStringLiteral("定位进程实例"),
-                    QStringLiteral("进程启动时间已变化；PID=%1，原启动时间=2026-09-21 14:13:20 +0000，当前启动时间=2026-09-21 "
-                                   "14:14:50 +0000"),
-                    false}),
+                    std::nullopt, QStringLiteral("定位进程实例"), QStringLiteral("应用已重新启动；请重新选择它的窗口后再试"), false,
+                    QStringLiteral("process relaunched pid=%1 token=%2 launched=2026-09-21 14:13:20 +0000 now=2026-09-21 "
+                                   "14:14:50 +0000")}),
     CaseName());
 
 TEST_F(ResolveElement, ATokenWithoutALaunchDateResolvesWhileItsProcessRuns)

@@ -3,6 +3,8 @@
 #include "foundation/LogCapture.h"
 #include "platform/sim/SimAccessibilityElement.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace sorvan::test {
@@ -152,11 +154,17 @@ TEST_F(WindowTokens, FindTheTokenOfACatalogIdentity)
         EXPECT_EQ(error.operation, QStringLiteral("定位窗口"));
         EXPECT_EQ(error.application,
                   (WorkspaceApplication{identity.process.applicationBundleIdentifier, identity.process.applicationBundleIdentifier}));
-        EXPECT_EQ(error.windowID, identity.token.rawValue);
-        EXPECT_EQ(error.detail,
-                  QStringLiteral("Catalog AX 身份未由当前共享访问器保留；PID=%1").arg(identity.process.processIdentifier));
         EXPECT_EQ(error.rawAXError, std::nullopt);
-        EXPECT_TRUE(log.texts(lcWorkspaceControl()).isEmpty()) << "the catalog reports it, not the actor";
+        // What a person reads names no process or window number; the log line keeps both.
+        const QString shown = error.errorDescription();
+        EXPECT_EQ(shown, QStringLiteral("%1 · 定位窗口：这个窗口已不在当前窗口列表中；请刷新窗口后重试")
+                             .arg(identity.process.applicationBundleIdentifier));
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("\\d")))) << shown.toStdString();
+        EXPECT_EQ(log.texts(lcWorkspaceControl()),
+                  QStringList{QStringLiteral("catalog identity not retained app=%1 pid=%2 token=%3")
+                                  .arg(identity.process.applicationBundleIdentifier)
+                                  .arg(identity.process.processIdentifier)
+                                  .arg(identity.token.rawValue)});
     }
     EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.retainedElement(identityOf(undatedToken)); }), undatedToken)
         << "an identity without a launch date finds a token without one";
@@ -174,7 +182,10 @@ TEST_F(WindowTokens, RunningOutOfTokensIsAnError)
     const WorkspaceControlError error =
         controlErrorOf([&](WorkspaceWindowAccess& a) { a.windowID(sim().windowElement(second), applicationOf(app), app.pid); });
     EXPECT_EQ(error.operation, QStringLiteral("分配窗口令牌"));
-    EXPECT_EQ(log.texts(lcWorkspaceControl()).size(), 1);
+    // The person is told to restart; the process number is only in the log.
+    EXPECT_EQ(error.detail, QStringLiteral("Sorvan 无法再跟踪更多窗口；请重新启动 Sorvan"));
+    EXPECT_EQ(log.texts(lcWorkspaceControl()),
+              (QStringList{QStringLiteral("window tokens used up pid=%1").arg(app.pid), error.errorDescription()}));
     EXPECT_EQ(on([](WorkspaceWindowAccess& a) { return a.nextToken(); }), std::nullopt);
     EXPECT_EQ(issueElement(element).windowID, std::numeric_limits<std::int32_t>::max()) << "issued tokens still resolve";
     EXPECT_THROW(on([](WorkspaceWindowAccess& a) {

@@ -27,6 +27,11 @@ QString WorkspaceControlError::errorDescription() const
     return L10n::text(L10n::message(text, "：", detail));
 }
 
+QString WorkspaceControlError::shownDescription() const
+{
+    return L10n::text(L10n::message(application.title + QStringLiteral(" · ") + operation, "：", detail));
+}
+
 QString WorkspaceControlError::domain() const
 {
     return QStringLiteral("Sorvan.WorkspaceControlError");
@@ -39,7 +44,14 @@ long long WorkspaceControlError::code() const
 
 L10n::Message WorkspaceControlError::localizedDescription() const
 {
-    return L10n::readyText(errorDescription());
+    return L10n::readyText(shownDescription());
+}
+
+QString loggedDescription(const Error& error)
+{
+    if (const auto* control = dynamic_cast<const WorkspaceControlError*>(&error))
+        return control->errorDescription();
+    return L10n::localizedDescription(error);
 }
 
 bool operator==(const WorkspaceControlError& a, const WorkspaceControlError& b)

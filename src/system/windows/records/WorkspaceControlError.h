@@ -32,15 +32,23 @@ public:
                           QString detail, std::optional<std::int32_t> rawAXError = std::nullopt,
                           bool requiresAccessibilityPermission = false);
 
-    // "title · operation（窗口 7）：detail", in the language in effect now.
+    // "title · operation（窗口 7）：detail", in the language in effect now: the form for the log,
+    // where the token tells the windows of one application apart.
     QString errorDescription() const;
+    // "title · operation：detail": the form a person reads. A token means nothing to them.
+    QString shownDescription() const;
 
     QString domain() const override;
     // The accessibility result code, 0 without one.
     long long code() const override;
+    // The shown form.
     L10n::Message localizedDescription() const override;
 
     friend bool operator==(const WorkspaceControlError&, const WorkspaceControlError&);
 };
+
+// The description for a log line: a window-control error's log form with its token, any other
+// error's localized description.
+QString loggedDescription(const Error& error);
 
 } // namespace sorvan

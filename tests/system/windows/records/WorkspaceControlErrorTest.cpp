@@ -2,6 +2,7 @@
 #include "system/windows/records/WorkspaceWindowRaiseState.h"
 #include "system/windows/records/WorkspaceWindowReopenRequired.h"
 
+#include "localisation/L10n.h"
 #include "localisation/Localization.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,31 @@ TEST_F(ControlErrorTexts, DescribeTheApplicationTheOperationTheWindowAndTheDetai
     // the error was made: English joins with its own colon.
     Localization::shared().setResolved(AppLanguage::english);
     EXPECT_EQ(window.errorDescription(), QStringLiteral("备忘录 · 定位窗口 (window 7): 原窗口或进程已失效"));
+}
+
+TEST_F(ControlErrorTexts, ThePersonReadsNoTokenTheLogKeepsIt)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> windowID;
+        QString shown;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"a window", 7, QStringLiteral("备忘录 · 定位窗口：原窗口已关闭"), QStringLiteral("备忘录 · 定位窗口（窗口 7）：原窗口已关闭")},
+        {"an application instance", 0, QStringLiteral("备忘录 · 定位窗口：原窗口已关闭"),
+         QStringLiteral("备忘录 · 定位窗口（窗口 0）：原窗口已关闭")},
+        {"no window", std::nullopt, QStringLiteral("备忘录 · 定位窗口：原窗口已关闭"), QStringLiteral("备忘录 · 定位窗口：原窗口已关闭")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkspaceControlError error(QStringLiteral("定位窗口"), notes, c.windowID, QStringLiteral("原窗口已关闭"));
+        EXPECT_EQ(L10n::localizedDescription(error), c.shown);
+        EXPECT_EQ(loggedDescription(error), c.logged);
+    }
+    // Any other error logs what it shows.
+    const WorkspaceWindowReopenRequired reopen(WorkspaceControlError(QStringLiteral("O"), notes, 3, QStringLiteral("D")), 812);
+    EXPECT_EQ(loggedDescription(reopen), L10n::localizedDescription(reopen));
 }
 
 TEST_F(ControlErrorTexts, ComparesAllSixFields)
