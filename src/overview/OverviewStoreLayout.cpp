@@ -3,6 +3,7 @@
 #include "foundation/AwaitCompletion.h"
 #include "foundation/CancellationError.h"
 #include "foundation/Gate.h"
+#include "foundation/Log.h"
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutControlling.h"
 #include "localisation/L10n.h"
@@ -103,6 +104,7 @@ Task<void> OverviewStore::performLayout(WindowLayoutSelection selection, WindowL
     if (failure) {
         const WindowLayoutFailure layoutFailure = WindowLayoutFailure::fromError(failure);
         layoutFailures.modify([&](auto& failures) { failures.insert_or_assign(target, layoutFailure); });
+        logNotice(lcWorkspaceControl(), "layout failed error=%1", layoutFailure.loggedMessage());
         showMessage(L10n::message("无法完成「", title, "」的布局：", layoutFailure.message()), Message::Style::error);
         finishLayout(target);
         co_return;

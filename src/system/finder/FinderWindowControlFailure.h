@@ -146,8 +146,11 @@ public:
     {
     }
 
-    // One sentence in the language in effect now.
+    // One sentence in the language in effect now, with the window's id and process numbers:
+    // the form for the log.
     QString localizedMessage() const;
+    // The sentence a person reads: no ids or process numbers, and what to try next.
+    QString shownMessage() const;
 
     QString domain() const override;
     // The position of the cause among the causes.

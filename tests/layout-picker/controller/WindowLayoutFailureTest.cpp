@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::make_exception_ptr(FinderWindowControlFailure(
                             42, FinderWindowControlOperation::layout, FinderWindowControlFailureCause::WindowNotResizable{}));
                     },
-                    0, "Finder 窗口 ID 42 不支持调整大小"},
+                    0, "此 Finder 窗口当前不支持调整大小"},
         MessageCase{"ControlWithoutCode",
                     [] { return std::make_exception_ptr(controlError(QStringLiteral("窗口已关闭"), std::nullopt)); }, 1,
                     "Notes · 移动窗口：窗口已关闭"},
@@ -64,6 +64,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "Sorvan.Cancellation (1): 操作已取消"},
         MessageCase{"AnyOtherException", [] { return std::make_exception_ptr(std::runtime_error("boom")); }, 2,
                     "Sorvan.UnexpectedError (0): boom"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file-manager failure whose log form carries the window's id and process numbers.
+struct FinderCase {
+    const char* name;
+    FinderWindowControlFailureCause cause;
+    const char* logged;  // what the log line keeps
+};
+
+void PrintTo(const FinderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FinderLayoutFailureText : public ::testing::TestWithParam<FinderCase> {};
+
+TEST_P(FinderLayoutFailureText, ShowsNoNumbersButLogsThem)
+{
+    const WindowLayoutFailure failure = WindowLayoutFailure::fromError(std::make_exception_ptr(
+        FinderWindowControlFailure(4242, FinderWindowControlOperation::layout, GetParam().cause)));
+    const QString shown = failure.message();
+    EXPECT_FALSE(shown.contains(QStringLiteral("4242"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("ID"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("PID"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("9137"))) << shown.toStdString();
+    EXPECT_TRUE(failure.loggedMessage().contains(QString::fromUtf8(GetParam().logged)))
+        << failure.loggedMessage().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, FinderLayoutFailureText,
+    ::testing::Values(
+        FinderCase{"NotResizable", FinderWindowControlFailureCause::WindowNotResizable{}, "4242"},
+        FinderCase{"Missing", FinderWindowControlFailureCause::SourceWindowMissing{}, "4242"},
+        FinderCase{"Ambiguous", FinderWindowControlFailureCause::SourceWindowAmbiguous{2}, "4242"},
+        FinderCase{"ActivationRejected", FinderWindowControlFailureCause::FinderApplicationActivationRejected{9137},
+                   "9137"},
+        FinderCase{"ProcessChanged", FinderWindowControlFailureCause::FinderProcessChanged{9137, {9138}}, "9137"},
+        FinderCase{"NotInFront", FinderWindowControlFailureCause::ActivationVerificationFailed{4242, 9137}, "9137"},
+        FinderCase{"Unreadable", FinderWindowControlFailureCause::InvalidWindowBounds{QStringLiteral("x")}, "4242"},
+        FinderCase{"NoScreen", FinderWindowControlFailureCause::ScreenUnavailable{}, "4242"},
+        FinderCase{"NoRestoreFrame", FinderWindowControlFailureCause::RestoreFrameUnavailable{}, "4242"},
+        FinderCase{"StillOpen", FinderWindowControlFailureCause::VerificationFailed{}, "4242"},
+        FinderCase{"Cancelled", FinderWindowControlFailureCause::OperationCancelled{}, "4242"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
