@@ -39,14 +39,8 @@ QString WindowLayoutFailure::message() const
 {
     if (const auto* finder = std::get_if<Finder>(&case_))
         return finder->failure.shownMessage();
-    if (const auto* control = std::get_if<Control>(&case_)) {
-        QString text = L10n::localizedDescription(control->error);
-        const std::optional<std::int32_t> code = control->error.rawAXError;
-        // Compared as text, as the detail shows it: a code written inside a longer number counts.
-        if (code && !control->error.detail.contains(QString::number(*code)))
-            text += QStringLiteral("；AXError=") + QString::number(*code);
-        return text;
-    }
+    if (const auto* control = std::get_if<Control>(&case_))
+        return L10n::localizedDescription(control->error);
     return std::get<Unexpected>(case_).error.diagnosticText();
 }
 
@@ -56,7 +50,9 @@ QString WindowLayoutFailure::loggedMessage() const
         return finder->failure.localizedMessage();
     if (const auto* control = std::get_if<Control>(&case_)) {
         QString text = control->error.errorDescription();
-        if (const std::optional<std::int32_t> code = control->error.rawAXError)
+        const std::optional<std::int32_t> code = control->error.rawAXError;
+        // Compared as text, as the detail shows it: a code written inside a longer number counts.
+        if (code && !control->error.detail.contains(QString::number(*code)))
             text += QStringLiteral("；AXError=") + QString::number(*code);
         return text;
     }

@@ -45,11 +45,11 @@ public:
     const Case& cases() const { return case_; }
 
     // The text shown to the user, in the language in effect now: without the file manager's
-    // window ids or process numbers. Window control's description ends with "；AXError=" and
-    // the accessibility code when it has one that its detail does not already contain as text.
+    // window ids, process numbers or accessibility codes.
     QString message() const;
     // The text for the log: the file-manager failure with its window id and process numbers,
-    // window control's error with its window token.
+    // window control's error with its window token, ending with "；AXError=" and the
+    // accessibility code when it has one that its detail does not already contain as text.
     QString loggedMessage() const;
 
     friend bool operator==(const WindowLayoutFailure&, const WindowLayoutFailure&) = default;

@@ -17,6 +17,18 @@ QString readOperation(const QString& attribute)
     return L10n::text(L10n::message("读取 ", attribute));
 }
 
+// What a refused accessibility call means to a person, and what they can do about it.
+QString refusalInWords(platform::AXError code)
+{
+    if (code == AXErrorCode::apiDisabled)
+        return L10n::text(L10n::message("Sorvan 没有辅助功能权限；请在系统设置中允许后重试"));
+    if (code == AXErrorCode::invalidUIElement)
+        return L10n::text(L10n::message("窗口已关闭或应用已退出；请重新打开窗口后再试"));
+    if (code == AXErrorCode::cannotComplete)
+        return L10n::text(L10n::message("应用没有响应；请稍后重试"));
+    return L10n::text(L10n::message("应用拒绝了此操作；请稍后重试"));
+}
+
 } // namespace
 
 void WorkspaceWindowAccess::controlError(platform::AXError code, const WorkspaceWindowID& id, const QString& operation)
@@ -27,7 +39,9 @@ void WorkspaceWindowAccess::controlError(platform::AXError code, const Workspace
     }
     // Not localised: the code and the process are for whoever reads the log or the report.
     const QString detail = QStringLiteral("AXError=%1 (%2)；PID=%3").arg(code).arg(platform::axErrorName(code)).arg(id.pid);
-    failControl(WorkspaceControlError(operation, id.application, id.windowID, detail, code));
+    WorkspaceControlError error(operation, id.application, id.windowID, detail, code);
+    error.shownDetail = refusalInWords(code);
+    failControl(std::move(error));
 }
 
 AccessibilityValue WorkspaceWindowAccess::copyAttribute(const AccessibilityElement& element, const QString& attribute,

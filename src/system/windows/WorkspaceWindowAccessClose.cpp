@@ -52,9 +52,12 @@ Task<void> pressAndWatch(WorkspaceWindowAccess& access, WorkspaceWindowID window
     if (closed) {
         co_return;
     }
-    failControl(windowError(
+    WorkspaceControlError stillOpen = windowError(
         L10n::Message(QStringLiteral("核验窗口关闭")), window,
-        L10n::message("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=", code)));
+        L10n::message("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=", code));
+    stillOpen.shownDetail = L10n::text(
+        L10n::message("3 秒后窗口仍然打开；它可能在等你确认是否保存，请切换到该应用查看"));
+    failControl(std::move(stillOpen));
 }
 
 void logClosed(const WorkspaceWindowID& window)

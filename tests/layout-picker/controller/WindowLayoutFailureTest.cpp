@@ -10,19 +10,22 @@
 namespace sorvan::test {
 namespace {
 
-WorkspaceControlError controlError(QString detail, std::optional<std::int32_t> rawAXError)
+WorkspaceControlError controlError(QString detail, std::optional<std::int32_t> rawAXError, QString shownDetail = {})
 {
-    return WorkspaceControlError(QStringLiteral("移动窗口"), WorkspaceApplication{QStringLiteral("com.example.notes"),
-                                                                           QStringLiteral("Notes")},
-                                 7, std::move(detail), rawAXError);
+    WorkspaceControlError error(QStringLiteral("移动窗口"),
+                                WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")}, 7,
+                                std::move(detail), rawAXError);
+    error.shownDetail = std::move(shownDetail);
+    return error;
 }
 
-// A caught error, the case it becomes, and the text the card shows.
+// A caught error, the case it becomes, the text the card shows and the one the log keeps.
 struct MessageCase {
     const char* name;
     std::function<std::exception_ptr()> error;  // made in the test, after the language is set
     std::size_t kind;                           // the position of the case
     const char* message;
+    const char* logged;
 };
 
 void PrintTo(const MessageCase& c, std::ostream* os)
@@ -37,6 +40,7 @@ TEST_P(LayoutFailureMessage, IsTheTextOfItsCase)
     const WindowLayoutFailure failure = WindowLayoutFailure::fromError(GetParam().error());
     EXPECT_EQ(failure.cases().index(), GetParam().kind);
     EXPECT_EQ(failure.message(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(failure.loggedMessage(), QString::fromUtf8(GetParam().logged));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,23 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::make_exception_ptr(FinderWindowControlFailure(
                             42, FinderWindowControlOperation::layout, FinderWindowControlFailureCause::WindowNotResizable{}));
                     },
-                    0, "此 Finder 窗口当前不支持调整大小"},
+                    0, "此 Finder 窗口当前不支持调整大小", "Finder 窗口 ID 42 不支持调整大小"},
         MessageCase{"ControlWithoutCode",
                     [] { return std::make_exception_ptr(controlError(QStringLiteral("窗口已关闭"), std::nullopt)); }, 1,
-                    "Notes · 移动窗口：窗口已关闭"},
+                    "Notes · 移动窗口：窗口已关闭", "Notes · 移动窗口（窗口 7）：窗口已关闭"},
         MessageCase{"ControlWithACodeTheDetailLacks",
                     [] { return std::make_exception_ptr(controlError(QStringLiteral("写入被拒绝"), -25204)); }, 1,
-                    "Notes · 移动窗口：写入被拒绝；AXError=-25204"},
+                    "Notes · 移动窗口：写入被拒绝", "Notes · 移动窗口（窗口 7）：写入被拒绝；AXError=-25204"},
         MessageCase{"ControlWithTheCodeInTheDetail",
-                    [] { return std::make_exception_ptr(controlError(QStringLiteral("AXError=-25204"), -25204)); }, 1,
-                    "Notes · 移动窗口：AXError=-25204"},
+                    [] {
+                        return std::make_exception_ptr(controlError(QStringLiteral("AXError=-25204；PID=4123"), -25204,
+                                                                     QStringLiteral("应用没有响应；请稍后重试")));
+                    },
+                    1, "Notes · 移动窗口：应用没有响应；请稍后重试", "Notes · 移动窗口（窗口 7）：AXError=-25204；PID=4123"},
         MessageCase{"ControlWithAShortCodeInsideAPid",
                     [] { return std::make_exception_ptr(controlError(QStringLiteral("PID=4123 已退出"), 12)); }, 1,
-                    "Notes · 移动窗口：PID=4123 已退出"},
+                    "Notes · 移动窗口：PID=4123 已退出", "Notes · 移动窗口（窗口 7）：PID=4123 已退出"},
         MessageCase{"Cancellation", [] { return std::make_exception_ptr(CancellationError()); }, 2,
-                    "Sorvan.Cancellation (1): 操作已取消"},
+                    "Sorvan.Cancellation (1): 操作已取消", "Sorvan.Cancellation (1): 操作已取消"},
         MessageCase{"AnyOtherException", [] { return std::make_exception_ptr(std::runtime_error("boom")); }, 2,
-                    "Sorvan.UnexpectedError (0): boom"}),
+                    "Sorvan.UnexpectedError (0): boom", "Sorvan.UnexpectedError (0): boom"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file-manager failure whose log form carries the window's id and process numbers.

@@ -1,6 +1,7 @@
 #include "WindowAccessTestSupport.h"
 
 #include "foundation/LogCapture.h"
+#include "localisation/L10n.h"
 
 namespace sorvan::test {
 namespace {
@@ -154,6 +155,31 @@ TEST_F(WindowAttributes, ControlErrorPassesSuccessAndKeepsEveryOtherCode)
         << "the permission code gets no special treatment here";
     ASSERT_EQ(log.records().size(), 1u);
     EXPECT_EQ(log.records().front().level, LogLevel::error);
+}
+
+TEST_F(WindowAttributes, ARefusedCallIsShownInWordsAndLoggedWithItsCode)
+{
+    struct Case {
+        platform::AXError code;
+        const char* shownDetail;
+    };
+    const Case cases[] = {
+        {AXErrorCode::apiDisabled, "Sorvan 没有辅助功能权限；请在系统设置中允许后重试"},
+        {AXErrorCode::invalidUIElement, "窗口已关闭或应用已退出；请重新打开窗口后再试"},
+        {AXErrorCode::cannotComplete, "应用没有响应；请稍后重试"},
+        {AXErrorCode::failure, "应用拒绝了此操作；请稍后重试"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const WorkspaceControlError error = controlErrorOf(
+            [&](WorkspaceWindowAccess& a) { a.controlError(c.code, id, QStringLiteral("读取 AXRole")); });
+        const QString shown = L10n::localizedDescription(error);
+        EXPECT_EQ(shown, QStringLiteral("%1 · 读取 AXRole：%2").arg(error.application.title, QString::fromUtf8(c.shownDetail)));
+        EXPECT_FALSE(shown.contains(QString::number(c.code)));
+        EXPECT_FALSE(shown.contains(QString::number(app.pid)));
+        EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("AXError=%1").arg(c.code)));
+        EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("PID=%1").arg(app.pid)));
+    }
 }
 
 } // namespace

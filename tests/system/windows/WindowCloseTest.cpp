@@ -2,6 +2,7 @@
 
 #include "foundation/CancellationError.h"
 #include "foundation/LogCapture.h"
+#include "localisation/L10n.h"
 #include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 
@@ -113,6 +114,7 @@ TEST_P(CloseCases, WatchTheWindowUntilItsElementIsGoneOrGiveUp)
     EXPECT_EQ(*error, WorkspaceControlError(c.error->operation, applicationOf(app), id.windowID, detail,
                                             c.error->rawAXError));
     EXPECT_TRUE(lines.contains(error->errorDescription())) << "logged where made";
+    EXPECT_FALSE(L10n::localizedDescription(*error).contains(QStringLiteral("AXError"))) << "codes stay in the log";
     // Nothing is undone or forced: the window stays, and so does its token.
     EXPECT_TRUE(sim().desktop().window(window.number));
     EXPECT_TRUE(retained());

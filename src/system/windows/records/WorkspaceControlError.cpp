@@ -29,7 +29,8 @@ QString WorkspaceControlError::errorDescription() const
 
 QString WorkspaceControlError::shownDescription() const
 {
-    return L10n::text(L10n::message(application.title + QStringLiteral(" · ") + operation, "：", detail));
+    return L10n::text(L10n::message(application.title + QStringLiteral(" · ") + operation, "：",
+                                    shownDetail.isEmpty() ? detail : shownDetail));
 }
 
 QString WorkspaceControlError::domain() const

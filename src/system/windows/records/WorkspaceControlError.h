@@ -21,6 +21,10 @@ public:
     // process is named (the permission error).
     std::optional<std::int32_t> windowID;
     QString detail;
+    // What a person reads in place of a detail that is a trace (result codes, process
+    // numbers); empty where the detail already reads as words. Made from the same fault as the
+    // detail, so equality leaves it out.
+    QString shownDetail;
     // The accessibility result code that caused the failure.
     std::optional<std::int32_t> rawAXError;
     // Only the missing accessibility permission sets it: callers offer the permission request
@@ -35,7 +39,8 @@ public:
     // "title · operation（窗口 7）：detail", in the language in effect now: the form for the log,
     // where the token tells the windows of one application apart.
     QString errorDescription() const;
-    // "title · operation：detail": the form a person reads. A token means nothing to them.
+    // "title · operation：detail": the form a person reads, with the shown detail where there is
+    // one. A token or a result code means nothing to them.
     QString shownDescription() const;
 
     QString domain() const override;
