@@ -34,6 +34,9 @@ Kind writeKind(const AtomicFileFailure& failure)
         return Kind::writeNoPermission;
     case AtomicFileFailure::Kind::outOfSpace:
         return Kind::writeOutOfSpace;
+    case AtomicFileFailure::Kind::missingFolder:
+        // What the platform reports for a write into a folder that is not there.
+        return Kind::noSuchFile;
     case AtomicFileFailure::Kind::other:
         break;
     }
