@@ -76,8 +76,8 @@ std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std:
             }
             if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::writeOutOfSpace)) {
                 return WorkspaceEditorIssueDescription{
-                    QStringLiteral("SCENE-106"), L10n::Message(QStringLiteral("磁盘已满，Sorvan 无法保存 Scene 清单。")),
-                    L10n::Message(QStringLiteral("请释放一些磁盘空间，然后再次保存。编辑器中的内容已保留。"))};
+                    QStringLiteral("SCENE-106"), L10n::Message(QStringLiteral("磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。")),
+                    L10n::Message(QStringLiteral("请释放一些磁盘空间或删除不需要的文件，然后再次保存。编辑器中的内容已保留。"))};
             }
             return WorkspaceEditorIssueDescription{
                 QStringLiteral("SCENE-107"), L10n::Message(QStringLiteral("Sorvan 无法保存 Scene 清单。")),
