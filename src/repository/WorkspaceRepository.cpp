@@ -121,7 +121,10 @@ WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
     try {
         document = readDocument();
     } catch (const WorkspaceRepositoryError& failure) {
-        unreadable_ = failure;
+        // Kept as a failure to read the file, which names it, whatever made the file unreadable.
+        unreadable_ = std::holds_alternative<WorkspaceRepositoryError::ReadFailed>(failure.cases())
+            ? failure
+            : WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(failure));
         throw;
     }
     if (!document) {
@@ -139,14 +142,15 @@ WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
 }
 
 // The catalog another writer left becomes the one in memory; a file that cannot be read fails
-// the commit as a catalog that cannot be read, never as a document this commit made.
+// the commit as a catalog that cannot be read (unreadableCatalog), never as a document this
+// commit made.
 WorkspaceCatalogDocument WorkspaceRepository::reloadAfterAnotherWriter()
 {
     try {
         return reloadOnActor();
-    } catch (const WorkspaceRepositoryError& failure) {
-        if (std::holds_alternative<WorkspaceRepositoryError::InvalidDocument>(failure.cases()))
-            throw WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(failure));
+    } catch (const WorkspaceRepositoryError&) {
+        if (unreadable_)
+            throw *unreadable_;
         throw;
     }
 }

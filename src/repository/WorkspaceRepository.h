@@ -63,10 +63,11 @@ public:
     // failure the catalog in memory stays as it was, and the file counts as unreadable.
     Task<WorkspaceCatalogDocument> reload();
 
-    // Why the catalog file cannot be read now: what the last reload of it threw (a commit
-    // reloads a file another writer changed) when it was damaged, unreadable or of a newer
-    // schema, until a load or a commit succeeds. While it stands no commit writes, and the
-    // catalog in memory is no longer the file's.
+    // Why the catalog file cannot be read now, as readFailed naming the file (its detail is the
+    // error the reload met: the file system's, the decoder's, unsupportedSchema or
+    // invalidDocument): set when a reload of the file fails (a commit reloads a file another
+    // writer changed), until a load or a commit succeeds. While it stands no commit writes, and
+    // the catalog in memory is no longer the file's.
     Task<std::optional<WorkspaceRepositoryError>> unreadableCatalog() const;
 
     // Called on the repository's strand after every reload, whether it succeeded or failed, so
@@ -154,7 +155,7 @@ public:
     // Throws revisionOverflow, the validation error unchanged, invalidDocument when the
     // encoded catalog nests deeper than a load accepts, saveFailed, revisionConflict when
     // another writer changed the file (which is then the catalog), or, when that file cannot
-    // be read, readFailed or unsupportedSchema as unreadableCatalog gives it; on failure the file
+    // be read, readFailed as unreadableCatalog gives it; on failure the file
     // and the catalog in memory keep their old content. The caller must await it before
     // touching `document` again.
     Task<void> persist(WorkspaceCatalogDocument& document);
