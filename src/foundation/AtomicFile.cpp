@@ -230,7 +230,9 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
     if (::rename(temporary.constData(), target.constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
-        return error == ENOENT ? missingFolder() : failure(error, path);
+        // ENOENT here is a folder gone, or the temporary file taken away by someone else.
+        const bool folderGone = error == ENOENT && !QFileInfo(QFileInfo(filePath).absolutePath()).isDir();
+        return folderGone ? missingFolder() : failure(error, path);
     }
     if (written)
         *written = {filePath, identityOf(opened)};

@@ -44,9 +44,8 @@ Kind writeKind(const AtomicFileFailure& failure)
 }
 
 // A save's temporary file: the saved file's name, a dot and six random letters or digits, as
-// the save names the file it renames over the catalog (or over the file the catalog links to).
-// A process killed between the two steps leaves it behind, complete, and nothing else would
-// ever remove it.
+// the save names the file it renames over the catalog. A process killed between the two steps
+// leaves it behind, complete, and nothing else would ever remove it.
 void removeLeftoverSaveFiles(const QString& savedFile)
 {
     const QFileInfo saved(savedFile);
@@ -123,7 +122,9 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 {
     const QString path = fileURL().toLocalFile();
     loaded_.reset();
-    removeLeftoverSaveFiles(resolvedFilePath(path).value_or(path));
+    // Only beside the catalog itself: beside the file a linked catalog leads to, another copy of
+    // Sorvan sharing that file may be in the middle of its save.
+    removeLeftoverSaveFiles(path);
     const QFileInfo info(path);
     if (!info.exists()) {
         loaded_ = Version{};
