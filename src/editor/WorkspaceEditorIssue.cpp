@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
@@ -76,12 +77,26 @@ std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std:
             }
             if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::writeOutOfSpace)) {
                 return WorkspaceEditorIssueDescription{
-                    QStringLiteral("SCENE-106"), L10n::Message(QStringLiteral("磁盘已满，Sorvan 无法保存 Scene 清单。")),
-                    L10n::Message(QStringLiteral("请释放一些磁盘空间，然后再次保存。编辑器中的内容已保留。"))};
+                    QStringLiteral("SCENE-106"), L10n::Message(QStringLiteral("磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。")),
+                    L10n::Message(QStringLiteral("请释放一些磁盘空间或删除不需要的文件，然后再次保存。编辑器中的内容已保留。"))};
+            }
+            // The catalog links into a folder that is not there (a drive not connected).
+            if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::noSuchFile)) {
+                return WorkspaceEditorIssueDescription{
+                    QStringLiteral("SCENE-111"),
+                    L10n::Message(QStringLiteral("Scene 清单链接到的文件夹不存在，Sorvan 无法保存 Scene 清单。")),
+                    L10n::Message(QStringLiteral("请连接存放该文件夹的磁盘，或恢复该文件夹，然后再次保存。编辑器中的内容已保留。"))};
             }
             return WorkspaceEditorIssueDescription{
                 QStringLiteral("SCENE-107"), L10n::Message(QStringLiteral("Sorvan 无法保存 Scene 清单。")),
                 L10n::Message(QStringLiteral("请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"))};
+        }
+        // The catalog file, changed by another program, cannot be read: the words the drawer
+        // shows for it.
+        if (const auto* readFailed = std::get_if<WorkspaceRepositoryError::ReadFailed>(&failure.cases())) {
+            return WorkspaceEditorIssueDescription{
+                QStringLiteral("SCENE-110"), WorkspaceCatalogReadFailure::savingUnavailable(),
+                WorkspaceCatalogReadFailure::of(failure, readFailed->location).explanation()};
         }
         // A conflict over the whole catalog, not one Scene: another writer's catalog was found.
         if (const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());

@@ -1,7 +1,10 @@
 #include "foundation/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <climits>
 
 #include <cerrno>
 #include <cstring>
@@ -78,7 +81,56 @@ private:
     int value_;
 };
 
+// The folder part of a path, as written: "a/b/" of "a/b/c". Not cleaned, so that a ".." in a
+// link's text still counts from the folder the system resolves it in.
+QString folderPart(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral("./") : path.left(slash + 1);
+}
+
+FileIdentity identityOf(const struct stat& info)
+{
+    return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
 } // namespace
+
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
+std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* unresolved)
+{
+    // As many links as the system itself follows before it gives up with ELOOP.
+    constexpr int maximumLinks = 40;
+    QString current = path;
+    for (int followed = 0; followed <= maximumLinks; ++followed) {
+        const QByteArray encoded = QFile::encodeName(current);
+        struct stat info {};
+        // Missing, or not to be looked at: the write itself says why.
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(encoded.constData(), buffer, sizeof buffer);
+        if (length < 0 || length == static_cast<ssize_t>(sizeof buffer)) {
+            if (unresolved)
+                *unresolved = failure(length < 0 ? errno : ENAMETOOLONG, current);
+            return std::nullopt;
+        }
+        const QString target = QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(length)));
+        current = target.startsWith(QLatin1Char('/')) ? target : folderPart(current) + target;
+    }
+    if (unresolved)
+        *unresolved = failure(ELOOP, path);
+    return std::nullopt;
+}
 
 AtomicFileFailure::Kind AtomicFileFailure::kind() const
 {
@@ -91,6 +143,8 @@ AtomicFileFailure::Kind AtomicFileFailure::kind() const
     case EDQUOT:
     case EFBIG:
         return Kind::outOfSpace;
+    case ENOENT:
+        return Kind::missingFolder;
     default:
         return Kind::other;
     }
@@ -106,9 +160,18 @@ int syncFolder(const QString& path)
     return error;
 }
 
-std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const QByteArray& bytes)
+std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                                     AtomicFileWritten* written, const AtomicFileCheck& check)
 {
-    const QByteArray target = QFile::encodeName(path);
+    AtomicFileFailure linkFailure;
+    const std::optional<QString> resolved = resolvedFilePath(path, &linkFailure);
+    if (!resolved)
+        return linkFailure;
+    const QString& filePath = *resolved;
+    // A folder that is not there is named itself: through a link it is not the one the caller
+    // knows.
+    const auto missingFolder = [&] { return failure(ENOENT, QFileInfo(filePath).absolutePath()); };
+    const QByteArray target = QFile::encodeName(filePath);
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists) {
@@ -122,10 +185,12 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
     QString temporaryPath;
     int descriptorValue = -1;
     for (int attempt = 0; attempt < 100 && descriptorValue < 0; ++attempt) {
-        temporaryPath = path + QLatin1Char('.') + randomSuffix();
+        temporaryPath = filePath + QLatin1Char('.') + randomSuffix();
         // 0666 less the umask, as any new file; an existing target's mode is copied below.
         descriptorValue = ::open(QFile::encodeName(temporaryPath).constData(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptorValue < 0 && errno == ENOENT)
+            return missingFolder();
         if (descriptorValue < 0 && errno != EEXIST)
             return failure(errno, path);
     }
@@ -144,16 +209,33 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
         return abandon(error);
     if (::fsync(descriptor.get()) != 0)
         return abandon(errno);
+    // The identity of this very file, taken while it is open and before anyone can see it.
+    struct stat opened {};
+    if (::fstat(descriptor.get(), &opened) != 0)
+        return abandon(errno);
     if (const int error = descriptor.close())
         return abandon(error);
     // Read back what the file system holds: a write it reported whole must be whole.
-    struct stat written {};
-    if (::stat(temporary.constData(), &written) != 0)
+    struct stat closed {};
+    if (::stat(temporary.constData(), &closed) != 0)
         return abandon(errno);
-    if (written.st_size != static_cast<off_t>(bytes.size()))
+    if (closed.st_size != static_cast<off_t>(bytes.size()))
         return abandon(EIO);
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return abandon(errno);
+    if (check) {
+        if (std::optional<QString> refusal = check(temporaryPath)) {
+            ::unlink(temporary.constData());
+            return AtomicFileFailure{0, path, std::move(*refusal)};
+        }
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        // ENOENT here is a folder gone, or the temporary file taken away by someone else.
+        const bool folderGone = error == ENOENT && !QFileInfo(QFileInfo(filePath).absolutePath()).isDir();
+        return folderGone ? missingFolder() : failure(error, path);
+    }
+    if (written)
+        *written = {filePath, identityOf(opened)};
     return std::nullopt;
 }
 

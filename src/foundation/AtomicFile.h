@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace sorvan {
@@ -14,22 +15,60 @@ struct AtomicFileFailure {
     QString path;
     QString reason;
 
-    // The failure as a kind a person can act on.
-    enum class Kind { noPermission, outOfSpace, other };
+    // The failure as a kind a person can act on. A folder that is not there (ENOENT) is most
+    // often a link into a drive that is not connected; `path` is then that folder.
+    enum class Kind { noPermission, outOfSpace, missingFolder, other };
     Kind kind() const;
 };
 
+// What tells one version of a file from another without reading it: a replaced file has
+// another inode, a rewritten one another size or modification time.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path`, through links; nothing when there is none.
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
+// The file that `path` names once its symbolic links are followed, chains included, the last
+// one possibly missing: `path` itself when it is no link. Nothing (with `failure` set) when a
+// chain loops or a link cannot be read.
+std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* failure = nullptr);
+
+// What writeFileAtomically replaced: the file itself (the final target of a link) and its
+// identity, read from the open file before the rename, so that another writer's rename just
+// after it is never taken for this one.
+struct AtomicFileWritten {
+    QString path;
+    FileIdentity identity;
+};
+
+// Looks at the temporary file, whole and synced, before it replaces the target: nothing when
+// it may, else why not (the write then fails with that reason and error number 0).
+using AtomicFileCheck = std::function<std::optional<QString>(const QString& temporaryPath)>;
+
 // Makes `bytes` the content of the file at `path`, whole or not at all: writes a temporary
 // file beside it (the target's name, a dot and six letters or digits), checks every write,
-// syncs it and renames it over the target; the caller then syncs the folder (syncFolder), where
-// a failure no longer undoes the save. A target that exists keeps its permissions; one that is
-// not writable is refused, as it would be edited in place. On failure the target is untouched
-// and the temporary file removed. The folder must exist.
+// syncs it and renames it over the target; the caller then syncs the target's folder
+// (syncFolder), where a failure no longer undoes the save. A target that exists keeps its
+// permissions; one that is not writable is refused, as it would be edited in place. On failure
+// the target is untouched and the temporary file removed. The folder must exist.
+//
+// A `path` that is a symbolic link is written through: the temporary file goes beside the
+// link's final target and replaces that, so the link stays a link (to a synced folder, say). A
+// missing target is made when its folder exists; a target whose folder is missing (a drive not
+// connected) fails as missingFolder and nothing is written.
 //
 // Written by hand because every step's error number matters: a full disk (ENOSPC, EDQUOT,
 // EFBIG) must fail the save and say so, and QSaveFile both hides the number and, for a write
 // under its buffer, can miss a failed final flush and rename a cut-off file into place.
-std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const QByteArray& bytes);
+std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                                     AtomicFileWritten* written = nullptr,
+                                                     const AtomicFileCheck& check = {});
 
 // Syncs a folder, so that an entry made or renamed in it survives a power loss. Returns 0 or
 // the system's error number.

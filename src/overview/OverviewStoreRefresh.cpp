@@ -7,7 +7,9 @@
 #include "localisation/StringInterpolation.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewWorkspaceCoordinating.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceRepository.h"
+#include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "system/finder/CaughtErrorSnapshot.h"
 #include "system/finder/WindowConsoleStore.h"
@@ -181,8 +183,16 @@ Task<void> OverviewStore::refreshWorkspaceCards(std::shared_ptr<OverviewStore> s
     std::optional<OverviewWorkspaceDocumentLoadResult> result;
     if (const auto* source = std::get_if<OverviewWorkspaceDocumentSource::Repository>(&self->workspaceSource_.cases())) {
         try {
-            WorkspaceCatalogDocument document = co_await source->repository->latestDocument();
-            result = OverviewWorkspaceDocumentLoadResult::success(std::move(document));
+            // A catalog that another program made unreadable while Sorvan runs shows as one that
+            // could not be read at start: the Scenes held in memory are no longer the file's.
+            if (std::optional<WorkspaceRepositoryError> unreadable = co_await source->repository->unreadableCatalog()) {
+                result = OverviewWorkspaceDocumentLoadResult::failure(
+                    NSErrorSnapshot(*unreadable),
+                    WorkspaceCatalogReadFailure::of(*unreadable, source->repository->fileURL().toLocalFile()));
+            } else {
+                WorkspaceCatalogDocument document = co_await source->repository->latestDocument();
+                result = OverviewWorkspaceDocumentLoadResult::success(std::move(document));
+            }
         } catch (const CancellationError&) {
             throw;
         } catch (...) {

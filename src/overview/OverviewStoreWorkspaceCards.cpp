@@ -25,6 +25,9 @@ void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocument
         return;
     }
     const auto& failure = std::get<OverviewWorkspaceDocumentLoadResult::Failure>(result.cases());
+    // Scenes of a catalog that cannot be read are not listed: they may be gone from the file.
+    if (failure.readFailure && !allWorkspaceCards.value().empty())
+        allWorkspaceCards.set({});
     sourceIssues.modify([&](std::vector<OverviewSourceIssue>& issues) {
         issues.push_back(OverviewSourceIssue::workspace(failure.error, failure.readFailure));
     });

@@ -9,10 +9,6 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace sorvan::platform {
 
 namespace {
@@ -127,26 +123,22 @@ bool SettingsUserDefaults::save(const QVariantMap& values) const
     const std::optional<QByteArray> bytes = iniBytes(fileName_, values, reason);
     if (!bytes)
         return failed(reason);
-    // The bytes go to a checked file first, and only a file that reads back as `values` (a cut
-    // one lacks a key or ends a value early) replaces the preferences.
-    const QString checked = scratchName(fileName_);
-    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(checked, *bytes))
+    // Only a file that reads back as `values` (a cut one lacks a key or ends a value early)
+    // replaces the preferences; it takes their mode, and a file that is a link is written
+    // through it.
+    const auto readsBack = [&](const QString& written) -> std::optional<QString> {
+        const QVariantMap readBack = readFile(written);
+        bool same = readBack.keys() == values.keys();
+        for (auto entry = values.cbegin(); same && entry != values.cend(); ++entry)
+            same = asReadBack(readBack.value(entry.key())) == asReadBack(entry.value());
+        if (same)
+            return std::nullopt;
+        return QStringLiteral("the written preferences do not read back whole");
+    };
+    AtomicFileWritten written;
+    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(fileName_, *bytes, &written, readsBack))
         return failed(failure->reason);
-    const QVariantMap readBack = readFile(checked);
-    bool same = readBack.keys() == values.keys();
-    for (auto entry = values.cbegin(); same && entry != values.cend(); ++entry)
-        same = asReadBack(readBack.value(entry.key())) == asReadBack(entry.value());
-    if (!same) {
-        QFile::remove(checked);
-        return failed(QStringLiteral("the written preferences do not read back whole"));
-    }
-    // rename() replaces the old file in one step; QFile::rename would remove it first.
-    if (std::rename(QFile::encodeName(checked).constData(), QFile::encodeName(fileName_).constData()) != 0) {
-        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(checked);
-        return failed(cause);
-    }
-    syncFolder(folder);
+    syncFolder(QFileInfo(written.path).absolutePath());
     return true;
 }
 

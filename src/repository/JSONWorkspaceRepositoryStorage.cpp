@@ -34,29 +34,27 @@ Kind writeKind(const AtomicFileFailure& failure)
         return Kind::writeNoPermission;
     case AtomicFileFailure::Kind::outOfSpace:
         return Kind::writeOutOfSpace;
+    case AtomicFileFailure::Kind::missingFolder:
+        // What the platform reports for a write into a folder that is not there.
+        return Kind::noSuchFile;
     case AtomicFileFailure::Kind::other:
         break;
     }
     return Kind::writeUnknown;
 }
 
-// A save's temporary file: the catalog's name, a dot and six random letters or digits, as
-// the save names the file it renames over the catalog. A process killed between the two
-// steps leaves it behind, complete, and nothing else would ever remove it.
-bool isLeftoverSaveFile(const QString& name)
+// A save's temporary file: the saved file's name, a dot and six random letters or digits, as
+// the save names the file it renames over the catalog. A process killed between the two steps
+// leaves it behind, complete, and nothing else would ever remove it.
+void removeLeftoverSaveFiles(const QString& savedFile)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(QString::fromLatin1(JSONWorkspaceRepositoryStorage::fileName))
-        + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    return pattern.match(name).hasMatch();
-}
-
-void removeLeftoverSaveFiles(const QString& directory)
-{
-    const QDir folder(directory);
+    const QFileInfo saved(savedFile);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(saved.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = saved.absoluteDir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!isLeftoverSaveFile(name))
+        if (!pattern.match(name).hasMatch())
             continue;
         QFile file(folder.filePath(name));
         if (file.remove())
@@ -100,6 +98,15 @@ void makeDirectory(const QString& directory)
 
 } // namespace
 
+JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer)
+    : directoryURL_(std::move(directoryURL)), writer_(std::move(writer))
+{
+    if (!writer_)
+        writer_ = [](const QString& path, const QByteArray& bytes, AtomicFileWritten* written) {
+            return writeFileAtomically(path, bytes, written);
+        };
+}
+
 QUrl JSONWorkspaceRepositoryStorage::defaultDirectoryURL()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -113,12 +120,14 @@ QUrl JSONWorkspaceRepositoryStorage::fileURL() const
 
 std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
 {
-    removeLeftoverSaveFiles(directoryURL_.toLocalFile());
     const QString path = fileURL().toLocalFile();
+    loaded_.reset();
+    // Only beside the catalog itself: beside the file a linked catalog leads to, another copy of
+    // Sorvan sharing that file may be in the middle of its save.
+    removeLeftoverSaveFiles(path);
     const QFileInfo info(path);
     if (!info.exists()) {
-        knownIdentity_.reset();
-        knownBytes_.clear();
+        loaded_ = Version{};
         return std::nullopt;
     }
     if (info.isDir())
@@ -126,11 +135,19 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
+    // The identity before the bytes: a file replaced while it is read then shows as changed.
+    std::optional<FileIdentity> before = identity();
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
-    remember(bytes);
+    loaded_ = Version{before, bytes};
     return bytes;
+}
+
+void JSONWorkspaceRepositoryStorage::acceptLoaded()
+{
+    if (loaded_)
+        known_ = *std::exchange(loaded_, std::nullopt);
 }
 
 void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
@@ -138,37 +155,29 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     const QString directory = directoryURL_.toLocalFile();
     makeDirectory(directory);
     const QString path = fileURL().toLocalFile();
-    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, bytes))
+    AtomicFileWritten written;
+    if (const std::optional<AtomicFileFailure> failure = writer_(path, bytes, &written))
         throw WorkspaceFileError(writeKind(*failure), failure->path, failure->reason);
-    remember(bytes);
+    // The identity of the file this save wrote, as the writer read it before its rename: the
+    // path may already name another writer's file. A shared copy of the bytes: none are
+    // copied, and no digest of a large catalog is computed on every commit for a comparison
+    // that is rarely needed.
+    known_ = Version{written.identity, bytes};
     // The new file is the catalog now, for every reader; failing the save here would leave
     // the repository holding a document older than the file.
-    if (const int error = syncFolder(directory))
+    if (const int error = syncFolder(QFileInfo(written.path).absolutePath()))
         logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
 }
 
-std::optional<JSONWorkspaceRepositoryStorage::Identity> JSONWorkspaceRepositoryStorage::identity() const
+std::optional<FileIdentity> JSONWorkspaceRepositoryStorage::identity() const
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(fileURL().toLocalFile()).constData(), &info) != 0)
-        return std::nullopt;
-    return Identity{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
-                    static_cast<long long>(info.st_size),
-                    static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec};
-}
-
-void JSONWorkspaceRepositoryStorage::remember(const QByteArray& bytes) const
-{
-    knownIdentity_ = identity();
-    // A shared copy: no bytes are copied, and no digest of a large catalog is computed on every
-    // commit for a comparison that is rarely needed.
-    knownBytes_ = bytes;
+    return fileIdentity(fileURL().toLocalFile());
 }
 
 bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
 {
-    const std::optional<Identity> now = identity();
-    if (!now || now == knownIdentity_)
+    const std::optional<FileIdentity> now = identity();
+    if (!now || now == known_.identity)
         return false;
     // Another identity may hold the same bytes (a copy put back, a file touched).
     QFile file(fileURL().toLocalFile());
@@ -177,9 +186,9 @@ bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return true;
-    if (!knownIdentity_ || bytes != knownBytes_)
+    if (!known_.identity || bytes != known_.bytes)
         return true;
-    knownIdentity_ = now;
+    known_.identity = now;
     return false;
 }
 

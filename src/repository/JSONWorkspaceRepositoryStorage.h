@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/AtomicFile.h"
 #include "repository/WorkspaceRepositoryStorage.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace sorvan {
@@ -14,7 +16,12 @@ class JSONWorkspaceRepositoryStorage final : public WorkspaceRepositoryStorage {
 public:
     static constexpr const char* fileName = "workspaces-v2.json";
 
-    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL) : directoryURL_(std::move(directoryURL)) {}
+    // What replaces the file: writeFileAtomically, or in a test one that lets another writer
+    // act around it.
+    using FileWriter = std::function<std::optional<AtomicFileFailure>(const QString& path, const QByteArray& bytes,
+                                                                      AtomicFileWritten* written)>;
+
+    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer = {});
 
     // The user's data folder plus "Sorvan": where the program keeps its catalog.
     static QUrl defaultDirectoryURL();
@@ -22,35 +29,38 @@ public:
     QUrl directoryURL() const { return directoryURL_; }
     QUrl fileURL() const override;
     // First removes temporary files that an interrupted save left beside the catalog (only
-    // those: names of the catalog plus a dot and six letters or digits). Throws
-    // WorkspaceFileError when the item is a directory or cannot be read.
+    // those: names of the catalog plus a dot and six letters or digits; not beside the file a
+    // linked catalog leads to, which another copy may be saving). Throws WorkspaceFileError when the item is a directory or cannot be read. The
+    // bytes are known only once accepted (acceptLoaded).
     std::optional<QByteArray> load() const override;
+    void acceptLoaded() override;
     // Creates the directory (and its parents) when missing and syncs their parents, then
     // writes a temporary file beside the catalog, syncs it, renames it over the catalog and
     // syncs the directory, so a reader sees the old or the new file, never a part of one, and
-    // the new one survives a power loss. On failure the old file is untouched and no
-    // temporary file stays behind. Throws WorkspaceFileError.
+    // the new one survives a power loss. A catalog that is a symbolic link is written through
+    // it (writeFileAtomically). On failure the old file is untouched and no temporary file
+    // stays behind. Throws WorkspaceFileError.
     void save(const QByteArray& bytes) override;
     // A look at the file's identity (device, inode, size, modification time) first; only when
-    // that differs are its bytes read and compared with those last loaded or saved.
+    // that differs are its bytes read and compared with those last accepted or saved.
     bool changedSinceLastAccess() const override;
 
 private:
-    struct Identity {
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = 0;
-        long long modifiedNanoseconds = 0;
-        friend bool operator==(const Identity&, const Identity&) = default;
-    };
     // Nothing when no file is there.
-    std::optional<Identity> identity() const;
-    void remember(const QByteArray& bytes) const;
+    std::optional<FileIdentity> identity() const;
+
+    struct Version {
+        std::optional<FileIdentity> identity;
+        QByteArray bytes;
+    };
 
     QUrl directoryURL_;
-    // What this storage last loaded or saved; nothing before the first access or without a file.
-    mutable std::optional<Identity> knownIdentity_;
-    mutable QByteArray knownBytes_;
+    FileWriter writer_;
+    // What the last load read, until it is accepted or another load replaces it.
+    mutable std::optional<Version> loaded_;
+    // What this storage last accepted or saved; no identity before the first access or without
+    // a file.
+    mutable Version known_;
 };
 
 } // namespace sorvan

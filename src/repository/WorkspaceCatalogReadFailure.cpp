@@ -29,8 +29,15 @@ Cause WorkspaceCatalogReadFailure::causeOf(const std::exception& error)
     const auto* failure = dynamic_cast<const WorkspaceRepositoryError*>(&error);
     if (!failure)
         return Cause::notReadable;
-    if (const auto* read = std::get_if<WorkspaceRepositoryError::ReadFailed>(&failure->cases()))
+    if (const auto* read = std::get_if<WorkspaceRepositoryError::ReadFailed>(&failure->cases())) {
+        // A file of another schema, found in place of the catalog while the program runs: only
+        // another version of Sorvan writes that file's name with another schema, a newer one.
+        if (read->detail.domain == failure->domain()
+            && read->detail.code
+                == static_cast<long long>(WorkspaceRepositoryError::unsupportedSchema(0).cases().index()))
+            return Cause::newerVersion;
         return isFileSystemFailure(read->detail) ? Cause::notReadable : Cause::damaged;
+    }
     if (const auto* schema = std::get_if<WorkspaceRepositoryError::UnsupportedSchema>(&failure->cases());
         schema && schema->found > schema->supported) {
         return Cause::newerVersion;

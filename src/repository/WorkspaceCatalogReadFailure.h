@@ -21,7 +21,8 @@ struct WorkspaceCatalogReadFailure {
     Cause cause = Cause::damaged;
     QString folder; // the folder of the catalog file, as a person types it
 
-    // The cause of what a load of the catalog threw.
+    // The cause of what a load of the catalog threw, or of what WorkspaceRepository's
+    // unreadableCatalog gives.
     static Cause causeOf(const std::exception& error);
     // The failure of a load that threw `error`, for the catalog file at `catalogFilePath`.
     static WorkspaceCatalogReadFailure of(const std::exception& error, const QString& catalogFilePath);

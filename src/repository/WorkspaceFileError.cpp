@@ -21,6 +21,9 @@ L10n::Message WorkspaceFileError::localizedDescription() const
 {
     switch (kind_) {
     case Kind::noSuchFile:
+        // A write into a folder that is not there names the folder.
+        if (!path_.isEmpty())
+            break;
         return {QStringLiteral("文件不存在。")};
     case Kind::readUnknown:
     case Kind::readNoPermission:

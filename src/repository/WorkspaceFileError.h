@@ -21,7 +21,8 @@ public:
 
     // The file-not-found error as the platform makes it without further information.
     static WorkspaceFileError noSuchFile() { return WorkspaceFileError(Kind::noSuchFile, {}, {}); }
-    // path: the item that failed; systemReason: the operating system's own text.
+    // path: the item that failed (for noSuchFile, a folder a write found missing);
+    // systemReason: the operating system's own text.
     WorkspaceFileError(Kind kind, QString path, QString systemReason);
 
     Kind kind() const { return kind_; }

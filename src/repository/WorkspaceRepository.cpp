@@ -71,6 +71,11 @@ Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
     return onActor([self = shared_from_this()] { return self->reloadOnActor(); });
 }
 
+Task<std::optional<WorkspaceRepositoryError>> WorkspaceRepository::unreadableCatalog() const
+{
+    return onActor([self = shared_from_this()] { return self->unreadable_; });
+}
+
 Task<std::optional<WorkspaceDefinition>> WorkspaceRepository::workspace(QUuid id) const
 {
     return onActor([self = shared_from_this(), id]() -> std::optional<WorkspaceDefinition> {
@@ -104,7 +109,24 @@ QByteArray WorkspaceRepository::encode(const json::Value& value)
 
 WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
 {
-    std::optional<WorkspaceCatalogDocument> document = readDocument();
+    struct Notify {
+        const std::function<void()>& onReload;
+        ~Notify()
+        {
+            if (onReload)
+                onReload();
+        }
+    } notify{onReload_};
+    std::optional<WorkspaceCatalogDocument> document;
+    try {
+        document = readDocument();
+    } catch (const WorkspaceRepositoryError& failure) {
+        // Kept as a failure to read the file, which names it, whatever made the file unreadable.
+        unreadable_ = std::holds_alternative<WorkspaceRepositoryError::ReadFailed>(failure.cases())
+            ? failure
+            : WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(failure));
+        throw;
+    }
     if (!document) {
         // A catalog that was committed cannot silently become empty again.
         if (latestDocument_.catalogRevision == 0)
@@ -112,20 +134,39 @@ WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
         throw WorkspaceRepositoryError::readFailed(
             filePath(), WorkspaceRepositoryFailureDetail::from(WorkspaceFileError::noSuchFile()));
     }
+    unreadable_.reset();
     latestDocument_ = std::move(*document);
     // The file may have been changed behind the repository's back: its bytes are encoded anew.
     encoding_ = {};
     return latestDocument_;
 }
 
+// The catalog another writer left becomes the one in memory; a file that cannot be read fails
+// the commit as a catalog that cannot be read (unreadableCatalog), never as a document this
+// commit made.
+WorkspaceCatalogDocument WorkspaceRepository::reloadAfterAnotherWriter()
+{
+    try {
+        return reloadOnActor();
+    } catch (const WorkspaceRepositoryError&) {
+        if (unreadable_)
+            throw *unreadable_;
+        throw;
+    }
+}
+
 std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() const
 {
     try {
         std::optional<QByteArray> bytes = storage_->load();
-        if (!bytes)
+        if (!bytes) {
+            storage_->acceptLoaded();
             return std::nullopt;
+        }
         WorkspaceCatalogDocument document = decodeDocument(*bytes);
         WorkspaceCatalogValidation::validateDocument(document, *descriptorValidator_);
+        // Only a file that decoded is known: one that did not must never count as read.
+        storage_->acceptLoaded();
         return document;
     } catch (const WorkspaceRepositoryError& failure) {
         logReadFailure(failure, failure);
@@ -174,9 +215,10 @@ void WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document
     }
     // Another writer's catalog (a second copy of the program, say) is never written over: it
     // becomes the catalog in memory, and the commit fails as a conflict the caller can retry.
+    // While that file cannot be read it stays another writer's, so every commit fails here.
     if (storage_->changedSinceLastAccess()) {
         const std::uint64_t held = latestDocument_.catalogRevision;
-        const std::uint64_t found = reloadOnActor().catalogRevision;
+        const std::uint64_t found = reloadAfterAnotherWriter().catalogRevision;
         logError(lcWorkspaceRepository(), "event=catalogChangedByAnotherWriter heldRevision=%1 foundRevision=%2", held,
                  found);
         throw WorkspaceRepositoryError::revisionConflict(QUuid(), held, found);
@@ -188,6 +230,7 @@ void WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document
     }
     latestDocument_ = std::move(encoded.document);
     encoding_ = std::move(encoded.encoding);
+    unreadable_.reset();
 }
 
 QString WorkspaceRepository::filePath() const

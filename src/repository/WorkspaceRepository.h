@@ -14,6 +14,7 @@
 #include "model/WorkspaceMigrationViewpoint.h"
 #include "repository/WorkspaceCatalogEncoding.h"
 #include "repository/WorkspaceRepositoryCommit.h"
+#include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryRequest.h"
 #include "repository/WorkspaceRepositoryStorage.h"
 
@@ -25,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,8 +60,19 @@ public:
 
     // Reads, decodes and validates the file again and keeps it. With no file: the current
     // document while nothing was ever committed, readFailed (file not found) otherwise. On any
-    // failure the catalog in memory stays as it was.
+    // failure the catalog in memory stays as it was, and the file counts as unreadable.
     Task<WorkspaceCatalogDocument> reload();
+
+    // Why the catalog file cannot be read now, as readFailed naming the file (its detail is the
+    // error the reload met: the file system's, the decoder's, unsupportedSchema or
+    // invalidDocument): set when a reload of the file fails (a commit reloads a file another
+    // writer changed), until a load or a commit succeeds. While it stands no commit writes, and
+    // the catalog in memory is no longer the file's.
+    Task<std::optional<WorkspaceRepositoryError>> unreadableCatalog() const;
+
+    // Called on the repository's strand after every reload, whether it succeeded or failed, so
+    // that what shows the catalog can read it again. Set before the first operation.
+    void setOnReload(std::function<void()> onReload) { onReload_ = std::move(onReload); }
 
     // A copy of the first Scene with this identifier; nothing when there is none.
     Task<std::optional<WorkspaceDefinition>> workspace(QUuid id) const;
@@ -140,7 +153,9 @@ public:
     // validates, encodes and saves it, then keeps it as saved, its dates cut to whole seconds,
     // and hands that back in `document`.
     // Throws revisionOverflow, the validation error unchanged, invalidDocument when the
-    // encoded catalog nests deeper than a load accepts, or saveFailed; on failure the file
+    // encoded catalog nests deeper than a load accepts, saveFailed, revisionConflict when
+    // another writer changed the file (which is then the catalog), or, when that file cannot
+    // be read, readFailed as unreadableCatalog gives it; on failure the file
     // and the catalog in memory keep their old content. The caller must await it before
     // touching `document` again.
     Task<void> persist(WorkspaceCatalogDocument& document);
@@ -159,6 +174,7 @@ private:
     // The steps of an operation; they run on the strand and never suspend.
     std::optional<WorkspaceCatalogDocument> readDocument() const;
     WorkspaceCatalogDocument reloadOnActor();
+    WorkspaceCatalogDocument reloadAfterAnotherWriter();
     void persistOnActor(WorkspaceCatalogDocument& document);
     // The one commit path: encodes a validated document, refuses it when the loader could not
     // read it back, saves it, and makes the document as read back the catalog in memory.
@@ -202,6 +218,8 @@ private:
     // The bytes of latestDocument_'s entries; empty until the first commit after a load.
     WorkspaceCatalogEncoding encoding_;
     QUuid runtimeSessionID_;
+    std::optional<WorkspaceRepositoryError> unreadable_;
+    std::function<void()> onReload_;
 };
 
 } // namespace sorvan

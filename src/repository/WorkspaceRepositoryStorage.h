@@ -18,10 +18,14 @@ public:
     // The file's bytes, or nothing when no item exists at fileURL. Throws an Error when the
     // item cannot be read.
     virtual std::optional<QByteArray> load() const = 0;
+    // Takes what the last load read as the catalog this storage knows: called once those bytes
+    // decoded. Bytes that did not decode are never known, so changedSinceLastAccess keeps
+    // seeing the file as another writer's and no commit writes over it.
+    virtual void acceptLoaded() {}
     // Makes `bytes` the new catalog file, whole or not at all. Throws an Error on failure.
     virtual void save(const QByteArray& bytes) = 0;
-    // Whether another writer replaced the file since this storage last loaded or saved it (a
-    // file that is gone replaced nothing). A commit must not write over what it never read.
+    // Whether another writer replaced the file since this storage last accepted a load or saved
+    // (a file that is gone replaced nothing). A commit must not write over what it never read.
     virtual bool changedSinceLastAccess() const { return false; }
 };
 

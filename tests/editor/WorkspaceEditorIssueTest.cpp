@@ -6,6 +6,7 @@
 #include "localisation/L10n.h"
 #include "localisation/testing/InLanguage.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryFailureDetail.h"
@@ -86,7 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "请确认这个文件夹和其中的清单文件可以写入（不是只读），然后再次保存。编辑器中的内容已保留。"},
         DescriptionCase{"DiskFull", WorkspaceEditorIssueKind::internalFailure,
                         catalogNotSaved(WorkspaceFileError::Kind::writeOutOfSpace), "SCENE-106",
-                        "磁盘已满，Sorvan 无法保存 Scene 清单。", "请释放一些磁盘空间，然后再次保存。编辑器中的内容已保留。"},
+                        "磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。",
+                        "请释放一些磁盘空间或删除不需要的文件，然后再次保存。编辑器中的内容已保留。"},
+        DescriptionCase{"CatalogLinkedIntoAMissingFolder", WorkspaceEditorIssueKind::internalFailure,
+                        catalogNotSaved(WorkspaceFileError::Kind::noSuchFile), "SCENE-111",
+                        "Scene 清单链接到的文件夹不存在，Sorvan 无法保存 Scene 清单。",
+                        "请连接存放该文件夹的磁盘，或恢复该文件夹，然后再次保存。编辑器中的内容已保留。"},
         DescriptionCase{"CatalogNotSavedForAnotherReason", WorkspaceEditorIssueKind::internalFailure,
                         catalogNotSaved(WorkspaceFileError::Kind::writeUnknown), "SCENE-107",
                         "Sorvan 无法保存 Scene 清单。",
@@ -105,6 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"AControlErrorWithoutThePermission", WorkspaceEditorIssueKind::windowsUnreadable,
                         controlError(false), "SCENE-101", "暂时无法读取此应用的窗口。", openAndRetry}),
     CaseName());
+
+// A save that found the catalog changed by another program into a file it cannot read says so
+// in the words the drawer's banner uses, with the folder and what to do, never as an internal
+// error.
+TEST(WorkspaceEditorIssue, ASaveOverAnUnreadableCatalogSaysWhyInTheDrawersWords)
+{
+    const QString catalog = QStringLiteral("/home/alice/Library/Application Support/Sorvan/workspaces-v2.json");
+    const QString folder = QStringLiteral("/home/alice/Library/Application Support/Sorvan");
+    struct Case {
+        WorkspaceRepositoryError cause;
+        WorkspaceCatalogReadFailure::Cause expected;
+    };
+    for (const Case& c : {Case{WorkspaceRepositoryError::unsupportedSchema(3), WorkspaceCatalogReadFailure::Cause::newerVersion},
+                          Case{WorkspaceRepositoryError::invalidDocument(QStringLiteral("bad")),
+                               WorkspaceCatalogReadFailure::Cause::damaged}}) {
+        SCOPED_TRACE(static_cast<int>(c.expected));
+        const WorkspaceRepositoryError unreadable =
+            WorkspaceRepositoryError::readFailed(catalog, WorkspaceRepositoryFailureDetail::from(c.cause));
+        const WorkspaceEditorIssueDescription description = workspaceEditorIssueDescription(
+            WorkspaceEditorIssueKind::internalFailure, std::make_exception_ptr(unreadable));
+        EXPECT_EQ(description.code, QStringLiteral("SCENE-110"));
+        EXPECT_EQ(description.title, WorkspaceCatalogReadFailure::savingUnavailable());
+        EXPECT_EQ(description.recovery, (WorkspaceCatalogReadFailure{c.expected, folder}.explanation()));
+    }
+}
 
 const QRegularExpression traceForm(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@ TEST(AtomicFile, SystemErrorsReadAsTheKindsAPersonCanActOn)
         AtomicFileFailure::Kind kind;
     };
     for (const Case& c : {Case{ENOSPC, AtomicFileFailure::Kind::outOfSpace}, Case{EDQUOT, AtomicFileFailure::Kind::outOfSpace},
+                          Case{ENOENT, AtomicFileFailure::Kind::missingFolder},
                           Case{EFBIG, AtomicFileFailure::Kind::outOfSpace}, Case{EROFS, AtomicFileFailure::Kind::noPermission},
                           Case{EACCES, AtomicFileFailure::Kind::noPermission}, Case{EPERM, AtomicFileFailure::Kind::noPermission},
                           Case{EIO, AtomicFileFailure::Kind::other}, Case{0, AtomicFileFailure::Kind::other}}) {
@@ -86,6 +88,88 @@ TEST(AtomicFile, AFolderInThePlaceOfTheFileIsRefused)
     EXPECT_EQ(failure->systemError, EISDIR);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("file.json")});
+}
+
+// A link, relative or absolute, to another link, and so on: the file at the end of the chain is
+// replaced, each link stays a link, and no temporary file is left in any of their folders.
+TEST(AtomicFile, AChainOfLinksIsWrittenThroughToTheFileAtItsEnd)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(name)));
+    const QString path = folder.filePath(QStringLiteral("a/file.json"));
+    const QString middle = folder.filePath(QStringLiteral("b/middle.json"));
+    const QString end = folder.filePath(QStringLiteral("c/end.json"));
+    ASSERT_EQ(writeFileAtomically(end, "old"), std::nullopt);
+    ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../b/middle.json"), path));
+    ASSERT_TRUE(QFile::link(end, middle));
+
+    AtomicFileWritten written;
+    ASSERT_EQ(writeFileAtomically(path, "new", &written), std::nullopt);
+    EXPECT_EQ(QFileInfo(written.path).canonicalFilePath(), QFileInfo(end).canonicalFilePath());
+    EXPECT_EQ(bytesOf(end), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(QFileInfo(middle).isSymLink());
+    EXPECT_EQ(bytesOf(path), QByteArray("new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_EQ(QDir(folder.filePath(QString::fromLatin1(name)))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                      .size(),
+                  1)
+            << name;
+}
+
+TEST(AtomicFile, ALinkLoopIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("file.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("other.json"), path));
+    ASSERT_TRUE(QFile::link(QStringLiteral("file.json"), folder.filePath(QStringLiteral("other.json"))));
+    const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, "bytes");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->systemError, ELOOP);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// The identity handed back is the written file's, read before the rename: once another writer
+// has put its own file in the place, the two differ.
+TEST(AtomicFile, TheWrittenIdentityIsThatOfTheNewFileAndNotOfWhatLaterTakesItsPlace)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("file.json"));
+    AtomicFileWritten written;
+    ASSERT_EQ(writeFileAtomically(path, "ours", &written), std::nullopt);
+    EXPECT_EQ(fileIdentity(path), written.identity);
+    EXPECT_EQ(written.identity.size, 4);
+    ASSERT_EQ(writeFileAtomically(path, "ours"), std::nullopt);
+    EXPECT_NE(fileIdentity(path), written.identity) << "the same bytes in another file";
+}
+
+// A check that refuses the written bytes fails the write with its reason and leaves the old file.
+TEST(AtomicFile, ACheckThatRefusesTheNewFileLeavesTheOldOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("file.json"));
+    ASSERT_EQ(writeFileAtomically(path, "old"), std::nullopt);
+    QByteArray seen;
+    const std::optional<AtomicFileFailure> failure =
+        writeFileAtomically(path, "new", nullptr, [&](const QString& temporary) -> std::optional<QString> {
+            seen = bytesOf(temporary);
+            return QStringLiteral("not as expected");
+        });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->reason, QStringLiteral("not as expected"));
+    EXPECT_EQ(seen, QByteArray("new"));
+    EXPECT_EQ(bytesOf(path), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.json")});
 }
 
 } // namespace

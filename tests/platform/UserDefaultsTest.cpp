@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace sorvan::platform {
 namespace {
 
@@ -85,6 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                                               directory + QStringLiteral("/defaults.ini"));
                             }}),
     [](const ::testing::TestParamInfo<Store>& info) { return std::string(info.param.name); });
+
+// A preferences file its owner keeps private (or made readable to all) keeps that mode through
+// every change.
+TEST(SettingsUserDefaults, AChangeKeepsTheModeOfThePreferencesFile)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
+    SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("fr"));
+    for (const mode_t mode : {mode_t(0600), mode_t(0644), mode_t(0640)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+    EXPECT_EQ(SettingsUserDefaults(nullptr, file).string(QStringLiteral("appLanguage")), QStringLiteral("de"));
+}
 
 TEST(SettingsUserDefaults, AChoiceSurvivesIntoTheNextRun)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace sorvan {
@@ -94,6 +96,34 @@ TEST_F(JSONStorage, LoadRemovesTheLeftoverOfAnInterruptedSaveOnly)
         EXPECT_EQ(records[0].category, QStringLiteral("WorkspaceRepository"));
         EXPECT_TRUE(records[0].text.startsWith(QStringLiteral("event=leftoverSaveFileRemoved name=workspaces-v2.json.")));
     }
+}
+
+// Another writer renames its catalog into place just after this save's rename: the file there
+// is theirs, and the next commit must see it as changed, not take it for the one it wrote.
+TEST_F(JSONStorage, AnotherWritersRenameRightAfterASaveIsSeenAsAChange)
+{
+    const QString theirs = temp_.filePath(QStringLiteral("theirs.json"));
+    bool racing = false;
+    JSONWorkspaceRepositoryStorage catalog(
+        QUrl::fromLocalFile(directoryPath()),
+        [&](const QString& path, const QByteArray& bytes, AtomicFileWritten* written) {
+            std::optional<AtomicFileFailure> failure = writeFileAtomically(path, bytes, written);
+            if (racing) {
+                // The same size, so that only the file's identity tells the two apart.
+                QFile file(theirs);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(bytes.size(), 'x'));
+                file.close();
+                EXPECT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+            }
+            return failure;
+        });
+    catalog.save("first");
+    EXPECT_FALSE(catalog.changedSinceLastAccess());
+    racing = true;
+    catalog.save("second");
+    EXPECT_TRUE(catalog.changedSinceLastAccess());
+    EXPECT_EQ(fileBytes(), QByteArray("xxxxxx"));
 }
 
 TEST_F(JSONStorage, LoadingADirectoryFailsAsAReadError)

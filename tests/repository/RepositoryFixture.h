@@ -30,6 +30,7 @@ public:
 
     QUrl fileURL() const override { return inner_.fileURL(); }
     std::optional<QByteArray> load() const override { return inner_.load(); }
+    void acceptLoaded() override { inner_.acceptLoaded(); }
     void save(const QByteArray& bytes) override
     {
         if (*failSaves_)

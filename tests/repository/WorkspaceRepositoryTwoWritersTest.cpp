@@ -3,9 +3,13 @@
 #include "RepositoryFixture.h"
 #include "RequestSamples.h"
 
+#include "repository/WorkspaceCatalogReadFailure.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 
 namespace sorvan::samples {
 namespace {
@@ -58,6 +62,68 @@ TEST_F(TwoWriters, TheSameBytesUnderANewIdentityAreNoConflict)
     run(repository->apply(createRequest(102, sceneNamed(2, "Two"))));
     EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
 }
+
+// Another writer leaves a file this program cannot read: one of a newer version, or damaged.
+// Every later commit fails with why it cannot be read and leaves their file byte for byte; the
+// repository says the catalog is unreadable until the file reads again.
+struct UnreadableFile {
+    const char* name;
+    std::function<QByteArray(QByteArray)> fromGoodBytes;
+    WorkspaceCatalogReadFailure::Cause cause;
+};
+
+void PrintTo(const UnreadableFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class AnotherWritersUnreadableFile : public TwoWriters, public ::testing::WithParamInterface<UnreadableFile> {};
+
+TEST_P(AnotherWritersUnreadableFile, IsNeverWrittenOverAndEveryCommitSaysWhy)
+{
+    const auto repository = open();
+    run(repository->apply(createRequest(101, sceneNamed(1, "Mine"))));
+    const QByteArray mine = readFile();
+    const QByteArray theirs = GetParam().fromGoodBytes(mine);
+    ASSERT_NE(theirs, mine);
+    writeFile(theirs);
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            run(repository->apply(createRequest(102 + attempt, sceneNamed(2 + attempt, "Later"))));
+            ADD_FAILURE() << "a commit wrote over a file it could not read";
+        } catch (const WorkspaceRepositoryError& error) {
+            EXPECT_EQ(WorkspaceCatalogReadFailure::causeOf(error), GetParam().cause)
+                << L10n::localizedDescription(error).toStdString();
+        }
+        EXPECT_EQ(readFile(), theirs);
+        const std::optional<WorkspaceRepositoryError> unreadable = run(repository->unreadableCatalog());
+        ASSERT_TRUE(unreadable.has_value());
+        EXPECT_EQ(WorkspaceCatalogReadFailure::causeOf(*unreadable), GetParam().cause);
+    }
+
+    // Once the file reads again, commits go on from it.
+    writeFile(mine);
+    run(repository->apply(createRequest(110, sceneNamed(3, "After"))));
+    EXPECT_EQ(run(repository->unreadableCatalog()), std::nullopt);
+    EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("After"), QStringLiteral("Mine")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnotherWritersUnreadableFile,
+    ::testing::Values(
+        UnreadableFile{"NewerVersion",
+                       [](QByteArray bytes) { return bytes.replace("\"schemaVersion\": 2", "\"schemaVersion\": 3"); },
+                       WorkspaceCatalogReadFailure::Cause::newerVersion},
+        UnreadableFile{"Typo", [](QByteArray bytes) { return bytes.replace("\"workspaces\"", "\"workspaces"); },
+                       WorkspaceCatalogReadFailure::Cause::damaged},
+        UnreadableFile{"CutOff", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); },
+                       WorkspaceCatalogReadFailure::Cause::damaged},
+        UnreadableFile{"FailingItsRules",
+                       [](QByteArray bytes) { return bytes.replace("\"catalogRevision\": 1", "\"catalogRevision\": 0"); },
+                       WorkspaceCatalogReadFailure::Cause::damaged}),
+    [](const ::testing::TestParamInfo<UnreadableFile>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::samples

@@ -67,10 +67,18 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
     if (QFileInfo::exists(path))
         return false;
     makeFolder(directory);
-    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, json::encodePretty(seed)))
+    AtomicFileWritten written;
+    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, json::encodePretty(seed), &written)) {
+        if (failure->kind() == AtomicFileFailure::Kind::missingFolder)
+            throw std::runtime_error(QStringLiteral("cannot write the Scene catalog %1: it links into the folder %2, "
+                                                    "which does not exist. Connect the drive that holds it, or remove "
+                                                    "the link to start with the setup file's Scenes.")
+                                         .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(failure->path))
+                                         .toStdString());
         throw std::runtime_error(
             QStringLiteral("cannot write the Scene catalog %1: %2").arg(path, failure->reason).toStdString());
-    syncFolder(directory);
+    }
+    syncFolder(QFileInfo(written.path).absolutePath());
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
     static void prepare(const QString& homePath);
     // Writes `seed` as the Scene catalog of the workspace directory (created when missing)
     // when the directory holds no catalog file yet; true when it wrote one. An existing
-    // catalog, valid or not, is never replaced.
+    // catalog, valid or not, is never replaced. A catalog that is a link is written through it;
+    // one that links into a missing folder fails, naming that folder.
     static bool seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed);
 };
 

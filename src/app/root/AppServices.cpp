@@ -51,6 +51,8 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "system/windows/WorkspaceWindowAccessingAdapter.h"
 
+#include <asio/post.hpp>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -177,9 +179,18 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         workspaceSessionControllers_ = environment.makeSessions(workspaceWindowAccess_);
     const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(system.workspace);
     std::optional<WorkspaceCatalogReadFailure> catalogReadFailure;
+    // The drawer, once it is made, hears of every reload of the catalog: a commit that met
+    // another writer's file lists that file's Scenes, or shows that it cannot be read.
+    const auto reloadListener = std::make_shared<std::weak_ptr<OverviewStoreBridge>>();
     try {
         workspaceRepository_ =
             std::make_shared<WorkspaceRepository>(actors, workspaceDirectoryURL_, adapters, currentRuntimeSessionID());
+        workspaceRepository_->setOnReload([reloadListener, main = mainActor.executor()] {
+            asio::post(main, [reloadListener] {
+                if (const std::shared_ptr<OverviewStoreBridge> bridge = reloadListener->lock())
+                    scheduleOverviewRefresh(bridge);
+            });
+        });
     } catch (...) {
         repositoryInitializationFailure_ = snapshotOfCurrentException();
         catalogReadFailure = readFailureOfCurrentException(workspaceDirectoryURL_);
@@ -244,6 +255,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         .alertPresenter = alertPresenter_,
     });
     overviewBridge_ = std::make_shared<OverviewStoreBridge>(overviewStore_);
+    *reloadListener = overviewBridge_;
 
     const std::weak_ptr<OverviewStoreBridge> weakBridge = overviewBridge_;
     notificationMonitor_->setOnEvent([weakBridge](const WindowNotificationEvent& event) {

@@ -338,7 +338,7 @@ void CategoryContent::renderWorkspaces()
     const auto& workspaces = store.allWorkspaceCards.value();
     // No invitation to a first Scene that could not be saved.
     workspaceEmptyState_->setVisible(workspaces.empty() && !store.isLoading(OverviewCategory::workspace)
-                                     && !workspaceCreationUnavailableReason(store.workspaceSource()));
+                                     && !workspaceCreationUnavailableReason(store));
     workspaceEmptyState_->retitle();
     std::vector<CardGrid::Item> items;
     for (const OverviewWorkspaceCard& card : workspaces)

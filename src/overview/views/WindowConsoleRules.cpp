@@ -71,11 +71,21 @@ bool showsEmptyState(const EmptyStateInputs& inputs)
     return false;
 }
 
-std::optional<QString> workspaceCreationUnavailableReason(const OverviewWorkspaceDocumentSource& source)
+std::optional<QString> workspaceCreationUnavailableReason(const OverviewWorkspaceDocumentSource& source,
+                                                          const std::vector<OverviewSourceIssue>& issues)
 {
-    if (!std::holds_alternative<OverviewWorkspaceDocumentSource::Unavailable>(source.cases()))
+    const bool unreadable = std::ranges::any_of(issues, [](const OverviewSourceIssue& issue) {
+        const auto* workspace = std::get_if<OverviewSourceIssue::Workspace>(&issue.cases());
+        return workspace && workspace->readFailure;
+    });
+    if (!unreadable && !std::holds_alternative<OverviewWorkspaceDocumentSource::Unavailable>(source.cases()))
         return std::nullopt;
     return L10n::text(WorkspaceCatalogReadFailure::savingUnavailable());
+}
+
+std::optional<QString> workspaceCreationUnavailableReason(const OverviewStore& store)
+{
+    return workspaceCreationUnavailableReason(store.workspaceSource(), store.sourceIssues.value());
 }
 
 std::optional<OverviewCategory> automaticConsoleCategory(std::optional<OverviewCategory> selected, bool bothLoaded,

@@ -55,9 +55,11 @@ struct EmptyStateInputs {
 bool showsEmptyState(const EmptyStateInputs& inputs);
 
 // Why no Scene can be made now, in the language in effect: the saved catalog could not be
-// loaded, so nothing would be saved and the drawer neither invites a first Scene nor offers
-// "新建 Scene". None while Scenes can be saved.
-std::optional<QString> workspaceCreationUnavailableReason(const OverviewWorkspaceDocumentSource& source);
+// loaded, at start or since, so nothing would be saved and the drawer neither invites a first
+// Scene nor offers "新建 Scene". None while Scenes can be saved.
+std::optional<QString> workspaceCreationUnavailableReason(const OverviewWorkspaceDocumentSource& source,
+                                                          const std::vector<OverviewSourceIssue>& issues);
+std::optional<QString> workspaceCreationUnavailableReason(const OverviewStore& store);
 
 // The tab chosen for the user once both window tabs have loaded: App when it shows strictly
 // more cards than Finder, else Finder; none while a tab is selected or still loading.

@@ -583,7 +583,7 @@ void WindowConsoleView::render()
         scopePicker_->setVisible(resolved != OverviewCategory::workspace);
         footerCreate_->setVisible(resolved == OverviewCategory::workspace);
         // Greyed, it says why: a tooltip shows on a disabled button too.
-        const std::optional<QString> notCreatable = workspaceCreationUnavailableReason(store.workspaceSource());
+        const std::optional<QString> notCreatable = workspaceCreationUnavailableReason(store);
         footerCreate_->setEnabled(!notCreatable);
         footerCreate_->setToolTip(notCreatable.value_or(QString()));
         scopePicker_->setScope(store.windowScope.value());

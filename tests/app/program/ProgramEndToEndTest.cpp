@@ -319,7 +319,7 @@ TEST_F(ProgramEndToEnd, ASaveOnAFullDiskSaysSoKeepsTheEditorAndTheCatalog)
     }
     ASSERT_TRUE(editor->window()->isVisible()) << "the editor closed as on success";
     const QString message = editor->messageLabel()->text();
-    EXPECT_TRUE(message.contains(L10n::text(L10n::Message(QStringLiteral("磁盘已满，Sorvan 无法保存 Scene 清单。")))))
+    EXPECT_TRUE(message.contains(L10n::text(L10n::Message(QStringLiteral("磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。")))))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("SCENE-199"))) << message.toStdString();
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("scene 1"));
