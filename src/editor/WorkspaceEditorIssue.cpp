@@ -57,7 +57,8 @@ QString causeText(const std::exception_ptr& error, const QString& context)
 }
 
 // What a person can do about a Scene catalog that could not be written: a folder or file that
-// cannot be written, a full disk, another copy's catalog in the way, or another failure.
+// cannot be written, a full disk, another copy's catalog in the way, the Scene deleted
+// meanwhile, or another failure.
 std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std::exception_ptr& error)
 {
     if (!error) {
@@ -97,6 +98,13 @@ std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std:
             return WorkspaceEditorIssueDescription{
                 QStringLiteral("SCENE-110"), WorkspaceCatalogReadFailure::savingUnavailable(),
                 WorkspaceCatalogReadFailure::of(failure, readFailed->location).explanation()};
+        }
+        // Deleted while the editor was open, here or by another writer; the edit is still there.
+        if (std::holds_alternative<WorkspaceRepositoryError::WorkspaceNotFound>(failure.cases())) {
+            return WorkspaceEditorIssueDescription{
+                QStringLiteral("SCENE-109"),
+                L10n::Message(QStringLiteral("这个 Scene 在编辑期间已被删除，可能是由另一个程序或另一个 Sorvan 副本删除的。")),
+                L10n::Message(QStringLiteral("编辑器中的内容已保留；再次保存即可将它重新保存为 Scene。"))};
         }
         // A conflict over the whole catalog, not one Scene: another writer's catalog was found.
         if (const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());

@@ -83,6 +83,8 @@ public:
         Observable<std::optional<L10n::Message>> messageContent;
         Observable<QString> progress;
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
+        // A save found the saved Scene deleted from the catalog; the next one creates it again.
+        Observable<bool> savedSceneDeleted{false};
     };
 
     // A model over `definition` (none: a new Scene, named "" over two fresh positions of two
@@ -158,7 +160,8 @@ public:
     // nothing for a new Scene or one deleted meanwhile. Never fails.
     Task<void> load();
     // Saves the Scene on the chosen screen and, with `apply`, lays it out at once; closes the
-    // editor window when everything succeeded, shows the issue otherwise. Does nothing unless
+    // editor window when everything succeeded, shows the issue otherwise. A save that finds the
+    // saved Scene deleted keeps the edit and marks it so that saving again creates it anew. Does nothing unless
     // canSave. Busy for the whole run; the apply does not keep the model alive. Never fails.
     Task<void> saveAndApply(bool apply);
     // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
@@ -169,6 +172,7 @@ public:
     QString name() const override { return fields.name.value(); }
     void setName(const QString& name) override { fields.name.set(name); }
     std::optional<WorkspaceDefinition> savedDefinition() const override { return fields.savedDefinition.value(); }
+    bool savedSceneDeleted() const override { return fields.savedSceneDeleted.value(); }
     WorkspaceLayoutDefinition layout() const override { return fields.layout.value(); }
     std::map<QUuid, WorkspaceApplication> applications() const override { return fields.applications.value(); }
     std::map<QUuid, WorkspaceWindowID> selectedWindows() const override { return fields.selectedWindows.value(); }

@@ -3,6 +3,7 @@
 #include "editor/WorkspaceEditorModel.h"
 
 #include "localisation/L10n.h"
+#include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
 #include <QStringList>
@@ -14,6 +15,18 @@ namespace {
 QString lookedUp(const char* key)
 {
     return L10n::text(L10n::Message(QString::fromUtf8(key)));
+}
+
+// A save refused because the catalog no longer holds the saved Scene.
+bool isSavedSceneMissing(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceRepositoryError& failure) {
+        return std::holds_alternative<WorkspaceRepositoryError::WorkspaceNotFound>(failure.cases());
+    } catch (...) {
+    }
+    return false;
 }
 
 } // namespace
@@ -94,6 +107,9 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (const std::shared_ptr<WorkspaceEditorModel> self = weak.lock()) {
+            if (isSavedSceneMissing(error)) {
+                self->fields.savedSceneDeleted.set(true);
+            }
             self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), error, QString());
         }
         co_return;
@@ -103,6 +119,7 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
         co_return;
     }
     self->fields.savedDefinition.set(saved);
+    self->fields.savedSceneDeleted.set(false);
     if (!apply) {
         self->closeWindow();
         co_return;

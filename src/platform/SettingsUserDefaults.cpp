@@ -9,6 +9,12 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+#include <utility>
+
 namespace sorvan::platform {
 
 namespace {
@@ -22,11 +28,68 @@ QVariantMap readFile(const QString& fileName)
     return values;
 }
 
+// What names every scratch file of a write, and every file made beside one (QSettings' lock and
+// temporary files, the checked file's own temporary file): a crash leaves them behind.
+const QString scratchMark = QStringLiteral(".scratch-");
+
 // A name beside `fileName` that no QSettings of this process has seen: QSettings caches what it
 // read of a path, and a check must parse the bytes on disk.
 QString scratchName(const QString& fileName)
 {
-    return fileName + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    return fileName + scratchMark + QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+void removeLeftoverScratchFiles(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + scratchMark;
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(folder.filePath(name));
+        if (file.remove())
+            logNotice(lcSettings(), "event=leftoverScratchFileRemoved name=%1", name);
+        else
+            logError(lcSettings(), "event=leftoverScratchFileKept name=%1 reason=%2", name, file.errorString());
+    }
+}
+
+// The key as QSettings reads it back from its file; none for a key with nothing left.
+std::optional<QString> storedKey(const QString& key)
+{
+    QString normalised = key;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = normalised.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QLatin1Char('/'));
+}
+
+UserDefaultsSaveFailure::Cause causeOf(AtomicFileFailure::Kind kind)
+{
+    switch (kind) {
+    case AtomicFileFailure::Kind::outOfSpace:
+        return UserDefaultsSaveFailure::Cause::diskFull;
+    case AtomicFileFailure::Kind::noPermission:
+        return UserDefaultsSaveFailure::Cause::notWritable;
+    default:
+        return UserDefaultsSaveFailure::Cause::other;
+    }
+}
+
+// QSettings does not say why it could not write its file. Writing as many bytes beside it the
+// same way does: a full disk or a folder that cannot be written shows in the error number.
+std::pair<UserDefaultsSaveFailure::Cause, QString> probedCause(const QString& fileName, const QVariantMap& values)
+{
+    qsizetype size = 64;
+    for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+        size += entry.key().size() + entry.value().toString().toUtf8().size() + 8;
+    const QString probe = scratchName(fileName);
+    const std::optional<AtomicFileFailure> failure = writeFileAtomically(probe, QByteArray(size, ' '));
+    if (!failure) {
+        QFile::remove(probe);
+        return {UserDefaultsSaveFailure::Cause::other, QStringLiteral("a file of their size can be written beside them")};
+    }
+    return {causeOf(failure->kind()), QStringLiteral("a file of their size cannot be written beside them: ") + failure->reason};
 }
 
 // A value as an INI file gives it back: scalars as their text, a list of one as its item, an
@@ -49,7 +112,8 @@ QVariant asReadBack(const QVariant& value)
 
 // The INI text of `values`, as QSettings writes it. QSettings may silently cut its own file on a
 // full disk, so it only writes a scratch file, whose bytes are taken as they are and checked.
-std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& values, QString& reason)
+std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& values,
+                                   UserDefaultsSaveFailure::Cause& cause, QString& reason)
 {
     const QString scratch = scratchName(fileName);
     QSettings::Status status = QSettings::NoError;
@@ -67,7 +131,8 @@ std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& v
     file.close();
     QFile::remove(scratch);
     if (status != QSettings::NoError || (!values.isEmpty() && bytes.isEmpty())) {
-        reason = QStringLiteral("the preferences could not be written");
+        std::tie(cause, reason) = probedCause(fileName, values);
+        reason = QStringLiteral("the preferences could not be written; ") + reason;
         return std::nullopt;
     }
     return bytes;
@@ -83,14 +148,30 @@ SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> c
 }
 
 SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> center, const QString& fileName)
-    : UserDefaults(std::move(center)), fileName_(fileName), values_(readFile(fileName))
+    : UserDefaults(std::move(center)), fileName_(fileName)
 {
+    removeLeftoverScratchFiles(fileName_);
+    values_ = readFile(fileName_);
+    writer_ = std::thread([this] { runWriter(); });
+}
+
+SettingsUserDefaults::~SettingsUserDefaults()
+{
+    {
+        std::lock_guard guard(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
 }
 
 std::optional<QVariant> SettingsUserDefaults::read(const QString& key) const
 {
+    const std::optional<QString> stored = storedKey(key);
+    if (!stored)
+        return std::nullopt;
     std::lock_guard guard(mutex_);
-    const auto found = values_.constFind(key);
+    const auto found = values_.constFind(*stored);
     if (found == values_.cend())
         return std::nullopt;
     return *found;
@@ -98,31 +179,92 @@ std::optional<QVariant> SettingsUserDefaults::read(const QString& key) const
 
 void SettingsUserDefaults::write(const QString& key, const QVariant& value)
 {
-    std::lock_guard guard(mutex_);
-    values_.insert(key, value);
-    save(values_);
+    const std::optional<QString> stored = storedKey(key);
+    if (!stored) {
+        logError(lcSettings(), "event=preferenceKeyRefused key=%1 reason=nothing is left of it but slashes", key);
+        return;
+    }
+    std::unique_lock held(mutex_);
+    values_.insert(*stored, value);
+    scheduleSave(*stored, held);
 }
 
 void SettingsUserDefaults::erase(const QString& key)
 {
-    std::lock_guard guard(mutex_);
-    if (values_.remove(key) > 0)
-        save(values_);
+    const std::optional<QString> stored = storedKey(key);
+    if (!stored)
+        return;
+    std::unique_lock held(mutex_);
+    // A removal that could not be written is written again when asked again.
+    if (values_.remove(*stored) > 0 || unsaved_.count(*stored) != 0)
+        scheduleSave(*stored, held);
 }
 
-bool SettingsUserDefaults::save(const QVariantMap& values) const
+void SettingsUserDefaults::scheduleSave(const QString& key, std::unique_lock<std::mutex>& held)
+{
+    unsaved_[key] = ++requested_;
+    held.unlock();
+    changed_.notify_one();
+}
+
+std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::unsavedChange(const QString& key) const
+{
+    const std::optional<QString> stored = storedKey(key);
+    std::lock_guard guard(mutex_);
+    if (!stored || !lastFailure_ || unsaved_.count(*stored) == 0)
+        return std::nullopt;
+    return lastFailure_;
+}
+
+void SettingsUserDefaults::flush()
+{
+    std::unique_lock held(mutex_);
+    written_.wait(held, [this] { return completed_ == requested_; });
+}
+
+void SettingsUserDefaults::runWriter()
+{
+    std::unique_lock held(mutex_);
+    for (;;) {
+        changed_.wait(held, [this] { return stopping_ || completed_ != requested_; });
+        // Whatever is pending is written before the store goes: nothing is lost at quit.
+        if (completed_ == requested_)
+            return;
+        const QVariantMap values = values_;
+        const std::uint64_t writing = requested_;
+        held.unlock();
+        const std::optional<UserDefaultsSaveFailure> failure = save(values);
+        held.lock();
+        if (!failure)
+            std::erase_if(unsaved_, [writing](const auto& entry) { return entry.second <= writing; });
+        const bool statusChanged = failure != lastFailure_;
+        lastFailure_ = failure;
+        if (statusChanged) {
+            held.unlock();
+            announceSaveStatusChange();
+            held.lock();
+        }
+        // Announced first: whoever flushes finds the news posted.
+        completed_ = writing;
+        written_.notify_all();
+    }
+}
+
+std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QVariantMap& values) const
 {
     const QString folder = QFileInfo(fileName_).absolutePath();
-    const auto failed = [&](const QString& reason) {
+    using Cause = UserDefaultsSaveFailure::Cause;
+    const auto failed = [&](const QString& reason, Cause cause = Cause::other) {
         logError(lcSettings(), "event=preferencesNotSaved path=%1 reason=%2", logPrivate(fileName_), reason);
-        return false;
+        return std::optional<UserDefaultsSaveFailure>(UserDefaultsSaveFailure{cause});
     };
     if (!QDir().mkpath(folder))
-        return failed(QStringLiteral("the folder cannot be created"));
+        return failed(QStringLiteral("the folder cannot be created"), Cause::notWritable);
+    Cause cause = Cause::other;
     QString reason;
-    const std::optional<QByteArray> bytes = iniBytes(fileName_, values, reason);
+    const std::optional<QByteArray> bytes = iniBytes(fileName_, values, cause, reason);
     if (!bytes)
-        return failed(reason);
+        return failed(reason, cause);
     // Only a file that reads back as `values` (a cut one lacks a key or ends a value early)
     // replaces the preferences; it takes their mode, and a file that is a link is written
     // through it.
@@ -137,9 +279,9 @@ bool SettingsUserDefaults::save(const QVariantMap& values) const
     };
     AtomicFileWritten written;
     if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(fileName_, *bytes, &written, readsBack))
-        return failed(failure->reason);
+        return failed(failure->reason, causeOf(failure->kind()));
     syncFolder(QFileInfo(written.path).absolutePath());
-    return true;
+    return std::nullopt;
 }
 
 } // namespace sorvan::platform

@@ -5,6 +5,7 @@
 namespace sorvan::platform {
 
 const QString UserDefaults::didChangeNotification = QStringLiteral("NSUserDefaultsDidChangeNotification");
+const QString UserDefaults::saveStatusDidChangeNotification = QStringLiteral("SorvanUserDefaultsSaveStatusDidChange");
 
 UserDefaults::UserDefaults(std::shared_ptr<NotificationCenter> center) : center_(std::move(center)) {}
 
@@ -42,6 +43,19 @@ void UserDefaults::remove(const QString& key)
 {
     erase(key);
     announceChange();
+}
+
+std::optional<UserDefaultsSaveFailure> UserDefaults::unsavedChange(const QString&) const
+{
+    return std::nullopt;
+}
+
+void UserDefaults::flush() {}
+
+void UserDefaults::announceSaveStatusChange()
+{
+    if (center_)
+        center_->post(saveStatusDidChangeNotification, this);
 }
 
 void UserDefaults::announceChange()

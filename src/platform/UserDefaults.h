@@ -10,11 +10,28 @@ namespace sorvan::platform {
 
 class NotificationCenter;
 
+// Why the preferences file could not be written: its changes then hold for this run only.
+struct UserDefaultsSaveFailure {
+    enum class Cause {
+        // No room left on the disk (or the quota).
+        diskFull,
+        // The folder or the file cannot be written.
+        notWritable,
+        other,
+    };
+    Cause cause = Cause::other;
+
+    friend bool operator==(const UserDefaultsSaveFailure&, const UserDefaultsSaveFailure&) = default;
+};
+
 // The user's preferences, a key-value store. Every write posts `didChangeNotification`
 // (object: the store) on the notification centre given at construction, if any.
 class UserDefaults {
 public:
     static const QString didChangeNotification;
+    // Posted (object: the store) when a write of the stored values failed, or succeeded after
+    // one that failed.
+    static const QString saveStatusDidChangeNotification;
 
     explicit UserDefaults(std::shared_ptr<NotificationCenter> center);
     virtual ~UserDefaults() = default;
@@ -29,7 +46,17 @@ public:
     void set(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // Why the value of `key` as it stands now is not stored for the next run, when the last
+    // write of the store failed after the value changed; none otherwise. A store that keeps
+    // nothing between runs never reports one.
+    virtual std::optional<UserDefaultsSaveFailure> unsavedChange(const QString& key) const;
+    // Returns once every change made so far is written or has failed to be. Called at quit.
+    virtual void flush();
+
 protected:
+    // Posts saveStatusDidChangeNotification; any thread.
+    void announceSaveStatusChange();
+
     virtual std::optional<QVariant> read(const QString& key) const = 0;
     virtual void write(const QString& key, const QVariant& value) = 0;
     virtual void erase(const QString& key) = 0;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -139,12 +140,14 @@ TEST(SettingsUserDefaults, AFullDiskNeverCutsThePreferencesFile)
     {
         const testing::FileSizeLimit limit(1024);
         defaults.set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+        defaults.flush();
     }
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.ini")});
     EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("de"));
 
     defaults.set(QStringLiteral("key0"), QStringLiteral("changed"));
+    defaults.flush();
     const SettingsUserDefaults reread(nullptr, file);
     EXPECT_EQ(reread.string(QStringLiteral("appLanguage")), QStringLiteral("de"));
     EXPECT_EQ(reread.string(QStringLiteral("key0")), QStringLiteral("changed"));
@@ -182,6 +185,172 @@ TEST(SettingsUserDefaults, ValuesOfEveryKindSurviveIntoTheNextRun)
     EXPECT_EQ(reread.string(QStringLiteral("number")), QStringLiteral("42"));
     EXPECT_EQ(reread.string(QStringLiteral("text")), QStringLiteral("a, b"));
     EXPECT_EQ(reread.object(QStringLiteral("map")), QVariant(values.value(QStringLiteral("map"))));
+}
+
+// A key QSettings would store under another name (or not at all) is stored as it will read
+// back, or refused: either way every other preference still reaches the file.
+struct KeyCase {
+    const char* name;
+    QString key;
+    // The name the file keeps it under; none: refused.
+    std::optional<QString> storedAs;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PreferenceKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PreferenceKey, NeverKeepsTheOtherPreferencesFromTheFile)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
+    {
+        SettingsUserDefaults defaults(nullptr, file);
+        defaults.set(GetParam().key, QStringLiteral("odd"));
+        defaults.set(QStringLiteral("appLanguage"), QStringLiteral("fr"));
+        EXPECT_EQ(defaults.object(GetParam().key).has_value(), GetParam().storedAs.has_value());
+    }
+    const SettingsUserDefaults reread(nullptr, file);
+    EXPECT_EQ(reread.string(QStringLiteral("appLanguage")), QStringLiteral("fr"));
+    if (GetParam().storedAs) {
+        EXPECT_EQ(reread.string(*GetParam().storedAs), QStringLiteral("odd"));
+        EXPECT_EQ(reread.string(GetParam().key), QStringLiteral("odd")) << "read under the name it was given";
+    } else {
+        EXPECT_FALSE(reread.object(GetParam().key).has_value());
+    }
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, PreferenceKey,
+    ::testing::Values(KeyCase{"LeadingSlash", QStringLiteral("/lead"), QStringLiteral("lead")},
+                      KeyCase{"TrailingSlash", QStringLiteral("group/trail/"), QStringLiteral("group/trail")},
+                      KeyCase{"DoubleSlash", QStringLiteral("a//b"), QStringLiteral("a/b")},
+                      KeyCase{"Backslash", QStringLiteral("a\\b"), QStringLiteral("a/b")},
+                      KeyCase{"AllOfThem", QStringLiteral("\\/x//y\\"), QStringLiteral("x/y")},
+                      KeyCase{"Empty", QString(), std::nullopt},
+                      KeyCase{"OnlySlashes", QStringLiteral("/\\/"), std::nullopt}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// A burst of changes, as a setup file's preferences at start are, costs a write or two rather
+// than one each, and none is lost: the store writes what is pending before it goes.
+TEST(SettingsUserDefaults, ABurstOfChangesIsWrittenWholeBeforeTheStoreGoes)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
+    {
+        SettingsUserDefaults defaults(nullptr, file);
+        for (int index = 0; index < 200; ++index)
+            defaults.set(QStringLiteral("key%1").arg(index), index);
+        defaults.remove(QStringLiteral("key7"));
+    }
+    const SettingsUserDefaults reread(nullptr, file);
+    EXPECT_EQ(reread.string(QStringLiteral("key0")), QStringLiteral("0"));
+    EXPECT_EQ(reread.string(QStringLiteral("key199")), QStringLiteral("199"));
+    EXPECT_FALSE(reread.object(QStringLiteral("key7")).has_value());
+}
+
+// Why a change was not kept, while it is not: a full disk, or a folder that cannot be made.
+// Once it can be written, the next change writes it and the store says so.
+struct UnsavedCase {
+    const char* name;
+    // Makes writes of the preferences file in `folder` fail until what it returns goes.
+    std::function<std::shared_ptr<void>(const QString& folder)> block;
+    UserDefaultsSaveFailure::Cause cause;
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnsavedChange : public ::testing::TestWithParam<UnsavedCase> {};
+
+TEST_P(UnsavedChange, SaysWhyAChangeWasNotKeptUntilItIs)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString folder = directory.filePath(QStringLiteral("Preferences"));
+    const QString file = folder + QStringLiteral("/defaults.ini");
+    asio::io_context mainLoop;
+    const auto center = std::make_shared<NotificationCenter>(mainLoop.get_executor());
+    SettingsUserDefaults defaults(center, file);
+    int announced = 0;
+    const ObservationToken token = center->addObserver(UserDefaults::saveStatusDidChangeNotification, &defaults,
+                                                       [&](const Notification&) { ++announced; });
+    const auto delivered = [&] {
+        mainLoop.restart();
+        mainLoop.run();
+        return std::exchange(announced, 0);
+    };
+    defaults.set(QStringLiteral("kept"), QStringLiteral("before"));
+    defaults.flush();
+    EXPECT_EQ(defaults.unsavedChange(QStringLiteral("kept")), std::nullopt);
+    {
+        const std::shared_ptr<void> blocked = GetParam().block(folder);
+        defaults.set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+        defaults.flush();
+    }
+    EXPECT_EQ(defaults.unsavedChange(QStringLiteral("appLanguage")), UserDefaultsSaveFailure{GetParam().cause});
+    EXPECT_EQ(defaults.unsavedChange(QStringLiteral("kept")), std::nullopt) << "unchanged since it was written";
+    EXPECT_EQ(delivered(), 1);
+    EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("de")) << "in effect for the run";
+
+    defaults.set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+    defaults.flush();
+    EXPECT_EQ(defaults.unsavedChange(QStringLiteral("appLanguage")), std::nullopt);
+    EXPECT_EQ(delivered(), 1);
+    const SettingsUserDefaults reread(nullptr, file);
+    EXPECT_EQ(reread.string(QStringLiteral("appLanguage")), QStringLiteral("de"));
+    EXPECT_EQ(reread.string(QStringLiteral("kept")), QStringLiteral("before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnsavedChange,
+    ::testing::Values(UnsavedCase{"FullDisk",
+                                  [](const QString&) { return std::make_shared<testing::FileSizeLimit>(8); },
+                                  UserDefaultsSaveFailure::Cause::diskFull},
+                      // A file where the folder was: no folder can be made there, whoever runs the test.
+                      UnsavedCase{"FolderCannotBeMade",
+                                  [](const QString& folder) {
+                                      EXPECT_TRUE(QDir(folder).removeRecursively());
+                                      QFile blocker(folder);
+                                      EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+                                      return std::shared_ptr<void>(nullptr, [folder](void*) { QFile::remove(folder); });
+                                  },
+                                  UserDefaultsSaveFailure::Cause::notWritable}),
+    [](const ::testing::TestParamInfo<UnsavedCase>& info) { return std::string(info.param.name); });
+
+// The scratch files of a write that a crash cut short are removed at the next start; files of
+// other names beside the preferences are not.
+TEST(SettingsUserDefaults, ScratchFilesLeftByACrashAreRemovedAtStart)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
+    const QStringList leftovers{QStringLiteral("defaults.ini.scratch-3k2j1"), QStringLiteral("defaults.ini.scratch-3k2j1.lock"),
+                                QStringLiteral("defaults.ini.scratch-9zz.Ab12Cd")};
+    const QStringList others{QStringLiteral("defaults.ini.bak"), QStringLiteral("other.ini.scratch-3k2j1")};
+    for (const QString& name : leftovers + others) {
+        QFile made(directory.filePath(name));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    {
+        QSettings written(file, QSettings::IniFormat);
+        written.setValue(QStringLiteral("appLanguage"), QStringLiteral("ja"));
+    }
+
+    const SettingsUserDefaults defaults(nullptr, file);
+
+    QStringList expected = others + QStringList{QStringLiteral("defaults.ini")};
+    expected.sort();
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("ja"));
 }
 
 } // namespace

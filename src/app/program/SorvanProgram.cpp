@@ -54,6 +54,8 @@ SorvanProgram::~SorvanProgram()
     delegate_.reset();
     window_.reset();
     viewer_.reset();
+    if (defaults_)
+        defaults_->flush();
     if (replacedPalette_)
         QApplication::setPalette(*replacedPalette_);
 }
@@ -86,6 +88,7 @@ void SorvanProgram::start()
     const auto center = std::make_shared<platform::NotificationCenter>(mainActor.executor());
     const auto defaults = std::make_shared<platform::SettingsUserDefaults>(
         center, QDir(setup_.homePath).filePath(QStringLiteral("Library/Preferences/") + sorvanBundleIdentifier + ".ini"));
+    defaults_ = defaults;
     for (const auto& [key, value] : setup_.userDefaults) {
         if (value.isNull())
             defaults->remove(key);

@@ -11,6 +11,10 @@
 
 class QLockFile;
 
+namespace sorvan::platform {
+class UserDefaults;
+} // namespace sorvan::platform
+
 namespace sorvan::sim {
 class SimDesktop;
 class SimDesktopViewer;
@@ -58,6 +62,9 @@ private:
     // keeps it for as long as the desktop runs.
     std::shared_ptr<sim::SimSpaceBridge> spaceBridge_;
     std::shared_ptr<AppDelegate> delegate_;
+    // The preferences, written off the main thread: what is pending is written before the
+    // program lets its home go.
+    std::shared_ptr<platform::UserDefaults> defaults_;
     // The application's palette before the setup's appearance replaced it.
     std::optional<QPalette> replacedPalette_;
 };

@@ -117,6 +117,12 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     languageHint_ = secondaryLabel(this);
     languageHint_->setWordWrap(true);
     language->addWidget(languageHint_);
+    languageNotKept_ = new QLabel(this);
+    languageNotKept_->setObjectName(QStringLiteral("languageNotKept"));
+    languageNotKept_->setFont(views::systemFont(12));
+    languageNotKept_->setWordWrap(true);
+    languageNotKept_->hide();
+    language->addWidget(languageNotKept_);
     column->addLayout(language);
     column->addWidget(divider(this));
 
@@ -154,7 +160,13 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
         activationObservation_ = center->addObserver(platform::ApplicationNotifications::didBecomeActive, nullptr,
                                                      [this](const platform::Notification&) { recheckAccessibility(); });
         defaultsObservation_ = center->addObserver(platform::UserDefaults::didChangeNotification, nullptr,
-                                                   [this](const platform::Notification&) { updateSelectedLanguage(); });
+                                                   [this](const platform::Notification&) {
+                                                       updateSelectedLanguage();
+                                                       updateLanguageNotKept();
+                                                   });
+        saveStatusObservation_ =
+            center->addObserver(platform::UserDefaults::saveStatusDidChangeNotification, services_.userDefaults.get(),
+                                [this](const platform::Notification&) { updateLanguageNotKept(); });
     }
     retranslate();
     updateSelectedLanguage();
@@ -196,6 +208,9 @@ void SettingsView::applyAppearance()
         label->setPalette(labelPalette);
     }
     grantedLabel_->setForeground(views::systemColor(views::SystemColor::green, appearance));
+    QPalette warning = languageNotKept_->palette();
+    warning.setColor(QPalette::WindowText, views::systemColor(views::SystemColor::red, appearance));
+    languageNotKept_->setPalette(warning);
 }
 
 void SettingsView::fitHeight()
@@ -227,6 +242,27 @@ void SettingsView::retranslate()
     grantButton_->setToolTip(text("打开系统设置，允许 Sorvan 使用辅助功能"));
     grantButton_->setAccessibleName(text("辅助功能权限未授权，点击去授权"));
     accessibilityExplanation_->setText(text("用于识别、排列和切换应用窗口。"));
+    updateLanguageNotKept();
+}
+
+void SettingsView::updateLanguageNotKept()
+{
+    const std::optional<platform::UserDefaultsSaveFailure> failure =
+        services_.userDefaults->unsavedChange(LanguageController::appLanguageKey);
+    languageNotKept_->setVisible(failure.has_value());
+    if (failure) {
+        switch (failure->cause) {
+        case platform::UserDefaultsSaveFailure::Cause::diskFull:
+            languageNotKept_->setText(text("这个语言选择未能保存：磁盘已满。它只在 Sorvan 退出前有效；请释放一些磁盘空间，然后再选择一次。"));
+            break;
+        case platform::UserDefaultsSaveFailure::Cause::notWritable:
+            languageNotKept_->setText(text("这个语言选择未能保存：偏好设置文件夹无法写入。它只在 Sorvan 退出前有效；请确认该文件夹可以写入，然后再选择一次。"));
+            break;
+        case platform::UserDefaultsSaveFailure::Cause::other:
+            languageNotKept_->setText(text("这个语言选择未能保存。它只在 Sorvan 退出前有效；请再选择一次。"));
+            break;
+        }
+    }
     fitHeight();
 }
 

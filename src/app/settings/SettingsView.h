@@ -41,8 +41,9 @@ struct SettingsViewServices {
     std::optional<QVariant> shortVersion;
 };
 
-// The settings content: the brand with the version, the language picker with its hint, and
-// the accessibility permission with a button that asks for it. Its texts follow the language
+// The settings content: the brand with the version, the language picker with its hint (and
+// why the choice was not kept, when the preferences could not be written), and the
+// accessibility permission with a button that asks for it. Its texts follow the language
 // in effect at once; the permission is checked again when it appears, whenever the
 // application becomes active and after each press of the button. Main thread only.
 class SettingsView : public QWidget {
@@ -57,6 +58,8 @@ public:
 
     bool isAccessibilityAuthorized() const { return isAccessibilityAuthorized_; }
     QComboBox& languagePicker() const { return *languagePicker_; }
+    // Says, while it is so, that the language chosen could not be stored for the next start.
+    QLabel& languageNotKeptLabel() const { return *languageNotKept_; }
     SorvanTextActionButton& grantButton() const { return *grantButton_; }
 
 protected:
@@ -68,6 +71,7 @@ private:
     void applyAppearance();
     void fitHeight();
     void updateSelectedLanguage();
+    void updateLanguageNotKept();
     void setAccessibilityAuthorized(bool authorized);
     void recheckAccessibility();
 
@@ -77,6 +81,7 @@ private:
     QLabel* languageTitle_ = nullptr;
     QComboBox* languagePicker_ = nullptr;
     QLabel* languageHint_ = nullptr;
+    QLabel* languageNotKept_ = nullptr;
     QLabel* accessibilityTitle_ = nullptr;
     views::SymbolLabel* grantedLabel_ = nullptr;
     SorvanTextActionButton* grantButton_ = nullptr;
@@ -84,6 +89,7 @@ private:
     ObservationToken languageObservation_;
     ObservationToken activationObservation_;
     ObservationToken defaultsObservation_;
+    ObservationToken saveStatusObservation_;
 };
 
 } // namespace sorvan

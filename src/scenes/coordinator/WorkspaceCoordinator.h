@@ -261,15 +261,16 @@ public:
     // changing nothing. A status another operation set while the delete waited is kept.
     Task<void> deleteWorkspace(QUuid workspaceID);
 
-    // Saves the editor's Scene (a create for a Scene not saved yet, else an update at its saved
-    // revision) laid out on `screen`, with the chosen windows' identity hints read anew; then
+    // Saves the editor's Scene (a create for a Scene not saved yet or one the editor knows to be
+    // deleted, under its ID, else an update at its saved revision) laid out on `screen`, with the chosen windows' identity hints read anew; then
     // takes the editor's chosen windows that still fit a member, hands the hints back to the
     // editor, marks the Scene closed, moves a new Scene's editor among the saved ones, and calls
     // onChange. Returns the definition as stored. The editor's values are read when the save
     // starts and the editor is held only weakly after that: an editor that goes while the save
     // waits is not kept alive by it, and only misses the hints. Throws CancellationError for an
     // editor gone before the save starts, invalidName, operationInProgress, a cancellation of a
-    // window read, or the repository's error, changing nothing. A status another operation set
+    // window read, or the repository's error, changing nothing; an update refused because
+    // another writer's catalog no longer holds the Scene fails as workspaceNotFound. A status another operation set
     // while the save waited is kept.
     Task<WorkspaceDefinition> save(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
 

@@ -5,6 +5,7 @@
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "scenes/coordinator/WorkspaceScreenPlacement.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
@@ -29,6 +30,8 @@ ReopenDescriptor launchDescriptor(const QString& bundleIdentifier)
 struct EditedScene {
     QString name;
     std::optional<WorkspaceDefinition> saved;
+    // The saved Scene was deleted from the catalog meanwhile and is to be created again.
+    bool savedDeleted = false;
     WorkspaceLayoutDefinition layout;
     std::map<QUuid, WorkspaceApplication> applications;
     std::map<QUuid, WorkspaceWindowID> selectedWindows;
@@ -42,9 +45,9 @@ std::optional<EditedScene> editedScene(const std::weak_ptr<WorkspaceSceneEditing
     if (!editor) {
         return std::nullopt;
     }
-    return EditedScene{editor->name(),         editor->savedDefinition(), editor->layout(),
-                       editor->applications(), editor->selectedWindows(), editor->windowMatches(),
-                       editor->location()};
+    return EditedScene{editor->name(),           editor->savedDefinition(), editor->savedSceneDeleted(),
+                       editor->layout(),         editor->applications(),    editor->selectedWindows(),
+                       editor->windowMatches(),  editor->location()};
 }
 
 // The members of the layout's tiles that hold an application, in leaf order. A tile keeps the
@@ -75,6 +78,19 @@ std::vector<WorkspaceMemberDefinition> membersByTile(const EditedScene& edited,
             match != matches.end() ? std::optional<WorkspaceWindowMatch>(match->second) : std::nullopt});
     }
     return members;
+}
+
+// A commit refused because another writer changed the catalog (the conflict names no Scene).
+bool isCatalogConflict(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceRepositoryError& failure) {
+        const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());
+        return conflict && conflict->workspaceID.isNull();
+    } catch (...) {
+    }
+    return false;
 }
 
 } // namespace
@@ -154,7 +170,9 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<Wo
     WorkspaceDefinition definition;
     definition.workspaceID = workspaceID;
     definition.name = name;
-    definition.revision = saved ? saved->revision : 0;
+    // A Scene deleted elsewhere is created again under its ID, keeping its members' IDs.
+    const bool update = saved && !edited->savedDeleted;
+    definition.revision = update ? saved->revision : 0;
     definition.members = membersByTile(*edited, matches);
     definition.layout = edited->layout;
     definition.placement = screenPlacement(screen, *displays_);
@@ -165,11 +183,26 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<Wo
 
     WorkspaceRepositoryRequest request{workspaceID, std::nullopt, QUuid::createUuid(),
                                        WorkspaceRepositoryRequest::Change::create(definition)};
-    if (saved) {
+    if (update) {
         request.expectedWorkspaceRevision = saved->revision;
         request.change = WorkspaceRepositoryRequest::Change::update(definition);
     }
-    const WorkspaceRepositoryCommit commit = co_await repository_->apply(std::move(request));
+    std::optional<WorkspaceRepositoryCommit> committed;
+    std::exception_ptr refused;
+    try {
+        committed = co_await repository_->apply(std::move(request));
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // Another writer's catalog, now loaded, may no longer hold the Scene: saying so lets the
+        // person keep the edit as a Scene again instead of retrying an update that cannot succeed.
+        if (update && isCatalogConflict(refused) && !(co_await repository_->workspace(workspaceID))) {
+            throw WorkspaceRepositoryError::workspaceNotFound(workspaceID);
+        }
+        std::rethrow_exception(refused);
+    }
+    const WorkspaceRepositoryCommit& commit = *committed;
     const auto& workspaces = commit.document.workspaces;
     const auto stored = std::find_if(workspaces.begin(), workspaces.end(),
                                      [&](const WorkspaceDefinition& each) { return each.workspaceID == workspaceID; });

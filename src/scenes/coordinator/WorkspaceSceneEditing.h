@@ -26,6 +26,9 @@ public:
     virtual void setName(const QString& name) = 0;
     // The definition the editor was opened with or last saved; none for a Scene not saved yet.
     virtual std::optional<WorkspaceDefinition> savedDefinition() const = 0;
+    // Whether the saved Scene was found deleted from the catalog (by a save refused for that,
+    // and the person told): the next save then creates it again under its ID.
+    virtual bool savedSceneDeleted() const = 0;
     virtual WorkspaceLayoutDefinition layout() const = 0;
     virtual std::map<QUuid, WorkspaceApplication> applications() const = 0;
     virtual std::map<QUuid, WorkspaceWindowID> selectedWindows() const = 0;

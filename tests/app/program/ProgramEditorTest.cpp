@@ -18,9 +18,13 @@
 #include "views/ElidingComboBox.h"
 
 #include <QAbstractItemView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +97,49 @@ protected:
     QString sceneName;
     std::shared_ptr<WorkspaceMigrationCoordinator> migration;
 };
+
+// Another copy of Sorvan deletes the Scene while its editor is open here. The rename's save says
+// in words that the Scene was deleted and keeps the editor with what was typed; saving again puts
+// the Scene back in the catalog under its new name, beside nothing the other copy removed.
+TEST_F(ProgramEditor, ASceneDeletedByAnotherCopyIsSavedAgainFromItsEditor)
+{
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    QJsonObject catalog = QJsonDocument::fromJson(contents(catalogPath())).object();
+    const QString sceneID = catalog.value(QStringLiteral("workspaces")).toArray().at(0).toObject()
+                                .value(QStringLiteral("workspaceID")).toString();
+    ASSERT_FALSE(sceneID.isEmpty());
+    catalog.insert(QStringLiteral("workspaces"), QJsonArray());
+    catalog.insert(QStringLiteral("catalogRevision"), catalog.value(QStringLiteral("catalogRevision")).toInteger() + 1);
+    {
+        QSaveFile other(catalogPath());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QJsonDocument(catalog).toJson());
+        ASSERT_TRUE(other.commit());
+    }
+
+    clickOn(*editor->nameField());
+    QTest::keyClick(editor->nameField(), Qt::Key_End);
+    QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
+    loop.runUntilIdle();
+    clickOn(*editor->saveButton());
+
+    ASSERT_TRUE(editor->window()->isVisible());
+    const QString message = editor->messageLabel()->text();
+    EXPECT_TRUE(message.contains(
+        L10n::text(L10n::Message(QStringLiteral("这个 Scene 在编辑期间已被删除，可能是由另一个程序或另一个 Sorvan 副本删除的。")))))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("SCENE-199"))) << message.toStdString();
+    EXPECT_EQ(editor->nameField()->text(), sceneName + QStringLiteral(" 2"));
+
+    clickOn(*editor->saveButton());
+
+    EXPECT_FALSE(editor->window()->isVisible()) << editor->messageLabel()->text().toStdString();
+    const QJsonArray saved = QJsonDocument::fromJson(contents(catalogPath())).object().value(QStringLiteral("workspaces")).toArray();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.at(0).toObject().value(QStringLiteral("workspaceID")).toString(), sceneID);
+    EXPECT_EQ(saved.at(0).toObject().value(QStringLiteral("name")).toString(), sceneName + QStringLiteral(" 2"));
+}
 
 // A run changes the engine once per step of a member: a press on "停止后续迁移" before such a
 // change and the release after it still make one click.

@@ -272,6 +272,8 @@ TEST_F(SorvanProgramTest, SetsTheSetupsUserDefaultsAndKeepsThemInTheHome)
     const auto& defaults = *program->delegate()->environment().userDefaults;
     EXPECT_EQ(defaults.object(QStringLiteral("windowPreviews")), QVariant(false));
     EXPECT_FALSE(defaults.object(QStringLiteral("stale"))) << "null removes the key";
+    // The file is written off the main thread; the next run reads what reached it.
+    program->delegate()->environment().userDefaults->flush();
     EXPECT_EQ(platform::SettingsUserDefaults(nullptr, preferences).object(QStringLiteral("windowPreviews")),
               QVariant(false));
 }

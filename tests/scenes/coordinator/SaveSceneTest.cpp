@@ -241,6 +241,43 @@ TEST_F(SaveScene, ASceneChangedElsewhereIsRefusedAndNothingChanges)
     EXPECT_EQ(changes, 0);
 }
 
+// Another copy deletes the Scene while its editor is open: the update is refused as a Scene that
+// does not exist (not as a conflict to retry), and once the editor knows, a save creates the
+// Scene again under its ID, its tiles keeping their members and the Scene its creation time.
+TEST_F(SaveScene, ASceneAnotherWriterDeletedIsNotFoundThenCreatedAgainUnderItsID)
+{
+    const std::shared_ptr<FakeSceneEditor> editor = editorOfScene();
+    editor->name_ = QStringLiteral("Renamed");
+    WorkspaceCatalogDocument elsewhere = run(repository->latestDocument());
+    elsewhere.workspaces.clear();
+    elsewhere.catalogRevision += 1;
+    catalogStorage->writeFromOutside(WorkspaceRepository::encode(elsewhere.toJson()));
+    loop.runFor(std::chrono::seconds(5));
+
+    const std::optional<WorkspaceRepositoryError> refused =
+        failureOf<WorkspaceRepositoryError>(coordinator->save(editor, screenOf(1)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, WorkspaceRepositoryError::workspaceNotFound(definition.workspaceID));
+    EXPECT_FALSE(run(repository->workspace(definition.workspaceID)));
+    EXPECT_EQ(editor->matchWrites, 0);
+    EXPECT_EQ(changes, 0);
+
+    editor->deleted = true;
+    const WorkspaceDefinition saved = save(editor);
+
+    EXPECT_EQ(saved.workspaceID, definition.workspaceID);
+    EXPECT_EQ(saved.name, QStringLiteral("Renamed"));
+    EXPECT_EQ(saved.revision, 1u);
+    EXPECT_EQ(saved.createdAt, definition.createdAt);
+    EXPECT_EQ(saved.updatedAt, clock->now());
+    ASSERT_EQ(saved.members.size(), 2u);
+    EXPECT_EQ(saved.members[0].memberID, definition.members[0].memberID);
+    EXPECT_EQ(saved.members[1].memberID, definition.members[1].memberID);
+    EXPECT_EQ(run(repository->workspace(definition.workspaceID)), saved);
+    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::closed());
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(SaveScene, KeepsTheBusyStatusOfAnOperationThatTookTheSceneWhileItCommitted)
 {
     const std::shared_ptr<FakeSceneEditor> editor = editorOfScene();

@@ -31,7 +31,11 @@ public:
 class InMemoryCatalogStorage final : public WorkspaceRepositoryStorage {
 public:
     QUrl fileURL() const override { return QUrl::fromLocalFile(QStringLiteral("/memory/Sorvan/workspaces-v2.json")); }
-    std::optional<QByteArray> load() const override { return bytes_; }
+    std::optional<QByteArray> load() const override
+    {
+        changedOutside_ = false;
+        return bytes_;
+    }
     void save(const QByteArray& bytes) override
     {
         // A copy runs, so a hook that clears or replaces itself keeps its captures alive.
@@ -42,6 +46,14 @@ public:
             throw std::runtime_error("disk full");
         }
         bytes_ = bytes;
+        changedOutside_ = false;
+    }
+    bool changedSinceLastAccess() const override { return changedOutside_; }
+    // Another copy of the program replaces the catalog.
+    void writeFromOutside(const QByteArray& bytes)
+    {
+        bytes_ = bytes;
+        changedOutside_ = true;
     }
 
     // Called as each write begins, while the repository commits.
@@ -50,6 +62,7 @@ public:
 
 private:
     std::optional<QByteArray> bytes_;
+    mutable bool changedOutside_ = false;
 };
 
 // Every call an apply makes of its presentation, in order, and the state each pane shows.

@@ -17,6 +17,7 @@ public:
     QString name() const override { return name_; }
     void setName(const QString& name) override { name_ = name; }
     std::optional<WorkspaceDefinition> savedDefinition() const override { return saved; }
+    bool savedSceneDeleted() const override { return deleted; }
     WorkspaceLayoutDefinition layout() const override { return layout_; }
     std::map<QUuid, WorkspaceApplication> applications() const override { return applications_; }
     std::map<QUuid, WorkspaceWindowID> selectedWindows() const override { return selected; }
@@ -34,6 +35,7 @@ public:
 
     QString name_;
     std::optional<WorkspaceDefinition> saved;
+    bool deleted = false;
     WorkspaceLayoutDefinition layout_;
     std::map<QUuid, WorkspaceApplication> applications_;
     std::map<QUuid, WorkspaceWindowID> selected;
