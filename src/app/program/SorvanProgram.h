@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
-
 namespace sorvan::sim {
 class SimDesktop;
 class SimDesktopViewer;
@@ -21,6 +19,7 @@ class SimSpaceBridge;
 namespace sorvan {
 
 class AppDelegate;
+class HomeLock;
 
 // Sorvan on the simulated desktop: what `main` runs, and what tests start. start() prepares
 // the simulated user's home from the setup, builds the desktop with Sorvan's own process on
@@ -34,8 +33,10 @@ public:
     SorvanProgram(const SorvanProgram&) = delete;
     SorvanProgram& operator=(const SorvanProgram&) = delete;
 
-    // Throws std::runtime_error when the home or the seeded catalog cannot be written, and
-    // ProgramHome::InUse when another running copy holds the home; nothing is shown then.
+    // Throws std::runtime_error when the home or the seeded catalog cannot be written, and a
+    // ProgramHome::Refusal when the home cannot be taken (another running copy holds it, or its
+    // lock file cannot be made), with the language Sorvan would speak in effect for its words;
+    // nothing is shown then.
     void start();
 
     const ProgramSetup& setup() const { return setup_; }
@@ -45,8 +46,12 @@ public:
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
 
 private:
+    // The language the program speaks before its language controller exists: the user's
+    // stored choice, else the simulated system's languages.
+    void putLanguageInEffectBeforeLaunch() const;
+
     // Held from start() to the end: the one writer of the home.
-    std::unique_ptr<QLockFile> homeLock_;
+    std::unique_ptr<HomeLock> homeLock_;
     ProgramSetup setup_;
     ProgramRuntime runtime_;
     QStringList arguments_;

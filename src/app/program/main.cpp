@@ -9,6 +9,7 @@
 #include "app/program/SorvanProgram.h"
 #include "foundation/QtExecutionContext.h"
 #include "foundation/SystemClock.h"
+#include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/ResourceDirectory.h"
 #include "platform/PreferredLanguages.h"
@@ -63,8 +64,8 @@ int main(int argc, char* argv[])
             },
             arguments.passedOn);
         program->start();
-    } catch (const ProgramHome::InUse& error) {
-        std::fprintf(stderr, "sorvan: %s\n", error.what());
+    } catch (const ProgramHome::Refusal& refusal) {
+        std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
