@@ -2,10 +2,12 @@
 
 #include "app/program/HomeLock.h"
 #include "app/program/ProgramHome.h"
+#include "app/program/QuitSignals.h"
 #include "app/root/AppDelegate.h"
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "foundation/CheckedConversion.h"
+#include "foundation/Log.h"
 #include "foundation/SorvanIdentity.h"
 #include "localisation/Localization.h"
 #include "localisation/controller/LanguageController.h"
@@ -219,6 +221,28 @@ void SorvanProgram::putLanguageInEffectBeforeLaunch() const
         : runtime_.preferredLanguages->preferredLanguages();
     runtime_.localization->setResolved(Localization::resolveLanguage(
         stored.isValid() ? std::optional(stored.toString()) : std::nullopt, systemLanguages));
+}
+
+void SorvanProgram::quitOnSignal(int signal)
+{
+    runtime_.mainExecutor.requireCurrent("SorvanProgram::quitOnSignal");
+    logNotice(lcStatusItem(), "event=quit reason=signal signal=%1", QString::fromLatin1(QuitSignals::name(signal)));
+    // A second signal (a second Ctrl-C) joins the quit on its way: it ends within its bound.
+    if (std::exchange(quittingOnSignal_, true))
+        return;
+    const std::function<void()> quit = runtime_.quit;
+    if (!delegate_) {
+        quit();
+        return;
+    }
+    const TerminateReply answer = delegate_->applicationShouldTerminate([quit, signal](bool released) {
+        if (!released)
+            logError(lcStatusItem(), "event=quit reason=signal signal=%1 note=the Scene kept windows it could not let go",
+                     QString::fromLatin1(QuitSignals::name(signal)));
+        quit();
+    });
+    if (answer == TerminateReply::terminateNow)
+        quit();
 }
 
 } // namespace sorvan

@@ -39,6 +39,11 @@ public:
     // nothing is shown then.
     void start();
 
+    // A signal asking the program to end (SIGTERM, SIGINT, SIGHUP): it ends as its Quit does,
+    // a live Scene's windows going back first, and the log says why. Unlike Quit it ends even
+    // when the Scene could not let every window go: a signal is no request to be declined.
+    void quitOnSignal(int signal);
+
     const ProgramSetup& setup() const { return setup_; }
     // Null before start().
     const std::shared_ptr<sim::SimDesktop>& desktop() const { return desktop_; }
@@ -65,6 +70,7 @@ private:
     std::shared_ptr<AppDelegate> delegate_;
     // The application's palette before the setup's appearance replaced it.
     std::optional<QPalette> replacedPalette_;
+    bool quittingOnSignal_ = false;
 };
 
 } // namespace sorvan

@@ -6,6 +6,7 @@
 #include "app/program/ProgramArguments.h"
 #include "app/program/ProgramHome.h"
 #include "app/program/ProgramLog.h"
+#include "app/program/QuitSignals.h"
 #include "app/program/SorvanProgram.h"
 #include "foundation/QtExecutionContext.h"
 #include "foundation/SystemClock.h"
@@ -47,6 +48,14 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<ProgramLog> log;
     std::unique_ptr<SorvanProgram> program;
+    // From here on SIGTERM, SIGINT and SIGHUP end the program as Quit does; one that comes
+    // while it starts waits until its event loop runs.
+    const QuitSignals quitSignals([&program](int signal) {
+        if (program)
+            program->quitOnSignal(signal);
+        else
+            QApplication::quit();
+    });
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
         log = std::make_unique<ProgramLog>(ProgramLog::pathIn(setup.homePath), verbose, stderr);
