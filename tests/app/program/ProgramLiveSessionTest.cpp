@@ -174,6 +174,28 @@ TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProg
     EXPECT_TRUE(session->attachments.empty());
 }
 
+// A window the Scene cannot let go (its application no longer takes moves) keeps the program
+// running after Quit, so that it is not left behind in its pane; a signal ends the program
+// all the same, with the window where the close left it.
+TEST_F(ProgramLiveSession, ASignalEndsTheProgramEvenWhenTheSceneKeepsAWindow)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    sim::SimFrameBehaviour stuck;
+    stuck.position = sim::SimWriteTiming::never();
+    stuck.size = sim::SimWriteTiming::never();
+    program->desktop()->setFrameBehaviour(textEditWindow, stuck);
+    program->delegate()->terminate();
+    loop.runFor(25s);
+    ASSERT_EQ(quits, 0) << "Quit keeps the program running";
+
+    const LogCapture log;
+    program->quitOnSignal(SIGTERM);
+    loop.runFor(25s);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(log.texts(lcStatusItem()).filter(QStringLiteral("note=the Scene kept windows")).size(), 1);
+}
+
 TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
 {
     addTextEditThroughThePicker();
