@@ -102,7 +102,7 @@ public:
         QFile file(lockPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // The English words of what the start ended with; empty when it took the home.
+    // The English words of what the start ended with; nothing when it took the home.
     std::optional<std::string> refusalOfStart() const
     {
         try {
