@@ -1,5 +1,6 @@
 #include "foundation/LogCapture.h"
 #include "foundation/testing/FileSizeLimit.h"
+#include "foundation/testing/WithoutPrivileges.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 #include "repository/WorkspaceFileError.h"
 
@@ -175,28 +176,29 @@ TEST_F(JSONStorage, ASaveThatMeetsAFullDiskFailsAndLeavesTheOldCatalogAndNoTempo
     }
 }
 
+// Run without root's powers, which would write through any permission.
 TEST_F(JSONStorage, AReadOnlyFolderOrFileFailsTheSaveAsNoPermission)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
     JSONWorkspaceRepositoryStorage catalog = storage();
     catalog.save("the old catalog");
-    for (const bool folder : {true, false}) {
-        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
-        const QString item = folder ? directoryPath() : filePath();
-        const QFile::Permissions saved = QFile::permissions(item);
-        ASSERT_TRUE(QFile::setPermissions(item, saved & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
-                                                          | QFile::WriteOther)));
-        try {
-            catalog.save("new");
-            ADD_FAILURE() << "saved into a read-only " << (folder ? "folder" : "file");
-        } catch (const WorkspaceFileError& error) {
-            EXPECT_EQ(error.kind(), WorkspaceFileError::Kind::writeNoPermission);
+    testing::runWithoutPrivileges([&] {
+        for (const bool folder : {true, false}) {
+            SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+            const QString item = folder ? directoryPath() : filePath();
+            const QFile::Permissions saved = QFile::permissions(item);
+            ASSERT_TRUE(QFile::setPermissions(item, saved & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+                                                              | QFile::WriteOther)));
+            try {
+                catalog.save("new");
+                ADD_FAILURE() << "saved into a read-only " << (folder ? "folder" : "file");
+            } catch (const WorkspaceFileError& error) {
+                EXPECT_EQ(error.kind(), WorkspaceFileError::Kind::writeNoPermission);
+            }
+            ASSERT_TRUE(QFile::setPermissions(item, saved));
+            EXPECT_EQ(fileBytes(), QByteArray("the old catalog"));
+            EXPECT_EQ(filesInDirectory(), QStringList{QStringLiteral("workspaces-v2.json")});
         }
-        ASSERT_TRUE(QFile::setPermissions(item, saved));
-        EXPECT_EQ(fileBytes(), QByteArray("the old catalog"));
-        EXPECT_EQ(filesInDirectory(), QStringList{QStringLiteral("workspaces-v2.json")});
-    }
+    });
 }
 
 } // namespace

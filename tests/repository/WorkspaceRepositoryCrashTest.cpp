@@ -138,19 +138,30 @@ Child startChild(const QString& directory, std::optional<std::uint64_t> fileLimi
     return child;
 }
 
+// What the child said before the reader stopped listening.
+struct ChildReport {
+    // The last catalog revision it acknowledged; 0 when it acknowledged none.
+    std::uint64_t acknowledged = 0;
+    // Whether a commit failed in words ("refused"), as opposed to the child going quiet.
+    bool refused = false;
+    // Whether its output ended (it died, or it ran out of rounds) before what was awaited.
+    bool ended = false;
+};
+
 // Reads the child's output until it has acknowledged `commits` more commits and, when
-// `thenWrite`, has begun the write after them (or, when `untilRefused`, until a commit failed);
-// returns the last revision it acknowledged, or 0 when its output ended first.
-std::uint64_t awaitAcknowledged(const Child& child, int commits, bool thenWrite, bool untilRefused = false)
+// `thenWrite`, has begun the write after them (or, when `untilRefused`, until a commit failed).
+ChildReport awaitAcknowledged(const Child& child, int commits, bool thenWrite, bool untilRefused = false)
 {
     static const QByteArray acknowledged("acknowledged ");
     QByteArray pending;
-    std::uint64_t last = 0;
+    ChildReport report;
     char buffer[512];
     for (;;) {
         const ssize_t read = ::read(child.output, buffer, sizeof buffer);
-        if (read == 0 || (read < 0 && errno != EINTR))
-            return 0;
+        if (read == 0 || (read < 0 && errno != EINTR)) {
+            report.ended = true;
+            return report;
+        }
         if (read < 0)
             continue;
         pending.append(buffer, read);
@@ -158,14 +169,15 @@ std::uint64_t awaitAcknowledged(const Child& child, int commits, bool thenWrite,
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
             if (line.startsWith(acknowledged)) {
-                last = line.mid(acknowledged.size()).toULongLong();
+                report.acknowledged = line.mid(acknowledged.size()).toULongLong();
                 --commits;
                 if (commits == 0 && !thenWrite && !untilRefused)
-                    return last;
+                    return report;
             } else if (line == "refused" && untilRefused) {
-                return last;
+                report.refused = true;
+                return report;
             } else if (line == "saving" && commits <= 0 && !untilRefused) {
-                return last;
+                return report;
             }
         }
     }
@@ -192,9 +204,11 @@ TEST(RepositoryCrash, CommitsKilledAsTheyWriteOrAfterLoseNothingAcknowledgedAndL
         SCOPED_TRACE(round);
         const Child child = startChild(directory);
         ASSERT_GT(child.pid, 0);
-        const std::uint64_t acknowledged = awaitAcknowledged(child, 1 + int(random() % 8), round % 2 == 0);
+        const ChildReport report = awaitAcknowledged(child, 1 + int(random() % 8), round % 2 == 0);
         killChild(child);
-        ASSERT_GT(acknowledged, 0u) << "the child stopped before it acknowledged anything";
+        ASSERT_FALSE(report.ended) << "the child stopped before it was killed";
+        const std::uint64_t acknowledged = report.acknowledged;
+        ASSERT_GT(acknowledged, 0u);
 
         VirtualLoop loop;
         const auto repository = openRepository(
@@ -203,6 +217,15 @@ TEST(RepositoryCrash, CommitsKilledAsTheyWriteOrAfterLoseNothingAcknowledgedAndL
         EXPECT_GE(document.catalogRevision, acknowledged);
         EXPECT_EQ(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("workspaces-v2.json")});
     }
+}
+
+// The catalog revision a fresh start reads from the directory.
+std::uint64_t latestRevision(const QString& directory)
+{
+    VirtualLoop loop;
+    const auto repository =
+        openRepository(loop, std::make_unique<JSONWorkspaceRepositoryStorage>(QUrl::fromLocalFile(directory)));
+    return loop.runTask(repository->latestDocument()).catalogRevision;
 }
 
 QByteArray catalogBytes(const QString& directory)
@@ -223,23 +246,24 @@ TEST(RepositoryCrash, ACommitThatMeetsAFullDiskFailsAndLeavesTheLastAcknowledged
         // A first child makes the catalog; the second one writes with little room above it.
         const Child first = startChild(directory);
         ASSERT_GT(first.pid, 0);
-        ASSERT_GT(awaitAcknowledged(first, 3, false), 0u);
+        ASSERT_GT(awaitAcknowledged(first, 3, false).acknowledged, 0u);
         killChild(first);
         const std::uint64_t size = std::uint64_t(catalogBytes(directory).size());
         ASSERT_GT(size, 0u);
+        const std::uint64_t before = latestRevision(directory);
 
         const Child child = startChild(directory, size + margin);
         ASSERT_GT(child.pid, 0);
-        const std::uint64_t acknowledged = awaitAcknowledged(child, 1, false, true);
+        const ChildReport report = awaitAcknowledged(child, 1, false, true);
         const QByteArray afterRefusal = catalogBytes(directory);
         killChild(child);
+        // A child that died (SIGXFSZ, a crash) acknowledged nothing either: only a commit that
+        // failed in words is the behaviour under test.
+        ASSERT_TRUE(report.refused) << "the child's output ended without a refusal";
 
-        VirtualLoop loop;
-        const auto repository = openRepository(
-            loop, std::make_unique<JSONWorkspaceRepositoryStorage>(QUrl::fromLocalFile(directory)));
-        const WorkspaceCatalogDocument document = loop.runTask(repository->latestDocument());
-        if (acknowledged > 0)
-            EXPECT_EQ(document.catalogRevision, acknowledged);
+        // The catalog is the last acknowledged commit's: this child's, or the first child's
+        // when this one's first commit already did not fit.
+        EXPECT_EQ(latestRevision(directory), report.acknowledged > 0 ? report.acknowledged : before);
         EXPECT_EQ(catalogBytes(directory), afterRefusal);
         EXPECT_EQ(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("workspaces-v2.json")});
     }

@@ -1,14 +1,17 @@
 #include "app/program/ProgramHome.h"
 
+#include "app/program/HomeLock.h"
 #include "foundation/AtomicFile.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
 
 #include "foundation/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace sorvan {
@@ -21,38 +24,63 @@ void makeFolder(const QString& path)
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(path).toStdString());
 }
 
+L10n::Message lockUnavailableMessage(const QString& path, HomeLock::Refused::Cause cause)
+{
+    switch (cause) {
+    case HomeLock::Refused::Cause::noSpace:
+        return L10n::message("Sorvan 无法启动：无法创建锁文件“", path,
+                             "”，因为磁盘已满或无法再容纳更多文件。请在该磁盘上腾出空间，或在设置文件的“home”中为 "
+                             "Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::readOnly:
+        return L10n::message("Sorvan 无法启动：无法创建锁文件“", path,
+                             "”，因为该磁盘是只读的。请在设置文件的“home”中为 Sorvan 指定一个可写磁盘上的主文件夹。");
+    case HomeLock::Refused::Cause::noPermission:
+        return L10n::message("Sorvan 无法启动：没有权限创建或打开锁文件“", path,
+                             "”。请允许写入它所在的文件夹，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::held:
+    case HomeLock::Refused::Cause::other:
+        break;
+    }
+    return L10n::message("Sorvan 无法启动：无法创建或打开锁文件“", path,
+                         "”。请确认它所在的文件夹存在且可以写入，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+}
+
 } // namespace
 
-ProgramHome::InUse::InUse(const QString& homePath)
-    : std::runtime_error(QStringLiteral("Sorvan is already running with the home %1. Quit that copy first, or "
-                                        "give this one another home in its setup file (\"home\").")
-                             .arg(QDir::toNativeSeparators(homePath))
-                             .toStdString())
+ProgramHome::Refusal::Refusal(L10n::Message message)
+    : std::runtime_error(L10n::text(message, AppLanguage::english).toStdString())
+    , message_(std::move(message))
 {
 }
 
-std::unique_ptr<QLockFile> ProgramHome::lock(const QString& homePath)
+ProgramHome::InUse::InUse(const QString& homePath)
+    : Refusal(L10n::message("Sorvan 已在使用主文件夹“", QDir::toNativeSeparators(homePath),
+                            "”运行。请先退出那个副本，或在设置文件的“home”中为这个副本指定另一个主文件夹。"))
 {
-    const QString folder = QDir(homePath).filePath(QStringLiteral("Library/Application Support/Sorvan"));
-    if (!QDir().mkpath(folder)) {
-        logNotice(lcWorkspaceRepository(), "event=homeNotLocked reason=the folder cannot be created");
-        return nullptr;
-    }
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("sorvan.lock")));
-    // Only a lock whose process is gone is stale, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    switch (lock->error()) {
-    case QLockFile::LockFailedError:
+}
+
+ProgramHome::LockUnavailable::LockUnavailable(const QString& lockPath, int error)
+    : Refusal(lockUnavailableMessage(QDir::toNativeSeparators(lockPath), HomeLock::Refused::causeOf(error)))
+{
+}
+
+QString ProgramHome::lockPath(const QString& homePath)
+{
+    return QDir(homePath).filePath(QStringLiteral("Library/Application Support/Sorvan/sorvan.lock"));
+}
+
+std::unique_ptr<HomeLock> ProgramHome::lock(const QString& homePath)
+{
+    const QString path = lockPath(homePath);
+    auto taken = HomeLock::take(path);
+    if (auto* lock = std::get_if<std::unique_ptr<HomeLock>>(&taken))
+        return std::move(*lock);
+    const HomeLock::Refused refused = std::get<HomeLock::Refused>(taken);
+    logNotice(lcWorkspaceRepository(), "event=homeNotLocked path=%1 errno=%2 reason=%3", path, refused.error,
+              QString::fromLocal8Bit(std::strerror(refused.error)));
+    if (refused.cause == HomeLock::Refused::Cause::held)
         throw InUse(homePath);
-    case QLockFile::PermissionError:
-    case QLockFile::UnknownError:
-    case QLockFile::NoError:
-        break;
-    }
-    logNotice(lcWorkspaceRepository(), "event=homeNotLocked reason=the lock file cannot be made");
-    return nullptr;
+    throw LockUnavailable(path, refused.error);
 }
 
 void ProgramHome::prepare(const QString& homePath)

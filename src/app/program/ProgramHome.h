@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Json.h"
+#include "foundation/Message.h"
 
 #include <QString>
 #include <QUrl>
@@ -8,26 +9,44 @@
 #include <memory>
 #include <stdexcept>
 
-class QLockFile;
-
 namespace sorvan {
+
+class HomeLock;
 
 // The simulated user's home as the program prepares it before launching. Each step throws
 // std::runtime_error, naming the path, when the file system refuses it.
 class ProgramHome {
 public:
+    // Why the program cannot take the home, in words for the person who started it: what()
+    // in English, message() in the language in effect when shown. The program ends with it.
+    class Refusal : public std::runtime_error {
+    public:
+        explicit Refusal(L10n::Message message);
+        const L10n::Message& message() const { return message_; }
+
+    private:
+        L10n::Message message_;
+    };
     // Another copy of Sorvan holds the home: two writers would each save their own catalog over
-    // the other's. what() is the line the program ends with.
-    class InUse : public std::runtime_error {
+    // the other's.
+    class InUse : public Refusal {
     public:
         explicit InUse(const QString& homePath);
     };
+    // The home's lock file cannot be made or opened (a full or read-only disk, a folder Sorvan
+    // may not write): the message names the file, why, and what to do.
+    class LockUnavailable : public Refusal {
+    public:
+        LockUnavailable(const QString& lockPath, int error);
+    };
 
-    // Makes this program the home's one writer for as long as the returned lock lives (the lock
-    // file "Library/Application Support/Sorvan/sorvan.lock"; one left by a copy that died is
-    // taken over). Throws InUse while another running copy holds it. A home where no lock file
-    // can be made (a read-only home) yields no lock: nothing can be written there anyway.
-    static std::unique_ptr<QLockFile> lock(const QString& homePath);
+    // The lock file of a home: "Library/Application Support/Sorvan/sorvan.lock".
+    static QString lockPath(const QString& homePath);
+    // Makes this program the home's one writer for as long as the returned lock lives: a lock
+    // the kernel holds on the lock file (see HomeLock), so none is ever left behind by a copy
+    // that ended, however it ended. Throws InUse while another running copy holds it, and
+    // LockUnavailable when the file cannot be made or opened.
+    static std::unique_ptr<HomeLock> lock(const QString& homePath);
     // Creates the home folder, with its parents, when it is missing.
     static void prepare(const QString& homePath);
     // Writes `seed` as the Scene catalog of the workspace directory (created when missing)

@@ -45,7 +45,9 @@ QVariant preferenceValue(const json::Decoder& value)
 ProgramSetup ProgramSetup::parse(const QByteArray& json, const QString& setupDirectory)
 {
     ProgramSetup setup;
-    setup.desktop = sim::SimDesktopFixture::parse(json);
+    setup.desktop = sim::SimDesktopFixture::parse(
+        json, {QStringLiteral("home"), QStringLiteral("sceneCatalog"), QStringLiteral("userDefaults"),
+               QStringLiteral("appearance"), QStringLiteral("preferredLanguages")});
     const json::Value root = json::parse(json);
     const json::Decoder decoder(root);
 

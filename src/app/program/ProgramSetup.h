@@ -27,8 +27,9 @@ namespace sorvan {
 //     the platform the program runs on.
 //   "preferredLanguages": the simulated system's preferred languages, most preferred first
 //     (language tags such as "en-US"). Absent: those of the user's locale.
-// A setup that is no valid fixture, or whose keys have the wrong types, throws
-// json::DecodeError naming the path of the bad value.
+// A setup that is no valid fixture, holds a key that is neither the fixture's nor one of these
+// (a misspelt "hoem" would otherwise run on the default home), or whose keys have the wrong
+// types, throws json::DecodeError naming the path of the bad value.
 enum class SystemAppearance { light, dark };
 
 struct ProgramSetup {

@@ -1,11 +1,15 @@
 #include "app/program/SorvanProgram.h"
 
+#include "app/program/HomeLock.h"
 #include "app/program/ProgramHome.h"
+#include "app/program/QuitSignals.h"
 #include "app/root/AppDelegate.h"
 #include "app/root/AppServices.h"
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "foundation/CheckedConversion.h"
+#include "foundation/Log.h"
 #include "foundation/SorvanIdentity.h"
+#include "localisation/Localization.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferredLanguages.h"
@@ -27,7 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
+#include <QSettings>
 
 namespace sorvan {
 
@@ -37,6 +41,11 @@ namespace {
 std::chrono::nanoseconds uptimeOf(const Clock& clock)
 {
     return std::chrono::nanoseconds(checkedIntegral<std::int64_t>(clock.uptime() * 1e9).value_or(0));
+}
+
+QString preferencesPath(const QString& homePath)
+{
+    return QDir(homePath).filePath(QStringLiteral("Library/Preferences/") + sorvanBundleIdentifier + ".ini");
 }
 
 } // namespace
@@ -66,7 +75,12 @@ void SorvanProgram::start()
     mainActor.requireCurrent("SorvanProgram::start");
 
     ProgramHome::prepare(setup_.homePath);
-    homeLock_ = ProgramHome::lock(setup_.homePath);
+    try {
+        homeLock_ = ProgramHome::lock(setup_.homePath);
+    } catch (const ProgramHome::Refusal&) {
+        putLanguageInEffectBeforeLaunch();
+        throw;
+    }
     const auto directories = std::make_shared<sim::SimUserDirectories>(setup_.homePath);
     if (setup_.sceneCatalog)
         ProgramHome::seedSceneCatalog(AppServices::makeWorkspaceDirectoryURL(*directories), *setup_.sceneCatalog);
@@ -86,8 +100,7 @@ void SorvanProgram::start()
 
     // One centre serves the shared workspace and the defaults, as both post on the main actor.
     const auto center = std::make_shared<platform::NotificationCenter>(mainActor.executor());
-    const auto defaults = std::make_shared<platform::SettingsUserDefaults>(
-        center, QDir(setup_.homePath).filePath(QStringLiteral("Library/Preferences/") + sorvanBundleIdentifier + ".ini"));
+    const auto defaults = std::make_shared<platform::SettingsUserDefaults>(center, preferencesPath(setup_.homePath));
     defaults_ = defaults;
     for (const auto& [key, value] : setup_.userDefaults) {
         if (value.isNull())
@@ -199,6 +212,40 @@ void SorvanProgram::start()
         .activateApplication = nullptr,
     });
     delegate_->applicationDidFinishLaunching();
+}
+
+void SorvanProgram::putLanguageInEffectBeforeLaunch() const
+{
+    // Only read: the home belongs to another copy, or cannot be written.
+    const QSettings preferences(preferencesPath(setup_.homePath), QSettings::IniFormat);
+    const QVariant stored = preferences.value(LanguageController::appLanguageKey);
+    const QStringList systemLanguages = setup_.preferredLanguages
+        ? *setup_.preferredLanguages
+        : runtime_.preferredLanguages->preferredLanguages();
+    runtime_.localization->setResolved(Localization::resolveLanguage(
+        stored.isValid() ? std::optional(stored.toString()) : std::nullopt, systemLanguages));
+}
+
+void SorvanProgram::quitOnSignal(int signal)
+{
+    runtime_.mainExecutor.requireCurrent("SorvanProgram::quitOnSignal");
+    logNotice(lcStatusItem(), "event=quit reason=signal signal=%1", QString::fromLatin1(QuitSignals::name(signal)));
+    // A second signal (a second Ctrl-C) joins the quit on its way: it ends within its bound.
+    if (std::exchange(quittingOnSignal_, true))
+        return;
+    const std::function<void()> quit = runtime_.quit;
+    if (!delegate_) {
+        quit();
+        return;
+    }
+    const TerminateReply answer = delegate_->applicationShouldTerminate([quit, signal](bool released) {
+        if (!released)
+            logError(lcStatusItem(), "event=quit reason=signal signal=%1 note=the Scene kept windows it could not let go",
+                     QString::fromLatin1(QuitSignals::name(signal)));
+        quit();
+    });
+    if (answer == TerminateReply::terminateNow)
+        quit();
 }
 
 } // namespace sorvan

@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
-
 namespace sorvan::platform {
 class UserDefaults;
 } // namespace sorvan::platform
@@ -25,6 +23,7 @@ class SimSpaceBridge;
 namespace sorvan {
 
 class AppDelegate;
+class HomeLock;
 
 // Sorvan on the simulated desktop: what `main` runs, and what tests start. start() prepares
 // the simulated user's home from the setup, builds the desktop with Sorvan's own process on
@@ -38,9 +37,16 @@ public:
     SorvanProgram(const SorvanProgram&) = delete;
     SorvanProgram& operator=(const SorvanProgram&) = delete;
 
-    // Throws std::runtime_error when the home or the seeded catalog cannot be written, and
-    // ProgramHome::InUse when another running copy holds the home; nothing is shown then.
+    // Throws std::runtime_error when the home or the seeded catalog cannot be written, and a
+    // ProgramHome::Refusal when the home cannot be taken (another running copy holds it, or its
+    // lock file cannot be made), with the language Sorvan would speak in effect for its words;
+    // nothing is shown then.
     void start();
+
+    // A signal asking the program to end (SIGTERM, SIGINT, SIGHUP): it ends as its Quit does,
+    // a live Scene's windows going back first, and the log says why. Unlike Quit it ends even
+    // when the Scene could not let every window go: a signal is no request to be declined.
+    void quitOnSignal(int signal);
 
     const ProgramSetup& setup() const { return setup_; }
     // Null before start().
@@ -49,8 +55,12 @@ public:
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
 
 private:
+    // The language the program speaks before its language controller exists: the user's
+    // stored choice, else the simulated system's languages.
+    void putLanguageInEffectBeforeLaunch() const;
+
     // Held from start() to the end: the one writer of the home.
-    std::unique_ptr<QLockFile> homeLock_;
+    std::unique_ptr<HomeLock> homeLock_;
     ProgramSetup setup_;
     ProgramRuntime runtime_;
     QStringList arguments_;
@@ -67,6 +77,7 @@ private:
     std::shared_ptr<platform::UserDefaults> defaults_;
     // The application's palette before the setup's appearance replaced it.
     std::optional<QPalette> replacedPalette_;
+    bool quittingOnSignal_ = false;
 };
 
 } // namespace sorvan

@@ -6,9 +6,11 @@
 #include "app/program/ProgramArguments.h"
 #include "app/program/ProgramHome.h"
 #include "app/program/ProgramLog.h"
+#include "app/program/QuitSignals.h"
 #include "app/program/SorvanProgram.h"
 #include "foundation/QtExecutionContext.h"
 #include "foundation/SystemClock.h"
+#include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/ResourceDirectory.h"
 #include "platform/PreferredLanguages.h"
@@ -46,6 +48,14 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<ProgramLog> log;
     std::unique_ptr<SorvanProgram> program;
+    // From here on SIGTERM, SIGINT and SIGHUP end the program as Quit does; one that comes
+    // while it starts waits until its event loop runs.
+    const QuitSignals quitSignals([&program](int signal) {
+        if (program)
+            program->quitOnSignal(signal);
+        else
+            QApplication::quit();
+    });
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
         log = std::make_unique<ProgramLog>(ProgramLog::pathIn(setup.homePath), verbose, stderr);
@@ -63,8 +73,8 @@ int main(int argc, char* argv[])
             },
             arguments.passedOn);
         program->start();
-    } catch (const ProgramHome::InUse& error) {
-        std::fprintf(stderr, "sorvan: %s\n", error.what());
+    } catch (const ProgramHome::Refusal& refusal) {
+        std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());

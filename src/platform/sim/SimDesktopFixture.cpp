@@ -278,10 +278,33 @@ void requireConsistency(const Decoder& root, const SimDesktopSetup& setup)
 
 } // namespace
 
-SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text)
+namespace {
+
+// A misspelt key ("displys", or a caller's "hoem") would otherwise be ignored without a word:
+// the desktop, or the program, would run on defaults the file did not mean.
+void refuseUnknownKeys(const Decoder& d, const QStringList& moreKeys)
+{
+    static const QStringList fixtureKeys{
+        QStringLiteral("osVersion"),         QStringLiteral("separateSpaces"),
+        QStringLiteral("displays"),          QStringLiteral("processes"),
+        QStringLiteral("windows"),           QStringLiteral("frontmostPID"),
+        QStringLiteral("fileManagerWindows"), QStringLiteral("installedApplications"),
+        QStringLiteral("accessibilityTrusted"), QStringLiteral("switchesToApplicationSpace"),
+    };
+    for (const auto& [key, value] : d.members()) {
+        if (!fixtureKeys.contains(key) && !moreKeys.contains(key)) {
+            value.fail(QStringLiteral("unknown key"));
+        }
+    }
+}
+
+} // namespace
+
+SimDesktopSetup SimDesktopFixture::parse(const QByteArray& text, const QStringList& moreKeys)
 {
     const json::Value root = json::parse(text);
     const Decoder d(root);
+    refuseUnknownKeys(d, moreKeys);
     SimDesktopSetup setup;
     setup.osVersion = d.field("osVersion").string();
     setup.separateSpaces = d.field("separateSpaces").boolean();

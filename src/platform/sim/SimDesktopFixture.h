@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace sorvan::sim {
 
@@ -51,7 +52,9 @@ namespace sorvan::sim {
 // json::DecodeError naming the path of the bad value.
 namespace SimDesktopFixture {
 
-SimDesktopSetup parse(const QByteArray& json);
+// A top-level key that is neither the fixture's nor one of `moreKeys` (those of a file that
+// holds a fixture and keys of its own) is refused.
+SimDesktopSetup parse(const QByteArray& json, const QStringList& moreKeys = {});
 // Reads and parses a fixture file; an unreadable file fails like an invalid one.
 SimDesktopSetup load(const QString& path);
 // The desktop the program starts from: "sim/default-desktop.json" of the resource folder.

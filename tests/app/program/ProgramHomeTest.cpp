@@ -1,10 +1,9 @@
+#include "app/program/HomeLock.h"
 #include "app/program/ProgramHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,23 +33,6 @@ protected:
     QString catalog = folder.filePath(QStringLiteral("home/Library/Application Support/Sorvan/workspaces-v2.json"));
     json::Value seed = json::parse(R"({"schemaVersion": 2, "workspaces": []})");
 };
-
-TEST_F(ProgramHomeTest, OneCopyHoldsAHomeAtATimeAndALockLeftByADeadCopyIsTakenOver)
-{
-    const QString home = folder.filePath(QStringLiteral("home"));
-    ProgramHome::prepare(home);
-    {
-        const std::unique_ptr<QLockFile> first = ProgramHome::lock(home);
-        ASSERT_TRUE(first);
-        EXPECT_THROW(ProgramHome::lock(home), ProgramHome::InUse);
-    }
-    EXPECT_TRUE(ProgramHome::lock(home)) << "free again once the first copy ended";
-
-    // A copy killed while it held the home leaves its lock file, naming a process that is gone.
-    const QString lockPath = folder.filePath(QStringLiteral("home/Library/Application Support/Sorvan/sorvan.lock"));
-    write(lockPath, "2147483646\nsorvan\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    EXPECT_TRUE(ProgramHome::lock(home));
-}
 
 TEST_F(ProgramHomeTest, AMissingHomeIsCreatedWithItsParents)
 {

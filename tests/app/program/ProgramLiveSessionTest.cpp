@@ -1,8 +1,12 @@
 #include "ProgramLiveSession.h"
 
+#include "foundation/LogCapture.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QWindow>
+
+#include <csignal>
 
 namespace sorvan::test {
 namespace {
@@ -168,6 +172,28 @@ TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProg
 
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(session->attachments.empty());
+}
+
+// A window the Scene cannot let go (its application no longer takes moves) keeps the program
+// running after Quit, so that it is not left behind in its pane; a signal ends the program
+// all the same, with the window where the close left it.
+TEST_F(ProgramLiveSession, ASignalEndsTheProgramEvenWhenTheSceneKeepsAWindow)
+{
+    addTextEditThroughThePicker();
+    ASSERT_TRUE(paneOf(textEditPID));
+    sim::SimFrameBehaviour stuck;
+    stuck.position = sim::SimWriteTiming::never();
+    stuck.size = sim::SimWriteTiming::never();
+    program->desktop()->setFrameBehaviour(textEditWindow, stuck);
+    program->delegate()->terminate();
+    loop.runFor(25s);
+    ASSERT_EQ(quits, 0) << "Quit keeps the program running";
+
+    const LogCapture log;
+    program->quitOnSignal(SIGTERM);
+    loop.runFor(25s);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(log.texts(lcStatusItem()).filter(QStringLiteral("note=the Scene kept windows")).size(), 1);
 }
 
 TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
@@ -434,37 +460,63 @@ void PrintTo(const SlowLaunchCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class QuitDuringALaunch : public ProgramLiveSession, public ::testing::WithParamInterface<SlowLaunchCase> {};
+class QuitDuringALaunch : public ProgramLiveSession, public ::testing::WithParamInterface<SlowLaunchCase> {
+protected:
+    // TextEdit in the Scene, and the Scene waiting for the launch of an application to add.
+    void startASlowLaunch()
+    {
+        addTextEditThroughThePicker();
+        ASSERT_TRUE(paneOf(textEditPID));
+        sim::SimWindow late;
+        late.bounds = WorkspaceRect{200, 150, 500, 400};
+        late.title = QStringLiteral("Late");
+        program->desktop()->installApplication(sim::SimInstalledApplication{
+            .bundleIdentifier = QStringLiteral("com.example.slow"),
+            .path = QStringLiteral("/Applications/Slow.app"),
+            .displayName = QStringLiteral("Slow.app"),
+            .processName = QStringLiteral("Slow"),
+            .windowsOnOpen = {late},
+            .windowDelay = GetParam().windowDelay,
+            .openFailure = std::nullopt,
+            .openNeverAnswers = GetParam().openNeverAnswers,
+            .backgroundOnly = false,
+            .plainFile = false,
+        });
+        launchThroughThePicker(QStringLiteral("Slow"));
+        loop.runFor(1s);
+        ASSERT_TRUE(session->launchTask) << "the launch waits";
+    }
+
+    void expectEndedWithTheWindowsBack()
+    {
+        EXPECT_EQ(quits, 1) << "the quit went on";
+        EXPECT_TRUE(session->attachments.empty());
+        EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
+    }
+};
 
 TEST_P(QuitDuringALaunch, EndsTheProgramWithinItsBoundWithTheWindowsBack)
 {
-    addTextEditThroughThePicker();
-    ASSERT_TRUE(paneOf(textEditPID));
-    sim::SimWindow late;
-    late.bounds = WorkspaceRect{200, 150, 500, 400};
-    late.title = QStringLiteral("Late");
-    program->desktop()->installApplication(sim::SimInstalledApplication{
-        .bundleIdentifier = QStringLiteral("com.example.slow"),
-        .path = QStringLiteral("/Applications/Slow.app"),
-        .displayName = QStringLiteral("Slow.app"),
-        .processName = QStringLiteral("Slow"),
-        .windowsOnOpen = {late},
-        .windowDelay = GetParam().windowDelay,
-        .openFailure = std::nullopt,
-        .openNeverAnswers = GetParam().openNeverAnswers,
-        .backgroundOnly = false,
-        .plainFile = false,
-    });
-    launchThroughThePicker(QStringLiteral("Slow"));
-    loop.runFor(1s);
-    ASSERT_TRUE(session->launchTask) << "the launch waits";
+    ASSERT_NO_FATAL_FAILURE(startASlowLaunch());
 
     program->delegate()->terminate();
     loop.runFor(8s);
 
-    EXPECT_EQ(quits, 1) << "the quit went on";
-    EXPECT_TRUE(session->attachments.empty());
-    EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
+    expectEndedWithTheWindowsBack();
+}
+
+// SIGTERM (or SIGINT, SIGHUP) ends the program as Quit does, and the log says why.
+TEST_P(QuitDuringALaunch, ASignalEndsTheProgramAsQuitDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(startASlowLaunch());
+    const LogCapture log;
+
+    program->quitOnSignal(SIGTERM);
+    program->quitOnSignal(SIGTERM);  // a second one joins the first
+    loop.runFor(8s);
+
+    expectEndedWithTheWindowsBack();
+    EXPECT_EQ(log.texts(lcStatusItem()).filter(QStringLiteral("event=quit reason=signal signal=SIGTERM")).size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, QuitDuringALaunch,

@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSetup{"UnknownAppearance", "appearance", R"("sepia")", "appearance"},
                       BadSetup{"AppearanceNotText", "appearance", "true", "appearance"},
                       BadSetup{"LanguagesNotAList", "preferredLanguages", R"("en")", "preferredLanguages"},
-                      BadSetup{"EmptyLanguageTag", "preferredLanguages", R"(["en", ""])", "preferredLanguages[1]"}),
+                      BadSetup{"EmptyLanguageTag", "preferredLanguages", R"(["en", ""])", "preferredLanguages[1]"},
+                      // Ignored, it would leave the program on its default home.
+                      BadSetup{"MisspeltHome", "hoem", R"("homes/alice")", "hoem"},
+                      BadSetup{"UnknownKey", "scenes", "[]", "scenes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramSetup, AnUnreadableFileFailsLikeAnInvalidOne)

@@ -10,6 +10,7 @@
 #include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "localisation/controller/LanguageController.h"
 #include "localisation/testing/SimplifiedChineseEnvironment.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/BorderedButton.h"
@@ -306,6 +307,30 @@ TEST_F(SorvanProgramTest, ASecondCopyOnTheSameHomeEndsWithoutWriting)
     loop.runUntilIdle();
     start(defaultSetup());
     EXPECT_TRUE(program->delegate());
+}
+
+// The second copy's words are in the language Sorvan speaks on that home: the user's stored
+// choice, over the system's languages.
+TEST_F(SorvanProgramTest, ASecondCopyIsToldInTheLanguageChosenForTheHome)
+{
+    ProgramSetup first = defaultSetup();
+    first.userDefaults = {{LanguageController::appLanguageKey, QStringLiteral("fr")}};
+    start(std::move(first));
+    // As in a process of its own, where nothing has chosen a language yet.
+    SimplifiedChineseEnvironment::localization()->setResolved(AppLanguage::simplifiedChinese);
+
+    ProgramSetup setup = defaultSetup();
+    setup.preferredLanguages = QStringList{QStringLiteral("de-DE")};
+    SorvanProgram second(std::move(setup), runtime(), {});
+    try {
+        second.start();
+        ADD_FAILURE() << "a second copy started on the same home";
+    } catch (const ProgramHome::Refusal& refusal) {
+        EXPECT_EQ(Localization::shared().resolved(), AppLanguage::french);
+        EXPECT_THAT(L10n::text(refusal.message()).toStdString(),
+                    ::testing::StartsWith("Sorvan est déjà en cours d’exécution avec le dossier de départ « "
+                                          + QDir::toNativeSeparators(homePath()).toStdString() + " »"));
+    }
 }
 
 TEST_F(SorvanProgramTest, TheApplicationsQuitEndsTheEventLoop)

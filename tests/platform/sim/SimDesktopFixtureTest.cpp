@@ -166,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("osVersion": "v", "installedApplications": [{"bundleIdentifier": "b", "path": "/b.app",
                         "displayName": "B", "processName": "B", "windowsOnOpen": [
                         {"bounds": {"x": 0, "y": 0, "width": 10, "height": -5}}]}])",
-                     "installedApplications[0].windowsOnOpen[0].bounds.height"}),
+                     "installedApplications[0].windowsOnOpen[0].bounds.height"},
+        // A misspelt key would leave the desktop without what it meant to give it.
+        NonsenseCase{"MisspeltTopLevelKey", R"("osVersion": "v")",
+                     R"("osVersion": "v", "instaledApplications": [])", "instaledApplications"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The fixture with a file-manager process (pid 7) and the given browser windows.

@@ -29,7 +29,9 @@ void RealDisplayTest::TearDown()
 
 void RealDisplayTest::startSorvan(const QStringList& arguments, const QString& setupPath)
 {
-    program_ = std::make_unique<SorvanProcess>(server_.displayName(), arguments, setupPath);
+    // The suite runs offscreen; this program is on the X server.
+    program_ = std::make_unique<SorvanProcess>(
+        std::vector<std::string>{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"}, arguments, setupPath);
     ASSERT_FALSE(program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         << "the program did not start";
     ASSERT_TRUE(waitForSettledWindow(titled(viewerTitle))) << "the viewer did not open";

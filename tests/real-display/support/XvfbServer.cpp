@@ -12,16 +12,16 @@ constexpr int displayDescriptor = 3;
 
 XvfbServer::XvfbServer()
 {
-    process_ = std::make_unique<ChildProcess>(
+    process_ = std::make_unique<testing::ChildProcess>(
         "/usr/bin/Xvfb",
         std::vector<std::string>{"-displayfd", std::to_string(displayDescriptor), "-screen", "0",
                                  std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
                                  "-noreset"},
         std::vector<std::string>{}, displayDescriptor);
     // The server writes its number once it accepts connections.
-    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+    const auto deadline = testing::ChildProcess::Clock::now() + std::chrono::seconds(20);
     while (process_->extraOutput().find('\n') == std::string::npos) {
-        if (ChildProcess::Clock::now() >= deadline || !process_->readSome(deadline))
+        if (testing::ChildProcess::Clock::now() >= deadline || !process_->readSome(deadline))
             throw std::runtime_error("Xvfb did not start: " + process_->errorOutput());
     }
     const std::string& output = process_->extraOutput();

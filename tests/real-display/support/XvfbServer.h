@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "foundation/testing/ChildProcess.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ public:
     const std::string& displayName() const { return displayName_; }
 
 private:
-    std::unique_ptr<ChildProcess> process_;
+    std::unique_ptr<testing::ChildProcess> process_;
     std::string displayName_;
 };
 

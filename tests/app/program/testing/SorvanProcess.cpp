@@ -21,7 +21,8 @@ QString SorvanProcess::defaultSetupPath()
     return resourcesDirectory() + QStringLiteral("/sim/default-setup.json");
 }
 
-SorvanProcess::SorvanProcess(const std::string& displayName, const QStringList& arguments, const QString& setupPath)
+SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments,
+                             const QString& setupPath, const QString& dataHome)
 {
     if (!home_.isValid())
         throw std::runtime_error("cannot make a home for the program");
@@ -34,17 +35,12 @@ SorvanProcess::SorvanProcess(const std::string& displayName, const QStringList& 
                                               (setupPath.isEmpty() ? defaultSetupPath() : setupPath).toStdString()};
     for (const QString& argument : arguments)
         programArguments.push_back(argument.toStdString());
-    process_ = std::make_unique<ChildProcess>(
-        SORVAN_PROGRAM_PATH, programArguments,
-        std::vector<std::string>{
-            "DISPLAY=" + displayName,
-            // The suite runs offscreen; this program is on the X server.
-            "QT_QPA_PLATFORM=xcb",
-            "SORVAN_RESOURCES_DIR=" + resources.toStdString(),
-            // The simulated home goes into XDG_DATA_HOME: a fresh one for each program.
-            "XDG_DATA_HOME=" + home_.path().toStdString(),
-            "XDG_RUNTIME_DIR=" + runtime.toStdString(),
-        });
+    std::vector<std::string> environment = platform;
+    environment.push_back("SORVAN_RESOURCES_DIR=" + resources.toStdString());
+    // The simulated home goes into XDG_DATA_HOME.
+    environment.push_back("XDG_DATA_HOME=" + (dataHome.isEmpty() ? home_.path() : dataHome).toStdString());
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
+    process_ = std::make_unique<testing::ChildProcess>(SORVAN_PROGRAM_PATH, programArguments, environment);
 }
 
 long SorvanProcess::pid() const
@@ -52,9 +48,9 @@ long SorvanProcess::pid() const
     return static_cast<long>(process_->pid());
 }
 
-void SorvanProcess::readUntil(Clock::time_point deadline)
+bool SorvanProcess::readUntil(Clock::time_point deadline)
 {
-    process_->readSome(deadline);
+    const bool more = process_->readSome(deadline);
     const std::string& output = process_->errorOutput();
     for (;;) {
         const std::size_t end = output.find('\n', consumed_);
@@ -63,6 +59,7 @@ void SorvanProcess::readUntil(Clock::time_point deadline)
         lines_.append(QString::fromUtf8(output.data() + consumed_, static_cast<qsizetype>(end - consumed_)));
         consumed_ = end + 1;
     }
+    return more;
 }
 
 QString SorvanProcess::waitForLine(const QRegularExpression& pattern, qsizetype from, std::chrono::milliseconds timeout)
@@ -94,6 +91,17 @@ bool SorvanProcess::waitUntil(const std::function<bool()>& condition, std::chron
             return condition();
         readUntil(std::min(deadline, now + std::chrono::milliseconds(20)));
     }
+}
+
+std::optional<int> SorvanProcess::endWith(int signal, std::chrono::milliseconds timeout)
+{
+    process_->signal(signal);
+    if (!waitUntil([&] { return !process_->running(); }, timeout))
+        return std::nullopt;
+    // Its last words may still wait in the pipe.
+    while (readUntil(Clock::now())) {
+    }
+    return process_->exitStatus();
 }
 
 QString SorvanProcess::tail(int count) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChildProcess.h"
+#include "foundation/testing/ChildProcess.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -10,20 +10,27 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace sorvan::test {
 
-// The built sorvan program on an X server, as a person starts it (Qt's xcb platform), in a
-// simulated home of its own, with every log line on its standard error (--verbose). The log
-// is the test's clock: a test waits for a line, or for a condition it checks between lines,
-// up to a deadline.
+// The built sorvan program as a person starts it, in a simulated home, with every log line on
+// its standard error (--verbose). The log is the test's clock: a test waits for a line, or for
+// a condition it checks between lines, up to a deadline.
 class SorvanProcess {
 public:
-    using Clock = ChildProcess::Clock;
+    using Clock = testing::ChildProcess::Clock;
     static constexpr std::chrono::seconds defaultTimeout{15};
 
+    // `platform`: the environment entries naming where the program shows ("DISPLAY=:3" and
+    // "QT_QPA_PLATFORM=xcb" on an X server, "QT_QPA_PLATFORM=offscreen" without one).
     // `arguments` follow the setup file: `setupPath`, or resources/sim/default-setup.json.
-    SorvanProcess(const std::string& displayName, const QStringList& arguments = {}, const QString& setupPath = {});
+    // `dataHome`: the folder the simulated home goes into (a fresh one of its own when empty),
+    // so that a second program can start on the home of a first.
+    SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments = {},
+                  const QString& setupPath = {}, const QString& dataHome = {});
 
     // The default setup's file.
     static QString defaultSetupPath();
@@ -43,11 +50,16 @@ public:
     // The program's last lines, for a failure's message.
     QString tail(int count = 30) const;
 
+    // Sends `signal` and waits until the program has ended, reading its last lines: its exit
+    // status (-1 when the signal killed it), or nothing when it still runs at the deadline.
+    std::optional<int> endWith(int signal, std::chrono::milliseconds timeout = defaultTimeout);
+
 private:
-    void readUntil(Clock::time_point deadline);
+    // False once the program's output has ended.
+    bool readUntil(Clock::time_point deadline);
 
     QTemporaryDir home_;
-    std::unique_ptr<ChildProcess> process_;
+    std::unique_ptr<testing::ChildProcess> process_;
     QStringList lines_;
     std::size_t consumed_ = 0;
 };

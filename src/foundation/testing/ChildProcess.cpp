@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "foundation/testing/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,13 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
 extern char** environ;
 
-namespace sorvan::test {
+namespace sorvan::testing {
 
 namespace {
 
@@ -124,6 +125,19 @@ bool ChildProcess::running()
     return !exited_;
 }
 
+void ChildProcess::signal(int number)
+{
+    if (pid_ > 0 && running())
+        ::kill(pid_, number);
+}
+
+std::optional<int> ChildProcess::exitStatus()
+{
+    if (running())
+        return std::nullopt;
+    return status_;
+}
+
 bool ChildProcess::readSome(Clock::time_point deadline)
 {
     pollfd descriptors[2];
@@ -169,4 +183,4 @@ int ChildProcess::terminate()
     return status_;
 }
 
-} // namespace sorvan::test
+} // namespace sorvan::testing

@@ -3,10 +3,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace sorvan::test {
+namespace sorvan::testing {
 
 // A program the test started, with its standard error (and, when asked, one more descriptor)
 // read through pipes. It is ended by its process id when the object goes: SIGTERM, then
@@ -25,6 +26,10 @@ public:
 
     pid_t pid() const { return pid_; }
     bool running();
+    // Sends `number` to the child, as a person or the system would end it.
+    void signal(int number);
+    // Its exit status once it has ended (-1 when a signal ended it); nothing while it runs.
+    std::optional<int> exitStatus();
 
     // Waits until either pipe has something to read, or the deadline passes; reads what came.
     // False once both pipes are closed and nothing more can come.
@@ -47,4 +52,4 @@ private:
     int status_ = -1;
 };
 
-} // namespace sorvan::test
+} // namespace sorvan::testing

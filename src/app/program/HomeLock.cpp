@@ -1,0 +1,80 @@
+#include "app/program/HomeLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorvan {
+
+namespace {
+
+// Makes `folder` and its missing parents; the error number of the first that cannot be made,
+// 0 when all are there. (QDir::mkpath does not say why it failed.)
+int makeFolders(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? path : path.left(end);
+        if (::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
+            return errno;
+        if (end < 0)
+            return 0;
+    }
+}
+
+} // namespace
+
+HomeLock::Refused::Cause HomeLock::Refused::causeOf(int error)
+{
+    switch (error) {
+    case EWOULDBLOCK:
+        return Cause::held;
+    case ENOSPC:
+    case EDQUOT:
+        return Cause::noSpace;
+    case EROFS:
+        return Cause::readOnly;
+    case EACCES:
+    case EPERM:
+        return Cause::noPermission;
+    default:
+        return Cause::other;
+    }
+}
+
+std::variant<std::unique_ptr<HomeLock>, HomeLock::Refused> HomeLock::take(const QString& path)
+{
+    const auto refused = [](int error) { return Refused{Refused::causeOf(error), error}; };
+    if (const int error = makeFolders(QFileInfo(path).absolutePath()))
+        return refused(error);
+    // Read-only: a lock needs no writing, so an existing file is locked on a full or read-only
+    // disk alike. Not inherited by programs this one starts.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return refused(errno);
+    int result = 0;
+    do {
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return refused(error);
+    }
+    return std::unique_ptr<HomeLock>(new HomeLock(descriptor));
+}
+
+HomeLock::~HomeLock()
+{
+    // Closing the last descriptor of the open file releases the lock.
+    ::close(descriptor_);
+}
+
+} // namespace sorvan

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <variant>
+
+namespace sorvan {
+
+// A lock the kernel holds on a file for this process (flock): it goes when the process ends,
+// however it ends (a crash, a signal, a power cut), so nothing is ever left behind to clear.
+// The file's contents mean nothing and are never written: a lock file left by an older
+// version, empty or naming any host or process, is taken like any other, and a full disk
+// does not stop the lock while the file is there. The file stays after the lock goes.
+class HomeLock {
+public:
+    // Why the lock was not taken.
+    struct Refused {
+        enum class Cause {
+            // Another open file holds it: another running copy.
+            held,
+            // The file or its folder could not be made or opened for want of space or inodes.
+            noSpace,
+            readOnly,
+            noPermission,
+            other,
+        };
+        Cause cause;
+        // The system's error number, for the log.
+        int error = 0;
+
+        static Cause causeOf(int error);
+    };
+
+    // Takes the lock on `path`, making the file and its folders when they are missing.
+    static std::variant<std::unique_ptr<HomeLock>, Refused> take(const QString& path);
+
+    ~HomeLock();
+    HomeLock(const HomeLock&) = delete;
+    HomeLock& operator=(const HomeLock&) = delete;
+
+private:
+    explicit HomeLock(int descriptor) : descriptor_(descriptor) {}
+
+    int descriptor_;
+};
+
+} // namespace sorvan

@@ -1,0 +1,94 @@
+#include "app/program/QuitSignals.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sorvan {
+
+namespace {
+
+constexpr std::array<int, 3> quitSignals{SIGTERM, SIGINT, SIGHUP};
+
+// The pipe's write end, read by the handler: a lock-free atomic is safe to read there.
+std::atomic<int> signalPipe{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void writeSignal(int signal)
+{
+    const int savedErrno = errno;
+    const int descriptor = signalPipe.load(std::memory_order_relaxed);
+    if (descriptor >= 0) {
+        const unsigned char number = static_cast<unsigned char>(signal);
+        // A full pipe holds signals enough already: this one may be dropped.
+        [[maybe_unused]] const ssize_t written = ::write(descriptor, &number, 1);
+    }
+    errno = savedErrno;
+}
+
+} // namespace
+
+QuitSignals::QuitSignals(std::function<void(int signal)> onSignal) : onSignal_(std::move(onSignal))
+{
+    if (signalPipe.load() >= 0)
+        throw std::logic_error("QuitSignals: one instance at a time");
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("QuitSignals: cannot make a pipe");
+    signalPipe.store(pipe_[1]);
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readSignals(); });
+
+    struct sigaction action = {};
+    action.sa_handler = writeSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on; the program ends through its event loop.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t index = 0; index < quitSignals.size(); ++index)
+        ::sigaction(quitSignals[index], &action, &previous_[index]);
+}
+
+QuitSignals::~QuitSignals()
+{
+    for (std::size_t index = 0; index < quitSignals.size(); ++index)
+        ::sigaction(quitSignals[index], &previous_[index], nullptr);
+    signalPipe.store(-1);
+    notifier_.reset();
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+}
+
+const char* QuitSignals::name(int signal)
+{
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "another signal";
+    }
+}
+
+void QuitSignals::readSignals()
+{
+    unsigned char numbers[16];
+    for (;;) {
+        const ssize_t count = ::read(pipe_[0], numbers, sizeof numbers);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        for (ssize_t index = 0; index < count; ++index)
+            onSignal_(numbers[index]);
+    }
+}
+
+} // namespace sorvan
