@@ -459,12 +459,13 @@ private:
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
     Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
-    // operation cancelled, a snapshot placement awaited; each wait bounded.
-    Task<void> endOperationsForClose();
+    // operation cancelled, a snapshot placement awaited; each wait bounded, and none past
+    // `deadline` (clock uptime).
+    Task<void> endOperationsForClose(double deadline);
     // Waits until no operation holds `busy`, for 5 s at the most; an operation still running
-    // then is cancelled and given 2 s more to end. A close must end: past that, it goes on and
-    // the operation's late end changes nothing.
-    Task<void> awaitRunningOperation();
+    // then is cancelled and given 2 s more to end; neither past `deadline`. A close must end:
+    // past that, it goes on and the operation's late end changes nothing.
+    Task<void> awaitRunningOperation(double deadline);
     // Whether a close began after `closes` was read: an operation that ends then leaves the
     // session to the close.
     bool closedSince(std::uint64_t closes) const { return closes_ != closes; }
@@ -474,6 +475,10 @@ private:
     // Every close's start: the operations ended or awaited, then `busy` held and the live
     // moves quiet.
     Task<void> takeOverForClose();
+    // closeSession's second half: pane by pane, each window back to its recorded minimised
+    // state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
+    // it with CancellationError.
+    Task<void> putWindowsBack();
     // The windows that "close windows too" could not close, in an alert of its own.
     void showCloseFailure(const QStringList& failures);
     // Closes the Scene together with its windows, as the sheet's second choice says.
