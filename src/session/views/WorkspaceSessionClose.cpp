@@ -69,7 +69,8 @@ QMessageBox* WorkspaceSessionController::closeAlert() const
 
 void WorkspaceSessionController::confirmClose()
 {
-    if (busy || !panel_)
+    // A launch waiting for its window does not hold the close: the close ends it.
+    if (!commandAvailability().close || !panel_)
         return;
     if (QMessageBox* open = closeAlert())
         open->close();
@@ -105,8 +106,9 @@ void WorkspaceSessionController::handleCloseResponse(int response)
         behavior = WorkspaceCloseWindowBehavior::keepOpen;
     else if (response == closeWindowsResponse)
         behavior = WorkspaceCloseWindowBehavior::close;
-    // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene.
-    if (!behavior || busy)
+    // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene; a
+    // launch still waiting ends with the close.
+    if (!behavior || !commandAvailability().close)
         return;
     if (onRequestClose) {
         onRequestClose(*behavior);
