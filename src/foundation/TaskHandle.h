@@ -69,6 +69,9 @@ public:
 
     bool isValid() const { return state_ != nullptr; }
 
+    // Whether both handles are of the same task.
+    friend bool operator==(const TaskHandle& a, const TaskHandle& b) { return a.state_ == b.state_; }
+
     // Cancels the task (cooperatively, see Task.h). No effect once it has finished.
     void cancel() const
     {

@@ -121,7 +121,8 @@ TEST_F(DrawerJourney, EscapeWithThePointerOverThePreviewPanePutsTheDrawerAway)
     x().moveTo(drawer->geometry.topLeft() + QPoint(-200, 150));
     // The pane shrinks away once the pointer has left the card; until then its part of the
     // window lets clicks through.
-    sorvan().waitUntil([&] { return !x().takesClicks(drawer->id); }, std::chrono::seconds(1));
+    ASSERT_TRUE(sorvan().waitUntil([&] { return !x().takesClicks(drawer->id); }))
+        << "the drawer still takes the clicks where its preview pane was";
     x().key("Escape");
     EXPECT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == drawer->id; }))
         << "Escape did not put the drawer away";

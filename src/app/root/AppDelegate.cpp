@@ -43,6 +43,8 @@ using namespace std::chrono_literals;
 
 // How long a quit waits for the live Scene to close.
 constexpr std::chrono::seconds quitBound = 20s;
+// How long a quit past that bound waits for the cancelled close to end.
+constexpr std::chrono::seconds cancelledCloseGrace = 1s;
 
 // The drawer's more menu, reaching the delegate without keeping it.
 class AppCommands final : public DrawerApplicationCommands {
@@ -219,8 +221,14 @@ Task<void> AppDelegate::closeSessionAndReply(std::shared_ptr<AppDelegate> self,
     if (first.index() == 0) {
         quit = std::get<0>(first);
     } else {
-        closing.cancel();
         logError(lcWorkspaceSession(), "quit: closing the Scene took longer than %1 s; quitting", quitBound.count());
+        closing.cancel();
+        // The close says what it left undone once the cancel reaches it: a moment for that line.
+        try {
+            co_await (closing.value() || self->environment_.clock->sleep(cancelledCloseGrace));
+        } catch (...) {
+            // The cancelled close ends with its cancellation; what it left undone is in the log.
+        }
     }
     self->finishTermination(quit);
 }

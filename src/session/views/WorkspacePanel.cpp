@@ -26,7 +26,9 @@ QToolButton* makeSystemButton(QWidget* parent, const char* objectName, const cha
     button->setObjectName(QString::fromLatin1(objectName));
     button->setFixedSize(systemButtonSide, systemButtonSide);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
+    // One that cannot act now is grey, as the system draws it.
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }"
+                                         "QToolButton:disabled { background: rgba(128, 128, 128, 0.45); }")
                               .arg(QString::fromLatin1(colour)));
     return button;
 }

@@ -2,11 +2,14 @@
 
 #include "foundation/Gate.h"
 #include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/Accessibility.h"
 #include "platform/SystemWorkspace.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -27,6 +30,14 @@ constexpr auto launchPollInterval = 200ms;
 constexpr int launchPollAttempts = 60;
 // The same set of new windows read this many times more after its first read has settled.
 constexpr int settledReads = 3;
+// How long the system may take to answer the open request: as long as the window may take
+// to show after it.
+constexpr std::chrono::nanoseconds openAnswerBound = launchPollInterval * launchPollAttempts;
+
+qint64 milliseconds(std::chrono::nanoseconds duration)
+{
+    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
 
 Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<WorkspaceWindowAccess>& access,
                                                    WorkspaceApplication application)
@@ -45,10 +56,13 @@ struct OpenAnswer {
     std::exception_ptr error;
 };
 
-// Opens the application and waits for the system's answer. A cancellation ends the wait at
-// once: an open that never answers must not hold a close or an Escape.
-Task<void> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace, QUrl url)
+// Opens the application and waits for the system's answer, for `bound` of `clock` at the
+// most: false when none came by then. A cancellation ends the wait at once: an open that never
+// answers must not hold a close or an Escape.
+Task<bool> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace, QUrl url, Clock& clock,
+                           std::chrono::nanoseconds bound)
 {
+    using namespace asio::experimental::awaitable_operators;
     const auto answer = std::make_shared<OpenAnswer>();
     workspace->openApplication(url, platform::OpenConfiguration{},
                                [answer](std::optional<platform::RunningApplication>, std::exception_ptr error) {
@@ -61,7 +75,9 @@ Task<void> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace,
                                    }
                                    answer->answered.open();
                                });
-    co_await answer->answered.wait();
+    const auto first = co_await (answer->answered.wait() || clock.sleep(bound));
+    if (first.index() != 0)
+        co_return false;
     std::exception_ptr error;
     {
         const std::lock_guard hold(answer->lock);
@@ -69,6 +85,7 @@ Task<void> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace,
     }
     if (error)
         std::rethrow_exception(error);
+    co_return true;
 }
 
 } // namespace
@@ -158,11 +175,12 @@ void WorkspaceSessionController::launchApplication(const WorkspaceApplicationCho
     if (busy || !services_.workspace)
         return;
     busy = true;
-    setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
-    updateSurface();
     const std::uint64_t launch = ++launches_;
     launchTask = spawn(services_.main.executor(),
                        WorkspaceSessionTasks::keepingAlive(shared_from_this(), awaitLaunchedWindow(choice, pane, launch)));
+    // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
+    setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
+    updateSurface();
 }
 
 bool WorkspaceSessionController::isCurrentLaunch(std::uint64_t launch) const
@@ -218,9 +236,38 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
         WorkspaceWindowIDSet before;
         for (const WorkspaceWindow& window : existing)
             before.insert(window.id);
-        co_await openApplication(services_.workspace, choice.url);
+        std::exception_ptr openFailure;
+        bool answered = false;
+        try {
+            answered = co_await openApplication(services_.workspace, choice.url, *services_.clock, openAnswerBound);
+        } catch (...) {
+            openFailure = std::current_exception();
+        }
         if (const bool gone = co_await abandoned(); gone)
             co_return;
+        if (isCancellation(openFailure))
+            std::rethrow_exception(openFailure);
+        if (openFailure) {
+            // In words, naming the application; the error's domain and number go to the log.
+            finish();
+            sorvan::logError(lcWorkspaceSession(), "launch: %1 could not be opened: %2", application.rawValue,
+                             WorkspaceSessionErrorText::logged(openFailure));
+            setStatus(L10n::text(L10n::message("无法打开「", application.title, "」：",
+                                               WorkspaceSessionErrorText::description(openFailure))),
+                      true);
+            updateSurface();
+            co_return;
+        }
+        if (!answered) {
+            finish();
+            sorvan::logError(lcWorkspaceSession(), "launch: %1 did not answer the open request within %2 ms",
+                             application.rawValue, milliseconds(openAnswerBound));
+            setStatus(L10n::text(L10n::message(application.title,
+                                               " 没有回应打开请求。它打开后，可把它的窗口拖入场景，或从“添加应用”选择。")),
+                      true);
+            updateSurface();
+            co_return;
+        }
 
         WorkspaceWindowIDSet previous;
         int stable = 0;

@@ -3,6 +3,7 @@
 
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/PollUntil.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sorvan {
@@ -40,10 +42,20 @@ constexpr int idlePollLimit = 100;
 // place the windows before it is cancelled.
 constexpr auto operationEndBound = 2s;
 constexpr auto placementEndBound = 3s;
+// Of the 20 s a quit gives the close, ending what runs may take this much together, and the
+// live moves' quiet operationEndBound more: the rest, 12 s, is for putting the windows back.
+constexpr auto operationsShare = 6s;
 
 qint64 milliseconds(std::chrono::nanoseconds duration)
 {
     return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
+
+// A wait's own bound, cut to what is left of a share that ends at `deadline` (clock uptime).
+std::chrono::nanoseconds within(const Clock& clock, std::chrono::nanoseconds bound, double deadline)
+{
+    const double left = std::clamp(deadline - clock.uptime(), 0.0, std::chrono::duration<double>(bound).count());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(left));
 }
 
 using WorkspaceSessionTasks::waitForEnd;
@@ -57,7 +69,8 @@ QMessageBox* WorkspaceSessionController::closeAlert() const
 
 void WorkspaceSessionController::confirmClose()
 {
-    if (busy || !panel_)
+    // A launch waiting for its window does not hold the close: the close ends it.
+    if (!commandAvailability().close || !panel_)
         return;
     if (QMessageBox* open = closeAlert())
         open->close();
@@ -93,8 +106,9 @@ void WorkspaceSessionController::handleCloseResponse(int response)
         behavior = WorkspaceCloseWindowBehavior::keepOpen;
     else if (response == closeWindowsResponse)
         behavior = WorkspaceCloseWindowBehavior::close;
-    // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene.
-    if (!behavior || busy)
+    // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene; a
+    // launch still waiting ends with the close.
+    if (!behavior || !commandAvailability().close)
         return;
     if (onRequestClose) {
         onRequestClose(*behavior);
@@ -105,17 +119,18 @@ void WorkspaceSessionController::handleCloseResponse(int response)
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), std::move(close)));
 }
 
-Task<void> WorkspaceSessionController::endOperationsForClose()
+Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
 {
     Clock& clock = *services_.clock;
     if (launchTask) {
         const TaskHandle<void> launch = *launchTask;
         const std::uint64_t number = launches_;
         launch.cancel();
-        const bool ended = co_await waitForEnd(launch, clock, operationEndBound);
+        const auto bound = within(clock, operationEndBound, deadline);
+        const bool ended = co_await waitForEnd(launch, clock, bound);
         if (!ended)
             sorvan::logError(lcWorkspaceSession(), "close: the launch did not end %1 ms after its cancel; closing goes on",
-                             milliseconds(operationEndBound));
+                             milliseconds(bound));
         // A cancelled launch leaves its clean-up to whoever cancelled it, as Escape does; one
         // that ended on its own has cleared its handle and handed `busy` on.
         if (isCurrentLaunch(number)) {
@@ -132,42 +147,46 @@ Task<void> WorkspaceSessionController::endOperationsForClose()
         // The placement puts the windows where they belong; one that takes too long is
         // cancelled, and then moves them back to where they were photographed.
         const TaskHandle<void> placing = *snapshotPlacementTask;
-        bool ended = co_await waitForEnd(placing, clock, placementEndBound);
+        bool ended = co_await waitForEnd(placing, clock, within(clock, placementEndBound, deadline));
         if (!ended) {
             placing.cancel();
-            ended = co_await waitForEnd(placing, clock, operationEndBound);
+            ended = co_await waitForEnd(placing, clock, within(clock, operationEndBound, deadline));
         }
         if (!ended)
             sorvan::logError(lcWorkspaceSession(), "close: the snapshot placement still runs; closing goes on");
     }
 }
 
-Task<void> WorkspaceSessionController::awaitRunningOperation()
+Task<void> WorkspaceSessionController::awaitRunningOperation(double deadline)
 {
     // A running attach or detach finishes first, so that no window is put back under it.
     if (!busy)
         co_return;
-    const bool idle = co_await pollUntil(*services_.clock, idlePollInterval, idlePollLimit, [this] { return !busy; });
+    Clock& clock = *services_.clock;
+    const double start = clock.uptime();
+    const auto reads = static_cast<int>(within(clock, idlePollInterval * idlePollLimit, deadline) / idlePollInterval);
+    const bool idle = co_await pollUntil(clock, idlePollInterval, reads, [this] { return !busy; });
     if (idle)
         co_return;
     if (operationTask && !operationTask->isFinished()) {
         const TaskHandle<void> operation = *operationTask;
         operation.cancel();
-        const bool ended = co_await waitForEnd(operation, *services_.clock, operationEndBound);
+        const bool ended = co_await waitForEnd(operation, clock, within(clock, operationEndBound, deadline));
         if (ended && !busy)
             co_return;
     }
     sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
-                     milliseconds(idlePollInterval * idlePollLimit + operationEndBound));
+                     static_cast<qint64>((clock.uptime() - start) * 1000));
 }
 
 Task<void> WorkspaceSessionController::takeOverForClose()
 {
     closing_ = true;
-    co_await endOperationsForClose();
+    const double deadline = services_.clock->uptime() + std::chrono::duration<double>(operationsShare).count();
+    co_await endOperationsForClose(deadline);
     // The sheet's answer may come in the turn an attach starts: it ends first, or it would
     // bring back on screen a session already torn down.
-    co_await awaitRunningOperation();
+    co_await awaitRunningOperation(deadline);
     // From here the close holds the session: what an operation still running finishes later
     // changes nothing.
     ++closes_;
@@ -176,9 +195,12 @@ Task<void> WorkspaceSessionController::takeOverForClose()
     const TaskHandle<void> quieting =
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), quiesceLiveMoves()));
     const bool quiet = co_await waitForEnd(quieting, *services_.clock, operationEndBound);
-    if (!quiet)
+    if (!quiet) {
+        // Left running, its late end would forget whatever presentation runs by then.
+        quieting.cancel();
         sorvan::logError(lcWorkspaceSession(), "close: the live moves did not end within %1 ms; closing goes on",
                          milliseconds(operationEndBound));
+    }
 }
 
 Task<void> WorkspaceSessionController::closeKeepingWindows()
@@ -260,7 +282,46 @@ void WorkspaceSessionController::releasePane(const QUuid& pane)
 Task<bool> WorkspaceSessionController::closeSession()
 {
     const auto self = shared_from_this();
-    co_await takeOverForClose();
+    const std::uint64_t closes = closes_;
+    // A quit past its bound cancels the close: what it left undone goes to the log, and the
+    // cancellation on to the quit.
+    const char* step = "ending the running operations";
+    std::exception_ptr stopped;
+    try {
+        co_await takeOverForClose();
+        step = "putting the windows back";
+        co_await putWindowsBack();
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    if (stopped) {
+        QStringList left;
+        for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+            if (const auto attached = attachments.find(pane); attached != attachments.end()) {
+                const WorkspaceWindowID& id = attached->second.id;
+                left.append(QStringLiteral("%1:%2:%3").arg(id.application.rawValue).arg(id.pid).arg(id.windowID));
+            }
+        }
+        sorvan::logError(lcWorkspaceSession(), "close: %1 while %2; not put back: %3",
+                         isCancellation(stopped) ? QStringLiteral("cancelled")
+                                                 : WorkspaceSessionErrorText::logged(stopped),
+                         step, left.isEmpty() ? QStringLiteral("none") : left.join(QStringLiteral(" ")));
+        // An operation that still holds `busy` keeps it; the close's own hold ends here.
+        if (closedSince(closes))
+            busy = false;
+        closing_ = false;
+        updateSurface();
+        std::rethrow_exception(stopped);
+    }
+    busy = false;
+    closing_ = false;
+    appliedLayout = layout;
+    updateSurface();
+    co_return attachments.empty();
+}
+
+Task<void> WorkspaceSessionController::putWindowsBack()
+{
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const auto attached = attachments.find(pane);
@@ -276,6 +337,9 @@ Task<bool> WorkspaceSessionController::closeSession()
         } catch (...) {
             failure = std::current_exception();
         }
+        // A cancelled close is no failure of the window's.
+        if (isCancellation(failure))
+            std::rethrow_exception(failure);
         if (failure) {
             // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
             const std::optional<std::uint32_t> number = recorded.exactWindowID;
@@ -293,16 +357,16 @@ Task<bool> WorkspaceSessionController::closeSession()
                 co_await windowAccess_->setMinimized(*recorded.minimized, id, std::nullopt);
             co_await windowAccess_->setFrame(id, recorded.bounds);
         } catch (...) {
-            logError(std::current_exception());
+            failure = std::current_exception();
+        }
+        if (isCancellation(failure))
+            std::rethrow_exception(failure);
+        if (failure) {
+            logError(failure);
             continue;
         }
         releasePane(pane);
     }
-    busy = false;
-    closing_ = false;
-    appliedLayout = layout;
-    updateSurface();
-    co_return attachments.empty();
 }
 
 void WorkspaceSessionController::removeMonitors()

@@ -108,6 +108,13 @@ void WorkspaceSessionController::cancelCurrentOperation()
     updateSurface();
 }
 
+WorkspaceCommandAvailability WorkspaceSessionController::commandAvailability() const
+{
+    using Activity = WorkspaceCommandAvailability::Activity;
+    const Activity activity = !busy ? Activity::idle : launchTask ? Activity::launching : Activity::arranging;
+    return WorkspaceCommandAvailability::of(activity, launchTask || dragStart || snapshotDrag);
+}
+
 void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
 {
     const auto attached = attachments.find(pane);
@@ -147,12 +154,23 @@ WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const
 void WorkspaceSessionController::makeWorkspaceMenu()
 {
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    const WorkspaceCommandAvailability can = commandAvailability();
     QMenu* menu = newMenu();
-    addItem(*menu, menuText(L10n::message("重新贴合")), !busy, weak, [](WorkspaceSessionController& self) { self.refit(); });
-    addItem(*menu, menuText(L10n::message("取消当前操作")), launchTask.has_value() || dragStart.has_value(), weak,
-            [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
-    addItem(*menu, menuText(L10n::message("关闭 Scene…")), !busy, weak,
-            [](WorkspaceSessionController& self) { self.confirmClose(); });
+    // A command that cannot act now says why where the pointer rests on it.
+    menu->setToolTipsVisible(true);
+    const auto explain = [](QAction* item, const std::optional<L10n::Message>& reason) {
+        if (!item->isEnabled() && reason)
+            item->setToolTip(L10n::text(*reason));
+    };
+    explain(addItem(*menu, menuText(L10n::message("重新贴合")), can.change, weak,
+                    [](WorkspaceSessionController& self) { self.refit(); }),
+            can.busyReason);
+    explain(addItem(*menu, menuText(L10n::message("取消当前操作")), can.cancel, weak,
+                    [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); }),
+            can.cancelReason);
+    explain(addItem(*menu, menuText(L10n::message("关闭 Scene…")), can.close, weak,
+                    [](WorkspaceSessionController& self) { self.confirmClose(); }),
+            can.busyReason);
     popUpMenu(menu, workspaceMenuLocation());
 }
 

@@ -14,6 +14,7 @@
 #include "session/pipeline/WorkspacePaneInsertion.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
 #include "session/views/WorkspaceApplicationPicking.h"
+#include "session/views/WorkspaceCommandAvailability.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
@@ -197,6 +198,8 @@ public:
     // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
     // and a launch. An attach or layout pass under way runs on.
     void cancelCurrentOperation();
+    // What the panel's commands can do now, from `busy`, the launch and the drags.
+    WorkspaceCommandAvailability commandAvailability() const;
     // The pane's menu at its header; nothing while busy or for a pane without a window.
     void makePaneMenu(const QUuid& pane);
     // The Scene's menu near the panel's top right corner.
@@ -217,10 +220,11 @@ public:
     // Releases every suspended pane and lays all windows out again.
     void refit();
     // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
-    // them too; nothing while busy or without a panel.
+    // them too; nothing while an operation other than a launch runs, or without a panel.
     void confirmClose();
     // The sheet's answer: 1000 keeps the windows, 1001 closes them, anything else does nothing;
-    // nothing either while an operation runs. The owner's hook decides when set.
+    // nothing either while an operation other than a launch runs (the close ends a launch).
+    // The owner's hook decides when set.
     void handleCloseResponse(int response);
     // Closes the Scene and leaves its windows where they are: the panels go, the session's
     // state is emptied and its monitors removed; showing it again brings the panels back.
@@ -243,8 +247,8 @@ public:
     // A resize of the panel that the session did not make: the layout takes the panel's frame,
     // at least the minimum Scene size, and the windows get a full pass.
     void adoptPanelResize();
-    // The minimise button: unless busy, ends what the user started and minimises the member
-    // windows and then the panel as one group.
+    // The minimise button: unless an operation other than a launch runs, ends what the user
+    // started (a launch too) and minimises the member windows and then the panel as one group.
     void minimizeWorkspace();
     // The group minimise: every attached window not minimised yet, in pane order, then the
     // panel; on a failure the windows minimised so far come back and the panel stays.
@@ -459,12 +463,13 @@ private:
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
     Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
-    // operation cancelled, a snapshot placement awaited; each wait bounded.
-    Task<void> endOperationsForClose();
+    // operation cancelled, a snapshot placement awaited; each wait bounded, and none past
+    // `deadline` (clock uptime).
+    Task<void> endOperationsForClose(double deadline);
     // Waits until no operation holds `busy`, for 5 s at the most; an operation still running
-    // then is cancelled and given 2 s more to end. A close must end: past that, it goes on and
-    // the operation's late end changes nothing.
-    Task<void> awaitRunningOperation();
+    // then is cancelled and given 2 s more to end; neither past `deadline`. A close must end:
+    // past that, it goes on and the operation's late end changes nothing.
+    Task<void> awaitRunningOperation(double deadline);
     // Whether a close began after `closes` was read: an operation that ends then leaves the
     // session to the close.
     bool closedSince(std::uint64_t closes) const { return closes_ != closes; }
@@ -474,6 +479,10 @@ private:
     // Every close's start: the operations ended or awaited, then `busy` held and the live
     // moves quiet.
     Task<void> takeOverForClose();
+    // closeSession's second half: pane by pane, each window back to its recorded minimised
+    // state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
+    // it with CancellationError.
+    Task<void> putWindowsBack();
     // The windows that "close windows too" could not close, in an alert of its own.
     void showCloseFailure(const QStringList& failures);
     // Closes the Scene together with its windows, as the sheet's second choice says.

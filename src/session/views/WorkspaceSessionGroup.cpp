@@ -73,9 +73,12 @@ void WorkspaceSessionController::adoptPanelResize()
 
 void WorkspaceSessionController::minimizeWorkspace()
 {
+    if (!commandAvailability().minimize)
+        return;
+    // A launch waiting for its window ends here, as the rest of what the user started does.
+    cancelCurrentOperation();
     if (busy)
         return;
-    cancelCurrentOperation();
     busy = true;
     updateSurface();
     operationTask =

@@ -175,8 +175,11 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
         } catch (...) {
             cancelled = std::current_exception();
         }
-        presentationTask.reset();
-        presentationCancelled_ = false;
+        // The Scene shown again meanwhile has a presentation of its own, not this wait's to forget.
+        if (presentationTask == presenting) {
+            presentationTask.reset();
+            presentationCancelled_ = false;
+        }
         if (cancelled)
             std::rethrow_exception(cancelled);
     }

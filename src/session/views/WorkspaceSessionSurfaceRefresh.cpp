@@ -1,5 +1,6 @@
 #include "session/views/WorkspaceSessionController.h"
 
+#include "localisation/L10n.h"
 #include "model/WorkspaceLayoutMetrics.h"
 #include "platform/ApplicationIcons.h"
 #include "platform/ScreenList.h"
@@ -10,6 +11,7 @@
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 #include <algorithm>
@@ -76,7 +78,10 @@ void WorkspaceSessionController::updateSurface()
 
     const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
         || preview != surface.preview;
-    const bool relaidOut = shown || selected != surface.selected || busy != surface.busy;
+    const WorkspaceCommandAvailability can = commandAvailability();
+    const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
+    const bool relaidOut =
+        shown || selected != surface.selected || busy != surface.busy || busyReason != surface.busyReason;
     // A pane showing its window's picture draws no hole: where the window is shows nowhere.
     const auto holes = [&surface](std::map<QUuid, WorkspaceRect> frames) {
         std::erase_if(frames, [&surface](const auto& entry) { return surface.snapshotImages.contains(entry.first); });
@@ -89,6 +94,17 @@ void WorkspaceSessionController::updateSurface()
     surface.nativeFrames = std::move(nativeFrames);
     surface.selected = selected;
     surface.busy = busy;
+    surface.busyReason = busyReason;
+    // The title bar's buttons: what cannot act now looks so and says why.
+    const auto offer = [&busyReason](QAbstractButton* button, bool enabled) {
+        if (!button)
+            return;
+        button->setEnabled(enabled);
+        button->setToolTip(enabled ? QString() : busyReason);
+    };
+    offer(panel_->closeButton(), can.close);
+    offer(panel_->miniaturizeButton(), can.minimize);
+    offer(panel_->zoomButton(), can.change);
     surface.preview = preview;
     surface.previewPane = previewPane;
     surface.activeDivider = divider;

@@ -215,8 +215,11 @@ void WorkspaceSurface::layoutPanes()
     place(*emptyButton_, qtRect(frames.emptyButton));
     const bool hasPanes = geometry.root && !geometry.root->paneIDs().empty();
     emptyButton_->setHidden(hasPanes || preview);
-    for (QPushButton* button : {addButton_, moreButton_, emptyButton_})
+    // The Scene menu answers during every operation: it can cancel one, or say why it waits.
+    for (QPushButton* button : {addButton_, emptyButton_}) {
         button->setEnabled(!busy);
+        button->setToolTip(busy ? busyReason : QString());
+    }
     place(*status_, qtRect(frames.status));
 
     const Geometry::Arrangement arrangement = Geometry::arrange(geometry);
@@ -254,11 +257,12 @@ void WorkspaceSurface::layoutPanes()
         const Geometry::PaneControlFrames paneFrames = Geometry::paneControlFrames(tile.frame, add.sizeHint().width());
         place(label, qtRect(paneFrames.label));
         place(menu, qtRect(paneFrames.menuButton));
-        menu.setToolTip(localized(L10n::Message(QStringLiteral("添加或移出这个分区的应用"))));
+        menu.setToolTip(busy ? busyReason : localized(L10n::Message(QStringLiteral("添加或移出这个分区的应用"))));
         menu.setAccessibleName(localized(L10n::message("分区菜单 · ", labelText)));
         menu.setEnabled(!busy);
         place(add, qtRect(paneFrames.addButton));
         add.setEnabled(!busy);
+        add.setToolTip(busy ? busyReason : QString());
         add.setAccessibleName(localized(L10n::message("向", labelText, "添加应用")));
 
         label.setHidden(preview.has_value());

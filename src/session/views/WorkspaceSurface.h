@@ -62,6 +62,8 @@ public:
     std::optional<WorkspaceLayout> preview;
     std::optional<QUuid> previewPane;
     bool busy = false;
+    // While busy: why the add buttons and pane menus cannot act, as their tooltip.
+    QString busyReason;
     std::optional<QUuid> activeDivider;
     // The panel's close, minimise and zoom buttons; only kept.
     std::vector<QAbstractButton*> systemButtons;

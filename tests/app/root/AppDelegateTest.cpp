@@ -156,6 +156,8 @@ TEST_F(AppDelegateTest, AQuitDuringAPendingQuitWaitsForItsAnswerInsteadOfClosing
 TEST_F(AppDelegateTest, AQuitWhoseCloseNeverEndsEndsTheProgramAfterItsBound)
 {
     sessions->session->attached = true;
+    std::optional<int> terminationsWhenCancelled;
+    sessions->session->onCancelled = [this, &terminationsWhenCancelled] { terminationsWhenCancelled = terminations; };
     launch({QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")});
 
     delegate->terminate();
@@ -164,6 +166,7 @@ TEST_F(AppDelegateTest, AQuitWhoseCloseNeverEndsEndsTheProgramAfterItsBound)
     loop.runFor(2s);
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(delegate->isTerminationPending());
+    EXPECT_EQ(terminationsWhenCancelled, 0) << "the cancelled close had its turn to log what it left undone";
 }
 
 TEST_F(AppDelegateTest, ACancelledQuitLeavesTheNextRequestFreeToCloseAgain)

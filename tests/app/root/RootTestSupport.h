@@ -3,6 +3,7 @@
 #include "app/root/AppDelegate.h"
 #include "app/root/WorkspaceSessionControlling.h"
 #include "../status/FakeStatusBar.h"
+#include "foundation/CancellationError.h"
 #include "foundation/Gate.h"
 #include "foundation/VirtualLoop.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
@@ -25,7 +26,18 @@ public:
     Task<bool> closeSession() override
     {
         ++closes;
-        co_await closing.wait();
+        bool cancelled = false;
+        try {
+            co_await closing.wait();
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+        if (cancelled) {
+            // Where the session says what it left undone.
+            if (onCancelled)
+                onCancelled();
+            throw CancellationError();
+        }
         attached = !releases;
         co_return releases;
     }
@@ -35,6 +47,7 @@ public:
     int shows = 0;
     int closes = 0;
     Gate closing;
+    std::function<void()> onCancelled;
 };
 
 class FakeSessions final : public WorkspaceSessionRegistering {

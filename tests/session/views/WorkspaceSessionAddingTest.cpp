@@ -32,7 +32,8 @@ protected:
         capture.clear();
     }
 
-    void installEditor(int windows, std::chrono::nanoseconds delay = 900ms, bool openFails = false)
+    void installEditor(int windows, std::chrono::nanoseconds delay = 900ms, bool openFails = false,
+                       bool openNeverAnswers = false)
     {
         sim::SimInstalledApplication editor;
         editor.bundleIdentifier = QStringLiteral("com.example.editor");
@@ -46,6 +47,7 @@ protected:
             editor.windowsOnOpen.push_back(window);
         }
         editor.windowDelay = delay;
+        editor.openNeverAnswers = openNeverAnswers;
         if (openFails) {
             editor.openFailure = sim::SimOpenFailure{QStringLiteral("NSOSStatusErrorDomain"), -10810,
                                                      QStringLiteral("The application could not be launched.")};
@@ -190,13 +192,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerTarget,
 
 // How a launch for the empty pane ends, and when: the first read that sees a new window
 // comes 1.0 s after the launch (it shows 0.9 s after it), four equal reads settle it.
-enum class LaunchEnd { attached, picker, timedOut, failed };
+enum class LaunchEnd { attached, picker, timedOut, failed, notAnswered };
 
 struct LaunchCase {
     const char* name;
     int windowsOnOpen;
     bool alreadyRunning;
     bool openFails;
+    bool openNeverAnswers;
     LaunchEnd end;
     std::chrono::milliseconds decidedAt;
 };
@@ -211,7 +214,7 @@ class Launch : public AddingTest, public ::testing::WithParamInterface<LaunchCas
 TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
 {
     const LaunchCase& c = GetParam();
-    installEditor(c.windowsOnOpen, 900ms, c.openFails);
+    installEditor(c.windowsOnOpen, 900ms, c.openFails, c.openNeverAnswers);
     if (c.alreadyRunning)
         openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
 
@@ -242,9 +245,14 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
         EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
         break;
     case LaunchEnd::failed:
-        EXPECT_TRUE(statusText().startsWith(QStringLiteral("NSOSStatusErrorDomain -10810：The application could not be "
-                                                           "launched.")))
-            << statusText().toStdString();
+        // In words naming the application; the error's domain and number are the log's.
+        EXPECT_EQ(statusText(), QStringLiteral("无法打开「Editor」：The application could not be launched."));
+        EXPECT_TRUE(sessionErrors().join(QStringLiteral("\n")).contains(QStringLiteral("NSOSStatusErrorDomain")));
+        break;
+    case LaunchEnd::notAnswered:
+        EXPECT_EQ(statusText(),
+                  QStringLiteral("Editor 没有回应打开请求。它打开后，可把它的窗口拖入场景，或从“添加应用”选择。"));
+        EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
         break;
     }
     EXPECT_FALSE(controller->busy);
@@ -252,11 +260,14 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Launch,
-    ::testing::Values(LaunchCase{"OneNewWindowIsAttached", 1, false, false, LaunchEnd::attached, 1600ms},
-                      LaunchCase{"TwoNewWindowsOpenThePicker", 2, false, false, LaunchEnd::picker, 1600ms},
-                      LaunchCase{"ARunningApplicationsFreeWindowIsAttachedAtOnce", 1, true, false, LaunchEnd::attached, 0ms},
-                      LaunchCase{"NoWindowComes", 0, false, false, LaunchEnd::timedOut, 12000ms},
-                      LaunchCase{"TheApplicationCannotBeOpened", 1, false, true, LaunchEnd::failed, 0ms}),
+    ::testing::Values(LaunchCase{"OneNewWindowIsAttached", 1, false, false, false, LaunchEnd::attached, 1600ms},
+                      LaunchCase{"TwoNewWindowsOpenThePicker", 2, false, false, false, LaunchEnd::picker, 1600ms},
+                      LaunchCase{"ARunningApplicationsFreeWindowIsAttachedAtOnce", 1, true, false, false,
+                                 LaunchEnd::attached, 0ms},
+                      LaunchCase{"NoWindowComes", 0, false, false, false, LaunchEnd::timedOut, 12000ms},
+                      LaunchCase{"TheApplicationCannotBeOpened", 1, false, true, false, LaunchEnd::failed, 0ms},
+                      LaunchCase{"TheOpenRequestIsNeverAnswered", 1, false, false, true, LaunchEnd::notAnswered,
+                                 12000ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pane the launch was for is filled meanwhile: the attach of its one new window or the

@@ -12,6 +12,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,6 +92,7 @@ struct SceneMenuCase {
     bool launching;
     bool dragging;
     std::array<bool, 3> enabled;
+    std::array<bool, 3> titleBar;  // close, minimise, zoom
 };
 
 void PrintTo(const SceneMenuCase& c, std::ostream* os)
@@ -110,21 +112,38 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
     if (c.dragging)
         controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}};
 
+    controller->updateSurface();
+    const WorkspacePanel& panel = *controller->panel();
+    const std::array<QAbstractButton*, 3> titleBar{panel.closeButton(), panel.miniaturizeButton(), panel.zoomButton()};
+    for (std::size_t index = 0; index < titleBar.size(); ++index) {
+        EXPECT_EQ(titleBar[index]->isEnabled(), c.titleBar[index]) << titleBar[index]->objectName().toStdString();
+        EXPECT_EQ(titleBar[index]->toolTip().isEmpty(), c.titleBar[index]) << "a button that cannot act says why";
+    }
+
     controller->surface()->onWorkspaceMenu();
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(items(*menu), (std::vector<std::pair<QString, bool>>{{QStringLiteral("重新贴合"), c.enabled[0]},
                                                                    {QStringLiteral("取消当前操作"), c.enabled[1]},
                                                                    {QStringLiteral("关闭 Scene…"), c.enabled[2]}}));
+    // What cannot be chosen says why where the pointer rests on it.
+    EXPECT_TRUE(menu->toolTipsVisible());
+    for (const QAction* action : menu->actions()) {
+        if (!action->isEnabled())
+            EXPECT_NE(action->toolTip(), action->text()) << action->text().toStdString() << " says why";
+    }
     if (c.launching)
         controller->launchTask->cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneMenu,
-                         ::testing::Values(SceneMenuCase{"Idle", false, false, false, {true, false, true}},
-                                           SceneMenuCase{"BusyWithAPass", true, false, false, {false, false, false}},
-                                           SceneMenuCase{"Launching", true, true, false, {false, true, false}},
-                                           SceneMenuCase{"Dragging", false, false, true, {true, true, true}}),
+                         ::testing::Values(SceneMenuCase{"Idle", false, false, false, {true, false, true}, {true, true, true}},
+                                           SceneMenuCase{"BusyWithAPass", true, false, false, {false, false, false},
+                                                         {false, false, false}},
+                                           SceneMenuCase{"Launching", true, true, false, {false, true, true},
+                                                         {true, true, false}},
+                                           SceneMenuCase{"Dragging", false, false, true, {true, true, true},
+                                                         {true, true, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, ThePaneMenuSelectsThePaneAndEndsWithItsApplication)

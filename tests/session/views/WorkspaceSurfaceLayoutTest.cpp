@@ -121,18 +121,25 @@ TEST_F(SurfaceLayout, LabelsNameTheApplicationOrWhatThePaneHolds)
     EXPECT_EQ(surface->paneLabels().at(left)->palette().color(QPalette::WindowText), views::primaryColor(appearance));
 }
 
-TEST_F(SurfaceLayout, BusyDisablesEveryButtonFromTheNextPass)
+TEST_F(SurfaceLayout, BusyDisablesEveryButtonButTheSceneMenuFromTheNextPassAndSaysWhy)
 {
     surface->occupiedPaneIDs = {left};
     surface->busy = true;
+    surface->busyReason = QStringLiteral("正在排列场景中的窗口，完成后即可使用。");
     refresh();
-    for (const QPushButton* button : {surface->addButton(), surface->moreButton(), surface->emptyButton(),
-                                      surface->paneMenus().at(left), surface->paneAddButtons().at(right)})
+    for (const QPushButton* button : {surface->addButton(), surface->emptyButton(), surface->paneMenus().at(left),
+                                      surface->paneAddButtons().at(right)}) {
         EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), surface->busyReason);
+    }
+    EXPECT_TRUE(surface->moreButton()->isEnabled()) << "the Scene menu can cancel what runs";
     surface->busy = false;
+    surface->busyReason.clear();
     refresh();
     EXPECT_TRUE(surface->paneMenus().at(left)->isEnabled());
+    EXPECT_NE(surface->paneMenus().at(left)->toolTip(), QStringLiteral("正在排列场景中的窗口，完成后即可使用。"));
     EXPECT_TRUE(surface->addButton()->isEnabled());
+    EXPECT_TRUE(surface->addButton()->toolTip().isEmpty());
 }
 
 TEST_F(SurfaceLayout, ControlsSitWhereTheFramesFlippedBySurfaceHeightPutThem)
