@@ -134,7 +134,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         if (newPane && sideChosenHere)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
 
-        const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion));
+        const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion), run.target);
         if (closedSince(closes)) {
             // The close went on without this attach and put the window back itself.
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));

@@ -150,8 +150,10 @@ public:
     // the minimum sizes that windows insist on, and proves the result; returns the layout
     // applied. On a failure every window goes back to the frame it had before, and the error
     // is thrown. Neither stores the layout nor touches `busy` or the surface: callers do, after
-    // quiesceLiveMoves() (except the layout task itself).
-    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion);
+    // quiesceLiveMoves() (except the layout task itself). `joining`: the pane whose window is
+    // joining the Scene, named when the Scene does not fit its screen (it is what made it grow).
+    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion,
+                                      std::optional<QUuid> joining = std::nullopt);
     // Voids the live moves and waits until the presentation, the live-move worker and the
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();

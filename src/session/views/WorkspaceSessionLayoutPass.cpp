@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -51,7 +52,8 @@ std::optional<WorkspaceRect> WorkspaceSessionController::accessibilityFrame(cons
 }
 
 Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout layout,
-                                                              std::optional<WorkspacePaneInsertion> insertion)
+                                                              std::optional<WorkspacePaneInsertion> insertion,
+                                                              std::optional<QUuid> joining)
 {
     std::vector<std::pair<QUuid, WorkspaceWindowID>> entries;
     for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
@@ -63,8 +65,14 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
         co_return layout;
 
     const WorkspaceRect visible = visibleFrame(layout.frame);
+    // A Scene too large for its screen is reported against the window joining it, else its first.
+    const auto joiningEntry = std::ranges::find(entries, joining, [](const auto& entry) {
+        return std::optional(entry.first);
+    });
+    const std::pair<QUuid, WorkspaceWindowID>& fitSubject =
+        joiningEntry != entries.end() ? *joiningEntry : entries.front();
     // Nothing has moved yet: a Scene too large for its screen fails without a restore.
-    screenFitMessage(layout, entries.front(), visible);
+    screenFitMessage(layout, fitSubject, visible);
 
     std::vector<CapturedFrame> captured;
     std::exception_ptr failure;
@@ -111,7 +119,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                     working = std::move(replaced);
                     insertionRearranged = true;
                 }
-                screenFitMessage(working, entries.front(), visible);
+                screenFitMessage(working, fitSubject, visible);
                 constrainOrigin(working.frame, visible);
                 logInfo(lcWorkspaceSession(), "minimum pane=%1 requested=%2 actual=%3",
                         pane.toString(QUuid::WithoutBraces), L10n::argumentText(requested->size),

@@ -278,6 +278,52 @@ TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
     EXPECT_FALSE(controller->busy);
 }
 
+// A Scene that cannot grow on its screen for the window joining it: the panel names that
+// window, not one already in the Scene.
+struct FitCase {
+    const char* name;
+    bool savedPane;  // else a new pane beside Notes
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttachFit : public AttachTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(AttachFit, NamesTheWindowJoining)
+{
+    const QUuid right = QUuid::createUuid();
+    WorkspaceLayout wide = columns({20, 20, 1400, 850}, GetParam().savedPane ? std::vector{left, right}
+                                                                             : std::vector{left});
+    WorkspaceRect mailFrame = mailBefore;
+    if (GetParam().savedPane) {
+        controller->persistedMemberApplications.emplace(right, mail.id.application);
+        // Mail insists on more room than its pane leaves beside Notes.
+        mailFrame = {100, 100, 1100, 300};
+        sim().desktop().setWindowBounds(mail.number, mailFrame);
+        sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.minimumSize = WorkspaceSize{1100, 300}; });
+    } else {
+        // Notes needs most of the screen: no pane fits beside it.
+        wide.minimumWindowSizes[left] = {1100, 700};
+    }
+    controller->layout = wide;
+    controller->appliedLayout = wide;
+    attachMail();
+
+    EXPECT_FALSE(mailPane());
+    const QString shown = statusText();
+    EXPECT_TRUE(shown.startsWith(mail.id.application.title + QStringLiteral(" · 适配分区"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(notes.id.application.title)) << shown.toStdString();
+    EXPECT_EQ(frameOf(mail), mailFrame);
+    EXPECT_FALSE(controller->busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttachFit,
+                         ::testing::Values(FitCase{"NewPane", false}, FitCase{"PaneSavedForIt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
 {
     std::optional<QUuid> heardPane;
