@@ -380,6 +380,12 @@ public:
     // area shows nothing, and on release ends the drag-in.
     void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
                             WorkspacePoint pointer, bool down);
+    // Whether the panel lets the pointer through at `point` (screen points) to what lies below.
+    bool letsPointerThrough(const WorkspacePoint& point) const;
+    // The frontmost window of another application at the point (window-server coordinates) in
+    // the window server's order, looking through Sorvan's own panels; none without the window
+    // list, or over no regular application's window.
+    Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
     // The pane is in the layout, holds no window and is saved for no other application.
     bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
 
