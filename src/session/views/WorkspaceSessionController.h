@@ -465,6 +465,10 @@ private:
     // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
     bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
+    // A window taken out of the Scene comes to the front, over the panel, once the Scene's own
+    // presentation has ended: nothing of the Scene covers it. Not after a close or while
+    // another operation runs.
+    Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
     Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
     // operation cancelled, a snapshot placement awaited; each wait bounded.
