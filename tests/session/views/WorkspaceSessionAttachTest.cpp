@@ -324,6 +324,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttachFit,
                          ::testing::Values(FitCase{"NewPane", false}, FitCase{"PaneSavedForIt", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AttachTest, AScenePushedPastItsScreenByANewPaneMovesBackOntoIt)
+{
+    // Near the right edge: a pane added on the right grows the Scene past it.
+    WorkspaceLayout nearTheEdge = columns({500, 300, 920, 420}, {left});
+    nearTheEdge.minimumWindowSizes[left] = {600, 300};
+    controller->layout = nearTheEdge;
+    controller->appliedLayout = nearTheEdge;
+    attachMail(WorkspaceDrop{left, WorkspacePlacement::right});
+
+    const std::optional<QUuid> pane = mailPane();
+    ASSERT_TRUE(pane) << statusText().toStdString();
+    const WorkspaceRect frame = controller->layout.frame;
+    const WorkspaceRect visible = controller->visibleFrame(frame);
+    EXPECT_GT(frame.width(), 920) << "the Scene grew";
+    EXPECT_LE(frame.maxX(), visible.maxX());
+    EXPECT_GE(frame.minX(), visible.minX());
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
+}
+
 TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
 {
     std::optional<QUuid> heardPane;
