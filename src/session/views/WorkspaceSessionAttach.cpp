@@ -102,9 +102,9 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         std::optional<QString> refusal = window.unavailableReason;
         if (!refusal && memberAdmissionReason)
             refusal = memberAdmissionReason(id.application);
-        // A Scene lies on one desktop: a window on another would split it, and bringing it in
-        // would switch the display away from the Scene.
-        if (!refusal && liesOnAnotherDesktop(window))
+        // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
+        // bringing it in would switch the display away from the Scene.
+        if (!refusal && liesOnHiddenDesktop(window))
             refusal = L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
         if (refusal) {
             // The panel names the application and the reason; the window's number is for the log.

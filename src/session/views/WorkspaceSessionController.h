@@ -386,9 +386,9 @@ public:
     // the window server's order, looking through Sorvan's own panels; none without the window
     // list, or over no regular application's window.
     Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
-    // Whether the window lies only on desktops (Spaces) other than the one the Scene's display
-    // shows now. A read that fails, or a window on every desktop, holds nothing off: false.
-    bool liesOnAnotherDesktop(const WorkspaceWindow& window) const;
+    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
+    // fails, a display whose desktop is unknown, or a window on every desktop: false.
+    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
     // The pane is in the layout, holds no window and is saved for no other application.
     bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
 

@@ -3,9 +3,11 @@
 #include "model/WorkspaceSpaceTopology.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
+#include <algorithm>
+
 namespace sorvan {
 
-bool WorkspaceSessionController::liesOnAnotherDesktop(const WorkspaceWindow& window) const
+bool WorkspaceSessionController::liesOnHiddenDesktop(const WorkspaceWindow& window) const
 {
     if (!windowAccess_ || !window.exactWindowID)
         return false;
@@ -17,14 +19,13 @@ bool WorkspaceSessionController::liesOnAnotherDesktop(const WorkspaceWindow& win
     if (!windowSpaces.value || windowSpaces.value->empty())
         return false;
     const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = spaces.readTopology(services_.main, batch);
-    if (!topology.value)
+    if (!topology.value || topology.value->groups.empty())
         return false;
-    // The display the Scene's panel stands on, in the window server's coordinates.
-    const std::optional<WorkspaceDisplayID> display = WorkspaceSpaceTopology::displayForFrame(
-        flipped(layout.frame, primaryScreenHeight()), topology.value->displays);
-    const std::optional<WorkspaceSpaceID> shown =
-        display ? topology.value->currentSpaceForDisplay(*display) : std::nullopt;
-    return shown && !windowSpaces.value->contains(*shown);
+    // A window on the desktop another display shows is in sight: moved into the Scene, it
+    // joins the desktop of the Scene's display, as any window moved between displays does.
+    return std::ranges::none_of(topology.value->groups, [&](const WorkspaceManagedDisplaySpaces& group) {
+        return !group.currentSpaceID || windowSpaces.value->contains(*group.currentSpaceID);
+    });
 }
 
 } // namespace sorvan

@@ -1,6 +1,8 @@
 #include "SessionDesktopSupport.h"
 
 #include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -343,6 +345,52 @@ TEST_F(AttachTest, AScenePushedPastItsScreenByANewPaneMovesBackOntoIt)
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
 }
+
+// Where Mail's window lies when it is added: the Scene is on the primary display's desktop.
+enum class MailDesktop { scenes, otherDisplays, hiddenOne, everyOne };
+
+struct DesktopCase {
+    const char* name;
+    MailDesktop desktop;
+    bool joins;
+};
+
+void PrintTo(const DesktopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttachDesktop : public AttachTest, public ::testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(AttachDesktop, JoinsFromADesktopInSightAndIsRefusedFromOneOutOfIt)
+{
+    std::set<std::uint64_t> spaces;
+    switch (GetParam().desktop) {
+    case MailDesktop::scenes: spaces = {1}; break;
+    case MailDesktop::otherDisplays: spaces = {2}; break;
+    case MailDesktop::hiddenOne: spaces = {sim().desktop().addSpace(1).id}; break;
+    case MailDesktop::everyOne: break;
+    }
+    sim().desktop().setWindowSpaces(mail.number, spaces);
+    attachMail();
+
+    EXPECT_EQ(mailPane().has_value(), GetParam().joins);
+    if (GetParam().joins) {
+        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*mailPane(), controller->layout));
+        return;
+    }
+    expectRefusedInWords(L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。")));
+    EXPECT_EQ(frameOf(mail), mailBefore);
+    EXPECT_EQ(frameWrites(), 0);
+    EXPECT_EQ(controller->layout, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttachDesktop,
+                         ::testing::Values(DesktopCase{"TheScenes", MailDesktop::scenes, true},
+                                           DesktopCase{"ShownOnAnotherDisplay", MailDesktop::otherDisplays, true},
+                                           DesktopCase{"OutOfSight", MailDesktop::hiddenOne, false},
+                                           DesktopCase{"Every", MailDesktop::everyOne, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
 {
