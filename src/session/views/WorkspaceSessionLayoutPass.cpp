@@ -3,6 +3,8 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceOriginConstraint.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLayoutSweep.h"
@@ -11,6 +13,7 @@
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "system/windows/records/WorkspaceControlError.h"
 
 #include <QStringList>
 
@@ -136,6 +139,17 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                          off->pane.toString(QUuid::WithoutBraces), L10n::argumentText(off->requested),
                          L10n::argumentText(off->actual));
                 throw Sweep::unverifiedError(*off);
+            }
+            // In its pane by its frame is not enough: a window on a desktop out of sight is not
+            // where the person sees the Scene.
+            for (const auto& [pane, window] : entries) {
+                const auto member = attachments.find(pane);
+                if (member == attachments.end() || !liesOnHiddenDesktop(member->second))
+                    continue;
+                logInfo(lcWorkspaceSession(), "unverified pane=%1 on a desktop out of sight", pane.toString(QUuid::WithoutBraces));
+                throw WorkspaceControlError(
+                    L10n::text(L10n::message("适配分区")), window.application, window.windowID,
+                    L10n::text(L10n::message("这个窗口在另一个桌面上；请把它移到 Scene 所在的桌面，再重新贴合。")));
             }
             co_return working;
         }
