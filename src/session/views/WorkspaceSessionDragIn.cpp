@@ -206,8 +206,13 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
                              : std::nullopt;
     const std::optional<WorkspaceListedWindow> listed =
         list ? workspaceWindowUnderPoint(*list, accessibilityPoint, services_.ownProcessIdentifier) : std::nullopt;
+    // A press on a window of the Scene's own is no drag-in: known without listing its windows.
+    if (!listed || std::ranges::any_of(attachments, [&](const auto& entry) {
+            return entry.second.exactWindowID == listed->number && entry.second.id.pid == listed->ownerPID;
+        }))
+        co_return std::nullopt;
     const std::optional<platform::RunningApplication> running =
-        listed && services_.workspace ? services_.workspace->runningApplication(listed->ownerPID) : std::nullopt;
+        services_.workspace ? services_.workspace->runningApplication(listed->ownerPID) : std::nullopt;
     // As the hit test: only a regular application's window can join.
     if (!running || !running->bundleIdentifier || running->activationPolicy != platform::ApplicationActivationPolicy::regular)
         co_return std::nullopt;
