@@ -1,5 +1,6 @@
 #include "platform/Accessibility.h"
 #include "platform/sim/SimAccessibilityModel.h"
+#include "platform/sim/SimWindowVisibility.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimWindowNotifications.h"
 
@@ -250,6 +251,8 @@ AXError SimAccessibilityModel::readFrame(SimWindow& window, const QString& attri
     if (bounds != window.bounds) {
         simWillChangeWindow(state_, window.number);
         window.bounds = bounds;
+        if (simJoinSpaceOfDisplayUnder(state_.desktop, window))
+            state_.index.invalidate();
     }
     value = position ? AccessibilityValue::fromPoint(window.bounds.origin) : AccessibilityValue::fromSize(window.bounds.size);
     return AXErrorCode::success;
@@ -430,6 +433,8 @@ AXError SimAccessibilityModel::writePosition(SimWindow& window, const Accessibil
     case SimWriteTiming::Kind::immediate:
         simWillChangeWindow(state_, window.number);
         window.bounds.origin = landing;
+        if (simJoinSpaceOfDisplayUnder(state_.desktop, window))
+            state_.index.invalidate();
         pending.reset();
         break;
     case SimWriteTiming::Kind::afterReads:

@@ -1,4 +1,5 @@
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimWindowVisibility.h"
 
 #include "platform/sim/SimAccessibilityElement.h"
 #include "platform/sim/SimDesktopAllocation.h"
@@ -237,7 +238,11 @@ void SimDesktop::closeWindow(std::uint32_t number)
 
 void SimDesktop::setWindowBounds(std::uint32_t number, const WorkspaceRect& bounds)
 {
-    change([&](SimDesktopState& state) { windowIn(state, number).bounds = bounds; });
+    change([&](SimDesktopState& state) {
+        SimWindow& window = windowIn(state, number);
+        window.bounds = bounds;
+        simJoinSpaceOfDisplayUnder(state.desktop, window);
+    });
 }
 
 void SimDesktop::setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces)

@@ -1,4 +1,5 @@
 #include "platform/sim/SimDesktopClock.h"
+#include "platform/sim/SimWindowVisibility.h"
 
 #include "platform/sim/SimAccessibilityModel.h"
 #include "platform/sim/SimDesktop.h"
@@ -47,6 +48,8 @@ void collectFrameWrites(SimDesktopState& state, Nanoseconds now, std::vector<Due
                                SimWindow* found = findWindow(s, window);
                                if (write && found) {
                                    found->bounds.origin = *write->origin;
+                                   if (simJoinSpaceOfDisplayUnder(s.desktop, *found))
+                                       s.index.invalidate();
                                }
                                write.reset();
                                simDropSettledWrites(s, window);

@@ -72,4 +72,34 @@ bool simWindowIsShown(const SimWindow& window, const std::set<std::uint64_t>& cu
     return !owner || !owner->hidden;
 }
 
+bool simJoinSpaceOfDisplayUnder(const SimDesktopSetup& desktop, SimWindow& window)
+{
+    if (!desktop.separateSpaces || window.spaces.size() != 1 || window.fullScreen) {
+        return false;
+    }
+    const std::uint64_t space = *window.spaces.begin();
+    const SimDisplay* under = nullptr;
+    double largest = 0;
+    for (const SimDisplay& display : desktop.displays) {
+        if (const std::optional<WorkspaceRect> overlap = display.frame.intersection(window.bounds)) {
+            const double area = overlap->size.width * overlap->size.height;
+            if (area > largest) {
+                under = &display;
+                largest = area;
+            }
+        }
+    }
+    const auto holds = [space](const SimDisplay& display) {
+        return std::any_of(display.spaces.begin(), display.spaces.end(), [&](const SimSpace& s) { return s.id == space; });
+    };
+    // Only a Space of another display gives way; the display's own Spaces, and one that is no
+    // display's, stay.
+    if (!under || under->currentSpace == 0 || holds(*under)
+        || std::none_of(desktop.displays.begin(), desktop.displays.end(), holds)) {
+        return false;
+    }
+    window.spaces = {under->currentSpace};
+    return true;
+}
+
 } // namespace sorvan::sim

@@ -20,6 +20,12 @@ bool simWindowIsOnSpaces(const SimWindow& window, const std::set<std::uint64_t>&
 // Space. Whether a display changed its Space.
 bool simShowApplicationSpace(SimDesktopSetup& desktop, std::int32_t pid);
 
+// What the window server does with a window moved onto another display: with separate
+// Spaces, a window on one Space of a display that now lies mostly on another display joins
+// the Space that display shows. A window on every Space, or on several, keeps them. Whether
+// its Spaces changed (the caller's index of windows by Space is then stale).
+bool simJoinSpaceOfDisplayUnder(const SimDesktopSetup& desktop, SimWindow& window);
+
 // Whether the window is on show now: ordered in and on screen by its application, not
 // minimised, its owner not hidden, and on a Space that is on show. This is what the window
 // server reports as on screen; a window on another Space is not.

@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLayoutMetrics.h"
+#include "model/WorkspaceOriginConstraint.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -101,6 +102,10 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         std::optional<QString> refusal = window.unavailableReason;
         if (!refusal && memberAdmissionReason)
             refusal = memberAdmissionReason(id.application);
+        // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
+        // bringing it in would switch the display away from the Scene.
+        if (!refusal && liesOnHiddenDesktop(window))
+            refusal = L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
         if (refusal) {
             // The panel names the application and the reason; the window's number is for the log.
             logInfo(lcWorkspaceSession(), "attach refused pane=%1 app=%2 pid=%3 token=%4: %5",
@@ -124,8 +129,12 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
                                                                    beside, visibleFrame(layout.frame))
                                        : run.request.drop->placement;
         WorkspaceLayout proposed = run.before;
-        if (newPane)
+        if (newPane) {
             proposed.insertPane(run.target, beside, run.placement);
+            // A Scene that grew keeps to its screen: moved back onto it where it still fits
+            // (one that does not fit is refused by the pass).
+            constrainOrigin(proposed.frame, visibleFrame(proposed.frame));
+        }
         run.proposed = proposed;
         run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
         attachments.insert_or_assign(run.target, *run.recorded);
@@ -134,7 +143,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         if (newPane && sideChosenHere)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
 
-        const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion));
+        const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion), run.target);
         if (closedSince(closes)) {
             // The close went on without this attach and put the window back itself.
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));

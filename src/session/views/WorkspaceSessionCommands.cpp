@@ -1,5 +1,6 @@
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/ScreenMapping.h"
@@ -11,6 +12,7 @@
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 #include "session/views/WorkspaceSurfaceGeometry.h"
+#include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "views/Appearance.h"
 
@@ -243,6 +245,30 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     appliedLayout = layout;
     co_await applyAndKeep(layout, closes);
     finishOperation(closes);
+    co_await bringTakenOutToFront(window.id, closes);
+}
+
+Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes)
+{
+    if (presentationTask) {
+        const TaskHandle<void> presenting = *presentationTask;
+        co_await WorkspaceSessionTasks::waitForEnd(presenting);
+    }
+    if (closedSince(closes) || closing_ || busy || !panel_ || !windowAccess_)
+        co_return;
+    // At the other windows' level, so that the window raised after it lies over it.
+    panel_->setLevel(0);
+    std::exception_ptr failure;
+    try {
+        co_await windowAccess_->raise(window, emptyCheckpoint());
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // It is out of the Scene either way; the person hears why it is not in front.
+    if (failure)
+        logError(failure);
 }
 
 void WorkspaceSessionController::refit()

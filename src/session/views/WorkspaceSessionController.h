@@ -151,8 +151,10 @@ public:
     // the minimum sizes that windows insist on, and proves the result; returns the layout
     // applied. On a failure every window goes back to the frame it had before, and the error
     // is thrown. Neither stores the layout nor touches `busy` or the surface: callers do, after
-    // quiesceLiveMoves() (except the layout task itself).
-    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion);
+    // quiesceLiveMoves() (except the layout task itself). `joining`: the pane whose window is
+    // joining the Scene, named when the Scene does not fit its screen (it is what made it grow).
+    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion,
+                                      std::optional<QUuid> joining = std::nullopt);
     // Voids the live moves and waits until the presentation, the live-move worker and the
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();
@@ -382,6 +384,15 @@ public:
     // area shows nothing, and on release ends the drag-in.
     void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
                             WorkspacePoint pointer, bool down);
+    // Whether the panel lets the pointer through at `point` (screen points) to what lies below.
+    bool letsPointerThrough(const WorkspacePoint& point) const;
+    // The frontmost window of another application at the point (window-server coordinates) in
+    // the window server's order, looking through Sorvan's own panels; none without the window
+    // list, or over no regular application's window.
+    Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
+    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
+    // fails, a display whose desktop is unknown, or a window on every desktop: false.
+    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
     // The pane is in the layout, holds no window and is saved for no other application.
     bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
 
@@ -461,6 +472,10 @@ private:
     // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
     bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
+    // A window taken out of the Scene comes to the front, over the panel, once the Scene's own
+    // presentation has ended: nothing of the Scene covers it. Not after a close or while
+    // another operation runs.
+    Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
     Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
     // operation cancelled, a snapshot placement awaited; each wait bounded, and none past

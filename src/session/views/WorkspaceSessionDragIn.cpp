@@ -6,6 +6,9 @@
 #include "platform/Accessibility.h"
 #include "platform/MouseState.h"
 #include "platform/ScreenList.h"
+#include "platform/SystemWorkspace.h"
+#include "platform/WindowList.h"
+#include "session/pipeline/WorkspaceWindowUnderPoint.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -85,7 +88,11 @@ Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessib
                                                          WorkspacePoint pressedAt)
 {
     try {
-        const std::optional<WorkspaceWindow> window = co_await windowAccess_->window(accessibilityPoint);
+        std::optional<WorkspaceWindow> window = co_await windowAccess_->window(accessibilityPoint);
+        // The hit test stops at Sorvan's own panels; where the panel lets the pointer through
+        // to the window below, that window is the one pressed.
+        if (!window && generation == externalGeneration && externalDown && letsPointerThrough(pressedAt))
+            window = co_await windowThroughPanel(accessibilityPoint);
         const bool attached = window && std::ranges::any_of(attachments, [&](const auto& entry) {
             return entry.second.id == window->id;
         });
@@ -184,6 +191,41 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         attachWindow(candidate.window.id, drop, candidate.window, target);
     }
     externalRead.reset();
+}
+
+bool WorkspaceSessionController::letsPointerThrough(const WorkspacePoint& point) const
+{
+    return panel_ && panel_->ignoresMouseEvents() && layout.frame.contains(point);
+}
+
+Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPanel(WorkspacePoint accessibilityPoint)
+{
+    const std::optional<platform::Value> list =
+        services_.windowList ? services_.windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly
+                                                                    | platform::WindowListOption::excludeDesktopElements)
+                             : std::nullopt;
+    const std::optional<WorkspaceListedWindow> listed =
+        list ? workspaceWindowUnderPoint(*list, accessibilityPoint, services_.ownProcessIdentifier) : std::nullopt;
+    // A press on a window of the Scene's own is no drag-in: known without listing its windows.
+    if (!listed || std::ranges::any_of(attachments, [&](const auto& entry) {
+            return entry.second.exactWindowID == listed->number && entry.second.id.pid == listed->ownerPID;
+        }))
+        co_return std::nullopt;
+    const std::optional<platform::RunningApplication> running =
+        services_.workspace ? services_.workspace->runningApplication(listed->ownerPID) : std::nullopt;
+    // As the hit test: only a regular application's window can join.
+    if (!running || !running->bundleIdentifier || running->activationPolicy != platform::ApplicationActivationPolicy::regular)
+        co_return std::nullopt;
+    const WorkspaceApplication application{*running->bundleIdentifier,
+                                           running->localizedName.value_or(*running->bundleIdentifier)};
+    auto read = [application, pid = listed->ownerPID](WorkspaceWindowAccess& access) {
+        return access.windows(application, pid, false);
+    };
+    const std::vector<WorkspaceWindow> windows = co_await windowAccess_->isolated(std::move(read));
+    const auto found = std::ranges::find(windows, std::optional(listed->number), &WorkspaceWindow::exactWindowID);
+    logInfo(lcWorkspaceSession(), "drag-in: window=%1 pid=%2 under the panel%3", listed->number, listed->ownerPID,
+            found == windows.end() ? QStringLiteral(" not found") : QString());
+    co_return found == windows.end() ? std::nullopt : std::optional(*found);
 }
 
 bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const

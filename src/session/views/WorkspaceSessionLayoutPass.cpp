@@ -3,6 +3,8 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceOriginConstraint.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLayoutSweep.h"
@@ -11,9 +13,11 @@
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "system/windows/records/WorkspaceControlError.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -51,7 +55,8 @@ std::optional<WorkspaceRect> WorkspaceSessionController::accessibilityFrame(cons
 }
 
 Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout layout,
-                                                              std::optional<WorkspacePaneInsertion> insertion)
+                                                              std::optional<WorkspacePaneInsertion> insertion,
+                                                              std::optional<QUuid> joining)
 {
     std::vector<std::pair<QUuid, WorkspaceWindowID>> entries;
     for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
@@ -63,8 +68,14 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
         co_return layout;
 
     const WorkspaceRect visible = visibleFrame(layout.frame);
+    // A Scene too large for its screen is reported against the window joining it, else its first.
+    const auto joiningEntry = std::ranges::find(entries, joining, [](const auto& entry) {
+        return std::optional(entry.first);
+    });
+    const std::pair<QUuid, WorkspaceWindowID>& fitSubject =
+        joiningEntry != entries.end() ? *joiningEntry : entries.front();
     // Nothing has moved yet: a Scene too large for its screen fails without a restore.
-    screenFitMessage(layout, entries.front(), visible);
+    screenFitMessage(layout, fitSubject, visible);
 
     std::vector<CapturedFrame> captured;
     std::exception_ptr failure;
@@ -111,7 +122,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                     working = std::move(replaced);
                     insertionRearranged = true;
                 }
-                screenFitMessage(working, entries.front(), visible);
+                screenFitMessage(working, fitSubject, visible);
                 constrainOrigin(working.frame, visible);
                 logInfo(lcWorkspaceSession(), "minimum pane=%1 requested=%2 actual=%3",
                         pane.toString(QUuid::WithoutBraces), L10n::argumentText(requested->size),
@@ -128,6 +139,17 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                          off->pane.toString(QUuid::WithoutBraces), L10n::argumentText(off->requested),
                          L10n::argumentText(off->actual));
                 throw Sweep::unverifiedError(*off);
+            }
+            // In its pane by its frame is not enough: a window on a desktop out of sight is not
+            // where the person sees the Scene.
+            for (const auto& [pane, window] : entries) {
+                const auto member = attachments.find(pane);
+                if (member == attachments.end() || !liesOnHiddenDesktop(member->second))
+                    continue;
+                logInfo(lcWorkspaceSession(), "unverified pane=%1 on a desktop out of sight", pane.toString(QUuid::WithoutBraces));
+                throw WorkspaceControlError(
+                    L10n::text(L10n::message("适配分区")), window.application, window.windowID,
+                    L10n::text(L10n::message("这个窗口在另一个桌面上；请把它移到 Scene 所在的桌面，再重新贴合。")));
             }
             co_return working;
         }

@@ -152,15 +152,17 @@ protected:
     }
 
     // Through the picker: the "Add App" button, TextEdit's window row, "Add".
-    void addTextEditThroughThePicker()
+    void addTextEditThroughThePicker() { addWindowThroughThePicker(textEditPID); }
+    // Through the picker: the "Add App" button, the row of the process's window, "Add".
+    void addWindowThroughThePicker(std::int32_t pid)
     {
         click(globalOf(*session->surface()->addButton()));
         auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
         ASSERT_NE(picker, nullptr) << "the picker opened";
         loop.runFor(1s);
         const auto& rows = picker->windowRows();
-        const auto row = std::ranges::find_if(rows, [](const WorkspaceExistingWindowRow& r) {
-            return r.window && r.window->id.pid == textEditPID;
+        const auto row = std::ranges::find_if(rows, [pid](const WorkspaceExistingWindowRow& r) {
+            return r.window && r.window->id.pid == pid;
         });
         ASSERT_NE(row, rows.end());
         QListWidget* table = picker->table();

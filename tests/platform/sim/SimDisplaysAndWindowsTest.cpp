@@ -1,3 +1,4 @@
+#include "SimAccessibilityTestSupport.h"
 #include "SimTestSupport.h"
 
 #include "platform/WindowList.h"
@@ -160,6 +161,55 @@ TEST_F(SimDisplaysAndWindows, DisplayPreferencesStartLightAndFollowTheUsersChoic
     sim().desktop().setDisplayPreferences(chosen);
     EXPECT_EQ(settings.preferences(), chosen);
 }
+
+// A window moved onto another display, as the window server treats it: on that display's
+// desktop from then on, wherever the move came from.
+enum class Move { desktopDrag, accessibilityWrite };
+
+struct DisplayMoveCase {
+    const char* name;
+    std::set<std::uint64_t> spaces;  // before the move
+    WorkspacePoint to;               // the new top-left corner
+    std::set<std::uint64_t> expected;
+    Move move = Move::desktopDrag;
+    bool separateSpaces = true;
+};
+
+void PrintTo(const DisplayMoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowsMovedBetweenDisplays : public SimDesktopTest, public ::testing::WithParamInterface<DisplayMoveCase> {};
+
+TEST_P(WindowsMovedBetweenDisplays, JoinTheDesktopTheirDisplayShows)
+{
+    const DisplayMoveCase& c = GetParam();
+    sim().desktop().setSeparateSpaces(c.separateSpaces);
+    const SimProcess app = sim().launchApp(QStringLiteral("com.example.notes"));
+    const SimWindow window = sim().openWindow(app, {{1600, 100}, {400, 300}});
+    sim().desktop().setWindowSpaces(window.number, c.spaces);
+
+    if (c.move == Move::desktopDrag)
+        sim().desktop().setWindowBounds(window.number, {c.to, {400, 300}});
+    else
+        ASSERT_EQ(test::write(sim().windowElement(window), platform::AXAttribute::position,
+                              platform::AccessibilityValue::fromPoint(c.to)),
+                  platform::AXErrorCode::success);
+
+    EXPECT_EQ(sim().desktop().window(window.number)->spaces, c.expected);
+}
+
+// Display 1 shows Space 1 of its Spaces 1 and 2; display 2, right of it, shows Space 3.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsMovedBetweenDisplays,
+    ::testing::Values(DisplayMoveCase{"DraggedOntoThePrimary", {3}, {200, 100}, {1}},
+                      DisplayMoveCase{"WrittenOntoThePrimary", {3}, {200, 100}, {1}, Move::accessibilityWrite},
+                      DisplayMoveCase{"MovedWithinItsDisplay", {3}, {1500, 300}, {3}},
+                      DisplayMoveCase{"OnEveryDesktop", {}, {200, 100}, {}},
+                      DisplayMoveCase{"OnSeveralDesktops", {1, 3}, {200, 100}, {1, 3}},
+                      DisplayMoveCase{"OneDesktopForAllDisplays", {3}, {200, 100}, {3}, Move::desktopDrag, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::sim

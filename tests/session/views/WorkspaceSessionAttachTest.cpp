@@ -1,6 +1,8 @@
 #include "SessionDesktopSupport.h"
 
 #include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -277,6 +279,118 @@ TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
     EXPECT_EQ(statusText(), QStringLiteral("the owner refused"));
     EXPECT_FALSE(controller->busy);
 }
+
+// A Scene that cannot grow on its screen for the window joining it: the panel names that
+// window, not one already in the Scene.
+struct FitCase {
+    const char* name;
+    bool savedPane;  // else a new pane beside Notes
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttachFit : public AttachTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(AttachFit, NamesTheWindowJoining)
+{
+    const QUuid right = QUuid::createUuid();
+    WorkspaceLayout wide = columns({20, 20, 1400, 850}, GetParam().savedPane ? std::vector{left, right}
+                                                                             : std::vector{left});
+    WorkspaceRect mailFrame = mailBefore;
+    if (GetParam().savedPane) {
+        controller->persistedMemberApplications.emplace(right, mail.id.application);
+        // Mail insists on more room than its pane leaves beside Notes.
+        mailFrame = {100, 100, 1100, 300};
+        sim().desktop().setWindowBounds(mail.number, mailFrame);
+        sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.minimumSize = WorkspaceSize{1100, 300}; });
+    } else {
+        // Notes needs most of the screen: no pane fits beside it.
+        wide.minimumWindowSizes[left] = {1100, 700};
+    }
+    controller->layout = wide;
+    controller->appliedLayout = wide;
+    attachMail();
+
+    EXPECT_FALSE(mailPane());
+    const QString shown = statusText();
+    EXPECT_TRUE(shown.startsWith(mail.id.application.title + QStringLiteral(" · 适配分区"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(notes.id.application.title)) << shown.toStdString();
+    EXPECT_EQ(frameOf(mail), mailFrame);
+    EXPECT_FALSE(controller->busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttachFit,
+                         ::testing::Values(FitCase{"NewPane", false}, FitCase{"PaneSavedForIt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, AScenePushedPastItsScreenByANewPaneMovesBackOntoIt)
+{
+    // Near the right edge: a pane added on the right grows the Scene past it.
+    WorkspaceLayout nearTheEdge = columns({500, 300, 920, 420}, {left});
+    nearTheEdge.minimumWindowSizes[left] = {600, 300};
+    controller->layout = nearTheEdge;
+    controller->appliedLayout = nearTheEdge;
+    attachMail(WorkspaceDrop{left, WorkspacePlacement::right});
+
+    const std::optional<QUuid> pane = mailPane();
+    ASSERT_TRUE(pane) << statusText().toStdString();
+    const WorkspaceRect frame = controller->layout.frame;
+    const WorkspaceRect visible = controller->visibleFrame(frame);
+    EXPECT_GT(frame.width(), 920) << "the Scene grew";
+    EXPECT_LE(frame.maxX(), visible.maxX());
+    EXPECT_GE(frame.minX(), visible.minX());
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
+}
+
+// Where Mail's window lies when it is added: the Scene is on the primary display's desktop.
+enum class MailDesktop { scenes, otherDisplays, hiddenOne, everyOne };
+
+struct DesktopCase {
+    const char* name;
+    MailDesktop desktop;
+    bool joins;
+};
+
+void PrintTo(const DesktopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AttachDesktop : public AttachTest, public ::testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(AttachDesktop, JoinsFromADesktopInSightAndIsRefusedFromOneOutOfIt)
+{
+    std::set<std::uint64_t> spaces;
+    switch (GetParam().desktop) {
+    case MailDesktop::scenes: spaces = {1}; break;
+    case MailDesktop::otherDisplays: spaces = {2}; break;
+    case MailDesktop::hiddenOne: spaces = {sim().desktop().addSpace(1).id}; break;
+    case MailDesktop::everyOne: break;
+    }
+    sim().desktop().setWindowSpaces(mail.number, spaces);
+    attachMail();
+
+    EXPECT_EQ(mailPane().has_value(), GetParam().joins);
+    if (GetParam().joins) {
+        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*mailPane(), controller->layout));
+        return;
+    }
+    expectRefusedInWords(L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。")));
+    EXPECT_EQ(frameOf(mail), mailBefore);
+    EXPECT_EQ(frameWrites(), 0);
+    EXPECT_EQ(controller->layout, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttachDesktop,
+                         ::testing::Values(DesktopCase{"TheScenes", MailDesktop::scenes, true},
+                                           DesktopCase{"ShownOnAnotherDisplay", MailDesktop::otherDisplays, true},
+                                           DesktopCase{"OutOfSight", MailDesktop::hiddenOne, false},
+                                           DesktopCase{"Every", MailDesktop::everyOne, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
 {

@@ -362,6 +362,20 @@ TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
     EXPECT_FALSE(controller->busy);
 }
 
+TEST_F(CommandsTest, AMemberOnADesktopOutOfSightFailsTheRefitInWords)
+{
+    const WorkspaceRect notesInPane = frameOf(notes);
+    sim().desktop().setWindowSpaces(mail.number, {sim().desktop().addSpace(1).id});
+    const WorkspaceLayout before = controller->layout;
+    controller->refit();
+    loop.runFor(10s);
+
+    EXPECT_EQ(statusText(), QStringLiteral("mail · 适配分区：这个窗口在另一个桌面上；请把它移到 Scene 所在的桌面，再重新贴合。"));
+    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(frameOf(notes), notesInPane);
+    EXPECT_FALSE(controller->busy);
+}
+
 TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
 {
     controller->detachPane(right, false);
