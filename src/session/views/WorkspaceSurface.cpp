@@ -37,10 +37,6 @@ QString localized(const L10n::Message& message)
     return L10n::text(message);
 }
 
-QString addApplicationText()
-{
-    return localized(L10n::Message(QStringLiteral("添加应用")));
-}
 
 void place(QWidget& widget, const QRectF& qtRect)
 {
@@ -115,6 +111,11 @@ WorkspaceSurface::~WorkspaceSurface()
 {
     if (buttonHeld_)
         setButtonHeld(false);
+}
+
+QString WorkspaceSurface::addApplicationText()
+{
+    return localized(L10n::Message(QStringLiteral("添加应用")));
 }
 
 QLabel* WorkspaceSurface::status() const
