@@ -18,6 +18,7 @@
 #include "overview/OverviewApplicationCard.h"
 #include "overview/OverviewCardActionState.h"
 #include "overview/OverviewCatalogSourceUpdate.h"
+#include "overview/OverviewPreviewTarget.h"
 #include "overview/OverviewSourceIssue.h"
 #include "overview/OverviewUnavailableApplicationCard.h"
 #include "overview/OverviewWindowActionFailure.h"
@@ -359,6 +360,9 @@ public:
     bool liveWindow(const FinderWindowSnapshot& finderWindow) const;
     // The preview state of a file-manager card; idle when the scheduler holds none.
     OverviewWindowPreviewState finderPreviewState(std::int64_t sourceWindowID) const;
+    // What the preview scheduler captures: each file-manager window the drawer lists, by the
+    // window the window server knows it as (none without that join; the scheduler says why).
+    std::vector<OverviewPreviewTarget> previewTargets() const;
 
     // Raise and close buttons of an application card. Reasons and labels are display texts
     // in the language in effect now.

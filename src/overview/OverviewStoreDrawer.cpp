@@ -114,7 +114,7 @@ void OverviewStore::setWindowScope(OverviewWindowScope scope)
     requireMainActor("OverviewStore::setWindowScope");
     if (!windowScope.set(scope))
         return;
-    previewScheduler_->updateTargets({}, true);
+    previewScheduler_->updateTargets(previewTargets(), true);
 }
 
 void OverviewStore::applyFinderPollingRule()

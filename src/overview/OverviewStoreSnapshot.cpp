@@ -255,7 +255,7 @@ void OverviewStore::applyRefreshSnapshot(const OverviewCatalogSourceUpdate& upda
     sortCards(issues);
     sourceIssues.set(std::move(issues));
 
-    previewScheduler_->updateTargets({}, visible);
+    previewScheduler_->updateTargets(previewTargets(), visible);
 }
 
 } // namespace sorvan

@@ -37,7 +37,7 @@ Task<void> OverviewStore::refreshWindowVisibility(bool showsProgress)
     const bool changed = identities != previous;
     onScreenIdentities.set(std::move(identities));
     if (windowScope.value() == OverviewWindowScope::current && changed)
-        previewScheduler_->updateTargets({}, showsProgress);
+        previewScheduler_->updateTargets(previewTargets(), showsProgress);
 }
 
 } // namespace sorvan

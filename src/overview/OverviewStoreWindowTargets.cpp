@@ -106,6 +106,23 @@ bool OverviewStore::liveWindow(const FinderWindowSnapshot& finderWindow) const
     });
 }
 
+std::vector<OverviewPreviewTarget> OverviewStore::previewTargets() const
+{
+    requireMainActor("OverviewStore::previewTargets");
+    std::vector<OverviewPreviewTarget> targets;
+    for (const FinderWindowSnapshot& window : finderWindows()) {
+        OverviewPreviewTarget target{.cardID = OverviewPreviewCardID::finder(window.sourceWindowID),
+                                     .category = OverviewCategory::finder,
+                                     .identity = std::nullopt,
+                                     .identityUnavailableReason = std::nullopt};
+        // The capture finds a window by its number and process alone.
+        if (const std::optional<FinderWindowPreviewIdentity> identity = window.previewIdentity())
+            target.identity = WindowServerWindowIdentity{identity->finderPID, identity->cgWindowID, std::nullopt};
+        targets.push_back(std::move(target));
+    }
+    return targets;
+}
+
 OverviewWindowPreviewState OverviewStore::finderPreviewState(std::int64_t sourceWindowID) const
 {
     requireMainActor("OverviewStore::finderPreviewState");

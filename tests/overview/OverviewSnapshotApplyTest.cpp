@@ -486,6 +486,26 @@ TEST_F(SnapshotApply, ApplyThatChangesNothingNotifiesNoListObserver)
     EXPECT_EQ(notifications, 0);
 }
 
+// Each file-manager window the drawer lists is a preview target with the window the window
+// server knows it by; one without that join has none, and the scheduler says why.
+TEST_F(SnapshotApply, TheFileManagersWindowsAreThePreviewTargets)
+{
+    const sim::SimWindow joined = sim().openWindow(finder, {100, 100, 400, 300});
+    store->finderStore()->windows.set(
+        {finderWindow(70, joined.ownerPID, joined.number),
+         finderWindow(71, FinderCGWindowMappingState::DuplicateCandidates{joined.ownerPID, {}})});
+    store->setWindowScope(OverviewWindowScope::all);
+
+    apply(OverviewCategory::finder, {entryOf(joined, 1, LiveWindowKind::finder)}, {}, std::nullopt, true);
+
+    ASSERT_EQ(scheduler->lastTargets.size(), 1u);
+    const OverviewPreviewTarget& target = scheduler->lastTargets.front();
+    EXPECT_EQ(target.cardID, OverviewPreviewCardID::finder(70));
+    EXPECT_EQ(target.category, OverviewCategory::finder);
+    EXPECT_EQ(target.identity,
+              (WindowServerWindowIdentity{joined.ownerPID, joined.number, std::nullopt}));
+}
+
 TEST_F(SnapshotApply, EveryApplyEmptiesThePreviewTargetsForcedWhenVisible)
 {
     apply(OverviewCategory::application, {}, {}, std::nullopt, true);

@@ -26,6 +26,7 @@ public:
     void updateTargets(std::vector<OverviewPreviewTarget> targets, bool force) override
     {
         updates.emplace_back(targets.size(), force);
+        lastTargets = std::move(targets);
     }
     std::optional<OverviewWindowPreviewState> previewState(const OverviewPreviewCardID&) const override
     {
@@ -33,6 +34,7 @@ public:
     }
 
     std::vector<std::pair<std::size_t, bool>> updates;
+    std::vector<OverviewPreviewTarget> lastTargets;
 };
 
 // A store whose Space reads go to a simulated two-display desktop, with catalog entries made

@@ -128,6 +128,43 @@ TEST_F(DrawerJourney, EscapeWithThePointerOverThePreviewPanePutsTheDrawerAway)
         << "Escape did not put the drawer away";
 }
 
+// Resting on a Finder card shows that window's preview beside the drawer. The X server of
+// the tier runs no compositing manager: the drawer is drawn opaque and cut to what it draws,
+// so neither its corners nor the room under the preview pane are black.
+TEST_F(DrawerJourney, TheHoverPreviewShowsTheWindowAndNothingBesideItIsBlack)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const qsizetype mark = sorvan().lineCount();
+    // The "Documents" card.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Preview morph completed visible=true")), mark)
+                     .isEmpty())
+        << "the preview pane did not show";
+    const auto widened = sorvanWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
+    ASSERT_TRUE(widened);
+    ASSERT_GT(widened->geometry.width(), drawer->geometry.width() + 200) << "the window did not widen for the pane";
+    // The pane at the window's top left (344 × 300), the drawer at its right.
+    const QRect pane(widened->geometry.topLeft(), QSize(344, 300));
+    const QRect preview = pane.adjusted(40, 60, -40, -60);
+    const QRect belowThePane(pane.left() + 20, pane.bottom() + 40, pane.width() - 40,
+                             widened->geometry.bottom() - pane.bottom() - 60);
+    const QRect drawerCorner(widened->geometry.topRight() + QPoint(-3, 0), QSize(3, 3));
+    const QColor finder = colourOf(QStringLiteral("com.apple.finder"));
+    QImage seen;
+    const bool shown = waitForScreen(
+        [&](const QImage& screen) {
+            return shareOf(screen, preview, finder, 24) > 0.5 && shareOf(screen, belowThePane, Qt::black) < 0.01;
+        },
+        &seen);
+    EXPECT_TRUE(shown) << "the Documents window covers " << shareOf(seen, preview, finder, 24)
+                       << " of the preview, black " << shareOf(seen, belowThePane, Qt::black)
+                       << " of the room below the pane";
+    EXPECT_LT(shareOf(seen, drawerCorner, Qt::black), 0.5) << "the drawer's top-right corner is black";
+    screenshot(QStringLiteral("preview"));
+}
+
 // A person rests on a Finder card, the preview pane starts to grow out of the drawer, and
 // they move on to a tab and click before it has finished: the click goes to the tab drawn
 // under the pointer, not to the card that stood there in the drawer's older layout.

@@ -71,9 +71,9 @@ TEST_F(ViewerFirstSize, KeepsTheLiveScenePanelsStatusLineReadable)
     x().glideTo(picker->geometry.topLeft() + QPoint(452, 504));
     x().click();
 
-    // "Launching Notes…" at the panel's bottom left.
-    const QRect statusLine =
-        display().toScreen(QRectF(panel->bottomLeft() + QPointF(8, -32), QSizeF(240, 26)));
+    // "Launching Notes…" in the panel's title strip, after the title "Custom Desktop" (and
+    // short of the strip's grip in the middle).
+    const QRect statusLine = display().toScreen(QRectF(panel->topLeft() + QPointF(235, 9), QSizeF(260, 30)));
     QImage seen;
     ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return inkHeight(screen, statusLine, Qt::white) > 0; }, &seen))
         << "the status line did not show";

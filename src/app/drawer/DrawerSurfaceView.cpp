@@ -103,6 +103,17 @@ void DrawerSurfaceView::applyLayout(const DrawerTransitionLayout& layout)
     previewContent_->setBorderWidth(layout.borderWidth);
 }
 
+QPainterPath DrawerSurfaceView::drawnShape() const
+{
+    QPainterPath shape;
+    const qreal radius = DrawerHostingContainer::cornerRadius;
+    shape.addRoundedRect(QRectF(listMaterial_->geometry()), radius, radius);
+    if (previewIsVisible_)
+        shape.addRoundedRect(QRectF(previewMaterial_->geometry()), radius, radius);
+    shape.setFillRule(Qt::WindingFill);
+    return shape;
+}
+
 void DrawerSurfaceView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

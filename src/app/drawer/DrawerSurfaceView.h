@@ -3,6 +3,7 @@
 #include "app/drawer/DrawerGeometry.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,6 +43,9 @@ public:
     bool usesBacking() const { return usesBacking_; }
     bool previewIsVisible() const { return previewIsVisible_; }
     bool clipsToBounds() const { return clipsToBounds_; }
+    // What the surface draws in its own coordinates: the list's rounded material and the
+    // preview pane's while it shows.
+    QPainterPath drawnShape() const;
 
     DrawerBacking* listBacking() const { return listBacking_; }
     DrawerBacking* previewBacking() const { return previewBacking_; }

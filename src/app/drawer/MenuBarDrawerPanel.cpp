@@ -3,6 +3,7 @@
 #include "app/drawer/DrawerGeometry.h"
 #include "platform/ScreenMapping.h"
 #include "views/ScreenPlacedMouseInput.h"
+#include "views/WindowCompositing.h"
 #include "views/WidgetGeometry.h"
 
 #include <QKeyEvent>
@@ -10,12 +11,13 @@
 
 namespace sorvan {
 
-MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping, QWidget* parent)
+MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
+                                       const views::WindowCompositing* compositing, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
     , mapping_(std::move(mapping))
 {
     setWindowTitle(QStringLiteral("Sorvan"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    views::prepareSeeThroughWindow(*this, compositing);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     // The window moves and resizes under a resting pointer (it slides in, the preview pane

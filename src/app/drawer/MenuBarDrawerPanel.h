@@ -11,15 +11,22 @@ namespace sorvan::platform {
 class ScreenMapping;
 }
 
+namespace sorvan::views {
+class WindowCompositing;
+}
+
 namespace sorvan {
 
-// The drawer's window: frameless, translucent, kept above other windows, shown without
-// activating the application. Its frame is kept in screen coordinates (bottom-left origin)
+// The drawer's window: frameless, translucent (opaque and cut to what it draws where the
+// window system does not blend windows), kept above other windows, shown without activating
+// the application. Its frame is kept in screen coordinates (bottom-left origin)
 // and placed among Qt's positions through the screen mapping, with its natural size. Escape
 // calls onCancelOperation and nothing else. Main actor only.
 class MenuBarDrawerPanel final : public QWidget {
 public:
-    explicit MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping, QWidget* parent = nullptr);
+    // `compositing` null: windows are blended.
+    explicit MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
+                                const views::WindowCompositing* compositing = nullptr, QWidget* parent = nullptr);
 
     std::function<void()> onCancelOperation;
     // Called when the panel stops being the active window.

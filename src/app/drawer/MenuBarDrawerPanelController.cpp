@@ -102,7 +102,7 @@ MenuBarDrawerPanelController::MenuBarDrawerPanelController(DrawerPanelServices s
     : services_(std::move(services))
 {
     surface_ = new DrawerSurfaceView(services_.systemHasGlass, services_.userDefaults);
-    panel_ = std::make_unique<MenuBarDrawerPanel>(services_.screenMapping);
+    panel_ = std::make_unique<MenuBarDrawerPanel>(services_.screenMapping, services_.compositing.get());
 }
 
 void MenuBarDrawerPanelController::start()

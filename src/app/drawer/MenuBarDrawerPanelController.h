@@ -23,6 +23,10 @@ class UserDefaults;
 struct MouseEvent;
 } // namespace sorvan::platform
 
+namespace sorvan::views {
+class WindowCompositing;
+}
+
 namespace sorvan {
 
 class DrawerHostingContainer;
@@ -46,6 +50,8 @@ struct DrawerPanelServices {
     std::shared_ptr<platform::DisplaySettings> displaySettings;
     // The system draws glass materials (see DrawerGlassView::systemHasGlass).
     bool systemHasGlass = false;
+    // Whether the drawer's window may be translucent; null: windows are blended.
+    std::shared_ptr<const views::WindowCompositing> compositing;
     // The pointer in screen coordinates; null: the Qt cursor through the screen mapping.
     std::function<WorkspacePoint()> pointerLocation;
     // A widget of the program whose mouse events the global monitor reports already (the

@@ -7,6 +7,7 @@
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "foundation/Log.h"
 #include "platform/DisplaySettings.h"
+#include "views/WindowCompositing.h"
 
 #include <algorithm>
 
@@ -27,8 +28,13 @@ void MenuBarDrawerPanelController::applyTransitionFrame()
         return;
     const DrawerTransitionLayout layout =
         drawerTransitionLayout(*drawer, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);
-    panel_->setFrame(layout.panelFrame, *drawer);
     surface_->applyLayout(layout);
+    // Where the window cannot be translucent, only the drawer and the preview pane are on
+    // screen; the shape follows the window's move without a gap under the pointer.
+    const QPainterPath shape = surface_->drawnShape();
+    views::shapeOpaqueWindow(*panel_, shape, views::ShapeChange::beforeMove);
+    panel_->setFrame(layout.panelFrame, *drawer);
+    views::shapeOpaqueWindow(*panel_, shape);
     updateMouseTransparency();
 }
 

@@ -26,6 +26,7 @@
 #include "session/views/WorkspaceApplicationPicker.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
 #include "views/Appearance.h"
+#include "views/WindowCompositing.h"
 
 #include <asio/strand.hpp>
 
@@ -195,6 +196,7 @@ void SorvanProgram::start()
         .userDefaults = defaults,
         .userDirectories = directories,
         .preferredLanguages = preferredLanguages,
+        .windowCompositing = views::WindowCompositing::system(),
         .applicationIcons = applicationIcons,
         .languageController = std::move(languageController),
         .simulatedDesktop = desktop_,

@@ -164,6 +164,7 @@ void AppDelegate::launch()
             .userDefaults = environment_.userDefaults,
             .displaySettings = system.displaySettings,
             .systemHasGlass = DrawerGlassView::systemHasGlass(versionText),
+            .compositing = environment_.windowCompositing,
             .pointerLocation = nullptr,
             .reportedGlobally = environment_.reportedGlobally,
         },

@@ -30,6 +30,10 @@ namespace sorvan::sim {
 class SimDesktop;
 }
 
+namespace sorvan::views {
+class WindowCompositing;
+}
+
 namespace sorvan {
 
 class LanguageController;
@@ -58,6 +62,9 @@ struct AppEnvironment {
     std::shared_ptr<platform::UserDefaults> userDefaults;
     std::shared_ptr<platform::UserDirectories> userDirectories;
     std::shared_ptr<platform::PreferredLanguages> preferredLanguages;
+    // Optional: whether Sorvan's translucent windows (the drawer, the apply's progress panes)
+    // are blended with what lies below them; without it they are.
+    std::shared_ptr<const views::WindowCompositing> windowCompositing;
     // Optional: the applications' icons the cards draw (sim::SimApplicationIcons).
     std::shared_ptr<const platform::ApplicationIcons> applicationIcons;
     // Made by the program before any text is shown, over the shared Localization.

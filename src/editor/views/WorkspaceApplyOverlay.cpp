@@ -5,6 +5,7 @@
 #include "platform/ScreenMapping.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "views/WidgetGeometry.h"
+#include "views/WindowCompositing.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -15,12 +16,15 @@ namespace sorvan {
 
 namespace {
 
-std::unique_ptr<QWidget> makePanel(const QRect& geometry, std::shared_ptr<WorkspaceApplyPaneModel> model)
+std::unique_ptr<QWidget> makePanel(const QRect& geometry, std::shared_ptr<WorkspaceApplyPaneModel> model,
+                                   const views::WindowCompositing* compositing)
 {
     auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                                         | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
                                                         | Qt::WindowDoesNotAcceptFocus);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
+    // Where windows are not blended the pane is opaque: its tint darkens the window colour
+    // rather than the window below.
+    views::prepareSeeThroughWindow(*panel, compositing);
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setFocusPolicy(Qt::NoFocus);
@@ -72,7 +76,7 @@ void WorkspaceApplyOverlay::present(const WorkspaceDefinition& definition, const
             continue;
         auto model = std::make_shared<WorkspaceApplyPaneModel>(
             applicationDisplayName(*services_.workspace, member.applicationBundleIdentifier).title);
-        std::unique_ptr<QWidget> panel = makePanel(*geometry, model);
+        std::unique_ptr<QWidget> panel = makePanel(*geometry, model, services_.compositing.get());
         QWidget& shown = *panel;
         // A pane replaced under the same leaf goes with its pair, so none is left on screen.
         panes_[member.layoutLeafID] = Pane{std::move(panel), std::move(model)};

@@ -22,11 +22,17 @@ class ScreenMapping;
 class SystemWorkspace;
 } // namespace platform
 
+namespace views {
+class WindowCompositing;
+}
+
 struct WorkspaceApplyOverlayServices {
     MainExecutor mainActor;
     std::shared_ptr<Clock> clock;                                 // the delayed close waits on it
     std::shared_ptr<platform::SystemWorkspace> workspace;          // the members' display names
     std::shared_ptr<const platform::ScreenMapping> screenMapping;  // screen points to Qt's
+    // Whether the panes may be translucent; null: windows are blended, and they are.
+    std::shared_ptr<const views::WindowCompositing> compositing;
 };
 
 // The progress of one apply over the Scene's tiles: one click-through pane per tile, a

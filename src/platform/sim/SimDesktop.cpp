@@ -222,6 +222,23 @@ void SimDesktop::orderWindowFront(std::uint32_t number)
     });
 }
 
+void SimDesktop::orderWindowInFrontOf(std::uint32_t number, std::uint32_t other)
+{
+    change([&](SimDesktopState& state) {
+        auto& windows = state.desktop.windows;
+        const auto found = std::ranges::find(windows, number, &SimWindow::number);
+        if (found == windows.end())
+            unknown("window", number);
+        SimWindow window = std::move(*found);
+        windows.erase(found);
+        auto place = std::ranges::find(windows, other, &SimWindow::number);
+        if (place == windows.end() || place->layer != window.layer)
+            place = std::ranges::find_if(windows, [&](const SimWindow& w) { return w.layer <= window.layer; });
+        windows.insert(place, std::move(window));
+        state.index.invalidate();
+    });
+}
+
 void SimDesktop::closeWindow(std::uint32_t number)
 {
     change([&](SimDesktopState& state) {

@@ -79,6 +79,8 @@ public:
     // In front of every other window of its layer or below; windows of higher layers stay in
     // front (after a change of its layer, this puts it in its place).
     void orderWindowFront(std::uint32_t number);
+    // Directly in front of `other` when both are of one layer; otherwise as orderWindowFront.
+    void orderWindowInFrontOf(std::uint32_t number, std::uint32_t other);
     void closeWindow(std::uint32_t number);
     void setWindowBounds(std::uint32_t number, const WorkspaceRect& bounds);
     void setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces);

@@ -151,6 +151,13 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     place(table_, 20, 94, 520, 342);
+    // Over the empty list, at its top, while a search finds nothing.
+    noMatch_ = new QLabel(table_->viewport());
+    noMatch_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    noMatch_->setWordWrap(true);
+    noMatch_->setForegroundRole(QPalette::PlaceholderText);
+    noMatch_->setGeometry(16, 24, 520 - 2 * 16 - 4, 60);
+    noMatch_->hide();
     hint_ = new QLabel(window_.get());
     QFont small = hint_->font();
     small.setPointSizeF(11);
@@ -419,11 +426,24 @@ void WorkspaceApplicationPicker::applyFilter()
     }
     fillTable();
     table_->setCurrentRow(select.value_or(-1));
+    showNoMatch(query);
     hint_->setText(L10n::text(launching ? L10n::message("选择应用启动，或点击“浏览…”选择其他应用。")
                                         : L10n::counted(L10n::message(static_cast<qint64>(running_.size()),
                                                                       " 个已打开应用 · 可按应用名或窗口标题搜索"),
                                                         0)));
     updateButtons();
+}
+
+void WorkspaceApplicationPicker::showNoMatch(const QString& query)
+{
+    const bool none = mode() == launchMode ? filteredApps_.empty() : filteredWindows_.empty();
+    noMatch_->setVisible(none && !query.isEmpty());
+    if (noMatch_->isHidden())
+        return;
+    // A long search is cut short on screen; the tooltip has the whole text.
+    const QString shown = noMatch_->fontMetrics().elidedText(query, Qt::ElideMiddle, noMatch_->width() / 2);
+    noMatch_->setText(L10n::text(L10n::message("没有与“", shown, "”匹配的结果")));
+    noMatch_->setToolTip(shown == query ? QString() : L10n::text(L10n::message("没有与“", query, "”匹配的结果")));
 }
 
 void WorkspaceApplicationPicker::fillTable()

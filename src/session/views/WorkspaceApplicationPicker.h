@@ -93,6 +93,8 @@ public:
     // Closes the picker, as Escape does.
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* hintLabel() const { return hint_; }
+    // Where the rows would be, while a search finds none.
+    QLabel* noMatchLabel() const { return noMatch_; }
 
 private:
     class Window;
@@ -101,6 +103,8 @@ private:
     void applyFilter();
     void updateButtons();
     void fillTable();
+    // Says that nothing matches `query` while the list it filtered is empty.
+    void showNoMatch(const QString& query);
     void windowWillClose();
     void chooseApplication(const QUrl& url);
     void launch(WorkspaceApplicationChoice choice);
@@ -131,6 +135,7 @@ private:
     QPushButton* secondary_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* noMatch_ = nullptr;
     ObservationToken languageObservation_;
 };
 

@@ -11,6 +11,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSurface.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
@@ -300,8 +301,8 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
                 co_return;
             if (++attempt >= launchPollAttempts) {
                 finish();
-                setStatus(L10n::text(L10n::message(application.title,
-                                                   " 已打开；窗口出现后可拖入场景，或从“添加应用”选择。")),
+                setStatus(L10n::text(L10n::message(application.title, " 已打开；窗口出现后可拖入场景，或从“",
+                                                   WorkspaceSurface::addApplicationText(), "”选择。")),
                           false);
                 updateSurface();
                 co_return;

@@ -37,10 +37,6 @@ QString localized(const L10n::Message& message)
     return L10n::text(message);
 }
 
-QString addApplicationText()
-{
-    return localized(L10n::Message(QStringLiteral("添加应用")));
-}
 
 void place(QWidget& widget, const QRectF& qtRect)
 {
@@ -75,6 +71,9 @@ WorkspaceSurface::WorkspaceSurface(std::shared_ptr<const Clock> clock,
     title_ = new WorkspaceLabel(this);
     title_->setText(workspaceTitle_);
     title_->setFont(views::systemFont(15, QFont::DemiBold));
+    // Shortened while a status line shows beside it; the tooltip has the whole name.
+    title_->setElideMode(Qt::ElideRight);
+    title_->setToolTip(workspaceTitle_);
 
     addButton_ = makeButton(QStringLiteral("plus"));
     retitleAddButton(*addButton_);
@@ -103,6 +102,8 @@ WorkspaceSurface::WorkspaceSurface(std::shared_ptr<const Clock> clock,
     status_->setFont(views::systemFont(11));
     status_->setElideMode(Qt::ElideMiddle);
     status_->hide();
+    // The title gives way to a status line that shows, and takes its room back after.
+    status_->installEventFilter(this);
     refreshAppearance();
 
     if (notifications) {
@@ -115,6 +116,11 @@ WorkspaceSurface::~WorkspaceSurface()
 {
     if (buttonHeld_)
         setButtonHeld(false);
+}
+
+QString WorkspaceSurface::addApplicationText()
+{
+    return localized(L10n::Message(QStringLiteral("添加应用")));
 }
 
 QLabel* WorkspaceSurface::status() const
@@ -147,6 +153,7 @@ void WorkspaceSurface::setWorkspaceTitle(const QString& title)
 void WorkspaceSurface::updateTitle()
 {
     title_->setText(workspaceTitle_);
+    title_->setToolTip(workspaceTitle_);
     setAccessibleName(localized(L10n::message(workspaceTitle_, " 场景")));
 }
 
@@ -207,8 +214,9 @@ void WorkspaceSurface::layoutPanes()
     const WorkspaceSize bounds = boundsSize();
     const views::Appearance appearance = views::appearanceOf(palette());
 
-    const Geometry::ControlFrames frames = Geometry::controlFrames(
-        geometry, bounds, addButton_->sizeHint().width(), emptyButton_->sizeHint().width());
+    const Geometry::ControlFrames frames =
+        Geometry::controlFrames(geometry, bounds, addButton_->sizeHint().width(), emptyButton_->sizeHint().width(),
+                                title_->sizeHint().width(), !status_->isHidden());
     place(*title_, qtRect(frames.title));
     place(*addButton_, qtRect(frames.addButton));
     place(*moreButton_, qtRect(frames.moreButton));
@@ -394,6 +402,11 @@ bool WorkspaceSurface::surfaceTakesPress(const QObject* button, const WorkspaceP
 
 bool WorkspaceSurface::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == status_) {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            setNeedsLayout();
+        return QWidget::eventFilter(watched, event);
+    }
     // A header belongs to the surface but for its shown menu button: a press there on any
     // other control starts the pane's drag, as do the moves and the release that follow it.
     const auto* button = qobject_cast<QWidget*>(watched);

@@ -93,6 +93,8 @@ public:
 
     WorkspaceLabel* titleLabel() const { return title_; }
     QPushButton* addButton() const { return addButton_; }
+    // The add button's title in the language in effect, for texts that name the button.
+    static QString addApplicationText();
     QPushButton* moreButton() const { return moreButton_; }
     QPushButton* emptyButton() const { return emptyButton_; }
     const std::map<QUuid, WorkspaceLabel*>& paneLabels() const { return paneLabels_; }

@@ -15,6 +15,10 @@ using WorkspaceLayoutMetrics::titleStripHeight;
 constexpr double titleStripDragStart = 84;
 // The right-hand end of a header, where its menu button sits.
 constexpr double headerMenuWidth = 32;
+// Between the status line and the title or the add button; the least width it keeps while
+// it shows.
+constexpr double statusGap = 12;
+constexpr double statusMinimumWidth = 200;
 
 } // namespace
 
@@ -97,7 +101,7 @@ std::optional<Cursor> cursorAt(const std::vector<CursorRect>& rects, const Works
 }
 
 ControlFrames controlFrames(const WorkspaceLayout& layout, const WorkspaceSize& bounds, double addFittingWidth,
-                            double emptyFittingWidth)
+                            double emptyFittingWidth, double titleFittingWidth, bool statusShown)
 {
     const double w = bounds.width;
     const double h = bounds.height;
@@ -105,12 +109,24 @@ ControlFrames controlFrames(const WorkspaceLayout& layout, const WorkspaceSize& 
     const double emptyWidth = std::max(emptyFittingWidth, 144.0);
     // The content rectangle's middle, from the layout's own frame (as the tiles are).
     const double contentMidY = 10 + (layout.frame.height() - titleStripHeight - 20) / 2;
+    const WorkspaceRect addButton{w - addWidth - 40, h - 40, addWidth, 30};
+
+    double titleWidth = std::max(0.0, std::min(w - addWidth - 146, 220.0));
+    // The status line's room: from the title's end to the add button, both kept clear.
+    const double titleLeft = 94;
+    const double roomRight = std::max(addButton.minX() - statusGap, titleLeft);
+    if (statusShown) {
+        const double text = std::clamp(titleFittingWidth, 0.0, titleWidth);
+        const double widest = roomRight - titleLeft - statusGap - statusMinimumWidth;
+        titleWidth = std::max(0.0, std::min(text, widest));
+    }
+    const double statusLeft = titleWidth > 0 ? titleLeft + titleWidth + statusGap : titleLeft;
     return {
-        .title = {94, h - 34, std::max(0.0, std::min(w - addWidth - 146, 220.0)), 22},
-        .addButton = {w - addWidth - 40, h - 40, addWidth, 30},
+        .title = {titleLeft, h - 34, titleWidth, 22},
+        .addButton = addButton,
         .moreButton = {w - 36, h - 39, 26, 28},
         .emptyButton = {w / 2 - emptyWidth / 2, contentMidY - 82, emptyWidth, 36},
-        .status = {20, 12, w - 52, 18},
+        .status = {statusLeft, h - 32, std::max(roomRight - statusLeft, 0.0), 18},
     };
 }
 

@@ -50,7 +50,10 @@ std::vector<CursorRect> cursorRects(const WorkspaceLayout& layout, const Workspa
 std::optional<Cursor> cursorAt(const std::vector<CursorRect>& rects, const WorkspacePoint& p);
 
 // The frames of the surface's own controls in a surface of `bounds`; the button widths are
-// their fitting widths.
+// their fitting widths. The status line lies in the title strip, between the title and the
+// add button, so that it covers neither a pane nor the drop preview's hint; while it shows,
+// a long title gives way to it down to the width of its text, or further in a narrow
+// surface, so that it keeps room to be read.
 struct ControlFrames {
     WorkspaceRect title;
     WorkspaceRect addButton;
@@ -60,7 +63,7 @@ struct ControlFrames {
     friend bool operator==(const ControlFrames&, const ControlFrames&) = default;
 };
 ControlFrames controlFrames(const WorkspaceLayout& layout, const WorkspaceSize& bounds, double addFittingWidth,
-                            double emptyFittingWidth);
+                            double emptyFittingWidth, double titleFittingWidth, bool statusShown);
 
 // The frames of one pane's label, menu button and add button.
 struct PaneControlFrames {

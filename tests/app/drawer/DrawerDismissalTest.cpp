@@ -292,6 +292,7 @@ TEST_F(DrawerPanelTest, TheDesktopViewersEventsAreLeftToTheGlobalMonitor)
         .userDefaults = nullptr,
         .displaySettings = nullptr,
         .systemHasGlass = false,
+        .compositing = nullptr,
         .pointerLocation = [this] { return pointer; },
         .reportedGlobally = &viewer,
     });

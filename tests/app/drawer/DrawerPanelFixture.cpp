@@ -66,6 +66,7 @@ void DrawerPanelTest::makeController(bool systemHasGlass, std::shared_ptr<const 
         .userDefaults = defaults,
         .displaySettings = displaySettings,
         .systemHasGlass = systemHasGlass,
+        .compositing = compositing,
         .pointerLocation = [this] { return pointer; },
         .reportedGlobally = {},
     });

@@ -9,6 +9,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenMapping.h"
+#include "views/WindowCompositing.h"
 #include "views/testing/ViewTest.h"
 
 #include <QColor>
@@ -85,6 +86,8 @@ protected:
     std::shared_ptr<platform::InMemoryUserDefaults> defaults;
     std::shared_ptr<FakeDisplaySettings> displaySettings = std::make_shared<FakeDisplaySettings>();
     std::shared_ptr<FakeGlobalMouseMonitor> globalMonitor = std::make_shared<FakeGlobalMouseMonitor>();
+    // Whether the drawer's window may be translucent; null: windows are blended.
+    std::shared_ptr<const views::WindowCompositing> compositing;
     WorkspacePoint pointer = desktopPoint;
     std::shared_ptr<MenuBarDrawerPanelController> controller;
     LogCapture logs;

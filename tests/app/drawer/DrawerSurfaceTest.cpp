@@ -81,6 +81,47 @@ TEST_F(DrawerPanelTest, WithoutGlassTheContainersAreTheMaterialsAndNoBackingShow
     EXPECT_TRUE(surface.previewMaterial()->isVisibleTo(&surface));
 }
 
+// Where the window system does not blend windows (X without a compositing manager) a
+// translucent drawer would show black in its corners and beside the preview pane: its window
+// is opaque instead and keeps on screen only the drawer and the pane, as they are drawn.
+class DrawerCompositing : public DrawerPanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DrawerCompositing, TheWindowIsOpaqueAndCutToWhatItDrawsOnlyWhereWindowsAreNotBlended)
+{
+    const bool blends = GetParam();
+    compositing = views::WindowCompositing::fixed(blends);
+    makeController(false);
+    openDrawer();
+    const MenuBarDrawerPanel& panel = drawer().panel();
+    const DrawerSurfaceView& surface = drawer().surface();
+    EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), blends);
+    const QRect list = surface.listMaterial()->geometry();
+    if (blends) {
+        EXPECT_TRUE(panel.mask().isEmpty());
+        return;
+    }
+    EXPECT_TRUE(panel.mask().contains(list.center()));
+    EXPECT_FALSE(panel.mask().contains(list.topLeft())) << "a rounded corner";
+
+    controller->showPreview(preview());
+    loop.runUntilIdle();
+    const QRect pane = surface.previewMaterial()->geometry();
+    ASSERT_GT(panel.width(), list.width()) << "the window widened for the pane";
+    EXPECT_TRUE(panel.mask().contains(pane.center()));
+    EXPECT_TRUE(panel.mask().contains(surface.listMaterial()->geometry().center()));
+    // Under the pane, beside the drawer, nothing is drawn: the desktop shows there.
+    EXPECT_FALSE(panel.mask().contains(QPoint(pane.center().x(), pane.bottom() + 40)));
+
+    controller->hidePreview();
+    loop.runUntilIdle();
+    EXPECT_LE(panel.mask().boundingRect().width(), surface.listMaterial()->width() + 1)
+        << "the pane's place is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawerPanelTest, DrawerCompositing, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("Blended") : std::string("NotBlended");
+});
+
 struct VersionCase {
     const char* name;
     const char* version;

@@ -86,6 +86,7 @@ AppEnvironment RootFixture::environment()
         .userDefaults = defaults,
         .userDirectories = std::make_shared<sim::SimUserDirectories>(home.path()),
         .preferredLanguages = languages,
+        .windowCompositing = nullptr,
         .applicationIcons = nullptr,
         .languageController = std::move(languageController),
         .simulatedDesktop = sim.sharedDesktop(),

@@ -110,6 +110,7 @@ protected:
                                 .userDefaults = nullptr,
                                 .displaySettings = nullptr,
                                 .systemHasGlass = false,
+                                .compositing = nullptr,
                                 .pointerLocation = [] { return WorkspacePoint{0, 0}; },
                                 .reportedGlobally = nullptr},
             [this](HoveredWindowHandler hovered, AuthorizationHandler authorization) {

@@ -5,6 +5,7 @@
 #include "foundation/VirtualLoop.h"
 #include "platform/ScreenMapping.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
+#include "views/WindowCompositing.h"
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
@@ -67,10 +68,10 @@ protected:
         return definition;
     }
 
-    std::unique_ptr<WorkspaceApplyOverlay> makeOverlay()
+    std::unique_ptr<WorkspaceApplyOverlay> makeOverlay(std::shared_ptr<const WindowCompositing> compositing = nullptr)
     {
-        return std::make_unique<WorkspaceApplyOverlay>(
-            WorkspaceApplyOverlayServices{mainActor, clock, sim.system().workspace, mapping});
+        return std::make_unique<WorkspaceApplyOverlay>(WorkspaceApplyOverlayServices{
+            mainActor, clock, sim.system().workspace, mapping, std::move(compositing)});
     }
 
     static WorkspaceApplyPaneView& view(const WorkspaceApplyOverlay::Pane& pane)
@@ -236,6 +237,33 @@ TEST_F(ApplyOverlay, EachPaneCoversItsOwnTileWhereTheViewerDrawsIt)
     EXPECT_EQ(overlay->panes().at(top).panel->geometry(), QRect(30, 63, 720, 218));
     EXPECT_EQ(overlay->panes().at(bottom).panel->geometry(), QRect(30, 281, 720, 219));
 }
+
+// Where the window system blends windows a pane tints the window below it; where it does not
+// (X without a compositing manager), a translucent pane would show black for its whole life,
+// so it is opaque: its tint darkens the window colour.
+class ApplyOverlayCompositing : public ApplyOverlay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ApplyOverlayCompositing, PanesAreTranslucentOnlyWhereWindowsAreBlended)
+{
+    const bool blends = GetParam();
+    const auto overlay = makeOverlay(WindowCompositing::fixed(blends));
+    overlay->present(scene(), twoRows);
+    QWidget& panel = *overlay->panes().at(top).panel;
+    EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), blends);
+
+    const QImage drawn = panel.grab().toImage();
+    const QColor beside = drawn.pixelColor(drawn.width() / 8, drawn.height() / 8);
+    if (blends) {
+        EXPECT_LT(beside.alpha(), 255) << "the window below shows through";
+    } else {
+        EXPECT_EQ(beside.alpha(), 255);
+        EXPECT_GT(beside.lightness(), 60) << "a tinted window colour, not black";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplyOverlay, ApplyOverlayCompositing, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("Blended") : std::string("NotBlended");
+});
 
 struct PaneGeometryCase {
     const char* name;

@@ -70,9 +70,9 @@ std::optional<QRectF> LiveSceneTest::addSafari(const QRectF& panel)
         QStringLiteral("com.apple.Safari"));
 }
 
-std::optional<LiveSceneTest::SceneWithSafari> LiveSceneTest::startWithSafari()
+std::optional<LiveSceneTest::SceneWithSafari> LiveSceneTest::startWithSafari(const QString& setupPath)
 {
-    const auto panel = startLiveScene();
+    const auto panel = startLiveScene(setupPath);
     if (!panel) {
         ADD_FAILURE() << "the live Scene did not show";
         return std::nullopt;

@@ -27,9 +27,9 @@ protected:
         QRectF panel;
         QRectF pane;
     };
-    // Starts the session and adds Safari; none when either step failed, with the failure
-    // reported.
-    std::optional<SceneWithSafari> startWithSafari();
+    // Starts the session (on the setup file, the default one when empty) and adds Safari;
+    // none when either step failed, with the failure reported.
+    std::optional<SceneWithSafari> startWithSafari(const QString& setupPath = {});
 
     // The last frames the session presented, from the log line at or after `from`.
     std::optional<QRectF> presentedPanel(const QString& line) const;

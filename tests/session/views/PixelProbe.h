@@ -25,4 +25,16 @@ inline bool showsInk(const QImage& image, const QRect& area, const QColor& backg
     return false;
 }
 
+// How many pixels of `area` differ between two images of the same size.
+inline int differingPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    const QRect inside = area & a.rect() & b.rect();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace sorvan::test

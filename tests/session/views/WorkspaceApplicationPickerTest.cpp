@@ -557,6 +557,43 @@ TEST_F(PickerTest, WithNoOtherApplicationRunningTheListIsEmptyAtOnce)
     EXPECT_TRUE(picker->secondaryButton()->isEnabled());
 }
 
+// A search that finds nothing says so where the rows would be, in either mode; clearing it
+// brings the rows back without the message.
+class PickerNoMatch : public PickerTest, public ::testing::WithParamInterface<WorkspaceApplicationPicker::Mode> {};
+
+TEST_P(PickerNoMatch, SaysThatNothingMatchesWhereTheRowsWouldBe)
+{
+    const QPalette palette = views::ViewEnvironment::palette(views::Appearance::light);
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    picker->setMode(GetParam());
+    loop.runUntilIdle();
+    const QWidget& viewport = *picker->table()->viewport();
+    const QRect listInside =
+        QRect(viewport.mapTo(picker->window(), QPoint(0, 0)), viewport.size()).adjusted(4, 4, -4, -4);
+
+    picker->searchField()->setText(QStringLiteral("nothing like it"));
+    ASSERT_EQ(picker->table()->count(), 0);
+    const QImage nothing = screenshot(*picker->window(), GetParam() == WorkspaceApplicationPicker::launchMode
+                                                             ? QStringLiteral("no-match-launch")
+                                                             : QStringLiteral("no-match-windows"));
+    EXPECT_TRUE(showsInk(nothing, listInside, palette.color(QPalette::Base))) << "the list says nothing";
+    ASSERT_TRUE(picker->noMatchLabel());
+    EXPECT_EQ(picker->noMatchLabel()->text(), QStringLiteral("没有与“nothing like it”匹配的结果"));
+
+    picker->searchField()->clear();
+    EXPECT_GT(picker->table()->count(), 0);
+    EXPECT_TRUE(picker->noMatchLabel()->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PickerNoMatch,
+                         ::testing::Values(WorkspaceApplicationPicker::windowMode,
+                                           WorkspaceApplicationPicker::launchMode),
+                         [](const auto& info) {
+                             return info.param == WorkspaceApplicationPicker::launchMode ? std::string("Launch")
+                                                                                         : std::string("Windows");
+                         });
+
 class PickerScreenshot : public PickerTest, public ::testing::WithParamInterface<views::Appearance> {};
 
 TEST_P(PickerScreenshot, BothModesAndAnEmptyList)

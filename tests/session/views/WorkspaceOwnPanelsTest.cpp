@@ -111,6 +111,30 @@ TEST_F(OwnPanelsTest, ThePanelIsAWindowOfSorvanAboveTheOthersWithItsFrame)
     EXPECT_EQ(std::ranges::find(withoutPanel, panel->windowNumber()), withoutPanel.end());
 }
 
+// While the panel floats above the normal level, another application brings a window to the
+// front and takes the focus: lowered, the panel goes back where it stood, behind that window
+// but in front of the Scene's; raised again, it comes in front of everything.
+TEST_F(OwnPanelsTest, ALoweredPanelGoesBackBehindWhatCameForwardMeanwhile)
+{
+    const sim::SimProcess finder = sim.launchApp(QStringLiteral("com.apple.finder"));
+    const sim::SimWindow documents = sim.openWindow(finder, {300, 300, 400, 300});
+    sim.desktop().orderWindowFront(documents.number);
+    sim.desktop().setFrontmostApplication(finder.pid);
+
+    panel->setLevel(0);
+    settle();
+    std::vector<std::uint32_t> stacked = backToFront();
+    const auto at = [&](std::uint32_t number) { return std::ranges::find(stacked, number) - stacked.begin(); };
+    EXPECT_EQ(stacked.back(), documents.number) << "the window brought forward covers the panel";
+    EXPECT_GT(at(panel->windowNumber()), at(window.number)) << "the Scene's window stays behind the panel";
+
+    sim.desktop().setFrontmostApplication(sorvan.pid);
+    panel->setLevel(1);
+    settle();
+    stacked = backToFront();
+    EXPECT_EQ(stacked.back(), panel->windowNumber());
+}
+
 TEST_F(OwnPanelsTest, TheMinimiseButtonTakesAClickAndAMinimisedPanelLeavesTheDesktop)
 {
     int clicks = 0;

@@ -2,6 +2,8 @@
 #include "SessionDesktopSupport.h"
 
 #include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/testing/InLanguage.h"
 #include "platform/sim/SimDesktopSetup.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
@@ -269,6 +271,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{"TheOpenRequestIsNeverAnswered", 1, false, false, true, LaunchEnd::notAnswered,
                                  12000ms}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A launch whose window never comes tells the person to choose it through the add button,
+// named as the button reads in every language.
+class LaunchTimeout : public AddingTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(LaunchTimeout, NamesTheAddButtonAsItReads)
+{
+    const InLanguage language(GetParam());
+    installEditor(0);
+    controller->launchApplication(editorChoice, empty);
+    loop.runFor(13s);
+    ASSERT_FALSE(controller->launchTask);
+    const QString button = L10n::text(L10n::Message(QStringLiteral("添加应用")));
+    const QString status = statusText();
+    const qsizetype at = status.indexOf(button);
+    // The whole name, not the start of a longer one.
+    const bool named = at >= 0 && (at + button.size() == status.size() || !status.at(at + button.size()).isLetterOrNumber());
+    EXPECT_TRUE(named) << status.toStdString() << " does not name \"" << button.toStdString() << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LaunchTimeout,
+                         ::testing::Values(AppLanguage::simplifiedChinese, AppLanguage::english, AppLanguage::german,
+                                           AppLanguage::spanish, AppLanguage::french, AppLanguage::italian,
+                                           AppLanguage::japanese, AppLanguage::korean,
+                                           AppLanguage::brazilianPortuguese, AppLanguage::traditionalChinese),
+                         [](const auto& info) {
+                             return QString(code(info.param)).remove(QLatin1Char('-')).toStdString();
+                         });
 
 // The pane the launch was for is filled meanwhile: the attach of its one new window or the
 // picker for its two refuses, and the launch's line goes with the launch.

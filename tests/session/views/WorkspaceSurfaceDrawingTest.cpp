@@ -3,6 +3,7 @@
 
 #include "model/WorkspaceNode.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
+#include "session/views/WorkspaceLabel.h"
 #include "session/views/WorkspaceSurfacePaintGeometry.h"
 #include "views/testing/PaintCounter.h"
 #include "views/theme/SorvanAccent.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <ostream>
@@ -169,14 +171,45 @@ TEST_F(SurfaceDrawing, OutlineAndDividerColoursFollowTheAppearance)
 
 TEST_F(SurfaceDrawing, OnlyAShownStatusLineGetsABackdrop)
 {
-    // A hole under the status line shows whether its backdrop is painted.
+    // The title strip's grip, in the middle of the status line's place, shows whether its
+    // backdrop is painted.
+    surface->status()->setText(QStringLiteral("移动失败"));
+    EXPECT_NE(at(layer(), {495, 570}), views::controlBackgroundColor(appearance())) << "a dot of the grip";
+    surface->status()->show();
+    refresh();
+    EXPECT_EQ(at(layer(), {495, 570}), views::controlBackgroundColor(appearance()));
+}
+
+// The status line sits in the title strip: below it, the panes (a window showing through a
+// hole included) and the drop preview's "Esc" hint look the same with a status as without.
+class StatusLine : public SurfaceDrawing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StatusLine, LeavesThePanesAndTheDropHintUncovered)
+{
     surface->occupiedPaneIDs = {left};
     surface->nativeFrames[left] = {0, 0, 600, 600};
-    surface->status()->setText(QStringLiteral("移动失败"));
-    EXPECT_EQ(at(layer(), {300.5, 20.5}).alpha(), 0);
+    if (GetParam())
+        surface->preview = twoColumns();
+    refresh();
+    const QRect belowTheTitleStrip(0, 48, surface->width(), surface->height() - 48);
+    const QImage without = layer();
+
+    surface->status()->setText(QStringLiteral("移动失败：窗口已关闭，请重新把它拖进来"));
     surface->status()->show();
-    EXPECT_EQ(at(layer(), {300.5, 20.5}), views::controlBackgroundColor(appearance()));
+    refresh();
+    const QImage with = layer();
+
+    EXPECT_TRUE(with.copy(belowTheTitleStrip) == without.copy(belowTheTitleStrip))
+        << "the status line covers " << differingPixels(with, without, belowTheTitleStrip) << " pixels below the title strip";
+    EXPECT_TRUE(QRect(0, 0, surface->width(), 48).contains(surface->status()->geometry()))
+        << surface->status()->geometry().y() << " + " << surface->status()->geometry().height();
+    EXPECT_TRUE(showsInk(with, surface->status()->geometry(), views::controlBackgroundColor(appearance())));
+    EXPECT_FALSE(surface->status()->geometry().intersects(surface->titleLabel()->geometry()));
+    EXPECT_FALSE(surface->status()->geometry().intersects(surface->addButton()->geometry()));
 }
+
+INSTANTIATE_TEST_SUITE_P(SurfaceDrawing, StatusLine, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("DropPreview") : std::string("Panes"); });
 
 TEST_F(SurfaceDrawing, ADegeneratePreviewDrawsNoTileOnlyTheHint)
 {

@@ -117,6 +117,8 @@ struct ControlCase {
     double width;
     double addFitting;
     double emptyFitting;
+    double titleFitting;
+    bool statusShown;
     Geometry::ControlFrames expected;
 };
 
@@ -132,21 +134,35 @@ TEST_P(ControlFrames, FollowTheSurfaceWidthWithTheirMinimums)
     const ControlCase& c = GetParam();
     WorkspaceLayout layout;
     layout.frame = {0, 0, c.width, 600};
-    EXPECT_EQ(Geometry::controlFrames(layout, {c.width, 600}, c.addFitting, c.emptyFitting), c.expected);
+    EXPECT_EQ(Geometry::controlFrames(layout, {c.width, 600}, c.addFitting, c.emptyFitting, c.titleFitting,
+                                      c.statusShown),
+              c.expected);
 }
 
-// The empty button's y: the content rectangle's middle (10 + 532 / 2 = 276) less 82.
+// The empty button's y: the content rectangle's middle (10 + 532 / 2 = 276) less 82. The status
+// line lies in the title strip (y 568 to 586 of 600) between the title and the add button, 12
+// points from each.
 INSTANTIATE_TEST_SUITE_P(
     SurfaceGeometry, ControlFrames,
     ::testing::Values(
-        ControlCase{"Wide", 1000, 60, 100,
-                    {{94, 566, 220, 22}, {854, 560, 106, 30}, {964, 561, 26, 28}, {428, 194, 144, 36}, {20, 12, 948, 18}}},
-        ControlCase{"WideButtons", 1000, 150, 200,
-                    {{94, 566, 220, 22}, {810, 560, 150, 30}, {964, 561, 26, 28}, {400, 194, 200, 36}, {20, 12, 948, 18}}},
-        ControlCase{"NarrowTitle", 300, 60, 100,
-                    {{94, 566, 48, 22}, {154, 560, 106, 30}, {264, 561, 26, 28}, {78, 194, 144, 36}, {20, 12, 248, 18}}},
-        ControlCase{"NoRoomForTheTitle", 200, 60, 100,
-                    {{94, 566, 0, 22}, {54, 560, 106, 30}, {164, 561, 26, 28}, {28, 194, 144, 36}, {20, 12, 148, 18}}}),
+        ControlCase{"Wide", 1000, 60, 100, 300, false,
+                    {{94, 566, 220, 22}, {854, 560, 106, 30}, {964, 561, 26, 28}, {428, 194, 144, 36}, {326, 568, 516, 18}}},
+        ControlCase{"WideButtons", 1000, 150, 200, 300, false,
+                    {{94, 566, 220, 22}, {810, 560, 150, 30}, {964, 561, 26, 28}, {400, 194, 200, 36}, {326, 568, 472, 18}}},
+        ControlCase{"NarrowTitle", 300, 60, 100, 300, false,
+                    {{94, 566, 48, 22}, {154, 560, 106, 30}, {264, 561, 26, 28}, {78, 194, 144, 36}, {154, 568, 0, 18}}},
+        ControlCase{"NoRoomForTheTitle", 200, 60, 100, 300, false,
+                    {{94, 566, 0, 22}, {54, 560, 106, 30}, {164, 561, 26, 28}, {28, 194, 144, 36}, {94, 568, 0, 18}}},
+        // A status that shows: the title keeps only its text's width, and less when the
+        // status would have fewer than 200 points.
+        ControlCase{"StatusBesideAShortTitle", 1000, 60, 100, 80, true,
+                    {{94, 566, 80, 22}, {854, 560, 106, 30}, {964, 561, 26, 28}, {428, 194, 144, 36}, {186, 568, 656, 18}}},
+        ControlCase{"StatusBesideALongTitle", 1000, 60, 100, 300, true,
+                    {{94, 566, 220, 22}, {854, 560, 106, 30}, {964, 561, 26, 28}, {428, 194, 144, 36}, {326, 568, 516, 18}}},
+        ControlCase{"StatusShortensTheTitle", 500, 60, 100, 300, true,
+                    {{94, 566, 36, 22}, {354, 560, 106, 30}, {464, 561, 26, 28}, {178, 194, 144, 36}, {142, 568, 200, 18}}},
+        ControlCase{"StatusTakesTheTitlesPlace", 420, 60, 100, 300, true,
+                    {{94, 566, 0, 22}, {274, 560, 106, 30}, {384, 561, 26, 28}, {138, 194, 144, 36}, {94, 568, 168, 18}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PaneControlCase {

@@ -149,7 +149,8 @@ TEST_F(SurfaceLayout, ControlsSitWhereTheFramesFlippedBySurfaceHeightPutThem)
     EXPECT_EQ(surface->titleLabel()->geometry(), QRect(94, 12, 220, 22));
     EXPECT_EQ(surface->paneLabels().at(left)->geometry(), QRect(54, 64, 404, 16));
     EXPECT_EQ(surface->moreButton()->geometry(), QRect(964, 11, 26, 28));
-    EXPECT_EQ(surface->status()->geometry(), QRect(20, 570, 948, 18));
+    // The status line in the title strip, between the title and the add button.
+    EXPECT_EQ(surface->status()->geometry(), QRect(326, 14, 516, 18));
 }
 
 TEST_F(SurfaceLayout, APassIsTimedIntoTheAttachedTrace)

@@ -228,7 +228,7 @@ std::uint32_t SimDesktopViewer::addPanel(QWidget& panel, int level, std::functio
     window.title = panel.windowTitle();
     window.subrole = QStringLiteral("AXSystemDialog");
     const std::uint32_t number = desktop_->openWindow(window).number;
-    panels_[number] = OwnPanel{.widget = &panel, .restored = std::move(restored)};
+    panels_[number] = OwnPanel{.widget = &panel, .restored = std::move(restored), .lowerNeighbour = std::nullopt};
     // Its repaints are the viewer's to show.
     panel.installEventFilter(this);
     return number;
@@ -262,10 +262,39 @@ void SimDesktopViewer::setFrame(std::uint32_t number, const WorkspaceRect& frame
 
 void SimDesktopViewer::setLevel(std::uint32_t number, int level)
 {
-    if (!panels_.contains(number))
+    const auto panel = panels_.find(number);
+    if (panel == panels_.end())
         return;
-    desktop_->updateWindow(number, [level](SimWindow& window) { window.layer = level; });
+    int before = level;
+    desktop_->updateWindow(number, [level, &before](SimWindow& window) {
+        before = window.layer;
+        window.layer = level;
+    });
+    // Lowered, it goes back where it stood among the windows of its new level: what came in
+    // front of that place meanwhile (another application brought it forward) stays in front.
+    if (level < before && panel->second.lowerNeighbour) {
+        desktop_->orderWindowInFrontOf(number, *panel->second.lowerNeighbour);
+        return;
+    }
     desktop_->orderWindowFront(number);
+    noteLowerNeighbour(number);
+}
+
+void SimDesktopViewer::noteLowerNeighbour(std::uint32_t number)
+{
+    const auto panel = panels_.find(number);
+    const std::optional<SimWindow> window = desktop_->window(number);
+    if (panel == panels_.end() || !window)
+        return;
+    panel->second.lowerNeighbour.reset();
+    // Front to back: the first window of a lower level than the panel's.
+    for (const SimWindow& other : desktop_->snapshot().windows) {
+        if (other.layer < window->layer) {
+            if (other.layer == 0)
+                panel->second.lowerNeighbour = other.number;
+            return;
+        }
+    }
 }
 
 void SimDesktopViewer::orderFront(std::uint32_t number)
@@ -280,6 +309,7 @@ void SimDesktopViewer::orderFront(std::uint32_t number)
         window.title = title;
     });
     desktop_->orderWindowFront(number);
+    noteLowerNeighbour(number);
 }
 
 void SimDesktopViewer::orderOut(std::uint32_t number)

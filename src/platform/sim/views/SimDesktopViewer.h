@@ -135,6 +135,9 @@ private:
         // As the owner last set it; the Dock may have brought the window back since.
         bool minimized = false;
         std::function<void()> restored;
+        // While above the normal level: the normal window it stood in front of when last
+        // ordered front, where it goes back when lowered.
+        std::optional<std::uint32_t> lowerNeighbour;
     };
     // A resizable panel's edge dragged: its size in points when the press came.
     struct PanelResize {
@@ -155,6 +158,9 @@ private:
     // (the press's, until its release), in its own coordinates; false when the panel is gone.
     bool deliver(std::uint32_t number, const QMouseEvent& event, QEvent::Type type, QPointer<QWidget>& target);
     bool drawPanel(QPainter& painter, const SimWindowPicture& window) const;
+    // Notes the normal window the panel now stands directly in front of, when it is above
+    // the normal level.
+    void noteLowerNeighbour(std::uint32_t number);
 
     std::shared_ptr<SimDesktop> desktop_;
     Executor executor_;

@@ -56,8 +56,11 @@ bool SimDesktopWindow::eventFilter(QObject* watched, QEvent* event)
 
 void SimDesktopWindow::followShownDisplay()
 {
-    if (viewer_)
-        viewer_->setMinimumSize(viewer_->naturalSize());
+    if (!viewer_)
+        return;
+    // All displays together have no natural size: they shrink to fit the window.
+    const QSize natural = viewer_->naturalSize();
+    viewer_->setMinimumSize(natural.isValid() ? natural : QSize(0, 0));
 }
 
 } // namespace sorvan::sim

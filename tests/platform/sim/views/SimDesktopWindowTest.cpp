@@ -1,5 +1,6 @@
 #include "platform/sim/views/SimDesktopWindow.h"
 
+#include "foundation/LogCapture.h"
 #include "foundation/VirtualLoop.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "platform/sim/views/SimDesktopViewer.h"
@@ -84,8 +85,13 @@ TEST_F(SimDesktopWindowTest, ADisplayShownAloneKeepsOnePixelAPointAndScrolls)
         EXPECT_TRUE(scrollsOverTheWholeViewer()) << "display " << display;
     }
 
+    // All of them together fit the window, whatever its size; nothing complains on the way.
+    const LogCapture log;
     viewer->showDisplay(std::nullopt);
     QApplication::processEvents();
+    for (const LogRecord& record : log.records())
+        EXPECT_LT(record.level, LogLevel::notice) << record.text.toStdString();
+    EXPECT_EQ(viewer->minimumSize(), QSize(0, 0));
     EXPECT_EQ(viewer->size(), window->viewport()->size()) << "all displays fit the window";
     EXPECT_LT(viewer->picture().transform.scale, 1);
     EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0);
