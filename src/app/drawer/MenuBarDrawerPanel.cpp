@@ -5,7 +5,10 @@
 #include "views/ScreenPlacedMouseInput.h"
 #include "views/WidgetGeometry.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWindow>
 
 namespace sorvan {
@@ -66,13 +69,31 @@ void MenuBarDrawerPanel::setContentView(QWidget* content)
     content_->show();
 }
 
+QList<QWidget*> MenuBarDrawerPanel::attachedSheets() const
+{
+    QList<QWidget*> sheets;
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal)
+            sheets << child;
+    }
+    return sheets;
+}
+
 bool MenuBarDrawerPanel::hasAttachedSheet() const
 {
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal)
-            return true;
+    return !attachedSheets().isEmpty();
+}
+
+void MenuBarDrawerPanel::cancelAttachedSheets()
+{
+    for (QWidget* sheet : attachedSheets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(sheet); box && box->escapeButton())
+            box->escapeButton()->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(sheet))
+            dialog->reject();
+        else
+            sheet->close();
     }
-    return false;
 }
 
 void MenuBarDrawerPanel::keyPressEvent(QKeyEvent* event)

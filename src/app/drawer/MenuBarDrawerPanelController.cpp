@@ -197,6 +197,7 @@ void MenuBarDrawerPanelController::hide()
     if (!drawerShouldBeVisible_)
         return;
     drawerShouldBeVisible_ = false;
+    panel_->cancelAttachedSheets();
     const std::uint64_t generation = ++transitionGeneration_;
     previewAnimation_.cancel();
     previewShouldBeVisible_ = false;
