@@ -3,6 +3,7 @@
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorApplicationList.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
+#include "editor/views/WorkspaceEditorDiscardQuestion.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorFooterState.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
@@ -31,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -611,8 +613,32 @@ Task<void> WorkspaceEditorView::saveMigrationDraftAndContinue(std::shared_ptr<Wo
 
 void WorkspaceEditorView::closeWindow()
 {
+    if (!mayCloseNow())
+        return;
     if (const std::shared_ptr<WorkspaceEditorWindowing> window = model_->window())
         window->close();
+}
+
+bool WorkspaceEditorView::mayCloseNow()
+{
+    if (!closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, saveTried_))
+        return true;
+    if (discardQuestion_) {
+        discardQuestion_->activateWindow();
+        return false;
+    }
+    discardQuestion_ = askToDiscardEdit(*this, [weak = std::weak_ptr<WorkspaceEditorModel>(model_)] {
+        if (const auto model = weak.lock()) {
+            if (const std::shared_ptr<WorkspaceEditorWindowing> window = model->window())
+                window->close();
+        }
+    });
+    return false;
+}
+
+QMessageBox* WorkspaceEditorView::discardQuestion() const
+{
+    return discardQuestion_;
 }
 
 void WorkspaceEditorView::startDraft()
@@ -657,6 +683,7 @@ bool WorkspaceEditorView::handleDrop(const QStringList& items, const QUuid& posi
 
 void WorkspaceEditorView::startSave(bool apply)
 {
+    saveTried_ = true;
     startEditorTask(*model_, model_->saveAndApply(apply));
 }
 
