@@ -25,6 +25,7 @@
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -690,6 +691,9 @@ void WorkspaceEditorView::startSave(bool apply)
 void WorkspaceEditorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Few of the editor's controls mark the focus themselves (the tiles, rows and templates
+    // draw their own look): a person working from the keyboard sees where it is.
+    SorvanFocusRing::install(*this);
     if (loaded_)
         return;
     loaded_ = true;
