@@ -25,10 +25,16 @@ void MenuBarDrawerPanelController::applyTransitionFrame()
     // A screen frame that is not finite has no place to show the drawer in.
     if (!drawer || !drawer->isFinite())
         return;
+    // The window and every control in it stand where the open drawer does from the first
+    // frame on; only the drawing slides in. A window that moved as it slid would be mapped at
+    // one place and come to rest at another, and a click aimed at where the drawer rests would
+    // land on whatever passed there first.
+    const WorkspaceRect open = sorvan::drawerFrame(*lastVisibleFrame_, preferredHeight_, 1);
     const DrawerTransitionLayout layout =
-        drawerTransitionLayout(*drawer, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);
-    panel_->setFrame(layout.panelFrame, *drawer);
+        drawerTransitionLayout(open, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);
+    panel_->setFrame(layout.panelFrame, open);
     surface_->applyLayout(layout);
+    surface_->setSlideOffset(drawer->minX() - open.minX());
     updateMouseTransparency();
 }
 
@@ -110,6 +116,9 @@ void MenuBarDrawerPanelController::finishMotion(Motion motion, double target, st
         return;
     drawerProgress_ = target;
     applyTransitionFrame();
+    if (target == 1)
+        logDebug(lcDrawerPanel(), "Drawer opened frame=(%1, %2)", QString::number(panel_->frame().minX()),
+                 QString::number(panel_->frame().minY()));
     if (target == 0 && !drawerShouldBeVisible_)
         panel_->hide();
 }

@@ -46,7 +46,7 @@ TEST_F(DrawerMotion, OpensIn024SecondsAndClosesIn02ThenOrdersThePanelOut)
     drawer().show(3, anchorFrame, visibleFrame);
     EXPECT_TRUE(drawer().panel().isVisible());
     EXPECT_EQ(drawer().drawerProgress(), 0);
-    EXPECT_EQ(logs.texts(lcDrawerPanel()).last(), QStringLiteral("Drawer shown windows=3 frame=(1452, 77.5, 520, 720)"));
+    EXPECT_EQ(logs.texts(lcDrawerPanel()).last(), QStringLiteral("Drawer shown windows=3 frame=(908, 77.5, 520, 720)"));
 
     const double opening = runToEnd();
     EXPECT_GE(opening, 0.24);
@@ -62,6 +62,31 @@ TEST_F(DrawerMotion, OpensIn024SecondsAndClosesIn02ThenOrdersThePanelOut)
     EXPECT_EQ(drawer().drawerProgress(), 0);
     EXPECT_FALSE(drawer().panel().isVisible());
     EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
+}
+
+// The window is placed where the drawer comes to rest before it is first shown, and neither it
+// nor a control in it moves as the drawer slides in: only the drawing does, from beyond the
+// window's right edge.
+TEST_F(DrawerMotion, StandsWhereItOpensWhileItsDrawingSlidesIn)
+{
+    drawer().show(0, anchorFrame, visibleFrame);
+    const QRect shown = drawer().panel().geometry();
+    const QRect list = drawer().surface().listMaterial()->geometry();
+    EXPECT_EQ(drawer().panel().frame(), WorkspaceRect(908, 77.5, 520, 720));
+    EXPECT_EQ(drawer().surface().slideOffset(), 544) << "drawn wholly beyond the display's edge";
+
+    loop.runFor(std::chrono::milliseconds(120));
+    const double midway = drawer().surface().slideOffset();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 544);
+    EXPECT_EQ(drawer().panel().geometry(), shown);
+    EXPECT_EQ(drawer().surface().listMaterial()->geometry(), list);
+
+    runToEnd();
+    EXPECT_EQ(drawer().surface().slideOffset(), 0);
+    EXPECT_EQ(drawer().panel().geometry(), shown);
+    EXPECT_EQ(drawer().surface().listMaterial()->geometry(), list);
+    EXPECT_EQ(logs.texts(lcDrawerPanel()).last(), QStringLiteral("Drawer opened frame=(908, 77.5)"));
 }
 
 TEST_F(DrawerMotion, AHideDuringOpeningTakesTheTimeOfTheDistanceCovered)
