@@ -43,10 +43,17 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesI
     x().click();
     const auto menu = waitForSettledWindow(isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
-    // Under the button, and drawn there.
+    // Under the button, opening leftwards from its right edge, and drawn there: over the
+    // drawer, within the viewer's window.
     EXPECT_GE(menu->geometry.top(), more.y());
     EXPECT_LE(menu->geometry.top(), more.y() + 40);
-    EXPECT_LE(std::abs(menu->geometry.left() - more.x()), 40);
+    EXPECT_LE(std::abs(menu->geometry.right() - more.x()), 40);
+    EXPECT_LE(menu->geometry.right(), drawer->geometry.right());
+    const auto viewer = sorvanWindow(titled(QStringLiteral("Sorvan — simulated desktop")));
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->geometry.contains(menu->geometry))
+        << "the menu spans " << menu->geometry.left() << " to " << menu->geometry.right() << ", the viewer "
+        << viewer->geometry.left() << " to " << viewer->geometry.right();
     QImage withMenu;
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(beforeMenu, screen, menu->geometry) > 0.3; }, &withMenu))

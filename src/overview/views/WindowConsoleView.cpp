@@ -231,7 +231,13 @@ void WindowConsoleView::buildHeader()
     moreButton_ = new ToolbarButton(QStringLiteral("ellipsis"), 32, 13, header_);
     moreMenu_ = new QMenu(this);
     connect(moreButton_, &QAbstractButton::clicked, this,
-            [this] { moreMenu_->popup(moreButton_->mapToGlobal(QPoint(0, moreButton_->height()))); });
+            [this] {
+                // Opens leftwards under the button at the drawer's right edge, so that it stays
+                // over the drawer, within the desktop drawn around it.
+                moreMenu_->ensurePolished();
+                const int width = moreMenu_->sizeHint().width();
+                moreMenu_->popup(moreButton_->mapToGlobal(QPoint(moreButton_->width() - width, moreButton_->height())));
+            });
     row->addWidget(moreButton_);
 }
 
