@@ -332,14 +332,6 @@ void WorkspaceEditorView::buildFooter(QBoxLayout* content)
     spinner_->hide();
     draft_->hide();
     saveAndApply_->setDefault(true);
-    // Prominent buttons carry the fixed tint in both appearances.
-    for (QPushButton* prominent : {saveAndApply_, draft_}) {
-        prominent->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: 5px;"
-                                                " padding: 4px 12px; }"
-                                                "QPushButton:disabled { background-color: %2; }")
-                                     .arg(sorvanAccentFixed().name(),
-                                          QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.45f).name(QColor::HexArgb)));
-    }
     connect(close_, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(save_, &QPushButton::clicked, this, [this] { startSave(false); });
     connect(saveAndApply_, &QPushButton::clicked, this, [this] { startSave(true); });
@@ -470,6 +462,18 @@ void WorkspaceEditorView::applyColors()
     progress_->setStyleSheet(progressStyledRunning_ ? QString() : QStringLiteral("color: %1;").arg(secondary));
     message_->setStyleSheet(QStringLiteral("color: %1;")
                                 .arg(views::systemColor(views::SystemColor::orange, appearance).name()));
+    // Prominent buttons carry the fixed tint in both appearances. Disabled, they step back
+    // behind the enabled buttons: a faint fill and dimmed text, never a lighter one in the dark.
+    const bool dark = appearance == views::Appearance::dark;
+    const QColor disabledGround = dark ? QColor::fromRgbF(1, 1, 1, 0.07f) : QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.45f);
+    const QColor disabledText = dark ? QColor::fromRgbF(1, 1, 1, 0.3f) : QColor::fromRgbF(1, 1, 1, 0.85f);
+    for (QPushButton* prominent : {saveAndApply_, draft_}) {
+        prominent->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: 5px;"
+                                                " padding: 4px 12px; }"
+                                                "QPushButton:disabled { background-color: %2; color: %3; }")
+                                     .arg(sorvanAccentFixed().name(), disabledGround.name(QColor::HexArgb),
+                                          disabledText.name(QColor::HexArgb)));
+    }
 }
 
 void WorkspaceEditorView::refresh()
