@@ -253,9 +253,12 @@ void WorkspaceEditorLayoutSlot::paintEvent(QPaintEvent*)
         painter.setOpacity(0.6);
     QPainterPath ground;
     ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(ground, selected_ ? fill : views::controlBackgroundColor(appearance));
+    if (dropTarget_)
+        fill.setAlphaF(0.26f);
+    const bool marked = selected_ || dropTarget_;
+    painter.fillPath(ground, marked ? fill : views::controlBackgroundColor(appearance));
     // Stroked inside the edge.
-    painter.setPen(QPen(selected_ ? accent : border, 2));
+    painter.setPen(QPen(marked ? accent : border, dropTarget_ ? 3 : 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
 }
 
@@ -268,8 +271,18 @@ void WorkspaceEditorLayoutSlot::mouseReleaseEvent(QMouseEvent* event)
 
 void WorkspaceEditorLayoutSlot::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasText())
-        event->acceptProposedAction();
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    dropTarget_ = true;
+    update();
+}
+
+void WorkspaceEditorLayoutSlot::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QWidget::dragLeaveEvent(event);
+    dropTarget_ = false;
+    update();
 }
 
 void WorkspaceEditorLayoutSlot::dragMoveEvent(QDragMoveEvent* event)
@@ -280,6 +293,8 @@ void WorkspaceEditorLayoutSlot::dragMoveEvent(QDragMoveEvent* event)
 
 void WorkspaceEditorLayoutSlot::dropEvent(QDropEvent* event)
 {
+    dropTarget_ = false;
+    update();
     const bool taken = onDrop && onDrop(QStringList{event->mimeData()->text()});
     if (taken)
         event->acceptProposedAction();

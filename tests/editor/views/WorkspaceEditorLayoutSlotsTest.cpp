@@ -118,6 +118,29 @@ TEST_F(EditorLayoutSlots, ADropGoesToThePositionDroppedOnAndIsAcceptedOnlyWhenTa
     EXPECT_FALSE(drop(*slots.slotWidgets()[2], QStringLiteral("other text")));
 }
 
+// Something dragged over a position lights it up until it leaves or is dropped.
+TEST_F(EditorLayoutSlots, APositionLightsUpWhileSomethingIsDraggedOverIt)
+{
+    WorkspaceEditorLayoutSlot& slot = *slots.slotWidgets()[2];
+    const QPoint middle = slot.rect().center();
+    const QColor resting = slot.grab().toImage().pixelColor(middle);
+    QMimeData payload;
+    payload.setText(QStringLiteral("sorvan-scene-launch:com.example.notes"));
+    QDragEnterEvent enter(middle, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&slot, &enter);
+    EXPECT_TRUE(slot.isDropTarget());
+    EXPECT_NE(slot.grab().toImage().pixelColor(middle), resting) << "the position does not light up";
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&slot, &leave);
+    EXPECT_FALSE(slot.isDropTarget());
+    EXPECT_EQ(slot.grab().toImage().pixelColor(middle), resting);
+
+    QApplication::sendEvent(&slot, &enter);
+    EXPECT_TRUE(drop(slot, QStringLiteral("sorvan-scene-launch:com.example.notes")));
+    EXPECT_FALSE(slot.isDropTarget()) << "still lit after the drop";
+}
+
 TEST_F(EditorLayoutSlots, TheEditLockDisablesEverySlot)
 {
     slots.setEditingLocked(true);
