@@ -241,7 +241,7 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
     screenRow->addWidget(screenHeading_);
     screenRow->addStretch(1);
     screenSize_ = new QLabel(this);
-    screenSize_->setFont(views::systemFont(10));
+    screenSize_->setFont(views::systemFont(12));
     screenRow->addWidget(screenSize_);
     column->addLayout(screenRow);
 
