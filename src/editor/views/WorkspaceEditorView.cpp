@@ -290,11 +290,12 @@ void WorkspaceEditorView::buildMigrationArea(QBoxLayout* content)
 void WorkspaceEditorView::buildMessageArea(QBoxLayout* content)
 {
     auto* area = new QScrollArea(this);
+    messageArea_ = area;
     area->setObjectName(QStringLiteral("messageArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFixedHeight(66);
+    area->setFixedHeight(messageAreaHeight);
     area->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget();
     holder->setAutoFillBackground(false);
@@ -494,6 +495,13 @@ void WorkspaceEditorView::refresh()
 
     const std::optional<QString> message = model_->message();
     message_->setText(message.value_or(QString()));
+    // Without a message its room goes to what lies above (see fitMigrationArea).
+    const bool showsMessage = !message_->text().isEmpty();
+    if (messageArea_->isVisibleTo(this) != showsMessage) {
+        messageArea_->setVisible(showsMessage);
+        if (layout() && isVisible())
+            layout()->activate();
+    }
 
     const Derived now = derived();
     WorkspaceEditorFooterInput input;

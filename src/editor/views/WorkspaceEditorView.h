@@ -85,6 +85,8 @@ public:
     // that the layout diagram stays readable.
     static constexpr int migrationAreaHeight = 190;
     static constexpr int migrationAreaLowest = 72;
+    // The message's room under the migration area, while there is a message.
+    static constexpr int messageAreaHeight = 66;
     // Under the migration area, with its ground: the panel's actions, never scrolled away.
     QWidget* migrationActionsHost() const { return migrationActionsHost_; }
     // The sections placed there: the location actions of a saved Scene, and the panel of its
@@ -214,6 +216,7 @@ private:
     QScrollArea* migrationArea_ = nullptr;
     QWidget* migrationHost_ = nullptr;
     QWidget* migrationActionsHost_ = nullptr;
+    QScrollArea* messageArea_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* progress_ = nullptr;
     QWidget* spinner_ = nullptr;
