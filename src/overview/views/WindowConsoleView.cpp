@@ -28,6 +28,7 @@
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanBrandMark.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -608,7 +609,17 @@ void WindowConsoleView::renderMessages()
         lines.push_back({message->style == OverviewStore::Message::Style::error, message->content});
     if (const auto& message = services_.store->finderStore()->message.value())
         lines.push_back({message->style == WindowConsoleStore::Message::Style::error, message->content});
-    messageBanner_->setLines(lines);
+    // A banner that goes under a pointer resting on the cards keeps its room until the pointer
+    // leaves the drawer: the card under it stays where it was aimed at.
+    const bool pointerOnCards = categoryPage_->isVisible()
+        && categoryPage_->rect().contains(categoryPage_->mapFromGlobal(QCursor::pos()));
+    messageBanner_->setLines(lines, pointerOnCards);
+}
+
+void WindowConsoleView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    messageBanner_->releaseRoom();
 }
 
 void WindowConsoleView::setPromptShown(bool shown)
@@ -699,6 +710,7 @@ void WindowConsoleView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     clearHoveredWindow();
+    messageBanner_->releaseRoom();
 }
 
 void WindowConsoleView::changeEvent(QEvent* event)
