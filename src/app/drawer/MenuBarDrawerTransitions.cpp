@@ -119,8 +119,11 @@ void MenuBarDrawerPanelController::finishMotion(Motion motion, double target, st
     if (target == 1)
         logDebug(lcDrawerPanel(), "Drawer opened frame=(%1, %2)", QString::number(panel_->frame().minX()),
                  QString::number(panel_->frame().minY()));
-    if (target == 0 && !drawerShouldBeVisible_)
+    if (target == 0 && !drawerShouldBeVisible_) {
         panel_->hide();
+        // Drawn live again, so that the next opening slides a fresh picture of the drawer in.
+        surface_->setSlideOffset(0);
+    }
 }
 
 void MenuBarDrawerPanelController::showPreview(std::unique_ptr<QWidget> content)

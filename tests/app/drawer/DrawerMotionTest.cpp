@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 
 #include <limits>
 
@@ -61,6 +62,7 @@ TEST_F(DrawerMotion, OpensIn024SecondsAndClosesIn02ThenOrdersThePanelOut)
     EXPECT_LT(closing, 0.2 + step);
     EXPECT_EQ(drawer().drawerProgress(), 0);
     EXPECT_FALSE(drawer().panel().isVisible());
+    EXPECT_EQ(drawer().surface().slideOffset(), 0) << "a closed drawer keeps no picture of itself";
     EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
 }
 
@@ -81,6 +83,11 @@ TEST_F(DrawerMotion, StandsWhereItOpensWhileItsDrawingSlidesIn)
     EXPECT_LT(midway, 544);
     EXPECT_EQ(drawer().panel().geometry(), shown);
     EXPECT_EQ(drawer().surface().listMaterial()->geometry(), list);
+    // Drawn from the right edge in, the part the drawer has not reached yet clear.
+    const QImage drawn = drawer().panel().grab().toImage();
+    const int row = drawn.height() / 2;
+    EXPECT_EQ(drawn.pixelColor(2, row).alpha(), 0) << "drawn where the drawer has not come yet";
+    EXPECT_GT(drawn.pixelColor(drawn.width() - 30, row).alpha(), 0) << "the drawer's picture is not drawn";
 
     runToEnd();
     EXPECT_EQ(drawer().surface().slideOffset(), 0);
