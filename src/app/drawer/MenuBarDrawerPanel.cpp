@@ -21,8 +21,8 @@ MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMap
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    // The window moves and resizes under a resting pointer (it slides in, the preview pane
-    // grows out of it): a click goes to what the panel draws where it lands.
+    // The window resizes under a resting pointer (the preview pane grows out of it): a click
+    // goes to what the panel draws where it lands.
     views::ScreenPlacedMouseInput::install(*this);
 }
 

@@ -63,6 +63,12 @@ SorvanFocusRing::SorvanFocusRing(QWidget& widget) : QObject(&widget), widget_(wi
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
 }
 
+SorvanFocusRing::~SorvanFocusRing()
+{
+    // The ring lives beside its last control, which may outlast the widget it served.
+    delete ring_.data();
+}
+
 void SorvanFocusRing::follow(QWidget* now)
 {
     if (target_)

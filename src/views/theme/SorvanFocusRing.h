@@ -12,11 +12,11 @@ namespace sorvan {
 
 // The keyboard focus made visible in one window: a ring in the system's blue (for the window's
 // appearance; Sorvan's own accent marks what is selected, which the focus must not look like)
-// drawn just around whichever control of the window holds the focus, whatever
-// that control draws itself (a push button, a text field, a list row, a tile). The ring lies
-// beside the control in its parent, so it scrolls and moves with it, and goes when the focus
-// leaves the window. A control focused by a click shows it only when it takes typing. Owned
-// by the window. Main thread only.
+// just around whichever control of the window holds the focus, whatever that control draws
+// itself (a push button, a text field, a list row, a tile). The ring lies beside the control
+// in its parent, so it scrolls and moves with it, and goes when the focus leaves the window.
+// A control focused by a click shows it only when it takes typing. Owned by the widget it was
+// installed on. Main thread only.
 class SorvanFocusRing final : public QObject {
     Q_OBJECT
 
@@ -25,6 +25,8 @@ public:
     // The gap between the ring and the control, so that the ring stands out even around a
     // control filled with the accent itself.
     static constexpr int gap = 1;
+
+    ~SorvanFocusRing() override;
 
     static QColor colour(views::Appearance appearance);
 
