@@ -88,7 +88,11 @@ TEST_P(EditorFocus, EveryTabStopShowsARing)
         const QImage drawn = window.grab().toImage();
         EXPECT_GE(ringShare(drawn, *focused, ring), 0.6) << "no ring around " << describe(*focused).toStdString();
         reachedTemplate = reachedTemplate || qobject_cast<WorkspaceEditorTemplateButton*>(focused);
-        reachedSaveAndApply = reachedSaveAndApply || focused == editor->saveAndApplyButton();
+        if (focused == editor->saveAndApplyButton()) {
+            reachedSaveAndApply = true;
+            screenshot(window, GetParam() == SystemAppearance::dark ? QStringLiteral("save-and-apply-focused-dark")
+                                                                    : QStringLiteral("save-and-apply-focused-light"));
+        }
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
         focused = window.focusWidget();
         ASSERT_NE(focused, nullptr);
