@@ -43,10 +43,17 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesI
     x().click();
     const auto menu = waitForSettledWindow(isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
-    // Under the button, and drawn there.
+    // Under the button, opening leftwards from its right edge, and drawn there: over the
+    // drawer, within the viewer's window.
     EXPECT_GE(menu->geometry.top(), more.y());
     EXPECT_LE(menu->geometry.top(), more.y() + 40);
-    EXPECT_LE(std::abs(menu->geometry.left() - more.x()), 40);
+    EXPECT_LE(std::abs(menu->geometry.right() - more.x()), 40);
+    EXPECT_LE(menu->geometry.right(), drawer->geometry.right());
+    const auto viewer = sorvanWindow(titled(QStringLiteral("Sorvan — simulated desktop")));
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->geometry.contains(menu->geometry))
+        << "the menu spans " << menu->geometry.left() << " to " << menu->geometry.right() << ", the viewer "
+        << viewer->geometry.left() << " to " << viewer->geometry.right();
     QImage withMenu;
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(beforeMenu, screen, menu->geometry) > 0.3; }, &withMenu))
@@ -79,6 +86,39 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesI
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(withSettings, screen, settings->geometry) > 0.3; }))
         << "Settings is still drawn";
+}
+
+// The drawer's window is mapped where the drawer comes to rest and stays there while the
+// drawer slides in, so a click on "···" the moment the drawer shows reaches it.
+TEST_F(DrawerJourney, TheDrawerIsMappedWhereItRestsAndTakesAClickAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const std::optional<NativeWindow> drawer = drawerWindow();
+    ASSERT_TRUE(drawer) << "no drawer window";
+    x().watchGeometry(drawer->id);
+    x().geometryChanges(drawer->id);
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Drawer shown")), mark).isEmpty());
+    std::optional<NativeWindow> shown;
+    ASSERT_TRUE(sorvan().waitUntil([&] {
+        shown = sorvanWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
+        return shown.has_value();
+    })) << "the drawer's window was not mapped";
+    screenshot(QStringLiteral("sliding-in"));
+
+    x().moveTo(moreButton(*shown));
+    x().click();
+    EXPECT_TRUE(waitForSettledWindow(isMenu)) << "the click at once on \"···\" did not open its menu";
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Drawer opened")), mark).isEmpty());
+    const auto rest = sorvanWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->geometry, shown->geometry);
+    for (const QRect& placed : x().geometryChanges(drawer->id)) {
+        EXPECT_EQ(placed, rest->geometry) << "placed at (" << placed.x() << ", " << placed.y() << ") "
+                                          << placed.width() << " x " << placed.height() << " before it rested";
+    }
 }
 
 // Every day: the drawer opened to look, then put away by a click on the desktop beside it.

@@ -8,6 +8,9 @@
 #include "views/WidgetGeometry.h"
 
 #include <QEvent>
+#include <QPainter>
+
+#include <cmath>
 
 namespace sorvan {
 
@@ -23,6 +26,55 @@ QRect widgetRect(const WorkspaceRect& rect, double surfaceHeight)
 }
 
 } // namespace
+
+// The drawer as it slides: a picture of the surface, taken as the slide starts, drawn shifted
+// over the surface it hides (it clears what lies below, the window being translucent). It
+// takes no mouse events: the controls below stay where they are, under a pointer that waits
+// for them.
+class DrawerSurfaceView::SlideCover final : public QWidget {
+public:
+    explicit SlideCover(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+    void start(QPixmap picture, qreal offset)
+    {
+        picture_ = std::move(picture);
+        offset_ = offset;
+        show();
+        raise();
+        update();
+    }
+
+    void setOffset(qreal offset)
+    {
+        offset_ = offset;
+        update();
+    }
+
+    void stop()
+    {
+        hide();
+        picture_ = QPixmap();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawPixmap(QPointF(offset_, 0), picture_);
+    }
+
+private:
+    QPixmap picture_;
+    qreal offset_ = 0;
+};
 
 DrawerSurfaceView::DrawerSurfaceView(bool usesGlass, std::shared_ptr<platform::UserDefaults> defaults, QWidget* parent)
     : QWidget(parent)
@@ -50,6 +102,7 @@ DrawerSurfaceView::DrawerSurfaceView(bool usesGlass, std::shared_ptr<platform::U
         listMaterial_ = listContent_;
     }
     previewMaterial_->hide();
+    slide_ = new SlideCover(this);
     applyAppearance();
 }
 
@@ -112,6 +165,25 @@ QPainterPath DrawerSurfaceView::drawnShape() const
         shape.addRoundedRect(QRectF(previewMaterial_->geometry()), radius, radius);
     shape.setFillRule(Qt::WindingFill);
     return shape;
+}
+
+void DrawerSurfaceView::setSlideOffset(double points)
+{
+    // NaN or an endless offset draws nothing of the drawer rather than anything undefined.
+    const double offset = std::isfinite(points) ? points : static_cast<double>(width());
+    if (offset == slideOffset_)
+        return;
+    const bool starts = slideOffset_ == 0;
+    slideOffset_ = offset;
+    if (offset == 0) {
+        slide_->stop();
+        return;
+    }
+    slide_->setGeometry(rect());
+    if (starts)
+        slide_->start(grab(rect()), offset);
+    else
+        slide_->setOffset(offset);
 }
 
 void DrawerSurfaceView::changeEvent(QEvent* event)

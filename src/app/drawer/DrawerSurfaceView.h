@@ -38,6 +38,11 @@ public:
     void applyAppearance();
     // Places every layer for one transition layout; the surface is made the panel frame's size.
     void applyLayout(const DrawerTransitionLayout& layout);
+    // Draws everything this many points to the right of where it is laid out (clipped by the
+    // panel), while the controls stay in place: the drawer sliding in. What shows as it slides
+    // is the surface as it was when the slide began; 0 draws it live again, as laid out.
+    void setSlideOffset(double points);
+    double slideOffset() const { return slideOffset_; }
 
     bool usesGlass() const { return usesGlass_; }
     bool usesBacking() const { return usesBacking_; }
@@ -80,6 +85,9 @@ private:
     bool usesBacking_ = false;
     bool previewIsVisible_ = false;
     bool clipsToBounds_ = true;
+    double slideOffset_ = 0;
+    class SlideCover;
+    SlideCover* slide_ = nullptr;
 };
 
 } // namespace sorvan

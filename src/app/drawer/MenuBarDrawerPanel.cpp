@@ -6,7 +6,10 @@
 #include "views/WindowCompositing.h"
 #include "views/WidgetGeometry.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWindow>
 
 namespace sorvan {
@@ -20,8 +23,8 @@ MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMap
     views::prepareSeeThroughWindow(*this, compositing);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    // The window moves and resizes under a resting pointer (it slides in, the preview pane
-    // grows out of it): a click goes to what the panel draws where it lands.
+    // The window resizes under a resting pointer (the preview pane grows out of it): a click
+    // goes to what the panel draws where it lands.
     views::ScreenPlacedMouseInput::install(*this);
 }
 
@@ -68,13 +71,31 @@ void MenuBarDrawerPanel::setContentView(QWidget* content)
     content_->show();
 }
 
+QList<QWidget*> MenuBarDrawerPanel::attachedSheets() const
+{
+    QList<QWidget*> sheets;
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal)
+            sheets << child;
+    }
+    return sheets;
+}
+
 bool MenuBarDrawerPanel::hasAttachedSheet() const
 {
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() && child->isVisible() && child->windowModality() == Qt::WindowModal)
-            return true;
+    return !attachedSheets().isEmpty();
+}
+
+void MenuBarDrawerPanel::cancelAttachedSheets()
+{
+    for (QWidget* sheet : attachedSheets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(sheet); box && box->escapeButton())
+            box->escapeButton()->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(sheet))
+            dialog->reject();
+        else
+            sheet->close();
     }
-    return false;
 }
 
 void MenuBarDrawerPanel::keyPressEvent(QKeyEvent* event)

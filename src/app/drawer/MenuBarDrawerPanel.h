@@ -51,8 +51,12 @@ public:
     void setContentView(QWidget* content);
     QWidget* contentView() const { return content_; }
 
-    // A sheet shown on the panel: a visible window-modal child window.
+    // A sheet shown on the panel: a visible window-modal window of a widget within it (a
+    // card's question is the card's child, not the panel's).
     bool hasAttachedSheet() const;
+    // Cancels every sheet on the panel, as its cancel button would: a question does not
+    // outlive the drawer it asks about.
+    void cancelAttachedSheets();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QList<QWidget*> attachedSheets() const;
+
     std::shared_ptr<const platform::ScreenMapping> mapping_;
     // Where the frame's top-left corner is drawn among Qt's positions.
     QPointF drawnCorner() const;

@@ -197,6 +197,7 @@ void MenuBarDrawerPanelController::hide()
     if (!drawerShouldBeVisible_)
         return;
     drawerShouldBeVisible_ = false;
+    panel_->cancelAttachedSheets();
     const std::uint64_t generation = ++transitionGeneration_;
     previewAnimation_.cancel();
     previewShouldBeVisible_ = false;
@@ -284,16 +285,17 @@ WorkspacePoint MenuBarDrawerPanelController::pointerLocation() const
 
 void MenuBarDrawerPanelController::updateMouseTransparency()
 {
-    const auto drawer = drawerFrame();
-    if (!drawer)
+    // Where the drawer's controls are: at its open place, while its drawing slides in.
+    if (!lastAnchorFrame_ || !lastVisibleFrame_)
         return;
+    const WorkspaceRect drawer = sorvan::drawerFrame(*lastVisibleFrame_, preferredHeight_, 1);
     // Clicks pass through only where the panel spans more than the drawer (the preview pane).
     // Beyond the panel the pass-through would change nothing but would outlive the pointer's
     // last seen place: a pointer that then lands on the drawer with no move this program
     // sees (a tablet, a touch, a remote desktop, or faster than the pass-through is lifted)
     // would click through the drawer.
     const WorkspacePoint pointer = pointerLocation();
-    panel_->setIgnoresMouseEvents(panel_->drawsOver(panel_->frame(), pointer) && !panel_->drawsOver(*drawer, pointer));
+    panel_->setIgnoresMouseEvents(panel_->drawsOver(panel_->frame(), pointer) && !panel_->drawsOver(drawer, pointer));
 }
 
 } // namespace sorvan

@@ -26,15 +26,21 @@ void MenuBarDrawerPanelController::applyTransitionFrame()
     // A screen frame that is not finite has no place to show the drawer in.
     if (!drawer || !drawer->isFinite())
         return;
+    // The window and every control in it stand where the open drawer does from the first
+    // frame on; only the drawing slides in. A window that moved as it slid would be mapped at
+    // one place and come to rest at another, and a click aimed at where the drawer rests would
+    // land on whatever passed there first.
+    const WorkspaceRect open = sorvan::drawerFrame(*lastVisibleFrame_, preferredHeight_, 1);
     const DrawerTransitionLayout layout =
-        drawerTransitionLayout(*drawer, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);
+        drawerTransitionLayout(open, *lastVisibleFrame_, previewProgress_, previewShouldBeVisible_);
     surface_->applyLayout(layout);
     // Where the window cannot be translucent, only the drawer and the preview pane are on
     // screen; the shape follows the window's move without a gap under the pointer.
     const QPainterPath shape = surface_->drawnShape();
     views::shapeOpaqueWindow(*panel_, shape, views::ShapeChange::beforeMove);
-    panel_->setFrame(layout.panelFrame, *drawer);
+    panel_->setFrame(layout.panelFrame, open);
     views::shapeOpaqueWindow(*panel_, shape);
+    surface_->setSlideOffset(drawer->minX() - open.minX());
     updateMouseTransparency();
 }
 
@@ -116,8 +122,14 @@ void MenuBarDrawerPanelController::finishMotion(Motion motion, double target, st
         return;
     drawerProgress_ = target;
     applyTransitionFrame();
-    if (target == 0 && !drawerShouldBeVisible_)
+    if (target == 1)
+        logDebug(lcDrawerPanel(), "Drawer opened frame=(%1, %2)", QString::number(panel_->frame().minX()),
+                 QString::number(panel_->frame().minY()));
+    if (target == 0 && !drawerShouldBeVisible_) {
         panel_->hide();
+        // Drawn live again, so that the next opening slides a fresh picture of the drawer in.
+        surface_->setSlideOffset(0);
+    }
 }
 
 void MenuBarDrawerPanelController::showPreview(std::unique_ptr<QWidget> content)

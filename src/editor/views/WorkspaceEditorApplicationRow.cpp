@@ -50,7 +50,7 @@ WorkspaceEditorApplicationRow::WorkspaceEditorApplicationRow(Kind kind, QWidget*
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         windowTitle_ = new QLabel(windowLine_);
-        windowTitle_->setFont(views::systemFont(10));
+        windowTitle_->setFont(views::systemFont(12));
         windowTitle_->setTextFormat(Qt::PlainText);
         windowTitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(windowTitle_, 1);

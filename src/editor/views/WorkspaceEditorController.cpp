@@ -82,7 +82,8 @@ std::shared_ptr<WorkspaceEditorController> WorkspaceEditorController::create(std
     WorkspaceEditorWindowWidget& widget = *controller->widget_;
     widget.shouldClose = [weak] {
         const auto self = weak.lock();
-        return !self || self->shouldClose();
+        // The window's own close asks, as Close does, before it would discard an edit.
+        return !self || (self->shouldClose() && self->content_->mayCloseNow());
     };
     widget.moved = [weak] {
         if (const auto self = weak.lock())

@@ -71,6 +71,14 @@ bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
         || fields.selectedWindows.value() != savedWindowSelections || fields.location.value() != saved->location;
 }
 
+bool closingDiscardsAnEdit(const WorkspaceEditorModel::Fields& fields,
+                           const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections, bool saveTried)
+{
+    if (!hasUnsavedChanges(fields, savedWindowSelections))
+        return false;
+    return fields.savedDefinition.value().has_value() || saveTried || !fields.applications.value().empty();
+}
+
 } // namespace sorvan
 
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"

@@ -33,6 +33,14 @@ constexpr int plusSide = 22;
 constexpr int removeSide = 16;
 constexpr int removePadding = 8;
 
+// The height the lines take as a label draws them: the last line's descenders included, which
+// a count of line spacings leaves out where the font's leading is negative.
+int drawnHeight(const QFontMetrics& metrics, int width, const QString& text)
+{
+    return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::AlignTop | Qt::TextWordWrap, text)
+        .height();
+}
+
 } // namespace
 
 WorkspaceEditorLayoutSlot::WorkspaceEditorLayoutSlot(QUuid position,
@@ -145,11 +153,10 @@ void WorkspaceEditorLayoutSlot::placeFace()
         const int wide = content.width();
         shownTitle = views::elidedToLines(title, title_->font(), wide,
                                           std::min(titleLines, (content.height() - mark - gap) / titleLine));
-        const int titleHeight = static_cast<int>(shownTitle.count(QLatin1Char('\n')) + 1) * titleLine;
+        const int titleHeight = drawnHeight(titleMetrics, wide, shownTitle);
         const int room = (content.height() - mark - gap - titleHeight - gap) / detailLine;
         shownDetail = detail.isEmpty() ? QString() : views::elidedToLines(detail, detail_->font(), wide, std::min(2, room));
-        const int detailHeight =
-            shownDetail.isEmpty() ? 0 : static_cast<int>(shownDetail.count(QLatin1Char('\n')) + 1) * detailLine;
+        const int detailHeight = shownDetail.isEmpty() ? 0 : drawnHeight(detailMetrics, wide, shownDetail);
         const int total = mark + gap + titleHeight + (detailHeight ? gap + detailHeight : 0);
         int top = content.top() + (content.height() - total) / 2;
         markRect = QRect(content.center().x() - mark / 2 + 1, top, mark, mark);
@@ -168,12 +175,11 @@ void WorkspaceEditorLayoutSlot::placeFace()
         const int lines = textFits ? content.height() / titleLine : 0;
         if (textFits) {
             shownTitle = views::elidedToLines(title, title_->font(), textWidth, std::min(titleLines, lines));
-            const int titleHeight = static_cast<int>(shownTitle.count(QLatin1Char('\n')) + 1) * titleLine;
+            const int titleHeight = drawnHeight(titleMetrics, textWidth, shownTitle);
             const int room = (content.height() - titleHeight) / detailLine;
             shownDetail =
                 detail.isEmpty() ? QString() : views::elidedToLines(detail, detail_->font(), textWidth, std::min(2, room));
-            const int detailHeight =
-                shownDetail.isEmpty() ? 0 : static_cast<int>(shownDetail.count(QLatin1Char('\n')) + 1) * detailLine;
+            const int detailHeight = shownDetail.isEmpty() ? 0 : drawnHeight(detailMetrics, textWidth, shownDetail);
             const int top = content.top() + (content.height() - titleHeight - detailHeight) / 2;
             titleRect = QRect(textLeft, top, textWidth, titleHeight);
             detailRect = QRect(textLeft, top + titleHeight, textWidth, detailHeight);
@@ -247,9 +253,12 @@ void WorkspaceEditorLayoutSlot::paintEvent(QPaintEvent*)
         painter.setOpacity(0.6);
     QPainterPath ground;
     ground.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(ground, selected_ ? fill : views::controlBackgroundColor(appearance));
+    if (dropTarget_)
+        fill.setAlphaF(0.26f);
+    const bool marked = selected_ || dropTarget_;
+    painter.fillPath(ground, marked ? fill : views::controlBackgroundColor(appearance));
     // Stroked inside the edge.
-    painter.setPen(QPen(selected_ ? accent : border, 2));
+    painter.setPen(QPen(marked ? accent : border, dropTarget_ ? 3 : 2));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
 }
 
@@ -262,8 +271,18 @@ void WorkspaceEditorLayoutSlot::mouseReleaseEvent(QMouseEvent* event)
 
 void WorkspaceEditorLayoutSlot::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasText())
-        event->acceptProposedAction();
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    dropTarget_ = true;
+    update();
+}
+
+void WorkspaceEditorLayoutSlot::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QWidget::dragLeaveEvent(event);
+    dropTarget_ = false;
+    update();
 }
 
 void WorkspaceEditorLayoutSlot::dragMoveEvent(QDragMoveEvent* event)
@@ -274,6 +293,8 @@ void WorkspaceEditorLayoutSlot::dragMoveEvent(QDragMoveEvent* event)
 
 void WorkspaceEditorLayoutSlot::dropEvent(QDropEvent* event)
 {
+    dropTarget_ = false;
+    update();
     const bool taken = onDrop && onDrop(QStringList{event->mimeData()->text()});
     if (taken)
         event->acceptProposedAction();

@@ -43,6 +43,8 @@ public:
     const std::optional<Member>& member() const { return member_; }
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
+    // While something that may be dropped is dragged over it: it lights up as where it would go.
+    bool isDropTarget() const { return dropTarget_; }
     void retranslate();
 
     std::function<void()> onSelect;
@@ -67,6 +69,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +83,7 @@ private:
     std::shared_ptr<const platform::ApplicationIcons> icons_;
     std::optional<Member> member_;
     bool selected_ = false;
+    bool dropTarget_ = false;
     bool faceShown_ = false;
     QLabel* plus_;
     WorkspaceApplicationIcon* icon_ = nullptr;

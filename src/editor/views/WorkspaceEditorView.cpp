@@ -3,6 +3,7 @@
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorApplicationList.h"
 #include "editor/views/WorkspaceEditorDerivedValues.h"
+#include "editor/views/WorkspaceEditorDiscardQuestion.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorFooterState.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
@@ -24,6 +25,7 @@
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -31,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -238,7 +241,7 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
     screenRow->addWidget(screenHeading_);
     screenRow->addStretch(1);
     screenSize_ = new QLabel(this);
-    screenSize_->setFont(views::systemFont(10));
+    screenSize_->setFont(views::systemFont(12));
     screenRow->addWidget(screenSize_);
     column->addLayout(screenRow);
 
@@ -287,11 +290,12 @@ void WorkspaceEditorView::buildMigrationArea(QBoxLayout* content)
 void WorkspaceEditorView::buildMessageArea(QBoxLayout* content)
 {
     auto* area = new QScrollArea(this);
+    messageArea_ = area;
     area->setObjectName(QStringLiteral("messageArea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFixedHeight(66);
+    area->setFixedHeight(messageAreaHeight);
     area->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget();
     holder->setAutoFillBackground(false);
@@ -329,14 +333,6 @@ void WorkspaceEditorView::buildFooter(QBoxLayout* content)
     spinner_->hide();
     draft_->hide();
     saveAndApply_->setDefault(true);
-    // Prominent buttons carry the fixed tint in both appearances.
-    for (QPushButton* prominent : {saveAndApply_, draft_}) {
-        prominent->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: 5px;"
-                                                " padding: 4px 12px; }"
-                                                "QPushButton:disabled { background-color: %2; }")
-                                     .arg(sorvanAccentFixed().name(),
-                                          QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.45f).name(QColor::HexArgb)));
-    }
     connect(close_, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(save_, &QPushButton::clicked, this, [this] { startSave(false); });
     connect(saveAndApply_, &QPushButton::clicked, this, [this] { startSave(true); });
@@ -467,6 +463,18 @@ void WorkspaceEditorView::applyColors()
     progress_->setStyleSheet(progressStyledRunning_ ? QString() : QStringLiteral("color: %1;").arg(secondary));
     message_->setStyleSheet(QStringLiteral("color: %1;")
                                 .arg(views::systemColor(views::SystemColor::orange, appearance).name()));
+    // Prominent buttons carry the fixed tint in both appearances. Disabled, they step back
+    // behind the enabled buttons: a faint fill and dimmed text, never a lighter one in the dark.
+    const bool dark = appearance == views::Appearance::dark;
+    const QColor disabledGround = dark ? QColor::fromRgbF(1, 1, 1, 0.07f) : QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.45f);
+    const QColor disabledText = dark ? QColor::fromRgbF(1, 1, 1, 0.3f) : QColor::fromRgbF(1, 1, 1, 0.85f);
+    for (QPushButton* prominent : {saveAndApply_, draft_}) {
+        prominent->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: 5px;"
+                                                " padding: 4px 12px; }"
+                                                "QPushButton:disabled { background-color: %2; color: %3; }")
+                                     .arg(sorvanAccentFixed().name(), disabledGround.name(QColor::HexArgb),
+                                          disabledText.name(QColor::HexArgb)));
+    }
 }
 
 void WorkspaceEditorView::refresh()
@@ -487,6 +495,13 @@ void WorkspaceEditorView::refresh()
 
     const std::optional<QString> message = model_->message();
     message_->setText(message.value_or(QString()));
+    // Without a message its room goes to what lies above (see fitMigrationArea).
+    const bool showsMessage = !message_->text().isEmpty();
+    if (messageArea_->isVisibleTo(this) != showsMessage) {
+        messageArea_->setVisible(showsMessage);
+        if (layout() && isVisible())
+            layout()->activate();
+    }
 
     const Derived now = derived();
     WorkspaceEditorFooterInput input;
@@ -611,8 +626,32 @@ Task<void> WorkspaceEditorView::saveMigrationDraftAndContinue(std::shared_ptr<Wo
 
 void WorkspaceEditorView::closeWindow()
 {
+    if (!mayCloseNow())
+        return;
     if (const std::shared_ptr<WorkspaceEditorWindowing> window = model_->window())
         window->close();
+}
+
+bool WorkspaceEditorView::mayCloseNow()
+{
+    if (!closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, saveTried_))
+        return true;
+    if (discardQuestion_) {
+        discardQuestion_->activateWindow();
+        return false;
+    }
+    discardQuestion_ = askToDiscardEdit(*this, [weak = std::weak_ptr<WorkspaceEditorModel>(model_)] {
+        if (const auto model = weak.lock()) {
+            if (const std::shared_ptr<WorkspaceEditorWindowing> window = model->window())
+                window->close();
+        }
+    });
+    return false;
+}
+
+QMessageBox* WorkspaceEditorView::discardQuestion() const
+{
+    return discardQuestion_;
 }
 
 void WorkspaceEditorView::startDraft()
@@ -657,12 +696,16 @@ bool WorkspaceEditorView::handleDrop(const QStringList& items, const QUuid& posi
 
 void WorkspaceEditorView::startSave(bool apply)
 {
+    saveTried_ = true;
     startEditorTask(*model_, model_->saveAndApply(apply));
 }
 
 void WorkspaceEditorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Few of the editor's controls mark the focus themselves (the tiles, rows and templates
+    // draw their own look): a person working from the keyboard sees where it is.
+    SorvanFocusRing::install(*this);
     if (loaded_)
         return;
     loaded_ = true;

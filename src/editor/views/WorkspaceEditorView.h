@@ -6,6 +6,7 @@
 #include "model/WorkspaceMigrationOperation.h"
 #include "platform/ScreenList.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QUuid>
 #include <QWidget>
@@ -20,6 +21,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -83,6 +85,8 @@ public:
     // that the layout diagram stays readable.
     static constexpr int migrationAreaHeight = 190;
     static constexpr int migrationAreaLowest = 72;
+    // The message's room under the migration area, while there is a message.
+    static constexpr int messageAreaHeight = 66;
     // Under the migration area, with its ground: the panel's actions, never scrolled away.
     QWidget* migrationActionsHost() const { return migrationActionsHost_; }
     // The sections placed there: the location actions of a saved Scene, and the panel of its
@@ -138,8 +142,14 @@ public:
     // and, once the engine took exactly it, resumes the migration and reloads the Scene.
     Task<void> saveMigrationDraftAndContinue(std::shared_ptr<WorkspaceMigrationCoordinator> coordinator,
                                              WorkspaceMigrationOperation operation);
-    // Closes the model's window; nothing once it is gone.
+    // Close: closes the model's window (nothing once it is gone), after asking when that would
+    // discard an unsaved edit.
     void closeWindow();
+    // For a close of the window itself: true when it may close now; otherwise asks (one
+    // question at a time), and its "放弃更改" closes the window.
+    bool mayCloseNow();
+    // The open question of Close; null when none asks.
+    QMessageBox* discardQuestion() const;
 
     // The listed window row that carries `dragPayload`; none when no listed row does.
     std::optional<WorkspaceEditorWindowRow> windowRow(const QString& dragPayload) const;
@@ -206,6 +216,7 @@ private:
     QScrollArea* migrationArea_ = nullptr;
     QWidget* migrationHost_ = nullptr;
     QWidget* migrationActionsHost_ = nullptr;
+    QScrollArea* messageArea_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* progress_ = nullptr;
     QWidget* spinner_ = nullptr;
@@ -217,6 +228,9 @@ private:
     // without greying it.
     QWidget* pointerShield_ = nullptr;
     bool loaded_ = false;
+    // A save was started: what it did not keep is an edit Close asks about.
+    bool saveTried_ = false;
+    QPointer<QMessageBox> discardQuestion_;
     // Whether the status is styled as running (primary colour) or at rest (secondary).
     bool progressStyledRunning_ = false;
     bool editingMigrationDraft_ = false;

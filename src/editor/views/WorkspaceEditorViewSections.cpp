@@ -62,7 +62,10 @@ void WorkspaceEditorView::fitMigrationArea()
     // allows: the area gives way down to a few rows, and scrolls.
     if (migrationArea()->isVisibleTo(this)) {
         const int shared = layoutSlots()->height() + (migrationArea()->isVisible() ? migrationArea()->height() : 0);
-        const int room = shared - layoutSlots()->readableHeight();
+        // The message's room, while there is none, goes to the migration area, whose result
+        // would otherwise scroll above an empty space.
+        const int freed = messageArea_->isVisibleTo(this) ? 0 : messageAreaHeight;
+        const int room = shared - layoutSlots()->readableHeight() + freed;
         highest = std::clamp(room, std::min(highest, migrationAreaLowest), highest);
     }
     migrationArea()->setMaximumHeight(highest);

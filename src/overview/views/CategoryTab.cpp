@@ -69,6 +69,11 @@ void CategoryTab::retitle()
     setAccessibleName(title);
 }
 
+QFont CategoryTab::titleFont()
+{
+    return views::systemFont(12, QFont::Medium);
+}
+
 void CategoryTab::paintEvent(QPaintEvent*)
 {
     const views::Appearance appearance = views::appearanceOf(palette());
@@ -81,7 +86,7 @@ void CategoryTab::paintEvent(QPaintEvent*)
         PanelChrome::fillRounded(painter, rect(), cornerRadius, ground);
     }
     const QColor foreground = selected_ ? accent : views::secondaryColor(appearance);
-    const QFont titleFont = views::systemFont(11, QFont::Medium);
+    const QFont titleFont = CategoryTab::titleFont();
     const QFontMetricsF metrics(titleFont);
     const qreal contentHeight = symbolSide + 5 + metrics.height();
     const qreal top = (height() - contentHeight) / 2;

@@ -22,6 +22,8 @@ public:
 
     static QString symbolOf(OverviewCategory category);
     static QString titleOf(OverviewCategory category);
+    // The title's font, under the symbol: capitals of at least 9 pixels.
+    static QFont titleFont();
 
     QSize sizeHint() const override { return {58, 54}; }
 

@@ -31,10 +31,28 @@ MessageBanner::MessageBanner(QWidget* parent) : QWidget(parent), column_(new QVB
     setVisible(false);
 }
 
-void MessageBanner::setLines(const std::vector<Line>& lines)
+void MessageBanner::setLines(const std::vector<Line>& lines, bool keepRoom)
 {
+    const int shownHeight = isVisible() ? height() : 0;
     lines_ = lines;
     rebuild();
+    if (lines_.empty() && keepRoom && shownHeight > 0) {
+        holdsRoom_ = true;
+        setFixedHeight(shownHeight);
+        setVisible(true);
+    } else if (!lines_.empty() && holdsRoom_) {
+        releaseRoom();
+    }
+}
+
+void MessageBanner::releaseRoom()
+{
+    if (!holdsRoom_)
+        return;
+    holdsRoom_ = false;
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    setVisible(!lines_.empty());
 }
 
 QStringList MessageBanner::texts() const

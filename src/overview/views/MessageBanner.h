@@ -27,8 +27,13 @@ public:
 
     explicit MessageBanner(QWidget* parent = nullptr);
 
-    // Resolves the texts in the language in effect now.
-    void setLines(const std::vector<Line>& lines);
+    // Resolves the texts in the language in effect now. With `keepRoom`, a banner that would go
+    // stays as an empty band of its height, so that what lies under it does not move under a
+    // resting pointer, until releaseRoom().
+    void setLines(const std::vector<Line>& lines, bool keepRoom = false);
+    // Lets a kept room go (the banner hides when it holds no line).
+    void releaseRoom();
+    bool holdsRoom() const { return holdsRoom_; }
 
     // The texts shown, in order.
     QStringList texts() const;
@@ -41,6 +46,7 @@ private:
     void rebuild();
 
     std::vector<Line> lines_;
+    bool holdsRoom_ = false;
     QVBoxLayout* column_;
     std::vector<QWidget*> rows_;
     std::vector<QLabel*> labels_;

@@ -28,6 +28,7 @@
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanBrandMark.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -231,7 +232,13 @@ void WindowConsoleView::buildHeader()
     moreButton_ = new ToolbarButton(QStringLiteral("ellipsis"), 32, 13, header_);
     moreMenu_ = new QMenu(this);
     connect(moreButton_, &QAbstractButton::clicked, this,
-            [this] { moreMenu_->popup(moreButton_->mapToGlobal(QPoint(0, moreButton_->height()))); });
+            [this] {
+                // Opens leftwards under the button at the drawer's right edge, so that it stays
+                // over the drawer, within the desktop drawn around it.
+                moreMenu_->ensurePolished();
+                const int width = moreMenu_->sizeHint().width();
+                moreMenu_->popup(moreButton_->mapToGlobal(QPoint(moreButton_->width() - width, moreButton_->height())));
+            });
     row->addWidget(moreButton_);
 }
 
@@ -602,7 +609,17 @@ void WindowConsoleView::renderMessages()
         lines.push_back({message->style == OverviewStore::Message::Style::error, message->content});
     if (const auto& message = services_.store->finderStore()->message.value())
         lines.push_back({message->style == WindowConsoleStore::Message::Style::error, message->content});
-    messageBanner_->setLines(lines);
+    // A banner that goes under a pointer resting on the cards keeps its room until the pointer
+    // leaves the drawer: the card under it stays where it was aimed at.
+    const bool pointerOnCards = categoryPage_->isVisible()
+        && categoryPage_->rect().contains(categoryPage_->mapFromGlobal(QCursor::pos()));
+    messageBanner_->setLines(lines, pointerOnCards);
+}
+
+void WindowConsoleView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    messageBanner_->releaseRoom();
 }
 
 void WindowConsoleView::setPromptShown(bool shown)
@@ -693,6 +710,7 @@ void WindowConsoleView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     clearHoveredWindow();
+    messageBanner_->releaseRoom();
 }
 
 void WindowConsoleView::changeEvent(QEvent* event)

@@ -25,7 +25,7 @@ public:
     LocationCapsule(const WorkspaceLocationPresentation::Badge& badge, QWidget* parent)
         : QWidget(parent), symbol_(badge.symbol), text_(badge.text)
     {
-        setFont(views::systemFont(11, QFont::DemiBold));
+        setFont(views::systemFont(12, QFont::DemiBold));
         setToolTip(badge.detail);
         setAccessibleName(badge.detail);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -311,12 +311,17 @@ void WorkspaceOverviewCard::presentDeleteConfirmation()
         return;
     auto* alert = new QMessageBox(this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::NonModal);
+    // Modal to the drawer: one question at a time, and the drawer's keys (Escape closes it)
+    // go to the question while it asks.
+    alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);
     alert->setText(lookedUp(QStringLiteral("删除 Scene「%1$@」？"), {displayName_}));
     alert->setInformativeText(lookedUp(QStringLiteral("删除保存的应用组合和布局，已打开的窗口保持原样。")));
-    alert->addButton(lookedUp(QStringLiteral("取消")), QMessageBox::RejectRole);
+    QPushButton* cancel = alert->addButton(lookedUp(QStringLiteral("取消")), QMessageBox::RejectRole);
     QPushButton* destroy = alert->addButton(lookedUp(QStringLiteral("删除")), QMessageBox::DestructiveRole);
+    // Return takes the safe answer: deleting is one deliberate click or Tab away.
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
     // Every way out closes the alert; only "删除" deletes, once.
     connect(alert, &QMessageBox::buttonClicked, this, [this, destroy](QAbstractButton* button) {
         if (button == destroy && actions_.onDelete)
@@ -324,6 +329,8 @@ void WorkspaceOverviewCard::presentDeleteConfirmation()
     });
     confirmation_ = alert;
     alert->show();
+    alert->raise();
+    alert->activateWindow();
 }
 
 QRectF WorkspaceOverviewCard::diagramRect() const

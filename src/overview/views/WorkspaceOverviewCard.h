@@ -25,8 +25,8 @@ class WorkspaceLayoutDiagram;
 
 // The drawer's card of one saved Scene: a miniature of its layout and its name (with a green
 // dot while it counts as applied, and a mark while a migration of it is pending). Clicking it applies the Scene; two round buttons in the
-// bottom corner open its editor and delete it, the latter after a confirmation that blocks
-// nothing else. While the Scene opens, closes or is deleted every control is disabled; a
+// bottom corner open its editor and delete it, the latter after a question modal to the
+// drawer, whose safe answer is the default (refreshes go on meanwhile). While the Scene opens, closes or is deleted every control is disabled; a
 // Scene without members cannot be applied. Main thread only.
 class WorkspaceOverviewCard final : public QWidget {
     Q_OBJECT

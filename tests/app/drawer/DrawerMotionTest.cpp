@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 
 #include <limits>
 
@@ -46,7 +47,7 @@ TEST_F(DrawerMotion, OpensIn024SecondsAndClosesIn02ThenOrdersThePanelOut)
     drawer().show(3, anchorFrame, visibleFrame);
     EXPECT_TRUE(drawer().panel().isVisible());
     EXPECT_EQ(drawer().drawerProgress(), 0);
-    EXPECT_EQ(logs.texts(lcDrawerPanel()).last(), QStringLiteral("Drawer shown windows=3 frame=(1452, 77.5, 520, 720)"));
+    EXPECT_EQ(logs.texts(lcDrawerPanel()).last(), QStringLiteral("Drawer shown windows=3 frame=(908, 77.5, 520, 720)"));
 
     const double opening = runToEnd();
     EXPECT_GE(opening, 0.24);
@@ -61,7 +62,38 @@ TEST_F(DrawerMotion, OpensIn024SecondsAndClosesIn02ThenOrdersThePanelOut)
     EXPECT_LT(closing, 0.2 + step);
     EXPECT_EQ(drawer().drawerProgress(), 0);
     EXPECT_FALSE(drawer().panel().isVisible());
+    EXPECT_EQ(drawer().surface().slideOffset(), 0) << "a closed drawer keeps no picture of itself";
     EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
+}
+
+// The window is placed where the drawer comes to rest before it is first shown, and neither it
+// nor a control in it moves as the drawer slides in: only the drawing does, from beyond the
+// window's right edge.
+TEST_F(DrawerMotion, StandsWhereItOpensWhileItsDrawingSlidesIn)
+{
+    drawer().show(0, anchorFrame, visibleFrame);
+    const QRect shown = drawer().panel().geometry();
+    const QRect list = drawer().surface().listMaterial()->geometry();
+    EXPECT_EQ(drawer().panel().frame(), WorkspaceRect(908, 77.5, 520, 720));
+    EXPECT_EQ(drawer().surface().slideOffset(), 544) << "drawn wholly beyond the display's edge";
+
+    loop.runFor(std::chrono::milliseconds(120));
+    const double midway = drawer().surface().slideOffset();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 544);
+    EXPECT_EQ(drawer().panel().geometry(), shown);
+    EXPECT_EQ(drawer().surface().listMaterial()->geometry(), list);
+    // Drawn from the right edge in, the part the drawer has not reached yet clear.
+    const QImage drawn = drawer().panel().grab().toImage();
+    const int row = drawn.height() / 2;
+    EXPECT_EQ(drawn.pixelColor(2, row).alpha(), 0) << "drawn where the drawer has not come yet";
+    EXPECT_GT(drawn.pixelColor(drawn.width() - 30, row).alpha(), 0) << "the drawer's picture is not drawn";
+
+    runToEnd();
+    EXPECT_EQ(drawer().surface().slideOffset(), 0);
+    EXPECT_EQ(drawer().panel().geometry(), shown);
+    EXPECT_EQ(drawer().surface().listMaterial()->geometry(), list);
+    EXPECT_EQ(logs.texts(lcDrawerPanel()).last(), QStringLiteral("Drawer opened frame=(908, 77.5)"));
 }
 
 TEST_F(DrawerMotion, AHideDuringOpeningTakesTheTimeOfTheDistanceCovered)

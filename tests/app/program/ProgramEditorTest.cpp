@@ -237,11 +237,13 @@ INSTANTIATE_TEST_SUITE_P(ProgramEditor, TemplateReach, ::testing::Values(false, 
 
 // The keys of a dialog, where the focus is: Return runs a focused push button, Space too;
 // otherwise "保存并应用", from the name field or where no control takes it. The search field's
-// Return stays with its list. Escape closes as "关闭" does.
+// Return stays with its list. Escape closes as "关闭" does, which first asks whether to discard
+// a name typed and not saved.
 enum class KeyTarget {
     // The name field, after typing " 2" there.
     name,
-    // A control that does not take the key: the template button already chosen.
+    // A control that does not take the key: the template button already chosen (choosing it
+    // lays the tiles out afresh, which Close counts as an edit).
     chosenTemplate,
     // The application list's search field, after typing a search there.
     search,
@@ -250,7 +252,7 @@ enum class KeyTarget {
     saveButton,
 };
 
-enum class KeyOutcome { savesAndApplies, saves, closes, staysOpen };
+enum class KeyOutcome { savesAndApplies, saves, closes, staysOpen, asksToDiscard };
 
 struct KeyCase {
     const char* name;
@@ -308,7 +310,8 @@ TEST_P(EditorKeys, ActWhereTheFocusIs)
     QTest::keyClick(window, c.key);
     loop.runUntilIdle();
 
-    EXPECT_EQ(editorWindow.isVisible(), c.outcome == KeyOutcome::staysOpen);
+    EXPECT_EQ(editorWindow.isVisible(), c.outcome == KeyOutcome::staysOpen || c.outcome == KeyOutcome::asksToDiscard);
+    EXPECT_EQ(editor->discardQuestion() != nullptr, c.outcome == KeyOutcome::asksToDiscard);
     openTab(OverviewCategory::workspace);
     const QList<WorkspaceOverviewCard*> cards = shownCards<WorkspaceOverviewCard>();
     ASSERT_EQ(cards.size(), 1);
@@ -322,12 +325,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"ReturnInTheName", KeyTarget::name, Qt::Key_Return, KeyOutcome::savesAndApplies},
                       KeyCase{"EnterElsewhere", KeyTarget::chosenTemplate, Qt::Key_Enter, KeyOutcome::savesAndApplies},
                       KeyCase{"ReturnInTheSearch", KeyTarget::search, Qt::Key_Return, KeyOutcome::staysOpen},
-                      KeyCase{"ReturnOnClose", KeyTarget::closeButton, Qt::Key_Return, KeyOutcome::closes},
-                      KeyCase{"SpaceOnClose", KeyTarget::closeButton, Qt::Key_Space, KeyOutcome::closes},
+                      KeyCase{"ReturnOnClose", KeyTarget::closeButton, Qt::Key_Return, KeyOutcome::asksToDiscard},
+                      KeyCase{"SpaceOnClose", KeyTarget::closeButton, Qt::Key_Space, KeyOutcome::asksToDiscard},
                       KeyCase{"ReturnOnSave", KeyTarget::saveButton, Qt::Key_Return, KeyOutcome::saves},
                       KeyCase{"SpaceOnSave", KeyTarget::saveButton, Qt::Key_Space, KeyOutcome::saves},
-                      KeyCase{"EscapeInTheName", KeyTarget::name, Qt::Key_Escape, KeyOutcome::closes},
-                      KeyCase{"EscapeElsewhere", KeyTarget::chosenTemplate, Qt::Key_Escape, KeyOutcome::closes}),
+                      KeyCase{"EscapeInTheName", KeyTarget::name, Qt::Key_Escape, KeyOutcome::asksToDiscard},
+                      KeyCase{"EscapeElsewhere", KeyTarget::chosenTemplate, Qt::Key_Escape, KeyOutcome::asksToDiscard}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Texts that may not fit, in the longest languages: the location picker's chosen display and

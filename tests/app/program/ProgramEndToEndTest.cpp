@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -403,6 +404,7 @@ TEST_F(ProgramEndToEnd, TheEditorChangesTheLayoutAndMovesTheSceneToAnotherDispla
     // Widgets added to a shown one appear with Qt's posted events, as the program's loop has them.
     QApplication::processEvents();
     EXPECT_FALSE(panel->targetBadge()->chips().empty()) << "the target is named";
+    EXPECT_EQ(editor->migrationArea()->verticalScrollBar()->maximum(), 0) << "the result is whole, without scrolling";
     screenshot(*editor->window(), QStringLiteral("editor-after-move"));
     const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
     for (const WorkspaceMemberDefinition& member : before.members) {

@@ -16,7 +16,9 @@
 #include "overview/views/ScopePicker.h"
 #include "overview/views/WorkspaceOverviewCard.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -242,6 +244,16 @@ TEST_F(ProgramWindowsOffShow, NewSceneOpensAFreshEditorEveryTime)
     clickStatusItem();
     putSafariIntoATile(*second);
     clickOn(*second->closeButton());
+    // Close asks before it drops the tile filled; the person lets it go.
+    QMessageBox* question = second->discardQuestion();
+    ASSERT_NE(question, nullptr);
+    QAbstractButton* discard = nullptr;
+    for (QAbstractButton* button : question->buttons()) {
+        if (button != question->defaultButton())
+            discard = button;
+    }
+    ASSERT_NE(discard, nullptr);
+    clickOn(*discard);
     ASSERT_EQ(shownEditor(), nullptr);
 
     WorkspaceEditorView* third = clickNewScene();

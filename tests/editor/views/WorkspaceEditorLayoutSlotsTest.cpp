@@ -118,6 +118,29 @@ TEST_F(EditorLayoutSlots, ADropGoesToThePositionDroppedOnAndIsAcceptedOnlyWhenTa
     EXPECT_FALSE(drop(*slots.slotWidgets()[2], QStringLiteral("other text")));
 }
 
+// Something dragged over a position lights it up until it leaves or is dropped.
+TEST_F(EditorLayoutSlots, APositionLightsUpWhileSomethingIsDraggedOverIt)
+{
+    WorkspaceEditorLayoutSlot& slot = *slots.slotWidgets()[2];
+    const QPoint middle = slot.rect().center();
+    const QColor resting = slot.grab().toImage().pixelColor(middle);
+    QMimeData payload;
+    payload.setText(QStringLiteral("sorvan-scene-launch:com.example.notes"));
+    QDragEnterEvent enter(middle, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&slot, &enter);
+    EXPECT_TRUE(slot.isDropTarget());
+    EXPECT_NE(slot.grab().toImage().pixelColor(middle), resting) << "the position does not light up";
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&slot, &leave);
+    EXPECT_FALSE(slot.isDropTarget());
+    EXPECT_EQ(slot.grab().toImage().pixelColor(middle), resting);
+
+    QApplication::sendEvent(&slot, &enter);
+    EXPECT_TRUE(drop(slot, QStringLiteral("sorvan-scene-launch:com.example.notes")));
+    EXPECT_FALSE(slot.isDropTarget()) << "still lit after the drop";
+}
+
 TEST_F(EditorLayoutSlots, TheEditLockDisablesEverySlot)
 {
     slots.setEditingLocked(true);
@@ -202,7 +225,10 @@ TEST_P(SlotFaces, KeepEveryTextReadableOrLeaveItToTheTooltip)
         EXPECT_TRUE(slot.rect().contains(text->geometry())) << text->text().toStdString();
         const QStringList lines = text->text().split(QLatin1Char('\n'));
         EXPECT_LE(lines.size(), 2);
-        EXPECT_GE(text->height(), static_cast<int>(lines.size()) * text->fontMetrics().lineSpacing());
+        // As high as its lines are drawn, the last one's descenders included.
+        const QRect drawn = text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000),
+                                                             int(text->alignment()) | Qt::TextWordWrap, text->text());
+        EXPECT_GE(text->height(), drawn.height()) << text->text().toStdString();
         for (const QString& line : lines)
             EXPECT_LE(text->fontMetrics().horizontalAdvance(line), text->width()) << line.toStdString();
     }
@@ -214,7 +240,9 @@ TEST_P(SlotFaces, KeepEveryTextReadableOrLeaveItToTheTooltip)
 INSTANTIATE_TEST_SUITE_P(
     EditorLayoutSlots, SlotFaces,
     ::testing::Values(FaceCase{"HighAndNarrow", QSize(150, 200), true, true}, FaceCase{"LowAndWide", QSize(320, 64), false, true},
-                      FaceCase{"Tiny", QSize(56, 36), false, false}),
+                      FaceCase{"Tiny", QSize(56, 36), false, false},
+                      // The editor's two tiles side by side at its first size.
+                      FaceCase{"EditorsTile", QSize(200, 234), true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -114,6 +114,33 @@ TEST_F(EditorView, ADropFillsThePositionDroppedOnAndARefusedOneChangesNothing)
     EXPECT_EQ(model->applications().count(leaves[0]), 0u);
 }
 
+// The mean lightness of a control as its window shows it.
+double meanLightness(QWidget& control)
+{
+    QWidget& window = *control.window();
+    const QImage image = window.grab().toImage();
+    const QRect area(control.mapTo(&window, QPoint(0, 0)), control.size());
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += image.pixelColor(x, y).lightnessF();
+    }
+    return sum / std::max(1, area.width() * area.height());
+}
+
+// A Scene without a name cannot be saved: in the dark appearance the disabled "保存并应用"
+// stays darker than the enabled "关闭", instead of outshining it.
+TEST_F(EditorView, ADisabledSaveAndApplyStepsBackInTheDark)
+{
+    show(view, Appearance::dark);
+    model->setName(QString());
+    QApplication::processEvents();
+    ASSERT_FALSE(view.saveAndApplyButton()->isEnabled()) << "fixture: nothing to save";
+    ASSERT_TRUE(view.closeButton()->isEnabled());
+    EXPECT_LT(meanLightness(*view.saveAndApplyButton()), meanLightness(*view.closeButton()));
+    screenshot(view, QStringLiteral("disabled-save-dark"));
+}
+
 // Each template's thumbnail tiles its diagram in Sorvan's accent, in either appearance: a pixel
 // inside a tile is the button's own ground under the accent at 0.18.
 TEST_F(EditorView, TheTemplateThumbnailsAreInTheAccent)

@@ -20,6 +20,7 @@
 #include "views/theme/SorvanTextActionButton.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -536,6 +537,31 @@ TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
     store->message.set(std::nullopt);
     store->finderStore()->message.set(std::nullopt);
     EXPECT_TRUE(console.messageBanner()->isHidden());
+}
+
+// A message that goes while the pointer rests on the cards: the cards stay where they are
+// until the pointer leaves the drawer, so a click aimed at one still lands on it.
+TEST_F(WindowConsole, ABannerThatGoesUnderARestingPointerKeepsItsRoomUntilThePointerLeaves)
+{
+    WindowConsoleView& console = this->console();
+    QWidget& area = *console.categoryArea();
+    store->message.set(OverviewStore::Message{OverviewStore::Message::Style::success,
+                                              L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("已应用")})});
+    QApplication::processEvents();
+    const int top = area.mapTo(&console, QPoint(0, 0)).y();
+    QCursor::setPos(area.mapToGlobal(area.rect().center()));
+
+    store->message.set(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_TRUE(console.messageBanner()->texts().isEmpty());
+    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top) << "the cards moved under the pointer";
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&console, &leave);
+    QApplication::processEvents();
+    EXPECT_TRUE(console.messageBanner()->isHidden());
+    EXPECT_LT(area.mapTo(&console, QPoint(0, 0)).y(), top) << "the room stays after the pointer left";
+    QCursor::setPos(QPoint(-1000, -1000));
 }
 
 TEST_F(WindowConsole, TheIssueBannerListsTheCatalogIssuesOnEveryTab)

@@ -107,7 +107,7 @@ bool RealDisplayTest::waitForWindowGone(const WindowTest& which)
     return program_->waitUntil([&] { return !sorvanWindow(which); });
 }
 
-std::optional<NativeWindow> RealDisplayTest::openDrawer()
+std::optional<NativeWindow> RealDisplayTest::drawerWindow() const
 {
     // The drawer's window exists, unmapped, from the start; it is named after the program.
     std::optional<NativeWindow> drawer;
@@ -115,30 +115,32 @@ std::optional<NativeWindow> RealDisplayTest::openDrawer()
         if (window.pid == program_->pid() && window.title == QStringLiteral("Sorvan"))
             drawer = window;
     }
+    return drawer;
+}
+
+std::optional<NativeWindow> RealDisplayTest::openDrawer()
+{
+    std::optional<NativeWindow> drawer = drawerWindow();
     if (!drawer)
         return std::nullopt;
     client_->watchGeometry(drawer->id);
     client_->geometryChanges(drawer->id);
-    // It slides in from just beyond the display's edge (where it is placed before it shows,
-    // or where it was left when it last closed) by its width and two margins of 12 points,
-    // drawn one pixel a point.
-    int closedLeft = drawer->geometry.left();
-    QRect last = drawer->geometry;
+    drawerPlacements_.clear();
     const qsizetype mark = program_->lineCount();
     client_->glideTo(statusItem_);
     client_->click();
-    if (program_->waitForLine(QRegularExpression(QStringLiteral("Drawer shown")), mark).isEmpty())
+    // Open once its drawing has slid in; the window stands where it rests from the start.
+    if (program_->waitForLine(QRegularExpression(QStringLiteral("Drawer opened")), mark).isEmpty())
         return std::nullopt;
-    const bool open = program_->waitUntil([&] {
-        for (const QRect& geometry : client_->geometryChanges(drawer->id)) {
-            closedLeft = std::max(closedLeft, geometry.left());
-            last = geometry;
-        }
-        return std::abs(last.left() - (closedLeft - last.width() - 24)) <= 1;
+    const bool mapped = program_->waitUntil([&] {
+        const auto window = sorvanWindow([&](const NativeWindow& w) { return w.id == drawer->id; });
+        if (window)
+            drawer = window;
+        return window.has_value();
     });
-    if (!open)
+    if (!mapped)
         return std::nullopt;
-    drawer->geometry = last;
+    drawerPlacements_ = client_->geometryChanges(drawer->id);
     return drawer;
 }
 

@@ -53,9 +53,15 @@ protected:
     // Waits until no such window is mapped.
     bool waitForWindowGone(const WindowTest& which);
 
+    // The drawer's window, mapped or not; before any menu was opened (menus are named after
+    // the program too).
+    std::optional<NativeWindow> drawerWindow() const;
     // Clicks the status item, as a person does with a mouse, and waits for the drawer to
     // come to rest.
     std::optional<NativeWindow> openDrawer();
+    // The places and sizes the server gave the drawer's window while the last openDrawer
+    // opened it, oldest first.
+    const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }
     // Waits until the screen shows what `shows` looks for; the last screen seen.
     bool waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen = nullptr);
     // The screen, kept as <build>/screenshots/real-display/<test>-<name>.png for review.
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<SorvanProcess> program_;
     DrawnDisplay display_;
     QPoint statusItem_;
+    std::vector<QRect> drawerPlacements_;
 };
 
 } // namespace sorvan::test

@@ -96,7 +96,7 @@ void drawSpaceStrip(QPainter& painter, const SimDisplayPicture& display)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 110));
     painter.drawRoundedRect(display.spaceStrip, 6, 6);
-    setPixelSize(painter, 11, true);
+    setPixelSize(painter, spaceDigitPixelSize, true);
     for (const SimSpaceTab& tab : display.tabs) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(tab.current ? QColor(255, 255, 255, 235) : QColor(255, 255, 255, 60));

@@ -11,6 +11,10 @@ class QPainter;
 
 namespace sorvan::sim {
 
+// The pixel size of the Space strip's digits, at any scale of the desktop: capitals of at
+// least 9 pixels.
+constexpr double spaceDigitPixelSize = 12;
+
 // Draws the picture of a desktop over the whole view: the displays with the windows on show,
 // the menu bar with the frontmost application's name and the status item's template image,
 // and the Space strips.

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int columnSpacing = 4;
 constexpr int rowSpacing = 5;
-constexpr qreal fontSize = 11;
+// Capitals and digits of at least 9 pixels.
+constexpr qreal fontSize = 12;
 constexpr qreal chipCornerRadius = 5;
 constexpr qreal statusCornerRadius = 4;
 const QMarginsF chipPadding(6, 4, 6, 4);

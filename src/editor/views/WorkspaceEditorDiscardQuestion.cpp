@@ -1,0 +1,43 @@
+#include "editor/views/WorkspaceEditorDiscardQuestion.h"
+
+#include "localisation/L10n.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace sorvan {
+
+namespace {
+
+QString lookedUp(const char* key)
+{
+    return L10n::text(L10n::Message(QString::fromUtf8(key)));
+}
+
+} // namespace
+
+QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void()> discard)
+{
+    auto* question = new QMessageBox(&editor);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    question->setIcon(QMessageBox::Warning);
+    question->setText(lookedUp("放弃对此 Scene 的更改？"));
+    question->setInformativeText(lookedUp("你在编辑器中输入的内容尚未保存，放弃后无法恢复。"));
+    QPushButton* keep = question->addButton(lookedUp("继续编辑"), QMessageBox::RejectRole);
+    QPushButton* drop = question->addButton(lookedUp("放弃更改"), QMessageBox::DestructiveRole);
+    // Return keeps the edit: throwing it away takes a deliberate click or Tab.
+    question->setDefaultButton(keep);
+    question->setEscapeButton(keep);
+    QObject::connect(question, &QMessageBox::buttonClicked, question,
+                     [drop, discard = std::move(discard)](QAbstractButton* button) {
+                         if (button == drop && discard)
+                             discard();
+                     });
+    question->show();
+    question->raise();
+    question->activateWindow();
+    return question;
+}
+
+} // namespace sorvan

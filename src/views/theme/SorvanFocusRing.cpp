@@ -1,0 +1,127 @@
+#include "views/theme/SorvanFocusRing.h"
+
+#include "views/Appearance.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace sorvan {
+
+namespace {
+
+constexpr int reach = SorvanFocusRing::width + SorvanFocusRing::gap;
+
+bool takesTyping(const QWidget& widget)
+{
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget)
+        || qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget);
+}
+
+} // namespace
+
+class SorvanFocusRing::Ring final : public QWidget {
+public:
+    explicit Ring(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(SorvanFocusRing::colour(views::appearanceOf(palette())), SorvanFocusRing::width));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = SorvanFocusRing::width / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    }
+};
+
+QColor SorvanFocusRing::colour(views::Appearance appearance)
+{
+    return views::systemColor(views::SystemColor::blue, appearance);
+}
+
+SorvanFocusRing* SorvanFocusRing::install(QWidget& widget)
+{
+    if (auto* ring = widget.findChild<SorvanFocusRing*>(QString(), Qt::FindDirectChildrenOnly))
+        return ring;
+    return new SorvanFocusRing(widget);
+}
+
+SorvanFocusRing::SorvanFocusRing(QWidget& widget) : QObject(&widget), widget_(widget)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+}
+
+SorvanFocusRing::~SorvanFocusRing()
+{
+    // The ring lives beside its last control, which may outlast the widget it served.
+    delete ring_.data();
+}
+
+void SorvanFocusRing::follow(QWidget* now)
+{
+    if (target_)
+        target_->removeEventFilter(this);
+    target_ = nullptr;
+    // A click says where the focus went by itself; typing needs the mark to find its place.
+    const bool byClick = QGuiApplication::mouseButtons() != Qt::NoButton;
+    // The window as it stands now: the widget the ring was installed on may have been put in
+    // another since.
+    const QWidget* window = widget_.window();
+    if (now && now != window && now->window() == window && (!byClick || takesTyping(*now))) {
+        target_ = now;
+        target_->installEventFilter(this);
+    }
+    place();
+}
+
+void SorvanFocusRing::place()
+{
+    QWidget* host = target_ ? target_->parentWidget() : nullptr;
+    if (!host || !target_->isVisible()) {
+        if (ring_)
+            ring_->hide();
+        return;
+    }
+    if (!ring_)
+        ring_ = new Ring(host);
+    else if (ring_->parentWidget() != host)
+        ring_->setParent(host);
+    // Beside the control where its parent has room, else just inside the parent's edge (a
+    // template in its strip, a row flush with its list): clipped, it would not be a ring.
+    ring_->setGeometry(target_->geometry().adjusted(-reach, -reach, reach, reach).intersected(host->rect()));
+    ring_->raise();
+    ring_->show();
+    ring_->update();
+}
+
+bool SorvanFocusRing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == target_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            place();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace sorvan

@@ -1,0 +1,96 @@
+// A Scene's card in the drawer, on an X server: its edit button opens the editor, its trash
+// button asks a question that answers to the keyboard.
+#include "RealDisplayTest.h"
+
+namespace sorvan::test {
+namespace {
+
+const QString viewerTitle = QStringLiteral("Sorvan — simulated desktop");
+
+class SceneCardJourney : public RealDisplayTest {
+protected:
+    // The drawer open on its Scenes tab, showing the default setup's one card.
+    void openScenes()
+    {
+        ASSERT_NO_FATAL_FAILURE(startSorvan());
+        const auto opened = openDrawer();
+        ASSERT_TRUE(opened) << "the drawer did not open";
+        drawer = *opened;
+        // Along the header and down the sidebar, clear of the Finder cards' previews.
+        x().glideTo(drawer.geometry.topLeft() + QPoint(37, 40));
+        x().glideTo(drawer.geometry.topLeft() + QPoint(37, 226));
+        x().click();
+        ASSERT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the Scene's card did not show";
+    }
+
+    bool showsTheCard(const QImage& screen) const
+    {
+        const QPoint card = drawer.geometry.topLeft() + QPoint(191, 139);
+        return shareOf(screen, QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24) > 0.3;
+    }
+
+    // The card's round buttons in its bottom corner.
+    QPoint editButton() const { return drawer.geometry.topLeft() + QPoint(230, 240); }
+    QPoint trashButton() const { return drawer.geometry.topLeft() + QPoint(266, 240); }
+
+    // A window of the program other than the viewer and the drawer: the question.
+    WindowTest question() const
+    {
+        return [id = drawer.id](const NativeWindow& window) { return window.id != id && window.title != viewerTitle; };
+    }
+    WindowTest theDrawer() const
+    {
+        return [id = drawer.id](const NativeWindow& window) { return window.id == id; };
+    }
+
+    std::optional<NativeWindow> askToDelete()
+    {
+        x().glideTo(trashButton());
+        x().click();
+        return waitForSettledWindow(question());
+    }
+
+    NativeWindow drawer;
+};
+
+// Return takes the safe answer and Escape cancels; the Scene and the drawer stay either way.
+// The question goes with the drawer when it is put away.
+TEST_F(SceneCardJourney, TheDeleteQuestionAnswersToTheKeyboardAndGoesWithTheDrawer)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    for (const char* key : {"Return", "Escape"}) {
+        ASSERT_TRUE(askToDelete()) << "no question before " << key;
+        x().key(key);
+        EXPECT_TRUE(waitForWindowGone(question())) << key << " left the question";
+        EXPECT_TRUE(sorvanWindow(theDrawer())) << key << " put the drawer away";
+        EXPECT_TRUE(showsTheCard(x().capture())) << key << " deleted the Scene";
+    }
+    ASSERT_TRUE(askToDelete());
+    x().glideTo(statusItem());
+    x().click();
+    EXPECT_TRUE(waitForWindowGone(theDrawer())) << "the drawer stayed";
+    EXPECT_TRUE(waitForWindowGone(question())) << "the question stayed without its drawer";
+}
+
+// The editor's window is mapped where it comes to rest.
+TEST_F(SceneCardJourney, TheEditorIsMappedWhereItRests)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const auto isEditor = titled(QStringLiteral("Scene · Layout"));
+    x().glideTo(editButton());
+    x().click();
+    std::optional<NativeWindow> first;
+    ASSERT_TRUE(sorvan().waitUntil([&] {
+        first = sorvanWindow(isEditor);
+        return first.has_value();
+    })) << "the editor did not open";
+    const auto rest = waitForSettledWindow(isEditor);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(first->geometry, rest->geometry)
+        << "first at (" << first->geometry.x() << ", " << first->geometry.y() << "), at rest at (" << rest->geometry.x()
+        << ", " << rest->geometry.y() << ")";
+    screenshot(QStringLiteral("editor"));
+}
+
+} // namespace
+} // namespace sorvan::test
