@@ -11,6 +11,7 @@
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopTimer.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimUserDirectories.h"
 #include "platform/sim/SimWindowSystem.h"
@@ -52,6 +53,7 @@ SorvanProgram::~SorvanProgram()
 {
     // The application first: it holds the viewer as its status bar and reads the desktop.
     delegate_.reset();
+    desktopTimer_.reset();
     window_.reset();
     viewer_.reset();
     if (replacedPalette_)
@@ -73,6 +75,7 @@ void SorvanProgram::start()
     std::shared_ptr<Clock> clock = runtime_.clock;
     desktop_->setClock([clock] { return uptimeOf(*clock); }, [clock] { return clock->now(); });
     desktop_->setBlocking(runtime_.block);
+    desktopTimer_ = sim::SimDesktopTimer::start(desktop_, mainActor.executor(), *clock);
     const sim::SimWindowSystem simulated = sim::SimWindowSystem::over(desktop_);
     spaceBridge_ = simulated.spaceBridge;
 
