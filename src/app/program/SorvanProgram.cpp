@@ -177,6 +177,7 @@ void SorvanProgram::start()
         .statusBar = viewer_,
         .screenMapping = viewer_,
         .globalMouseMonitor = viewer_,
+        .globalKeyMonitor = viewer_,
         .workspaceNotifications = center,
         .defaultNotifications = center,
         .userDefaults = defaults,

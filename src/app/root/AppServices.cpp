@@ -185,7 +185,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         catalogReadFailure = readFailureOfCurrentException(workspaceDirectoryURL_);
     }
     if (workspaceRepository_) {
-        const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping};
+        const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping,
+                                                   environment.globalKeyMonitor};
         workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,

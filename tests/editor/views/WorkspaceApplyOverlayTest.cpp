@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<WorkspaceApplyOverlay> makeOverlay()
     {
         return std::make_unique<WorkspaceApplyOverlay>(
-            WorkspaceApplyOverlayServices{mainActor, clock, sim.system().workspace, mapping});
+            WorkspaceApplyOverlayServices{mainActor, clock, sim.system().workspace, mapping, nullptr});
     }
 
     static WorkspaceApplyPaneView& view(const WorkspaceApplyOverlay::Pane& pane)
