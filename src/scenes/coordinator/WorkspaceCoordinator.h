@@ -180,7 +180,9 @@ public:
     // Prepares the windows of one application of a Scene (`member` is its first member,
     // `members` all of them): reads them once, and when the read asks for a reopen or shows no
     // usable window, launches the application and polls (at most every 100 ms, for at most 1 s)
-    // until it shows one. The panes of `members` follow the launch. `checkpoint` is awaited
+    // until it shows one. A launch the system has not answered within launchAnswerLimit ends
+    // the preparation with WorkspaceLaunchUnansweredError. The panes of `members` follow the
+    // launch. `checkpoint` is awaited
     // before each step and its error ends the preparation. Writes exactly one "prepare" log
     // line on every exit; errors are thrown on unchanged.
     Task<PreparedWindows> awaitWindowsAfterReopen(WorkspaceMemberDefinition member,
@@ -210,8 +212,9 @@ public:
     // Returns the failure lines (none: everything was arranged), the first one a summary when
     // the arranging ran. Throws WorkspaceLifecycleError (busy, unknown Scene, chosen screen),
     // the rebind's or the target's error, all before anything is shown; later problems are
-    // lines. Leaves the Scene's status at rest and calls onChange on every exit but the busy
-    // refusal.
+    // lines, and a member that cannot be prepared does not keep the others from their tiles.
+    // Throws CancellationError once cancelApply stopped it. Calls onChange as the Scene turns
+    // busy, and leaves its status at rest and calls onChange on every exit but the busy refusal.
     Task<std::vector<QString>> apply(QUuid workspaceID, std::optional<platform::Screen> screen,
                                      QPointer<QObject> chooserParentWindow,
                                      std::function<void(const QString&)> progress);
