@@ -120,6 +120,7 @@ TEST_P(ProgramApplyCancel, StopsTheApplySoonerWithNothingMovedAndThePanesGone)
     loop.runFor(500ms);
     ASSERT_FALSE(panes().empty());
     ASSERT_TRUE(WorkspaceOverviewCard::isBeingApplied(card->card().runtimeStatus));
+    screenshotOfTheScreen(QStringLiteral("busy-") + QString::fromStdString(GetParam().name));
 
     GetParam().cancel(*this, *card);
     loop.runFor(100ms);
