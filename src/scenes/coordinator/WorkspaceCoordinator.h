@@ -334,7 +334,7 @@ private:
     // The apply from its presentation on, as a task of its own that cancelApply can stop.
     Task<std::vector<QString>> runApply(std::shared_ptr<WorkspaceApplyRun> run);
     // The launch of a member's application, given up after launchAnswerLimit.
-    Task<void> launchWithinLimit(const WorkspaceMemberDefinition& member, const WorkspaceApplication& application);
+    Task<void> launchWithinLimit(WorkspaceMemberDefinition member, WorkspaceApplication application);
     Task<std::vector<QString>> arrangeMembers(std::shared_ptr<WorkspaceApplyRun> run);
     Task<void> spacePass(WorkspaceApplyRun& run);
     // False when a member stopped the arranging.

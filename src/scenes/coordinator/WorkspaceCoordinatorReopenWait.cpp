@@ -70,8 +70,7 @@ bool WorkspaceCoordinator::windowMatchDiffers(const QUuid& memberID, const Works
     return it == definition.members.end() || !it->windowMatch || !(*it->windowMatch == match);
 }
 
-Task<void> WorkspaceCoordinator::launchWithinLimit(const WorkspaceMemberDefinition& member,
-                                                   const WorkspaceApplication& application)
+Task<void> WorkspaceCoordinator::launchWithinLimit(WorkspaceMemberDefinition member, WorkspaceApplication application)
 {
     // The launch and its limit race; the first to end decides. Both children own what they use,
     // since the loser is cancelled without being waited for.
