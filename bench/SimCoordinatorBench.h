@@ -23,6 +23,7 @@ public:
     void present(const WorkspaceDefinition&, const std::map<QUuid, WorkspaceRect>&) override {}
     void setState(WorkspaceApplyPaneState, const QUuid&) override {}
     void dismissAll() override {}
+    void setCancelAction(std::function<void()>) override {}
 };
 
 class SimCoordinatorBench {

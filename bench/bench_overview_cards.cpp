@@ -30,6 +30,7 @@ public:
     OverviewCardActionState finderLayoutActionState(const FinderWindowSnapshot&) const override { return enabled(); }
     bool isFinderWindowControlAvailable(const FinderWindowSnapshot&) const override { return true; }
     Task<void> applyWorkspace(OverviewWorkspaceCard) override { co_return; }
+    void cancelApplyingWorkspace(QUuid) override {}
     void showWorkspace(QUuid) override {}
     Task<void> deleteWorkspace(OverviewWorkspaceCard) override { co_return; }
     Task<void> raise(OverviewApplicationCard) override { co_return; }

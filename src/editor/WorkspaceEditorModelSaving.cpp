@@ -2,6 +2,7 @@
 
 #include "editor/WorkspaceEditorModel.h"
 
+#include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
@@ -140,7 +141,12 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
-            model->showIssue(lookedUp("未能保存并应用场景。"), error, QString());
+            // A person who stopped the apply needs no report of it; the Scene stays saved.
+            if (isCancellation(error)) {
+                model->fields.progress.set(QString());
+            } else {
+                model->showIssue(lookedUp("未能保存并应用场景。"), error, QString());
+            }
         }
         co_return;
     }

@@ -316,7 +316,10 @@ public:
     Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID);
     // Applies the card's Scene; what was not completed, or why it failed, goes into an alert,
     // and the refresh follows once the alert is closed. Nothing without a coordinator.
+    // A cancelled apply shows nothing more: the person stopped it.
     Task<void> applyWorkspace(OverviewWorkspaceCard card);
+    // Stops the Scene's apply under way, as the busy card's cancel button asks.
+    void cancelApplyingWorkspace(QUuid workspaceID);
     // Deletes the card's Scene (its windows stay open), says so in the banner and refreshes.
     // Nothing without a coordinator.
     Task<void> deleteWorkspace(OverviewWorkspaceCard card);

@@ -102,12 +102,19 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
         onWorkspacePresentation_();
     std::optional<std::vector<QString>> unfinished;
     std::exception_ptr failure;
+    bool stopped = false;
     try {
         unfinished = co_await coordinator->apply(card.id);
     } catch (const CancellationError&) {
-        throw;
+        stopped = true;
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (stopped) {
+        // This task's own cancellation ends it; an apply the person stopped only refreshes.
+        co_await checkCancellation();
+        co_await refresh(true, std::nullopt);
+        co_return;
     }
     // The titles in the language in effect now; the texts as they were made.
     std::optional<std::pair<QString, QString>> alert;
@@ -121,6 +128,13 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     if (alert)
         co_await alertPresenter_->presentAlert(alert->first, alert->second);
     co_await refresh(true, std::nullopt);
+}
+
+void OverviewStore::cancelApplyingWorkspace(QUuid workspaceID)
+{
+    requireMainActor("OverviewStore::cancelApplyingWorkspace");
+    if (workspaceCoordinator_)
+        workspaceCoordinator_->cancelApply(workspaceID);
 }
 
 Task<void> OverviewStore::deleteWorkspace(OverviewWorkspaceCard card)

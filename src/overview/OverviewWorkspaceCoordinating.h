@@ -26,6 +26,8 @@ public:
     virtual Task<void> openEditor(std::optional<QUuid> workspaceID) = 0;
     // Applies the Scene with nothing chosen by an editor; the lines of what was not completed.
     virtual Task<std::vector<QString>> apply(QUuid workspaceID) = 0;
+    // Stops the Scene's apply under way; nothing when none is.
+    virtual void cancelApply(QUuid workspaceID) = 0;
     virtual Task<void> deleteWorkspace(QUuid workspaceID) = 0;
     // Rebinds every Scene whose desktop was deleted.
     virtual Task<void> rebindDeletedDesktopWorkspaces() = 0;

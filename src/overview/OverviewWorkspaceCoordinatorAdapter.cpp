@@ -29,6 +29,11 @@ Task<std::vector<QString>> OverviewWorkspaceCoordinatorAdapter::apply(QUuid work
     return coordinator_->apply(workspaceID, std::nullopt, nullptr, [](const QString&) {});
 }
 
+void OverviewWorkspaceCoordinatorAdapter::cancelApply(QUuid workspaceID)
+{
+    coordinator_->cancelApply(workspaceID);
+}
+
 Task<void> OverviewWorkspaceCoordinatorAdapter::deleteWorkspace(QUuid workspaceID)
 {
     return coordinator_->deleteWorkspace(workspaceID);

@@ -120,6 +120,7 @@ public:
     const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const override { return statusMap; }
     Task<void> openEditor(std::optional<QUuid> workspaceID) override;
     Task<std::vector<QString>> apply(QUuid workspaceID) override;
+    void cancelApply(QUuid workspaceID) override { cancelled.push_back(workspaceID); }
     Task<void> deleteWorkspace(QUuid workspaceID) override;
     Task<void> rebindDeletedDesktopWorkspaces() override;
 
@@ -134,6 +135,7 @@ public:
     bool holdsRebinding = false;
     std::exception_ptr rebindFailure;
     std::vector<std::shared_ptr<Call>> calls;
+    std::vector<QUuid> cancelled;  // the Scenes whose apply was cancelled, in order
 
 private:
     std::shared_ptr<Call> record(QString operation, std::optional<QUuid> workspaceID);

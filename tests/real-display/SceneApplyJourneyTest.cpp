@@ -1,29 +1,87 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 namespace sorvan::test {
 namespace {
 
-class SceneApplyJourney : public RealDisplayTest {};
+class SceneApplyJourney : public RealDisplayTest {
+protected:
+    // Opens the drawer, shows the Scenes tab and clicks the Scene's card, the only one; false
+    // when the card did not show.
+    bool clickTheScenesCard()
+    {
+        const auto drawer = openDrawer();
+        if (!drawer)
+            return false;
+        // Along the header and down the sidebar: over a Finder card the drawer would grow its
+        // preview pane, and a click while it grows is not what these journeys are about.
+        x().glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
+        x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
+        x().click();
+        const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
+        if (!sorvan().waitUntil([&] {
+                return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf),
+                               24) > 0.3;
+            }))
+            return false;
+        x().glideTo(card);
+        x().click();
+        return true;
+    }
+};
+
+// The default setup with Notes, whose open requests the system never answers, in place of
+// TextEdit in its Scene.
+QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
+{
+    QFile file(SorvanProcess::defaultSetupPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject setup = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray installed = setup.value(QStringLiteral("installedApplications")).toArray();
+    for (auto entry : installed) {
+        QJsonObject application = entry.toObject();
+        if (application.value(QStringLiteral("bundleIdentifier")) == QStringLiteral("com.apple.Notes")) {
+            application.insert(QStringLiteral("openNeverAnswers"), true);
+            entry = application;
+        }
+    }
+    setup.insert(QStringLiteral("installedApplications"), installed);
+    QJsonObject catalog = setup.value(QStringLiteral("sceneCatalog")).toObject();
+    QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
+    QJsonObject scene = scenes.at(0).toObject();
+    QJsonArray members = scene.value(QStringLiteral("members")).toArray();
+    QJsonObject member = members.at(0).toObject();
+    QJsonObject descriptor = member.value(QStringLiteral("reopenDescriptor")).toObject();
+    member.insert(QStringLiteral("applicationBundleIdentifier"), QStringLiteral("com.apple.Notes"));
+    descriptor.insert(QStringLiteral("applicationBundleIdentifier"), QStringLiteral("com.apple.Notes"));
+    descriptor.insert(QStringLiteral("payloadJSON"),
+                      QString::fromLatin1(QByteArray(R"({"bundleIdentifier":"com.apple.Notes"})").toBase64()));
+    member.insert(QStringLiteral("reopenDescriptor"), descriptor);
+    members[0] = member;
+    scene.insert(QStringLiteral("members"), members);
+    scenes[0] = scene;
+    catalog.insert(QStringLiteral("workspaces"), scenes);
+    setup.insert(QStringLiteral("sceneCatalog"), catalog);
+    const QString path = folder.filePath(QStringLiteral("silent-notes-setup.json"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(setup).toJson()) < 0)
+        return {};
+    return path;
+}
 
 TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInTheirTiles)
 {
     ASSERT_NO_FATAL_FAILURE(startSorvan());
-    const auto drawer = openDrawer();
-    ASSERT_TRUE(drawer) << "the drawer did not open";
-    // The Scenes tab in the sidebar, then the Scene's card, the only one.
-    // Along the header and down the sidebar: over a Finder card the drawer would grow its
-    // preview pane, and a click while it grows is not what this journey is about.
-    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
-    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
-    x().click();
-    const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
-    ASSERT_TRUE(sorvan().waitUntil([&] {
-        return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24) > 0.3;
-    })) << "the Scene's card did not show";
     const qsizetype mark = sorvan().lineCount();
-    x().glideTo(card);
-    x().click();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
     const QString applied =
         sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark);
     ASSERT_FALSE(applied.isEmpty()) << "the Scene was not applied";
@@ -54,6 +112,41 @@ TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInT
     EXPECT_TRUE(drawn) << "TextEdit's colour covers " << shareOf(seen, textEdit, colourOf(QStringLiteral("com.apple.TextEdit")))
                        << " of its tile, Safari's " << shareOf(seen, safari, colourOf(QStringLiteral("com.apple.Safari")));
     screenshot(QStringLiteral("applied"));
+}
+
+// Notes never answers its launch: the apply's panes stay over the display while it waits, and
+// Escape pressed on the desktop stops it; the panes go with it.
+TEST_F(SceneApplyJourney, EscapeOnTheDesktopStopsAnApplyWaitingForAnApplicationThatNeverAnswers)
+{
+    const QTemporaryDir folder;
+    const QString setup = setupWithSilentNotesInTheScene(folder);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_FALSE(sorvan()
+                     .waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: prepare app=com.apple.Safari")), mark)
+                     .isEmpty())
+        << "the apply did not start";
+    ASSERT_TRUE(sorvanWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+
+    // The drawer away from its status item, then a click on an empty stretch of the desktop
+    // and Escape there, as a person does.
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) {
+        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
+    }));
+    x().glideTo(display().toScreen(QPointF(1400, 900)).toPoint());
+    x().click();
+    x().key("Escape");
+
+    EXPECT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark).isEmpty())
+        << "Escape did not stop the apply";
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Notes")))) << "Notes' pane stayed";
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Safari")))) << "Safari's pane stayed";
+    screenshot(QStringLiteral("apply-stopped"));
 }
 
 } // namespace

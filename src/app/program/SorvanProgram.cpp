@@ -15,6 +15,7 @@
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopTimer.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimUserDirectories.h"
 #include "platform/sim/SimWindowSystem.h"
@@ -62,6 +63,7 @@ SorvanProgram::~SorvanProgram()
 {
     // The application first: it holds the viewer as its status bar and reads the desktop.
     delegate_.reset();
+    desktopTimer_.reset();
     window_.reset();
     viewer_.reset();
     if (defaults_)
@@ -90,6 +92,7 @@ void SorvanProgram::start()
     std::shared_ptr<Clock> clock = runtime_.clock;
     desktop_->setClock([clock] { return uptimeOf(*clock); }, [clock] { return clock->now(); });
     desktop_->setBlocking(runtime_.block);
+    desktopTimer_ = sim::SimDesktopTimer::start(desktop_, mainActor.executor(), *clock);
     const sim::SimWindowSystem simulated = sim::SimWindowSystem::over(desktop_);
     spaceBridge_ = simulated.spaceBridge;
 
@@ -191,6 +194,7 @@ void SorvanProgram::start()
         .statusBar = viewer_,
         .screenMapping = viewer_,
         .globalMouseMonitor = viewer_,
+        .globalKeyMonitor = viewer_,
         .workspaceNotifications = center,
         .defaultNotifications = center,
         .userDefaults = defaults,

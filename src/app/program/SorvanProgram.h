@@ -15,6 +15,7 @@ class UserDefaults;
 
 namespace sorvan::sim {
 class SimDesktop;
+class SimDesktopTimer;
 class SimDesktopViewer;
 class SimDesktopWindow;
 class SimSpaceBridge;
@@ -65,6 +66,8 @@ private:
     ProgramRuntime runtime_;
     QStringList arguments_;
     std::shared_ptr<sim::SimDesktop> desktop_;
+    // Lands the desktop's late changes at their moment.
+    std::shared_ptr<sim::SimDesktopTimer> desktopTimer_;
     std::shared_ptr<sim::SimDesktopViewer> viewer_;
     // The viewer's window on the screen.
     std::unique_ptr<sim::SimDesktopWindow> window_;

@@ -16,6 +16,7 @@
 
 namespace sorvan::platform {
 class ApplicationIcons;
+class GlobalKeyMonitor;
 class GlobalMouseMonitor;
 class NotificationCenter;
 class PreferredLanguages;
@@ -55,6 +56,7 @@ struct AppEnvironment {
     std::shared_ptr<platform::StatusBar> statusBar;
     std::shared_ptr<const platform::ScreenMapping> screenMapping;
     std::shared_ptr<platform::GlobalMouseMonitor> globalMouseMonitor;  // optional
+    std::shared_ptr<platform::GlobalKeyMonitor> globalKeyMonitor;      // optional: Escape stops an apply
     // The shared workspace's centre and the default centre; they may be the same.
     std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
     std::shared_ptr<platform::NotificationCenter> defaultNotifications;

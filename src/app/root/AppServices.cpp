@@ -197,7 +197,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     }
     if (workspaceRepository_) {
         const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping,
-                                                    environment.windowCompositing};
+                                                    environment.windowCompositing, environment.globalKeyMonitor};
         workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,

@@ -56,6 +56,11 @@ Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard car
     co_await store_->applyWorkspace(std::move(card));
 }
 
+void OverviewStoreCardOperations::cancelApplyingWorkspace(QUuid workspaceID)
+{
+    store_->cancelApplyingWorkspace(workspaceID);
+}
+
 void OverviewStoreCardOperations::showWorkspace(QUuid workspaceID)
 {
     store_->showWorkspace(workspaceID);

@@ -26,6 +26,7 @@ public:
     bool isFinderWindowControlAvailable(const FinderWindowSnapshot& window) const override;
 
     Task<void> applyWorkspace(OverviewWorkspaceCard card) override;
+    void cancelApplyingWorkspace(QUuid workspaceID) override;
     void showWorkspace(QUuid workspaceID) override;
     Task<void> deleteWorkspace(OverviewWorkspaceCard card) override;
 

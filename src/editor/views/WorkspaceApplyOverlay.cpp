@@ -2,6 +2,7 @@
 
 #include "editor/views/WorkspaceApplyPaneView.h"
 #include "foundation/CancellationError.h"
+#include "platform/GlobalKeyMonitor.h"
 #include "platform/ScreenMapping.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "views/WidgetGeometry.h"
@@ -98,9 +99,21 @@ void WorkspaceApplyOverlay::setState(WorkspaceApplyPaneState state, const QUuid&
         pane->second.panel->close();
 }
 
+void WorkspaceApplyOverlay::setCancelAction(std::function<void()> cancel)
+{
+    services_.mainActor.requireCurrent("WorkspaceApplyOverlay::setCancelAction");
+    if (!services_.keyMonitor || !cancel)
+        return;
+    escape_ = services_.keyMonitor->addKeyDownMonitor([cancel = std::move(cancel)](const platform::KeyEvent& event) {
+        if (event.keyCode == platform::KeyEvent::escape)
+            cancel();
+    });
+}
+
 void WorkspaceApplyOverlay::dismissAll()
 {
     services_.mainActor.requireCurrent("WorkspaceApplyOverlay::dismissAll");
+    escape_.reset();
     std::vector<std::unique_ptr<QWidget>> lingering;
     for (auto& [leaf, pane] : panes_) {
         if (pane.model->state.value() == WorkspaceApplyPaneState::pending)

@@ -3,6 +3,7 @@
 #include "editor/views/WorkspaceApplyPaneModel.h"
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
+#include "foundation/Observable.h"
 #include "foundation/TaskHandle.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 
@@ -18,6 +19,7 @@ class QWidget;
 namespace sorvan {
 
 namespace platform {
+class GlobalKeyMonitor;
 class ScreenMapping;
 class SystemWorkspace;
 } // namespace platform
@@ -33,12 +35,14 @@ struct WorkspaceApplyOverlayServices {
     std::shared_ptr<const platform::ScreenMapping> screenMapping;  // screen points to Qt's
     // Whether the panes may be translucent; null: windows are blended, and they are.
     std::shared_ptr<const views::WindowCompositing> compositing;
+    std::shared_ptr<platform::GlobalKeyMonitor> keyMonitor;        // optional: Escape cancels
 };
 
 // The progress of one apply over the Scene's tiles: one click-through pane per tile, a
 // frameless window above the others that never takes focus, showing its member's state.
 // Panes are keyed by layout leaf. Once dismissed, a pane that shows "skipped" stays 0.8 s
-// longer than the others, so the user can read it. Main actor only.
+// longer than the others, so the user can read it. Until it is dismissed, Escape pressed on the
+// desktop stops the apply. Main actor only.
 class WorkspaceApplyOverlay final : public WorkspaceApplyPresenting {
 public:
     struct Pane {
@@ -59,6 +63,7 @@ public:
     // Ignored for a leaf without a pane. `unconfirmed` closes the pane at once.
     void setState(WorkspaceApplyPaneState state, const QUuid& tileID) override;
     void dismissAll() override;
+    void setCancelAction(std::function<void()> cancel) override;
 
     const std::map<QUuid, Pane>& panes() const { return panes_; }
     // The delayed close of the last dismissal; invalid when none was needed.
@@ -71,6 +76,7 @@ public:
 private:
     WorkspaceApplyOverlayServices services_;
     std::map<QUuid, Pane> panes_;
+    ObservationToken escape_;
     TaskHandle<void> delayedClose_;
 };
 

@@ -29,6 +29,8 @@ public:
 
     // Scenes. Showing starts the store's own task that opens the editor.
     virtual Task<void> applyWorkspace(OverviewWorkspaceCard card) = 0;
+    // Stops the Scene's apply under way.
+    virtual void cancelApplyingWorkspace(QUuid workspaceID) = 0;
     virtual void showWorkspace(QUuid workspaceID) = 0;
     virtual Task<void> deleteWorkspace(OverviewWorkspaceCard card) = 0;
 

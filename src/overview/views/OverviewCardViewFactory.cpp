@@ -89,6 +89,7 @@ void OverviewCardViewFactory::updateCard(QWidget& widget, const OverviewCardCont
             .onApply = [operations, executor, copy = *scene] { spawn(executor, applyTask(operations, copy)); },
             .onShow = [operations, id = scene->id] { operations->showWorkspace(id); },
             .onDelete = [operations, executor, copy = *scene] { spawn(executor, deleteTask(operations, copy)); },
+            .onCancelApply = [operations, id = scene->id] { operations->cancelApplyingWorkspace(id); },
         });
         return;
     }

@@ -140,7 +140,9 @@ WorkspaceOverviewCard::WorkspaceOverviewCard(OverviewCardServices services, QWid
     , diagram_(new WorkspaceLayoutDiagram(services_.icons, diagramFrame_))
     , edit_(new CardCircleButton(QStringLiteral("slider.horizontal.3"), this))
     , delete_(new CardCircleButton(QStringLiteral("trash"), this))
+    , cancelApply_(new CardCircleButton(QStringLiteral("xmark"), this))
 {
+    cancelApply_->hide();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -156,6 +158,10 @@ WorkspaceOverviewCard::WorkspaceOverviewCard(OverviewCardServices services, QWid
     connect(edit_, &QAbstractButton::clicked, this, [this] {
         if (areButtonsEnabled(card_) && actions_.onShow)
             actions_.onShow();
+    });
+    connect(cancelApply_, &QAbstractButton::clicked, this, [this] {
+        if (isBeingApplied(card_.runtimeStatus) && actions_.onCancelApply)
+            actions_.onCancelApply();
     });
     connect(delete_, &QAbstractButton::clicked, this, [this] {
         if (areButtonsEnabled(card_))
@@ -180,6 +186,11 @@ QAbstractButton* WorkspaceOverviewCard::face() const
 bool WorkspaceOverviewCard::isTransient(const WorkspaceRuntimeStatus& status)
 {
     return status.isTransient();
+}
+
+bool WorkspaceOverviewCard::isBeingApplied(const WorkspaceRuntimeStatus& status)
+{
+    return std::holds_alternative<WorkspaceRuntimeStatus::Opening>(status.cases());
 }
 
 bool WorkspaceOverviewCard::isApplied(const WorkspaceRuntimeStatus& status)
@@ -217,6 +228,8 @@ bool WorkspaceOverviewCard::areButtonsEnabled(const OverviewWorkspaceCard& card)
 std::optional<QString> WorkspaceOverviewCard::applyUnavailableReason(const OverviewWorkspaceCard& card)
 {
     // A busy Scene's card says what it is doing; an empty one would stay mute without this.
+    if (isBeingApplied(card.runtimeStatus))
+        return lookedUp(QStringLiteral("正在应用此 Scene。要取消，请点按 ✕，或在桌面上按 Esc 键。"));
     if (isTransient(card.runtimeStatus) || card.memberCount >= 1)
         return std::nullopt;
     return lookedUp(QStringLiteral("此 Scene 还没有窗口，无法应用。请编辑它，为分区选择 App。"));
@@ -269,6 +282,10 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     face_->setEnabled(isApplyEnabled(card_));
     edit_->setEnabled(buttons);
     delete_->setEnabled(buttons);
+    const bool applying = isBeingApplied(card_.runtimeStatus);
+    edit_->setVisible(!applying);
+    delete_->setVisible(!applying);
+    cancelApply_->setVisible(applying);
     diagramFrame_->setVisible(card_.layout.has_value());
     if (relaidOut && card_.layout)
         diagram_->setLayout(*card_.layout, card_.members);
@@ -303,6 +320,9 @@ void WorkspaceOverviewCard::retitle()
     delete_->setToolTip(buttonToolTip(deleteTitle, buttons));
     delete_->setAccessibleName(buttonAccessibilityLabel(deleteTitle, displayName_));
     delete_->setAccessibleDescription(buttonAccessibilityValue(buttons));
+    const QString cancelTitle = lookedUp(QStringLiteral("停止应用 Scene"));
+    cancelApply_->setToolTip(cancelTitle);
+    cancelApply_->setAccessibleName(buttonAccessibilityLabel(cancelTitle, displayName_));
 }
 
 void WorkspaceOverviewCard::presentDeleteConfirmation()
@@ -375,6 +395,7 @@ void WorkspaceOverviewCard::relayout()
     const int top = height() - qRound(padding) - CardCircleButton::side;
     const int right = width() - qRound(padding);
     delete_->move(right - CardCircleButton::side, top);
+    cancelApply_->move(right - CardCircleButton::side, top);
     edit_->move(right - 2 * CardCircleButton::side - 6, top);
     face_->lower();
 }

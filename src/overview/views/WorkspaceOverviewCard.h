@@ -26,8 +26,10 @@ class WorkspaceLayoutDiagram;
 // The drawer's card of one saved Scene: a miniature of its layout and its name (with a green
 // dot while it counts as applied, and a mark while a migration of it is pending). Clicking it applies the Scene; two round buttons in the
 // bottom corner open its editor and delete it, the latter after a question modal to the
-// drawer, whose safe answer is the default (refreshes go on meanwhile). While the Scene opens, closes or is deleted every control is disabled; a
-// Scene without members cannot be applied. Main thread only.
+// drawer, whose safe answer is the default (refreshes go on meanwhile). While the Scene opens,
+// closes or is deleted every control is disabled; while it is being applied a round button in
+// their place cancels the apply, and the card's tooltip says so. A Scene without members cannot
+// be applied. Main thread only.
 class WorkspaceOverviewCard final : public QWidget {
     Q_OBJECT
 
@@ -36,6 +38,7 @@ public:
         std::function<void()> onApply;
         std::function<void()> onShow;
         std::function<void()> onDelete;
+        std::function<void()> onCancelApply;
     };
 
     static constexpr qreal padding = 10;
@@ -63,11 +66,15 @@ public:
     QAbstractButton* face() const;
     CardCircleButton* editButton() const { return edit_; }
     CardCircleButton* deleteButton() const { return delete_; }
+    // Shown in place of the other buttons while the Scene is being applied.
+    CardCircleButton* cancelApplyButton() const { return cancelApply_; }
     WorkspaceLayoutDiagram* diagram() const { return diagram_; }
     QMessageBox* confirmation() const { return confirmation_; }
 
     // Opening, closing or deleting.
     static bool isTransient(const WorkspaceRuntimeStatus& status);
+    // Being applied: the apply can be cancelled from the card.
+    static bool isBeingApplied(const WorkspaceRuntimeStatus& status);
     // Open, or awaiting windows with at least one member placed. A partial Scene is not: its
     // apply did not complete, so the dot would claim what is not there.
     static bool isApplied(const WorkspaceRuntimeStatus& status);
@@ -125,6 +132,7 @@ private:
     WorkspaceLayoutDiagram* diagram_;
     CardCircleButton* edit_;
     CardCircleButton* delete_;
+    CardCircleButton* cancelApply_;
     QPointer<QMessageBox> confirmation_;
 };
 

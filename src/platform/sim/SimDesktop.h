@@ -157,6 +157,10 @@ public:
     // dates of applications launched from now on (SimDesktopClock.cpp). Without one, time
     // stands still. The functions are called under the model's lock and must not call back.
     void setClock(std::function<std::chrono::nanoseconds()> now, std::function<QDateTime()> date);
+    // Lands the changes whose moment has come and tells how long until the next one is due;
+    // none while none waits. A SimDesktopTimer wakes on it, so that a late change shows at its
+    // moment even when nothing reads the desktop then.
+    std::optional<std::chrono::nanoseconds> timeUntilNextChange();
     // From now on, after each change of the window's frame the window server lists the frame
     // from before the change for `lag` (0: it follows at once), as while the system animates.
     void setWindowServerLag(std::uint32_t number, std::chrono::nanoseconds lag);

@@ -190,6 +190,22 @@ void collectWindows(SimDesktopState& state, Nanoseconds now, std::vector<DueChan
     }
 }
 
+// The moment of every change still to come, as the collectors above would land it: the same
+// timed frame writes, flags, activations, file-manager changes and late windows.
+class PendingMoments {
+public:
+    void consider(const std::optional<Nanoseconds>& at)
+    {
+        if (at && *at != Nanoseconds::max() && (!earliest_ || *at < *earliest_)) {
+            earliest_ = *at;
+        }
+    }
+    std::optional<Nanoseconds> earliest() const { return earliest_; }
+
+private:
+    std::optional<Nanoseconds> earliest_;
+};
+
 } // namespace
 
 Nanoseconds simNow(const SimDesktopState& state)
@@ -227,6 +243,34 @@ void simDropSettledWrites(SimDesktopState& state, std::uint32_t window)
     }
 }
 
+std::optional<Nanoseconds> earliestPendingChange(const SimDesktopState& state)
+{
+    PendingMoments moments;
+    for (const auto& [number, writes] : state.accessibility.pendingWrites) {
+        moments.consider(writes.position ? writes.position->dueAt : std::nullopt);
+        moments.consider(writes.size ? writes.size->dueAt : std::nullopt);
+    }
+    for (const auto& [number, flag] : state.presentation.minimize) {
+        moments.consider(flag.dueAt);
+    }
+    for (const auto& [pid, flag] : state.presentation.hide) {
+        moments.consider(flag.dueAt);
+    }
+    if (state.presentation.activation) {
+        moments.consider(state.presentation.activation->dueAt);
+    }
+    for (const auto& [number, record] : state.fileManager.windows) {
+        moments.consider(record.pendingCollapse ? record.pendingCollapse->dueAt : std::nullopt);
+        moments.consider(record.pendingBounds ? record.pendingBounds->dueAt : std::nullopt);
+        moments.consider(record.raiseDueAt);
+        moments.consider(record.closeDueAt);
+    }
+    for (const SimScheduledWindow& scheduled : state.launches.scheduledWindows) {
+        moments.consider(scheduled.dueAt);
+    }
+    return moments.earliest();
+}
+
 bool settleDueChanges(SimDesktopState& state)
 {
     const Nanoseconds now = simNow(state);
@@ -254,6 +298,17 @@ bool settleDueChanges(SimDesktopState& state)
         noteFrameChanges(state, due[i].at);
     }
     return !due.empty();
+}
+
+std::optional<Nanoseconds> SimDesktop::timeUntilNextChange()
+{
+    return look([](const SimDesktopState& state) -> std::optional<Nanoseconds> {
+        const std::optional<Nanoseconds> next = earliestPendingChange(state);
+        if (!next) {
+            return std::nullopt;
+        }
+        return std::max(Nanoseconds::zero(), *next - simNow(state));
+    });
 }
 
 void SimDesktop::setClock(std::function<Nanoseconds()> now, std::function<QDateTime()> date)

@@ -35,6 +35,9 @@ std::optional<std::chrono::nanoseconds> dueAt(const SimDesktopState& state, cons
 // Runs before the model answers anything, so a late change shows to every reader alike,
 // however often or seldom it reads. Returns whether anything landed.
 bool settleDueChanges(SimDesktopState& state);
+// The earliest moment at which a change scripted to show late is still to land; none when
+// none waits (a change that never comes does not count).
+std::optional<std::chrono::nanoseconds> earliestPendingChange(const SimDesktopState& state);
 // Drops the window's record of frame writes once none is pending, so that settling looks
 // over the writes still pending only, not every window ever written.
 void simDropSettledWrites(SimDesktopState& state, std::uint32_t window);

@@ -37,6 +37,9 @@ public:
     virtual void setState(WorkspaceApplyPaneState state, const QUuid& tileID) = 0;
     // Ends the presentation.
     virtual void dismissAll() = 0;
+    // What stops the apply, for the ways the presentation offers a person to stop it (Escape)
+    // until it is dismissed. Set once, before present.
+    virtual void setCancelAction(std::function<void()> cancel) = 0;
 };
 
 // Makes the presentation of one apply; called on the main actor.

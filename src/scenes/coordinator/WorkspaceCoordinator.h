@@ -7,6 +7,7 @@
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceRepository.h"
 #include "foundation/Task.h"
+#include "foundation/TaskHandle.h"
 #include "model/WorkspaceDefinition.h"
 #include "model/WorkspaceMemberDefinition.h"
 #include "model/WorkspaceWindowMatch.h"
@@ -33,6 +34,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,7 +180,9 @@ public:
     // Prepares the windows of one application of a Scene (`member` is its first member,
     // `members` all of them): reads them once, and when the read asks for a reopen or shows no
     // usable window, launches the application and polls (at most every 100 ms, for at most 1 s)
-    // until it shows one. The panes of `members` follow the launch. `checkpoint` is awaited
+    // until it shows one. A launch the system has not answered within launchAnswerLimit ends
+    // the preparation with WorkspaceLaunchUnansweredError. The panes of `members` follow the
+    // launch. `checkpoint` is awaited
     // before each step and its error ends the preparation. Writes exactly one "prepare" log
     // line on every exit; errors are thrown on unchanged.
     Task<PreparedWindows> awaitWindowsAfterReopen(WorkspaceMemberDefinition member,
@@ -208,11 +212,22 @@ public:
     // Returns the failure lines (none: everything was arranged), the first one a summary when
     // the arranging ran. Throws WorkspaceLifecycleError (busy, unknown Scene, chosen screen),
     // the rebind's or the target's error, all before anything is shown; later problems are
-    // lines. Leaves the Scene's status at rest and calls onChange on every exit but the busy
-    // refusal.
+    // lines, and a member that cannot be prepared does not keep the others from their tiles.
+    // Throws CancellationError once cancelApply stopped it. Calls onChange as the Scene turns
+    // busy, and leaves its status at rest and calls onChange on every exit but the busy refusal.
     Task<std::vector<QString>> apply(QUuid workspaceID, std::optional<platform::Screen> screen,
                                      QPointer<QObject> chooserParentWindow,
                                      std::function<void(const QString&)> progress);
+    // How long the system has to answer the launch of a member's application. A launch still
+    // unanswered then is given up: its members are reported as not answering and the apply
+    // goes on without them.
+    static constexpr std::chrono::seconds launchAnswerLimit{10};
+    // Stops the Scene's apply under way, if there is one: its waits end at once, no further
+    // window is moved, its presentation is dismissed and the Scene's status comes to rest; the
+    // apply then throws CancellationError. Windows already placed stay where they are.
+    void cancelApply(const QUuid& workspaceID);
+    // Whether an apply of the Scene is under way.
+    bool isApplying(const QUuid& workspaceID) const;
 
     // How much of a window's place re-validation requires: before the window is moved to the
     // Scene's desktop, nothing; while it is arranged, the Scene's desktop; when it is verified,
@@ -317,6 +332,10 @@ private:
                                                 std::function<void(const QString&)> progress);
     // The apply's start up to its tile frames; throws what the apply throws.
     Task<void> resolveApply(WorkspaceApplyRun& run, QUuid workspaceID, const std::optional<platform::Screen>& screen);
+    // The apply from its presentation on, as a task of its own that cancelApply can stop.
+    Task<std::vector<QString>> runApply(std::shared_ptr<WorkspaceApplyRun> run);
+    // The launch of a member's application, given up after launchAnswerLimit.
+    Task<void> launchWithinLimit(WorkspaceMemberDefinition member, WorkspaceApplication application);
     Task<std::vector<QString>> arrangeMembers(std::shared_ptr<WorkspaceApplyRun> run);
     Task<void> spacePass(WorkspaceApplyRun& run);
     // False when a member stopped the arranging.
@@ -376,6 +395,8 @@ private:
 
     std::function<void()> onChange_;
     std::map<QUuid, WorkspaceRuntimeStatus> statuses_;
+    // The apply under way of each Scene, so that it can be cancelled.
+    std::map<QUuid, TaskHandle<std::vector<QString>>> applyRuns_;
     Observable<std::set<QUuid>> locationMismatchWorkspaceIDs_;
     std::map<QUuid, std::map<QUuid, WorkspaceWindowID>> selectedWindows_;
     std::set<QUuid> rebindingWorkspaceIDs_;

@@ -2,6 +2,8 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
 #include "model/WorkspaceAppliedLayout.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceApplyFrames.h"
@@ -48,6 +50,8 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
     }
     statuses_[workspaceID] = WorkspaceRuntimeStatus::opening();
     locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(workspaceID); });
+    // The Scene's card shows it busy, with its way to cancel, from the start.
+    notifyChange();
 
     auto run = std::make_shared<WorkspaceApplyRun>();
     run->chooserParentWindow = std::move(chooserParentWindow);
@@ -63,11 +67,38 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
         std::rethrow_exception(failure);
     }
 
+    // The rest runs as a task of its own, so that cancelApply can stop it wherever it waits.
+    const TaskHandle<std::vector<QString>> running = spawn(mainActor_.executor(), runApply(run));
+    applyRuns_[workspaceID] = running;
     std::vector<QString> failures;
+    try {
+        failures = co_await running.value();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The caller gave up waiting: the apply goes with it.
+        running.cancel();
+        std::rethrow_exception(failure);
+    }
+    co_return failures;
+}
+
+Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<WorkspaceApplyRun> run)
+{
+    const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
+    const QUuid workspaceID = run->definition.workspaceID;
+    std::vector<QString> failures;
+    std::exception_ptr failure;
     try {
         // Inside the protection too: a presentation that fails must not leave the Scene busy.
         run->startUptime = clock_->uptime();
         run->presentation = makeApplyPresentation_();
+        const std::weak_ptr<WorkspaceCoordinator> weak = self;
+        run->presentation->setCancelAction([weak, workspaceID] {
+            if (const std::shared_ptr<WorkspaceCoordinator> coordinator = weak.lock())
+                coordinator->cancelApply(workspaceID);
+        });
         // With stored frames that still fit, the panes wait until a window actually has to move.
         if (!run->appliedFrames) {
             run->presentation->present(run->definition, run->layoutFrames);
@@ -75,17 +106,37 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
         }
         co_await yieldNow();
         co_await prepareMembersOnMainActor(run);
+        co_await checkCancellation();
         failures = co_await arrangeMembers(run);
     } catch (...) {
         failure = std::current_exception();
     }
+    // The run ends here: a next apply of the Scene may start as soon as its status is at rest.
+    applyRuns_.erase(workspaceID);
     if (failure) {
-        // Only a fault of the run itself gets here (every step's error is a line); the Scene
-        // must still not stay busy, nor its panes on screen.
+        // A cancelled apply, or a fault of the run itself (every step's error is a line): the
+        // Scene must still not stay busy, nor its panes on screen.
+        if (isCancellation(failure)) {
+            logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 duration=%2", workspaceID.toString(QUuid::WithoutBraces),
+                    QString::number(clock_->uptime() - run->startUptime, 'g', 9) + QStringLiteral(" seconds"));
+        }
         finishApply(run->presentation, workspaceID);
         std::rethrow_exception(failure);
     }
     co_return failures;
+}
+
+void WorkspaceCoordinator::cancelApply(const QUuid& workspaceID)
+{
+    requireMainActor("WorkspaceCoordinator::cancelApply");
+    const auto it = applyRuns_.find(workspaceID);
+    if (it != applyRuns_.end())
+        it->second.cancel();
+}
+
+bool WorkspaceCoordinator::isApplying(const QUuid& workspaceID) const
+{
+    return applyRuns_.contains(workspaceID);
 }
 
 Task<void> WorkspaceCoordinator::resolveApply(WorkspaceApplyRun& run, QUuid workspaceID,

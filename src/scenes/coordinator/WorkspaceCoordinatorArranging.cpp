@@ -51,8 +51,9 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     sortByTileOrder(run->preparedAssignments, run->definition);
     run->progress(localizedText(QStringLiteral("正在检查所有成员的屏幕和桌面…")));
 
-    // Nothing moves while a member failed or its window could not be confirmed.
-    if (!run->failures.empty() || run->unconfirmedCount != 0) {
+    // A member that failed, or whose window could not be confirmed, is left out and reported;
+    // the others are still arranged. Only when no member got a window is the Scene blocked.
+    if ((!run->failures.empty() || run->unconfirmedCount != 0) && run->preparedAssignments.empty()) {
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);
@@ -106,6 +107,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
 Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
 {
     for (const WorkspaceApplyAssignment& assignment : run.preparedAssignments) {
+        co_await checkCancellation();
         std::exception_ptr failure;
         try {
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
@@ -129,6 +131,7 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
 Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
 {
     for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+        co_await checkCancellation();
         std::exception_ptr failure;
         try {
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,

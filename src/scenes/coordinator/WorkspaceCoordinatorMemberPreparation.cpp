@@ -6,6 +6,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
 
 #include <algorithm>
@@ -42,6 +43,17 @@ const WorkspaceWindow* windowWithID(const std::vector<WorkspaceWindow>& windows,
 QString unconfirmedLine(const QString& title, const QString& reason)
 {
     return L10n::text(L10n::message(title, "：窗口状态待核验；", reason));
+}
+
+std::optional<QString> unansweredLaunchText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceLaunchUnansweredError& unanswered) {
+        return L10n::text(unanswered.localizedDescription());
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -99,7 +111,10 @@ Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<Works
         group.spawn(child(self, members, std::move(preferred), run->presentation, checkpoint));
     }
     while (std::optional<MemberPreparationEvent> event = co_await group.next()) {
-        co_await handleMemberPreparation(*run, std::move(*event));
+        // Once the apply is cancelled the other children end at once; what they bring is dropped.
+        const bool cancelled = co_await isCancelled();
+        if (!cancelled)
+            co_await handleMemberPreparation(*run, std::move(*event));
     }
 }
 
@@ -107,9 +122,12 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
 {
     if (event.error) {
         const QString detail = errorDetailText(event.error);
+        // A launch left unanswered says in its own words which application did not answer.
+        const std::optional<QString> unanswered = unansweredLaunchText(event.error);
         for (const WorkspaceMemberDefinition& member : event.members) {
-            run.failures.push_back(applicationDisplayName(member.applicationBundleIdentifier).title
-                                   + QStringLiteral("：") + detail);
+            run.failures.push_back(unanswered ? *unanswered
+                                              : applicationDisplayName(member.applicationBundleIdentifier).title
+                                                    + QStringLiteral("：") + detail);
             run.presentation->setState(WorkspaceApplyPaneState::failed, member.layoutLeafID);
         }
         co_return;

@@ -3,8 +3,10 @@
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
 #include "foundation/Log.h"
+#include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
 
 #include <algorithm>
@@ -68,6 +70,31 @@ bool WorkspaceCoordinator::windowMatchDiffers(const QUuid& memberID, const Works
     return it == definition.members.end() || !it->windowMatch || !(*it->windowMatch == match);
 }
 
+Task<void> WorkspaceCoordinator::launchWithinLimit(WorkspaceMemberDefinition member, WorkspaceApplication application)
+{
+    // The launch and its limit race; the first to end decides. Both children own what they use,
+    // since the loser is cancelled without being waited for.
+    auto launch = [](std::shared_ptr<const WorkspaceApplicationLaunching> launcher,
+                     ReopenDescriptor descriptor) -> Task<bool> {
+        co_await launcher->launchApplication(std::move(descriptor));
+        co_return true;
+    };
+    auto limit = [](std::shared_ptr<Clock> clock) -> Task<bool> {
+        co_await clock->sleep(launchAnswerLimit);
+        co_return false;
+    };
+    TaskGroup<bool> race(mainActor_.executor());
+    race.spawn(launch(applicationLauncher_, member.reopenDescriptor));
+    race.spawn(limit(clock_));
+    const std::optional<bool> answered = co_await race.next();
+    race.cancelAll();
+    if (!answered || !*answered) {
+        logError(lcWorkspaceApply(), "launch unanswered app=%1 limit=%2", member.applicationBundleIdentifier,
+                 QString::number(launchAnswerLimit.count()) + QStringLiteral(" seconds"));
+        throw WorkspaceLaunchUnansweredError(application.title);
+    }
+}
+
 Task<PreparedWindows> WorkspaceCoordinator::awaitWindowsAfterReopen(WorkspaceMemberDefinition member,
                                                                     std::vector<WorkspaceMemberDefinition> members,
                                                                     std::vector<WorkspaceWindowID> preferredWindowIDs,
@@ -110,7 +137,7 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
         } else {
             setPanes(*presentation, members, WorkspaceApplyPaneState::launching);
             co_await checkpoint();
-            co_await applicationLauncher_->launchApplication(member.reopenDescriptor);
+            co_await launchWithinLimit(member, application);
             co_await checkpoint();
             setPanes(*presentation, members, WorkspaceApplyPaneState::searching);
             const double deadline = clock_->uptime() + reopenDeadlineSeconds;

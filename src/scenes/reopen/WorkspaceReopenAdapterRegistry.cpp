@@ -1,6 +1,6 @@
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 
-#include "foundation/AwaitCompletion.h"
+#include "foundation/Gate.h"
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -28,8 +29,11 @@ const QString kFinderStrategy = QStringLiteral("finder-location-url-and-new-wind
     throw WorkspaceLifecycleError::recoveryUnsupported(L10n::text(reason));
 }
 
-// How the system's open request ended: nothing, or its error.
-struct OpenOutcome {
+// The system's answer to an open request: it may come on any thread, late, or never.
+struct OpenAnswer {
+    Gate answered;
+    std::mutex lock;
+    bool came = false;
     std::exception_ptr error;
 };
 
@@ -50,15 +54,27 @@ Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry
         throw WorkspaceLifecycleError::unavailable(
             L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
     }
-    const QUrl location = *url;
-    auto start = [workspace, location](std::function<void(OpenOutcome)> done) {
-        workspace->openApplication(location, platform::OpenConfiguration{false},
-                                   [done = std::move(done)](std::optional<platform::RunningApplication>,
-                                                            std::exception_ptr error) { done({std::move(error)}); });
-    };
-    const OpenOutcome outcome = co_await awaitCompletion<OpenOutcome>(std::move(start));
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+    // A cancellation ends the wait at once: an open that never answers must not hold the apply.
+    const auto answer = std::make_shared<OpenAnswer>();
+    workspace->openApplication(*url, platform::OpenConfiguration{false},
+                               [answer](std::optional<platform::RunningApplication>, std::exception_ptr error) {
+                                   {
+                                       const std::lock_guard hold(answer->lock);
+                                       if (answer->came)
+                                           return;
+                                       answer->came = true;
+                                       answer->error = std::move(error);
+                                   }
+                                   answer->answered.open();
+                               });
+    co_await answer->answered.wait();
+    std::exception_ptr error;
+    {
+        const std::lock_guard hold(answer->lock);
+        error = answer->error;
+    }
+    if (error) {
+        std::rethrow_exception(error);
     }
 }
 

@@ -81,6 +81,7 @@ AppEnvironment RootFixture::environment()
         .statusBar = statusBar,
         .screenMapping = std::make_shared<platform::IdentityScreenMapping>(),
         .globalMouseMonitor = nullptr,
+        .globalKeyMonitor = nullptr,
         .workspaceNotifications = workspaceCenter,
         .defaultNotifications = defaultCenter,
         .userDefaults = defaults,

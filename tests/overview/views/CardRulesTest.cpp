@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"Deleting", WorkspaceRuntimeStatus::deleting(), 2, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A card that cannot be applied for want of windows says so over its whole face; a busy one
-// shows what it is doing already, and a Scene that can be applied needs no word.
+// A card that cannot be applied for want of windows says so over its whole face; one being
+// applied says so and how to cancel; another busy one shows what it is doing already, and a
+// Scene that can be applied needs no word.
 TEST(SceneCardFace, AnEmptySceneSaysWhyItCannotBeApplied)
 {
     const QString reason = QStringLiteral("此 Scene 还没有窗口，无法应用。请编辑它，为分区选择 App。");
@@ -74,7 +75,12 @@ TEST(SceneCardFace, AnEmptySceneSaysWhyItCannotBeApplied)
     const QString shown = workspaceDisplayName(card.name);
     EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), shown + QStringLiteral("\n") + reason);
 
+    // Being applied, it says so and how to stop it; its look says the rest of the busy states.
+    const QString applying = QStringLiteral("正在应用此 Scene。要取消，请点按 ✕，或在桌面上按 Esc 键。");
     card.runtimeStatus = WorkspaceRuntimeStatus::opening();
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), applying);
+    EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), shown + QStringLiteral("\n") + applying);
+    card.runtimeStatus = WorkspaceRuntimeStatus::deleting();
     EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, false), std::nullopt);
     EXPECT_EQ(WorkspaceOverviewCard::faceToolTip(card, true), shown);
 

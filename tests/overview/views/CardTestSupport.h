@@ -45,6 +45,10 @@ public:
         log.push_back(QStringLiteral("apply ") + card.name);
         co_return;
     }
+    void cancelApplyingWorkspace(QUuid workspaceID) override
+    {
+        log.push_back(QStringLiteral("cancel ") + workspaceID.toString(QUuid::WithoutBraces));
+    }
     void showWorkspace(QUuid workspaceID) override
     {
         shown.push_back(workspaceID);

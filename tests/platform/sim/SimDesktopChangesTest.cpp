@@ -1,6 +1,8 @@
 #include "SimTestSupport.h"
 
 #include "foundation/VirtualClock.h"
+#include "foundation/VirtualLoop.h"
+#include "platform/sim/SimDesktopTimer.h"
 #include "platform/SystemWorkspace.h"
 
 #include <atomic>
@@ -80,6 +82,38 @@ TEST_F(SimDesktopChanges, AnnouncesALateChangeWhenAReadLandsIt)
     EXPECT_EQ(calls, 1);
     (void)sim().desktop().snapshot();
     EXPECT_EQ(calls, 1);
+}
+
+// With the desktop's timer running, a window an application opens late shows at its moment,
+// though nothing reads the desktop: whoever draws it hears of the window then, and no sooner.
+TEST_F(SimDesktopChanges, ItsTimerLandsALateWindowAtItsMomentWithoutAnyRead)
+{
+    VirtualLoop loop;
+    sim().useClock(loop.clock());
+    SimInstalledApplication editor;
+    editor.bundleIdentifier = QStringLiteral("com.example.editor");
+    editor.path = QStringLiteral("/Applications/Editor.app");
+    editor.processName = QStringLiteral("Editor");
+    SimWindow untitled;
+    untitled.bounds = {200, 200, 500, 400};
+    untitled.title = QStringLiteral("Untitled");
+    editor.windowsOnOpen = {untitled};
+    editor.windowDelay = 2s;
+    sim().desktop().installApplication(editor);
+    const std::shared_ptr<SimDesktopTimer> timer =
+        SimDesktopTimer::start(sim().sharedDesktop(), loop.executor(), loop.clock());
+    std::vector<VirtualClock::Duration> heard;
+    const ObservationToken token = sim().desktop().observeChanges([&] { heard.push_back(loop.clock().elapsed()); });
+    sim().system().workspace->openApplication(QUrl::fromLocalFile(editor.path), platform::OpenConfiguration{},
+                                              [](std::optional<platform::RunningApplication>, std::exception_ptr) {});
+    const VirtualClock::Duration opened = loop.clock().elapsed();
+    heard.clear();
+
+    loop.runUntilIdle();
+
+    ASSERT_EQ(heard.size(), 1u) << "one announcement: the window's";
+    EXPECT_EQ(heard.front() - opened, VirtualClock::Duration(2s));
+    EXPECT_EQ(sim().desktop().snapshot().windows.front().title, QStringLiteral("Untitled"));
 }
 
 TEST_F(SimDesktopChanges, EndsWithTheTokenAndOutlivesTheDesktopSafely)

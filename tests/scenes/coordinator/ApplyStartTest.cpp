@@ -1,5 +1,6 @@
 #include "ApplySceneTest.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/LogCapture.h"
 #include "foundation/TaskHandle.h"
 #include "model/WorkspaceLayoutNodeDefinition.h"
@@ -9,6 +10,8 @@
 
 namespace sorvan::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 using State = WorkspaceApplyPaneState;
 
@@ -71,6 +74,7 @@ public:
     }
     void setState(WorkspaceApplyPaneState, const QUuid&) override {}
     void dismissAll() override {}
+    void setCancelAction(std::function<void()>) override {}
 };
 
 struct BrokenPresentationCase {
@@ -148,7 +152,7 @@ TEST_F(ApplyStart, AnUnknownSceneEndsUnconfirmedWithoutAnythingShown)
     EXPECT_EQ(*error, WorkspaceLifecycleError::workspaceNotFound(unknown));
     EXPECT_EQ(coordinator->status(unknown), WorkspaceRuntimeStatus::unconfirmed());
     EXPECT_TRUE(presentations.empty());
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2) << "busy at the start, at rest at the end";
 }
 
 TEST_F(ApplyStart, AnotherChosenScreenIsRefusedBeforeAnythingIsShown)
@@ -186,13 +190,28 @@ TEST_F(ApplyStart, TheLocationMismatchMarkIsClearedAtTheStartAlsoWhenTheApplyFai
     EXPECT_EQ(coordinator->locationMismatchWorkspaceIDs().count(definition.workspaceID), 0u);
 }
 
-TEST_F(ApplyStart, AFailedPreparationBlocksTheSceneBeforeAnyWindowMoves)
+TEST_F(ApplyStart, AMemberWhosePreparationFailsIsReportedAndTheOthersAreStillArranged)
 {
     makeScene(2);
     // The second member's application is neither running nor installed.
     definition = saveScene({QStringLiteral("com.example.app0"), QStringLiteral("com.example.missing")},
                            WorkspaceLocationBinding::bound(location(1, 1)));
     const WorkspaceRect before = frameOf(0);
+
+    const std::vector<QString> failures = apply();
+
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.missing："))) << failures[1].toStdString();
+    EXPECT_TRUE(std::holds_alternative<WorkspaceRuntimeStatus::Partial>(coordinator->status(definition.workspaceID).cases()));
+    EXPECT_NE(frameOf(0), before) << "the member with a window is placed";
+    EXPECT_EQ(presentation().dismissals, 1);
+}
+
+TEST_F(ApplyStart, ASceneWhoseMembersAllFailIsBlockedBeforeAnyWindowMoves)
+{
+    makeScene(1);
+    // The only member's application is neither running nor installed.
+    definition = saveScene({QStringLiteral("com.example.missing")}, WorkspaceLocationBinding::bound(location(1, 1)));
     LogCapture log;
 
     const std::vector<QString> failures = apply();
@@ -200,11 +219,40 @@ TEST_F(ApplyStart, AFailedPreparationBlocksTheSceneBeforeAnyWindowMoves)
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("com.example.missing："))) << failures[0].toStdString();
     EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::blocked(failures[0]));
-    EXPECT_EQ(frameOf(0), before);
     EXPECT_EQ(progress, QStringList{QStringLiteral("正在检查所有成员的屏幕和桌面…")});
     EXPECT_EQ(presentation().dismissals, 1);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
     EXPECT_TRUE(log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply "))).isEmpty());
+}
+
+// An apply whose application never answers its launch, stopped half a second in: it ends at
+// once with CancellationError, its panes dismissed and the Scene at rest, nothing moved.
+TEST_F(ApplyStart, CancellingEndsTheApplyAtOnceWithNothingMoved)
+{
+    makeScene(1);
+    sim::SimInstalledApplication silent = installApp(QStringLiteral("com.example.silent"), QStringLiteral("Silent"));
+    silent.openNeverAnswers = true;
+    sim().desktop().installApplication(silent);
+    definition = saveScene({QStringLiteral("com.example.app0"), QStringLiteral("com.example.silent")},
+                           WorkspaceLocationBinding::bound(location(1, 1)));
+    const WorkspaceRect before = frameOf(0);
+    const TaskHandle<std::vector<QString>> applying =
+        spawn(loop.executor(), coordinator->apply(definition.workspaceID, std::nullopt, nullptr, {}));
+    loop.runFor(500ms);
+    ASSERT_TRUE(coordinator->isApplying(definition.workspaceID));
+    const double cancelled = clock->uptime();
+
+    coordinator->cancelApply(definition.workspaceID);
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(applying.isFinished());
+    EXPECT_THROW(applying.result(), CancellationError);
+    EXPECT_DOUBLE_EQ(clock->uptime(), cancelled);
+    EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
+    EXPECT_FALSE(coordinator->status(definition.workspaceID).isTransient());
+    EXPECT_EQ(presentation().dismissals, 1);
+    EXPECT_EQ(frameOf(0), before);
+    EXPECT_TRUE(apply().size() >= 1) << "the Scene can be applied again";
 }
 
 TEST_F(ApplyStart, MembersAreArrangedInTheLayoutsLeafOrder)

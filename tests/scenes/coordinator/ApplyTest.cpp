@@ -43,7 +43,7 @@ TEST_F(Apply, ACleanApplyOpensTheSceneAndCommitsWhereItsWindowsWent)
     EXPECT_EQ(pane(0), State::arranged);
     EXPECT_EQ(pane(1), State::arranged);
     EXPECT_EQ(presentation().dismissals, 1);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3) << "busy at the start, at rest twice at the end";
     EXPECT_EQ(progress, (QStringList{QStringLiteral("正在检查所有成员的屏幕和桌面…"), QStringLiteral("正在恢复显示并排列 com.example.app0…"),
                                      QStringLiteral("正在恢复显示并排列 com.example.app1…"), QStringLiteral("正在核验布局…")}));
     const QStringList lines = log.texts(lcWorkspaceApply());

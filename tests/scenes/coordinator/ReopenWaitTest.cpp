@@ -3,6 +3,7 @@
 #include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
 
 #include <chrono>
 
@@ -73,6 +74,26 @@ TEST_F(ReopenWait, NoWindowWithinASecondGivesTheReopenMessage)
     const QStringList lines = prepareLines(log);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.front(), QStringLiteral("prepare app=com.example.notes duration=1 seconds"));
+}
+
+TEST_F(ReopenWait, ALaunchTheSystemNeverAnswersIsGivenUpAtItsLimitNamingTheApplication)
+{
+    sim::SimInstalledApplication notes = installApp(kNotes, QStringLiteral("Notes"));
+    notes.openNeverAnswers = true;
+    sim().desktop().installApplication(notes);
+    definition = saveScene({kNotes}, WorkspaceLocationBinding::unbound());
+    const LogCapture log;
+    const double began = clock->uptime();
+
+    const std::optional<WorkspaceLaunchUnansweredError> error = failureOf<WorkspaceLaunchUnansweredError>(start());
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(L10n::text(error->localizedDescription()),
+              L10n::text(L10n::message(QStringLiteral("Notes"),
+                                       " 没有响应打开请求，它的位置已跳过。请确认它能正常打开，然后再次应用 Scene。")));
+    EXPECT_NEAR(elapsedSince(began), std::chrono::duration<double>(WorkspaceCoordinator::launchAnswerLimit).count(), 1e-6);
+    EXPECT_EQ(prepareLines(log).size(), 1);
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("launch unanswered app=com.example.notes")).size(), 1);
 }
 
 TEST_F(ReopenWait, ARunningApplicationWithAWindowIsNotLaunched)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
@@ -58,6 +59,7 @@ SimDesktopViewer::SimDesktopViewer(std::shared_ptr<SimDesktop> desktop, Executor
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     // Announcements come from any thread, often in bursts: only the first of a burst posts to
     // the main actor, which then waits for the next frame.
     auto posted = std::make_shared<std::atomic<bool>>(false);
@@ -470,6 +472,20 @@ WorkspacePoint SimDesktopViewer::mouseLocation() const
 ObservationToken SimDesktopViewer::addMonitor(std::function<void(const platform::MouseEvent&)> handler)
 {
     return monitors_.add(std::move(handler));
+}
+
+ObservationToken SimDesktopViewer::addKeyDownMonitor(std::function<void(const platform::KeyEvent&)> handler)
+{
+    return keyMonitors_.add(std::move(handler));
+}
+
+void SimDesktopViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        keyMonitors_.callAll(platform::KeyEvent{platform::KeyEvent::escape});
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool SimDesktopViewer::overStatusItem(QPointF position) const

@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/TaskHandle.h"
 #include "platform/CallbackRegistry.h"
+#include "platform/GlobalKeyMonitor.h"
 #include "platform/GlobalMouseMonitor.h"
 #include "platform/MouseState.h"
 #include "platform/OwnPanelWindows.h"
@@ -33,7 +34,8 @@ class SimStatusItem;
 // switcher above it shows another, or all of them scaled down together. It redraws when the desktop announces a change, at
 // most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
 // (its strip holds the one status item), maps screen coordinates onto its drawing, and
-// reports the mouse-downs and moves over the desktop as global mouse events. Sorvan's own
+// reports the mouse-downs and moves over the desktop as global mouse events, and the keys
+// pressed on it as global key events. Sorvan's own
 // panels can be windows of the desktop through it: each gets a window of Sorvan's process,
 // is drawn in its place in the stacking at the desktop's scale, and gets the pointer events
 // over it (unless it ignores them) from the press to the release. Its mouse state is the
@@ -44,6 +46,7 @@ class SimDesktopViewer final : public QWidget,
                                public platform::StatusBar,
                                public platform::ScreenMapping,
                                public platform::GlobalMouseMonitor,
+                               public platform::GlobalKeyMonitor,
                                public platform::MouseState,
                                public platform::OwnPanelWindows {
 public:
@@ -78,6 +81,9 @@ public:
     // Mouse-downs and moves over the desktop; not those on the status item, which are the
     // program's own.
     ObservationToken addMonitor(std::function<void(const platform::MouseEvent&)> handler) override;
+    // Keys pressed while the desktop has the keyboard: the other applications' windows have it
+    // there. Only Escape is reported; the simulated applications take no other key.
+    ObservationToken addKeyDownMonitor(std::function<void(const platform::KeyEvent&)> handler) override;
 
     // The buttons held since a press on the desktop (or on a panel drawn in it).
     std::uint32_t pressedMouseButtons() const override { return pressedButtons_; }
@@ -109,6 +115,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -171,6 +178,7 @@ private:
     int pictureCount_ = 0;
     std::weak_ptr<SimStatusItem> statusItem_;
     platform::CallbackRegistry<const platform::MouseEvent&> monitors_;
+    platform::CallbackRegistry<const platform::KeyEvent&> keyMonitors_;
     std::optional<Drag> drag_;
     // The display chosen on the switcher, once one was; the primary display before.
     std::optional<std::optional<std::uint32_t>> chosenDisplay_;

@@ -14,6 +14,8 @@ SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
     // The viewer fills the window, down to the natural size of a display shown alone.
     setWidgetResizable(true);
     setWidget(&viewer);
+    // The keys pressed on the window are the desktop's.
+    setFocusProxy(&viewer);
     setWindowTitle(viewer.windowTitle());
     viewer.installEventFilter(this);
     viewer.onShownDisplayChanged = [this] { followShownDisplay(); };

@@ -87,11 +87,13 @@ public:
         }
     }
     void dismissAll() override { ++dismissals; }
+    void setCancelAction(std::function<void()> action) override { cancel = std::move(action); }
 
     std::vector<Presented> presented;
     std::vector<std::pair<QUuid, WorkspaceApplyPaneState>> stateChanges;  // in order
     std::map<QUuid, WorkspaceApplyPaneState> states;                      // the last one of each tile
     int dismissals = 0;
+    std::function<void()> cancel;  // as the apply handed it over
     // Called after each state is recorded, so a test can change the desktop at that moment.
     std::function<void(const QUuid&, WorkspaceApplyPaneState)> onState;
 };
