@@ -1,5 +1,7 @@
 #include "SorvanProcess.h"
 
+#include "foundation/testing/TestDeadline.h"
+
 #include <QDir>
 
 #include <stdexcept>
@@ -85,7 +87,7 @@ QString SorvanProcess::waitForLine(const QRegularExpression& pattern, qsizetype 
 
 bool SorvanProcess::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + testing::scaledDeadline(timeout);
     for (;;) {
         if (condition())
             return true;

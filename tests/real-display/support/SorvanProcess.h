@@ -33,6 +33,7 @@ public:
     qsizetype lineCount() const { return lines_.size(); }
     const QStringList& lines() const { return lines_; }
 
+    // Deadlines are stretched by the factor a slow build's run sets (testing::scaledDeadline).
     // The first line from `from` on that matches; empty when none came before the deadline.
     QString waitForLine(const QRegularExpression& pattern, qsizetype from = 0,
                         std::chrono::milliseconds timeout = defaultTimeout);
