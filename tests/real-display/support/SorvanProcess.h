@@ -44,6 +44,12 @@ public:
     // The program's last lines, for a failure's message.
     QString tail(int count = 30) const;
 
+    // Ends the program (as the system asks a program to quit) and reads its last words.
+    void stop();
+    // What a sanitizer of the program's build reported (each report from its first line on):
+    // a fault of the program, even when every step of the test went as it should.
+    QStringList sanitizerReports() const;
+
 private:
     void readUntil(Clock::time_point deadline);
 
