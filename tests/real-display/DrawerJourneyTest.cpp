@@ -18,8 +18,19 @@ bool isMenu(const NativeWindow& window)
     return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
 }
 
+// The "Documents" card, the second in the Finder tab's first row, from the drawer's top left.
+const QPoint documentsCard(406, 144);
+
 class DrawerJourney : public RealDisplayTest {
 protected:
+    // Waits until the Documents card is drawn: its preview's dark ground fills the strip left
+    // of the window's picture. The cards come after the drawer, once Finder's windows are read.
+    bool waitForDocumentsCard(const NativeWindow& drawer)
+    {
+        const QRect ground(drawer.geometry.topLeft() + documentsCard + QPoint(-86, -49), QSize(30, 40));
+        return waitForScreen([&](const QImage& screen) { return shareOf(screen, ground, QColor(0x09, 0x38, 0x47), 24) > 0.9; });
+    }
+
     // The drawer at rest, past the last frame of its slide: only then does a Finder card
     // under the pointer grow its preview pane.
     std::optional<NativeWindow> openDrawerAtRest()
@@ -152,9 +163,10 @@ TEST_F(DrawerJourney, EscapeWithThePointerOverThePreviewPanePutsTheDrawerAway)
     ASSERT_NO_FATAL_FAILURE(startSorvan());
     const auto drawer = openDrawerAtRest();
     ASSERT_TRUE(drawer) << "the drawer did not open";
+    ASSERT_TRUE(waitForDocumentsCard(*drawer)) << "the Documents card did not show";
     const qsizetype mark = sorvan().lineCount();
     // The "Documents" card; its pane comes to rest beside the drawer's top left.
-    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    x().glideTo(drawer->geometry.topLeft() + documentsCard);
     ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Preview morph completed visible=true")), mark)
                      .isEmpty())
         << "the preview pane did not show";
@@ -219,7 +231,8 @@ TEST_F(DrawerJourney, AClickWhileThePreviewGrowsGoesToWhatIsDrawnUnderThePointer
     // The "Documents" card, the second in the first row. The pane grows out of the drawer's
     // left edge: its window widens to the left as the pane starts, and narrows again once the
     // pane, left behind, has shrunk away. The click comes while that is under way.
-    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    ASSERT_TRUE(waitForDocumentsCard(*drawer)) << "the Documents card did not show";
+    x().glideTo(drawer->geometry.topLeft() + documentsCard);
     ASSERT_TRUE(sorvan().waitUntil([&] {
         for (const QRect& geometry : x().geometryChanges(drawer->id)) {
             if (geometry.width() > drawer->geometry.width())

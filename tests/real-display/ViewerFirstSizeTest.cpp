@@ -63,11 +63,19 @@ TEST_F(ViewerFirstSize, KeepsTheLiveScenePanelsStatusLineReadable)
     ASSERT_FALSE(setup.isEmpty());
     const auto panel = startLiveScene(setup);
     ASSERT_TRUE(panel) << "the live Scene did not show";
+    const qsizetype opened = sorvan().lineCount();
     const auto picker = openPicker(*panel);
     ASSERT_TRUE(picker) << "the picker did not open";
-    // "Launch Application", where Notes, not running, comes first; then "Launch and Add".
+    // "Launch Application", where Notes, not running, comes first and is chosen once the
+    // applications are listed; then "Launch and Add".
     x().glideTo(picker->geometry.topLeft() + QPoint(409, 33));
     x().click();
+    const auto applications = waitForPickerList(QStringLiteral("launch"), opened);
+    ASSERT_TRUE(applications) << "the picker did not list the applications";
+    ASSERT_FALSE(applications->isEmpty());
+    ASSERT_EQ(applications->front(), QStringLiteral("com.apple.Notes")) << applications->join(u',').toStdString();
+    ASSERT_TRUE(waitForPickerSelection(QStringLiteral("launch"), QStringLiteral("com.apple.Notes")))
+        << "the click did not show the applications to launch";
     x().glideTo(picker->geometry.topLeft() + QPoint(452, 504));
     x().click();
 

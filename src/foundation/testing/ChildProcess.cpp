@@ -1,5 +1,7 @@
 #include "foundation/testing/ChildProcess.h"
 
+#include "foundation/testing/TestDeadline.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -163,7 +165,7 @@ int ChildProcess::terminate()
     if (pid_ < 0 || exited_)
         return status_;
     ::kill(pid_, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + testing::scaledDeadline(std::chrono::seconds(5));
     while (running() && Clock::now() < deadline) {
         // Reading its last words is what there is to wait on.
         if (!readSome(std::min(deadline, Clock::now() + std::chrono::milliseconds(20)))) {

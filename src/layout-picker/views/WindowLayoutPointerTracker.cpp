@@ -231,6 +231,11 @@ void WindowLayoutPointerTracker::hideEvent(QHideEvent* event)
 
 bool WindowLayoutPointerTracker::eventFilter(QObject* watched, QEvent* event)
 {
+    // Pointer input goes to windows and widgets. Every other object's events are left unread:
+    // among them the work other threads post to the main thread, which that work's receiver
+    // takes over from its thread first.
+    if (!watched->isWidgetType() && !watched->isWindowType())
+        return false;
     if (isPointerInput(event)) {
         route(QStringLiteral("local"), watched);
         const auto* widget = qobject_cast<const QWidget*>(watched);

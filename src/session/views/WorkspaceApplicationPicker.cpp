@@ -1,6 +1,8 @@
 #include "session/views/WorkspaceApplicationPicker.h"
 
 #include "foundation/CheckedConversion.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "foundation/RunOn.h"
 #include "localisation/L10n.h"
 #include "localisation/PluralRules.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabBar>
 #include <QWidget>
 
@@ -267,6 +270,7 @@ void WorkspaceApplicationPicker::present(const WorkspaceRect& around)
         if (!life.lock())
             co_return;
         self->choices_ = std::move(found);
+        self->logListed(launchMode);
         if (self->mode() == launchMode)
             self->applyFilter();
     };
@@ -359,6 +363,45 @@ Task<void> WorkspaceApplicationPicker::readWindows(std::weak_ptr<int> life, std:
         if (mode() == windowMode)
             applyFilter();
     }
+    logListed(windowMode);
+}
+
+void WorkspaceApplicationPicker::logListed(Mode which) const
+{
+    QStringList rows;
+    if (which == launchMode) {
+        for (const WorkspaceApplicationChoice& choice : choices_)
+            rows.append(choice.application.rawValue);
+    } else {
+        for (const WorkspaceApplication& application : running_) {
+            const auto found = windowRowsByApplication_.find(application.rawValue);
+            if (found == windowRowsByApplication_.end())
+                continue;
+            for (const WorkspaceExistingWindowRow& row : found->second)
+                rows.append(row.application.rawValue);
+        }
+    }
+    logInfo(lcWorkspaceSession(), "picker listed mode=%1 rows=%2",
+            which == launchMode ? QStringLiteral("launch") : QStringLiteral("windows"), rows.join(QLatin1Char(',')));
+}
+
+void WorkspaceApplicationPicker::logSelection()
+{
+    const bool launching = mode() == launchMode;
+    const std::optional<int> selected = selectedIndex();
+    QString application;
+    if (selected && launching)
+        application = filteredApps_[static_cast<std::size_t>(*selected)].application.rawValue;
+    else if (selected)
+        application = filteredWindows_[static_cast<std::size_t>(*selected)].application.rawValue;
+    const QString selection = QStringLiteral("mode=%1 row=%2 app=%3")
+                                  .arg(launching ? QStringLiteral("launch") : QStringLiteral("windows"))
+                                  .arg(selected.value_or(-1))
+                                  .arg(application);
+    if (selection == loggedSelection_)
+        return;
+    loggedSelection_ = selection;
+    logInfo(lcWorkspaceSession(), "picker selected %1", selection);
 }
 
 bool WorkspaceApplicationPicker::refuses(const WorkspaceApplication& application) const
@@ -503,6 +546,7 @@ void WorkspaceApplicationPicker::updateButtons()
         enabled = window && isChoosable(*window, occupied_, admission_);
     }
     primary_->setEnabled(enabled);
+    logSelection();
 }
 
 void WorkspaceApplicationPicker::performPrimary()

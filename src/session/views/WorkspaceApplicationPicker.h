@@ -111,6 +111,10 @@ private:
     std::optional<int> selectedIndex() const;
     bool refuses(const WorkspaceApplication& application) const;
     void setTexts();
+    // What the lists hold once read, and the row chosen, for the log: what watches the picker
+    // from outside (a person's report, a test driving it) knows when a row is there to choose.
+    void logListed(Mode which) const;
+    void logSelection();
 
     std::shared_ptr<WorkspaceWindowAccess> access_;
     WorkspaceWindowIDSet occupied_;
@@ -127,6 +131,7 @@ private:
     // Held weakly by every task and callback, which do nothing once it has gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     bool presented_ = false;
+    QString loggedSelection_;
     std::unique_ptr<Window> window_;
     QTabBar* mode_ = nullptr;
     QLineEdit* search_ = nullptr;

@@ -55,7 +55,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (monitored(*event))
+        // Mouse events go to windows and widgets. Every other object's events are left unread:
+        // among them the work other threads post to the main thread, which that work's
+        // receiver takes over from its thread first.
+        if ((watched->isWidgetType() || watched->isWindowType()) && monitored(*event))
             handler_();
         return QObject::eventFilter(watched, event);
     }

@@ -54,15 +54,65 @@ std::optional<NativeWindow> LiveSceneTest::openPicker(const QRectF& panel)
     return waitForSettledWindow(titled(QStringLiteral("Add Application Window")));
 }
 
+QPoint LiveSceneTest::pickerRow(const NativeWindow& picker, qsizetype index)
+{
+    // The list starts 104 pixels below the content's top; its rows are 54 high.
+    return picker.geometry.topLeft() + QPoint(126, 104 + static_cast<int>(index) * 54 + 27);
+}
+
+std::optional<QStringList> LiveSceneTest::waitForPickerList(const QString& mode, qsizetype from)
+{
+    const QString line = sorvan().waitForLine(
+        QRegularExpression(QStringLiteral("picker listed mode=") + mode + QStringLiteral(" rows=")), from);
+    if (line.isEmpty())
+        return std::nullopt;
+    return line.section(QStringLiteral(" rows="), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+bool LiveSceneTest::waitForPickerSelection(const QString& mode, const QString& application)
+{
+    const QString wanted = QStringLiteral("mode=") + mode + QStringLiteral(" row=");
+    const QString app = QStringLiteral(" app=") + application;
+    return sorvan().waitUntil([&] {
+        // The latest choice counts: the picker logs each change once.
+        const QStringList& lines = sorvan().lines();
+        for (qsizetype index = lines.size() - 1; index >= 0; --index) {
+            const QString& line = lines[index];
+            const qsizetype at = line.indexOf(QStringLiteral("picker selected "));
+            if (at < 0)
+                continue;
+            return line.indexOf(wanted, at) >= 0 && line.endsWith(app);
+        }
+        return false;
+    });
+}
+
 std::optional<QRectF> LiveSceneTest::addSafari(const QRectF& panel)
 {
+    const qsizetype opened = sorvan().lineCount();
     const auto picker = openPicker(panel);
     if (!picker)
         return std::nullopt;
-    const qsizetype mark = sorvan().lineCount();
-    // Safari's row (the list is sorted by application), then "Add Selected Window".
-    x().glideTo(picker->geometry.topLeft() + QPoint(126, 239));
+    // The list fills as each application's windows are read, and rows move as it does: a row
+    // is clicked once the whole list is there.
+    const auto rows = waitForPickerList(QStringLiteral("windows"), opened);
+    if (!rows) {
+        ADD_FAILURE() << "the picker did not list the open windows";
+        return std::nullopt;
+    }
+    const qsizetype safari = rows->indexOf(QStringLiteral("com.apple.Safari"));
+    if (safari < 0 || safari > 5) {
+        ADD_FAILURE() << "Safari's window is not among the picker's first rows: " << rows->join(u',').toStdString();
+        return std::nullopt;
+    }
+    x().glideTo(pickerRow(*picker, safari));
     x().click();
+    if (!waitForPickerSelection(QStringLiteral("windows"), QStringLiteral("com.apple.Safari"))) {
+        ADD_FAILURE() << "the click did not choose Safari's window";
+        return std::nullopt;
+    }
+    const qsizetype mark = sorvan().lineCount();
+    // "Add Selected Window".
     x().glideTo(picker->geometry.topLeft() + QPoint(452, 504));
     x().click();
     return presentedPane(

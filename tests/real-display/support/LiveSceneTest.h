@@ -3,6 +3,7 @@
 #include "RealDisplayTest.h"
 
 #include <QRectF>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,13 @@ protected:
     QPoint onPanel(const QRectF& panel, QPointF offset) const;
     // Opens the picker from "Add App"; its window.
     std::optional<NativeWindow> openPicker(const QRectF& panel);
+    // A row of the picker's list, by its place in the list (the first six show).
+    static QPoint pickerRow(const NativeWindow& picker, qsizetype index);
+    // Waits until the picker has listed its rows in `mode` ("windows" or "launch") after the
+    // log line `from`; the rows' applications, in order, or none.
+    std::optional<QStringList> waitForPickerList(const QString& mode, qsizetype from);
+    // Waits until the picker's chosen row is one of `application` in `mode`.
+    bool waitForPickerSelection(const QString& mode, const QString& application);
     // Adds Safari's window through "Add App" and the picker; the pane's window frame.
     std::optional<QRectF> addSafari(const QRectF& panel);
     struct SceneWithSafari {

@@ -21,10 +21,17 @@ QString testName()
 
 void RealDisplayTest::TearDown()
 {
-    if (HasFailure() && program_) {
+    if (!program_)
+        return;
+    if (HasFailure()) {
         screenshot(QStringLiteral("failure"));
         ADD_FAILURE() << "The program's last lines:\n" << program_->tail().toStdString();
     }
+    // The program's own output is read by the test, not shown: a sanitizer's report in it
+    // would pass unseen.
+    program_->stop();
+    for (const QString& report : program_->sanitizerReports())
+        ADD_FAILURE() << "The program's sanitizer reported:\n" << report.toStdString();
 }
 
 void RealDisplayTest::startSorvan(const QStringList& arguments, const QString& setupPath)

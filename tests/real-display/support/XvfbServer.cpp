@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "foundation/testing/TestDeadline.h"
+
 #include <stdexcept>
 
 namespace sorvan::test {
@@ -19,7 +21,7 @@ XvfbServer::XvfbServer()
                                  "-noreset"},
         std::vector<std::string>{}, displayDescriptor);
     // The server writes its number once it accepts connections.
-    const auto deadline = testing::ChildProcess::Clock::now() + std::chrono::seconds(20);
+    const auto deadline = testing::ChildProcess::Clock::now() + testing::scaledDeadline(std::chrono::seconds(20));
     while (process_->extraOutput().find('\n') == std::string::npos) {
         if (testing::ChildProcess::Clock::now() >= deadline || !process_->readSome(deadline))
             throw std::runtime_error("Xvfb did not start: " + process_->errorOutput());

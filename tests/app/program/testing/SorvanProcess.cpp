@@ -1,5 +1,7 @@
 #include "SorvanProcess.h"
 
+#include "foundation/testing/TestDeadline.h"
+
 #include <QDir>
 
 #include <stdexcept>
@@ -82,7 +84,7 @@ QString SorvanProcess::waitForLine(const QRegularExpression& pattern, qsizetype 
 
 bool SorvanProcess::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = Clock::now() + testing::scaledDeadline(timeout);
     for (;;) {
         if (condition())
             return true;
@@ -102,6 +104,42 @@ std::optional<int> SorvanProcess::endWith(int signal, std::chrono::milliseconds 
     while (readUntil(Clock::now())) {
     }
     return process_->exitStatus();
+}
+
+void SorvanProcess::stop()
+{
+    process_->terminate();
+    while (readUntil(Clock::now())) {
+    }
+    // A last line without its line break is a line all the same.
+    const std::string& output = process_->errorOutput();
+    if (consumed_ < output.size()) {
+        lines_.append(QString::fromUtf8(output.data() + consumed_, static_cast<qsizetype>(output.size() - consumed_)));
+        consumed_ = output.size();
+    }
+}
+
+QStringList SorvanProcess::sanitizerReports() const
+{
+    static const QRegularExpression start(QStringLiteral(
+        "^(WARNING: ThreadSanitizer|==[0-9]+==ERROR: (AddressSanitizer|LeakSanitizer))|runtime error: "));
+    static const QRegularExpression end(QStringLiteral("^(=================|SUMMARY: )"));
+    // Enough of a report to see both sides of it; the rest is in the program's output.
+    constexpr qsizetype longest = 80;
+    QStringList reports;
+    for (qsizetype index = 0; index < lines_.size(); ++index) {
+        if (!start.match(lines_[index]).hasMatch())
+            continue;
+        QStringList report{lines_[index]};
+        while (index + 1 < lines_.size() && report.size() < longest) {
+            const QString& next = lines_[++index];
+            report.append(next);
+            if (end.match(next).hasMatch())
+                break;
+        }
+        reports.append(report.join(QLatin1Char('\n')));
+    }
+    return reports;
 }
 
 QString SorvanProcess::tail(int count) const

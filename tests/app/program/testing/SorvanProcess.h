@@ -40,6 +40,7 @@ public:
     qsizetype lineCount() const { return lines_.size(); }
     const QStringList& lines() const { return lines_; }
 
+    // Deadlines are stretched by the factor a slow build's run sets (testing::scaledDeadline).
     // The first line from `from` on that matches; empty when none came before the deadline.
     QString waitForLine(const QRegularExpression& pattern, qsizetype from = 0,
                         std::chrono::milliseconds timeout = defaultTimeout);
@@ -53,6 +54,11 @@ public:
     // Sends `signal` and waits until the program has ended, reading its last lines: its exit
     // status (-1 when the signal killed it), or nothing when it still runs at the deadline.
     std::optional<int> endWith(int signal, std::chrono::milliseconds timeout = defaultTimeout);
+    // Ends the program (as the system asks a program to quit) and reads its last words.
+    void stop();
+    // What a sanitizer of the program's build reported (each report from its first line on):
+    // a fault of the program, even when every step of the test went as it should.
+    QStringList sanitizerReports() const;
 
 private:
     // False once the program's output has ended.
