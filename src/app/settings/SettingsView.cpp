@@ -253,7 +253,7 @@ void SettingsView::updateLanguageNotKept()
     if (failure) {
         switch (failure->cause) {
         case platform::UserDefaultsSaveFailure::Cause::diskFull:
-            languageNotKept_->setText(text("这个语言选择未能保存：磁盘已满。它只在 Sorvan 退出前有效；请释放一些磁盘空间，然后再选择一次。"));
+            languageNotKept_->setText(text("这个语言选择未能保存：磁盘已满或无法再存放更多文件。它只在 Sorvan 退出前有效；请释放一些磁盘空间或删除不需要的文件，然后再选择一次。"));
             break;
         case platform::UserDefaultsSaveFailure::Cause::notWritable:
             languageNotKept_->setText(text("这个语言选择未能保存：偏好设置文件夹无法写入。它只在 Sorvan 退出前有效；请确认该文件夹可以写入，然后再选择一次。"));

@@ -70,7 +70,7 @@ TEST_F(SettingsLanguageNotKept, AChoiceMadeOnAFullDiskSaysItWasNotKeptUntilItIs)
     ASSERT_TRUE(view->languageNotKeptLabel().isVisible());
     EXPECT_EQ(view->languageNotKeptLabel().text(),
               L10n::text(L10n::Message(QStringLiteral(
-                  "这个语言选择未能保存：磁盘已满。它只在 Sorvan 退出前有效；请释放一些磁盘空间，然后再选择一次。"))));
+                  "这个语言选择未能保存：磁盘已满或无法再存放更多文件。它只在 Sorvan 退出前有效；请释放一些磁盘空间或删除不需要的文件，然后再选择一次。"))));
     EXPECT_TRUE(view->languageNotKeptLabel().text().startsWith(QStringLiteral("Diese Sprachwahl")))
         << "in the language chosen";
     const QStringList lines = log.texts(lcSettings()).filter(QStringLiteral("event=preferencesNotSaved"));
