@@ -1,8 +1,10 @@
 #include "foundation/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <climits>
 
@@ -26,6 +28,10 @@ AtomicFileFailure failure(int error, const QString& path)
 {
     return {error, path, systemText(error)};
 }
+
+// What marks a temporary file of a write beside its target: a name no person gives a copy of
+// their own (such as "….backup"), which the clean-up of leftovers would take for one.
+const QString temporaryMark = QStringLiteral(".sorvan-tmp-");
 
 QString randomSuffix()
 {
@@ -185,7 +191,7 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
     QString temporaryPath;
     int descriptorValue = -1;
     for (int attempt = 0; attempt < 100 && descriptorValue < 0; ++attempt) {
-        temporaryPath = filePath + QLatin1Char('.') + randomSuffix();
+        temporaryPath = filePath + temporaryMark + randomSuffix();
         // 0666 less the umask, as any new file; an existing target's mode is copied below.
         descriptorValue = ::open(QFile::encodeName(temporaryPath).constData(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -237,6 +243,20 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
     if (written)
         *written = {filePath, identityOf(opened)};
     return std::nullopt;
+}
+
+QStringList leftoverTemporaryFiles(const QString& path)
+{
+    // The target's name, the mark and the six letters or digits of randomSuffix().
+    const QFileInfo target(path);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName() + temporaryMark) + QStringLiteral("[A-Za-z0-9]{6}")));
+    QStringList found;
+    for (const QString& name : target.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (pattern.match(name).hasMatch())
+            found.append(name);
+    }
+    return found;
 }
 
 } // namespace sorvan

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -52,7 +53,7 @@ struct AtomicFileWritten {
 using AtomicFileCheck = std::function<std::optional<QString>(const QString& temporaryPath)>;
 
 // Makes `bytes` the content of the file at `path`, whole or not at all: writes a temporary
-// file beside it (the target's name, a dot and six letters or digits), checks every write,
+// file beside it (the target's name, ".sorvan-tmp-" and six letters or digits), checks every write,
 // syncs it and renames it over the target; the caller then syncs the target's folder
 // (syncFolder), where a failure no longer undoes the save. A target that exists keeps its
 // permissions; one that is not writable is refused, as it would be edited in place. On failure
@@ -69,6 +70,11 @@ using AtomicFileCheck = std::function<std::optional<QString>(const QString& temp
 std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const QByteArray& bytes,
                                                      AtomicFileWritten* written = nullptr,
                                                      const AtomicFileCheck& check = {});
+
+// The temporary files writeFileAtomically made beside `path` (not through a link) that are
+// still there: a process ended between writing one and renaming it leaves it behind, and
+// nothing else ever removes it. Their names, in the folder of `path`.
+QStringList leftoverTemporaryFiles(const QString& path);
 
 // Syncs a folder, so that an entry made or renamed in it survives a power loss. Returns 0 or
 // the system's error number.

@@ -44,7 +44,11 @@ void removeLeftoverScratchFiles(const QString& fileName)
     const QFileInfo info(fileName);
     const QDir folder = info.absoluteDir();
     const QString prefix = info.fileName() + scratchMark;
-    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+    // The scratch files of QSettings, and the preferences' own temporary file of a write
+    // that ended before its rename.
+    QStringList names = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    names += leftoverTemporaryFiles(fileName);
+    for (const QString& name : names) {
         QFile file(folder.filePath(name));
         if (file.remove())
             logNotice(lcSettings(), "event=leftoverScratchFileRemoved name=%1", name);

@@ -43,19 +43,12 @@ Kind writeKind(const AtomicFileFailure& failure)
     return Kind::writeUnknown;
 }
 
-// A save's temporary file: the saved file's name, a dot and six random letters or digits, as
-// the save names the file it renames over the catalog. A process killed between the two steps
+// A save's temporary file, named as the save names the file it renames over the catalog. A process killed between the two steps
 // leaves it behind, complete, and nothing else would ever remove it.
 void removeLeftoverSaveFiles(const QString& savedFile)
 {
-    const QFileInfo saved(savedFile);
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(saved.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    const QDir folder = saved.absoluteDir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!pattern.match(name).hasMatch())
-            continue;
+    const QDir folder = QFileInfo(savedFile).absoluteDir();
+    for (const QString& name : leftoverTemporaryFiles(savedFile)) {
         QFile file(folder.filePath(name));
         if (file.remove())
             logNotice(lcWorkspaceRepository(), "event=leftoverSaveFileRemoved name=%1", name);

@@ -29,7 +29,7 @@ public:
     QUrl directoryURL() const { return directoryURL_; }
     QUrl fileURL() const override;
     // First removes temporary files that an interrupted save left beside the catalog (only
-    // those: names of the catalog plus a dot and six letters or digits; not beside the file a
+    // those: the temporary files of its saves; not beside the file a
     // linked catalog leads to, which another copy may be saving). Throws WorkspaceFileError when the item is a directory or cannot be read. The
     // bytes are known only once accepted (acceptLoaded).
     std::optional<QByteArray> load() const override;

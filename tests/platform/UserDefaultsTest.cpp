@@ -334,8 +334,11 @@ TEST(SettingsUserDefaults, ScratchFilesLeftByACrashAreRemovedAtStart)
     ASSERT_TRUE(directory.isValid());
     const QString file = directory.filePath(QStringLiteral("defaults.ini"));
     const QStringList leftovers{QStringLiteral("defaults.ini.scratch-3k2j1"), QStringLiteral("defaults.ini.scratch-3k2j1.lock"),
-                                QStringLiteral("defaults.ini.scratch-9zz.Ab12Cd")};
-    const QStringList others{QStringLiteral("defaults.ini.bak"), QStringLiteral("other.ini.scratch-3k2j1")};
+                                QStringLiteral("defaults.ini.scratch-9zz.Ab12Cd"),
+                                // A write that ended before it renamed its temporary file.
+                                QStringLiteral("defaults.ini.sorvan-tmp-x7Qk2Z")};
+    const QStringList others{QStringLiteral("defaults.ini.bak"), QStringLiteral("other.ini.scratch-3k2j1"),
+                             QStringLiteral("defaults.ini.backup"), QStringLiteral("other.ini.sorvan-tmp-x7Qk2Z")};
     for (const QString& name : leftovers + others) {
         QFile made(directory.filePath(name));
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));

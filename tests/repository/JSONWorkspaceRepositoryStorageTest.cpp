@@ -59,14 +59,16 @@ TEST_F(JSONStorage, SaveCreatesTheDirectoriesThenReplacesTheFileWithNothingLeftB
 // the catalog; the next load removes it, and nothing else.
 TEST_F(JSONStorage, LoadRemovesTheLeftoverOfAnInterruptedSaveOnly)
 {
-    const QStringList leftovers{QStringLiteral("workspaces-v2.json.QropVd"), QStringLiteral("workspaces-v2.json.a1B2c3")};
+    const QStringList leftovers{QStringLiteral("workspaces-v2.json.sorvan-tmp-QropVd"),
+                                QStringLiteral("workspaces-v2.json.sorvan-tmp-a1B2c3")};
     const QStringList unrelated{
         QStringLiteral("notes.txt"),
-        QStringLiteral("workspaces-v2.json.bak"),     // three letters
-        QStringLiteral("workspaces-v2.json.QropVdX"), // seven
-        QStringLiteral("workspaces-v2.json.Qrop-d"),
-        QStringLiteral("workspaces-v1.json.QropVd"),
-        QStringLiteral("xworkspaces-v2.json.QropVd"),
+        QStringLiteral("workspaces-v2.json.bak"),
+        QStringLiteral("workspaces-v2.json.backup"),  // a person's own copy: six letters after the dot
+        QStringLiteral("workspaces-v2.json.sorvan-tmp-QropVdX"),  // seven
+        QStringLiteral("workspaces-v2.json.sorvan-tmp-Qrop-d"),
+        QStringLiteral("workspaces-v1.json.sorvan-tmp-QropVd"),
+        QStringLiteral("xworkspaces-v2.json.sorvan-tmp-QropVd"),
     };
     for (const bool withCatalog : {true, false}) {
         SCOPED_TRACE(withCatalog ? "with a catalog" : "without a catalog");
@@ -78,7 +80,7 @@ TEST_F(JSONStorage, LoadRemovesTheLeftoverOfAnInterruptedSaveOnly)
             file.write("{\"schemaVersion\" : 2}");
         }
         // A folder of that name is no file a save made.
-        ASSERT_TRUE(QDir().mkpath(directoryPath() + QStringLiteral("/workspaces-v2.json.Folder")));
+        ASSERT_TRUE(QDir().mkpath(directoryPath() + QStringLiteral("/workspaces-v2.json.sorvan-tmp-Folder")));
         if (withCatalog)
             storage().save("the catalog");
 
@@ -91,7 +93,7 @@ TEST_F(JSONStorage, LoadRemovesTheLeftoverOfAnInterruptedSaveOnly)
         QStringList remaining = filesInDirectory();
         remaining.sort();
         EXPECT_EQ(remaining, expected);
-        EXPECT_TRUE(QFileInfo(directoryPath() + QStringLiteral("/workspaces-v2.json.Folder")).isDir());
+        EXPECT_TRUE(QFileInfo(directoryPath() + QStringLiteral("/workspaces-v2.json.sorvan-tmp-Folder")).isDir());
         const auto records = capture.records();
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(records[0].category, QStringLiteral("WorkspaceRepository"));

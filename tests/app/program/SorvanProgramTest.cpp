@@ -316,6 +316,9 @@ TEST_F(SorvanProgramTest, ASecondCopyIsToldInTheLanguageChosenForTheHome)
     ProgramSetup first = defaultSetup();
     first.userDefaults = {{LanguageController::appLanguageKey, QStringLiteral("fr")}};
     start(std::move(first));
+    // Preferences are written off the main thread; the choice is on disk before a second
+    // copy looks.
+    program->delegate()->environment().userDefaults->flush();
     // As in a process of its own, where nothing has chosen a language yet.
     SimplifiedChineseEnvironment::localization()->setResolved(AppLanguage::simplifiedChinese);
 
