@@ -1,16 +1,15 @@
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 
-#include "foundation/Gate.h"
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "platform/ApplicationOpenRequest.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
 
 #include <QUrl>
 
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -28,14 +27,6 @@ const QString kFinderStrategy = QStringLiteral("finder-location-url-and-new-wind
 {
     throw WorkspaceLifecycleError::recoveryUnsupported(L10n::text(reason));
 }
-
-// The system's answer to an open request: it may come on any thread, late, or never.
-struct OpenAnswer {
-    Gate answered;
-    std::mutex lock;
-    bool came = false;
-    std::exception_ptr error;
-};
 
 } // namespace
 
@@ -55,27 +46,7 @@ Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry
             L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
     }
     // A cancellation ends the wait at once: an open that never answers must not hold the apply.
-    const auto answer = std::make_shared<OpenAnswer>();
-    workspace->openApplication(*url, platform::OpenConfiguration{false},
-                               [answer](std::optional<platform::RunningApplication>, std::exception_ptr error) {
-                                   {
-                                       const std::lock_guard hold(answer->lock);
-                                       if (answer->came)
-                                           return;
-                                       answer->came = true;
-                                       answer->error = std::move(error);
-                                   }
-                                   answer->answered.open();
-                               });
-    co_await answer->answered.wait();
-    std::exception_ptr error;
-    {
-        const std::lock_guard hold(answer->lock);
-        error = answer->error;
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
+    co_await platform::openApplicationAndWait(workspace, *url, platform::OpenConfiguration{false});
 }
 
 WorkspaceReopenAdapterRegistry::WorkspaceReopenAdapterRegistry(std::shared_ptr<platform::SystemWorkspace> workspace)

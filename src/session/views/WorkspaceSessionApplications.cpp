@@ -1,12 +1,12 @@
 #include "session/views/WorkspaceSessionController.h"
 
-#include "foundation/Gate.h"
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/Accessibility.h"
+#include "platform/ApplicationOpenRequest.h"
 #include "platform/SystemWorkspace.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
@@ -49,14 +49,6 @@ Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<Workspa
     co_return co_await access->isolated(std::move(read));
 }
 
-// The system's answer to an open request: it may come on any thread, late, or never.
-struct OpenAnswer {
-    Gate answered;
-    std::mutex lock;
-    bool came = false;
-    std::exception_ptr error;
-};
-
 // Opens the application and waits for the system's answer, for `bound` of `clock` at the
 // most: false when none came by then. A cancellation ends the wait at once: an open that never
 // answers must not hold a close or an Escape.
@@ -64,28 +56,11 @@ Task<bool> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace,
                            std::chrono::nanoseconds bound)
 {
     using namespace asio::experimental::awaitable_operators;
-    const auto answer = std::make_shared<OpenAnswer>();
-    workspace->openApplication(url, platform::OpenConfiguration{},
-                               [answer](std::optional<platform::RunningApplication>, std::exception_ptr error) {
-                                   {
-                                       const std::lock_guard hold(answer->lock);
-                                       if (answer->came)
-                                           return;
-                                       answer->came = true;
-                                       answer->error = std::move(error);
-                                   }
-                                   answer->answered.open();
-                               });
-    const auto first = co_await (answer->answered.wait() || clock.sleep(bound));
+    const auto request = platform::ApplicationOpenRequest::start(*workspace, url, platform::OpenConfiguration{});
+    const auto first = co_await (request->answered() || clock.sleep(bound));
     if (first.index() != 0)
         co_return false;
-    std::exception_ptr error;
-    {
-        const std::lock_guard hold(answer->lock);
-        error = answer->error;
-    }
-    if (error)
-        std::rethrow_exception(error);
+    request->rethrowError();
     co_return true;
 }
 
