@@ -102,6 +102,14 @@ QtExecutionContext::QtExecutionContext()
 
 QtExecutionContext::~QtExecutionContext()
 {
+    close();
+    destroy();
+}
+
+void QtExecutionContext::close()
+{
+    if (std::exchange(closed_, true))
+        return;
     Receiver* receiver = nullptr;
     {
         const std::lock_guard lock(mutex_);
@@ -112,7 +120,6 @@ QtExecutionContext::~QtExecutionContext()
     delete receiver;
     // Timers and other services go while this object is still whole.
     shutdown();
-    destroy();
 }
 
 void QtExecutionContext::post(std::unique_ptr<detail::QtJob> job)

@@ -87,10 +87,16 @@ public:
     // Stops a timer before it fires; one that has fired or gone is ignored. On the Qt thread.
     void stopTimer(int timer);
 
+    // Drops the work still pending, and all work posted from now on, on the Qt thread: what
+    // that work holds goes now, while what it refers to (the program's services, the actors'
+    // executor) is still there, not later with this object. The destructor does it too.
+    void close();
+
 private:
     class Receiver;
     std::mutex mutex_;
     Receiver* receiver_;
+    bool closed_ = false;
 };
 
 template<class F>

@@ -219,5 +219,28 @@ TEST(QtExecutionContext, TimersFireOnceUnlessStoppedAndOnlyOnTheQtThread)
     EXPECT_EQ(fired, (std::vector<int>{1, 30}));
 }
 
+// What the loop did not run when it ended goes when the context is closed, before the
+// services it refers to, not later with the context; work posted after that is dropped.
+TEST(QtExecutionContext, CloseDropsPendingAndLaterWorkAtOnce)
+{
+    QtApplication application;
+    QtExecutionContext qt;
+    const auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = held;
+    bool ran = false;
+    asio::post(qt.get_executor(), [held, &ran] { ran = true; });
+    const auto late = std::make_shared<int>(0);
+    const std::weak_ptr<int> watchedLate = late;
+
+    qt.close();
+    EXPECT_FALSE(watched.expired()) << "the test's own reference is still there";
+    asio::post(qt.get_executor(), [late, &ran] { ran = true; });
+    // Only the work's own references were dropped.
+    EXPECT_EQ(watched.use_count(), 1);
+    EXPECT_EQ(watchedLate.use_count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
 } // namespace
 } // namespace sorvan

@@ -81,6 +81,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     const int status = QApplication::exec();
+    // Work the loop did not run (a close past the quit's bound, say) goes before the program
+    // and the actors' pool it refers to.
+    mainContext.close();
     program.reset();
     actors.join();
     return status;
