@@ -110,7 +110,7 @@ std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std:
         if (const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());
             conflict && conflict->workspaceID.isNull()) {
             return WorkspaceEditorIssueDescription{
-                QStringLiteral("SCENE-108"), L10n::Message(QStringLiteral("另一个 Sorvan 副本更改了 Scene 清单。")),
+                QStringLiteral("SCENE-108"), L10n::Message(QStringLiteral("另一个程序或另一个 Sorvan 副本更改了 Scene 清单。")),
                 L10n::Message(QStringLiteral("它的更改已载入；请再次保存，两边的更改都会保留。"))};
         }
     } catch (...) {
