@@ -51,7 +51,7 @@ QString causeText(const std::exception_ptr& error, const QString& context)
     const QString described = describeException(error, ExceptionRendering::debug, [](const Error& caught) {
         return L10n::localizedDescription(caught);
     });
-    return type + QStringLiteral("(") + described + QStringLiteral(")；") + errorDetailText(error);
+    return type + QStringLiteral("(") + described + QStringLiteral("); ") + errorLogText(error);
 }
 
 // What a person does in the editor about a Scene catalog that could not be written; none for a

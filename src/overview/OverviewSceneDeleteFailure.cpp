@@ -7,6 +7,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
+#include "model/WorkspaceLifecycleError.h"
 #include "repository/WorkspaceCatalogWriteFailure.h"
 
 namespace sorvan {
@@ -34,6 +35,21 @@ L10n::Message deleteRecovery(WorkspaceCatalogWriteFailure::Cause cause)
     return L10n::Message(QStringLiteral("Scene 仍然保留；请再删除一次。"));
 }
 
+// The coordinator found no such Scene: another writer deleted it first.
+bool isSceneNotFound(const std::exception_ptr& failure)
+{
+    // Rethrowing a null pointer is undefined behaviour.
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WorkspaceLifecycleError& error) {
+        return std::holds_alternative<WorkspaceLifecycleError::WorkspaceNotFound>(error.cases());
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace
 
 L10n::Message sceneDeleteFailureMessage(const QString& sceneName, const std::exception_ptr& failure)
@@ -43,6 +59,8 @@ L10n::Message sceneDeleteFailureMessage(const QString& sceneName, const std::exc
     const std::optional<WorkspaceCatalogWriteFailure> write = WorkspaceCatalogWriteFailure::of(failure);
     logError(lcWorkspaceRepository(), "event=sceneDeleteFailed code=%1 detail=%2",
              write ? write->code : QStringLiteral("none"), logPrivate(detail));
+    if (isSceneNotFound(failure))
+        return L10n::message("Scene「", workspaceDisplayName(sceneName), "」已被另一个程序或另一个 Sorvan 副本删除。");
     if (!write) {
         return L10n::readyText(describeException(failure, ExceptionRendering::description, [](const Error& error) {
             return L10n::localizedDescription(error);

@@ -187,7 +187,7 @@ TEST(WorkspaceEditorIssue, AnErrorIsTheCauseInTheLogAndAnEmptyContextStaysEmpty)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral(" context= original=sorvan::WorkspaceControlError(")))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("；") + errorDetailText(controlError(true))))
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("; ") + errorLogText(controlError(true))))
         << lines[0].toStdString();
 }
 
