@@ -2,25 +2,21 @@
 
 #include "catalog/FinderMappingStateText.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 
 namespace sorvan {
 
 namespace {
 
-// The parts joined with the full-width semicolon; nothing for no parts.
+// The parts joined as the language in effect joins clauses; nothing for no parts.
 template <typename Range, typename Text>
 QString joined(const Range& parts, Text&& text)
 {
-    QString result;
-    bool first = true;
-    for (const auto& part : parts) {
-        if (!first)
-            result += QStringLiteral("；");
-        first = false;
-        result += text(part);
-    }
-    return result;
+    QStringList texts;
+    for (const auto& part : parts)
+        texts.append(text(part));
+    return L10n::clauses(texts);
 }
 
 struct Message {
@@ -42,14 +38,14 @@ struct Message {
     }
     QString operator()(const LiveWindowSourceFailure::ApplicationEnumeration& c) const
     {
-        return c.process.applicationBundleIdentifier + QStringLiteral("（PID ")
-            + QString::number(c.process.processIdentifier) + QStringLiteral("）：") + c.error.errorDescription();
+        // The process number is for the log, not for a person.
+        return L10n::text(L10n::message(c.process.applicationBundleIdentifier, "：", c.error.errorDescription()));
     }
     QString operator()(const LiveWindowSourceFailure::Unexpected& c) const
     {
         const QString subject = c.process ? c.process->applicationBundleIdentifier
                                           : L10n::text(L10n::Message(QStringLiteral("窗口来源")));
-        return subject + QStringLiteral("：") + c.error.diagnosticText();
+        return L10n::text(L10n::message(subject, "：", c.error.diagnosticText()));
     }
 };
 

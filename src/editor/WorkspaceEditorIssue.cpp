@@ -6,13 +6,11 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "repository/WorkspaceCatalogReadFailure.h"
-#include "repository/WorkspaceFileError.h"
+#include "repository/WorkspaceCatalogWriteFailure.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <optional>
@@ -53,65 +51,54 @@ QString causeText(const std::exception_ptr& error, const QString& context)
     const QString described = describeException(error, ExceptionRendering::debug, [](const Error& caught) {
         return L10n::localizedDescription(caught);
     });
-    return type + QStringLiteral("(") + described + QStringLiteral(")；") + errorDetailText(error);
+    return type + QStringLiteral("(") + described + QStringLiteral("); ") + errorLogText(error);
 }
 
-// What a person can do about a Scene catalog that could not be written: a folder or file that
-// cannot be written, a full disk, another copy's catalog in the way, the Scene deleted
-// meanwhile, or another failure.
+// What a person does in the editor about a Scene catalog that could not be written; none for a
+// Scene another writer changed, which the issue's own kind describes.
+std::optional<L10n::Message> editorRecovery(WorkspaceCatalogWriteFailure::Cause cause)
+{
+    using Cause = WorkspaceCatalogWriteFailure::Cause;
+    switch (cause) {
+    case Cause::folderNotWritable:
+        return L10n::Message(QStringLiteral("请确认这个文件夹和其中的清单文件可以写入（不是只读），然后再次保存。编辑器中的内容已保留。"));
+    case Cause::outOfSpace:
+        return L10n::Message(QStringLiteral("请释放一些磁盘空间或删除不需要的文件，然后再次保存。编辑器中的内容已保留。"));
+    case Cause::missingFolder:
+        return L10n::Message(QStringLiteral("请连接存放该文件夹的磁盘，或恢复该文件夹，然后再次保存。编辑器中的内容已保留。"));
+    case Cause::otherSaveFailure:
+        return L10n::Message(QStringLiteral("请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"));
+    case Cause::catalogChanged:
+        return L10n::Message(QStringLiteral("它的更改已载入；请再次保存，两边的更改都会保留。"));
+    case Cause::sceneDeleted:
+        return L10n::Message(QStringLiteral("编辑器中的内容已保留；再次保存即可将它重新保存为 Scene。"));
+    case Cause::sceneChanged:
+        break;
+    }
+    return std::nullopt;
+}
+
+// What a person can do about a Scene catalog that could not be written (see
+// WorkspaceCatalogWriteFailure), or read back when another program changed it.
 std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std::exception_ptr& error)
 {
+    if (const std::optional<WorkspaceCatalogWriteFailure> write = WorkspaceCatalogWriteFailure::of(error)) {
+        if (const std::optional<L10n::Message> recovery = editorRecovery(write->cause))
+            return WorkspaceEditorIssueDescription{write->code, write->title, *recovery};
+        return std::nullopt;
+    }
     if (!error) {
         return std::nullopt;
     }
     try {
         std::rethrow_exception(error);
     } catch (const WorkspaceRepositoryError& failure) {
-        if (const auto* saveFailed = std::get_if<WorkspaceRepositoryError::SaveFailed>(&failure.cases())) {
-            const QString folder = QDir::toNativeSeparators(QFileInfo(saveFailed->location).absolutePath());
-            const bool fileError = saveFailed->detail.domain == WorkspaceFileError::noSuchFile().domain();
-            if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::writeNoPermission)) {
-                return WorkspaceEditorIssueDescription{
-                    QStringLiteral("SCENE-105"),
-                    L10n::Message(QStringLiteral("Sorvan 无法在文件夹“%1$@”中写入 Scene 清单。"), {folder}),
-                    L10n::Message(QStringLiteral("请确认这个文件夹和其中的清单文件可以写入（不是只读），然后再次保存。编辑器中的内容已保留。"))};
-            }
-            if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::writeOutOfSpace)) {
-                return WorkspaceEditorIssueDescription{
-                    QStringLiteral("SCENE-106"), L10n::Message(QStringLiteral("磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。")),
-                    L10n::Message(QStringLiteral("请释放一些磁盘空间或删除不需要的文件，然后再次保存。编辑器中的内容已保留。"))};
-            }
-            // The catalog links into a folder that is not there (a drive not connected).
-            if (fileError && saveFailed->detail.code == static_cast<long long>(WorkspaceFileError::Kind::noSuchFile)) {
-                return WorkspaceEditorIssueDescription{
-                    QStringLiteral("SCENE-111"),
-                    L10n::Message(QStringLiteral("Scene 清单链接到的文件夹不存在，Sorvan 无法保存 Scene 清单。")),
-                    L10n::Message(QStringLiteral("请连接存放该文件夹的磁盘，或恢复该文件夹，然后再次保存。编辑器中的内容已保留。"))};
-            }
-            return WorkspaceEditorIssueDescription{
-                QStringLiteral("SCENE-107"), L10n::Message(QStringLiteral("Sorvan 无法保存 Scene 清单。")),
-                L10n::Message(QStringLiteral("请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"))};
-        }
         // The catalog file, changed by another program, cannot be read: the words the drawer
         // shows for it.
         if (const auto* readFailed = std::get_if<WorkspaceRepositoryError::ReadFailed>(&failure.cases())) {
             return WorkspaceEditorIssueDescription{
                 QStringLiteral("SCENE-110"), WorkspaceCatalogReadFailure::savingUnavailable(),
                 WorkspaceCatalogReadFailure::of(failure, readFailed->location).explanation()};
-        }
-        // Deleted while the editor was open, here or by another writer; the edit is still there.
-        if (std::holds_alternative<WorkspaceRepositoryError::WorkspaceNotFound>(failure.cases())) {
-            return WorkspaceEditorIssueDescription{
-                QStringLiteral("SCENE-109"),
-                L10n::Message(QStringLiteral("这个 Scene 在编辑期间已被删除，可能是由另一个程序或另一个 Sorvan 副本删除的。")),
-                L10n::Message(QStringLiteral("编辑器中的内容已保留；再次保存即可将它重新保存为 Scene。"))};
-        }
-        // A conflict over the whole catalog, not one Scene: another writer's catalog was found.
-        if (const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());
-            conflict && conflict->workspaceID.isNull()) {
-            return WorkspaceEditorIssueDescription{
-                QStringLiteral("SCENE-108"), L10n::Message(QStringLiteral("另一个 Sorvan 副本更改了 Scene 清单。")),
-                L10n::Message(QStringLiteral("它的更改已载入；请再次保存，两边的更改都会保留。"))};
         }
     } catch (...) {
     }

@@ -77,7 +77,7 @@ Task<void> WorkspaceEditorModel::scanApplications(std::shared_ptr<WorkspaceEdito
                                                read.error, QStringLiteral("app=") + bundleIdentifier);
         fields.applicationWindowErrors.modify([&](auto& errors) { errors[bundleIdentifier] = text; });
         logError(lcWorkspaceEditor(), "editor-list unconfirmed app=%1 detail=%2", bundleIdentifier,
-                 errorDetailText(read.error));
+                 errorLogText(read.error));
     }
 
     const std::map<QUuid, WorkspaceWindowID> chosen = fields.selectedWindows.value();
@@ -93,7 +93,7 @@ Task<void> WorkspaceEditorModel::scanApplications(std::shared_ptr<WorkspaceEdito
                     co_return;
                 }
                 logError(lcWorkspaceEditor(), "refresh unconfirmed app=%1 detail=%2", bundleIdentifier,
-                         errorDetailText(read.error));
+                         errorLogText(read.error));
                 continue;
             }
             windowMap[bundleIdentifier] = std::move(*read.windows);

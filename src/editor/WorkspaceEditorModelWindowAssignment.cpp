@@ -113,7 +113,7 @@ Task<void> WorkspaceEditorModel::assignAdmittedWindow(std::shared_ptr<WorkspaceE
     WorkspaceEditorWindowRead read = co_await readEditorWindows(coordinator->windowAccess(), application);
     if (!read.windows) {
         logError(lcWorkspaceEditor(), "assign unconfirmed app=%1 detail=%2", bundleIdentifier,
-                 errorDetailText(read.error));
+                 errorLogText(read.error));
         self->showAssignmentIssue(WorkspaceEditorIssueKind::windowsUnreadable, read.error,
                                   shortContext(bundleIdentifier));
         co_return;

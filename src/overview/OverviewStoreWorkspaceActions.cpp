@@ -8,6 +8,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
 #include "overview/OverviewAlertPresenting.h"
+#include "overview/OverviewSceneDeleteFailure.h"
 #include "overview/OverviewWorkspaceCoordinating.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
@@ -21,13 +22,6 @@ namespace sorvan {
 namespace {
 
 constexpr std::chrono::seconds messageLifetime{4};
-
-// The error's localised description, as the banner shows it.
-QString localizedDescription(const std::exception_ptr& error)
-{
-    return describeException(error, ExceptionRendering::description,
-                             [](const Error& sorvanError) { return L10n::localizedDescription(sorvanError); });
-}
 
 } // namespace
 
@@ -153,7 +147,7 @@ Task<void> OverviewStore::deleteWorkspace(OverviewWorkspaceCard card)
         failure = std::current_exception();
     }
     if (failure)
-        showMessage(L10n::readyText(localizedDescription(failure)), Message::Style::error);
+        showMessage(sceneDeleteFailureMessage(card.name, failure), Message::Style::error);
     else
         showMessage(L10n::message("已删除 Scene「", workspaceDisplayName(card.name), "」；原有窗口保持打开"), Message::Style::success);
     co_await refresh(true, std::nullopt);

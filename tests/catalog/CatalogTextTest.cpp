@@ -76,7 +76,7 @@ const MessageCase messageCases[] = {
          {QStringLiteral("com.example.editor"), 812, std::nullopt},
          WorkspaceControlError(QStringLiteral("读取窗口列表"), {QStringLiteral("com.example.editor"), QStringLiteral("编辑器")},
                                0, QStringLiteral("超时"), -25204)},
-     literal("com.example.editor（PID 812）：编辑器 · 读取窗口列表（窗口 0）：超时")},
+     literal("com.example.editor：编辑器 · 读取窗口列表（窗口 0）：超时")},
     {"UnexpectedWithAProcessStartsWithItsBundle",
      LiveWindowSourceFailure::Unexpected{LiveProcessIdentity{QStringLiteral("com.example.editor"), 812, std::nullopt},
                                          eventError()},

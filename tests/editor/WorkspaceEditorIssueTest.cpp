@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"},
         DescriptionCase{"CatalogChangedByAnotherCopy", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(QUuid(), 2, 3)), "SCENE-108",
-                        "另一个 Sorvan 副本更改了 Scene 清单。", "它的更改已载入；请再次保存，两边的更改都会保留。"},
+                        "另一个程序或另一个 Sorvan 副本更改了 Scene 清单。", "它的更改已载入；请再次保存，两边的更改都会保留。"},
         DescriptionCase{"ASceneRevisionConflictIsNoCatalogConflict", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(
                             QUuid::fromString(QStringLiteral("{5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B}")), 2, 3)),
@@ -187,7 +187,7 @@ TEST(WorkspaceEditorIssue, AnErrorIsTheCauseInTheLogAndAnEmptyContextStaysEmpty)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral(" context= original=sorvan::WorkspaceControlError(")))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("；") + errorDetailText(controlError(true))))
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("; ") + errorLogText(controlError(true))))
         << lines[0].toStdString();
 }
 

@@ -184,7 +184,7 @@ TEST_F(SceneActions, ADeleteNamesTheSceneAndRefreshes)
     EXPECT_EQ(presentations, 0) << "deleting presents nothing";
 }
 
-TEST_F(SceneActions, AFailedDeleteShowsTheErrorsDescriptionThenRefreshes)
+TEST_F(SceneActions, AFailedDeleteSaysWhatHappenedThenRefreshes)
 {
     const auto missing = WorkspaceLifecycleError::workspaceNotFound(card.id);
     start(store->deleteWorkspace(card));
@@ -192,8 +192,8 @@ TEST_F(SceneActions, AFailedDeleteShowsTheErrorsDescriptionThenRefreshes)
     settle();
     ASSERT_TRUE(store->message.value());
     EXPECT_EQ(store->message.value()->style, Style::error);
-    EXPECT_EQ(bannerText(), L10n::localizedDescription(missing)) << "the description, not the detail text";
-    EXPECT_NE(bannerText(), errorDetailText(missing));
+    EXPECT_EQ(bannerText(), QStringLiteral(u"Scene「\u2068写作\u2069」已被另一个程序或另一个 Sorvan 副本删除。"))
+        << "in words, without the Scene's identifier";
     EXPECT_EQ(refresher->calls.size(), 1u);
     completeCatalog(0);
 }

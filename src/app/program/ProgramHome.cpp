@@ -64,6 +64,12 @@ ProgramHome::LockUnavailable::LockUnavailable(const QString& lockPath, int error
 {
 }
 
+ProgramHome::NotAFolder::NotAFolder(const QString& homePath)
+    : Refusal(L10n::message("Sorvan 无法启动：主文件夹“", QDir::toNativeSeparators(homePath),
+                            "”是一个文件，不是文件夹。请在设置文件的“home”中为 Sorvan 指定一个文件夹，或移走这个文件。"))
+{
+}
+
 QString ProgramHome::lockPath(const QString& homePath)
 {
     return QDir(homePath).filePath(QStringLiteral("Library/Application Support/Sorvan/sorvan.lock"));
@@ -83,8 +89,16 @@ std::unique_ptr<HomeLock> ProgramHome::lock(const QString& homePath)
     throw LockUnavailable(path, refused.error);
 }
 
+bool ProgramHome::isTakenByFile(const QString& homePath)
+{
+    const QFileInfo home(homePath);
+    return home.exists() && !home.isDir();
+}
+
 void ProgramHome::prepare(const QString& homePath)
 {
+    if (isTakenByFile(homePath))
+        throw NotAFolder(homePath);
     makeFolder(homePath);
 }
 

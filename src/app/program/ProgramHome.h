@@ -39,6 +39,11 @@ public:
     public:
         LockUnavailable(const QString& lockPath, int error);
     };
+    // The setup's home is a file, not a folder: nothing of Sorvan's can go in it.
+    class NotAFolder : public Refusal {
+    public:
+        explicit NotAFolder(const QString& homePath);
+    };
 
     // The lock file of a home: "Library/Application Support/Sorvan/sorvan.lock".
     static QString lockPath(const QString& homePath);
@@ -47,7 +52,10 @@ public:
     // that ended, however it ended. Throws InUse while another running copy holds it, and
     // LockUnavailable when the file cannot be made or opened.
     static std::unique_ptr<HomeLock> lock(const QString& homePath);
-    // Creates the home folder, with its parents, when it is missing.
+    // Whether something other than a folder (a file) stands where the home goes.
+    static bool isTakenByFile(const QString& homePath);
+    // Creates the home folder, with its parents, when it is missing. Throws NotAFolder when
+    // the home is a file.
     static void prepare(const QString& homePath);
     // Writes `seed` as the Scene catalog of the workspace directory (created when missing)
     // when the directory holds no catalog file yet; true when it wrote one. An existing

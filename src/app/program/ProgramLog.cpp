@@ -43,6 +43,10 @@ QString ProgramLog::pathIn(const QString& homePath)
 ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console)
     : file_(std::make_unique<QFile>(filePath)), verbose_(verbose), console_(console)
 {
+    if (filePath.isEmpty()) {
+        file_.reset();
+        return;
+    }
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         if (console_)

@@ -20,7 +20,8 @@ public:
     static QString pathIn(const QString& homePath);
 
     // Opens the file for appending, its folder made when missing; a file that cannot be
-    // opened leaves the console as the only place, and says so there.
+    // opened leaves the console as the only place, and says so there. An empty path: the
+    // console only, without a word (a home that cannot hold the file).
     ProgramLog(const QString& filePath, bool verbose, std::FILE* console);
     ~ProgramLog();
     ProgramLog(const ProgramLog&) = delete;

@@ -77,8 +77,8 @@ void SorvanProgram::start()
     const MainExecutor& mainActor = runtime_.mainExecutor;
     mainActor.requireCurrent("SorvanProgram::start");
 
-    ProgramHome::prepare(setup_.homePath);
     try {
+        ProgramHome::prepare(setup_.homePath);
         homeLock_ = ProgramHome::lock(setup_.homePath);
     } catch (const ProgramHome::Refusal&) {
         putLanguageInEffectBeforeLaunch();

@@ -39,8 +39,8 @@ public:
     SorvanProgram& operator=(const SorvanProgram&) = delete;
 
     // Throws std::runtime_error when the home or the seeded catalog cannot be written, and a
-    // ProgramHome::Refusal when the home cannot be taken (another running copy holds it, or its
-    // lock file cannot be made), with the language Sorvan would speak in effect for its words;
+    // ProgramHome::Refusal when the home cannot be taken (it is a file, another running copy
+    // holds it, or its lock file cannot be made), with the language Sorvan would speak in effect for its words;
     // nothing is shown then.
     void start();
 

@@ -58,7 +58,10 @@ int main(int argc, char* argv[])
     });
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
-        log = std::make_unique<ProgramLog>(ProgramLog::pathIn(setup.homePath), verbose, stderr);
+        // A home that is a file holds no log: the start refuses it in one line of its own.
+        const QString logPath =
+            ProgramHome::isTakenByFile(setup.homePath) ? QString() : ProgramLog::pathIn(setup.homePath);
+        log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
         log->install();
         program = std::make_unique<SorvanProgram>(
             std::move(setup),

@@ -1,5 +1,6 @@
 #include "overview/views/WindowLocationBadges.h"
 
+#include "localisation/L10n.h"
 #include "overview/views/PanelChrome.h"
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
@@ -104,7 +105,7 @@ QString WindowLocationBadges::statusText(const WorkspaceLocationPresentation& pr
         return {};
     if (!presentation.diagnostic)
         return *presentation.status;
-    return *presentation.status + QStringLiteral("：") + *presentation.diagnostic;
+    return L10n::text(L10n::Message(QStringLiteral("%1$@：%2$@"), {*presentation.status, *presentation.diagnostic}));
 }
 
 void WindowLocationBadges::setPresentation(WorkspaceLocationPresentation presentation)

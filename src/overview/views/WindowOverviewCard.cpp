@@ -403,7 +403,7 @@ std::optional<QString> WindowOverviewCard::statusToolTip(const Content& content)
         return std::nullopt;
     if (!content.diagnostic)
         return content.status;
-    return *content.status + QStringLiteral("：") + *content.diagnostic;
+    return L10n::text(L10n::Message(QStringLiteral("%1$@：%2$@"), {*content.status, *content.diagnostic}));
 }
 
 QRectF WindowOverviewCard::previewRect() const

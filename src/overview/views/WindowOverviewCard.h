@@ -116,7 +116,8 @@ public:
     static QString accessibilityValue(const Content& content);
     static QString closeToolTip(const OverviewCardActionState& closeAction);
     static QString closeAccessibilityLabel(const Content& content);
-    // The status badge's tool tip: the status, then "：" and the diagnostic; none without a status.
+    // The status badge's tool tip: the status, then the diagnostic, joined as the language in
+    // effect joins them ("：" in Chinese, ": " in English); none without a status.
     static std::optional<QString> statusToolTip(const Content& content);
 
     bool hasHeightForWidth() const override { return true; }

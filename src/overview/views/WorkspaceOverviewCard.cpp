@@ -253,7 +253,7 @@ QString WorkspaceOverviewCard::buttonToolTip(const QString& title, bool enabled)
 
 QString WorkspaceOverviewCard::buttonAccessibilityLabel(const QString& title, const QString& name)
 {
-    return title + QStringLiteral("：") + name;
+    return lookedUp(QStringLiteral("%1$@：%2$@"), {title, name});
 }
 
 QString WorkspaceOverviewCard::buttonAccessibilityValue(bool enabled)
@@ -310,7 +310,7 @@ void WorkspaceOverviewCard::retitle()
     const bool buttons = areButtonsEnabled(card_);
     face_->setAccessibleName(lookedUp(QStringLiteral("应用 Scene：%1$@"), {displayName_}));
     const std::optional<L10n::Message> note = card_.migrationNote();
-    face_->setAccessibleDescription(note ? card_.statusText() + QStringLiteral("；") + L10n::text(*note)
+    face_->setAccessibleDescription(note ? lookedUp(QStringLiteral("%1$@；%2$@"), {card_.statusText(), L10n::text(*note)})
                                          : card_.statusText());
     const QString editTitle = lookedUp(QStringLiteral("编辑 Scene"));
     const QString deleteTitle = lookedUp(QStringLiteral("删除 Scene"));

@@ -297,7 +297,8 @@ public:
     // The editor windows of saved Scenes, and the one of the Scene not saved yet.
     const std::map<QUuid, std::shared_ptr<WorkspaceEditorWindow>>& editors() const;
     const std::shared_ptr<WorkspaceEditorWindow>& creationEditor() const;
-    // "scene N" with the smallest N from 1 up that no name of `names`, lowercased, equals.
+    // "scene N" in the language in effect, with the smallest N from 1 up that no name of
+    // `names`, lowercased, equals.
     static QString defaultSceneName(const std::vector<QString>& names);
 
     // The Scene's one migration engine, made on first request over this coordinator (its driver

@@ -104,7 +104,8 @@ Task<PreparedWindows> WorkspaceCoordinator::prepareApplicationOnMainActor(Worksp
             throw CancellationError();
         }
         const QString detail = errorDetailText(failure);
-        logError(lcWorkspaceApply(), "window read unconfirmed app=%1 detail=%2", application.rawValue, detail);
+        logError(lcWorkspaceApply(), "window read unconfirmed app=%1 detail=%2", application.rawValue,
+                 errorLogText(failure));
         co_return PreparedWindows{std::nullopt, false, detail, isReopenRequired(failure)};
     }
     if (discoverBackgroundDesktops && candidates.empty()) {

@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/PluralRules.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceAppliedLayout.h"
 #include "model/WorkspaceFrameMatching.h"
@@ -22,7 +23,7 @@ namespace {
 
 QString joinedLines(const std::vector<QString>& lines)
 {
-    return QStringList(lines.begin(), lines.end()).join(QStringLiteral("；"));
+    return L10n::clauses(QStringList(lines.begin(), lines.end()));
 }
 
 // With no window in its tile the Scene is not applied, whatever moved: a blocked Scene shows

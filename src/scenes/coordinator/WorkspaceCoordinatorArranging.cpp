@@ -3,6 +3,7 @@
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceFrameMatching.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -19,7 +20,7 @@ namespace {
 
 QString joinedLines(const std::vector<QString>& lines)
 {
-    return QStringList(lines.begin(), lines.end()).join(QStringLiteral("；"));
+    return L10n::clauses(QStringList(lines.begin(), lines.end()));
 }
 
 // Members in the layout's leaf order; a member without a tile in it counts as the first. Ties

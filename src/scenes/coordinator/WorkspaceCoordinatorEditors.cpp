@@ -2,6 +2,8 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
 
 #include <set>
@@ -25,10 +27,11 @@ QString WorkspaceCoordinator::defaultSceneName(const std::vector<QString>& names
     for (const QString& name : names) {
         taken.insert(name.toLower());
     }
-    // At most names.size() numbers are taken, so the search ends by names.size() + 1.
+    // At most names.size() numbers are taken, so the search ends by names.size() + 1. The name
+    // is a person's word in the language in effect ("scene 1" in English).
     for (std::size_t number = 1;; ++number) {
-        QString candidate = QStringLiteral("scene %1").arg(number);
-        if (taken.count(candidate) == 0) {
+        QString candidate = L10n::text(L10n::message("场景 ", QString::number(number)));
+        if (taken.count(candidate.toLower()) == 0) {
             return candidate;
         }
     }

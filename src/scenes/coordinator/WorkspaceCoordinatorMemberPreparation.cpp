@@ -2,6 +2,7 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -122,12 +123,14 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
 {
     if (event.error) {
         const QString detail = errorDetailText(event.error);
+        logNotice(lcWorkspaceApply(), "prepare failed detail=%1", errorLogText(event.error));
         // A launch left unanswered says in its own words which application did not answer.
         const std::optional<QString> unanswered = unansweredLaunchText(event.error);
         for (const WorkspaceMemberDefinition& member : event.members) {
             run.failures.push_back(unanswered ? *unanswered
-                                              : applicationDisplayName(member.applicationBundleIdentifier).title
-                                                    + QStringLiteral("：") + detail);
+                                              : L10n::text(L10n::message(
+                                                    applicationDisplayName(member.applicationBundleIdentifier).title,
+                                                    "：", detail)));
             run.presentation->setState(WorkspaceApplyPaneState::failed, member.layoutLeafID);
         }
         co_return;

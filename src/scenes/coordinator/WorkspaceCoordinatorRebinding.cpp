@@ -4,6 +4,7 @@
 
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
@@ -112,8 +113,8 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
         if (failure) {
             const QString detail = errorDetailText(failure);
             logError(lcWorkspaceApply(), "scene-rebind failed scene=%1 detail=%2",
-                     logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)), detail);
-            failures.append(workspaceDisplayName(definition.name) + QStringLiteral("：") + detail);
+                     logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)), errorLogText(failure));
+            failures.append(L10n::text(L10n::message(workspaceDisplayName(definition.name), "：", detail)));
         }
     }
     if (!failures.isEmpty()) {

@@ -127,7 +127,7 @@ WorkspaceCoordinator::refreshWindowMatches(std::map<QUuid, WorkspaceWindowMatch>
                 std::rethrow_exception(failure);
             }
             logError(lcWorkspaceApply(), "save identity unconfirmed app=%1 detail=%2", application.rawValue,
-                     errorDetailText(failure));
+                     errorLogText(failure));
             continue;
         }
         for (const auto& [leaf, window] : chosen) {

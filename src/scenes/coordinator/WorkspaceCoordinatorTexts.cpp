@@ -2,9 +2,13 @@
 
 #include "foundation/Error.h"
 #include "foundation/ExceptionDescription.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/SystemWorkspace.h"
+#include "repository/WorkspaceCatalogWriteFailure.h"
 
 #include <QStringList>
 
@@ -29,10 +33,25 @@ BridgedError bridged(const std::exception& error)
     return {QString::fromUtf8(error.what()), exceptionTypeName(error), 1};
 }
 
-QString detailText(const BridgedError& error)
+// For the log: English punctuation, the domain and code after the description.
+QString logText(const BridgedError& error)
 {
-    return error.description + QStringLiteral("（") + error.domain + QStringLiteral("，") + QString::number(error.code)
-        + QStringLiteral("）");
+    return error.description + QStringLiteral(" (") + error.domain + QStringLiteral(", ") + QString::number(error.code)
+        + QStringLiteral(")");
+}
+
+BridgedError bridged(const std::exception_ptr& error)
+{
+    // Rethrowing a null pointer is undefined behaviour.
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& caught) {
+            return bridged(caught);
+        } catch (...) {
+        }
+    }
+    return {describeException(error, ExceptionRendering::description), QStringLiteral("Sorvan"), 0};
 }
 
 } // namespace
@@ -50,22 +69,26 @@ WorkspaceApplication applicationDisplayName(const platform::SystemWorkspace& wor
 
 QString errorDetailText(const std::exception& error)
 {
-    return detailText(bridged(error));
+    return bridged(error).description;
 }
 
 QString errorDetailText(const std::exception_ptr& error)
 {
-    // Rethrowing a null pointer is undefined behaviour.
-    if (!error) {
-        return detailText({describeException(error, ExceptionRendering::description), QStringLiteral("Sorvan"), 0});
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return errorDetailText(caught);
-    } catch (...) {
-    }
-    return detailText({describeException(error, ExceptionRendering::description), QStringLiteral("Sorvan"), 0});
+    // A catalog that could not be written: what failed, without the catalog's path or a
+    // Scene's identifier.
+    if (const std::optional<WorkspaceCatalogWriteFailure> write = WorkspaceCatalogWriteFailure::of(error))
+        return L10n::text(write->title);
+    return bridged(error).description;
+}
+
+QString errorLogText(const std::exception& error)
+{
+    return logText(bridged(error));
+}
+
+QString errorLogText(const std::exception_ptr& error)
+{
+    return logText(bridged(error));
 }
 
 QString displayDescription(const WorkspaceLocationEvidence& evidence)
@@ -86,7 +109,7 @@ WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnosti
     for (const WorkspaceSpaceDiagnostic& diagnostic : diagnostics) {
         texts << diagnostic.summary();
     }
-    return WorkspaceLifecycleError::unavailable(texts.join(QStringLiteral("；")));
+    return WorkspaceLifecycleError::unavailable(L10n::clauses(texts));
 }
 
 QString localizedText(const QString& key)
@@ -96,7 +119,8 @@ QString localizedText(const QString& key)
 
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error)
 {
-    return application.title + QStringLiteral("：") + errorDetailText(error);
+    logNotice(lcWorkspaceApply(), "member failed app=%1 detail=%2", application.rawValue, errorLogText(error));
+    return L10n::text(L10n::message(application.title, "：", errorDetailText(error)));
 }
 
 QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error)

@@ -23,12 +23,16 @@ class SystemWorkspace;
 // identifier itself when no such application is installed. Main actor.
 WorkspaceApplication applicationDisplayName(const platform::SystemWorkspace& workspace, const QString& bundleIdentifier);
 
-// One line for any error: its description, then its domain and code between full-width
-// parentheses, "description（domain，code）". Sorvan's errors give their own description
-// (in the language in effect), domain and code; any other exception its what(), its type's
-// name and 1; anything else "unknown error". Any thread.
+// One line for any error, as a person reads it: its description. Sorvan's errors give their
+// own (in the language in effect), a catalog that could not be written what failed in words;
+// any other exception its what(); anything else "unknown error". Any thread.
 QString errorDetailText(const std::exception_ptr& error);
 QString errorDetailText(const std::exception& error);
+// The same line for the log, with the error's domain and code after it:
+// "description (domain, code)"; another exception's domain is its type's name and its code 1.
+// Any thread.
+QString errorLogText(const std::exception_ptr& error);
+QString errorLogText(const std::exception& error);
 
 // A place in one line, "display · desktop": the display's name or "屏幕 <UUID>", the
 // desktop's label or "桌面 <Space number>", the fallbacks in the language in effect. A name
@@ -36,15 +40,16 @@ QString errorDetailText(const std::exception& error);
 QString displayDescription(const WorkspaceLocationEvidence& evidence);
 
 // The error for a Space read that gave no value: unavailable with the texts of its
-// diagnostics joined by "；", or with the fallback when it has none. Any thread.
+// diagnostics joined as the language joins clauses, or with the fallback when it has none. Any thread.
 WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics, const QString& fallback);
 
 // A text without arguments in the language in effect; `key` is its Simplified Chinese text.
 // Any thread.
 QString localizedText(const QString& key);
 
-// The line of a member whose step failed: the application's title, "：", the error's detail
-// text. Not a message of its own; only the detail is localised. Any thread.
+// The line of a member whose step failed, in the language in effect: the application's title,
+// then the error's detail text ("Notes: …"). Logs the failure with its domain and code.
+// Any thread.
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error);
 // The line of a member whose failure ended the arranging of every later one, in the language
 // in effect. Any thread.

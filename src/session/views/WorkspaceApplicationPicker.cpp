@@ -76,7 +76,7 @@ QWidget* makeCell(const QString& name, const QString& detail, const std::optiona
     small.setPointSizeF(11);
     detailLabel->setFont(small);
     detailLabel->setForegroundRole(QPalette::PlaceholderText);
-    cell->setAccessibleName(name + QStringLiteral("，") + detail);
+    cell->setAccessibleName(L10n::text(L10n::Message(QStringLiteral("%1$@，%2$@"), {name, detail})));
     cell->setToolTip(name + QStringLiteral("\n") + detail);
     return cell;
 }

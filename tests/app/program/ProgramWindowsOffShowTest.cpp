@@ -5,7 +5,9 @@
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/WorkspaceLayoutTemplateMatching.h"
+#include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
+#include "localisation/testing/InLanguage.h"
 #include "editor/views/WorkspaceEditorApplicationList.h"
 #include "editor/views/WorkspaceEditorApplicationRow.h"
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
@@ -354,6 +356,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, RaisesFromTheCard,
                          ::testing::Values(RaiseCase{"Minimised", "Start Page", "com.apple.Safari", true},
                                            RaiseCase{"OnTheSecondDesktop", "zsh", "com.apple.Terminal", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A new Scene's editor speaks the language in effect: its window's title, and the name it
+// offers, which the Scenes list and the delete question show once it is saved.
+struct NewSceneLanguageCase {
+    const char* name;
+    const char* language;
+    const char* title;
+    const char* defaultName;
+};
+
+void PrintTo(const NewSceneLanguageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NewSceneInALanguage : public ProgramWindowsOffShow,
+                            public ::testing::WithParamInterface<NewSceneLanguageCase> {};
+
+TEST_P(NewSceneInALanguage, TitlesTheEditorAndNamesTheSceneInIt)
+{
+    const InLanguage chineseAfterwards{AppLanguage::simplifiedChinese};
+    ProgramSetup setup = defaultSetup();
+    setup.preferredLanguages = QStringList{QString::fromLatin1(GetParam().language)};
+    startShowing(std::move(setup));
+
+    WorkspaceEditorView* editor = clickNewScene();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->window()->windowTitle(), QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(editor->nameField()->text(), QString::fromUtf8(GetParam().defaultName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NewSceneInALanguage,
+    ::testing::Values(NewSceneLanguageCase{"German", "de-DE", "Scene · Anordnung", "Szene 1"},
+                      NewSceneLanguageCase{"SimplifiedChinese", "zh-Hans-CN", "Scene · 布局配置", "场景 1"},
+                      NewSceneLanguageCase{"English", "en-US", "Scene · Layout", "scene 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -95,7 +95,7 @@ TEST_F(SourceTextsInEnglish, CoveragesAndTheInstanceError)
     for (const QString& text : {failed.coverage.reason, succeeded.coverage.reason, failed.failures.at(0).message()})
         EXPECT_FALSE(hasHan(text)) << text.toStdString();
     EXPECT_EQ(failed.failures.at(0).message(),
-              QStringLiteral("com.example.alpha（PID 20）：")
+              QStringLiteral("com.example.alpha: ")
                   + std::get<LiveWindowSourceFailure::ApplicationEnumeration>(failed.failures.at(0).cases())
                         .error.errorDescription());
     EXPECT_TRUE(failed.failures.at(0).message().contains(QStringLiteral(

@@ -1,5 +1,8 @@
 #include "CardTestSupport.h"
+#include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
+#include "localisation/testing/InLanguage.h"
+#include "overview/views/WindowOverviewCard.h"
 #include "overview/views/ApplicationOverviewCard.h"
 #include "overview/views/FinderOverviewCard.h"
 #include "overview/views/FinderPreviewContent.h"
@@ -139,6 +142,19 @@ TEST(SceneCardButtons, ADisabledButtonSaysSoInItsToolTipAndValue)
     EXPECT_EQ(WorkspaceOverviewCard::buttonAccessibilityValue(false), QStringLiteral("不可用"));
     EXPECT_EQ(WorkspaceOverviewCard::buttonAccessibilityLabel(QStringLiteral("编辑 Scene"), QStringLiteral("写作")),
               QStringLiteral("编辑 Scene：写作"));
+}
+
+// Texts joined for a person follow the language's punctuation, not the Chinese one's.
+TEST(CardTexts, JoinedTextsFollowTheLanguagesPunctuation)
+{
+    WindowOverviewCard::Content content;
+    content.status = QStringLiteral("Status");
+    content.diagnostic = QStringLiteral("detail");
+    EXPECT_EQ(WindowOverviewCard::statusToolTip(content), QStringLiteral("Status：detail"));
+    const InLanguage english(AppLanguage::english);
+    EXPECT_EQ(WindowOverviewCard::statusToolTip(content), QStringLiteral("Status: detail"));
+    EXPECT_EQ(WorkspaceOverviewCard::buttonAccessibilityLabel(QStringLiteral("Edit Scene"), QStringLiteral("Writing")),
+              QStringLiteral("Edit Scene: Writing"));
 }
 
 // File-manager cards: bringing to front and closing over identity, control and the

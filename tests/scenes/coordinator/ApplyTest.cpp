@@ -172,8 +172,8 @@ TEST_F(Apply, ACommitThatMeetsAnEditIsPartialAndLeavesTheStoredSceneAsEdited)
     ASSERT_EQ(saved.name, QStringLiteral("Edited elsewhere"));
     EXPECT_FALSE(saved.appliedLayout) << "the apply's commit was refused";
     ASSERT_EQ(failures.size(), 1u) << "no summary without an earlier failure";
-    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Scene 修订冲突")) && failures[0].endsWith(QStringLiteral("（Sorvan.WorkspaceRepositoryError，5）")))
-        << "the conflict's detail, no title: " << failures[0].toStdString();
+    EXPECT_EQ(failures[0], QStringLiteral("另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。"))
+        << "the conflict in words, without the Scene's identifier or the error's code";
     EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::partial(failures[0]));
     EXPECT_EQ(pane(0), State::arranged);
 }

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.place(0, {0, 25, 900, 875}, WorkspaceSize{900, 0});
                     t.place(1, {720, 25, 720, 875});
                 },
-                QStringLiteral("app0：Scene 功能暂不可用：refused（Sorvan.WorkspaceLifecycleError，0）；已停止后续排列"), 1, true}),
+                QStringLiteral("app0：Scene 功能暂不可用：refused；已停止后续排列"), 1, true}),
     CaseName());
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "SceneLifecycleTest.h"
 
+#include "localisation/AppLanguage.h"
+#include "localisation/testing/InLanguage.h"
+
 namespace sorvan::test {
 namespace {
 
@@ -76,6 +79,7 @@ TEST_F(OpenEditor, ASceneDeletedMeanwhileIsNotFoundAndItsEditorStaysBehind)
 
 TEST_F(OpenEditor, ANewSceneGetsTheFirstFreeDefaultNameAndOneEditorWhileItIsVisible)
 {
+    const InLanguage english(AppLanguage::english);
     open(std::nullopt);
     open(std::nullopt);
     ASSERT_EQ(editorWindows->windows.size(), 1u);
@@ -94,6 +98,7 @@ TEST_F(OpenEditor, ANewSceneGetsTheFirstFreeDefaultNameAndOneEditorWhileItIsVisi
 
 struct NameCase {
     std::string name;
+    AppLanguage language;
     std::vector<QString> saved;
     QString expected;
 };
@@ -105,18 +110,24 @@ void PrintTo(const NameCase& c, std::ostream* os)
 
 class DefaultSceneName : public ::testing::TestWithParam<NameCase> {};
 
+// The name is a person's word in the language in effect; the numbering is the same in each.
 TEST_P(DefaultSceneName, IsTheSmallestNumberNoSavedNameTakes)
 {
+    const InLanguage language(GetParam().language);
     EXPECT_EQ(WorkspaceCoordinator::defaultSceneName(GetParam().saved), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DefaultSceneName,
-    ::testing::Values(NameCase{"NoScenes", {}, QStringLiteral("scene 1")},
-                      NameCase{"OneAndTwoInAnyCase", {QStringLiteral("Scene 2"), QStringLiteral("SCENE 1")}, QStringLiteral("scene 3")},
-                      NameCase{"AGapIsFilled", {QStringLiteral("scene 2")}, QStringLiteral("scene 1")},
-                      NameCase{"ALeadingZeroDoesNotBlock", {QStringLiteral("scene 01")}, QStringLiteral("scene 1")},
-                      NameCase{"ALeadingBlankDoesNotBlock", {QStringLiteral(" scene 1")}, QStringLiteral("scene 1")}),
+    ::testing::Values(
+        NameCase{"NoScenes", AppLanguage::english, {}, QStringLiteral("scene 1")},
+        NameCase{"OneAndTwoInAnyCase", AppLanguage::english, {QStringLiteral("Scene 2"), QStringLiteral("SCENE 1")}, QStringLiteral("scene 3")},
+        NameCase{"AGapIsFilled", AppLanguage::english, {QStringLiteral("scene 2")}, QStringLiteral("scene 1")},
+        NameCase{"ALeadingZeroDoesNotBlock", AppLanguage::english, {QStringLiteral("scene 01")}, QStringLiteral("scene 1")},
+        NameCase{"ALeadingBlankDoesNotBlock", AppLanguage::english, {QStringLiteral(" scene 1")}, QStringLiteral("scene 1")},
+        NameCase{"InSimplifiedChinese", AppLanguage::simplifiedChinese, {QStringLiteral("场景 1")}, QStringLiteral("场景 2")},
+        NameCase{"InGermanACapitalTakesItsNumberInAnyCase", AppLanguage::german,
+                 {QStringLiteral("szene 1"), QStringLiteral("scene 2")}, QStringLiteral("Szene 2")}),
     CaseName());
 
 } // namespace

@@ -126,8 +126,11 @@ TEST_F(PrepareApplication, AFailedInspectionLeavesTheListUnconfirmedAndIsLoggedO
     EXPECT_FALSE(prepared.reopenRequired);
     const QStringList lines = log.texts(lcWorkspaceApply());
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines.front(), QStringLiteral("window read unconfirmed app=com.example.notes detail=%1")
+    // The log has the error's domain and code; the reason a person reads does not.
+    EXPECT_EQ(lines.front(), QStringLiteral("window read unconfirmed app=com.example.notes detail=%1 "
+                                            "(Sorvan.WorkspaceControlError, -25202)")
                                  .arg(*prepared.unavailableReason));
+    EXPECT_FALSE(prepared.unavailableReason->contains(QStringLiteral("WorkspaceControlError")));
 }
 
 } // namespace

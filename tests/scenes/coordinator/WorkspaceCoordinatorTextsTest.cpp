@@ -1,10 +1,13 @@
 #include "CoordinatorTestSupport.h"
 
+#include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "platform/ErrorObject.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+
+#include <gmock/gmock.h>
 
 #include <functional>
 #include <stdexcept>
@@ -53,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct DetailCase {
     const char* name;
     std::function<void()> raise;
-    QString detail;
+    QString shown; // what a person reads
+    QString logged; // the same with the domain and code, for the log
 };
 
 void PrintTo(const DetailCase& c, std::ostream* os)
@@ -63,12 +67,13 @@ void PrintTo(const DetailCase& c, std::ostream* os)
 
 class ErrorDetailText : public ::testing::TestWithParam<DetailCase> {};
 
-TEST_P(ErrorDetailText, NamesTheDescriptionDomainAndCode)
+TEST_P(ErrorDetailText, ShowsTheDescriptionAndLogsItsDomainAndCode)
 {
     try {
         GetParam().raise();
     } catch (...) {
-        EXPECT_EQ(errorDetailText(std::current_exception()), GetParam().detail);
+        EXPECT_EQ(errorDetailText(std::current_exception()), GetParam().shown);
+        EXPECT_EQ(errorLogText(std::current_exception()), GetParam().logged);
         return;
     }
     FAIL() << "nothing thrown";
@@ -79,17 +84,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DetailCase{"SystemError",
                    [] { throw platform::ErrorObject(QStringLiteral("NSCocoaErrorDomain"), 4, QStringLiteral("未找到文件")); },
-                   QStringLiteral("未找到文件（NSCocoaErrorDomain，4）")},
+                   QStringLiteral("未找到文件"), QStringLiteral("未找到文件 (NSCocoaErrorDomain, 4)")},
         DetailCase{"NegativeCode",
                    [] { throw platform::ErrorObject(QStringLiteral("NSOSStatusErrorDomain"), -10810, QStringLiteral("x")); },
-                   QStringLiteral("x（NSOSStatusErrorDomain，-10810）")},
+                   QStringLiteral("x"), QStringLiteral("x (NSOSStatusErrorDomain, -10810)")},
         DetailCase{"LifecycleErrorInTheLanguageInEffect",
                    [] { throw WorkspaceLifecycleError::memberUnavailable(QStringLiteral("无窗口")); },
-                   QStringLiteral("Scene 成员不可用：无窗口（Sorvan.WorkspaceLifecycleError，3）")},
-        DetailCase{"StandardException", [] { throw std::out_of_range("index 9"); },
-                   QStringLiteral("index 9（std::out_of_range，1）")},
-        DetailCase{"NoExceptionAtAll", [] { throw 5; }, QStringLiteral("unknown error（Sorvan，0）")}),
+                   QStringLiteral("Scene 成员不可用：无窗口"),
+                   QStringLiteral("Scene 成员不可用：无窗口 (Sorvan.WorkspaceLifecycleError, 3)")},
+        DetailCase{"StandardException", [] { throw std::out_of_range("index 9"); }, QStringLiteral("index 9"),
+                   QStringLiteral("index 9 (std::out_of_range, 1)")},
+        DetailCase{"NoExceptionAtAll", [] { throw 5; }, QStringLiteral("unknown error"),
+                   QStringLiteral("unknown error (Sorvan, 0)")}),
     CaseName());
+
+// A member's failure line, as an alert shows it: the application, then what failed, joined as
+// the language joins them; the error's type and code only in the log.
+TEST(WorkspaceCoordinatorTexts, AMemberFailureLineFollowsTheLanguageAndKeepsInternalsInTheLog)
+{
+    const WorkspaceApplication textEdit{QStringLiteral("com.apple.TextEdit"), QStringLiteral("TextEdit")};
+    const std::exception_ptr failure =
+        std::make_exception_ptr(WorkspaceLifecycleError::memberUnavailable(QStringLiteral("无窗口")));
+    const LogCapture log;
+    EXPECT_EQ(memberFailureLine(textEdit, failure), QStringLiteral("TextEdit：Scene 成员不可用：无窗口"));
+    Localization::shared().setResolved(AppLanguage::english);
+    const QString english = memberFailureLine(textEdit, failure);
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
+    EXPECT_TRUE(english.startsWith(QStringLiteral("TextEdit: Scene member unavailable: "))) << english.toStdString();
+    for (const QString& internal : {QStringLiteral("（"), QStringLiteral("："), QStringLiteral("WorkspaceLifecycleError")})
+        EXPECT_FALSE(english.contains(internal)) << internal.toStdString();
+    EXPECT_THAT(log.texts(lcWorkspaceApply()).join(u'\n').toStdString(),
+                ::testing::HasSubstr("member failed app=com.apple.TextEdit detail=Scene 成员不可用：无窗口 "
+                                     "(Sorvan.WorkspaceLifecycleError, 3)"));
+}
 
 WorkspaceLocationEvidence place(std::optional<QString> displayName, std::optional<QString> spaceLabel)
 {
@@ -125,6 +152,11 @@ TEST(WorkspaceCoordinatorTexts, AFailedSpaceReadIsUnavailableWithItsDiagnosticsO
     const std::vector<WorkspaceSpaceDiagnostic> two{diagnostic("无连接", 0), diagnostic("无条目", std::nullopt)};
     EXPECT_EQ(lifecycleError(two, QStringLiteral("拓扑未知")),
               WorkspaceLifecycleError::unavailable(two[0].summary() + QStringLiteral("；") + two[1].summary()));
+    Localization::shared().setResolved(AppLanguage::english);
+    const WorkspaceLifecycleError english = lifecycleError(two, QStringLiteral("拓扑未知"));
+    Localization::shared().setResolved(AppLanguage::simplifiedChinese);
+    EXPECT_FALSE(std::get<WorkspaceLifecycleError::Unavailable>(english.cases()).detail.contains(QStringLiteral("；")))
+        << "clauses joined as English joins them";
     EXPECT_EQ(lifecycleError({}, QStringLiteral("拓扑未知")), WorkspaceLifecycleError::unavailable(QStringLiteral("拓扑未知")));
 }
 
