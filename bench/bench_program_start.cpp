@@ -10,9 +10,11 @@
 // Each case starts both programs in turns, so that load affects both alike.
 //   BM_ProgramStart/N: N windows, over 10 applications (N of them when fewer).
 //   BM_ProgramIdleWithSession/M: the program started with "--workspace-demo" and M windows in
-//     its Scene (1 and 8; the desktop holds 4 windows, or M when more), idle, as a ratio to the
-//     same program without the session (target: at most 2). An idle session only ticks and
-//     now and then looks whether its windows still exist; it paints nothing.
+//     its Scene (0, 1 and 8; the desktop holds 4 windows, or M when more), idle, as a ratio to
+//     the same program without the session (target: at most 2), and what the session adds to
+//     the program as a ratio to a bare 80 ms Qt timer in an otherwise idle loop, measured in
+//     the same run (target: at most 2). An idle session only ticks and now and then looks
+//     whether its windows still exist; it paints nothing.
 #include "BaselineRatio.h"
 #include "SessionBenchScene.h"
 
@@ -196,11 +198,32 @@ Task<std::vector<WorkspaceWindow>> applicationWindows(std::shared_ptr<WorkspaceS
     co_return windows;
 }
 
-// One program: started, clicked, waited for until painted and loaded (with `members` windows
-// in the demonstration Scene, none: no session), given a second to settle when `settle`, then
-// watched idle.
-Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members = 0, bool settle = false)
+// The CPU time per second of an event loop that runs nothing but a repeating 80 ms Qt timer:
+// the least an idle tick of that rate can cost.
+double bareTimerNsPerSecond(std::chrono::milliseconds idleTime)
 {
+    application();
+    QTimer tick;
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(80ms);
+    const double idleStarted = processCpuNanoseconds();
+    const auto wallStarted = std::chrono::steady_clock::now();
+    QEventLoop idleLoop;
+    QTimer::singleShot(idleTime, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStarted).count();
+    benchmark::DoNotOptimize(ticks);
+    return (processCpuNanoseconds() - idleStarted) / seconds;
+}
+
+// One program: started, clicked, waited for until painted and loaded (with `members` windows
+// in the demonstration Scene, opened when `session`), given a second to settle when `settle`,
+// then watched idle.
+Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members = 0, bool settle = false,
+                    bool session = false)
+{
+    session = session || members > 0;
     QApplication& app = application();
     QTemporaryDir home;
     QtExecutionContext mainContext;
@@ -224,7 +247,7 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
             .preferredLanguages = std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
             .quit = [] {},
         },
-        members > 0 ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
+        session ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
                     : QStringList{QStringLiteral("sorvan")});
     program->start();
     sim::SimDesktopViewer& viewer = *program->viewer();
@@ -267,10 +290,10 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
     if (!painted)
         throw std::runtime_error("the program did not load its drawer in time");
     measured.startNs = processCpuNanoseconds() - started;
+    if (session && !demoSession(*program))
+        throw std::logic_error("the program opened no Scene");
     if (members > 0) {
         const std::shared_ptr<WorkspaceSessionController> session = demoSession(*program);
-        if (!session)
-            throw std::logic_error("the program opened no Scene");
         const auto listed = spawn(mainContext.get_executor(), applicationWindows(session, members));
         if (!runEventsUntil([&] { return listed.isFinished(); }, 60s) || listed.result().size() != std::size_t(members))
             throw std::runtime_error("the Scene's windows could not be listed");
@@ -354,20 +377,30 @@ void BM_ProgramIdleWithSession(benchmark::State& state)
     const std::chrono::milliseconds idle = bench::quickRun() ? 200ms : 3s;
     double idleNs = 0;
     double baselineIdleNs = 0;
+    double timerNs = 0;
     bool baselineFirst = false;
     for (auto _ : state) {
         baselineFirst = !baselineFirst;
         for (int turn = 0; turn < 2; ++turn) {
             const bool baseline = (turn == 0) == baselineFirst;
-            const Measured measured = runProgram(windows, idle, baseline ? 0 : members, true);
+            const Measured measured = runProgram(windows, idle, baseline ? 0 : members, true, !baseline);
             (baseline ? baselineIdleNs : idleNs) += measured.idleNsPerSecond;
         }
+        timerNs += bareTimerNsPerSecond(idle);
     }
     const double iterations = double(state.iterations());
     state.counters["idle_cpu_ms_per_s"] = idleNs / iterations / 1e6;
     state.counters["idle_cpu_ms_per_s_without"] = baselineIdleNs / iterations / 1e6;
     state.counters["idle_ratio"] = idleNs / baselineIdleNs;
+    state.counters["timer_cpu_ms_per_s"] = timerNs / iterations / 1e6;
+    // What the session adds to the idle program, against what a bare tick of its rate costs.
+    state.counters["session_to_timer"] = std::max(idleNs - baselineIdleNs, 0.0) / timerNs;
 }
-BENCHMARK(BM_ProgramIdleWithSession)->Arg(1)->Arg(8)->Iterations(bench::quickRun() ? 1 : 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramIdleWithSession)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(bench::quickRun() ? 1 : 2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <memory>
 #include <unordered_map>
 
 // Qt hands a posted event to the receiving thread under its own locks, which ThreadSanitizer
@@ -74,7 +75,12 @@ public:
         return true;
     }
 
-    std::unordered_map<int, std::function<void()>> timers;
+    struct Timer {
+        // Shared, so that a repeating timer's fire outlives a stop from within it.
+        std::shared_ptr<std::function<void()>> fire;
+        bool repeating = false;
+    };
+    std::unordered_map<int, Timer> timers;
 
 protected:
     void timerEvent(QTimerEvent* event) override
@@ -82,11 +88,17 @@ protected:
         const auto found = timers.find(event->timerId());
         if (found == timers.end())
             return;
+        if (found->second.repeating) {
+            // Held for the call: what fire resumes may stop this timer.
+            const std::shared_ptr<std::function<void()>> fire = found->second.fire;
+            (*fire)();
+            return;
+        }
         // Taken out first: what fire resumes may start and stop timers of its own.
-        std::function<void()> fire = std::move(found->second);
+        const std::shared_ptr<std::function<void()>> fire = std::move(found->second.fire);
         timers.erase(found);
         killTimer(event->timerId());
-        fire();
+        (*fire)();
     }
 };
 
@@ -139,19 +151,31 @@ void QtExecutionContext::post(std::unique_ptr<detail::QtJob> job)
 
 std::optional<int> QtExecutionContext::startTimer(std::chrono::milliseconds duration, std::function<void()> fire)
 {
+    return start(duration, std::move(fire), false);
+}
+
+std::optional<int> QtExecutionContext::startRepeatingTimer(std::chrono::milliseconds interval,
+                                                           std::function<void()> fire)
+{
+    return start(interval, std::move(fire), true);
+}
+
+std::optional<int> QtExecutionContext::start(std::chrono::milliseconds duration, std::function<void()> fire,
+                                             bool repeating)
+{
     const std::lock_guard lock(mutex_);
     if (!receiver_ || QThread::currentThread() != receiver_->thread())
         return std::nullopt;
     const int timer = receiver_->startTimer(duration, Qt::PreciseTimer);
     if (timer == 0)
         return std::nullopt;
-    receiver_->timers.emplace(timer, std::move(fire));
+    receiver_->timers.emplace(timer, Receiver::Timer{std::make_shared<std::function<void()>>(std::move(fire)), repeating});
     return timer;
 }
 
 void QtExecutionContext::stopTimer(int timer)
 {
-    std::function<void()> dropped;
+    std::shared_ptr<std::function<void()>> dropped;
     {
         const std::lock_guard lock(mutex_);
         if (!receiver_ || QThread::currentThread() != receiver_->thread())
@@ -159,7 +183,7 @@ void QtExecutionContext::stopTimer(int timer)
         const auto found = receiver_->timers.find(timer);
         if (found == receiver_->timers.end())
             return;
-        dropped = std::move(found->second);
+        dropped = std::move(found->second.fire);
         receiver_->timers.erase(found);
         receiver_->killTimer(timer);
     }

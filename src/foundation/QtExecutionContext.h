@@ -84,7 +84,13 @@ public:
     // Only on the Qt thread: elsewhere, or once the context is going, there is no timer.
     std::optional<int> startTimer(std::chrono::milliseconds duration, std::function<void()> fire);
 
-    // Stops a timer before it fires; one that has fired or gone is ignored. On the Qt thread.
+    // Calls fire every `interval` until stopped, from timer events of the Qt thread's loop: one
+    // timer for a steady beat, instead of one made and released per wait. As startTimer, only
+    // on the Qt thread.
+    std::optional<int> startRepeatingTimer(std::chrono::milliseconds interval, std::function<void()> fire);
+
+    // Stops a timer before it fires (a repeating one for good); one that has fired or gone is
+    // ignored. On the Qt thread.
     void stopTimer(int timer);
 
     // Drops the work still pending, and all work posted from now on, on the Qt thread: what
@@ -94,6 +100,7 @@ public:
 
 private:
     class Receiver;
+    std::optional<int> start(std::chrono::milliseconds duration, std::function<void()> fire, bool repeating);
     std::mutex mutex_;
     Receiver* receiver_;
     bool closed_ = false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 namespace sorvan {
 
@@ -81,7 +82,72 @@ Task<void> sleepFor(std::chrono::nanoseconds duration)
         throw CancellationError();
 }
 
+// A beat of one repeating Qt timer, started by the first wait on the Qt thread. Its moments
+// wake the waiting task from the timer's event; one that finds nobody waiting is kept for the
+// next wait. Off the Qt thread, or without a timer, each wait is a sleep.
+class QtTimerBeat final : public ClockBeat {
+public:
+    explicit QtTimerBeat(std::chrono::nanoseconds interval) : interval_(interval) {}
+    ~QtTimerBeat() override
+    {
+        // The beat goes with its task's frame, before the context does or while it drops the
+        // frame; a context going refuses the stop by itself.
+        if (timer_)
+            context_->stopTimer(*timer_);
+    }
+    QtTimerBeat(const QtTimerBeat&) = delete;
+    QtTimerBeat& operator=(const QtTimerBeat&) = delete;
+
+    Task<void> next() override
+    {
+        co_await checkCancellation();
+        if (!timer_) {
+            const Executor executor = co_await asio::this_coro::executor;
+            const auto rounded = std::chrono::ceil<std::chrono::milliseconds>(interval_);
+            if (executor.target_type() == typeid(QtExecutor) && rounded > std::chrono::milliseconds::zero()
+                && rounded <= longestQtTimer) {
+                context_ = &executor.target<QtExecutor>()->context();
+                timer_ = context_->startRepeatingTimer(rounded, [state = state_] {
+                    if (std::shared_ptr<detail::Wakeup> waiting = std::exchange(state->waiting, nullptr))
+                        waiting->wakeHere();
+                    else
+                        state->missed = true;
+                });
+            }
+            if (!timer_) {
+                co_await sleepFor(interval_);
+                co_return;
+            }
+        }
+        if (std::exchange(state_->missed, false))
+            co_return;
+        const auto wakeup = std::make_shared<detail::Wakeup>();
+        state_->waiting = wakeup;
+        const bool woken = co_await wakeup->wait();
+        if (!woken) {
+            state_->waiting.reset();
+            throw CancellationError();
+        }
+    }
+
+private:
+    // Shared with the timer's callback, which the context may hold a moment longer.
+    struct State {
+        std::shared_ptr<detail::Wakeup> waiting;
+        bool missed = false;
+    };
+    const std::chrono::nanoseconds interval_;
+    const std::shared_ptr<State> state_ = std::make_shared<State>();
+    QtExecutionContext* context_ = nullptr;
+    std::optional<int> timer_;
+};
+
 } // namespace
+
+std::unique_ptr<ClockBeat> SystemClock::beat(std::chrono::nanoseconds interval)
+{
+    return std::make_unique<QtTimerBeat>(interval);
+}
 
 Task<void> SystemClock::sleep(std::chrono::nanoseconds duration)
 {

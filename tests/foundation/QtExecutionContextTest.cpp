@@ -13,11 +13,15 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimerEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -240,6 +244,83 @@ TEST(QtExecutionContext, CloseDropsPendingAndLaterWorkAtOnce)
     EXPECT_EQ(watchedLate.use_count(), 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+// Records the timer events the context's receiver gets, and the receiver.
+class ContextTimerIds final : public QObject {
+public:
+    ContextTimerIds() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ContextTimerIds() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    std::vector<int> ids;
+    QObject* receiver = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched->metaObject() == &QObject::staticMetaObject) {
+            ids.push_back(static_cast<QTimerEvent*>(event)->timerId());
+            receiver = watched;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A beat on the Qt thread keeps one timer for all its waits: each beat ends on the Qt thread
+// from the same timer, which is still there while the task runs (a sleep's is gone by then);
+// cancelled, the beat's wait ends at once and its timer goes.
+TEST(QtExecutionContext, ABeatOnTheQtThreadKeepsOneTimerForAllItsWaits)
+{
+    QtApplication qtApplication;
+    QtExecutionContext qt;
+    SystemClock clock;
+    ContextTimerIds timerEvents;
+    QThread* const qtThread = QThread::currentThread();
+
+    int beats = 0;
+    bool allOnQt = true;
+    std::vector<qsizetype> timersWhileRunning;
+    auto ticker = [&]() -> Task<void> {
+        const std::unique_ptr<ClockBeat> beat = clock.beat(std::chrono::milliseconds(5));
+        for (;;) {
+            co_await beat->next();
+            allOnQt = allOnQt && QThread::currentThread() == qtThread;
+            if (timerEvents.receiver)
+                timersWhileRunning.push_back(
+                    QAbstractEventDispatcher::instance()->registeredTimers(timerEvents.receiver).size());
+            if (++beats == 4)
+                QCoreApplication::quit();
+        }
+    };
+    auto ticking = spawn(Executor(qt.get_executor()), ticker());
+    const bool timedOut = qtApplication.runUntilQuit();
+    ASSERT_FALSE(timedOut);
+
+    bool cancelled = false;
+    auto stop = [&]() -> Task<void> {
+        ticking.cancel();
+        try {
+            co_await ticking.value();
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    };
+    auto stopped = spawn(Executor(qt.get_executor()), stop());
+    for (int spin = 0; spin < 100 && !stopped.isFinished(); ++spin)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const std::size_t eventsAtCancel = timerEvents.ids.size();
+    // A timer still running would fire meanwhile.
+    QThread::msleep(20);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(allOnQt);
+    ASSERT_EQ(timerEvents.ids.size(), 4u);
+    EXPECT_EQ(std::ranges::count(timerEvents.ids, timerEvents.ids.front()), 4) << "one timer for every beat";
+    EXPECT_EQ(timersWhileRunning, (std::vector<qsizetype>{1, 1, 1, 1})) << "the beat's timer stays between waits";
+    EXPECT_EQ(timerEvents.ids.size(), eventsAtCancel);
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(timerEvents.receiver).isEmpty())
+        << "the cancelled beat's timer is gone";
 }
 
 } // namespace

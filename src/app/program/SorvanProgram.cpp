@@ -15,6 +15,7 @@
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopChangeCount.h"
 #include "platform/sim/SimDesktopTimer.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimUserDirectories.h"
@@ -93,6 +94,7 @@ void SorvanProgram::start()
     desktop_->setClock([clock] { return uptimeOf(*clock); }, [clock] { return clock->now(); });
     desktop_->setBlocking(runtime_.block);
     desktopTimer_ = sim::SimDesktopTimer::start(desktop_, mainActor.executor(), *clock);
+    desktopChanges_ = std::make_shared<sim::SimDesktopChangeCount>(desktop_);
     const sim::SimWindowSystem simulated = sim::SimWindowSystem::over(desktop_);
     spaceBridge_ = simulated.spaceBridge;
 
@@ -183,6 +185,7 @@ void SorvanProgram::start()
         .windowList = simulated.system.windowList,
         .bundleIdentifier = sorvanBundleIdentifier,
         .ownProcessIdentifier = ownPID,
+        .windowServerChanges = [changes = desktopChanges_] { return changes->count(); },
     };
 
     delegate_ = AppDelegate::create(AppEnvironment{

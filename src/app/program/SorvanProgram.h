@@ -15,6 +15,7 @@ class UserDefaults;
 
 namespace sorvan::sim {
 class SimDesktop;
+class SimDesktopChangeCount;
 class SimDesktopTimer;
 class SimDesktopViewer;
 class SimDesktopWindow;
@@ -68,6 +69,8 @@ private:
     std::shared_ptr<sim::SimDesktop> desktop_;
     // Lands the desktop's late changes at their moment.
     std::shared_ptr<sim::SimDesktopTimer> desktopTimer_;
+    // Tells the live sessions' ticks whether anything changed since they last looked.
+    std::shared_ptr<sim::SimDesktopChangeCount> desktopChanges_;
     std::shared_ptr<sim::SimDesktopViewer> viewer_;
     // The viewer's window on the screen.
     std::unique_ptr<sim::SimDesktopWindow> window_;

@@ -138,6 +138,8 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         run.proposed = proposed;
         run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
         attachments.insert_or_assign(run.target, *run.recorded);
+        // A new member is looked at by the next check, changed window server or not.
+        membersCheckedAtChange_.reset();
         actualBounds.insert_or_assign(run.target, window.bounds);
         std::optional<WorkspacePaneInsertion> insertion;
         if (newPane && sideChosenHere)

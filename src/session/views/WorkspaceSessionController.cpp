@@ -226,9 +226,11 @@ void WorkspaceSessionController::installMonitors()
 Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionController> weak,
                                                 std::shared_ptr<Clock> clock)
 {
-    // The clock is the tick's own: the controller is held only while a tick runs.
+    // The clock is the tick's own: the controller is held only while a tick runs. One beat for
+    // the session's life: an idle tick makes and releases no timer.
+    const std::unique_ptr<ClockBeat> beat = clock->beat(tickInterval);
     for (;;) {
-        co_await clock->sleep(tickInterval);
+        co_await beat->next();
         const auto self = weak.lock();
         if (!self)
             co_return;

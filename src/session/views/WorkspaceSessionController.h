@@ -527,6 +527,8 @@ private:
     // The height of the first screen's frame; 0 without screens.
     double primaryScreenHeight() const;
     std::optional<platform::RunningApplication> frontmostApplication() const;
+    // The window server's change count; none without one.
+    std::optional<std::uint64_t> windowServerChanges() const;
     // The focus read's answer, if it still concerns the frontmost application.
     void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
     // The application's icon, looked up once per bundle identifier.
@@ -547,6 +549,10 @@ private:
     std::optional<ObservationToken> globalMonitor_;
     std::unique_ptr<QObject> localMonitor_;
     std::optional<ObservationToken> activationObserver_;
+    // The window server's change count when the focus and the member windows were last read
+    // in full; none: read at the next chance.
+    std::optional<std::uint64_t> focusReadAtChange_;
+    std::optional<std::uint64_t> membersCheckedAtChange_;
     // Whether `presentationTask` was cancelled by the quiesce that waits for it.
     bool presentationCancelled_ = false;
     std::map<QString, std::optional<QImage>> icons_;

@@ -69,8 +69,10 @@ void WorkspaceSessionController::trackExternalDrag()
     if (services_.accessibility && !services_.accessibility->isProcessTrusted())
         return;
 
-    const WorkspacePoint pointer = pointerLocation();
+    // The pointer only where a drag-in can begin or is under way: on a real display its read
+    // is a round trip to the window server, which an idle tick must not pay.
     if (down && !wasDown) {
+        const WorkspacePoint pointer = pointerLocation();
         abandonDragIn();
         const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight());
         externalRead = spawn(services_.main.executor(),
@@ -80,6 +82,7 @@ void WorkspaceSessionController::trackExternalDrag()
     }
     if (!externalDrag || externalRead)
         return;
+    const WorkspacePoint pointer = pointerLocation();
     externalRead = spawn(services_.main.executor(),
                          keepingAlive(shared_from_this(), readExternalDrag(*externalDrag, externalGeneration, pointer, down)));
 }

@@ -35,19 +35,33 @@ void WorkspaceSessionController::timerTick()
 
 void WorkspaceSessionController::updateFocusLevel()
 {
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized())
+    // Whatever holds the level back now may have set it: the next chance reads afresh.
+    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized()) {
+        focusReadAtChange_.reset();
         return;
-    if (dragStart || preview || busy)
+    }
+    if (dragStart || preview || busy) {
+        focusReadAtChange_.reset();
         return;
+    }
     // A presentation being torn down for a layout, close or snapshot step holds the level.
-    if (presentationTask && presentationCancelled_)
+    if (presentationTask && presentationCancelled_) {
+        focusReadAtChange_.reset();
         return;
+    }
     if (focusTask)
         return;
     const double now = services_.clock->uptime();
     if (lastFocusRead && !(now - *lastFocusRead > focusReadSpacing))
         return;
+    // Neither the frontmost application nor its focused window can have changed while the
+    // window server did not; an activation clears lastFocusRead and reads at once anyway.
+    const std::optional<std::uint64_t> changes = windowServerChanges();
+    if (lastFocusRead && changes && focusReadAtChange_ == changes)
+        return;
     lastFocusRead = now;
+    // Counted before the read: a change during it is read again.
+    focusReadAtChange_ = changes;
 
     const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
     if (!frontmost)
@@ -78,6 +92,7 @@ Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
     }
 
     if (failure) {
+        focusReadAtChange_.reset();
         // Only logged: the log form keeps the window's token.
         const QString text = WorkspaceSessionErrorText::logged(failure);
         if (text != lastFocusError) {
@@ -109,6 +124,13 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
         updateSurface();
     }
     lastFocusError.reset();
+}
+
+std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() const
+{
+    if (!services_.windowServerChanges)
+        return std::nullopt;
+    return services_.windowServerChanges();
 }
 
 std::optional<platform::RunningApplication> WorkspaceSessionController::frontmostApplication() const

@@ -39,7 +39,14 @@ void WorkspaceSessionController::watchMembers()
     const double now = services_.clock->uptime();
     if (lastMemberCheck && !(now - *lastMemberCheck >= memberCheckSpacing))
         return;
+    // A window closed or its process gone changes the window server: while it stands still,
+    // the members found last time are all still there.
+    const std::optional<std::uint64_t> changes = windowServerChanges();
+    if (changes && membersCheckedAtChange_ == changes)
+        return;
     lastMemberCheck = now;
+    // Counted before the read: a change during it is looked at again.
+    membersCheckedAtChange_ = changes;
     memberCheckTask =
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers()));
 }
@@ -83,9 +90,12 @@ Task<void> WorkspaceSessionController::checkMembers()
         gone = co_await windowAccess_->isolated(std::move(read));
     } catch (...) {
         // Looked at again on a later tick.
+        membersCheckedAtChange_.reset();
     }
     memberCheckTask.reset();
     // An operation that began meanwhile sees the same windows; the next check frees them.
+    if (busy && !gone.empty())
+        membersCheckedAtChange_.reset();
     if (gone.empty() || busy)
         co_return;
     QStringList names;

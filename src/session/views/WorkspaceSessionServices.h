@@ -73,6 +73,10 @@ struct WorkspaceSessionServices {
     QString bundleIdentifier = sorvanBundleIdentifier;
     // The program's own process; 0: none, so it is never the frontmost application.
     std::int32_t ownProcessIdentifier = 0;
+    // Counts the window server's changes (windows, applications, the frontmost one); from any
+    // thread. While it stands still, the tick reads neither the focus nor the member windows
+    // again. Optional: without it they are read at their spacing whatever happened.
+    std::function<std::uint64_t()> windowServerChanges = nullptr;
 };
 
 } // namespace sorvan

@@ -73,6 +73,7 @@ WorkspaceSessionServices SessionDesktopTest::services()
         .screenCapture = screenCapture,
         .windowList = screenCapture ? sim().system().windowList : nullptr,
         .ownProcessIdentifier = ownProcessIdentifier,
+        .windowServerChanges = windowServerChanges,
     };
 }
 

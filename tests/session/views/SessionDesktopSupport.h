@@ -98,6 +98,8 @@ protected:
     std::shared_ptr<platform::OwnPanelWindows> ownPanels;
     // Sorvan's own process on the desktop; 0: none.
     std::int32_t ownProcessIdentifier = 0;
+    // The window server's change count the session is given; none by default.
+    std::function<std::uint64_t()> windowServerChanges;
     LogCapture capture;
 
 private:

@@ -19,9 +19,15 @@ namespace {
 class ScriptedMouse final : public platform::MouseState {
 public:
     std::uint32_t pressedMouseButtons() const override { return buttons; }
-    WorkspacePoint mouseLocation() const override { return location; }
+    WorkspacePoint mouseLocation() const override
+    {
+        ++locationReads;
+        return location;
+    }
 
     std::uint32_t buttons = 0;
+    // On a real display each read of the pointer is a round trip to the window server.
+    mutable int locationReads = 0;
     WorkspacePoint location{-1000, -1000};
 };
 
@@ -252,6 +258,25 @@ INSTANTIATE_TEST_SUITE_P(
         DragInCase{.name = "ReleasedBetweenTicks", .to = {748, 276}, .outcome = Outcome::intoRight,
                    .tickWhileHeld = false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DragInTest, ReadsThePointerOnlyFromAPressOn)
+{
+    mouse->location = flipped(WorkspacePoint{700, 400}, primaryHeight);
+    for (int idle = 0; idle < 5; ++idle)
+        tick();
+    EXPECT_EQ(mouse->locationReads, 0) << "an idle tick asks nothing of the window server";
+
+    press(mail);
+    tick();
+    ASSERT_TRUE(controller->externalDrag);
+    EXPECT_GE(mouse->locationReads, 1);
+    const int atPress = mouse->locationReads;
+    dragTo(mail, {748, 276});
+    tick();
+    EXPECT_GT(mouse->locationReads, atPress) << "a drag-in under way follows the pointer";
+    EXPECT_EQ(controller->previewPane, right);
+    release();
+}
 
 TEST_F(DragInTest, OnlyThePaneReceivingTheWindowNowShowsItsName)
 {

@@ -8,6 +8,7 @@
 #include "localisation/ArgumentText.h"
 #include "model/WorkspaceNode.h"
 #include "platform/WorkspaceNotifications.h"
+#include "platform/sim/SimDesktopChangeCount.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -180,8 +181,13 @@ TEST_F(PresentationTest, ACancelledPresentationRaisesNoMoreAndIsSilent)
 // on the desktop, an editor running beside them.
 class FocusTest : public SessionDesktopTest {
 protected:
-    FocusTest()
+    // `countChanges`: the session is given the simulated window server's change count.
+    explicit FocusTest(bool countChanges = false)
     {
+        if (countChanges) {
+            changes = std::make_shared<sim::SimDesktopChangeCount>(sim().desktop().shared_from_this());
+            windowServerChanges = [changes = changes] { return changes->count(); };
+        }
         sim::SimProcess sorvan;
         sorvan.bundleIdentifier = sorvanBundleIdentifier;
         sorvan.name = QStringLiteral("Sorvan");
@@ -224,6 +230,7 @@ protected:
             std::chrono::duration<double>(since + seconds - clock->uptime())));
     }
 
+    std::shared_ptr<sim::SimDesktopChangeCount> changes;
     sim::SimProcess own;
     const QUuid left = QUuid::createUuid();
     const QUuid right = QUuid::createUuid();
@@ -257,6 +264,29 @@ TEST_F(FocusTest, AnActivationIsAnsweredAtOnce)
     EXPECT_EQ(level(), 0);
     activate(own.pid);
     EXPECT_EQ(level(), 1) << "Sorvan itself in front";
+}
+
+class CountedFocus : public FocusTest {
+protected:
+    CountedFocus() : FocusTest(true) {}
+};
+
+// With the window server's change count, the tick reads no focus while nothing changes, and
+// a focus that moves without an activation is still followed at the next read.
+TEST_F(CountedFocus, ReadsNothingWhileNothingChangesYetFollowsTheFocus)
+{
+    ASSERT_EQ(level(), 1);
+    loop.runFor(1s);
+    const std::optional<double> lastRead = controller->lastFocusRead;
+    loop.runFor(2s);
+    EXPECT_EQ(controller->lastFocusRead, lastRead) << "nothing changed: nothing was read";
+    EXPECT_EQ(level(), 1);
+
+    // Mail's new window takes the focus; Mail stays in front, so nothing is activated.
+    sim().openWindow(mail.app, {900, 400, 300, 200});
+    loop.runFor(330ms);
+    EXPECT_NE(controller->lastFocusRead, lastRead);
+    EXPECT_EQ(level(), 0) << "Mail's other window has the focus";
 }
 
 struct SpacingCase {

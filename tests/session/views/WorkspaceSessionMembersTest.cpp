@@ -2,6 +2,7 @@
 
 #include "foundation/LogCategories.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopChangeCount.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -146,6 +147,46 @@ TEST_P(VanishedMember, IsFoundByTheNextCheck)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VanishedMember,
+                         ::testing::Values(VanishCase{"ClosedByItsApplication", false},
+                                           VanishCase{"ItsApplicationQuit", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The session given the window server's change count: a check while nothing changed reads
+// nothing, and a member closed or gone with its process is still found by the next check.
+class CountedVanishedMember : public VanishedMember {
+protected:
+    CountedVanishedMember()
+    {
+        windowServerChanges = [changes = changes_] { return changes->count(); };
+    }
+
+    const std::shared_ptr<sim::SimDesktopChangeCount> changes_ =
+        std::make_shared<sim::SimDesktopChangeCount>(sim().desktop().shared_from_this());
+};
+
+TEST_P(CountedVanishedMember, IsFoundByTheNextCheckAfterChecksThatReadNothing)
+{
+    makeScene(3);
+    check();
+    EXPECT_EQ(calls(), 1) << "the first check reads the list";
+    sim().desktop().resetCallCounts();
+    check();
+    check();
+    EXPECT_EQ(calls(), 0) << "nothing changed: nothing is read";
+
+    const DesktopWindow& vanished = windows[1];
+    if (GetParam().quit)
+        sim().desktop().terminateProcess(vanished.app.pid);
+    else
+        sim().desktop().closeWindow(vanished.number);
+    check();
+    EXPECT_FALSE(isMember(vanished));
+    EXPECT_TRUE(isMember(windows[0]));
+    EXPECT_TRUE(isMember(windows[2]));
+    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member gone")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountedVanishedMember,
                          ::testing::Values(VanishCase{"ClosedByItsApplication", false},
                                            VanishCase{"ItsApplicationQuit", true}),
                          [](const auto& info) { return std::string(info.param.name); });
