@@ -1,9 +1,8 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
+#include "SetupFile.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,19 +40,8 @@ protected:
 // TextEdit in its Scene.
 QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
 {
-    QFile file(SorvanProcess::defaultSetupPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject setup = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray installed = setup.value(QStringLiteral("installedApplications")).toArray();
-    for (auto entry : installed) {
-        QJsonObject application = entry.toObject();
-        if (application.value(QStringLiteral("bundleIdentifier")) == QStringLiteral("com.apple.Notes")) {
-            application.insert(QStringLiteral("openNeverAnswers"), true);
-            entry = application;
-        }
-    }
-    setup.insert(QStringLiteral("installedApplications"), installed);
+    QJsonObject setup = defaultSetupFile();
+    setInstalledApplication(setup, QStringLiteral("com.apple.Notes"), QStringLiteral("openNeverAnswers"), true);
     QJsonObject catalog = setup.value(QStringLiteral("sceneCatalog")).toObject();
     QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
     QJsonObject scene = scenes.at(0).toObject();
@@ -70,11 +58,7 @@ QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
     scenes[0] = scene;
     catalog.insert(QStringLiteral("workspaces"), scenes);
     setup.insert(QStringLiteral("sceneCatalog"), catalog);
-    const QString path = folder.filePath(QStringLiteral("silent-notes-setup.json"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(setup).toJson()) < 0)
-        return {};
-    return path;
+    return writeSetupFile(folder, QStringLiteral("silent-notes-setup.json"), setup);
 }
 
 TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInTheirTiles)

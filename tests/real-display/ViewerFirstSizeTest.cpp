@@ -1,10 +1,8 @@
 // What the viewer's first size on a 1920 x 1200 screen makes of Sorvan's own panel: its texts
 // and buttons at a size a person can read and hit.
 #include "LiveSceneTest.h"
+#include "SetupFile.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -36,24 +34,9 @@ TEST_F(ViewerFirstSize, KeepsTheLiveScenePanelsTextAndButtonsReadable)
 // status line says for that long that Notes is launching.
 QString setupWithSlowNotes(const QTemporaryDir& folder)
 {
-    QFile file(SorvanProcess::defaultSetupPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject setup = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray installed = setup.value(QStringLiteral("installedApplications")).toArray();
-    for (auto entry : installed) {
-        QJsonObject application = entry.toObject();
-        if (application.value(QStringLiteral("bundleIdentifier")) == QStringLiteral("com.apple.Notes")) {
-            application.insert(QStringLiteral("windowDelaySeconds"), 10);
-            entry = application;
-        }
-    }
-    setup.insert(QStringLiteral("installedApplications"), installed);
-    const QString path = folder.filePath(QStringLiteral("slow-notes-setup.json"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(setup).toJson()) < 0)
-        return {};
-    return path;
+    QJsonObject setup = defaultSetupFile();
+    setInstalledApplication(setup, QStringLiteral("com.apple.Notes"), QStringLiteral("windowDelaySeconds"), 10);
+    return writeSetupFile(folder, QStringLiteral("slow-notes-setup.json"), setup);
 }
 
 TEST_F(ViewerFirstSize, KeepsTheLiveScenePanelsStatusLineReadable)

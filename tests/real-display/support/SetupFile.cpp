@@ -1,0 +1,42 @@
+#include "SetupFile.h"
+
+#include "SorvanProcess.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace sorvan::test {
+
+QJsonObject defaultSetupFile()
+{
+    QFile file(SorvanProcess::defaultSetupPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void setInstalledApplication(QJsonObject& setup, const QString& bundleIdentifier, const QString& key,
+                             const QJsonValue& value)
+{
+    QJsonArray installed = setup.value(QStringLiteral("installedApplications")).toArray();
+    for (auto entry : installed) {
+        QJsonObject application = entry.toObject();
+        if (application.value(QStringLiteral("bundleIdentifier")) == bundleIdentifier) {
+            application.insert(key, value);
+            entry = application;
+        }
+    }
+    setup.insert(QStringLiteral("installedApplications"), installed);
+}
+
+QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup)
+{
+    const QString path = folder.filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(setup).toJson()) < 0)
+        return {};
+    return path;
+}
+
+} // namespace sorvan::test
