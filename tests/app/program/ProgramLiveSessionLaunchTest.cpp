@@ -7,6 +7,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// An installed application whose open requests the system never answers.
+sim::SimInstalledApplication silentApplication()
+{
+    return sim::SimInstalledApplication{
+        .bundleIdentifier = QStringLiteral("com.example.silent"),
+        .path = QStringLiteral("/Applications/Silent.app"),
+        .displayName = QStringLiteral("Silent.app"),
+        .processName = QStringLiteral("Silent"),
+        .windowsOnOpen = {},
+        .windowDelay = {},
+        .openFailure = std::nullopt,
+        .openNeverAnswers = true,
+        .backgroundOnly = false,
+        .plainFile = false,
+    };
+}
+
 // What a person does with the panel while "Launch and Add" waits for an application that never
 // answers, TextEdit already in the Scene.
 enum class Gesture { cancelFromTheSceneMenu, closeKeepingTheWindows, minimise };
@@ -28,18 +45,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ProgramLiveSession::SetUp());
         addTextEditThroughThePicker();
         ASSERT_TRUE(paneOf(textEditPID));
-        program->desktop()->installApplication(sim::SimInstalledApplication{
-            .bundleIdentifier = QStringLiteral("com.example.silent"),
-            .path = QStringLiteral("/Applications/Silent.app"),
-            .displayName = QStringLiteral("Silent.app"),
-            .processName = QStringLiteral("Silent"),
-            .windowsOnOpen = {},
-            .windowDelay = {},
-            .openFailure = std::nullopt,
-            .openNeverAnswers = true,
-            .backgroundOnly = false,
-            .plainFile = false,
-        });
+        program->desktop()->installApplication(silentApplication());
         launchThroughThePicker(QStringLiteral("Silent"));
         loop.runFor(1s);
         ASSERT_TRUE(session->launchTask) << "the launch waits";
@@ -141,18 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 // words that name the application.
 TEST_F(ProgramLiveSession, ALaunchWhoseApplicationNeverAnswersEndsNamingIt)
 {
-    program->desktop()->installApplication(sim::SimInstalledApplication{
-        .bundleIdentifier = QStringLiteral("com.example.silent"),
-        .path = QStringLiteral("/Applications/Silent.app"),
-        .displayName = QStringLiteral("Silent.app"),
-        .processName = QStringLiteral("Silent"),
-        .windowsOnOpen = {},
-        .windowDelay = {},
-        .openFailure = std::nullopt,
-        .openNeverAnswers = true,
-        .backgroundOnly = false,
-        .plainFile = false,
-    });
+    program->desktop()->installApplication(silentApplication());
     launchThroughThePicker(QStringLiteral("Silent"));
     loop.runFor(1s);
     ASSERT_TRUE(session->launchTask);
