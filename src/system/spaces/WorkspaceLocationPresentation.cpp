@@ -194,8 +194,10 @@ WorkspaceLocationPresentation::spaceBadge(std::uint64_t spaceID, const std::opti
         return {localized("桌面待确认"), QStringLiteral("questionmark.square.dashed"),
                 localizedMessage("空间 ", spaceID, " 不在本次拓扑中"), false};
     }
-    const Kind kind = unique[static_cast<std::size_t>(*position)].kind;
-    const qsizetype number = *position + 1;
+    const WorkspaceLocationSpace& space = unique[static_cast<std::size_t>(*position)];
+    const Kind kind = space.kind;
+    // As a person counts the desktops of its display; the list's order only sorts badges.
+    const qsizetype number = qsizetype(space.orderIndex) + 1;
     const QString label = kindLabel(kind);
     const bool isCurrent = !needsVerification && context.currentStateIsVerified && display
                            && display->currentSpaceID == spaceID;
