@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sorvan::test {
 namespace {
 
@@ -255,6 +257,54 @@ TEST(LocationPresentation, ASavedLocationOnAOneDisplayMachineShowsOnlyWhatTellsS
     EXPECT_EQ(ids(Presentation::forBinding(WorkspaceLocationBinding::bound(evidence), twoDesktops)),
               QStringList{QStringLiteral("space:1")});
 }
+
+// A saved place named as the topology reads it now, else as it was saved.
+struct PlaceNamesCase {
+    const char* name;
+    QString displayUUID;
+    std::uint64_t spaceID;
+    std::optional<QString> spaceUUID;
+    std::optional<QString> savedDisplayName;
+    std::optional<QString> savedSpaceLabel;
+    const char* display;
+    const char* desktop;
+};
+
+void PrintTo(const PlaceNamesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlaceNames : public ::testing::TestWithParam<PlaceNamesCase> {};
+
+TEST_P(PlaceNames, FollowTheTopologyReadNow)
+{
+    const PlaceNamesCase& c = GetParam();
+    WorkspaceLocationEvidence evidence;
+    evidence.displayUUID = c.displayUUID;
+    evidence.spaceID = c.spaceID;
+    evidence.spaceUUID = c.spaceUUID;
+    evidence.displayName = c.savedDisplayName;
+    evidence.spaceLabel = c.savedSpaceLabel;
+    const Presentation::PlaceNames names = Presentation::placeNames(evidence, twoDisplays());
+    EXPECT_EQ(names.display.toStdString(), c.display);
+    EXPECT_EQ(names.desktop.toStdString(), c.desktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocationPresentation, PlaceNames,
+    ::testing::Values(
+        PlaceNamesCase{"ReadNowOverWhatWasSaved", external, 6, QStringLiteral("S6"), QStringLiteral("旧名"),
+                       QStringLiteral("桌面 6"), "外接显示器", "桌面 1"},
+        PlaceNamesCase{"ASpaceGoneKeepsItsSavedLabel", external, 42, std::nullopt, QStringLiteral("旧名"),
+                       QStringLiteral("桌面 6"), "外接显示器", "桌面 6"},
+        PlaceNamesCase{"ASpaceOfTheSameNumberButAnotherUUIDIsNotIt", builtIn, 2, QStringLiteral("S2-recreated"),
+                       std::nullopt, QStringLiteral("桌面 5"), "内建显示器", "桌面 5"},
+        PlaceNamesCase{"ADisplayGoneKeepsItsSavedName", QStringLiteral("gone"), 3, std::nullopt,
+                       QStringLiteral("旧显示器"), std::nullopt, "旧显示器", "桌面 3"},
+        PlaceNamesCase{"NothingSavedNorReadSaysSo", QStringLiteral("gone"), 42, std::nullopt, std::nullopt,
+                       std::nullopt, "屏幕待确认", "桌面待确认"}),
+    [](const ::testing::TestParamInfo<PlaceNamesCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace sorvan::test
