@@ -74,9 +74,9 @@ struct Detail {
         // A person gets words; the error itself went to the log when the load failed.
         if (c.readFailure)
             return L10n::text(c.readFailure->explanation());
-        return c.error.diagnosticText();
+        return c.error.words();
     }
-    QString operator()(const OverviewSourceIssue::Catalog& c) const { return c.error.diagnosticText(); }
+    QString operator()(const OverviewSourceIssue::Catalog& c) const { return c.error.words(); }
     QString operator()(const OverviewSourceIssue::LiveWindow& c) const { return c.failure.message(); }
     QString operator()(const OverviewSourceIssue::FinderMetadata& c) const { return c.failure.localizedMessage(); }
     QString operator()(const OverviewSourceIssue::FinderIdentityJoin& c) const

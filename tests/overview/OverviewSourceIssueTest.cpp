@@ -139,11 +139,12 @@ TEST(SourceIssue, DifferentSourcesOrFailuresNeverShareAnIdentifier)
 TEST(SourceIssue, DetailsReadTheFailures)
 {
     const NSErrorSnapshot error = snapshotOf("Sorvan.WorkspaceRepositoryError", 3, "读取失败");
-    EXPECT_EQ(OverviewSourceIssue::workspace(error).detail(), error.diagnosticText());
+    // Words: the domain and code are in the log.
+    EXPECT_EQ(OverviewSourceIssue::workspace(error).detail(), QStringLiteral("读取失败"));
     // A catalog that could not be loaded is told in words; its error went to the log.
     const WorkspaceCatalogReadFailure unreadable{WorkspaceCatalogReadFailure::Cause::newerVersion, QStringLiteral("/tmp")};
     EXPECT_EQ(OverviewSourceIssue::workspace(error, unreadable).detail(), L10n::text(unreadable.explanation()));
-    EXPECT_EQ(OverviewSourceIssue::catalog(error).detail(), error.diagnosticText());
+    EXPECT_EQ(OverviewSourceIssue::catalog(error).detail(), QStringLiteral("读取失败"));
     EXPECT_EQ(OverviewSourceIssue::finderMetadata(nameFailure).detail(), nameFailure.localizedMessage());
     EXPECT_EQ(applicationIssue(mail).detail(), LiveWindowSourceFailure(LiveWindowSourceFailure::ApplicationEnumeration{
                                                                            mail, controlError(false)})
