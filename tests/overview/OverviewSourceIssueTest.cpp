@@ -150,9 +150,8 @@ TEST(SourceIssue, DetailsReadTheFailures)
                                                                            mail, controlError(false)})
                                                    .message());
     EXPECT_EQ(OverviewSourceIssue::finderIdentityJoin({windowIDOf(3), windowIDOf(1), windowIDOf(2)}).detail(),
-              QStringLiteral("Catalog 中有 3 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联："
-                             "00000000-0000-4000-8000-000000000003, 00000000-0000-4000-8000-000000000001, "
-                             "00000000-0000-4000-8000-000000000002"));
+              QStringLiteral("Catalog 中有 3 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联"))
+        << "the windows' identifiers are for the log";
 }
 
 class IssueSelections : public OverviewStoreFixture {};
