@@ -401,7 +401,7 @@ TEST(PreviewPlaceholderOfAFailedCapture, CarriesTheFailureAsItsToolTip)
     ASSERT_TRUE(placeholder.has_value());
     EXPECT_EQ(placeholder->caption, QStringLiteral("预览不可用"));
     EXPECT_FALSE(placeholder->showsProgress);
-    EXPECT_EQ(placeholder->toolTip, failure.localizedMessage());
+    EXPECT_EQ(placeholder->toolTip, failure.shownMessage()) << "words, without the window's numbers";
 }
 
 } // namespace
