@@ -54,7 +54,7 @@ void logDiagnostics(const QLoggingCategory& category, const char* event,
                     const std::vector<WorkspaceSpaceDiagnostic>& diagnostics)
 {
     for (const WorkspaceSpaceDiagnostic& diagnostic : diagnostics)
-        logNotice(category, "%1 %2", event, diagnostic.logText());
+        logInfo(category, "%1 %2", event, diagnostic.logText());
 }
 
 L10n::Message WorkspaceSpaceDiagnosticError::localizedDescription() const

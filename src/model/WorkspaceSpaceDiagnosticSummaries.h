@@ -16,8 +16,9 @@ QString joinedSummaries(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics
 // empty when there are none.
 QString summaryClauses(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics);
 
-// One notice line per diagnostic, "<event> <log text>", so that what a person reads as words
-// keeps its domain, code and batch in the log.
+// One info line per diagnostic, "<event> <log text>", so that what a person reads as words
+// keeps its domain, code and batch in the log. Info, not notice: a read that keeps failing is
+// read again at every refresh, and must not fill the terminal.
 void logDiagnostics(const QLoggingCategory& category, const char* event,
                     const std::vector<WorkspaceSpaceDiagnostic>& diagnostics);
 
