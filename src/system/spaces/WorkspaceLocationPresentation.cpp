@@ -1,6 +1,7 @@
 #include "system/spaces/WorkspaceLocationPresentation.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDesktopLabel.h"
 
@@ -149,7 +150,8 @@ spaceBadgeOf(const WorkspaceLocationPresentation::LiveWindow& window, const std:
         badge.id = QStringLiteral("multiple-spaces");
         badge.symbol = QStringLiteral("square.stack");
         badge.text = localizedMessage("多桌面 ", static_cast<qsizetype>(spaces.size()));
-        badge.detail = details.join(QStringLiteral("；")) + localized("；窗口不具有唯一桌面归属");
+        details << localized("窗口不具有唯一桌面归属");
+        badge.detail = L10n::clauses(details);
         return badge;
     }
     const std::uint64_t space = spaces.front();
@@ -195,7 +197,7 @@ WorkspaceLocationPresentation::Badge WorkspaceLocationPresentation::unknownBadge
     badge.id = QStringLiteral("unknown:") + kind;
     badge.symbol = QStringLiteral("questionmark.circle");
     badge.text = text;
-    badge.detail = text + QStringLiteral("：") + detail;
+    badge.detail = L10n::text(L10n::message(text, "：", detail));
     return badge;
 }
 
