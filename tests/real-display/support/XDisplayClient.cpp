@@ -194,20 +194,10 @@ std::vector<QRect> XDisplayClient::geometryChanges(unsigned long window)
 
 bool XDisplayClient::takesClicks(unsigned long window) const
 {
-    return asksFor(window, ButtonPressMask);
-}
-
-bool XDisplayClient::takesKeys(unsigned long window) const
-{
-    return asksFor(window, KeyPressMask);
-}
-
-bool XDisplayClient::asksFor(unsigned long window, long events) const
-{
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes))
         return false;
-    return (attributes.all_event_masks & events) != 0;
+    return (attributes.all_event_masks & ButtonPressMask) != 0;
 }
 
 std::vector<NativeWindow> XDisplayClient::topLevelWindows() const

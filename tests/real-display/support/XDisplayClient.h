@@ -55,16 +55,11 @@ public:
 
     // Whether the window takes clicks (false: they pass through it to what lies below).
     bool takesClicks(unsigned long window) const;
-    // Whether the window takes key events (false: a key it has the focus for is dropped).
-    bool takesKeys(unsigned long window) const;
 
     // The root's children, bottom to top.
     std::vector<NativeWindow> topLevelWindows() const;
 
 private:
-    // Whether any client asks for these events on the window.
-    bool asksFor(unsigned long window, long events) const;
-
     _XDisplay* display_ = nullptr;
 };
 
