@@ -30,11 +30,9 @@ std::optional<QRect> widgetGeometry(const QRectF& rect)
 
 void setTransparentForInput(QWidget& window, bool transparent)
 {
-    if (QWindow* handle = window.windowHandle()) {
-        handle->setFlag(Qt::WindowTransparentForInput, transparent);
-        if (transparent)
-            keepKeyInput(*handle);
-    } else
+    if (QWindow* handle = window.windowHandle())
+        letPointerThrough(*handle, transparent);
+    else
         window.setWindowFlag(Qt::WindowTransparentForInput, transparent);
 }
 

@@ -172,7 +172,8 @@ TEST_F(DrawerJourney, EscapeWithThePointerOverThePreviewPanePutsTheDrawerAway)
         << "the preview pane did not show";
     x().moveTo(drawer->geometry.topLeft() + QPoint(-200, 150));
     // The pane shrinks away once the pointer has left the card; until then its part of the
-    // window lets clicks through.
+    // window lets clicks through. Escape comes the moment the clicks pass, as a person's may,
+    // while the drawer is still changing over.
     ASSERT_TRUE(sorvan().waitUntil([&] { return !x().takesClicks(drawer->id); }))
         << "the drawer still takes the clicks where its preview pane was";
     x().key("Escape");

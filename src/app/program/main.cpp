@@ -8,8 +8,11 @@
 #include "app/program/ProgramLog.h"
 #include "app/program/QuitSignals.h"
 #include "app/program/SorvanProgram.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "foundation/QtExecutionContext.h"
 #include "foundation/SystemClock.h"
+#include "foundation/ThreadPoolJoin.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/ResourceDirectory.h"
@@ -19,8 +22,16 @@
 
 #include <asio/thread_pool.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
+
+namespace {
+
+// Past it, work the actors have not finished is left at quit.
+constexpr std::chrono::milliseconds actorsQuitBound{2000};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -88,6 +99,10 @@ int main(int argc, char* argv[])
     // and the actors' pool it refers to.
     mainContext.close();
     program.reset();
-    actors.join();
+    // Actor work under way finishes; an actor's task that waits for the main loop (the last
+    // rounds of a refresh cut short by the quit) would wait forever.
+    if (!joinWithin(actors, actorsQuitBound))
+        logError(lcStatusItem(), "quit: the actors' work did not end within %1 ms; quitting without it",
+                 QString::number(actorsQuitBound.count()));
     return status;
 }

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <csignal>
+
 namespace sorvan::test {
 
 namespace {
@@ -27,6 +29,11 @@ void RealDisplayTest::TearDown()
         screenshot(QStringLiteral("failure"));
         ADD_FAILURE() << "The program's last lines:\n" << program_->tail().toStdString();
     }
+    // Asked to quit as the system asks (a logout), the program ends by itself: one that had to
+    // be killed would keep a person's session waiting.
+    const std::optional<int> status = program_->endWith(SIGTERM);
+    EXPECT_TRUE(status && *status >= 0) << "the program did not end when asked to quit; its last lines:\n"
+                                        << program_->tail().toStdString();
     // The program's own output is read by the test, not shown: a sanitizer's report in it
     // would pass unseen.
     program_->stop();
