@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
 #include <ostream>
 
 namespace sorvan::test {
@@ -159,6 +160,28 @@ TEST_F(CommandsTest, ThePaneMenuSelectsThePaneAndEndsWithItsApplication)
                                                                    {QStringLiteral("mail"), false}}));
     EXPECT_EQ(controller->selected, right);
     EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the panel takes the mouse for the menu";
+}
+
+TEST_F(CommandsTest, AddingBesideAPaneFromItsMenuPutsTheWindowBesideThatPaneWhereverTheFocusGoes)
+{
+    const DesktopWindow maps = openWindow(QStringLiteral("com.example.maps"), {600, 300, 420, 300});
+    controller->surface()->onMenu(left);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    item(*menu, QStringLiteral("在旁边添加应用…"))->trigger();
+    menu->close();
+    ASSERT_TRUE(controller->picker);
+    // Mail's window takes the focus while the picker is open: the focus rule selects its pane.
+    controller->selected = right;
+    controller->picker->onChooseWindow(inspect(maps.id));
+    loop.runUntilIdle();
+
+    const auto added = std::ranges::find_if(controller->attachments, [&](const auto& entry) {
+        return entry.second.id == maps.id;
+    });
+    ASSERT_NE(added, controller->attachments.end());
+    EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{left, added->first, right}))
+        << "beside Notes' pane, whose menu added it";
 }
 
 struct PaneMenuRefusalCase {
