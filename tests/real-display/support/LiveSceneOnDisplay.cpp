@@ -33,12 +33,18 @@ std::optional<QRectF> LiveSceneOnDisplay::presentedPanel(const QString& line) co
     const auto frame = frameIn(line.section(QStringLiteral("frame="), 1));
     if (!frame)
         return std::nullopt;
-    return QRectF(frame->x(), primaryDisplayHeight - frame->y() - frame->height(), frame->width(), frame->height());
+    return QRectF(frame->x(), primaryDisplayHeight_ - frame->y() - frame->height(), frame->width(), frame->height());
 }
 
-std::optional<QRectF> LiveSceneOnDisplay::presentedPane(const QString& line, const QString& bundleIdentifier) const
+std::optional<QRectF> LiveSceneOnDisplay::presentedPane(const QString& line, const QString& bundleIdentifier)
 {
-    return frameIn(line.section(QStringLiteral("panes=") + bundleIdentifier, 1));
+    // Entries "application:pid:window=(x, y, width, height)", one after another.
+    const QString panes = line.section(QStringLiteral("panes="), 1);
+    const QString entry = bundleIdentifier + QLatin1Char(':');
+    const qsizetype at = panes.startsWith(entry) ? 0 : panes.indexOf(QStringLiteral(") ") + entry);
+    if (at < 0)
+        return std::nullopt;
+    return frameIn(panes.mid(at));
 }
 
 QPoint LiveSceneOnDisplay::onPanel(const QRectF& panel, QPointF offset) const
@@ -48,8 +54,8 @@ QPoint LiveSceneOnDisplay::onPanel(const QRectF& panel, QPointF offset) const
 
 std::optional<NativeWindow> LiveSceneOnDisplay::openPicker(const QRectF& panel)
 {
-    // "Add App" at the right of the panel's header.
-    x().glideTo(onPanel(panel, {987, 22}));
+    // "Add App" at the right of the panel's header, which widens as panes join.
+    x().glideTo(onPanel(panel, {panel.width() - 93, 22}));
     x().click();
     return waitForSettledWindow(titled(QStringLiteral("Add Application Window")));
 }
@@ -87,10 +93,25 @@ bool LiveSceneOnDisplay::waitForPickerSelection(const QString& mode, const QStri
     });
 }
 
-std::optional<NativeWindow> LiveSceneOnDisplay::openWindowList(const QRectF& panel, QStringList* rows)
+std::optional<NativeWindow> LiveSceneOnDisplay::openPickerBeside(const QRectF& pane)
+{
+    // The pane's "···" at the right end of its header, above its window.
+    x().glideTo(display().toScreen(QPointF(pane.right() - 17, pane.top() - 14)).toPoint());
+    x().click();
+    // The pane's menu, a window named after the program; "Add App Beside…" is its first item.
+    const auto menu = waitForSettledWindow(titled(QStringLiteral("Sorvan")));
+    if (!menu)
+        return fail<NativeWindow>("the pane's menu did not open");
+    x().glideTo(menu->geometry.topLeft() + QPoint(40, 11));
+    x().click();
+    return waitForSettledWindow(titled(QStringLiteral("Add Application Window")));
+}
+
+std::optional<NativeWindow> LiveSceneOnDisplay::openWindowList(const QRectF& panel, QStringList* rows,
+                                                               const std::optional<QRectF>& besidePane)
 {
     const qsizetype opened = sorvan().lineCount();
-    const auto picker = openPicker(panel);
+    const auto picker = besidePane ? openPickerBeside(*besidePane) : openPicker(panel);
     if (!picker)
         return fail<NativeWindow>("the picker did not open");
     // The list fills as each application's windows are read, and rows move as it does: a row
@@ -132,11 +153,12 @@ std::optional<QRectF> LiveSceneOnDisplay::addWindowOf(const QRectF& panel, const
     return pane ? pane : fail<QRectF>(bundleIdentifier.toStdString() + "'s window was not added");
 }
 
-std::optional<QString> LiveSceneOnDisplay::addChosenWindow(const QRectF& panel)
+std::optional<LiveSceneOnDisplay::AddedWindow> LiveSceneOnDisplay::addChosenWindow(const QRectF& panel,
+                                                                                  const std::optional<QRectF>& besidePane)
 {
     const qsizetype opened = sorvan().lineCount();
     QStringList rows;
-    const auto picker = openWindowList(panel, &rows);
+    const auto picker = openWindowList(panel, &rows, besidePane);
     if (!picker)
         return std::nullopt;
     // The picker chooses the first window no pane holds once its list is there.
@@ -154,19 +176,22 @@ std::optional<QString> LiveSceneOnDisplay::addChosenWindow(const QRectF& panel)
         return false;
     });
     if (application.isEmpty())
-        return fail<QString>("the picker chose no window among " + rows.join(u',').toStdString());
+        return fail<AddedWindow>("the picker chose no window among " + rows.join(u',').toStdString());
     const qsizetype mark = sorvan().lineCount();
     addSelected(*picker);
     const QString escaped = QRegularExpression::escape(application);
     const QString attached =
         sorvan().waitForLine(QRegularExpression(QStringLiteral("attached pane=\\S+ app=") + escaped), mark);
     if (attached.isEmpty())
-        return fail<QString>(application.toStdString() + "'s window was not added");
+        return fail<AddedWindow>(application.toStdString() + "'s window was not added");
     // Presented in its pane once the presentation after the attach has logged it.
     const qsizetype after = sorvan().lines().indexOf(attached, mark);
-    if (sorvan().waitForLine(QRegularExpression(QStringLiteral("presented frame=.*panes=.*") + escaped), after).isEmpty())
-        return fail<QString>(application.toStdString() + "'s window was not presented in its pane");
-    return application;
+    const QString presented =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("presented frame=.*panes=.*") + escaped), after);
+    const auto panelAfter = presentedPanel(presented);
+    if (!panelAfter)
+        return fail<AddedWindow>(application.toStdString() + "'s window was not presented in its pane");
+    return AddedWindow{application, *panelAfter, presented};
 }
 
 } // namespace sorvan::test

@@ -15,7 +15,8 @@ namespace sorvan::test {
 // origin, points), as the session logs them. A step that fails says why in failure().
 class LiveSceneOnDisplay : public SorvanOnDisplay {
 public:
-    static constexpr double primaryDisplayHeight = 982;
+    // The height of the setup's primary display, in points: the default one's unless set.
+    void setPrimaryDisplayHeight(double points) { primaryDisplayHeight_ = points; }
 
     // Starts the program with the session; the panel's frame once presented.
     std::optional<QRectF> startLiveScene(const QString& setupPath = {});
@@ -33,20 +34,32 @@ public:
     // Adds the window of `bundleIdentifier` through "Add App" and the picker; the pane's
     // window frame.
     std::optional<QRectF> addWindowOf(const QRectF& panel, const QString& bundleIdentifier);
-    // Adds the window the picker chooses by itself (the first one no pane holds) through
-    // "Add App"; its application, once the Scene has presented it in its pane.
-    std::optional<QString> addChosenWindow(const QRectF& panel);
+    struct AddedWindow {
+        QString application;
+        // The panel's frame once the Scene presented the window in its pane (the panel may
+        // have grown for it), and that presentation's log line (presentedPane reads it).
+        QRectF panel;
+        QString presented;
+    };
+    // Adds the window the picker chooses by itself (the first one no pane holds): through
+    // "Add App", which puts it beside the pane added last, or, given `besidePane` (the frame
+    // of a pane's window), through that pane's menu, "Add App Beside…".
+    std::optional<AddedWindow> addChosenWindow(const QRectF& panel, const std::optional<QRectF>& besidePane = {});
 
-    // The last frames the session presented, from the log line at or after `from`.
+    // The frames the session presented, from its log line: the panel's, and the window's of
+    // the pane that holds a window of `bundleIdentifier`.
     std::optional<QRectF> presentedPanel(const QString& line) const;
-    std::optional<QRectF> presentedPane(const QString& line, const QString& bundleIdentifier) const;
+    static std::optional<QRectF> presentedPane(const QString& line, const QString& bundleIdentifier);
 
     // Why the last step that failed did.
     const std::string& failure() const { return failure_; }
 
 private:
-    // Opens the picker and waits until it lists the open windows; the picker, or none.
-    std::optional<NativeWindow> openWindowList(const QRectF& panel, QStringList* rows);
+    // Opens the picker (from "Add App", or from the menu of the pane whose window has the
+    // frame `besidePane`) and waits until it lists the open windows; the picker, or none.
+    std::optional<NativeWindow> openWindowList(const QRectF& panel, QStringList* rows,
+                                               const std::optional<QRectF>& besidePane = {});
+    std::optional<NativeWindow> openPickerBeside(const QRectF& pane);
     // Clicks "Add Selected Window".
     void addSelected(const NativeWindow& picker);
     template <typename Value>
@@ -56,6 +69,7 @@ private:
         return std::nullopt;
     }
 
+    double primaryDisplayHeight_ = 982;
     std::string failure_;
 };
 
