@@ -7,6 +7,8 @@
 //     as a ratio to (a) the same program without the session (idle_ratio) and (b) a bare
 //     80 ms Qt timer process on such a display (session_to_timer: what the session adds to
 //     the program, against the timer; target: at most 2), both measured in the same run.
+// The program without the session asks for no timer: idle, it costs nothing measurable, and
+// idle_ratio may well be infinite; session_to_timer is the figure to watch.
 // Each case runs the three programs in turns, one at a time, so that load affects all alike.
 // Without Xvfb the benchmark says so and skips. bench_program_start measures the same idle
 // session offscreen, in the benchmark's own process.
