@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -221,13 +223,9 @@ double bareTimerNsPerSecond()
     return perSecond;
 }
 
-void BM_RealDisplayIdle(benchmark::State& state)
+// The three programs in turns, each first in turn, and the figures.
+void measureIdle(benchmark::State& state, int members)
 {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) {
-        state.SkipWithError("Xvfb is not installed (scripts/setup installs it): nothing measured");
-        return;
-    }
-    const int members = int(state.range(0));
     const QTemporaryDir folder;
     const QString setup = writeSetup(folder);
     double sessionNs = 0;
@@ -235,7 +233,6 @@ void BM_RealDisplayIdle(benchmark::State& state)
     double timerNs = 0;
     int turn = 0;
     for (auto _ : state) {
-        // Each program first in turn.
         for (int step = 0; step < 3; ++step) {
             switch ((step + turn) % 3) {
             case 0:
@@ -258,6 +255,22 @@ void BM_RealDisplayIdle(benchmark::State& state)
     state.counters["idle_ratio"] = sessionNs / withoutNs;
     // What the session adds to the idle program, against what a bare tick of its rate costs.
     state.counters["session_to_timer"] = std::max(sessionNs - withoutNs, 0.0) / timerNs;
+}
+
+void BM_RealDisplayIdle(benchmark::State& state)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        state.SkipWithError("Xvfb is not installed (scripts/setup installs it): nothing measured");
+        return;
+    }
+    try {
+        measureIdle(state, int(state.range(0)));
+    } catch (const std::exception& failure) {
+        // Out of the benchmark, the exception would end the process at once and leave the X
+        // servers and programs started here running: they have ended on the way here.
+        std::fprintf(stderr, "BM_RealDisplayIdle: %s\n", failure.what());
+        std::exit(EXIT_FAILURE);
+    }
 }
 
 // A quick run adds two windows: the path of every further one.
