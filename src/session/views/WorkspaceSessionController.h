@@ -179,8 +179,10 @@ public:
     // Adding applications.
 
     // Opens the picker for `pane`, or for the first empty pane; refuses while busy, without
-    // the permission to control windows, or for a pane that holds a window.
-    void openApplicationPicker(std::optional<QUuid> pane);
+    // the permission to control windows, or for a pane that holds a window. With `beside` (the
+    // pane whose menu asked), a window that needs a new pane gets it beside that one, whichever
+    // pane the focus has selected by the time it is chosen.
+    void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
     // The picker's rule for a pane reserved for `saved`: another application is refused;
     // otherwise the owner's rule decides.
     std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
@@ -191,9 +193,10 @@ public:
     WorkspaceWindowIDSet attachedWindowIDs() const;
     // Neither a window nor a saved application.
     bool isPaneEmpty(const QUuid& pane) const;
-    // Launches the application and waits for its new window, for `pane`; refuses while busy
-    // or without a workspace to launch with.
-    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane);
+    // Launches the application and waits for its new window, for `pane` (a new pane beside
+    // `beside`, as the picker's); refuses while busy or without a workspace to launch with.
+    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                           std::optional<QUuid> beside = std::nullopt);
 
     // Commands and menus.
 
@@ -468,7 +471,7 @@ private:
     struct AttachRun;
     Task<void> runAttach(AttachRequest request);
     Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
-                                   std::uint64_t launch);
+                                   std::optional<QUuid> beside, std::uint64_t launch);
     // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
     bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
