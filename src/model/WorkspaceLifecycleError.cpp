@@ -1,5 +1,8 @@
 #include "model/WorkspaceLifecycleError.h"
 
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+
 namespace sorvan {
 
 namespace {
@@ -44,7 +47,26 @@ struct Describe {
     }
 };
 
+QString uuidLogText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
 } // namespace
+
+WorkspaceLifecycleError WorkspaceLifecycleError::workspaceNotFound(QUuid id)
+{
+    logNotice(lcWorkspaceApply(), "event=sceneNotFound trace=%1 scene=%2", uuidLogText(QUuid::createUuid()),
+              uuidLogText(id));
+    return WorkspaceLifecycleError(WorkspaceNotFound{id});
+}
+
+WorkspaceLifecycleError WorkspaceLifecycleError::operationInProgress(QUuid id, QString operation)
+{
+    logNotice(lcWorkspaceApply(), "event=sceneBusy trace=%1 scene=%2", uuidLogText(QUuid::createUuid()),
+              uuidLogText(id));
+    return WorkspaceLifecycleError(OperationInProgress{id, std::move(operation)});
+}
 
 QString WorkspaceLifecycleError::domain() const
 {

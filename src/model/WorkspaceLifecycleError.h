@@ -61,11 +61,10 @@ public:
     using CaseError::CaseError;
 
     static WorkspaceLifecycleError unavailable(QString detail) { return WorkspaceLifecycleError(Unavailable{std::move(detail)}); }
-    static WorkspaceLifecycleError workspaceNotFound(QUuid id) { return WorkspaceLifecycleError(WorkspaceNotFound{id}); }
-    static WorkspaceLifecycleError operationInProgress(QUuid id, QString operation)
-    {
-        return WorkspaceLifecycleError(OperationInProgress{id, std::move(operation)});
-    }
+    // A person reads these two without the Scene's identifier: each logs it, with a trace, as
+    // it is made.
+    static WorkspaceLifecycleError workspaceNotFound(QUuid id);
+    static WorkspaceLifecycleError operationInProgress(QUuid id, QString operation);
     static WorkspaceLifecycleError memberUnavailable(QString detail)
     {
         return WorkspaceLifecycleError(MemberUnavailable{std::move(detail)});

@@ -33,6 +33,12 @@ QString logReason(const Error& cause)
 {
     if (const auto* file = dynamic_cast<const WorkspaceFileError*>(&cause))
         return file->systemReason();
+    // A broken rule says which, and which Scene.
+    if (const auto* refusal = dynamic_cast<const WorkspaceRepositoryError*>(&cause)) {
+        const auto* invalid = std::get_if<WorkspaceRepositoryError::InvalidDocument>(&refusal->cases());
+        if (invalid && !invalid->logReason.isEmpty())
+            return invalid->logReason;
+    }
     QString reason = L10n::localizedDescription(cause, AppLanguage::english);
     if (const std::optional<L10n::Message> detail = cause.failureReason())
         reason += u' ' + L10n::text(*detail, AppLanguage::english);
@@ -56,6 +62,14 @@ void logReadFailure(const WorkspaceRepositoryError& failure, const Error& cause,
 }
 
 } // namespace
+
+void WorkspaceRepository::logRefusal(const WorkspaceRepositoryError& refusal)
+{
+    if (const std::optional<WorkspaceRepositoryError::Log> line = refusal.log()) {
+        logError(lcWorkspaceRepository(), "event=%1 trace=%2 %3", line->event,
+                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), line->fields);
+    }
+}
 
 WorkspaceRepository::WorkspaceRepository(const Executor& base, std::unique_ptr<WorkspaceRepositoryStorage> storage,
                                          std::shared_ptr<const ReopenDescriptorValidating> descriptorValidator,
@@ -86,7 +100,7 @@ Task<WorkspaceCatalogDocument> WorkspaceRepository::latestDocument() const
 
 Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
 {
-    return onActor([self = shared_from_this()] { return self->reloadOnActor(); });
+    return Actor::onActor([self = shared_from_this()] { return self->reloadOnActor(); });
 }
 
 Task<std::optional<WorkspaceRepositoryError>> WorkspaceRepository::unreadableCatalog() const

@@ -171,6 +171,24 @@ public:
     static QByteArray encode(const json::Value& value);
 
 private:
+    // Every operation runs through here: a refusal a person reads in words only (see
+    // WorkspaceRepositoryError::log) leaves one log line with a trace and its identifiers. A
+    // reload logs its own read failure and uses Actor::onActor.
+    template <class F>
+        requires std::invocable<F&>
+    Task<detail::InvokeResult<F>> onActor(F body) const
+    {
+        return Actor::onActor([body = std::move(body)]() mutable -> detail::InvokeResult<F> {
+            try {
+                return body();
+            } catch (const WorkspaceRepositoryError& refusal) {
+                logRefusal(refusal);
+                throw;
+            }
+        });
+    }
+    static void logRefusal(const WorkspaceRepositoryError& refusal);
+
     // The steps of an operation; they run on the strand and never suspend.
     std::optional<WorkspaceCatalogDocument> readDocument() const;
     WorkspaceCatalogDocument reloadOnActor();

@@ -26,6 +26,7 @@ struct WorkspaceRepositoryErrorCases {
     };
     struct InvalidDocument {
         QString reason;
+        QString logReason; // the reason in English, for the log; never compared
         friend bool operator==(const InvalidDocument&, const InvalidDocument&);
     };
     struct WorkspaceAlreadyExists {
@@ -114,9 +115,9 @@ public:
     {
         return WorkspaceRepositoryError(UnsupportedSchema{found, supported});
     }
-    static WorkspaceRepositoryError invalidDocument(QString reason)
+    static WorkspaceRepositoryError invalidDocument(QString reason, QString logReason = {})
     {
-        return WorkspaceRepositoryError(InvalidDocument{std::move(reason)});
+        return WorkspaceRepositoryError(InvalidDocument{std::move(reason), std::move(logReason)});
     }
     static WorkspaceRepositoryError workspaceAlreadyExists(QUuid workspaceID)
     {
@@ -171,10 +172,21 @@ public:
     static WorkspaceRepositoryError revisionOverflow() { return WorkspaceRepositoryError(RevisionOverflow{}); }
 
     QString domain() const override;
-    // Resolved when asked for, which is when it is shown. A failed read or save, a conflict and
-    // a missing Scene read as words only (a save as WorkspaceCatalogWriteFailure words it): the
-    // path, the error behind it and the revisions are in the repository's log lines.
+    // Resolved when asked for, which is when it is shown. Every case a person meets reads as
+    // words only (a save as WorkspaceCatalogWriteFailure words it, an invalid document without
+    // its reason): the path, the error behind it, the identifiers and the revisions are in the
+    // repository's log lines. Only an unsupported schema keeps its versions; a load meets it,
+    // and the drawer words that as WorkspaceCatalogReadFailure.
     L10n::Message localizedDescription() const override;
+
+    // What the log line of a refused operation says beyond the words: its event and the
+    // identifiers (or the broken rule, in English). Nothing for the cases that log themselves
+    // where they happen (a failed read or save, a conflict) and for a missing Scene.
+    struct Log {
+        const char* event;
+        QString fields;
+    };
+    std::optional<Log> log() const;
 };
 
 } // namespace sorvan

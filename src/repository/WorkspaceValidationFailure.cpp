@@ -8,7 +8,10 @@ namespace sorvan::validation {
 
 void failInvalid(const QString& key, const QStringList& arguments)
 {
-    throw WorkspaceRepositoryError::invalidDocument(L10n::text(L10n::Message(key, arguments)));
+    // The rule that failed, with the Scene it names and the error behind it, is for the log; a
+    // person reads that the catalog would hold something invalid.
+    const L10n::Message reason(key, arguments);
+    throw WorkspaceRepositoryError::invalidDocument(L10n::text(reason), L10n::text(reason, AppLanguage::english));
 }
 
 void failForScene(const QString& key, const QUuid& workspaceID)

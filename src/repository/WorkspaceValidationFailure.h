@@ -9,7 +9,7 @@
 namespace sorvan::validation {
 
 // Throws invalidDocument whose reason is `key` with `arguments`, resolved now in the language
-// in effect.
+// in effect, and in English for the log.
 [[noreturn]] void failInvalid(const QString& key, const QStringList& arguments = {});
 
 // The same for the keys that begin with "Scene %1$@": the Scene's UUID fills %1$@.

@@ -1,9 +1,13 @@
 #include "RepositoryFixture.h"
 #include "RequestSamples.h"
 
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "repository/WorkspaceCatalogValidation.h"
 #include "repository/WorkspaceRepositoryError.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -227,6 +231,35 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                     return WorkspaceRepositoryError::revisionOverflow();
                 }}));
+
+// A person reads a refusal in words only; its identifiers, or the rule it broke, are in one
+// log line with a trace.
+TEST_F(RepositoryTest, ARefusalLogsWhatItsWordsLeaveOut)
+{
+    writeFile(encoded(validCatalog()));
+    const auto repository = open();
+    const QRegularExpression trace(QStringLiteral(" trace=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12} "));
+    const auto refusalLog = [&](WorkspaceRepositoryRequest request) {
+        const LogCapture log;
+        EXPECT_THROW(run(repository->apply(std::move(request))), WorkspaceRepositoryError);
+        const QStringList lines = log.texts(lcWorkspaceRepository());
+        EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        return lines.value(0);
+    };
+
+    const QString exists = refusalLog(createRequest(70, plainDefinition()));
+    EXPECT_TRUE(exists.startsWith(QStringLiteral("event=sceneAlreadyExists trace="))) << exists.toStdString();
+    EXPECT_TRUE(exists.contains(trace)) << exists.toStdString();
+    EXPECT_TRUE(exists.endsWith(QStringLiteral(" scene=00000000-0000-4000-8000-000000000001"))) << exists.toStdString();
+
+    WorkspaceDefinition refused = plainDefinition();
+    refused.members[1].reopenDescriptor.adapterID = QStringLiteral("refused");
+    const QString invalid = refusalLog(updateRequest(71, refused, 2));
+    EXPECT_TRUE(invalid.startsWith(QStringLiteral("event=catalogInvalid trace="))) << invalid.toStdString();
+    EXPECT_TRUE(invalid.contains(QStringLiteral(" reason=The reopen description of Scene "
+                                                "00000000-0000-4000-8000-000000000001 cannot be read")))
+        << "the rule in English, naming the Scene: " << invalid.toStdString();
+}
 
 TEST_F(RepositoryTest, FingerprintsLeaveOutTheOperationIdentifierAndSortTheKeys)
 {

@@ -39,30 +39,29 @@ TEST_F(WorkspaceRepositoryErrorTest, EachCaseDescribesItselfWithItsKeyAndArgumen
 {
     const QString reason = QStringLiteral("第 2 个成员缺少布局叶");
     const DescriptionCase cases[] = {
-        // A failed read or save, a conflict and a missing Scene are words only: the path, the
-        // error behind it, the Scene and its revisions are in the repository's log lines.
+        // Words only: the path, the error behind it, the identifiers, the revisions and an
+        // invalid document's reason are in the repository's log lines.
         {E::readFailed(kPath, kDetail), 0, "无法读取 Scene 清单", {}},
         {E::unsupportedSchema(1), 1, "Scene 清单版本不受支持：实际 %1$@，当前支持 %2$@",
          {QStringLiteral("1"), QStringLiteral("2")}},
-        {E::invalidDocument(reason), 2, "Scene 清单无效：%1$@", {reason}},
-        {E::workspaceAlreadyExists(kScene), 3, "Scene 已存在：%1$@", {kSceneText}},
+        {E::invalidDocument(reason), 2, "这项更改会使 Scene 清单无效，Sorvan 没有保存它。请重试；若仍失败，请重新启动 Sorvan。", {}},
+        {E::workspaceAlreadyExists(kScene), 3, "这个 Scene 已经存在，没有再次创建。", {}},
         {E::workspaceNotFound(kScene), 4, "找不到这个 Scene，它可能已被删除。", {}},
         {E::revisionConflict(kScene, 5, 3), 5, "另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。", {}},
         {E::revisionConflict(kScene, std::nullopt, 3), 5, "另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。", {}},
         {E::revisionConflict(QUuid(), std::numeric_limits<std::uint64_t>::max(), std::nullopt), 5,
          "另一个程序或另一个 Sorvan 副本更改了 Scene 清单。", {}},
-        {E::mismatchedWorkspaceID(kScene, kOperation), 6, "Scene ID 不一致：请求 %1$@，内容 %2$@",
-         {kSceneText, kOperationText}},
-        {E::reusedOperationID(kOperation), 7, "操作 ID 被不同请求重复使用：%1$@", {kOperationText}},
-        {E::migrationAlreadyActive(kScene, kOperation), 8, "Scene 已有待完成迁移：%1$@，请先取消操作 %2$@",
-         {kSceneText, kOperationText}},
-        {E::migrationNotFound(kOperation), 9, "迁移操作不存在：%1$@", {kOperationText}},
-        {E::migrationVersionConflict(kOperation, 4, 6), 10, "迁移草稿版本冲突：%1$@，预期 %2$@，实际 %3$@",
-         {kOperationText, QStringLiteral("4"), QStringLiteral("6")}},
-        {E::migrationNotActive(kOperation), 11, "迁移操作已停止或完成：%1$@", {kOperationText}},
-        {E::migrationNeedsVerification(kOperation, reason), 12, "迁移待核验：%1$@，%2$@", {kOperationText, reason}},
-        {E::staleMigrationProgress(kOperation, kMember), 13, "迁移成员的读取结果已过期：%1$@，%2$@",
-         {kOperationText, kMemberText}},
+        {E::mismatchedWorkspaceID(kScene, kOperation), 6,
+         "要保存的内容属于另一个 Scene，没有保存。请关闭编辑器，重新打开这个 Scene 后再保存。", {}},
+        {E::reusedOperationID(kOperation), 7, "这项更改与之前的一项更改冲突，没有保存。请再试一次。", {}},
+        {E::migrationAlreadyActive(kScene, kOperation), 8,
+         "这个 Scene 还有一次未完成的迁移。请先在「编辑 Scene」中继续或取消它，再开始新的迁移。", {}},
+        {E::migrationNotFound(kOperation), 9, "找不到这次迁移的记录，它可能已被取消或已完成。", {}},
+        {E::migrationVersionConflict(kOperation, 4, 6), 10, "这次迁移的记录已在别处更改。请重新打开「编辑 Scene」后再试。", {}},
+        {E::migrationNotActive(kOperation), 11, "这次迁移已停止或已完成，不能再更改。", {}},
+        {E::migrationNeedsVerification(kOperation, reason), 12,
+         "迁移需要重新核验：%1$@。请继续迁移，Sorvan 会重新检查全部成员。", {reason}},
+        {E::staleMigrationProgress(kOperation, kMember), 13, "一个成员的读取结果已过期。请继续迁移，Sorvan 会重新读取它。", {}},
         {E::saveFailed(kPath, kDetail), 14, "Sorvan 无法保存 Scene 清单。", {}},
         {E::saveFailed(kPath, {QStringLiteral("NSCocoaErrorDomain"), 640, QString()}), 14,
          "磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。", {}},
@@ -74,6 +73,47 @@ TEST_F(WorkspaceRepositoryErrorTest, EachCaseDescribesItselfWithItsKeyAndArgumen
         EXPECT_EQ(description.arguments, c.arguments) << c.key;
         EXPECT_EQ(c.error.code(), c.code) << c.key;
         EXPECT_EQ(c.error.domain(), QStringLiteral("Sorvan.WorkspaceRepositoryError"));
+    }
+}
+
+// What the words leave out goes to the log: the identifiers, the versions, the broken rule.
+TEST_F(WorkspaceRepositoryErrorTest, TheLogKeepsWhatTheWordsLeaveOut)
+{
+    struct LogCase {
+        E error;
+        const char* event; // nullptr: the case logs itself where it happens, or has nothing more
+        QString fields;
+    };
+    const LogCase cases[] = {
+        {E::invalidDocument(QStringLiteral("存在重复的 Scene ID"), QStringLiteral("A Scene ID is repeated")),
+         "catalogInvalid", QStringLiteral("reason=A Scene ID is repeated")},
+        {E::workspaceAlreadyExists(kScene), "sceneAlreadyExists", QStringLiteral("scene=") + kSceneText},
+        {E::mismatchedWorkspaceID(kScene, kOperation), "sceneIDMismatch",
+         QStringLiteral("requestedScene=") + kSceneText + QStringLiteral(" suppliedScene=") + kOperationText},
+        {E::reusedOperationID(kOperation), "operationIDReused", QStringLiteral("operation=") + kOperationText},
+        {E::migrationAlreadyActive(kScene, kOperation), "migrationAlreadyActive",
+         QStringLiteral("scene=") + kSceneText + QStringLiteral(" activeOperation=") + kOperationText},
+        {E::migrationNotFound(kOperation), "migrationNotFound", QStringLiteral("operation=") + kOperationText},
+        {E::migrationVersionConflict(kOperation, 4, 6), "migrationVersionConflict",
+         QStringLiteral("operation=") + kOperationText + QStringLiteral(" expectedVersion=4 foundVersion=6")},
+        {E::migrationNotActive(kOperation), "migrationNotActive", QStringLiteral("operation=") + kOperationText},
+        {E::migrationNeedsVerification(kOperation, QStringLiteral("当前桌面或前台应用未确认保持")),
+         "migrationNeedsVerification", QStringLiteral("operation=") + kOperationText},
+        {E::staleMigrationProgress(kOperation, kMember), "staleMigrationProgress",
+         QStringLiteral("operation=") + kOperationText + QStringLiteral(" member=") + kMemberText},
+        {E::readFailed(kPath, kDetail), nullptr, {}},
+        {E::revisionConflict(kScene, 5, 3), nullptr, {}},
+        {E::saveFailed(kPath, kDetail), nullptr, {}},
+        {E::workspaceNotFound(kScene), nullptr, {}},
+    };
+    for (const LogCase& c : cases) {
+        const std::optional<E::Log> log = c.error.log();
+        SCOPED_TRACE(L10n::localizedDescription(c.error).toStdString());
+        ASSERT_EQ(log.has_value(), c.event != nullptr);
+        if (!log)
+            continue;
+        EXPECT_STREQ(log->event, c.event);
+        EXPECT_EQ(log->fields, c.fields);
     }
 }
 
@@ -93,8 +133,9 @@ TEST_F(WorkspaceRepositoryErrorTest, TheDescriptionFollowsALanguageSwitchBetween
     const E overflow = thrown(E::revisionOverflow());
 
     Localization::shared().setResolved(AppLanguage::english);
-    // The reason and the failure detail's description keep the language they were made in.
-    EXPECT_EQ(L10n::localizedDescription(invalid), QStringLiteral("The Scene catalog is invalid: 第 2 个成员缺少布局叶"));
+    EXPECT_EQ(L10n::localizedDescription(invalid),
+              QStringLiteral("This change would leave the Scene catalog invalid, so Sorvan did not save it. Try again; if "
+                             "it fails again, restart Sorvan."));
     EXPECT_EQ(L10n::localizedDescription(conflict),
               QStringLiteral("Another program or another copy of Sorvan changed this Scene at the same time."));
     EXPECT_EQ(L10n::localizedDescription(unreadable), QStringLiteral("Sorvan cannot read the Scene catalog"));

@@ -5,6 +5,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/ExceptionDescription.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "repository/WorkspaceRepositoryError.h"
 
@@ -23,6 +25,14 @@ QString descriptionOf(const std::exception_ptr& error)
     } catch (...) {
     }
     return describeException(error, ExceptionRendering::description);
+}
+
+// The sheet shows the failure in words; the operation it concerns is for the log.
+QString failedStep(const char* step, const QUuid& operationID, const QString& description)
+{
+    logError(lcSceneMigration(), "migration %1 failed operation=%2: %3", step,
+             operationID.toString(QUuid::WithoutBraces).toUpper(), description);
+    return description;
 }
 
 } // namespace
@@ -57,7 +67,7 @@ Task<void> WorkspaceMigrationCoordinator::cancel(QUuid operationID)
         failure = std::current_exception();
     }
     if (failure)
-        messageContent_.set(L10n::Message(QStringLiteral("%1$@"), {descriptionOf(failure)}));
+        messageContent_.set(L10n::Message(QStringLiteral("%1$@"), {failedStep("cancel", operationID, descriptionOf(failure))}));
 }
 
 Task<void> WorkspaceMigrationCoordinator::saveLayoutDraft(QUuid operationID, WorkspaceMigrationDraft draft)
@@ -85,7 +95,8 @@ Task<void> WorkspaceMigrationCoordinator::saveLayoutDraft(QUuid operationID, Wor
     }
     if (failure) {
         phase_.set(WorkspaceMigrationPhase::paused);
-        messageContent_.set(L10n::Message(QStringLiteral("布局草稿未保存：%1$@"), {descriptionOf(failure)}));
+        messageContent_.set(L10n::Message(QStringLiteral("布局草稿未保存：%1$@"),
+                                          {failedStep("layout draft", operationID, descriptionOf(failure))}));
     }
 }
 

@@ -14,15 +14,13 @@ bool operator==(const FinderEnumerationFailureCause::InvalidResponse& a,
 
 QString FinderEnumerationFailure::localizedMessage() const
 {
-    // The parts are looked up first and go in as arguments that are already localised.
-    const QString windowPart = sourceWindowID ? L10n::text(L10n::message("，窗口 ID ", *sourceWindowID)) : QString();
+    // The stage is looked up first and goes in as an argument that is already localised. The
+    // window's number, the system error's domain and code and the kinds of a wrong answer were
+    // logged where the read failed.
     const QString stagePart = localizedTitle(stage);
-    // The system error in words: its domain and code were logged where the read failed.
     if (const auto* system = std::get_if<FinderEnumerationFailureCause::System>(&cause.cases()))
-        return L10n::text(L10n::message(stagePart, "失败", windowPart, "：", system->error.words()));
-    const auto& invalid = std::get<FinderEnumerationFailureCause::InvalidResponse>(cause.cases());
-    return L10n::text(
-        L10n::message(stagePart, "失败", windowPart, "：期望 ", invalid.expected, "，实际为 ", invalid.actual));
+        return L10n::text(L10n::message(stagePart, "失败：", system->error.words()));
+    return L10n::text(L10n::message(stagePart, "失败：Finder 返回了无法识别的结果。请稍后刷新；若仍失败，请重新启动 Finder。"));
 }
 
 QString FinderEnumerationFailure::domain() const

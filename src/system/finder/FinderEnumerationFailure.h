@@ -66,8 +66,9 @@ public:
     {
     }
 
-    // "stage title失败，窗口 ID 42：error text", in the language in effect now; the system
-    // error in words, its domain and code left to the reader's log line.
+    // "stage title失败：error text", in the language in effect now: the system error in words,
+    // or that the answer was not understood. The window's number, the error's domain and code
+    // and the answer's kinds are left to the reader's log line.
     QString localizedMessage() const;
 
     QString domain() const override;

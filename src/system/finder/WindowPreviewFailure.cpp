@@ -73,7 +73,7 @@ QString WindowPreviewFailure::localizedMessage() const
 std::optional<QString> WindowPreviewFailure::shownMessage() const
 {
     if (const auto* system = std::get_if<Cause::System>(&cause.cases()))
-        return L10n::text(L10n::message(localizedTitle(stage), "失败", QString(), "：", system->error.words()));
+        return L10n::text(L10n::message(localizedTitle(stage), "失败：", system->error.words()));
     if (std::holds_alternative<Cause::PermissionDenied>(cause.cases()))
         return L10n::text(L10n::Message(
             QStringLiteral("请在“系统设置 → 隐私与安全性 → 录屏与系统录音”中打开 Sorvan，然后返回重新检查。")));

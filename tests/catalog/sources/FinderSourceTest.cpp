@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::vector{std::tuple{11u, true, true}},
                                      true,
                                      true,
-                                     "failed: 读取 Finder 浏览窗口失败：期望 list，实际为 text"}),
+                                     "failed: 读取 Finder 浏览窗口失败：Finder 返回了无法识别的结果。请稍后刷新；若仍失败，请重新启动 Finder。"}),
     CaseName());
 
 // What may be done with a window: raise, close and the file manager's bit always, move and

@@ -2,6 +2,7 @@
 // punctuation, never an error domain, a type name, a code, an identifier or a path.
 
 #include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/testing/InLanguage.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -9,7 +10,9 @@
 #include "model/WorkspaceSpaceDiagnostic.h"
 #include "repository/WorkspaceFileError.h"
 #include "repository/WorkspaceRepositoryError.h"
+#include "platform/ErrorObject.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/finder/FinderEnumerationFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,8 @@ namespace sorvan::test {
 namespace {
 
 const QUuid scene(QStringLiteral("{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}"));
+const QUuid operation(QStringLiteral("{a1b2c3d4-0000-4000-8000-00000000000a}"));
+const QUuid member(QStringLiteral("{a1b2c3d4-0000-4000-8000-00000000000b}"));
 const QString catalogPath = QStringLiteral("/home/alice/Library/Application Support/Sorvan/workspaces-v2.json");
 
 // Made in the language in effect, as the window-server reads make theirs.
@@ -63,12 +68,12 @@ struct Language {
 
 class FailureWords : public ::testing::TestWithParam<FailureCase> {
 protected:
-    // Internals: a domain or type name, any number (a code, a process, a window, a revision),
+    // Internals: a domain ("Sorvan.…", not a sentence ending in "Sorvan.") or type name, any number (a code, a process, a window, a revision),
     // a UUID, a path.
     static void expectWordsOnly(const QString& text)
     {
         static const QRegularExpression internals(
-            QStringLiteral("SkyLight|NSCocoaErrorDomain|Sorvan\\.|[A-Za-z]+Error\\b|[0-9]|/"));
+            QStringLiteral("SkyLight|\\bNS[A-Z]|Sorvan\\.[A-Za-z]|[A-Za-z]+Error\\b|[0-9]|/"));
         EXPECT_FALSE(text.isEmpty());
         const QRegularExpressionMatch found = internals.match(text);
         EXPECT_FALSE(found.hasMatch()) << found.captured().toStdString() << " in " << text.toStdString();
@@ -96,6 +101,20 @@ template <class E>
 std::function<QString()> detailOf(std::function<E()> make)
 {
     return [make] { return errorDetailText(std::make_exception_ptr(make())); };
+}
+
+// A refusal of the Scene catalog, as the drawer and the migration sheet show it.
+std::function<QString()> refusal(std::function<WorkspaceRepositoryError()> make)
+{
+    return detailOf<WorkspaceRepositoryError>(std::move(make));
+}
+
+// A failed read of file-manager window 42.
+std::function<QString()> finderRead(std::function<FinderEnumerationFailureCause()> cause)
+{
+    return [cause] {
+        return L10n::localizedDescription(FinderEnumerationFailure(FinderEnumerationStage::readWindowName, 42, cause()));
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +165,44 @@ INSTANTIATE_TEST_SUITE_P(
                             catalogPath, {QStringLiteral("NSCocoaErrorDomain"), 4864, QStringLiteral("damaged")}));
                     }},
         FailureCase{"RepositorySceneNotFound",
-                    [] { return L10n::localizedDescription(WorkspaceRepositoryError::workspaceNotFound(scene)); }}),
+                    [] { return L10n::localizedDescription(WorkspaceRepositoryError::workspaceNotFound(scene)); }},
+        FailureCase{"SceneAlreadyExists", refusal([] { return WorkspaceRepositoryError::workspaceAlreadyExists(scene); })},
+        FailureCase{"SceneIDMismatch",
+                    refusal([] { return WorkspaceRepositoryError::mismatchedWorkspaceID(scene, operation); })},
+        FailureCase{"OperationIDReused", refusal([] { return WorkspaceRepositoryError::reusedOperationID(operation); })},
+        FailureCase{"MigrationAlreadyActive",
+                    refusal([] { return WorkspaceRepositoryError::migrationAlreadyActive(scene, operation); })},
+        FailureCase{"MigrationNotFound", refusal([] { return WorkspaceRepositoryError::migrationNotFound(operation); })},
+        FailureCase{"MigrationVersionConflict",
+                    refusal([] { return WorkspaceRepositoryError::migrationVersionConflict(operation, 4, 6); })},
+        FailureCase{"MigrationNotActive", refusal([] { return WorkspaceRepositoryError::migrationNotActive(operation); })},
+        FailureCase{"MigrationNeedsVerification",
+                    refusal([] {
+                        return WorkspaceRepositoryError::migrationNeedsVerification(
+                            operation, L10n::text(L10n::Message(QStringLiteral("当前桌面或前台应用未确认保持"))));
+                    })},
+        FailureCase{"StaleMigrationProgress",
+                    refusal([] { return WorkspaceRepositoryError::staleMigrationProgress(operation, member); })},
+        // The reason names the Scene, and for a refused reopen description the error's domain and code.
+        FailureCase{"InvalidDocument",
+                    refusal([] {
+                        const L10n::Message reason(QStringLiteral("Scene %1$@ 的恢复描述无法由适配器解释并验证：%2$@ %3$@，%4$@"),
+                                                   {scene.toString(), QStringLiteral("NSCocoaErrorDomain"),
+                                                    QStringLiteral("4864"), QStringLiteral("damaged")});
+                        return WorkspaceRepositoryError::invalidDocument(L10n::text(reason),
+                                                                         L10n::text(reason, AppLanguage::english));
+                    })},
+        FailureCase{"FileManagerReadOfAWindow",
+                    finderRead([] {
+                        return FinderEnumerationFailureCause::system(NSErrorSnapshot(platform::ErrorObject(
+                            QStringLiteral("NSOSStatusErrorDomain"), -1728,
+                            L10n::text(L10n::Message(QStringLiteral("本次没有可核对的屏幕或空间组"))))));
+                    })},
+        FailureCase{"FileManagerAnswerOfAnotherKind",
+                    finderRead([] {
+                        return FinderEnumerationFailureCause::invalidResponse(QStringLiteral("NSString"),
+                                                                               QStringLiteral("NSNumber"));
+                    })}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // What the words leave out is in the log: the diagnostic's domain, code, process and batch.
@@ -159,6 +215,22 @@ TEST(FailureWordsLog, ASpaceReadThatMadeScenesUnavailableLogsItsTrace)
     EXPECT_TRUE(logged.contains(QStringLiteral("domain=SkyLightPayload code=-25202 pid=4242 window=77 batch="
                                                "A1B2C3D4-0000-4000-8000-00000000000A")))
         << logged.toStdString();
+}
+
+// A Scene that is gone or busy is told without its identifier; the log keeps it, with a trace.
+TEST(FailureWordsLog, AMissingOrBusySceneLogsItsIdentifier)
+{
+    const LogCapture log;
+    (void)WorkspaceLifecycleError::workspaceNotFound(scene);
+    (void)WorkspaceLifecycleError::operationInProgress(scene, L10n::text(L10n::Message(QStringLiteral("后台迁移"))));
+    const QStringList lines = log.texts(lcWorkspaceApply());
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    const QRegularExpression line(QStringLiteral(
+        "^event=(\\w+) trace=[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12} scene=0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9$"));
+    const QRegularExpressionMatch notFound = line.match(lines[0]);
+    const QRegularExpressionMatch busy = line.match(lines[1]);
+    EXPECT_EQ(notFound.captured(1), QStringLiteral("sceneNotFound")) << lines[0].toStdString();
+    EXPECT_EQ(busy.captured(1), QStringLiteral("sceneBusy")) << lines[1].toStdString();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "MigrationTest.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "model/WorkspaceMigrationNativeFailure.h"
@@ -201,6 +203,21 @@ TEST_F(MigrationRunTest, SavingADraftTwiceRaisesTheVersionTwiceWithNewCompletion
     EXPECT_NE(firstCompletion, operation.completionOperationID);
     EXPECT_EQ(coordinator->phase().value(), WorkspaceMigrationPhase::paused);
     EXPECT_EQ(message(), QStringLiteral("本次布局草稿已保存；继续时将重新核验所有成员，Scene 保存位置尚未改变。"));
+}
+
+// The sheet says in words that the migration is gone; the operation it looked for is in the log.
+TEST_F(MigrationRunTest, ADraftForAMigrationThatIsGoneIsRefusedInWordsAndLogsTheOperation)
+{
+    const QUuid gone(QStringLiteral("{a1b2c3d4-0000-4000-8000-0000000000ee}"));
+    const LogCapture log;
+    run(coordinator->saveLayoutDraft(gone, WorkspaceMigrationDraft()));
+
+    EXPECT_EQ(coordinator->phase().value(), WorkspaceMigrationPhase::paused);
+    EXPECT_EQ(message(), QStringLiteral("布局草稿未保存：找不到这次迁移的记录，它可能已被取消或已完成。"));
+    const QStringList lines = log.texts(lcSceneMigration());
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("migration layout draft failed operation=A1B2C3D4-0000-4000-8000-0000000000EE: ")))
+        << lines[0].toStdString();
 }
 
 TEST_F(MigrationRunTest, CancelWithoutARunCancelsTheStoredOperationAndRefusesACompletedOne)

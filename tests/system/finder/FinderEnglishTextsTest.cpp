@@ -34,7 +34,8 @@ TEST_F(FinderTextsInEnglish, StageTitlesAndReadFailures)
     const FinderEnumerationFailure failure(FinderEnumerationStage::readWindowName, 42,
                                            FinderEnumerationFailureCause::invalidResponse(QStringLiteral("text"),
                                                                                           QStringLiteral("number")));
-    EXPECT_EQ(failure.localizedMessage(), QStringLiteral("Read window name failed, window ID 42: expected text, got number"));
+    EXPECT_EQ(failure.localizedMessage(), QStringLiteral("Read window name failed: "
+                                                           "Finder gave an answer Sorvan does not understand. Refresh in a moment; if it fails again, restart Finder."));
     const FinderEnumerationFailure withoutWindow(
         FinderEnumerationStage::createApplication, std::nullopt,
         FinderEnumerationFailureCause::system(

@@ -347,7 +347,7 @@ TEST_F(FinderEnumerationInEnglish, NamesWhatItExpectedInEnglish)
                      "property value that is not nil, got nil mapping=notEvaluated",
                      window));
     EXPECT_EQ(noApplication->localizedMessage(),
-              QStringLiteral("Connect to Finder failed: expected a scriptable Finder application, got nil"));
+              QStringLiteral("Connect to Finder failed: Finder gave an answer Sorvan does not understand. Refresh in a moment; if it fails again, restart Finder."));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ void PrintTo(const MessageCase& c, std::ostream* os)
 
 class FinderFailureMessage : public ::testing::TestWithParam<MessageCase> {};
 
-TEST_P(FinderFailureMessage, NamesTheStageTheWindowAndTheCause)
+TEST_P(FinderFailureMessage, NamesTheStageAndTheCauseInWords)
 {
     EXPECT_EQ(GetParam().failure.localizedMessage(), GetParam().expected);
     EXPECT_EQ(L10n::localizedDescription(GetParam().failure), GetParam().expected);
@@ -89,18 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {FinderEnumerationStage::enumerateBrowserWindows, std::nullopt,
                      FinderEnumerationFailureCause::system(appleEventError())},
                     QStringLiteral("读取 Finder 浏览窗口失败：找不到对象")},
-        MessageCase{"a window adds its id",
+        // The window's number is in the read's log line, never on screen.
+        MessageCase{"a window's number stays in the log",
                     {FinderEnumerationStage::readWindowName, 42,
                      FinderEnumerationFailureCause::system(appleEventError())},
-                    QStringLiteral("读取窗口名称失败，窗口 ID 42：找不到对象")},
-        MessageCase{"a wrong answer names both kinds",
+                    QStringLiteral("读取窗口名称失败：找不到对象")},
+        // The kinds of a wrong answer are type names: the log has them.
+        MessageCase{"a wrong answer is told in words",
                     {FinderEnumerationStage::readTargetURL, -3,
                      FinderEnumerationFailureCause::invalidResponse(QStringLiteral("URL"), QStringLiteral("text"))},
-                    QStringLiteral("读取目标位置 URL失败，窗口 ID -3：期望 URL，实际为 text")},
-        MessageCase{"an empty actual still fills its place",
-                    {FinderEnumerationStage::readWindowMinimized, 7,
-                     FinderEnumerationFailureCause::invalidResponse(QStringLiteral("Boolean"), QString())},
-                    QStringLiteral("读取窗口最小化状态失败，窗口 ID 7：期望 Boolean，实际为 ")}));
+                    QStringLiteral("读取目标位置 URL失败：Finder 返回了无法识别的结果。请稍后刷新；若仍失败，请重新启动 Finder。")}));
 
 TEST(FinderSnapshotModel, SnapshotsDifferingOnlyInTheirJoinAreNotEqual)
 {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                          FinderEnumerationStage::readWindowID, std::nullopt,
                          FinderEnumerationFailureCause::invalidResponse(QStringLiteral("NSNumber"),
                                                                         QStringLiteral("NSString")))}},
-                    "打开前后校验 Finder 窗口 ID 7 失败：读取窗口 ID失败：期望 NSNumber，实际为 NSString"},
+                    "打开前后校验 Finder 窗口 ID 7 失败：读取窗口 ID失败：Finder 返回了无法识别的结果。请稍后刷新；若仍失败，请重新启动 Finder。"},
         MessageCase{"EventWithBlankAfterTheTitle",
                     {7, Operation::close, Cause::AppleEvent{eventError(platform::AppleEventErrorCode::noSuchObject)}},
                     "关闭 Finder 窗口 ID 7 失败：NSOSStatusErrorDomain (-1728): Can’t get object."},
