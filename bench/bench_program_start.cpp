@@ -307,12 +307,12 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
         for (const WorkspaceWindow& window : listed.result()) {
             const std::size_t before = session->attachments.size();
             session->attachWindow(window.id, std::nullopt, window, panes[before]);
-            if (!runEventsUntil([&] { return session->attachments.size() == before + 1 && !session->busy; }, 60s))
+            if (!runEventsUntil([&] { return session->attachments.size() == before + 1 && !session->operation().busy(); }, 60s))
                 throw std::runtime_error("a window did not join the Scene");
         }
         // The last attach brings the windows to the front one by one.
         const auto ended = [](const std::optional<TaskHandle<void>>& task) { return !task || task->isFinished(); };
-        if (!runEventsUntil([&] { return ended(session->presentationTask) && ended(session->layoutTask); }, 60s))
+        if (!runEventsUntil([&] { return ended(session->presentationTask) && ended(session->operation().layoutTask()); }, 60s))
             throw std::runtime_error("the Scene did not come to rest");
     }
     // What the start left to do settles first (with the session, its layout pass and the

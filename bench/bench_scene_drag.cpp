@@ -80,7 +80,7 @@ public:
     bool windowsPlaced()
     {
         WorkspaceSessionController& scene = session();
-        if (scene.snapshotDrag || scene.busy)
+        if (scene.snapshotDrag || scene.operation().busy())
             return false;
         for (const auto& [pane, window] : scene.attachments) {
             const auto at = scene.accessibilityFrame(pane, scene.layout);

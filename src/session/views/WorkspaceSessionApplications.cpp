@@ -24,6 +24,7 @@ namespace sorvan {
 namespace {
 
 using namespace std::chrono_literals;
+using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::whileAlive;
 
 // Between two reads of a launched application's windows, and how many reads at the most.
@@ -34,11 +35,6 @@ constexpr int settledReads = 3;
 // How long the system may take to answer the open request: as long as the window may take
 // to show after it.
 constexpr std::chrono::nanoseconds openAnswerBound = launchPollInterval * launchPollAttempts;
-
-qint64 milliseconds(std::chrono::nanoseconds duration)
-{
-    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
 
 Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<WorkspaceWindowAccess>& access,
                                                    WorkspaceApplication application)
@@ -101,7 +97,7 @@ std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
 
 void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane)
 {
-    if (busy || !services_.makePicker || !ensureAccessibility())
+    if (operation_.busy() || !services_.makePicker || !ensureAccessibility())
         return;
     if (pane && attachments.contains(*pane))
         return;
@@ -148,20 +144,16 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
 
 void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane)
 {
-    if (busy || !services_.workspace)
+    if (operation_.busy() || !services_.workspace)
         return;
-    busy = true;
-    const std::uint64_t launch = ++launches_;
-    launchTask = spawn(services_.main.executor(),
-                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), awaitLaunchedWindow(choice, pane, launch)));
+    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
+    operation_.startLaunch([&](std::uint64_t launch) {
+        return spawn(services_.main.executor(),
+                     WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(choice, pane, launch)));
+    });
     // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
     setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
     updateSurface();
-}
-
-bool WorkspaceSessionController::isCurrentLaunch(std::uint64_t launch) const
-{
-    return launchTask.has_value() && launches_ == launch;
 }
 
 Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationChoice choice,
@@ -172,12 +164,9 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
     // replaced launch leaves the session as it finds it.
     const auto abandoned = [this, launch]() -> Task<bool> {
         const bool cancelled = co_await isCancelled();
-        co_return cancelled || !isCurrentLaunch(launch);
+        co_return cancelled || !operation_.isCurrentLaunch(launch);
     };
-    const auto finish = [this] {
-        busy = false;
-        launchTask.reset();
-    };
+    const auto finish = [this] { operation_.finishLaunch(); };
 
     std::exception_ptr failure;
     try {

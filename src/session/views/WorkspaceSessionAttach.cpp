@@ -58,24 +58,24 @@ std::vector<QUuid> paneIDs(const WorkspaceLayout& layout)
 void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
                                               std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane)
 {
-    if (busy)
+    if (operation_.busy())
         return;
     if (std::ranges::any_of(attachments, [&](const auto& entry) { return entry.second.id == window; }))
         return;
     if (pane && attachments.contains(*pane))
         return;
     abandonDragIn();
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask = spawn(services_.main.executor(),
-                          WorkspaceSessionTasks::keepingAlive(shared_from_this(),
-                                                              runAttach(AttachRequest{window, std::move(drop),
-                                                                                      std::move(knownWindow), std::move(pane)})));
+    operation_.track(spawn(services_.main.executor(),
+                           WorkspaceSessionTasks::keepingAlive(shared_from_this(),
+                                                               runAttach(AttachRequest{window, std::move(drop),
+                                                                                       std::move(knownWindow), std::move(pane)}))));
 }
 
 Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     AttachRun run;
     run.closes = closes;
@@ -146,7 +146,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
 
         const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion), run.target);
-        if (closedSince(closes)) {
+        if (operation_.closedSince(closes)) {
             // The close went on without this attach and put the window back itself.
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));
             co_return;
@@ -163,7 +163,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     } catch (...) {
         failure = WorkspaceSessionErrorText::description(std::current_exception());
     }
-    if (closedSince(closes)) {
+    if (operation_.closedSince(closes)) {
         logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1: %2",
                 run.target.toString(QUuid::WithoutBraces), failure.value_or(QStringLiteral("attached")));
         co_return;

@@ -6,7 +6,6 @@
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
-#include "foundation/PollUntil.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
@@ -34,31 +33,17 @@ constexpr int keepWindowsResponse = 1000;
 constexpr int closeWindowsResponse = 1001;
 constexpr int cancelResponse = 1002;
 
-// How often closing looks whether a running operation has let the session go, and how long
-// it waits at the most: a quit must not hang behind an operation that never ends.
-constexpr auto idlePollInterval = 50ms;
-constexpr int idlePollLimit = 100;
 // How long closing waits for a cancelled operation to end, and for a snapshot placement to
 // place the windows before it is cancelled.
-constexpr auto operationEndBound = 2s;
+constexpr auto operationEndBound = WorkspaceSessionOperation::operationEndBound;
 constexpr auto placementEndBound = 3s;
 // Of the 20 s a quit gives the close, ending what runs may take this much together, and the
 // live moves' quiet operationEndBound more: the rest, 12 s, is for putting the windows back.
 constexpr auto operationsShare = 6s;
 
-qint64 milliseconds(std::chrono::nanoseconds duration)
-{
-    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
-
-// A wait's own bound, cut to what is left of a share that ends at `deadline` (clock uptime).
-std::chrono::nanoseconds within(const Clock& clock, std::chrono::nanoseconds bound, double deadline)
-{
-    const double left = std::clamp(deadline - clock.uptime(), 0.0, std::chrono::duration<double>(bound).count());
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(left));
-}
-
+using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::waitForEnd;
+using WorkspaceSessionTasks::within;
 
 } // namespace
 
@@ -122,22 +107,7 @@ void WorkspaceSessionController::handleCloseResponse(int response)
 Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
 {
     Clock& clock = *services_.clock;
-    if (launchTask) {
-        const TaskHandle<void> launch = *launchTask;
-        const std::uint64_t number = launches_;
-        launch.cancel();
-        const auto bound = within(clock, operationEndBound, deadline);
-        const bool ended = co_await waitForEnd(launch, clock, bound);
-        if (!ended)
-            sorvan::logError(lcWorkspaceSession(), "close: the launch did not end %1 ms after its cancel; closing goes on",
-                             milliseconds(bound));
-        // A cancelled launch leaves its clean-up to whoever cancelled it, as Escape does; one
-        // that ended on its own has cleared its handle and handed `busy` on.
-        if (isCurrentLaunch(number)) {
-            launchTask.reset();
-            busy = false;
-        }
-    }
+    co_await operation_.endLaunch(deadline);
     if (picker) {
         picker->close();
         picker.reset();
@@ -157,40 +127,17 @@ Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
     }
 }
 
-Task<void> WorkspaceSessionController::awaitRunningOperation(double deadline)
-{
-    // A running attach or detach finishes first, so that no window is put back under it.
-    if (!busy)
-        co_return;
-    Clock& clock = *services_.clock;
-    const double start = clock.uptime();
-    const auto reads = static_cast<int>(within(clock, idlePollInterval * idlePollLimit, deadline) / idlePollInterval);
-    const bool idle = co_await pollUntil(clock, idlePollInterval, reads, [this] { return !busy; });
-    if (idle)
-        co_return;
-    if (operationTask && !operationTask->isFinished()) {
-        const TaskHandle<void> operation = *operationTask;
-        operation.cancel();
-        const bool ended = co_await waitForEnd(operation, clock, within(clock, operationEndBound, deadline));
-        if (ended && !busy)
-            co_return;
-    }
-    sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
-                     static_cast<qint64>((clock.uptime() - start) * 1000));
-}
-
 Task<void> WorkspaceSessionController::takeOverForClose()
 {
-    closing_ = true;
+    operation_.beginClosing();
     const double deadline = services_.clock->uptime() + std::chrono::duration<double>(operationsShare).count();
     co_await endOperationsForClose(deadline);
     // The sheet's answer may come in the turn an attach starts: it ends first, or it would
     // bring back on screen a session already torn down.
-    co_await awaitRunningOperation(deadline);
+    co_await operation_.awaitRunningOperation(deadline);
     // From here the close holds the session: what an operation still running finishes later
     // changes nothing.
-    ++closes_;
-    busy = true;
+    operation_.takeOver();
     // Nothing may attach or detach while the moves in flight end.
     const TaskHandle<void> quieting =
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), quiesceLiveMoves()));
@@ -259,7 +206,7 @@ void WorkspaceSessionController::tearDown()
     minimizedByGroup.clear();
     suspended.clear();
     selected.reset();
-    busy = false;
+    operation_.finishClose();
     if (panel_)
         panel_->orderOut();
     if (backdrop_)
@@ -282,7 +229,7 @@ void WorkspaceSessionController::releasePane(const QUuid& pane)
 Task<bool> WorkspaceSessionController::closeSession()
 {
     const auto self = shared_from_this();
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     // A quit past its bound cancels the close: what it left undone goes to the log, and the
     // cancellation on to the quit.
     const char* step = "ending the running operations";
@@ -306,15 +253,11 @@ Task<bool> WorkspaceSessionController::closeSession()
                          isCancellation(stopped) ? QStringLiteral("cancelled")
                                                  : WorkspaceSessionErrorText::logged(stopped),
                          step, left.isEmpty() ? QStringLiteral("none") : left.join(QStringLiteral(" ")));
-        // An operation that still holds `busy` keeps it; the close's own hold ends here.
-        if (closedSince(closes))
-            busy = false;
-        closing_ = false;
+        operation_.endClose(closes);
         updateSurface();
         std::rethrow_exception(stopped);
     }
-    busy = false;
-    closing_ = false;
+    operation_.endClose(closes);
     appliedLayout = layout;
     updateSurface();
     co_return attachments.empty();

@@ -89,13 +89,8 @@ void WorkspaceSessionController::cancelCurrentOperation()
     liveMoves()->reset(liveMoveGeneration);
     if (dragDiagnostics)
         dragDiagnostics->close(WorkspaceDragCloseReason::cancelled);
-    if (launchTask) {
-        const TaskHandle<void> launching = *launchTask;
-        launchTask.reset();
-        launching.cancel();
-        busy = false;
+    if (operation_.cancelLaunch())
         setStatus(QString(), false);
-    }
     if (const std::optional<DragStart> started = std::exchange(dragStart, std::nullopt)) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
@@ -113,14 +108,17 @@ void WorkspaceSessionController::cancelCurrentOperation()
 WorkspaceCommandAvailability WorkspaceSessionController::commandAvailability() const
 {
     using Activity = WorkspaceCommandAvailability::Activity;
-    const Activity activity = !busy ? Activity::idle : launchTask ? Activity::launching : Activity::arranging;
-    return WorkspaceCommandAvailability::of(activity, launchTask || dragStart || snapshotDrag);
+    const bool launching = operation_.launching();
+    const Activity activity = !operation_.busy() ? Activity::idle
+                              : launching        ? Activity::launching
+                                                 : Activity::arranging;
+    return WorkspaceCommandAvailability::of(activity, launching || dragStart || snapshotDrag);
 }
 
 void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
 {
     const auto attached = attachments.find(pane);
-    if (busy || attached == attachments.end())
+    if (operation_.busy() || attached == attachments.end())
         return;
     selected = pane;
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
@@ -210,17 +208,17 @@ void WorkspaceSessionController::runMenu(const QAction& item)
 void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
 {
     const auto attached = attachments.find(pane);
-    if (busy || attached == attachments.end())
+    if (operation_.busy() || attached == attachments.end())
         return;
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask = spawn(services_.main.executor(),
-                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runDetach(pane, attached->second, restore)));
+    operation_.track(spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(
+                                                          shared_from_this(), runDetach(pane, attached->second, restore))));
 }
 
 Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow window, bool restore)
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
     if (restore) {
@@ -230,7 +228,7 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
             failure = std::current_exception();
         }
     }
-    if (!co_await stillOwnsSession(closes, "detach"))
+    if (!co_await operation_.stillOwns(closes, "detach"))
         co_return;
     if (failure) {
         // The window stays in its pane.
@@ -254,7 +252,7 @@ Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID wi
         const TaskHandle<void> presenting = *presentationTask;
         co_await WorkspaceSessionTasks::waitForEnd(presenting);
     }
-    if (closedSince(closes) || closing_ || busy || !panel_ || !windowAccess_)
+    if (operation_.closedSince(closes) || operation_.closing() || operation_.busy() || !panel_ || !windowAccess_)
         co_return;
     // At the other windows' level, so that the window raised after it lies over it.
     panel_->setLevel(0);
@@ -274,12 +272,12 @@ Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID wi
 void WorkspaceSessionController::refit()
 {
     suspended.clear();
-    if (busy)
+    if (operation_.busy())
         return;
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
+    operation_.track(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout))));
 }
 
 } // namespace sorvan

@@ -104,6 +104,7 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , windowAccess_(std::move(windowAccess))
     , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
+    , operation_(services_.main, services_.clock)
 {
     if (services_.screenCapture && services_.windowList) {
         snapshotCapture = WorkspaceDragSnapshotCapture::create(services_.actors, services_.screenCapture,
@@ -121,7 +122,7 @@ WorkspaceSessionController::~WorkspaceSessionController()
 
 void WorkspaceSessionController::show()
 {
-    closing_ = false;
+    operation_.shown();
     if (!panel_)
         buildPanels();
     if (panel_->isMiniaturized())
@@ -240,13 +241,13 @@ Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionCo
 
 void WorkspaceSessionController::bringToFront()
 {
-    if (closing_ || snapshotDrag || !panel_ || panel_->isMiniaturized())
+    if (operation_.closing() || snapshotDrag || !panel_ || panel_->isMiniaturized())
         return;
     if (backdrop_)
         backdrop_->orderFront();
     panel_->setLevel(1);
     panel_->orderFront();
-    if (!busy) {
+    if (!operation_.busy()) {
         if (presentationTask)
             presentationTask->cancel();
         presentationTask =

@@ -17,6 +17,7 @@
 #include "session/views/WorkspaceCommandAvailability.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
+#include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -94,6 +95,9 @@ public:
     WorkspacePanel* backdrop() const { return backdrop_.get(); }
     WorkspaceSurface* surface() const { return surface_; }
     WorkspaceBackingView* backdropSurface() const { return backdropSurface_; }
+    // The operation in progress: `busy`, what runs and the closes that take the session over.
+    WorkspaceSessionOperation& operation() { return operation_; }
+    const WorkspaceSessionOperation& operation() const { return operation_; }
 
     // Showing.
 
@@ -278,8 +282,7 @@ public:
     // shape while no task runs, sends the windows their new origins at once. Ignored while
     // busy. A full request voids the live moves already submitted.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
-    // Runs `body` as `layoutTask`, which it clears once it ends unless another task has taken
-    // the field meanwhile.
+    // Runs `body` as the layout task while the session lives.
     void startLayoutTask(Task<void> body);
     // The layout task: takes the newest pending layout until none is left, as a live
     // translation when it only moved, else as a full pass.
@@ -403,14 +406,8 @@ public:
     std::map<QUuid, WorkspaceRect> actualBounds;
     std::set<QUuid> suspended;
     std::optional<QUuid> selected;
-    bool busy = false;
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
-    std::optional<TaskHandle<void>> launchTask;
-    // The attach, detach, re-fit, zoom, pane drop or group operation started last; a close
-    // cancels one that outlasts its wait.
-    std::optional<TaskHandle<void>> operationTask;
-    std::optional<TaskHandle<void>> layoutTask;
     std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
     std::optional<TaskHandle<void>> snapshotPrepareTask;
     std::optional<TaskHandle<void>> snapshotDeadlineTask;
@@ -448,10 +445,6 @@ public:
     QUuid externalPane = QUuid::createUuid();
     std::function<Task<void>(QUuid pane, WorkspaceWindow window, WorkspaceLayout layout)> onAttach;
     std::function<void(WorkspaceCloseWindowBehavior)> onRequestClose;
-    // Awaited by detach, re-fit, zoom, a pane drop, a failed attach's undo and the group's
-    // minimise and restore once their window calls are done, before they record what they did:
-    // an owner may hold them there.
-    std::function<Task<void>()> beforeOperationRecords;
     std::function<std::optional<QString>(const WorkspaceApplication&)> memberAdmissionReason;
 
     // Whether the tick, the monitors and the observers are installed.
@@ -469,28 +462,15 @@ private:
     Task<void> runAttach(AttachRequest request);
     Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
                                    std::uint64_t launch);
-    // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
-    bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
     // A window taken out of the Scene comes to the front, over the panel, once the Scene's own
     // presentation has ended: nothing of the Scene covers it. Not after a close or while
     // another operation runs.
     Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
-    Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
     // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
     // operation cancelled, a snapshot placement awaited; each wait bounded, and none past
     // `deadline` (clock uptime).
     Task<void> endOperationsForClose(double deadline);
-    // Waits until no operation holds `busy`, for 5 s at the most; an operation still running
-    // then is cancelled and given 2 s more to end; neither past `deadline`. A close must end:
-    // past that, it goes on and the operation's late end changes nothing.
-    Task<void> awaitRunningOperation(double deadline);
-    // Whether a close began after `closes` was read: an operation that ends then leaves the
-    // session to the close.
-    bool closedSince(std::uint64_t closes) const { return closes_ != closes; }
-    // An operation's step from its window calls to recording them: the owner's hold, then
-    // whether the operation begun before `closes` still owns the session (a late one is logged).
-    Task<bool> stillOwnsSession(std::uint64_t closes, const char* operation);
     // Every close's start: the operations ended or awaited, then `busy` held and the live
     // moves quiet.
     Task<void> takeOverForClose();
@@ -509,9 +489,9 @@ private:
     // is reported and leaves both. True on success.
     // Nothing is kept when a close took the session over since `closes`.
     Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
-    // The end of every operation that set `busy`, begun before `closes`: an operation that ends
+    // The end of every operation that set `busy`, begun with `ticket`: an operation that ends
     // after a close took the session over leaves `busy` and the panels to the close.
-    void finishOperation(std::uint64_t closes);
+    void finishOperation(std::uint64_t ticket);
     // Abandons a window drag-in under way and clears the drop preview.
     void abandonDragIn();
     // Starts the owed group restore unless busy.
@@ -538,6 +518,7 @@ private:
     const std::shared_ptr<WorkspaceWindowAccess> windowAccess_;
     const WorkspaceSessionServices services_;
     QString workspaceName_;
+    WorkspaceSessionOperation operation_;
 
     std::unique_ptr<WorkspacePanel> panel_;
     std::unique_ptr<WorkspacePanel> backdrop_;
@@ -556,12 +537,6 @@ private:
     // Whether `presentationTask` was cancelled by the quiesce that waits for it.
     bool presentationCancelled_ = false;
     std::map<QString, std::optional<QImage>> icons_;
-    std::uint64_t launches_ = 0;  // numbers the launch tasks
-    std::uint64_t closes_ = 0;    // numbers the closes, as they take the session over
-    // From the start of a close until the session is shown again (or closeSession ends):
-    // nothing brings the panels to the front.
-    bool closing_ = false;
-    std::uint64_t layoutTasks_ = 0;  // numbers the layout tasks and restores
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox
 };

@@ -64,7 +64,7 @@ void WorkspaceSessionController::trackExternalDrag()
     const bool down = (buttons & platform::MouseState::leftButton) != 0;
     const bool wasDown = std::exchange(externalDown, down);
 
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || busy || dragStart || !windowAccess_)
+    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || dragStart || !windowAccess_)
         return;
     if (services_.accessibility && !services_.accessibility->isProcessTrusted())
         return;

@@ -40,7 +40,7 @@ void WorkspaceSessionController::updateFocusLevel()
         focusReadAtChange_.reset();
         return;
     }
-    if (dragStart || preview || busy) {
+    if (dragStart || preview || operation_.busy()) {
         focusReadAtChange_.reset();
         return;
     }
@@ -109,7 +109,7 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
 {
     // The world may have moved on while the window was read.
     const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
-    if (!frontmost || frontmost->processIdentifier != pid || dragStart || busy)
+    if (!frontmost || frontmost->processIdentifier != pid || dragStart || operation_.busy())
         return;
     std::optional<QUuid> pane;
     if (focused) {
@@ -165,7 +165,7 @@ Task<void> WorkspaceSessionController::runPresentation()
     if (cancelled)
         co_return;
     // A close that began meanwhile decides where the panel goes.
-    if (panel_ && !closing_)
+    if (panel_ && !operation_.closing())
         panel_->orderFront();
     logLayout(QStringLiteral("presented"));
 }

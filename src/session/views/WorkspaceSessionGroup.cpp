@@ -28,7 +28,7 @@ WorkspaceSize WorkspaceSessionController::minimumSceneSize(const WorkspaceLayout
 
 void WorkspaceSessionController::toggleZoom()
 {
-    if (busy)
+    if (operation_.busy())
         return;
     const std::optional<WorkspaceRect> before = zoomRestore;
     WorkspaceRect target;
@@ -47,22 +47,22 @@ void WorkspaceSessionController::toggleZoom()
     // A frame below the minimum grows downwards: the top edge stays.
     zoomed.frame = {target.minX(), top - height, width, height};
 
-    busy = true;
+    operation_.begin();
     updateSurface();
     auto commit = [](std::shared_ptr<WorkspaceSessionController> self, WorkspaceLayout zoomed,
                      std::optional<WorkspaceRect> before) -> Task<void> {
         // A zoom that did not happen must not flip the next one the wrong way; one that ended
         // after a close leaves the session as the close left it.
-        const std::uint64_t closes = self->closes_;
-        if (!co_await self->commitLayout(std::move(zoomed)) && !self->closedSince(closes))
+        const std::uint64_t closes = self->operation_.ticket();
+        if (!co_await self->commitLayout(std::move(zoomed)) && !self->operation_.closedSince(closes))
             self->zoomRestore = before;
     };
-    operationTask = spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before));
+    operation_.track(spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before)));
 }
 
 void WorkspaceSessionController::adoptPanelResize()
 {
-    if (updatingFrame || busy || !panel_)
+    if (updatingFrame || operation_.busy() || !panel_)
         return;
     const WorkspaceRect frame = panel_->frame();
     const WorkspaceSize minimum = minimumSceneSize(layout);
@@ -77,17 +77,17 @@ void WorkspaceSessionController::minimizeWorkspace()
         return;
     // A launch waiting for its window ends here, as the rest of what the user started does.
     cancelCurrentOperation();
-    if (busy)
+    if (operation_.busy())
         return;
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup()));
+    operation_.track(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup())));
 }
 
 Task<void> WorkspaceSessionController::minimizeGroup()
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
@@ -100,7 +100,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
             const std::optional<WorkspaceWindow> fresh = co_await windowAccess_->isolated(
                 [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
             // A close took the session over and put the windows back: minimise no more of them.
-            if (closedSince(closes))
+            if (operation_.closedSince(closes))
                 break;
             if (!fresh->minimized) {
                 throw WorkspaceControlError(
@@ -119,7 +119,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         if (failure)
             break;
     }
-    if (!co_await stillOwnsSession(closes, "group minimise"))
+    if (!co_await operation_.stillOwns(closes, "group minimise"))
         co_return;
     if (failure) {
         logError(failure);
@@ -135,9 +135,8 @@ Task<void> WorkspaceSessionController::minimizeGroup()
                 panel_ && panel_->isMiniaturized() ? "true" : "false");
     }
     // A close that took the session over meanwhile holds `busy` now.
-    if (closedSince(closes))
+    if (!operation_.finish(closes))
         co_return;
-    busy = false;
     updateSurface();
     startOwedGroupRestore();
 }
@@ -150,19 +149,19 @@ void WorkspaceSessionController::requestGroupRestore()
 
 void WorkspaceSessionController::startOwedGroupRestore()
 {
-    if (!pendingGroupRestore || busy)
+    if (!pendingGroupRestore || operation_.busy())
         return;
     pendingGroupRestore = false;
-    busy = true;
-    operationTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup()));
+    operation_.begin();
+    operation_.track(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup())));
 }
 
 Task<void> WorkspaceSessionController::restoreGroup()
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await unminimizeGroupMembers(closes);
-    if (closedSince(closes))
+    if (operation_.closedSince(closes))
         co_return;
     // A restore owed since the minimise ran finds the panel just minimised: the group comes
     // back as a whole.
@@ -185,7 +184,7 @@ Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t clos
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!co_await stillOwnsSession(closes, "group restore"))
+        if (!co_await operation_.stillOwns(closes, "group restore"))
             co_return;
         if (failure)
             logError(failure);

@@ -207,17 +207,14 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
     }
     // Not cancelled: the layout task ends on its own, the restore after a failed move too. It
     // goes first: a pass may submit moves of the new generation before it ends.
-    while (layoutTask && !layoutTask->isFinished()) {
-        const TaskHandle<void> laying = *layoutTask;
-        co_await waitForEnd(laying);
-    }
+    co_await operation_.awaitLayoutTask();
     if (const std::optional<TaskHandle<void>> worker = queue->worker())
         co_await waitForEnd(*worker);
 }
 
 Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     const bool kept = co_await applyAndKeep(std::move(target), closes);
     if (kept) {
@@ -237,7 +234,7 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!co_await stillOwnsSession(closes, "layout"))
+    if (!co_await operation_.stillOwns(closes, "layout"))
         co_return false;
     if (failure) {
         logError(failure);
@@ -248,24 +245,10 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
     co_return true;
 }
 
-Task<bool> WorkspaceSessionController::stillOwnsSession(std::uint64_t closes, const char* operation)
+void WorkspaceSessionController::finishOperation(std::uint64_t ticket)
 {
-    if (beforeOperationRecords) {
-        const auto hold = beforeOperationRecords;
-        co_await hold();
-    }
-    if (!closedSince(closes))
-        co_return true;
-    // The close went on without this operation and put the windows back itself.
-    logInfo(lcWorkspaceSession(), "%1 ended after the close", operation);
-    co_return false;
-}
-
-void WorkspaceSessionController::finishOperation(std::uint64_t closes)
-{
-    if (closedSince(closes))
+    if (!operation_.finish(ticket))
         return;
-    busy = false;
     updateSurface();
     bringToFront();
 }

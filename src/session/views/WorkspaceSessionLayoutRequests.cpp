@@ -25,9 +25,9 @@ WorkspaceDragDiagnostics* traceOf(const std::optional<WorkspaceDragEvent>& event
 
 void WorkspaceSessionController::requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event)
 {
-    if (busy)
+    if (operation_.busy())
         return;
-    if (liveTranslation && !layoutTask && appliedLayout && layout.hasSameShape(*appliedLayout)) {
+    if (liveTranslation && !operation_.layoutTask() && appliedLayout && layout.hasSameShape(*appliedLayout)) {
         submitLiveMoves(layout, std::move(event));
         return;
     }
@@ -45,32 +45,13 @@ void WorkspaceSessionController::requestLayout(bool liveTranslation, std::option
     pendingDragEvent = std::move(event);
     if (pendingDragEvent)
         pendingDragEvent->queuedAt = services_.clock->uptime();
-    if (!layoutTask)
+    if (!operation_.layoutTask())
         startLayoutTask(runLayoutTask());
 }
 
 void WorkspaceSessionController::startLayoutTask(Task<void> body)
 {
-    const std::uint64_t number = ++layoutTasks_;
-    layoutTask = spawn(services_.main.executor(),
-                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), runAsLayoutTask(std::move(body), number)));
-}
-
-Task<void> WorkspaceSessionController::runAsLayoutTask(Task<void> body, std::uint64_t number)
-{
-    // Never inside the starter, which is about to set the field this task clears.
-    co_await yieldNow();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A restore started meanwhile holds the field now: its handle is not this task's to clear.
-    if (layoutTasks_ == number)
-        layoutTask.reset();
-    if (failure)
-        std::rethrow_exception(failure);
+    operation_.startLayoutTask(shared_from_this(), std::move(body));
 }
 
 Task<void> WorkspaceSessionController::runLayoutTask()
@@ -202,7 +183,7 @@ Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_pt
             logError(std::make_exception_ptr(failure));
         }
     }
-    busy = false;
+    operation_.release();
     updateSurface();
     if (WorkspaceDragDiagnostics* trace = traceOf(event))
         trace->close(WorkspaceDragCloseReason::moveFailed);

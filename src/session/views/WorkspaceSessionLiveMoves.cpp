@@ -59,7 +59,7 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
         dragStart.reset();
         if (surface_)
             surface_->dragging.reset();
-        busy = true;
+        operation_.begin();
         updateSurface();
         startLayoutTask(restoreAfterMoveFailure(response.failure(), event));
         return;

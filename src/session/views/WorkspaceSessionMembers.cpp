@@ -31,7 +31,7 @@ constexpr double memberCheckSpacing = 1.0;
 
 void WorkspaceSessionController::watchMembers()
 {
-    if (attachments.empty() || !windowAccess_ || memberCheckTask || busy || dragStart || snapshotDrag)
+    if (attachments.empty() || !windowAccess_ || memberCheckTask || operation_.busy() || dragStart || snapshotDrag)
         return;
     // A held button may be a drag about to start, whose reads share the window actor.
     if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
@@ -94,9 +94,9 @@ Task<void> WorkspaceSessionController::checkMembers()
     }
     memberCheckTask.reset();
     // An operation that began meanwhile sees the same windows; the next check frees them.
-    if (busy && !gone.empty())
+    if (operation_.busy() && !gone.empty())
         membersCheckedAtChange_.reset();
-    if (gone.empty() || busy)
+    if (gone.empty() || operation_.busy())
         co_return;
     QStringList names;
     qint64 windows = 0;

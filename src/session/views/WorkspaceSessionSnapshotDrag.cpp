@@ -103,7 +103,7 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
         std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
     snapshotDrag = drag;
     dragStart = DragStart{point, layout, WorkspaceDrag::move()};
-    busy = true;
+    operation_.begin();
     setStatus(QString(), false);
     updateSurface();
     logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
@@ -280,7 +280,7 @@ void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<Workspace
     dragStart.reset();
     if (surface_)
         surface_->dragging.reset();
-    busy = false;
+    operation_.release();
     // The panels reach their final frames while the shields still hide the windows; drawn at
     // once only if a change is still waiting to be drawn, as moving the panel needs no paint.
     updateSurface();

@@ -70,7 +70,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
             return;
         }
         if (phase == WorkspaceDragPhase::began && !attachments.empty()) {
-            if (!busy)
+            if (!operation_.busy())
                 beginSnapshotDrag(point);
             return;
         }
@@ -78,7 +78,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
 
     const Clock& clock = *services_.clock;
     const double handlingStart = clock.uptime();
-    if (busy)
+    if (operation_.busy())
         return;
 
     std::optional<WorkspaceDragEvent> event;
@@ -162,10 +162,10 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         dragStart.reset();
         if (std::holds_alternative<WorkspaceDrag::Pane>(start.mode.cases())) {
             if (dropped && shown) {
-                busy = true;
+                operation_.begin();
                 updateSurface();
-                operationTask = spawn(services_.main.executor(),
-                                      WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown)));
+                operation_.track(spawn(services_.main.executor(),
+                                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown))));
             }
         } else {
             requestLayout(false, event);

@@ -81,7 +81,7 @@ void WorkspaceSessionController::updateSurface()
     const WorkspaceCommandAvailability can = commandAvailability();
     const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
     const bool relaidOut =
-        shown || selected != surface.selected || busy != surface.busy || busyReason != surface.busyReason;
+        shown || selected != surface.selected || operation_.busy() != surface.busy || busyReason != surface.busyReason;
     // A pane showing its window's picture draws no hole: where the window is shows nowhere.
     const auto holes = [&surface](std::map<QUuid, WorkspaceRect> frames) {
         std::erase_if(frames, [&surface](const auto& entry) { return surface.snapshotImages.contains(entry.first); });
@@ -93,7 +93,7 @@ void WorkspaceSessionController::updateSurface()
     surface.panes = std::move(panes);
     surface.nativeFrames = std::move(nativeFrames);
     surface.selected = selected;
-    surface.busy = busy;
+    surface.busy = operation_.busy();
     surface.busyReason = busyReason;
     // The title bar's buttons: what cannot act now looks so and says why.
     const auto offer = [&busyReason](QAbstractButton* button, bool enabled) {

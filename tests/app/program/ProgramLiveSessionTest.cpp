@@ -324,7 +324,7 @@ TEST_P(PickerKeys, ActWhereTheFocusIs)
 
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(paneOf(textEditPID).has_value(), c.launches);
-    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(session->operation().launching());
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramLiveSession, PickerKeys,
@@ -340,8 +340,8 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
     loop.runFor(2s);
     ASSERT_TRUE(paneOf(textEditPID)) << "TextEdit's window joined the Scene";
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
-    EXPECT_FALSE(session->launchTask);
-    EXPECT_FALSE(session->busy);
+    EXPECT_FALSE(session->operation().launching());
+    EXPECT_FALSE(session->operation().busy());
 }
 
 // A running application whose only window has a fixed size: "Launch and Add" says at once why
@@ -378,8 +378,8 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationWhoseWindowCannotJoi
 
     launchThroughThePicker(QStringLiteral("Calculator"));
     loop.runFor(1s);
-    EXPECT_FALSE(session->busy) << "the launch is over";
-    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(session->operation().busy()) << "the launch is over";
+    EXPECT_FALSE(session->operation().launching());
     EXPECT_FALSE(paneOf(calculator.pid));
     EXPECT_EQ(session->surface()->status()->text().toStdString(),
               L10n::text(L10n::message(QStringLiteral("Calculator"), " 的窗口不能加入场景：", sizeFixed)).toStdString());
@@ -484,7 +484,7 @@ protected:
         });
         launchThroughThePicker(QStringLiteral("Slow"));
         loop.runFor(1s);
-        ASSERT_TRUE(session->launchTask) << "the launch waits";
+        ASSERT_TRUE(session->operation().launching()) << "the launch waits";
     }
 
     void expectEndedWithTheWindowsBack()

@@ -99,7 +99,8 @@ class PickerRefusal : public AddingTest, public ::testing::WithParamInterface<Pi
 
 TEST_P(PickerRefusal, OpensNothing)
 {
-    controller->busy = GetParam().busy;
+    if (GetParam().busy)
+        controller->operation().begin();
     controller->openApplicationPicker(GetParam().occupiedPane ? std::optional<QUuid>(left) : std::nullopt);
     EXPECT_TRUE(pickers.empty());
     EXPECT_FALSE(controller->picker);
@@ -221,15 +222,15 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
         openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
 
     controller->launchApplication(editorChoice, empty);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     EXPECT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
     if (c.decidedAt > 10ms) {
         loop.runFor(c.decidedAt - 10ms);
-        EXPECT_TRUE(controller->launchTask) << "still waiting";
+        EXPECT_TRUE(controller->operation().launching()) << "still waiting";
         EXPECT_TRUE(pickers.empty());
     }
     loop.runFor(20ms);
-    EXPECT_FALSE(controller->launchTask) << "decided";
+    EXPECT_FALSE(controller->operation().launching()) << "decided";
     loop.runFor(5s);
 
     switch (c.end) {
@@ -257,7 +258,7 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
         EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
         break;
     }
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +283,7 @@ TEST_P(LaunchTimeout, NamesTheAddButtonAsItReads)
     installEditor(0);
     controller->launchApplication(editorChoice, empty);
     loop.runFor(13s);
-    ASSERT_FALSE(controller->launchTask);
+    ASSERT_FALSE(controller->operation().launching());
     const QString button = L10n::text(L10n::Message(QStringLiteral("添加应用")));
     const QString status = statusText();
     const qsizetype at = status.indexOf(button);
@@ -311,16 +312,16 @@ TEST_P(LaunchIntoAFilledPane, EndsWithoutItsStatusLine)
     const WorkspaceWindow mail = inspect(openWindow(QStringLiteral("com.example.mail"), {700, 400, 300, 200}).id);
     controller->launchApplication(editorChoice, empty);
     loop.runFor(1s);
-    ASSERT_TRUE(controller->launchTask);
+    ASSERT_TRUE(controller->operation().launching());
     ASSERT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
     controller->attachments.insert_or_assign(empty, mail);
     loop.runFor(5s);
 
-    EXPECT_FALSE(controller->launchTask);
+    EXPECT_FALSE(controller->operation().launching());
     EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
     EXPECT_TRUE(pickers.empty());
     EXPECT_EQ(statusText(), QString());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchIntoAFilledPane, ::testing::Values(1, 2), [](const auto& info) {
@@ -347,9 +348,9 @@ TEST_F(AddingTest, ANewWindowThatVanishesStartsTheCountAgain)
     again.title = QStringLiteral("Untitled 2");
     sim().desktop().openWindow(again); // first read at 1.6
     loop.runFor(690ms);
-    EXPECT_TRUE(controller->launchTask) << "three reads of the new window, at 1.6, 1.8 and 2.0 s";
+    EXPECT_TRUE(controller->operation().launching()) << "three reads of the new window, at 1.6, 1.8 and 2.0 s";
     loop.runFor(20ms);
-    EXPECT_FALSE(controller->launchTask) << "the fourth, at 2.2 s";
+    EXPECT_FALSE(controller->operation().launching()) << "the fourth, at 2.2 s";
     loop.runFor(5s);
     EXPECT_EQ(controller->attachments.at(empty).title, QStringLiteral("Untitled 2"));
 }
@@ -384,7 +385,7 @@ protected:
         controller->cancelCurrentOperation();
         statusAfterCancel = statusText();
         // Another operation has begun meanwhile.
-        controller->busy = true;
+        controller->operation().begin();
         controller->setStatus(QStringLiteral("next"), false);
     }
 
@@ -429,8 +430,8 @@ TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
     EXPECT_TRUE(pickers.empty()) << "no picker";
     EXPECT_EQ(statusAfterCancel, QString()) << "the cancel ended the launch's line";
     EXPECT_EQ(statusText(), QStringLiteral("next")) << "the next operation's line";
-    EXPECT_TRUE(controller->busy) << "the next operation's";
-    EXPECT_FALSE(controller->launchTask);
+    EXPECT_TRUE(controller->operation().busy()) << "the next operation's";
+    EXPECT_FALSE(controller->operation().launching());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelledLaunch,

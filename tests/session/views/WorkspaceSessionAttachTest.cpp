@@ -100,7 +100,8 @@ class AttachRefusal : public AttachTest, public ::testing::WithParamInterface<Re
 TEST_P(AttachRefusal, ChangesNothingAndSaysNothing)
 {
     const RefusalCase& c = GetParam();
-    controller->busy = c.busy;
+    if (c.busy)
+        controller->operation().begin();
     const auto attachments = controller->attachments;
     controller->attachWindow(c.notesAgain ? notes.id : mail.id, std::nullopt, std::nullopt,
                              c.intoLeftPane ? std::optional<QUuid>(left) : std::nullopt);
@@ -108,7 +109,7 @@ TEST_P(AttachRefusal, ChangesNothingAndSaysNothing)
 
     EXPECT_EQ(controller->attachments, attachments);
     EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->busy, c.busy);
+    EXPECT_EQ(controller->operation().busy(), c.busy);
     EXPECT_EQ(controller->externalGeneration, 0);
     EXPECT_EQ(frameWrites(), 0);
     EXPECT_EQ(statusText(), QString());
@@ -133,7 +134,7 @@ TEST_F(AttachTest, AWindowOfASavedApplicationFillsItsPaneAndKeepsTheTree)
     EXPECT_EQ(controller->layout.root, before.root) << "the same tree";
     EXPECT_EQ(controller->appliedLayout, controller->layout);
     EXPECT_EQ(controller->selected, saved);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(saved, controller->layout));
     EXPECT_EQ(controller->actualBounds.at(saved), frameOf(mail));
     EXPECT_TRUE(attachedLine().startsWith(QStringLiteral("attached pane=%1 app=com.example.mail pid=%2 placement=")
@@ -202,7 +203,7 @@ TEST_F(AttachTest, AnUnavailableWindowIsRefusedWithTheReason)
     expectRefusedInWords(*reason);
     EXPECT_FALSE(mailPane());
     EXPECT_EQ(controller->layout, before);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(AttachTest, TheOwnersRuleRefusesAnApplication)
@@ -235,7 +236,7 @@ TEST_F(AttachTest, AFailedPassPutsADraggedInWindowBackWhereTheDragBegan)
     EXPECT_EQ(controller->attachments.size(), 1U);
     EXPECT_EQ(controller->actualBounds.size(), 1U) << "only the left pane's frame";
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("notes · 调整窗口大小"))) << statusText().toStdString();
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
@@ -256,7 +257,7 @@ TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
     ASSERT_EQ(parts.size(), 2) << statusText().toStdString();
     EXPECT_TRUE(parts[0].startsWith(QStringLiteral("notes · 调整窗口大小")));
     EXPECT_EQ(parts[1], refusedFrame(mail, mailBefore, {mailBefore.origin, WorkspaceSize{350, 250}}));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
@@ -277,7 +278,7 @@ TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
     EXPECT_EQ(controller->selected, left);
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, before)) << "no longer squeezed";
     EXPECT_EQ(statusText(), QStringLiteral("the owner refused"));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 // A Scene that cannot grow on its screen for the window joining it: the panel names that
@@ -319,7 +320,7 @@ TEST_P(AttachFit, NamesTheWindowJoining)
     EXPECT_TRUE(shown.startsWith(mail.id.application.title + QStringLiteral(" · 适配分区"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(notes.id.application.title)) << shown.toStdString();
     EXPECT_EQ(frameOf(mail), mailFrame);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttachFit,

@@ -61,7 +61,7 @@ TEST_F(CloseBoundsTest, EndingWhatRunsLeavesPuttingTheWindowsBackItsShare)
     };
     controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
     loop.runFor(1s);
-    ASSERT_TRUE(controller->busy) << "the attach waits in its hook";
+    ASSERT_TRUE(controller->operation().busy()) << "the attach waits in its hook";
 
     std::optional<double> notesBack;
     const ObservationToken watching = sim().desktop().observeChanges([&] {
@@ -103,7 +103,7 @@ TEST_F(CloseBoundsTest, ACancelledCloseSaysWhichWindowsItLeftAndReportsNoWindowE
         << errors.front().toStdString();
     EXPECT_TRUE(errors.front().contains(QStringLiteral("com.example.mail:%1:").arg(mail.id.pid)))
         << errors.front().toStdString();
-    EXPECT_FALSE(controller->busy) << "the session is given back";
+    EXPECT_FALSE(controller->operation().busy()) << "the session is given back";
 }
 
 // A presentation that no cancel reaches keeps the close's quiet waiting past its 2 s; the Scene

@@ -58,8 +58,8 @@ protected:
         };
         controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
         loop.runFor(1s);
-        ASSERT_TRUE(controller->busy) << "the attach waits in its hook";
-        ASSERT_TRUE(controller->operationTask && !controller->operationTask->isFinished());
+        ASSERT_TRUE(controller->operation().busy()) << "the attach waits in its hook";
+        ASSERT_TRUE(controller->operation().operationTask() && !controller->operation().operationTask()->isFinished());
     }
 
     const WorkspaceRect notesBefore{50, 60, 300, 250};
@@ -80,7 +80,7 @@ TEST_F(CloseTest, EveryCloseRequestAsksFirstAndNothingAsksWhileBusy)
     EXPECT_EQ(alert->text(), QStringLiteral("关闭 Scene「%1」？").arg(controller->workspaceName()));
     delete alert;
 
-    controller->busy = true;
+    controller->operation().begin();
     controller->panel()->closeButton()->click();
     EXPECT_EQ(controller->closeAlert(), nullptr);
 }
@@ -143,11 +143,11 @@ TEST_P(CloseAnswerDuringAttach, TheCloseWaitsForTheAttach)
     controller->confirmClose();
     controller->handleCloseResponse(GetParam().response);
     controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
-    ASSERT_TRUE(controller->busy) << "the attach is under way";
+    ASSERT_TRUE(controller->operation().busy()) << "the attach is under way";
     loop.runFor(10s);
 
     EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->panel()->isVisible());
     EXPECT_FALSE(controller->backdrop()->isVisible());
     EXPECT_FALSE(controller->hasTimer());
@@ -182,7 +182,7 @@ TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
     EXPECT_FALSE(controller->layout.root);
     EXPECT_TRUE(controller->panel()->isVisible());
     EXPECT_TRUE(controller->hasTimer());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCannotGoBack)
@@ -194,7 +194,7 @@ TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCann
     EXPECT_FALSE(controller->attachments.contains(left)) << "nothing to put back";
     EXPECT_TRUE(controller->attachments.contains(right));
     EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{right});
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CloseTest, CloseSessionWaitsForARunningOperation)
@@ -283,7 +283,7 @@ TEST_P(CloseDuringALongAttach, CloseSessionEndsWithinItsBoundAndPutsTheWindowsBa
     loop.runFor(2s);
     EXPECT_TRUE(controller->attachments.empty());
     EXPECT_FALSE(controller->layout.root) << "no pane comes back";
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
@@ -301,7 +301,7 @@ TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
     EXPECT_FALSE(controller->panel()->isVisible()) << "the panel does not come back";
     EXPECT_FALSE(controller->backdrop()->isVisible());
     EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CloseDuringALongAttach,
@@ -360,19 +360,18 @@ protected:
         }
         // A failure shown before: a late success must not clear it.
         controller->setStatus(QStringLiteral("An earlier failure."), true);
-        controller->beforeOperationRecords = [this, gate]() -> Task<void> {
+        const std::function<Task<void>()> hold = [this, gate]() -> Task<void> {
             const TaskHandle<void> held = spawn(loop.executor(), gate.wait());
             co_await WorkspaceSessionTasks::valueDespiteCancellation(held);
         };
-        controller->onAttach = [hold = controller->beforeOperationRecords](QUuid, WorkspaceWindow, WorkspaceLayout) {
-            return hold();
-        };
+        controller->operation().holdBeforeRecords(hold);
+        controller->onAttach = [hold](QUuid, WorkspaceWindow, WorkspaceLayout) { return hold(); };
     }
 
     void start()
     {
         GetParam().start(*controller, LateEndScene{left, right, maps.id});
-        ASSERT_TRUE(controller->busy) << "the operation is under way";
+        ASSERT_TRUE(controller->operation().busy()) << "the operation is under way";
     }
 
     SessionState state() const
@@ -387,7 +386,7 @@ protected:
                 controller->selected,
                 controller->zoomRestore,
                 status ? status->text() : QString(),
-                controller->busy,
+                controller->operation().busy(),
                 controller->panel()->isVisible(),
                 controller->panel()->isMiniaturized(),
                 controller->backdrop()->isVisible()};
@@ -428,7 +427,7 @@ TEST_P(CloseDuringALateOperation, CloseSessionLeavesTheSessionAsItPutItBack)
     prepare(held);
     start();
     loop.runFor(1s);
-    ASSERT_TRUE(controller->busy) << "the operation waits at its hold";
+    ASSERT_TRUE(controller->operation().busy()) << "the operation waits at its hold";
     // Mail's window cannot go back: the close leaves it in its pane.
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
     const auto closing = spawn(loop.executor(), controller->closeSession());

@@ -106,9 +106,10 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
 {
     const SceneMenuCase& c = GetParam();
     Gate never;
-    controller->busy = c.busy;
+    if (c.busy)
+        controller->operation().begin();
     if (c.launching)
-        controller->launchTask = spawn(loop.executor(), waitFor(never));
+        controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     if (c.dragging)
         controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}};
 
@@ -133,7 +134,7 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
             EXPECT_NE(action->toolTip(), action->text()) << action->text().toStdString() << " says why";
     }
     if (c.launching)
-        controller->launchTask->cancel();
+        controller->operation().launchTask()->cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneMenu,
@@ -176,7 +177,8 @@ class PaneMenuRefusal : public CommandsTest, public ::testing::WithParamInterfac
 
 TEST_P(PaneMenuRefusal, ShowsNothing)
 {
-    controller->busy = GetParam().busy;
+    if (GetParam().busy)
+        controller->operation().begin();
     if (GetParam().withoutWindow)
         controller->attachments.erase(right);
     controller->makePaneMenu(right);
@@ -220,15 +222,15 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
     controller->dragDiagnostics = trace;
     controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
-    controller->launchTask = spawn(loop.executor(), waitFor(never));
+    controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     controller->liveMoveGeneration = 5;
 
     controller->cancelCurrentOperation();
 
     EXPECT_EQ(controller->liveMoveGeneration, 5U);
     EXPECT_FALSE(trace->isFinished());
-    EXPECT_TRUE(controller->launchTask);
-    controller->launchTask->cancel();
+    EXPECT_TRUE(controller->operation().launching());
+    controller->operation().launchTask()->cancel();
 }
 
 struct CancelDragCase {
@@ -293,11 +295,11 @@ TEST_F(CommandsTest, CancelLetsARunningPassFinish)
     sim().desktop().setWindowBounds(mail.number, {400, 80, 420, 300});
     controller->refit();
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->busy);
+    ASSERT_TRUE(controller->operation().busy());
     controller->cancelCurrentOperation();
     loop.runFor(10s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout));
 }
@@ -305,13 +307,13 @@ TEST_F(CommandsTest, CancelLetsARunningPassFinish)
 TEST_F(CommandsTest, RefitReleasesSuspendedPanesEvenWhileBusyButStartsNoPassThen)
 {
     controller->suspended = {left};
-    controller->busy = true;
+    controller->operation().begin();
     sim().desktop().resetCallCounts();
     controller->refit();
     loop.runFor(5s);
     EXPECT_TRUE(controller->suspended.empty());
     EXPECT_EQ(frameWrites(), 0);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
 }
 
 struct DetachCase {
@@ -342,7 +344,7 @@ TEST_P(Detach, RemovesThePaneAndLaysTheRestOut)
     EXPECT_EQ(controller->selected, left);
     EXPECT_EQ(controller->appliedLayout, controller->layout);
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)) << "the rest laid out";
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Detach,
@@ -359,7 +361,7 @@ TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
     EXPECT_TRUE(controller->attachments.contains(right));
     EXPECT_EQ(controller->layout, before);
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 调整窗口大小"))) << statusText().toStdString();
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CommandsTest, AMemberOnADesktopOutOfSightFailsTheRefitInWords)
@@ -373,7 +375,7 @@ TEST_F(CommandsTest, AMemberOnADesktopOutOfSightFailsTheRefitInWords)
     EXPECT_EQ(statusText(), QStringLiteral("mail · 适配分区：这个窗口在另一个桌面上；请把它移到 Scene 所在的桌面，再重新贴合。"));
     EXPECT_EQ(controller->layout, before);
     EXPECT_EQ(frameOf(notes), notesInPane);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
@@ -385,7 +387,7 @@ TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
     EXPECT_FALSE(controller->layout.root);
     EXPECT_EQ(controller->selected, std::nullopt);
     EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 // Editor shows its window 0.9 s after it is opened.
@@ -437,17 +439,17 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     ASSERT_EQ(controller->layout.root->paneIDs().size(), 3U);
     const WorkspaceRect editorFrame = frameTitled(QStringLiteral("Untitled"));
     EXPECT_TRUE(framesMatch(editorFrame, *controller->accessibilityFrame(*editorPane, controller->layout)));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(statusText(), QString());
 
     // 2. Escape during a second launch: nothing more is attached and the session is free.
     controller->launchApplication(editorChoice, std::nullopt);
     loop.runFor(300ms);
-    ASSERT_TRUE(controller->launchTask);
+    ASSERT_TRUE(controller->operation().launching());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(controller->panel(), &escape);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->launchTask);
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->operation().launching());
     loop.runFor(15s);
     EXPECT_EQ(controller->attachments.size(), 3U);
 
@@ -472,7 +474,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     loop.runFor(10s);
     EXPECT_TRUE(controller->suspended.empty());
     EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 class MenuScreenshot : public CommandsTest, public ::testing::WithParamInterface<views::Appearance> {};

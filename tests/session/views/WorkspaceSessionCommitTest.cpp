@@ -69,7 +69,7 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     bool presentationEnded = false;
     bool layoutEnded = false;
     controller->presentationTask = spawn(loop.executor(), waitThenNote(presenting, &presentationEnded));
-    controller->layoutTask = spawn(loop.executor(), waitThenNote(laying, &layoutEnded));
+    controller->operation().adoptLayoutTask(spawn(loop.executor(), waitThenNote(laying, &layoutEnded)));
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
     controller->pendingDragEvent = WorkspaceDragEvent{drag, 1, 0, 0};
     controller->pendingLayout = controller->layout;
@@ -148,13 +148,13 @@ TEST_F(CommitTest, ASuccessKeepsTheAppliedLayoutClearsTheStatusAndLogsIt)
 {
     WorkspaceLayout target = controller->layout;
     target.frame.origin = {120, 150};
-    controller->busy = true;
+    controller->operation().begin();
     controller->setStatus(QStringLiteral("earlier"), true);
     run(controller->commitLayout(target));
 
     EXPECT_EQ(controller->layout, target);
     EXPECT_EQ(controller->appliedLayout, target);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(status()->isHidden());
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, target));
     EXPECT_EQ(sessionLines().filter(QStringLiteral("commit frame=")).value(0),
@@ -170,12 +170,12 @@ TEST_F(CommitTest, AFailureKeepsBothLayoutsAndShowsTheErrorInRed)
     const WorkspaceLayout before = controller->layout;
     WorkspaceLayout tooWide = before;
     tooWide.frame = {0, 100, 1500, 600};
-    controller->busy = true;
+    controller->operation().begin();
     run(controller->commitLayout(tooWide));
 
     EXPECT_EQ(controller->layout, before);
     EXPECT_EQ(controller->appliedLayout, before);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(status()->isHidden());
     EXPECT_TRUE(status()->text().contains(QStringLiteral("当前布局需要 1500×600，屏幕可用 1440×875")));
     // The log line names the window that does not fit; the status line does not show its token.

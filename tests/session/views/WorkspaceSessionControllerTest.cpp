@@ -131,10 +131,11 @@ TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
 {
     const auto controller = makeController(demoLayout());
     controller->minimizedByGroup = {QUuid::createUuid()};
-    controller->busy = GetParam().busy;
+    if (GetParam().busy)
+        controller->operation().begin();
     controller->show();
     EXPECT_EQ(controller->pendingGroupRestore, GetParam().pendingAfter);
-    EXPECT_EQ(controller->busy, GetParam().busyAfter);
+    EXPECT_EQ(controller->operation().busy(), GetParam().busyAfter);
     EXPECT_FALSE(controller->presentationTask.has_value()) << "no presenting while busy";
 }
 
@@ -148,7 +149,7 @@ TEST_F(ShowTest, WithoutGroupMinimisedWindowsNothingIsOwed)
     const auto controller = makeController(demoLayout());
     controller->show();
     EXPECT_FALSE(controller->pendingGroupRestore);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(controller->presentationTask.has_value());
 }
 
@@ -197,7 +198,7 @@ TEST_F(ShowTest, APressOnTheBackdropBringsTheSessionForward)
 
     // A busy session comes forward but presents nothing.
     controller->presentationTask.reset();
-    controller->busy = true;
+    controller->operation().begin();
     press(controller->backdropSurface());
     EXPECT_FALSE(controller->presentationTask.has_value());
 }
@@ -271,7 +272,7 @@ TEST_F(ShowTest, ClosingWithNoAttachedWindowReleasesEverything)
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
     EXPECT_TRUE(loop.runTask(controller->closeSession()));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 
     controller->attachments.emplace(QUuid::createUuid(), window("com.example.a", "A", "One", 1));
     EXPECT_FALSE(loop.runTask(controller->closeSession()));

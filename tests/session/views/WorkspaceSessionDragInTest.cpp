@@ -318,7 +318,7 @@ TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHa
     release();
     EXPECT_FALSE(paneOf(mail));
     EXPECT_FALSE(controller->surface()->status()->isHidden()) << "the attach tried and said why it could not";
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 enum class NoCandidate { alreadyAttached, unavailable, ownWindow, releasedBeforeTheRead };

@@ -396,7 +396,7 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
         controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::move()};
         break;
     case Hold::dropPreview: controller->preview = controller->layout; break;
-    case Hold::busy: controller->busy = true; break;
+    case Hold::busy: controller->operation().begin(); break;
     case Hold::focusRead: controller->focusTask = spawn(loop.executor(), held()); break;
     }
 
@@ -406,7 +406,7 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     gate.open();
     controller->dragStart.reset();
     controller->preview.reset();
-    controller->busy = false;
+    controller->operation().release();
     loop.runFor(1ms);
 }
 
@@ -454,7 +454,7 @@ TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
 
     controller->updateFocusLevel();
     ASSERT_TRUE(controller->focusTask);
-    controller->busy = true;
+    controller->operation().begin();
     loop.runUntilIdle();
 
     EXPECT_EQ(level(), 0);

@@ -52,10 +52,10 @@ protected:
 TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
 {
     QTest::mouseClick(panel().miniaturizeButton(), Qt::LeftButton);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     loop.runFor(3s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_TRUE(isMinimized(mail));
     EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left, right}));
@@ -65,10 +65,10 @@ TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group minimized members=2 panel=true"))) << sessionLog().toStdString();
 
     panelComesBack();
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     loop.runFor(3s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_TRUE(controller->minimizedByGroup.empty());
@@ -106,12 +106,12 @@ TEST_F(GroupTest, ARestoreAskedForDuringTheMinimiseFollowsIt)
     sim().desktop().setWindowPresentation(notes.number, sim::SimWindowPresentation{sim::SimWriteTiming::afterTime(300ms)});
     controller->minimizeWorkspace();
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->busy);
+    ASSERT_TRUE(controller->operation().busy());
     controller->requestGroupRestore();
     EXPECT_TRUE(controller->pendingGroupRestore) << "owed while the minimise runs";
     loop.runFor(5s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->pendingGroupRestore);
     EXPECT_TRUE(controller->minimizedByGroup.empty());
     EXPECT_FALSE(isMinimized(notes));
@@ -123,7 +123,7 @@ TEST_F(GroupTest, ARestoreAskedForDuringTheMinimiseFollowsIt)
 
 TEST_F(GroupTest, IgnoredWhileBusy)
 {
-    controller->busy = true;
+    controller->operation().begin();
     controller->minimizeWorkspace();
     loop.runFor(3s);
     EXPECT_FALSE(isMinimized(notes));
@@ -177,7 +177,7 @@ TEST_P(MinimiseRefused, RollsTheGroupBackAndLeavesThePanelOnScreen)
     controller->minimizeWorkspace();
     loop.runFor(5s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(isMinimized(notes)) << "minimised first, then brought back";
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_EQ(controller->minimizedByGroup,

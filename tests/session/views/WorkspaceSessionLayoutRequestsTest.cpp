@@ -102,7 +102,7 @@ TEST_F(LayoutRequestsTest, AMoveOfTheAppliedShapeIsSentToTheQueueAtOnceWithoutAS
     controller->layout = movedBy(40, -30);
     controller->requestLayout(true, std::nullopt);
 
-    EXPECT_FALSE(controller->layoutTask) << "no task for a live translation";
+    EXPECT_FALSE(controller->operation().layoutTask()) << "no task for a live translation";
     EXPECT_FALSE(controller->pendingLayout);
     EXPECT_EQ(controller->liveMoveGeneration, generation);
     loop.runUntilIdle();
@@ -136,14 +136,14 @@ TEST_F(LayoutRequestsTest, WithoutAnAppliedLayoutAMoveBecomesAFullPass)
     controller->appliedLayout.reset();
     controller->layout = movedBy(40, -30);
     controller->requestLayout(true, std::nullopt);
-    EXPECT_TRUE(controller->layoutTask);
+    EXPECT_TRUE(controller->operation().layoutTask());
     loop.runFor(5s);
 
     EXPECT_TRUE(batches.empty());
     EXPECT_EQ(controller->appliedLayout, controller->layout);
     EXPECT_EQ(frameOf(notes), requested(left, controller->layout));
     EXPECT_EQ(frameOf(mail), requested(right, controller->layout));
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_TRUE(capture.texts(lcWorkspaceSession()).join('\n').contains(QStringLiteral("settled"))) << "no drag: settled";
 }
 
@@ -179,7 +179,7 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
     controller->layout = first;
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask) << "the pass is still running";
+    ASSERT_TRUE(controller->operation().layoutTask()) << "the pass is still running";
 
     const auto drag = trace();
     controller->layout = movedBy(60, 0);
@@ -194,7 +194,7 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
         << "learned minimums merged";
     EXPECT_NE(controller->layout.minimumWindowSizes, first.minimumWindowSizes);
     EXPECT_EQ(frameOf(mail).origin, requested(right, controller->layout).origin) << "followed the drag";
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_FALSE(controller->pendingLayout);
 }
 
@@ -206,7 +206,7 @@ TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequest
     controller->layout = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask);
+    ASSERT_TRUE(controller->operation().layoutTask());
     controller->layout = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(10s);
@@ -214,19 +214,19 @@ TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequest
     EXPECT_EQ(controller->layout, applied);
     EXPECT_EQ(controller->appliedLayout, applied);
     EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_EQ(sessionErrors().size(), 1) << sessionErrors().join('\n').toStdString();
     EXPECT_FALSE(controller->surface()->status()->isHidden());
 }
 
 TEST_F(LayoutRequestsTest, RequestsWhileBusyAreIgnored)
 {
-    controller->busy = true;
+    controller->operation().begin();
     controller->layout = movedBy(0, -50);
     controller->requestLayout(false, std::nullopt);
     controller->requestLayout(true, std::nullopt);
     loop.runFor(1s);
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_FALSE(controller->pendingLayout);
     EXPECT_TRUE(batches.empty());
 }
@@ -267,7 +267,7 @@ TEST_F(LayoutRequestsTest, AQuiesceDuringASlowPassReturnsOnlyOnceNoBatchMovesWin
     controller->layout = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask) << "the pass is still running";
+    ASSERT_TRUE(controller->operation().layoutTask()) << "the pass is still running";
     // The user drags on: the move waits behind the pass.
     controller->layout = movedBy(60, 0);
     controller->requestLayout(true, std::nullopt);
@@ -284,7 +284,7 @@ TEST_F(LayoutRequestsTest, AQuiesceDuringASlowPassReturnsOnlyOnceNoBatchMovesWin
     ASSERT_TRUE(end.ended);
     EXPECT_FALSE(end.workerRunning) << "the worker had ended";
     EXPECT_EQ(end.batchesUnderWay, 0) << "no batch was moving windows";
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
 }
 
 TEST_F(LayoutRequestsTest, ACancelledQuiesceEndsAtOnceWithItsCancellationAndThePassRunsOn)
@@ -293,7 +293,7 @@ TEST_F(LayoutRequestsTest, ACancelledQuiesceEndsAtOnceWithItsCancellationAndTheP
     controller->layout = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask);
+    ASSERT_TRUE(controller->operation().layoutTask());
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
     loop.runFor(10ms);
     ASSERT_FALSE(quiescing.isFinished()) << "waiting for the pass";
@@ -302,7 +302,7 @@ TEST_F(LayoutRequestsTest, ACancelledQuiesceEndsAtOnceWithItsCancellationAndTheP
     loop.runFor(10ms);
     ASSERT_TRUE(quiescing.isFinished());
     EXPECT_THROW(quiescing.result(), CancellationError);
-    EXPECT_TRUE(controller->layoutTask) << "the pass runs on";
+    EXPECT_TRUE(controller->operation().layoutTask()) << "the pass runs on";
     loop.runFor(10s);
     EXPECT_EQ(controller->appliedLayout, controller->layout);
 }
@@ -318,20 +318,20 @@ TEST_F(LayoutRequestsTest, ARestoreStartedBeforeAQueuedPassKeepsItsHandleAndAQui
     // batch of the same generation arrives and starts the restore.
     controller->layout = widenedBy(10);
     controller->requestLayout(true, std::nullopt);
-    ASSERT_TRUE(controller->layoutTask);
+    ASSERT_TRUE(controller->operation().layoutTask());
     WorkspaceLiveMoveResponse failure;
     failure.request.generation = controller->liveMoveGeneration;
     failure.request.entries = {{left, notes.id}};
     failure.result = std::make_exception_ptr(std::runtime_error("window vanished"));
     controller->receiveLiveMoves(failure);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->busy) << "the restore is running";
-    EXPECT_TRUE(controller->layoutTask) << "the restore's handle";
+    ASSERT_TRUE(controller->operation().busy()) << "the restore is running";
+    EXPECT_TRUE(controller->operation().layoutTask()) << "the restore's handle";
 
     run(controller->quiesceLiveMoves());
-    EXPECT_FALSE(controller->busy) << "the quiesce waited for the restore";
+    EXPECT_FALSE(controller->operation().busy()) << "the quiesce waited for the restore";
     EXPECT_EQ(frameOf(notes), requested(left, applied));
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
 }
 
 // A live move fails; the restore puts the windows back to the applied layout, or fails too.
@@ -363,8 +363,8 @@ TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrac
     loop.runFor(10s);
 
     ASSERT_EQ(batches.size(), 1U);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_FALSE(controller->dragStart);
     EXPECT_TRUE(drag->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=move-failed")));

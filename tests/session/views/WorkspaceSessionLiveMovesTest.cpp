@@ -227,9 +227,9 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     EXPECT_FALSE(controller->pendingDragEvent);
     EXPECT_FALSE(controller->dragStart);
     EXPECT_FALSE(controller->surface()->dragging);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     EXPECT_TRUE(controller->surface()->busy) << "the surface was refreshed";
-    EXPECT_TRUE(controller->layoutTask.has_value());
+    EXPECT_TRUE(controller->operation().layoutTask().has_value());
     EXPECT_EQ(controller->liveMoves(), queue) << "the same queue";
 
     // A success of the abandoned drag delivered later is dropped.
@@ -247,8 +247,8 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     loop.runUntilIdle();
     EXPECT_EQ(batchMoves, 1);
     EXPECT_TRUE(trace->isFinished()) << "the restore closes the trace";
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->layoutTask.has_value());
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->operation().layoutTask().has_value());
     EXPECT_FALSE(controller->surface()->status()->isHidden());
     EXPECT_EQ(controller->surface()->status()->text(), QStringLiteral("window vanished"));
 }

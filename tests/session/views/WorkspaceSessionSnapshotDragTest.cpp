@@ -107,7 +107,7 @@ protected:
     void expectEnded() const
     {
         EXPECT_FALSE(controller->snapshotDrag);
-        EXPECT_FALSE(controller->busy);
+        EXPECT_FALSE(controller->operation().busy());
         EXPECT_FALSE(controller->dragStart);
         EXPECT_TRUE(controller->surface()->snapshotImages.empty());
         EXPECT_EQ(controller->panel()->level(), 1);
@@ -140,7 +140,7 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     press(titleStrip());
     ASSERT_TRUE(controller->snapshotDrag);
     EXPECT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::preparing);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     EXPECT_FALSE(controller->dragDiagnostics) << "no live-move trace";
 
     loop.runFor(1s);
@@ -232,7 +232,7 @@ TEST_P(SnapshotDragRefusal, CreatesNoDragAndSaysWhy)
     loop.runFor(1s);
 
     EXPECT_FALSE(controller->snapshotDrag);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->dragStart);
     EXPECT_FALSE(controller->surface()->dragging);
     EXPECT_EQ(controller->layout, startLayout);

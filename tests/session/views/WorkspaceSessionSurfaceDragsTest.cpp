@@ -85,10 +85,10 @@ TEST_P(PaneDrag, ShowsAPreviewBeyondSixPointsAndCommitsOnlyAValidDrop)
     release(GetParam().back.value_or(GetParam().to));
     EXPECT_FALSE(controller->preview) << "the release takes the preview away";
     EXPECT_FALSE(controller->dragStart);
-    EXPECT_EQ(controller->busy, GetParam().commits);
+    EXPECT_EQ(controller->operation().busy(), GetParam().commits);
     loop.runFor(10s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     if (!GetParam().commits) {
         EXPECT_EQ(controller->layout, before);
         return;
@@ -120,7 +120,7 @@ TEST_F(SurfaceDragsTest, ADividerDragLaysTheWindowsOutAfterTheMoves)
     moveTo({450.5, 530.5});
     moveTo({400.5, 530.5});
     EXPECT_NE(controller->layout, before) << "the ratio follows the pointer";
-    EXPECT_TRUE(controller->layoutTask);
+    EXPECT_TRUE(controller->operation().layoutTask());
     release({400.5, 530.5});
     loop.runFor(10s);
 
@@ -234,7 +234,7 @@ TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
 TEST_F(SurfaceDragsTest, EveryReportWhileBusyIsIgnored)
 {
     start(true);
-    controller->busy = true;
+    controller->operation().begin();
     const WorkspaceLayout before = controller->layout;
     for (const WorkspaceDragPhase phase :
          {WorkspaceDragPhase::began, WorkspaceDragPhase::changed, WorkspaceDragPhase::ended}) {
@@ -244,7 +244,7 @@ TEST_F(SurfaceDragsTest, EveryReportWhileBusyIsIgnored)
     EXPECT_FALSE(controller->dragStart);
     EXPECT_FALSE(controller->preview);
     EXPECT_EQ(controller->layout, before);
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
 }
 
 } // namespace

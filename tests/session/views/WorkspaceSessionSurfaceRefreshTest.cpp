@@ -148,7 +148,7 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     const auto controller = makeController(layout);
     controller->buildPanels();
     controller->selected = pane;
-    controller->busy = true;
+    controller->operation().begin();
     controller->preview = layout;
     controller->previewPane = pane;
     controller->dragStart = WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)};

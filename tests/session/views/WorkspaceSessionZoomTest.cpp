@@ -63,9 +63,9 @@ TEST_F(ZoomTest, TheZoomButtonFillsTheVisibleFrameAndComesBackWithItsTopEdge)
     controller->buildPanels();
     controller->layout.frame = {100, 200, 1000, 600};
     QTest::mouseClick(controller->panel()->zoomButton(), Qt::LeftButton);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     loop.runFor(2s);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(controller->layout.frame, (WorkspaceRect{0, 0, 1440, 875}));
     EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{100, 200, 1000, 600}));
 
@@ -99,14 +99,14 @@ TEST_F(ZoomTest, AFailedZoomLeavesTheZoomStateAsItWas)
     controller->zoomRestore = WorkspaceRect{0, 100, 3000, 600};
     controller->toggleZoom();
     loop.runFor(2s);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
     EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{0, 100, 3000, 600})) << "the next zoom still goes back";
 }
 
 TEST_F(ZoomTest, IgnoredWhileBusy)
 {
-    controller->busy = true;
+    controller->operation().begin();
     controller->toggleZoom();
     loop.runFor(2s);
     EXPECT_FALSE(controller->zoomRestore);
@@ -136,7 +136,7 @@ TEST_P(PanelResize, IsTakenAtLeastAtTheMinimumSizeUnlessTheSessionMadeIt)
     controller->updatingFrame = GetParam().updatingFrame;
     controller->adoptPanelResize();
     EXPECT_EQ(controller->layout.frame, GetParam().expected);
-    EXPECT_EQ(controller->layoutTask.has_value(), !GetParam().updatingFrame) << "a full layout follows";
+    EXPECT_EQ(controller->operation().layoutTask().has_value(), !GetParam().updatingFrame) << "a full layout follows";
     controller->updatingFrame = false;
     loop.runFor(2s);
 }
@@ -156,7 +156,7 @@ TEST_F(ZoomTest, AResizeByTheWindowSystemKeepsTheTopEdgeAndLaysTheWindowsOut)
     controller->panel()->show();
     controller->panel()->resize(1200, 700);
     EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 100, 1200, 700})) << "top edge at 800 kept";
-    EXPECT_TRUE(controller->layoutTask);
+    EXPECT_TRUE(controller->operation().layoutTask());
     loop.runFor(2s);
 }
 
