@@ -79,7 +79,7 @@ public:
                 return std::optional<WorkspaceWindow>(actor.inspect(
                     actor.windowID(element, WorkspaceApplication{app.bundleIdentifier, app.name}, app.pid)));
             };
-            controller->attachments.insert_or_assign(paneIDs[index], *loop.runTask(access->isolated(inspect)));
+            controller->members().attach(paneIDs[index], *loop.runTask(access->isolated(inspect)));
         }
 
         WorkspaceSessionController& session = *controller;

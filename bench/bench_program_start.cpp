@@ -305,9 +305,9 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
         session->appliedLayout = session->layout;
         // One at a time, as a person adds them: each attach lays the Scene out anew.
         for (const WorkspaceWindow& window : listed.result()) {
-            const std::size_t before = session->attachments.size();
+            const std::size_t before = session->members().size();
             session->attachWindow(window.id, std::nullopt, window, panes[before]);
-            if (!runEventsUntil([&] { return session->attachments.size() == before + 1 && !session->operation().busy(); }, 60s))
+            if (!runEventsUntil([&] { return session->members().size() == before + 1 && !session->operation().busy(); }, 60s))
                 throw std::runtime_error("a window did not join the Scene");
         }
         // The last attach brings the windows to the front one by one.

@@ -82,10 +82,10 @@ public:
         WorkspaceSessionController& scene = session();
         if (scene.snapshotDrag || scene.operation().busy())
             return false;
-        for (const auto& [pane, window] : scene.attachments) {
+        for (const auto& [pane, window] : scene.members().attachments()) {
             const auto at = scene.accessibilityFrame(pane, scene.layout);
-            const auto actual = scene.actualBounds.find(pane);
-            if (!at || actual == scene.actualBounds.end() || actual->second.origin != at->origin)
+            const auto actual = scene.members().actualBounds().find(pane);
+            if (!at || actual == scene.members().actualBounds().end() || actual->second.origin != at->origin)
                 return false;
         }
         return true;
@@ -226,7 +226,7 @@ void BM_ReleaseToSettled(benchmark::State& state)
         WorkspaceLayout there = home;
         there.frame.origin = {home.frame.minX() + drops[place].x - drag.start().x,
                               home.frame.minY() + drops[place].y - drag.start().y};
-        for (const auto& [pane, window] : session.attachments)
+        for (const auto& [pane, window] : session.members().attachments())
             writes[place].emplace_back(window.id, session.accessibilityFrame(pane, there)->origin);
     }
     const int rounds = bench::baselineRounds(200);

@@ -64,15 +64,12 @@ Task<bool> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace,
 
 WorkspaceWindowIDSet WorkspaceSessionController::attachedWindowIDs() const
 {
-    WorkspaceWindowIDSet ids;
-    for (const auto& [pane, window] : attachments)
-        ids.insert(window.id);
-    return ids;
+    return members_.windowIDs();
 }
 
 bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
 {
-    return !attachments.contains(pane) && !persistedMemberApplications.contains(pane);
+    return members_.isPaneEmpty(pane);
 }
 
 bool WorkspaceSessionController::ensureAccessibility()
@@ -99,7 +96,7 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
 {
     if (operation_.busy() || !services_.makePicker || !ensureAccessibility())
         return;
-    if (pane && attachments.contains(*pane))
+    if (pane && members_.holds(*pane))
         return;
     abandonDragIn();
     if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker, nullptr))
@@ -116,7 +113,7 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     }
     std::optional<WorkspaceApplication> saved;
     if (target) {
-        if (const auto found = persistedMemberApplications.find(*target); found != persistedMemberApplications.end())
+        if (const auto found = members_.savedApplications().find(*target); found != members_.savedApplications().end())
             saved = found->second;
     }
 

@@ -60,9 +60,7 @@ void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, s
 {
     if (operation_.busy())
         return;
-    if (std::ranges::any_of(attachments, [&](const auto& entry) { return entry.second.id == window; }))
-        return;
-    if (pane && attachments.contains(*pane))
+    if (!members_.admits(window, pane))
         return;
     abandonDragIn();
     operation_.begin();
@@ -89,8 +87,8 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         run.target = *run.request.pane;
     } else {
         const auto saved = std::ranges::find_if(panesBefore, [&](const QUuid& pane) {
-            const auto application = persistedMemberApplications.find(pane);
-            return !attachments.contains(pane) && application != persistedMemberApplications.end()
+            const auto application = members_.savedApplications().find(pane);
+            return !members_.holds(pane) && application != members_.savedApplications().end()
                 && application->second.rawValue == id.application.rawValue;
         });
         run.target = saved != panesBefore.end() ? *saved : QUuid::createUuid();
@@ -137,10 +135,10 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         }
         run.proposed = proposed;
         run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
-        attachments.insert_or_assign(run.target, *run.recorded);
+        members_.attach(run.target, *run.recorded);
         // A new member is looked at by the next check, changed window server or not.
         membersCheckedAtChange_.reset();
-        actualBounds.insert_or_assign(run.target, window.bounds);
+        members_.setActualBounds(run.target, window.bounds);
         std::optional<WorkspacePaneInsertion> insertion;
         if (newPane && sideChosenHere)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
@@ -173,7 +171,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
                 run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, rawValue(run.placement));
         setStatus(QString(), false);
     } else {
-        if (run.recorded && attachments.contains(run.target))
+        if (run.recorded && members_.holds(run.target))
             co_await undoAttach(run, *failure);
         else
             reportFailure(*failure);
@@ -191,14 +189,13 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     }
     if (moveBackFailure) {
         // The window stays in its pane, left alone until the user re-fits the Scene.
-        suspended.insert(run.target);
+        members_.suspend(run.target);
         layout = *run.proposed;
         reportFailure(failure + L10n::text(L10n::message("；恢复原窗口失败："))
                       + WorkspaceSessionErrorText::description(moveBackFailure));
         co_return;
     }
-    attachments.erase(run.target);
-    actualBounds.erase(run.target);
+    members_.release(run.target);
     layout = run.before;
     reportFailure(failure);
     if (!run.committed)

@@ -164,8 +164,8 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     QStringList failures;
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         try {
             co_await windowAccess_->close(attached->second.id);
@@ -201,10 +201,7 @@ QMessageBox* WorkspaceSessionController::closeFailureAlert() const
 
 void WorkspaceSessionController::tearDown()
 {
-    attachments.clear();
-    actualBounds.clear();
-    minimizedByGroup.clear();
-    suspended.clear();
+    members_.clear();
     selected.reset();
     operation_.finishClose();
     if (panel_)
@@ -217,10 +214,7 @@ void WorkspaceSessionController::tearDown()
 
 void WorkspaceSessionController::releasePane(const QUuid& pane)
 {
-    attachments.erase(pane);
-    actualBounds.erase(pane);
-    minimizedByGroup.erase(pane);
-    suspended.erase(pane);
+    members_.release(pane);
     if (layout.root)
         layout.root = layout.root->removing(pane);
     layout.minimumWindowSizes.erase(pane);
@@ -244,7 +238,7 @@ Task<bool> WorkspaceSessionController::closeSession()
     if (stopped) {
         QStringList left;
         for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
-            if (const auto attached = attachments.find(pane); attached != attachments.end()) {
+            if (const auto attached = members_.attachments().find(pane); attached != members_.attachments().end()) {
                 const WorkspaceWindowID& id = attached->second.id;
                 left.append(QStringLiteral("%1:%2:%3").arg(id.application.rawValue).arg(id.pid).arg(id.windowID));
             }
@@ -260,15 +254,15 @@ Task<bool> WorkspaceSessionController::closeSession()
     operation_.endClose(closes);
     appliedLayout = layout;
     updateSurface();
-    co_return attachments.empty();
+    co_return members_.empty();
 }
 
 Task<void> WorkspaceSessionController::putWindowsBack()
 {
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         const WorkspaceWindow recorded = attached->second;
         const WorkspaceWindowID id = recorded.id;

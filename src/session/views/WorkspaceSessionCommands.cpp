@@ -117,8 +117,8 @@ WorkspaceCommandAvailability WorkspaceSessionController::commandAvailability() c
 
 void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
 {
-    const auto attached = attachments.find(pane);
-    if (operation_.busy() || attached == attachments.end())
+    const auto attached = members_.attachments().find(pane);
+    if (operation_.busy() || attached == members_.attachments().end())
         return;
     selected = pane;
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
@@ -207,8 +207,8 @@ void WorkspaceSessionController::runMenu(const QAction& item)
 
 void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
 {
-    const auto attached = attachments.find(pane);
-    if (operation_.busy() || attached == attachments.end())
+    const auto attached = members_.attachments().find(pane);
+    if (operation_.busy() || attached == members_.attachments().end())
         return;
     operation_.begin();
     updateSurface();
@@ -271,7 +271,7 @@ Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID wi
 
 void WorkspaceSessionController::refit()
 {
-    suspended.clear();
+    members_.resumeAll();
     if (operation_.busy())
         return;
     operation_.begin();

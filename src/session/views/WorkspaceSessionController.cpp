@@ -127,7 +127,7 @@ void WorkspaceSessionController::show()
         buildPanels();
     if (panel_->isMiniaturized())
         panel_->deminiaturize();
-    if (!minimizedByGroup.empty())
+    if (!members_.minimizedByGroup().empty())
         requestGroupRestore();
     installMonitors();
     updateSurface();

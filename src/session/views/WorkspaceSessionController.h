@@ -17,6 +17,7 @@
 #include "session/views/WorkspaceCommandAvailability.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
+#include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
@@ -98,6 +99,10 @@ public:
     // The operation in progress: `busy`, what runs and the closes that take the session over.
     WorkspaceSessionOperation& operation() { return operation_; }
     const WorkspaceSessionOperation& operation() const { return operation_; }
+    // The Scene's members: each pane's window, its frame as read back, the suspended panes,
+    // the group's minimised panes and the saved applications.
+    WorkspaceSessionMembers& members() { return members_; }
+    const WorkspaceSessionMembers& members() const { return members_; }
 
     // Showing.
 
@@ -402,9 +407,6 @@ public:
 
     // The session's state.
     WorkspaceLayout layout;
-    std::map<QUuid, WorkspaceWindow> attachments;
-    std::map<QUuid, WorkspaceRect> actualBounds;
-    std::set<QUuid> suspended;
     std::optional<QUuid> selected;
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
@@ -425,10 +427,8 @@ public:
     std::optional<WorkspaceLayout> preview;
     std::optional<QUuid> previewPane;
     std::map<QUuid, WorkspacePanePresentation> previewTitles;
-    std::map<QUuid, WorkspaceApplication> persistedMemberApplications;
     std::optional<DragStart> dragStart;
     std::optional<WorkspaceDrop> dragDrop;
-    std::set<QUuid> minimizedByGroup;
     bool pendingGroupRestore = false;
     std::optional<WorkspaceRect> zoomRestore;
     std::optional<TaskHandle<void>> focusTask;
@@ -519,6 +519,7 @@ private:
     const WorkspaceSessionServices services_;
     QString workspaceName_;
     WorkspaceSessionOperation operation_;
+    WorkspaceSessionMembers members_;
 
     std::unique_ptr<WorkspacePanel> panel_;
     std::unique_ptr<WorkspacePanel> backdrop_;

@@ -96,9 +96,7 @@ Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessib
         // to the window below, that window is the one pressed.
         if (!window && generation == externalGeneration && externalDown && letsPointerThrough(pressedAt))
             window = co_await windowThroughPanel(accessibilityPoint);
-        const bool attached = window && std::ranges::any_of(attachments, [&](const auto& entry) {
-            return entry.second.id == window->id;
-        });
+        const bool attached = window && members_.paneOf(window->id);
         if (window && generation == externalGeneration && externalDown && !window->unavailableReason && !attached)
             externalDrag = ExternalDrag{*window, pressedAt};
     } catch (...) {
@@ -210,7 +208,7 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
     const std::optional<WorkspaceListedWindow> listed =
         list ? workspaceWindowUnderPoint(*list, accessibilityPoint, services_.ownProcessIdentifier) : std::nullopt;
     // A press on a window of the Scene's own is no drag-in: known without listing its windows.
-    if (!listed || std::ranges::any_of(attachments, [&](const auto& entry) {
+    if (!listed || std::ranges::any_of(members_.attachments(), [&](const auto& entry) {
             return entry.second.exactWindowID == listed->number && entry.second.id.pid == listed->ownerPID;
         }))
         co_return std::nullopt;
@@ -234,10 +232,7 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
 bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const
 {
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
-    if (std::ranges::find(panes, pane) == panes.end() || attachments.contains(pane))
-        return false;
-    const auto saved = persistedMemberApplications.find(pane);
-    return saved == persistedMemberApplications.end() || saved->second.rawValue == bundleIdentifier;
+    return std::ranges::find(panes, pane) != panes.end() && members_.acceptsApplication(pane, bundleIdentifier);
 }
 
 double WorkspaceSessionController::primaryScreenHeight() const

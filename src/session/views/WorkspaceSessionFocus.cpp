@@ -72,7 +72,7 @@ void WorkspaceSessionController::updateFocusLevel()
     }
     const std::int32_t pid = frontmost->processIdentifier;
     const bool holdsAWindowOfIt = std::ranges::any_of(
-        attachments, [pid](const auto& entry) { return entry.second.id.pid == pid; });
+        members_.attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
     if (!holdsAWindowOfIt || !windowAccess_) {
         panel_->setLevel(0);
         return;
@@ -113,9 +113,7 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
         return;
     std::optional<QUuid> pane;
     if (focused) {
-        const auto match = std::ranges::find_if(attachments, [&](const auto& entry) { return entry.second.id == *focused; });
-        if (match != attachments.end())
-            pane = match->first;
+        pane = members_.paneOf(*focused);
     }
     if (panel_)
         panel_->setLevel(pane ? 1 : 0);
@@ -147,8 +145,8 @@ Task<void> WorkspaceSessionController::runPresentation()
         const bool cancelled = co_await isCancelled();
         if (cancelled)
             break;
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end() || suspended.contains(pane) || !windowAccess_)
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end() || members_.isSuspended(pane) || !windowAccess_)
             continue;
         std::exception_ptr failure;
         try {
@@ -172,7 +170,7 @@ Task<void> WorkspaceSessionController::runPresentation()
 
 bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
 {
-    if (!attachments.contains(tile.id))
+    if (!members_.holds(tile.id))
         return false;
     const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
                              std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
@@ -181,9 +179,9 @@ bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, c
 
 std::optional<QString> WorkspaceSessionController::layoutLogEntry(const QUuid& pane) const
 {
-    const auto attached = attachments.find(pane);
-    const auto bounds = actualBounds.find(pane);
-    if (attached == attachments.end() || bounds == actualBounds.end())
+    const auto attached = members_.attachments().find(pane);
+    const auto bounds = members_.actualBounds().find(pane);
+    if (attached == members_.attachments().end() || bounds == members_.actualBounds().end())
         return std::nullopt;
     const WorkspaceWindowID& id = attached->second.id;
     return QStringLiteral("%1:%2:%3=%4")

@@ -92,8 +92,8 @@ Task<void> WorkspaceSessionController::minimizeGroup()
     std::exception_ptr failure;
     const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         const WorkspaceWindowID id = attached->second.id;
         try {
@@ -111,7 +111,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
             // Minimised before the group: not the group's to bring back.
             if (*fresh->minimized)
                 continue;
-            minimizedByGroup.insert(pane);
+            members_.markMinimizedByGroup(pane);
             co_await windowAccess_->setMinimized(true, id, std::nullopt);
         } catch (...) {
             failure = std::current_exception();
@@ -131,7 +131,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
             panel_->setLevel(0);
             panel_->miniaturize();
         }
-        logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", minimizedByGroup.size(),
+        logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", members_.minimizedByGroup().size(),
                 panel_ && panel_->isMiniaturized() ? "true" : "false");
     }
     // A close that took the session over meanwhile holds `busy` now.
@@ -168,15 +168,15 @@ Task<void> WorkspaceSessionController::restoreGroup()
     if (panel_ && panel_->isMiniaturized())
         panel_->deminiaturize();
     finishOperation(closes);
-    logInfo(lcWorkspaceSession(), "group restored remaining=%1", minimizedByGroup.size());
+    logInfo(lcWorkspaceSession(), "group restored remaining=%1", members_.minimizedByGroup().size());
 }
 
 Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t closes)
 {
-    const std::vector<QUuid> panes(minimizedByGroup.begin(), minimizedByGroup.end());
+    const std::vector<QUuid> panes(members_.minimizedByGroup().begin(), members_.minimizedByGroup().end());
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         std::exception_ptr failure;
         try {
@@ -189,7 +189,7 @@ Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t clos
         if (failure)
             logError(failure);
         else
-            minimizedByGroup.erase(pane);
+            members_.unmarkMinimizedByGroup(pane);
     }
 }
 

@@ -60,8 +60,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
 {
     std::vector<std::pair<QUuid, WorkspaceWindowID>> entries;
     for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
-        const auto attached = attachments.find(pane);
-        if (attached != attachments.end() && !suspended.contains(pane))
+        const auto attached = members_.attachments().find(pane);
+        if (attached != members_.attachments().end() && !members_.isSuspended(pane))
             entries.emplace_back(pane, attached->second.id);
     }
     if (entries.empty())
@@ -105,7 +105,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                 const WorkspaceRect actual =
                     co_await windowAccess_->applyFrame(window, *requested, lastKnown[pane], std::nullopt);
                 lastKnown[pane] = actual;
-                actualBounds.insert_or_assign(pane, actual);
+                members_.setActualBounds(pane, actual);
                 placements.push_back({pane, window, *requested, actual});
 
                 if (!working.updateMinimumSize(pane, Actual{actual.size}, Requested{requested->size}))
@@ -143,8 +143,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
             // In its pane by its frame is not enough: a window on a desktop out of sight is not
             // where the person sees the Scene.
             for (const auto& [pane, window] : entries) {
-                const auto member = attachments.find(pane);
-                if (member == attachments.end() || !liesOnHiddenDesktop(member->second))
+                const auto member = members_.attachments().find(pane);
+                if (member == members_.attachments().end() || !liesOnHiddenDesktop(member->second))
                     continue;
                 logInfo(lcWorkspaceSession(), "unverified pane=%1 on a desktop out of sight", pane.toString(QUuid::WithoutBraces));
                 throw WorkspaceControlError(
@@ -162,7 +162,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
     for (const CapturedFrame& each : captured) {
         try {
             co_await windowAccess_->setFrame(each.window, each.frame);
-            actualBounds.insert_or_assign(each.pane, each.frame);
+            members_.setActualBounds(each.pane, each.frame);
         } catch (...) {
             restoreFailures.append(WorkspaceSessionErrorText::description(std::current_exception()));
         }

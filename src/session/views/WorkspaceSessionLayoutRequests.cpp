@@ -119,8 +119,8 @@ void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
     WorkspaceLiveMoveRequest request;
     request.generation = liveMoveGeneration;
     for (const QUuid& pane : target.root ? target.root->paneIDs() : std::vector<QUuid>{}) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end() || suspended.contains(pane))
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end() || members_.isSuspended(pane))
             continue;
         const std::optional<WorkspaceRect> frame = accessibilityFrame(pane, target);
         if (!frame)

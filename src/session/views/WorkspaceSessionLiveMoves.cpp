@@ -91,9 +91,9 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
 
     for (const auto& [pane, window] : request.entries) {
         if (const auto bounds = observation->bounds.find(window); bounds != observation->bounds.end())
-            actualBounds.insert_or_assign(pane, bounds->second);
+            members_.setActualBounds(pane, bounds->second);
         else
-            actualBounds.erase(pane);
+            members_.forgetActualBounds(pane);
     }
     updateSurface();
 

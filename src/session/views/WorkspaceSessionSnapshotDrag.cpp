@@ -88,7 +88,7 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
         }
         return;
     }
-    if (!suspended.empty()) {
+    if (!members_.suspended().empty()) {
         if (surface_)
             surface_->dragging.reset();
         setStatus(L10n::text(L10n::message("请先从场景菜单选择“重新贴合”，再拖动整个场景。")), true);
@@ -107,7 +107,7 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
     setStatus(QString(), false);
     updateSurface();
     logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
-              static_cast<long long>(attachments.size()));
+              static_cast<long long>(members_.size()));
 
     std::vector<WorkspaceCaptureScreen> screens = captureScreens();
     std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
@@ -150,8 +150,8 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         std::vector<WorkspaceCaptureTarget> targets;
         const std::vector<QUuid> panes = drag->start.root ? drag->start.root->paneIDs() : std::vector<QUuid>{};
         for (const QUuid& pane : panes) {
-            const auto attached = attachments.find(pane);
-            if (attached == attachments.end())
+            const auto attached = members_.attachments().find(pane);
+            if (attached == members_.attachments().end())
                 continue;
             const WorkspaceWindowID id = attached->second.id;
             auto read = [id](WorkspaceWindowAccess& access) { return access.frame(id, access.resolveElement(id)); };

@@ -96,7 +96,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
         const std::map<QUuid, WorkspaceRect> settled = co_await capture->waitUntilSettled(windows, targets, drag->trace);
         co_await checkCancellation();
         for (const auto& [pane, frame] : settled)
-            actualBounds.insert_or_assign(pane, frame);
+            members_.setActualBounds(pane, frame);
         appliedLayout = placement;
         setStatus(QString(), false);
         finish();
@@ -118,7 +118,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
                 return access.frame(id, access.resolveElement(id));
             };
             const WorkspaceRect frame = co_await windowAccess_->isolated(std::move(restore));
-            actualBounds.insert_or_assign(window.target.pane, frame);
+            members_.setActualBounds(window.target.pane, frame);
         } catch (...) {
             restoreFailure = std::current_exception();
         }
@@ -139,7 +139,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
             spawn(services_.main.executor(), waitForRestoredPositions(capture, windows, restoreTargets, drag));
         const std::map<QUuid, WorkspaceRect> restored = co_await WorkspaceSessionTasks::valueDespiteCancellation(verifying);
         for (const auto& [pane, frame] : restored)
-            actualBounds.insert_or_assign(pane, frame);
+            members_.setActualBounds(pane, frame);
     } catch (...) {
         verifyFailure = std::current_exception();
     }

@@ -69,7 +69,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
             movePanelWithDrag(drag, phase, point);
             return;
         }
-        if (phase == WorkspaceDragPhase::began && !attachments.empty()) {
+        if (phase == WorkspaceDragPhase::began && !members_.empty()) {
             if (!operation_.busy())
                 beginSnapshotDrag(point);
             return;
@@ -88,7 +88,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
             liveMoves()->reset(liveMoveGeneration);
             if (dragDiagnostics)
                 dragDiagnostics->close(WorkspaceDragCloseReason::nextDrag);
-            dragDiagnostics = WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(attachments.size()),
+            dragDiagnostics = WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(members_.size()),
                                                                services_.clock, services_.runLoopMode);
             if (surface_)
                 surface_->dragDiagnostics = dragDiagnostics;

@@ -58,7 +58,7 @@ void WorkspaceSessionController::updateSurface()
     surface.geometry = layout;
 
     std::set<QUuid> occupied;
-    for (const auto& [pane, window] : attachments)
+    for (const auto& [pane, window] : members_.attachments())
         occupied.insert(pane);
     const double t1 = services_.clock->uptime();
     std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
@@ -69,7 +69,7 @@ void WorkspaceSessionController::updateSurface()
     const std::vector<platform::Screen> screens = services_.screens->screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     std::map<QUuid, WorkspaceRect> nativeFrames;
-    for (const auto& [pane, r] : actualBounds) {
+    for (const auto& [pane, r] : members_.actualBounds()) {
         nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout.frame.minX(),
                                                  primaryHeight - r.maxY() - layout.frame.minY(), r.width(),
                                                  r.height()));
@@ -122,9 +122,9 @@ void WorkspaceSessionController::updateSurface()
 std::map<QUuid, WorkspacePanePresentation> WorkspaceSessionController::panePresentations()
 {
     std::map<QUuid, WorkspacePanePresentation> result;
-    for (const auto& [pane, application] : persistedMemberApplications)
+    for (const auto& [pane, application] : members_.savedApplications())
         result.insert_or_assign(pane, WorkspacePanePresentation{application.title, icon(application.rawValue)});
-    for (const auto& [pane, window] : attachments)
+    for (const auto& [pane, window] : members_.attachments())
         result.insert_or_assign(pane, presentation(window));
     return result;
 }

@@ -125,7 +125,7 @@ protected:
 
     std::optional<QUuid> paneOf(std::int32_t pid) const
     {
-        for (const auto& [pane, attached] : session->attachments) {
+        for (const auto& [pane, attached] : session->members().attachments()) {
             if (attached.id.pid == pid)
                 return pane;
         }

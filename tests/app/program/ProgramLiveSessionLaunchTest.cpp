@@ -121,7 +121,7 @@ TEST_P(DuringALaunch, ThePanelAnswersAndEndsTheLaunch)
         click(DesktopPointer::centreOf(**keep));
         loop.runFor(3s);
         EXPECT_FALSE(panel.isVisible()) << "the Scene closed within the close's bounds";
-        EXPECT_TRUE(session->attachments.empty());
+        EXPECT_TRUE(session->members().empty());
         EXPECT_EQ(window(textEditWindow)->bounds, textEditInScene) << "the window stays where it is";
         break;
     }

@@ -28,7 +28,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
 {
     // The empty Scene.
     ASSERT_TRUE(session->panel()->isVisible());
-    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_TRUE(session->members().empty());
     const std::optional<sim::SimWindow> panelWindow = window(session->panel()->windowNumber());
     ASSERT_TRUE(panelWindow);
     EXPECT_TRUE(panelWindow->onScreen);
@@ -126,7 +126,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     screenshotOfTheScreen(QStringLiteral("live-close-alert"));
     click(DesktopPointer::centreOf(**keep));
     loop.runFor(2s);
-    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_TRUE(session->members().empty());
     EXPECT_EQ(window(safariWindow)->bounds, safariInScene);
     EXPECT_FALSE(session->hasTimer());
     EXPECT_FALSE(session->hasGlobalMonitor());
@@ -171,7 +171,7 @@ TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProg
     loop.runFor(3s);
 
     EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_TRUE(session->members().empty());
 }
 
 // A window the Scene cannot let go (its application no longer takes moves) keeps the program
@@ -236,7 +236,7 @@ TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
     EXPECT_TRUE(window(panelNumber)->onScreen);
     EXPECT_FALSE(window(textEditWindow)->minimized);
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
-    EXPECT_TRUE(session->minimizedByGroup.empty());
+    EXPECT_TRUE(session->members().minimizedByGroup().empty());
     EXPECT_TRUE(viewer().picture().dockEntries.empty());
     EXPECT_TRUE(drawsTheButton()) << "the viewer draws the panel at its frame again";
     EXPECT_EQ(stateChanges.count, 0) << "the panel's own window changed its state";
@@ -490,7 +490,7 @@ protected:
     void expectEndedWithTheWindowsBack()
     {
         EXPECT_EQ(quits, 1) << "the quit went on";
-        EXPECT_TRUE(session->attachments.empty());
+        EXPECT_TRUE(session->members().empty());
         EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
     }
 };

@@ -103,7 +103,7 @@ WorkspaceWindow SessionDesktopTest::inspect(const WorkspaceWindowID& id)
 void SessionDesktopTest::attach(WorkspaceSessionController& controller, const QUuid& pane,
                                 const DesktopWindow& window)
 {
-    controller.attachments.insert_or_assign(pane, inspect(window.id));
+    controller.members().attach(pane, inspect(window.id));
 }
 
 std::shared_ptr<WorkspaceSessionController> SessionDesktopTest::makeSideBySideSession(const QUuid& leftPane,

@@ -30,7 +30,7 @@ protected:
         controller->layout.frame = {100, 100, 1200, 600};
         controller->appliedLayout = controller->layout;
         attach(*controller, left, notes);
-        controller->persistedMemberApplications[reserved] = mailApplication;
+        controller->members().saveApplication(reserved, mailApplication);
         capture.clear();
     }
 
@@ -60,7 +60,7 @@ protected:
     // The pane holding a window of the application, if any.
     std::optional<QUuid> paneOf(const QString& bundleIdentifier) const
     {
-        for (const auto& [pane, window] : controller->attachments) {
+        for (const auto& [pane, window] : controller->members().attachments()) {
             if (window.id.application.rawValue == bundleIdentifier)
                 return pane;
         }
@@ -171,7 +171,7 @@ class PickerTarget : public AddingTest, public ::testing::WithParamInterface<Tar
 TEST_P(PickerTarget, WithoutAPaneAChosenWindowGoesToTheFirstEmptyPaneOrANewOne)
 {
     if (!GetParam().emptyPaneLeft)
-        controller->persistedMemberApplications[empty] = mailApplication;
+        controller->members().saveApplication(empty, mailApplication);
     const DesktopWindow editor = openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
     controller->openApplicationPicker(std::nullopt);
     ASSERT_TRUE(controller->picker);
@@ -314,7 +314,7 @@ TEST_P(LaunchIntoAFilledPane, EndsWithoutItsStatusLine)
     loop.runFor(1s);
     ASSERT_TRUE(controller->operation().launching());
     ASSERT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
-    controller->attachments.insert_or_assign(empty, mail);
+    controller->members().attach(empty, mail);
     loop.runFor(5s);
 
     EXPECT_FALSE(controller->operation().launching());
@@ -352,7 +352,7 @@ TEST_F(AddingTest, ANewWindowThatVanishesStartsTheCountAgain)
     loop.runFor(20ms);
     EXPECT_FALSE(controller->operation().launching()) << "the fourth, at 2.2 s";
     loop.runFor(5s);
-    EXPECT_EQ(controller->attachments.at(empty).title, QStringLiteral("Untitled 2"));
+    EXPECT_EQ(controller->members().attachments().at(empty).title, QStringLiteral("Untitled 2"));
 }
 
 // Where a launch is cancelled, as Escape would; another operation then takes the session.
@@ -426,7 +426,7 @@ TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
 
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(sim().desktop().openRequests().empty(), point == CancelPoint::beforeRead) << "launched only after the read";
-    EXPECT_EQ(controller->attachments.size(), 1U) << "nothing attached";
+    EXPECT_EQ(controller->members().size(), 1U) << "nothing attached";
     EXPECT_TRUE(pickers.empty()) << "no picker";
     EXPECT_EQ(statusAfterCancel, QString()) << "the cancel ended the launch's line";
     EXPECT_EQ(statusText(), QStringLiteral("next")) << "the next operation's line";

@@ -42,7 +42,7 @@ protected:
     // The pane Mail went into.
     std::optional<QUuid> mailPane() const
     {
-        for (const auto& [pane, window] : controller->attachments) {
+        for (const auto& [pane, window] : controller->members().attachments()) {
             if (window.id == mail.id)
                 return pane;
         }
@@ -102,12 +102,12 @@ TEST_P(AttachRefusal, ChangesNothingAndSaysNothing)
     const RefusalCase& c = GetParam();
     if (c.busy)
         controller->operation().begin();
-    const auto attachments = controller->attachments;
+    const auto attachments = controller->members().attachments();
     controller->attachWindow(c.notesAgain ? notes.id : mail.id, std::nullopt, std::nullopt,
                              c.intoLeftPane ? std::optional<QUuid>(left) : std::nullopt);
     loop.runUntilIdle();
 
-    EXPECT_EQ(controller->attachments, attachments);
+    EXPECT_EQ(controller->members().attachments(), attachments);
     EXPECT_EQ(controller->layout, before);
     EXPECT_EQ(controller->operation().busy(), c.busy);
     EXPECT_EQ(controller->externalGeneration, 0);
@@ -126,7 +126,7 @@ TEST_F(AttachTest, AWindowOfASavedApplicationFillsItsPaneAndKeepsTheTree)
     const QUuid saved = QUuid::createUuid();
     controller->layout = columns({100, 200, 1000, 600}, {left, saved});
     before = controller->layout;
-    controller->persistedMemberApplications[saved] = mail.id.application;
+    controller->members().saveApplication(saved, mail.id.application);
 
     attachMail();
 
@@ -136,7 +136,7 @@ TEST_F(AttachTest, AWindowOfASavedApplicationFillsItsPaneAndKeepsTheTree)
     EXPECT_EQ(controller->selected, saved);
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(saved, controller->layout));
-    EXPECT_EQ(controller->actualBounds.at(saved), frameOf(mail));
+    EXPECT_EQ(controller->members().actualBounds().at(saved), frameOf(mail));
     EXPECT_TRUE(attachedLine().startsWith(QStringLiteral("attached pane=%1 app=com.example.mail pid=%2 placement=")
                                               .arg(saved.toString(QUuid::WithoutBraces))
                                               .arg(mail.app.pid)))
@@ -233,8 +233,8 @@ TEST_F(AttachTest, AFailedPassPutsADraggedInWindowBackWhereTheDragBegan)
     EXPECT_EQ(frameOf(notes), (WorkspaceRect{50, 60, 300, 250}));
     EXPECT_FALSE(mailPane());
     EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->attachments.size(), 1U);
-    EXPECT_EQ(controller->actualBounds.size(), 1U) << "only the left pane's frame";
+    EXPECT_EQ(controller->members().size(), 1U);
+    EXPECT_EQ(controller->members().actualBounds().size(), 1U) << "only the left pane's frame";
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("notes · 调整窗口大小"))) << statusText().toStdString();
     EXPECT_FALSE(controller->operation().busy());
 }
@@ -251,7 +251,7 @@ TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
 
     const std::optional<QUuid> pane = mailPane();
     ASSERT_TRUE(pane) << "still attached";
-    EXPECT_TRUE(controller->suspended.contains(*pane));
+    EXPECT_TRUE(controller->members().isSuspended(*pane));
     EXPECT_TRUE(controller->layout.root->containsPane(*pane)) << "the layout keeps the pane";
     const QStringList parts = statusText().split(QStringLiteral("；恢复原窗口失败："));
     ASSERT_EQ(parts.size(), 2) << statusText().toStdString();
@@ -302,7 +302,7 @@ TEST_P(AttachFit, NamesTheWindowJoining)
                                                                              : std::vector{left});
     WorkspaceRect mailFrame = mailBefore;
     if (GetParam().savedPane) {
-        controller->persistedMemberApplications.emplace(right, mail.id.application);
+        controller->members().saveApplication(right, mail.id.application);
         // Mail insists on more room than its pane leaves beside Notes.
         mailFrame = {100, 100, 1100, 300};
         sim().desktop().setWindowBounds(mail.number, mailFrame);

@@ -96,7 +96,7 @@ TEST_F(CloseBoundsTest, ACancelledCloseSaysWhichWindowsItLeftAndReportsNoWindowE
     ASSERT_TRUE(closing.isFinished());
     EXPECT_THROW(closing.result(), CancellationError);
     EXPECT_FALSE(isBack(mail, mailBefore)) << "the close stopped before Mail";
-    EXPECT_TRUE(controller->attachments.contains(right));
+    EXPECT_TRUE(controller->members().holds(right));
     const QStringList errors = sessionErrors();
     ASSERT_EQ(errors.size(), 1) << errors.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(errors.front().startsWith(QStringLiteral("close: cancelled while putting the windows back; not put back: ")))

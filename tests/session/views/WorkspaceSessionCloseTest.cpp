@@ -113,7 +113,7 @@ TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
     attached.open();
 
     const bool tornDown = GetParam().tornDown;
-    EXPECT_EQ(controller->attachments.empty(), tornDown);
+    EXPECT_EQ(controller->members().empty(), tornDown);
     EXPECT_EQ(controller->panel()->isVisible(), !tornDown);
     EXPECT_EQ(controller->backdrop()->isVisible(), !tornDown);
     EXPECT_EQ(controller->hasTimer(), !tornDown);
@@ -146,7 +146,7 @@ TEST_P(CloseAnswerDuringAttach, TheCloseWaitsForTheAttach)
     ASSERT_TRUE(controller->operation().busy()) << "the attach is under way";
     loop.runFor(10s);
 
-    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_TRUE(controller->members().empty());
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->panel()->isVisible());
     EXPECT_FALSE(controller->backdrop()->isVisible());
@@ -170,7 +170,7 @@ TEST_F(CloseTest, TheOwnersHookDecidesWhenSet)
     controller->handleCloseResponse(1001);
     loop.runFor(1s);
     EXPECT_EQ(asked, std::vector<WorkspaceCloseWindowBehavior>{WorkspaceCloseWindowBehavior::close});
-    EXPECT_EQ(controller->attachments.size(), 2u);
+    EXPECT_EQ(controller->members().size(), 2u);
 }
 
 TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
@@ -191,8 +191,8 @@ TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCann
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
 
     EXPECT_FALSE(closeSession());
-    EXPECT_FALSE(controller->attachments.contains(left)) << "nothing to put back";
-    EXPECT_TRUE(controller->attachments.contains(right));
+    EXPECT_FALSE(controller->members().holds(left)) << "nothing to put back";
+    EXPECT_TRUE(controller->members().holds(right));
     EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{right});
     EXPECT_FALSE(controller->operation().busy());
 }
@@ -204,21 +204,21 @@ TEST_F(CloseTest, CloseSessionWaitsForARunningOperation)
     auto closing = spawn(loop.executor(), controller->closeSession());
     loop.runFor(1s);
     EXPECT_FALSE(closing.isFinished());
-    EXPECT_EQ(controller->attachments.size(), 3u) << "nothing put back under the operation";
+    EXPECT_EQ(controller->members().size(), 3u) << "nothing put back under the operation";
     attached.open();
     loop.runFor(10s);
     ASSERT_TRUE(closing.isFinished());
     EXPECT_TRUE(closing.result());
-    EXPECT_TRUE(controller->attachments.empty()) << "the new window went back too";
+    EXPECT_TRUE(controller->members().empty()) << "the new window went back too";
     EXPECT_EQ(frameOf(maps), (WorkspaceRect{700, 500, 300, 200}));
 }
 
 TEST_F(CloseTest, DetachingForgetsAGroupMinimisedPane)
 {
-    controller->minimizedByGroup = {right};
+    controller->members().markMinimizedByGroup(right);
     controller->detachPane(right, false);
     loop.runFor(10s);
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
 }
 
 class CloseAlertScreenshot : public CloseTest, public ::testing::WithParamInterface<views::Appearance> {};
@@ -274,14 +274,14 @@ TEST_P(CloseDuringALongAttach, CloseSessionEndsWithinItsBoundAndPutsTheWindowsBa
     ASSERT_TRUE(closing.isFinished()) << "a quit waits a few seconds at the most";
     EXPECT_LE(clock->uptime() - start, 10.0);
     EXPECT_TRUE(closing.result());
-    EXPECT_TRUE(controller->attachments.empty()) << "the windows went back all the same";
+    EXPECT_TRUE(controller->members().empty()) << "the windows went back all the same";
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(maps), (WorkspaceRect{700, 500, 300, 200}));
 
     // The attach ends late, if it had not: the session stays as the close left it.
     attached.open();
     loop.runFor(2s);
-    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_TRUE(controller->members().empty());
     EXPECT_FALSE(controller->layout.root) << "no pane comes back";
     EXPECT_FALSE(controller->operation().busy());
 }
@@ -300,7 +300,7 @@ TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
     loop.runFor(2s);
     EXPECT_FALSE(controller->panel()->isVisible()) << "the panel does not come back";
     EXPECT_FALSE(controller->backdrop()->isVisible());
-    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_TRUE(controller->members().empty());
     EXPECT_FALSE(controller->operation().busy());
 }
 
@@ -356,7 +356,7 @@ protected:
             controller->minimizeWorkspace();
             loop.runFor(2s);
             ASSERT_TRUE(controller->panel()->isMiniaturized());
-            ASSERT_EQ(controller->minimizedByGroup.size(), 2u);
+            ASSERT_EQ(controller->members().minimizedByGroup().size(), 2u);
         }
         // A failure shown before: a late success must not clear it.
         controller->setStatus(QStringLiteral("An earlier failure."), true);
@@ -379,10 +379,10 @@ protected:
         const QLabel* status = controller->surface()->status();
         return {controller->layout,
                 controller->appliedLayout,
-                controller->attachments,
-                controller->actualBounds,
-                controller->minimizedByGroup,
-                controller->suspended,
+                controller->members().attachments(),
+                controller->members().actualBounds(),
+                controller->members().minimizedByGroup(),
+                controller->members().suspended(),
                 controller->selected,
                 controller->zoomRestore,
                 status ? status->text() : QString(),
@@ -434,8 +434,8 @@ TEST_P(CloseDuringALateOperation, CloseSessionLeavesTheSessionAsItPutItBack)
     loop.runFor(10s);
     ASSERT_TRUE(closing.isFinished()) << "the close does not wait for the held operation";
     EXPECT_FALSE(closing.result());
-    ASSERT_EQ(controller->attachments.size(), 1u);
-    ASSERT_TRUE(controller->attachments.contains(right));
+    ASSERT_EQ(controller->members().size(), 1u);
+    ASSERT_TRUE(controller->members().holds(right));
     const SessionState closed = state();
     const auto desktop = windows();
     ASSERT_EQ(desktop.front().first, notesBefore) << "the windows went back";

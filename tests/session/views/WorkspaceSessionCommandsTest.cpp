@@ -180,7 +180,7 @@ TEST_P(PaneMenuRefusal, ShowsNothing)
     if (GetParam().busy)
         controller->operation().begin();
     if (GetParam().withoutWindow)
-        controller->attachments.erase(right);
+        controller->members().release(right);
     controller->makePaneMenu(right);
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_EQ(controller->selected, std::nullopt);
@@ -306,12 +306,12 @@ TEST_F(CommandsTest, CancelLetsARunningPassFinish)
 
 TEST_F(CommandsTest, RefitReleasesSuspendedPanesEvenWhileBusyButStartsNoPassThen)
 {
-    controller->suspended = {left};
+    controller->members().suspend(left);
     controller->operation().begin();
     sim().desktop().resetCallCounts();
     controller->refit();
     loop.runFor(5s);
-    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_TRUE(controller->members().suspended().empty());
     EXPECT_EQ(frameWrites(), 0);
     EXPECT_TRUE(controller->operation().busy());
 }
@@ -331,14 +331,14 @@ class Detach : public CommandsTest, public ::testing::WithParamInterface<DetachC
 TEST_P(Detach, RemovesThePaneAndLaysTheRestOut)
 {
     const WorkspaceRect inThePane = frameOf(mail);
-    controller->suspended = {right};
+    controller->members().suspend(right);
     controller->detachPane(right, GetParam().restore);
     loop.runFor(10s);
 
     EXPECT_EQ(frameOf(mail), (GetParam().restore ? WorkspaceRect{400, 80, 420, 300} : inThePane));
-    EXPECT_FALSE(controller->attachments.contains(right));
-    EXPECT_FALSE(controller->actualBounds.contains(right));
-    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_FALSE(controller->members().holds(right));
+    EXPECT_FALSE(controller->members().actualBounds().contains(right));
+    EXPECT_TRUE(controller->members().suspended().empty());
     EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{left});
     EXPECT_FALSE(controller->layout.minimumWindowSizes.contains(right));
     EXPECT_EQ(controller->selected, left);
@@ -358,7 +358,7 @@ TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
     controller->detachPane(right, true);
     loop.runFor(10s);
 
-    EXPECT_TRUE(controller->attachments.contains(right));
+    EXPECT_TRUE(controller->members().holds(right));
     EXPECT_EQ(controller->layout, before);
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 调整窗口大小"))) << statusText().toStdString();
     EXPECT_FALSE(controller->operation().busy());
@@ -386,7 +386,7 @@ TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
     loop.runFor(10s);
     EXPECT_FALSE(controller->layout.root);
     EXPECT_EQ(controller->selected, std::nullopt);
-    EXPECT_TRUE(controller->attachments.empty());
+    EXPECT_TRUE(controller->members().empty());
     EXPECT_FALSE(controller->operation().busy());
 }
 
@@ -431,7 +431,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     controller->picker->onLaunch(editorChoice);
     loop.runFor(15s);
     std::optional<QUuid> editorPane;
-    for (const auto& [pane, window] : controller->attachments) {
+    for (const auto& [pane, window] : controller->members().attachments()) {
         if (window.id.application.rawValue == QStringLiteral("com.example.editor"))
             editorPane = pane;
     }
@@ -451,7 +451,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->operation().launching());
     loop.runFor(15s);
-    EXPECT_EQ(controller->attachments.size(), 3U);
+    EXPECT_EQ(controller->members().size(), 3U);
 
     // 3. "移出并恢复原来的位置" from Mail's pane menu puts Mail back.
     controller->surface()->onMenu(right);
@@ -461,10 +461,10 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     menu->close();
     loop.runFor(10s);
     EXPECT_EQ(frameOf(mail), (WorkspaceRect{400, 80, 420, 300}));
-    EXPECT_FALSE(controller->attachments.contains(right));
+    EXPECT_FALSE(controller->members().holds(right));
 
     // 4. "重新贴合" from the Scene menu lays a suspended, displaced window out again.
-    controller->suspended = {left};
+    controller->members().suspend(left);
     sim().desktop().setWindowBounds(notes.number, {20, 30, 300, 250});
     controller->surface()->onWorkspaceMenu();
     menu = openMenu();
@@ -472,7 +472,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     item(*menu, QStringLiteral("重新贴合"))->trigger();
     menu->close();
     loop.runFor(10s);
-    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_TRUE(controller->members().suspended().empty());
     EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)));
     EXPECT_FALSE(controller->operation().busy());
 }

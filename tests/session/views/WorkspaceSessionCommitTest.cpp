@@ -187,7 +187,7 @@ TEST_F(CommitTest, AFailureKeepsBothLayoutsAndShowsTheErrorInRed)
 
 TEST_F(CommitTest, TheLayoutLineLeavesOutPanesWithoutAFrame)
 {
-    controller->actualBounds[left] = {110, 186, 484, 504};
+    controller->members().setActualBounds(left, {110, 186, 484, 504});
     controller->logLayout(QStringLiteral("presented"));
     EXPECT_EQ(sessionLines(), QStringList{QStringLiteral("presented frame=(100.0, 200.0, 1000.0, 600.0) "
                                                          "panes=com.example.notes:%1:%2=(110.0, 186.0, 484.0, 504.0)")

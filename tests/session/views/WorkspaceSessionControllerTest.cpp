@@ -130,7 +130,7 @@ class GroupRestoreTest : public SessionTest, public ::testing::WithParamInterfac
 TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
 {
     const auto controller = makeController(demoLayout());
-    controller->minimizedByGroup = {QUuid::createUuid()};
+    controller->members().markMinimizedByGroup(QUuid::createUuid());
     if (GetParam().busy)
         controller->operation().begin();
     controller->show();
@@ -209,7 +209,7 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     const QUuid attached = layout.root->paneIDs().front();
     auto controller = makeController(layout);
     controller->show();
-    controller->attachments.emplace(attached, window("com.example.a", "A", "One", 1));
+    controller->members().attach(attached, window("com.example.a", "A", "One", 1));
     const WorkspaceRect frame = controller->layout.frame;
     // Well inside the left pane's window area.
     pointer = {frame.minX() + 100, frame.minY() + 100};
@@ -274,7 +274,7 @@ TEST_F(ShowTest, ClosingWithNoAttachedWindowReleasesEverything)
     EXPECT_TRUE(loop.runTask(controller->closeSession()));
     EXPECT_FALSE(controller->operation().busy());
 
-    controller->attachments.emplace(QUuid::createUuid(), window("com.example.a", "A", "One", 1));
+    controller->members().attach(QUuid::createUuid(), window("com.example.a", "A", "One", 1));
     EXPECT_FALSE(loop.runTask(controller->closeSession()));
 }
 

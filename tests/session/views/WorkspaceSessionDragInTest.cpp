@@ -96,7 +96,7 @@ protected:
 
     std::optional<QUuid> paneOf(const DesktopWindow& window) const
     {
-        for (const auto& [pane, attached] : controller->attachments) {
+        for (const auto& [pane, attached] : controller->members().attachments()) {
             if (attached.id == window.id)
                 return pane;
         }
@@ -155,7 +155,7 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
         makeScene(empty);
     }
     if (c.rightSavedFor)
-        controller->persistedMemberApplications.emplace(right, WorkspaceApplication{*c.rightSavedFor, QStringLiteral("Saved")});
+        controller->members().saveApplication(right, WorkspaceApplication{*c.rightSavedFor, QStringLiteral("Saved")});
     if (c.startOverPanel)
         sim().desktop().setWindowBounds(mail.number, {700, 300, 280, 200});
     const std::int64_t generation = controller->externalGeneration;

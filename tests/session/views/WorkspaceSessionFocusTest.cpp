@@ -124,8 +124,9 @@ TEST_F(PresentationTest, RaisesInPaneOrderLeavesSuspendedPanesAndLogsOnlyPanesWi
     auto controller = sceneOf({{first, notes}, {second, mail}, {third, editor}});
     const WorkspaceRect notesBounds{110, 128, 590, 544};
     const WorkspaceRect mailBounds{710, 128, 590, 544};
-    controller->actualBounds = {{first, notesBounds}, {second, mailBounds}};
-    controller->suspended = {second};
+    controller->members().setActualBounds(first, notesBounds);
+    controller->members().setActualBounds(second, mailBounds);
+    controller->members().suspend(second);
 
     controller->bringToFront();
     loop.runUntilIdle();
@@ -523,7 +524,8 @@ TEST_P(WallClockJump, LeavesTheReadsSpacedAsBefore)
         services.clock = jumping;
         return services;
     }(), QStringLiteral("Scene"), controller->layout);
-    session->attachments = controller->attachments;
+    for (const auto& [pane, window] : controller->members().attachments())
+        session->members().attach(pane, window);
     session->show();
     loop.runFor(1s);
     ASSERT_EQ(session->panel()->level(), 1);

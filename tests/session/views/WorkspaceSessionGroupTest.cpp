@@ -58,7 +58,7 @@ TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_TRUE(isMinimized(mail));
-    EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left, right}));
+    EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left, right}));
     EXPECT_TRUE(panel().isMiniaturized());
     EXPECT_EQ(panel().level(), 0);
     EXPECT_FALSE(controller->backdrop()->isVisible());
@@ -71,7 +71,7 @@ TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
     EXPECT_EQ(panel().level(), 1) << "in front again";
     EXPECT_TRUE(controller->backdrop()->isVisible());
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=0")));
@@ -82,7 +82,7 @@ TEST_F(GroupTest, AWindowMinimisedBeforeTheGroupStaysMinimisedAfterTheRestore)
     sim().desktop().setWindowMinimized(mail.number, true);
     controller->minimizeWorkspace();
     loop.runFor(3s);
-    EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
+    EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left}));
 
     controller->show();
     loop.runFor(3s);
@@ -93,7 +93,7 @@ TEST_F(GroupTest, AWindowMinimisedBeforeTheGroupStaysMinimisedAfterTheRestore)
 
 TEST_F(GroupTest, AnEmptySceneMinimisesThePanelAlone)
 {
-    controller->attachments.clear();
+    controller->members().clear();
     controller->minimizeWorkspace();
     loop.runFor(3s);
     EXPECT_TRUE(panel().isMiniaturized());
@@ -113,7 +113,7 @@ TEST_F(GroupTest, ARestoreAskedForDuringTheMinimiseFollowsIt)
 
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->pendingGroupRestore);
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
     EXPECT_FALSE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_FALSE(panel().isMiniaturized()) << "the panel comes back with its windows";
@@ -139,7 +139,7 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     loop.runFor(3s);
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
-    EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
+    EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left}));
     // The restore's own failure; the presentation that follows may also fail to raise the
     // window that stayed minimised.
     EXPECT_EQ(sessionErrors().filter(QStringLiteral("AXMinimized")).size(), 1);
@@ -149,7 +149,7 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     controller->show();
     loop.runFor(3s);
     EXPECT_FALSE(isMinimized(notes));
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
 }
 
 // The second window (right pane) cannot be minimised: the first comes back, the panel stays.
@@ -180,7 +180,7 @@ TEST_P(MinimiseRefused, RollsTheGroupBackAndLeavesThePanelOnScreen)
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(isMinimized(notes)) << "minimised first, then brought back";
     EXPECT_FALSE(isMinimized(mail));
-    EXPECT_EQ(controller->minimizedByGroup,
+    EXPECT_EQ(controller->members().minimizedByGroup(),
               GetParam().refusingWindowRecorded ? std::set<QUuid>{right} : std::set<QUuid>{});
     EXPECT_FALSE(panel().isMiniaturized());
     EXPECT_FALSE(sessionLog().contains(QStringLiteral("group minimized")));

@@ -65,8 +65,8 @@ TEST_F(LayoutPassTest, PlacesEveryWindowInItsPaneBelowTheHeaderInTheWindowServer
     // The pane's window area below its header, with y measured down from the primary's top (900).
     EXPECT_EQ(frameOf(notes), (WorkspaceRect{110, 186, 484, 504}));
     EXPECT_EQ(frameOf(mail), (WorkspaceRect{606, 186, 484, 504}));
-    EXPECT_EQ(controller->actualBounds.at(left), frameOf(notes));
-    EXPECT_EQ(controller->actualBounds.at(right), frameOf(mail));
+    EXPECT_EQ(controller->members().actualBounds().at(left), frameOf(notes));
+    EXPECT_EQ(controller->members().actualBounds().at(right), frameOf(mail));
 }
 
 TEST_F(LayoutPassTest, ASceneOnTheDisplayAboveGetsFramesAboveThePrimarysTop)
@@ -94,14 +94,16 @@ class NothingToPlace : public LayoutPassTest, public ::testing::WithParamInterfa
 TEST_P(NothingToPlace, ReturnsTheLayoutUnchangedAndTouchesNoWindow)
 {
     if (!GetParam().attached)
-        controller->attachments.clear();
-    if (GetParam().suspended)
-        controller->suspended = {left, right};
+        controller->members().clear();
+    if (GetParam().suspended) {
+        controller->members().suspend(left);
+        controller->members().suspend(right);
+    }
     const WorkspaceLayout applied = run(controller->applyLayout(controller->layout, std::nullopt));
     EXPECT_EQ(applied, controller->layout);
     EXPECT_EQ(frameWrites(), 0);
     EXPECT_EQ(sim().desktop().callCount(QStringLiteral("AXUIElementCopyAttributeValue(AXPosition)")), 0);
-    EXPECT_TRUE(controller->actualBounds.empty());
+    EXPECT_TRUE(controller->members().actualBounds().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NothingToPlace,
@@ -160,10 +162,10 @@ TEST_P(Tolerance, AcceptsTwoPointsInPositionAndTwelveInSizeAndRestoresEveryWindo
     const WorkspaceControlError error = failureOf(controller->layout);
     EXPECT_EQ(error.operation, QString::fromUtf8(c.operation));
     EXPECT_EQ(frameOf(notes), notesBefore);
-    EXPECT_EQ(controller->actualBounds.at(left), notesBefore);
+    EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     if (c.rightRestored) {
         EXPECT_EQ(frameOf(mail), mailBefore);
-        EXPECT_EQ(controller->actualBounds.at(right), mailBefore);
+        EXPECT_EQ(controller->members().actualBounds().at(right), mailBefore);
     }
 }
 

@@ -96,7 +96,7 @@ protected:
 
 TEST_F(LayoutRequestsTest, AMoveOfTheAppliedShapeIsSentToTheQueueAtOnceWithoutASuspendedPane)
 {
-    controller->suspended = {right};
+    controller->members().suspend(right);
     const std::uint64_t generation = controller->liveMoveGeneration;
     const WorkspacePoint before = requested(left, controller->layout).origin;
     controller->layout = movedBy(40, -30);

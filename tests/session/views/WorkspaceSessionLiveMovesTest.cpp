@@ -79,13 +79,13 @@ protected:
 
 TEST_F(LiveMovesTest, AStaleGenerationChangesAndLogsNothing)
 {
-    controller->actualBounds[right] = {1, 2, 3, 4};
+    controller->members().setActualBounds(right, {1, 2, 3, 4});
     WorkspaceLiveMoveResponse response = success(0.040);
     response.request.generation = 3;
     controller->receiveLiveMoves(response);
 
-    EXPECT_EQ(controller->actualBounds.size(), 1U);
-    EXPECT_EQ(controller->actualBounds.at(right), (WorkspaceRect{1, 2, 3, 4}));
+    EXPECT_EQ(controller->members().actualBounds().size(), 1U);
+    EXPECT_EQ(controller->members().actualBounds().at(right), (WorkspaceRect{1, 2, 3, 4}));
     EXPECT_TRUE(trace->metrics().empty());
     EXPECT_TRUE(trace->runLoopModes().empty());
     EXPECT_EQ(trace->completed, 0);
@@ -94,11 +94,11 @@ TEST_F(LiveMovesTest, AStaleGenerationChangesAndLogsNothing)
 
 TEST_F(LiveMovesTest, ASuccessTakesTheReadFramesAndDropsAMissingWindow)
 {
-    controller->actualBounds[right] = {1, 2, 3, 4};
+    controller->members().setActualBounds(right, {1, 2, 3, 4});
     controller->receiveLiveMoves(success(0.010, false));
 
-    EXPECT_EQ(controller->actualBounds.size(), 1U);
-    EXPECT_EQ(controller->actualBounds.at(left), (WorkspaceRect{10, 20, 800, 600}));
+    EXPECT_EQ(controller->members().actualBounds().size(), 1U);
+    EXPECT_EQ(controller->members().actualBounds().at(left), (WorkspaceRect{10, 20, 800, 600}));
     EXPECT_TRUE(controller->surface()->nativeFrames.contains(left)) << "the surface was refreshed";
     EXPECT_FALSE(controller->surface()->nativeFrames.contains(right));
     EXPECT_TRUE(trace->metrics().empty()) << "no event: no metric";
@@ -234,7 +234,7 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
 
     // A success of the abandoned drag delivered later is dropped.
     controller->receiveLiveMoves(late);
-    EXPECT_FALSE(controller->actualBounds.contains(left));
+    EXPECT_FALSE(controller->members().actualBounds().contains(left));
 
     // The queue was reset to the new generation: it refuses the old one and takes the new.
     WorkspaceLiveMoveRequest request;
@@ -259,14 +259,14 @@ TEST_F(LiveMovesTest, ResultsOfTheQueueReachTheSessionOnlyWhileItLives)
     WorkspaceLiveMoveRequest request;
     request.generation = 4;
     request.entries = {{left, leftWindow}};
-    controller->actualBounds[left] = {1, 1, 1, 1};
+    controller->members().setActualBounds(left, {1, 1, 1, 1});
     queue->reset(4);
     queue->submit(request);
     loop.runUntilIdle();
     EXPECT_EQ(batchMoves, 1);
-    EXPECT_FALSE(controller->actualBounds.contains(left)) << "delivered: nothing read back drops the entry";
+    EXPECT_FALSE(controller->members().actualBounds().contains(left)) << "delivered: nothing read back drops the entry";
 
-    controller->actualBounds[left] = {1, 1, 1, 1};
+    controller->members().setActualBounds(left, {1, 1, 1, 1});
     queue->submit(request);
     const std::weak_ptr<WorkspaceSessionController> weak = controller;
     controller.reset();

@@ -100,7 +100,7 @@ protected:
             const WorkspaceRect now = frameOf(window);
             EXPECT_EQ(now.origin, controller->accessibilityFrame(pane, controller->layout)->origin);
             EXPECT_EQ(now.size, before.size) << "a snapshot drag never resizes";
-            EXPECT_EQ(controller->actualBounds.at(pane), now);
+            EXPECT_EQ(controller->members().actualBounds().at(pane), now);
         }
     }
     // The drag has ended: no pictures, no shields, the panel back at its usual level.
@@ -224,7 +224,7 @@ TEST_P(SnapshotDragRefusal, CreatesNoDragAndSaysWhy)
     service->setAccessAllowed(GetParam().permitted);
     service->answerAccessRequest(false);
     if (GetParam().suspended)
-        controller->suspended.insert(right);
+        controller->members().suspend(right);
 
     press(titleStrip());
     moveTo(offset(titleStrip(), 100, 0));
@@ -429,7 +429,7 @@ TEST_F(SnapshotDragTest, AWindowClosedDuringTheDragFailsThePlacementAndTheOthers
     expectEnded();
     EXPECT_EQ(controller->layout, startLayout) << "the panel is back at its start";
     EXPECT_EQ(frameOf(notes), notesBefore) << "moved back where it was photographed";
-    EXPECT_EQ(controller->actualBounds.at(left), notesBefore);
+    EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     // The batch's failure, then the closed window's own restore failing the same way, then
     // the verification of the restored positions that cannot find it.
     const QString status = statusText();
@@ -464,7 +464,7 @@ TEST_F(SnapshotDragTest, CancellingDuringThePlacementPutsTheWindowsBackQuietly)
     EXPECT_EQ(controller->layout, startLayout);
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(mail), mailBefore);
-    EXPECT_EQ(controller->actualBounds.at(left), notesBefore);
+    EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     EXPECT_EQ(statusText(), QString());
     EXPECT_TRUE(capture.texts(lcWorkspaceSession())
                     .contains(QStringLiteral("snapshot-drag cancelled-or-failed trace=%1 details=").arg(trace)));

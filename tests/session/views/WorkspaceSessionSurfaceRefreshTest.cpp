@@ -68,9 +68,9 @@ TEST_P(PaneTitleTest, AttachedBeatsSavedAndAPreviewBeatsBoth)
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     icons->colours[QStringLiteral("com.example.mail")] = Qt::blue;
     if (GetParam().saved)
-        controller->persistedMemberApplications[pane] = {QStringLiteral("com.example.mail"), QStringLiteral("Mail")};
+        controller->members().saveApplication(pane, {QStringLiteral("com.example.mail"), QStringLiteral("Mail")});
     if (GetParam().attached)
-        controller->attachments.insert_or_assign(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
+        controller->members().attach(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
                                                QStringLiteral("Inbox"), 1));
     if (GetParam().previewing)
         controller->previewTitles[pane] = {QStringLiteral("Notes"), std::nullopt};
@@ -96,7 +96,7 @@ TEST_F(SurfaceRefreshTest, AnApplicationWithoutABundleKeepsItsTitleWithoutAnIcon
 {
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
-    controller->persistedMemberApplications[pane] = {QStringLiteral("com.example.gone"), QStringLiteral("Gone")};
+    controller->members().saveApplication(pane, {QStringLiteral("com.example.gone"), QStringLiteral("Gone")});
     const auto presentations = controller->panePresentations();
     EXPECT_EQ(presentations.at(pane), (WorkspacePanePresentation{QStringLiteral("Gone"), std::nullopt}));
 }
@@ -106,7 +106,7 @@ TEST_F(SurfaceRefreshTest, IconsAreLookedUpOncePerBundle)
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     icons->colours[QStringLiteral("com.example.mail")] = Qt::blue;
-    controller->attachments.insert_or_assign(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
+    controller->members().attach(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
                                            QStringLiteral("Inbox"), 1));
     controller->buildPanels();
     for (int refresh = 0; refresh < 3; ++refresh)
@@ -123,7 +123,7 @@ TEST_F(SurfaceRefreshTest, WindowServerFramesBecomeSurfaceFrames)
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     controller->buildPanels();
     controller->layout.frame = {100, 200, 1000, 600};
-    controller->actualBounds[pane] = {0, 0, 800, 600};
+    controller->members().setActualBounds(pane, {0, 0, 800, 600});
     controller->updateSurface();
 
     const WorkspaceRect expected{-100, 280, 800, 600};
@@ -185,7 +185,7 @@ TEST_F(SurfaceRefreshTest, NothingHappensWithoutPanels)
 {
     const QUuid left = QUuid::createUuid();
     const auto controller = makeController(twoPanes(left, QUuid::createUuid()));
-    controller->persistedMemberApplications[left] = WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")};
+    controller->members().saveApplication(left, WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")});
     controller->updateSurface();
     controller->setStatus(QStringLiteral("x"), true);
     controller->updateMousePassThrough();
@@ -216,7 +216,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     controller->buildPanels();
     controller->layout = layout;
     if (GetParam().attached)
-        controller->attachments.insert_or_assign(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
+        controller->members().attach(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
     const std::string state = GetParam().state;
     if (state == "drag")
         controller->dragStart = WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()};
