@@ -66,7 +66,7 @@ public:
     {
         desktop_.press(at);
         loop().runUntilIdle();
-        return session().snapshotDrag && session().snapshotDrag->phase == Phase::dragging;
+        return session().drags().snapshotDrag() && session().drags().snapshotDrag()->phase == Phase::dragging;
     }
 
     // Gives the drag up before any window moved, as Escape does.
@@ -80,7 +80,7 @@ public:
     bool windowsPlaced()
     {
         WorkspaceSessionController& scene = session();
-        if (scene.snapshotDrag || scene.operation().busy())
+        if (scene.drags().snapshotDrag() || scene.operation().busy())
             return false;
         for (const auto& [pane, window] : scene.members().attachments()) {
             const auto at = scene.accessibilityFrame(pane, scene.layout);

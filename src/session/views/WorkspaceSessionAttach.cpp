@@ -209,8 +209,7 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
 
 void WorkspaceSessionController::abandonDragIn()
 {
-    ++externalGeneration;
-    externalDrag.reset();
+    drags_.abandonDragIn();
     updateDropPreview();
 }
 

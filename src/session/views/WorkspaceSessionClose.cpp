@@ -113,10 +113,10 @@ Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
         picker.reset();
     }
     cancelCurrentOperation();
-    if (snapshotPlacementTask) {
+    if (drags_.snapshotPlacementTask()) {
         // The placement puts the windows where they belong; one that takes too long is
         // cancelled, and then moves them back to where they were photographed.
-        const TaskHandle<void> placing = *snapshotPlacementTask;
+        const TaskHandle<void> placing = *drags_.snapshotPlacementTask();
         bool ended = co_await waitForEnd(placing, clock, within(clock, placementEndBound, deadline));
         if (!ended) {
             placing.cancel();

@@ -81,7 +81,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
 {
     // The rest of the press is no drag of the session's any more.
     services_.runLoopMode->setTracking(false);
-    if (snapshotDrag) {
+    if (drags_.snapshotDrag()) {
         cancelSnapshotDrag();
         return;
     }
@@ -91,7 +91,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
         dragDiagnostics->close(WorkspaceDragCloseReason::cancelled);
     if (operation_.cancelLaunch())
         setStatus(QString(), false);
-    if (const std::optional<DragStart> started = std::exchange(dragStart, std::nullopt)) {
+    if (const std::optional<DragStart> started = drags_.takeDragStart()) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
             layout = started->layout;
@@ -112,7 +112,7 @@ WorkspaceCommandAvailability WorkspaceSessionController::commandAvailability() c
     const Activity activity = !operation_.busy() ? Activity::idle
                               : launching        ? Activity::launching
                                                  : Activity::arranging;
-    return WorkspaceCommandAvailability::of(activity, launching || dragStart || snapshotDrag);
+    return WorkspaceCommandAvailability::of(activity, launching || drags_.dragStart() || drags_.snapshotDrag());
 }
 
 void WorkspaceSessionController::makePaneMenu(const QUuid& pane)

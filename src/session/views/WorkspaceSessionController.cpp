@@ -42,6 +42,15 @@ WorkspaceSessionServices withRunLoopMode(WorkspaceSessionServices services)
     return services;
 }
 
+// Made when the services can record the screen; none refuses whole-Scene drags of windows.
+std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCaptureFor(const WorkspaceSessionServices& services)
+{
+    if (!services.screenCapture || !services.windowList)
+        return nullptr;
+    return WorkspaceDragSnapshotCapture::create(services.actors, services.screenCapture, services.windowList,
+                                                services.clock, services.bundleIdentifier);
+}
+
 using namespace std::chrono_literals;
 using WorkspaceSessionTasks::whileAlive;
 
@@ -105,12 +114,8 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
     , operation_(services_.main, services_.clock)
+    , drags_(snapshotCaptureFor(services_))
 {
-    if (services_.screenCapture && services_.windowList) {
-        snapshotCapture = WorkspaceDragSnapshotCapture::create(services_.actors, services_.screenCapture,
-                                                               services_.windowList, services_.clock,
-                                                               services_.bundleIdentifier);
-    }
 }
 
 WorkspaceSessionController::~WorkspaceSessionController()
@@ -241,7 +246,7 @@ Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionCo
 
 void WorkspaceSessionController::bringToFront()
 {
-    if (operation_.closing() || snapshotDrag || !panel_ || panel_->isMiniaturized())
+    if (operation_.closing() || drags_.snapshotDrag() || !panel_ || panel_->isMiniaturized())
         return;
     if (backdrop_)
         backdrop_->orderFront();

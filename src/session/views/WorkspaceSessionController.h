@@ -17,6 +17,7 @@
 #include "session/views/WorkspaceCommandAvailability.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
+#include "session/views/WorkspaceSessionDrags.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionServices.h"
@@ -65,17 +66,8 @@ class WorkspaceWindowAccess;
 // (origin at the top left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
-    // The pointer position, layout and kind of a surface drag in progress.
-    struct DragStart {
-        WorkspacePoint point;
-        WorkspaceLayout layout;
-        WorkspaceDrag mode;
-    };
-    // A window being dragged over the panel from another application.
-    struct ExternalDrag {
-        WorkspaceWindow window;
-        WorkspacePoint point;
-    };
+    using DragStart = WorkspaceSessionDrags::DragStart;
+    using ExternalDrag = WorkspaceSessionDrags::ExternalDrag;
 
     static std::shared_ptr<WorkspaceSessionController> create(const QUuid& workspaceID,
                                                               std::shared_ptr<WorkspaceWindowAccess> windowAccess,
@@ -103,6 +95,9 @@ public:
     // the group's minimised panes and the saved applications.
     WorkspaceSessionMembers& members() { return members_; }
     const WorkspaceSessionMembers& members() const { return members_; }
+    // The surface drags, the drop preview, the drag-in and the snapshot drag.
+    WorkspaceSessionDrags& drags() { return drags_; }
+    const WorkspaceSessionDrags& drags() const { return drags_; }
 
     // Showing.
 
@@ -410,13 +405,6 @@ public:
     std::optional<QUuid> selected;
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
-    std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
-    std::optional<TaskHandle<void>> snapshotPrepareTask;
-    std::optional<TaskHandle<void>> snapshotDeadlineTask;
-    std::optional<TaskHandle<void>> snapshotPlacementTask;
-    bool capturePermissionRequested = false;
-    // Made when the services can record the screen; none refuses whole-Scene drags of windows.
-    std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCapture;
     std::uint64_t liveMoveGeneration = 0;
     std::optional<TaskHandle<void>> presentationTask;
     std::optional<WorkspaceLayout> pendingLayout;
@@ -424,11 +412,6 @@ public:
     std::optional<WorkspaceDragEvent> pendingDragEvent;
     std::shared_ptr<WorkspaceDragDiagnostics> dragDiagnostics;
     std::optional<WorkspaceLayout> appliedLayout;
-    std::optional<WorkspaceLayout> preview;
-    std::optional<QUuid> previewPane;
-    std::map<QUuid, WorkspacePanePresentation> previewTitles;
-    std::optional<DragStart> dragStart;
-    std::optional<WorkspaceDrop> dragDrop;
     bool pendingGroupRestore = false;
     std::optional<WorkspaceRect> zoomRestore;
     std::optional<TaskHandle<void>> focusTask;
@@ -438,11 +421,6 @@ public:
     std::optional<QString> lastFocusError;
     std::optional<TaskHandle<void>> memberCheckTask;
     std::optional<double> lastMemberCheck;  // clock uptime of the last member check
-    bool externalDown = false;
-    std::int64_t externalGeneration = 0;
-    std::optional<ExternalDrag> externalDrag;
-    std::optional<TaskHandle<void>> externalRead;
-    QUuid externalPane = QUuid::createUuid();
     std::function<Task<void>(QUuid pane, WorkspaceWindow window, WorkspaceLayout layout)> onAttach;
     std::function<void(WorkspaceCloseWindowBehavior)> onRequestClose;
     std::function<std::optional<QString>(const WorkspaceApplication&)> memberAdmissionReason;
@@ -520,6 +498,7 @@ private:
     QString workspaceName_;
     WorkspaceSessionOperation operation_;
     WorkspaceSessionMembers members_;
+    WorkspaceSessionDrags drags_;
 
     std::unique_ptr<WorkspacePanel> panel_;
     std::unique_ptr<WorkspacePanel> backdrop_;

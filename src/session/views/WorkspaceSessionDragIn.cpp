@@ -62,9 +62,9 @@ void WorkspaceSessionController::trackExternalDrag()
 {
     const std::uint32_t buttons = services_.mouseState ? services_.mouseState->pressedMouseButtons() : 0;
     const bool down = (buttons & platform::MouseState::leftButton) != 0;
-    const bool wasDown = std::exchange(externalDown, down);
+    const bool wasDown = drags_.sampleButton(down);
 
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || dragStart || !windowAccess_)
+    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || drags_.dragStart() || !windowAccess_)
         return;
     if (services_.accessibility && !services_.accessibility->isProcessTrusted())
         return;
@@ -75,16 +75,17 @@ void WorkspaceSessionController::trackExternalDrag()
         const WorkspacePoint pointer = pointerLocation();
         abandonDragIn();
         const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight());
-        externalRead = spawn(services_.main.executor(),
-                             keepingAlive(shared_from_this(),
-                                          readDragCandidate(accessibilityPoint, externalGeneration, pointer)));
+        drags_.startCandidateRead(spawn(services_.main.executor(),
+                                        keepingAlive(shared_from_this(),
+                                                     readDragCandidate(accessibilityPoint, drags_.generation(), pointer))));
         return;
     }
-    if (!externalDrag || externalRead)
+    if (!drags_.candidate() || drags_.candidateRead())
         return;
     const WorkspacePoint pointer = pointerLocation();
-    externalRead = spawn(services_.main.executor(),
-                         keepingAlive(shared_from_this(), readExternalDrag(*externalDrag, externalGeneration, pointer, down)));
+    drags_.startCandidateRead(
+        spawn(services_.main.executor(), keepingAlive(shared_from_this(), readExternalDrag(*drags_.candidate(),
+                                                                                           drags_.generation(), pointer, down))));
 }
 
 Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation,
@@ -94,18 +95,18 @@ Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessib
         std::optional<WorkspaceWindow> window = co_await windowAccess_->window(accessibilityPoint);
         // The hit test stops at Sorvan's own panels; where the panel lets the pointer through
         // to the window below, that window is the one pressed.
-        if (!window && generation == externalGeneration && externalDown && letsPointerThrough(pressedAt))
+        if (!window && drags_.isCurrent(generation) && drags_.buttonDown() && letsPointerThrough(pressedAt))
             window = co_await windowThroughPanel(accessibilityPoint);
         const bool attached = window && members_.paneOf(window->id);
-        if (window && generation == externalGeneration && externalDown && !window->unavailableReason && !attached)
-            externalDrag = ExternalDrag{*window, pressedAt};
+        if (window && drags_.buttonDown() && !window->unavailableReason && !attached)
+            drags_.offerCandidate(generation, ExternalDrag{*window, pressedAt});
     } catch (...) {
         sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
                          WorkspaceSessionErrorText::description(std::current_exception()));
     }
     // A fresh press has its own read by now: that handle is not this read's to clear.
-    if (generation == externalGeneration)
-        externalRead.reset();
+    if (drags_.isCurrent(generation))
+        drags_.endCandidateRead();
 }
 
 Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, std::int64_t generation,
@@ -125,7 +126,7 @@ Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, 
         finishExternalDrag(candidate, generation, *frame, pointer, down);
         co_return;
     }
-    if (generation != externalGeneration) {
+    if (!drags_.isCurrent(generation)) {
         // The drag-in it was read for is over: its window is no longer the one dragged.
         logInfo(lcWorkspaceSession(), "drag-in: stale frame read failed: %1",
                    WorkspaceSessionErrorText::description(failure));
@@ -133,13 +134,13 @@ Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, 
     }
     logError(failure);
     abandonDragIn();
-    externalRead.reset();
+    drags_.endCandidateRead();
 }
 
 void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation,
                                                     const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
 {
-    if (generation != externalGeneration)
+    if (!drags_.isCurrent(generation))
         return;
 
     const WorkspacePoint local{pointer.x - layout.frame.minX(), pointer.y - layout.frame.minY()};
@@ -149,7 +150,7 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         updateSurface();
         if (!down)
             abandonDragIn();
-        externalRead.reset();
+        drags_.endCandidateRead();
         return;
     }
 
@@ -164,20 +165,21 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
 
     if (down) {
         WorkspaceLayout proposed = layout;
-        QUuid receiving = externalPane;
+        QUuid receiving = drags_.dragInPane();
         if (target)
             receiving = *target;
         else
-            proposed.insertPane(externalPane, drop ? std::optional<QUuid>(drop->target) : std::nullopt,
+            proposed.insertPane(drags_.dragInPane(), drop ? std::optional<QUuid>(drop->target) : std::nullopt,
                                 drop ? drop->placement : WorkspacePlacement::right);
         // A window dragged in answers the picker's question another way: the picker goes.
         if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker, nullptr))
             open->close();
         if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
-            preview = proposed;
-            previewPane = receiving;
+            drags_.setPreview(proposed);
+            drags_.setPreviewPane(receiving);
             // Only the pane receiving the window now names it: one it left behind shows its own again.
-            previewTitles = {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}};
+            drags_.setPreviewTitles(
+                {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}});
         } else {
             updateDropPreview();
         }
@@ -191,7 +193,7 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         // No check that the preview fitted: the attach fits the Scene to its screen itself.
         attachWindow(candidate.window.id, drop, candidate.window, target);
     }
-    externalRead.reset();
+    drags_.endCandidateRead();
 }
 
 bool WorkspaceSessionController::letsPointerThrough(const WorkspacePoint& point) const

@@ -40,7 +40,7 @@ void WorkspaceSessionController::updateFocusLevel()
         focusReadAtChange_.reset();
         return;
     }
-    if (dragStart || preview || operation_.busy()) {
+    if (drags_.dragStart() || drags_.preview() || operation_.busy()) {
         focusReadAtChange_.reset();
         return;
     }
@@ -109,7 +109,7 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
 {
     // The world may have moved on while the window was read.
     const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
-    if (!frontmost || frontmost->processIdentifier != pid || dragStart || operation_.busy())
+    if (!frontmost || frontmost->processIdentifier != pid || drags_.dragStart() || operation_.busy())
         return;
     std::optional<QUuid> pane;
     if (focused) {

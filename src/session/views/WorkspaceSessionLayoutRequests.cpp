@@ -109,7 +109,7 @@ Task<void> WorkspaceSessionController::runLayoutTask()
         updateSurface();
         recordLayoutPass(event, passStart);
     }
-    if (!dragStart)
+    if (!drags_.dragStart())
         logLayout(QStringLiteral("settled"));
 }
 

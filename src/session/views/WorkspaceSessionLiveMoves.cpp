@@ -56,7 +56,7 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
         liveMoves()->reset(liveMoveGeneration);
         pendingLayout.reset();
         pendingDragEvent.reset();
-        dragStart.reset();
+        drags_.setDragStart(std::nullopt);
         if (surface_)
             surface_->dragging.reset();
         operation_.begin();

@@ -31,7 +31,7 @@ constexpr double memberCheckSpacing = 1.0;
 
 void WorkspaceSessionController::watchMembers()
 {
-    if (members_.empty() || !windowAccess_ || memberCheckTask || operation_.busy() || dragStart || snapshotDrag)
+    if (members_.empty() || !windowAccess_ || memberCheckTask || operation_.busy() || drags_.dragStart() || drags_.snapshotDrag())
         return;
     // A held button may be a drag about to start, whose reads share the window actor.
     if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)

@@ -73,7 +73,7 @@ QImage paneImage(const WorkspaceCapturedWindow& window)
 
 void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
 {
-    const bool permitted = snapshotCapture && services_.screenCapture->preflightScreenCaptureAccess();
+    const bool permitted = drags_.snapshotCapture() && services_.screenCapture->preflightScreenCaptureAccess();
     if (!permitted) {
         if (surface_)
             surface_->dragging.reset();
@@ -81,8 +81,7 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
                       "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")),
                   true);
         // The system asks the user at most once per session.
-        if (!capturePermissionRequested && services_.screenCapture) {
-            capturePermissionRequested = true;
+        if (services_.screenCapture && drags_.firstCapturePermissionRequest()) {
             // A strand of its own: the actors' executor may be a pool, and tasks run on serial ones.
             spawn(asio::make_strand(services_.actors), requestCaptureAccess(services_.screenCapture));
         }
@@ -95,14 +94,12 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
         return;
     }
 
-    ++externalGeneration;
-    externalDrag.reset();
-    updateDropPreview();
+    abandonDragIn();
     const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
         layout, point, *services_.clock,
         std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
-    snapshotDrag = drag;
-    dragStart = DragStart{point, layout, WorkspaceDrag::move()};
+    drags_.setSnapshotDrag(drag);
+    drags_.setDragStart(DragStart{point, layout, WorkspaceDrag::move()});
     operation_.begin();
     setStatus(QString(), false);
     updateSurface();
@@ -112,10 +109,11 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
     std::vector<WorkspaceCaptureScreen> screens = captureScreens();
     std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
     const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
-    snapshotPrepareTask = spawn(
+    TaskHandle<void> prepare = spawn(
         services_.main.executor(),
         keepingAlive(self, prepareSnapshotDrag(drag, point, std::move(screens), std::move(ownWindows))));
-    snapshotDeadlineTask = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
+    TaskHandle<void> deadline = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
+    drags_.trackSnapshotTasks(std::move(prepare), std::move(deadline));
 }
 
 std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens() const
@@ -135,17 +133,17 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
                                                            std::vector<WorkspaceCaptureScreen> screens,
                                                            std::set<std::uint32_t> ownWindows)
 {
-    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = snapshotCapture;
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = drags_.snapshotCapture();
     std::exception_ptr failure;
     try {
         // Earlier drags' live moves must not move windows or the layout under the pictures.
         co_await quiesceLiveMoves();
         co_await checkCancellation();
-        if (snapshotDrag != drag)
+        if (!drags_.isCurrentSnapshot(drag))
             co_return;
         drag->rebase(layout);
         if (!drag->released)
-            dragStart = DragStart{startPoint, drag->start, WorkspaceDrag::move()};
+            drags_.setDragStart(DragStart{startPoint, drag->start, WorkspaceDrag::move()});
 
         std::vector<WorkspaceCaptureTarget> targets;
         const std::vector<QUuid> panes = drag->start.root ? drag->start.root->paneIDs() : std::vector<QUuid>{};
@@ -162,14 +160,11 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         WorkspaceDragImages images =
             co_await capture->capture(std::move(targets), std::move(screens), std::move(ownWindows), drag->trace);
         co_await checkCancellation();
-        if (snapshotDrag != drag)
+        if (!drags_.isCurrentSnapshot(drag))
             co_return;
 
-        if (snapshotDeadlineTask)
-            snapshotDeadlineTask->cancel();
-        snapshotDeadlineTask.reset();
-        // This very task: it ends on its own.
-        snapshotPrepareTask.reset();
+        // The deadline goes; this very task ends on its own.
+        drags_.snapshotPrepared();
         if (surface_) {
             for (const WorkspaceCapturedWindow& window : images.windows)
                 surface_->snapshotImages.insert_or_assign(window.target.pane, paneImage(window));
@@ -196,7 +191,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
     const WorkspaceSessionErrorText::SystemError error = WorkspaceSessionErrorText::systemError(failure);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=%4",
                      drag->trace, error.domain, error.code, error.userInfo);
-    if (snapshotDrag != drag)
+    if (!drags_.isCurrentSnapshot(drag))
         co_return;
     layout = drag->start;
     endSnapshotDrag(drag);
@@ -212,7 +207,7 @@ Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<Works
         // Cancelled: the pictures came in time, or the drag ended.
         co_return;
     }
-    if (snapshotDrag != drag || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
+    if (!drags_.isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
         co_return;
     cancelSnapshotDrag();
     setStatus(L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")), true);
@@ -230,7 +225,7 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
 
     if (phase == WorkspaceDragPhase::ended) {
         drag->released = true;
-        dragStart.reset();
+        drags_.setDragStart(std::nullopt);
         // While preparing, the release waits for the pictures.
         if (drag->phase == WorkspaceSnapshotDrag::Phase::dragging)
             releaseSnapshotDrag(drag);
@@ -249,13 +244,13 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
 
 void WorkspaceSessionController::cancelSnapshotDrag()
 {
-    const std::shared_ptr<WorkspaceSnapshotDrag> drag = snapshotDrag;
+    const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
     if (!drag)
         return;
     if (drag->phase == WorkspaceSnapshotDrag::Phase::placing) {
         // The placement moves the windows back and ends the drag itself.
-        if (snapshotPlacementTask)
-            snapshotPlacementTask->cancel();
+        if (drags_.snapshotPlacementTask())
+            drags_.snapshotPlacementTask()->cancel();
         return;
     }
     layout = drag->start;
@@ -265,19 +260,11 @@ void WorkspaceSessionController::cancelSnapshotDrag()
 
 void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
 {
-    if (!drag || snapshotDrag != drag)
+    if (!drag || !drags_.isCurrentSnapshot(drag))
         return;
     // Held apart: the drag being ended may be the caller's own reference.
     const std::shared_ptr<WorkspaceSnapshotDrag> ending = drag;
-    if (snapshotDeadlineTask)
-        snapshotDeadlineTask->cancel();
-    snapshotDeadlineTask.reset();
-    if (snapshotPrepareTask)
-        snapshotPrepareTask->cancel();
-    snapshotPrepareTask.reset();
-
-    snapshotDrag.reset();
-    dragStart.reset();
+    drags_.endSnapshotDrag();
     if (surface_)
         surface_->dragging.reset();
     operation_.release();

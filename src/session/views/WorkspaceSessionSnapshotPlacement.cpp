@@ -29,7 +29,7 @@ const QString detailSeparator = QStringLiteral("；");
 
 void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
 {
-    if (!drag || snapshotDrag != drag || drag->phase != WorkspaceSnapshotDrag::Phase::dragging || !drag->images)
+    if (!drag || !drags_.isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::dragging || !drag->images)
         return;
     drag->phase = WorkspaceSnapshotDrag::Phase::placing;
 
@@ -54,10 +54,10 @@ void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<Works
 
     logNotice(lcWorkspaceSession(), "snapshot-drag released trace=%1; issuing one native position batch",
               drag->trace);
-    snapshotPlacementTask =
+    drags_.setSnapshotPlacementTask(
         spawn(services_.main.executor(),
               keepingAlive(shared_from_this(), placeSnapshotDrag(drag, drag->images->windows, drag->images->backgrounds,
-                                                                 std::move(targets), std::move(placement))));
+                                                                 std::move(targets), std::move(placement)))));
 }
 
 Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
@@ -66,12 +66,12 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
                                                          std::map<QUuid, WorkspaceRect> targets,
                                                          WorkspaceLayout placement)
 {
-    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = snapshotCapture;
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = drags_.snapshotCapture();
     const auto finish = [this, &drag] {
-        if (snapshotDrag != drag)
+        if (!drags_.isCurrentSnapshot(drag))
             return;
         endSnapshotDrag(drag);
-        snapshotPlacementTask.reset();
+        drags_.setSnapshotPlacementTask(std::nullopt);
     };
 
     const bool cancelledBeforeBatch = co_await isCancelled();

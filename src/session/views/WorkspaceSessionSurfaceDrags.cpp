@@ -64,8 +64,8 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
     const bool isMove = std::holds_alternative<WorkspaceDrag::Move>(drag.cases());
     if (isMove) {
         // A Scene holding windows is dragged as a picture of itself; the windows follow once.
-        if (snapshotDrag) {
-            const std::shared_ptr<WorkspaceSnapshotDrag> drag = snapshotDrag;
+        if (drags_.snapshotDrag()) {
+            const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
             movePanelWithDrag(drag, phase, point);
             return;
         }
@@ -106,11 +106,9 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
 
     switch (phase) {
     case WorkspaceDragPhase::began:
-        ++externalGeneration;
-        externalDrag.reset();
-        updateDropPreview();
-        dragStart = DragStart{point, layout, drag};
-        dragDrop.reset();
+        abandonDragIn();
+        drags_.setDragStart(DragStart{point, layout, drag});
+        drags_.setDragDrop(std::nullopt);
         if (panel_)
             panel_->setLevel(1);
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
@@ -118,27 +116,27 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         updateSurface();
         break;
     case WorkspaceDragPhase::changed: {
-        if (!dragStart)
+        if (!drags_.dragStart())
             break;
-        const DragStart start = *dragStart;
+        const DragStart start = *drags_.dragStart();
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases())) {
             const WorkspacePoint moved = minus(point, start.point);
             if (std::hypot(moved.x, moved.y) <= paneDragThreshold)
                 break;
             const std::optional<WorkspaceDrop> drop = start.layout.dropTarget(minus(point, layoutOrigin), pane->id);
             if (!drop) {
-                preview.reset();
-                dragDrop.reset();
+                drags_.setPreview(std::nullopt);
+                drags_.setDragDrop(std::nullopt);
             } else {
                 WorkspaceLayout candidate = start.layout;
                 candidate.applyDrop(*drop, pane->id);
                 if (constrainOrigin(candidate.frame, visibleFrame(candidate.frame))) {
-                    preview = candidate;
-                    previewPane = pane->id;
-                    dragDrop = drop;
+                    drags_.setPreview(candidate);
+                    drags_.setPreviewPane(pane->id);
+                    drags_.setDragDrop(drop);
                 } else {
-                    preview.reset();
-                    dragDrop.reset();
+                    drags_.setPreview(std::nullopt);
+                    drags_.setDragDrop(std::nullopt);
                 }
             }
         } else if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drag.cases())) {
@@ -153,13 +151,13 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         break;
     }
     case WorkspaceDragPhase::ended: {
-        if (!dragStart)
+        if (!drags_.dragStart())
             break;
-        const DragStart start = *dragStart;
-        const bool dropped = dragDrop.has_value();
-        const std::optional<WorkspaceLayout> shown = preview;
+        const DragStart start = *drags_.dragStart();
+        const bool dropped = drags_.dragDrop().has_value();
+        const std::optional<WorkspaceLayout> shown = drags_.preview();
         updateDropPreview();
-        dragStart.reset();
+        drags_.setDragStart(std::nullopt);
         if (std::holds_alternative<WorkspaceDrag::Pane>(start.mode.cases())) {
             if (dropped && shown) {
                 operation_.begin();

@@ -62,7 +62,7 @@ void WorkspaceSessionController::updateSurface()
         occupied.insert(pane);
     const double t1 = services_.clock->uptime();
     std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
-    for (const auto& [pane, title] : previewTitles)
+    for (const auto& [pane, title] : drags_.previewTitles())
         panes.insert_or_assign(pane, title);
     record(u"surface_presentations_ms", t1);
 
@@ -77,7 +77,7 @@ void WorkspaceSessionController::updateSurface()
     const std::optional<QUuid> divider = activeDividerID();
 
     const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
-        || preview != surface.preview;
+        || drags_.preview() != surface.preview;
     const WorkspaceCommandAvailability can = commandAvailability();
     const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
     const bool relaidOut =
@@ -88,7 +88,7 @@ void WorkspaceSessionController::updateSurface()
         return frames;
     };
     const bool redrawn = shown || holes(nativeFrames) != holes(surface.nativeFrames)
-        || previewPane != surface.previewPane || divider != surface.activeDivider;
+        || drags_.previewPane() != surface.previewPane || divider != surface.activeDivider;
     surface.occupiedPaneIDs = std::move(occupied);
     surface.panes = std::move(panes);
     surface.nativeFrames = std::move(nativeFrames);
@@ -105,8 +105,8 @@ void WorkspaceSessionController::updateSurface()
     offer(panel_->closeButton(), can.close);
     offer(panel_->miniaturizeButton(), can.minimize);
     offer(panel_->zoomButton(), can.change);
-    surface.preview = preview;
-    surface.previewPane = previewPane;
+    surface.preview = drags_.preview();
+    surface.previewPane = drags_.previewPane();
     surface.activeDivider = divider;
 
     if (relaidOut)
@@ -150,9 +150,9 @@ std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIden
 
 std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
 {
-    if (!dragStart)
+    if (!drags_.dragStart())
         return std::nullopt;
-    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&dragStart->mode.cases()))
+    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drags_.dragStart()->mode.cases()))
         return divider->id;
     return std::nullopt;
 }
@@ -163,7 +163,7 @@ void WorkspaceSessionController::updateMousePassThrough()
     const WorkspacePoint p{pointer.x - layout.frame.origin.x, pointer.y - layout.frame.origin.y};
     if (!panel_)
         return;
-    if (snapshotDrag || dragStart || preview) {
+    if (drags_.any()) {
         panel_->setIgnoresMouseEvents(false);
         return;
     }
@@ -194,10 +194,7 @@ void WorkspaceSessionController::setStatus(const QString& text, bool isError)
 
 void WorkspaceSessionController::updateDropPreview()
 {
-    preview.reset();
-    previewPane.reset();
-    previewTitles.clear();
-    dragDrop.reset();
+    drags_.clearPreview();
 }
 
 } // namespace sorvan

@@ -55,8 +55,8 @@ TEST_F(FrontWindows, AWindowBroughtInFrontOfThePanelIsDraggedIntoIt)
     loop.runFor(1s);
 
     const QPoint end = dragTitleBarOverTheRightEdge(documentsWindow);
-    ASSERT_TRUE(session->preview) << "the panel previews the window joining";
-    EXPECT_EQ(session->previewPane, session->externalPane);
+    ASSERT_TRUE(session->drags().preview()) << "the panel previews the window joining";
+    EXPECT_EQ(session->drags().previewPane(), session->drags().dragInPane());
     pointer->release(end);
     loop.runFor(3s);
     ASSERT_TRUE(paneOf(finderPID)) << "Documents joined the Scene";

@@ -44,8 +44,8 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     // Safari's window dragged by its title bar over the panel's right edge joins a new pane.
     const WorkspaceRect safariBefore = window(safariWindow)->bounds;
     const QPoint end = dragTitleBarOverTheRightEdge(safariWindow);
-    ASSERT_TRUE(session->preview) << "the panel previews the new pane";
-    EXPECT_EQ(session->previewPane, session->externalPane);
+    ASSERT_TRUE(session->drags().preview()) << "the panel previews the new pane";
+    EXPECT_EQ(session->drags().previewPane(), session->drags().dragInPane());
     screenshotOfTheScreen(QStringLiteral("live-drag-in-preview"));
     pointer->release(end);
     loop.runFor(3s);
@@ -53,7 +53,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     EXPECT_NE(paneOf(safariPID), textEditPane);
     EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
-    EXPECT_FALSE(session->preview);
+    EXPECT_FALSE(session->drags().preview());
     EXPECT_NE(window(safariWindow)->bounds, safariBefore);
     screenshotOfTheScreen(QStringLiteral("live-two-windows"));
 
@@ -64,7 +64,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     const QPoint dropped = grip + QPoint(60, 10);
     pointer->press(grip);
     loop.runFor(1s);
-    ASSERT_TRUE(session->snapshotDrag) << "a Scene holding windows moves as a picture";
+    ASSERT_TRUE(session->drags().snapshotDrag()) << "a Scene holding windows moves as a picture";
     for (int step = 1; step <= 4; ++step) {
         pointer->moveTo(grip + (dropped - grip) * step / 4);
         loop.runFor(100ms);
@@ -72,7 +72,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     screenshotOfTheScreen(QStringLiteral("live-scene-drag"));
     pointer->release(dropped);
     loop.runFor(3s);
-    EXPECT_FALSE(session->snapshotDrag);
+    EXPECT_FALSE(session->drags().snapshotDrag());
     const WorkspacePoint moved = viewer().fromQt(dropped);
     const WorkspacePoint from = viewer().fromQt(grip);
     EXPECT_NEAR(session->layout.frame.minX() - sceneBefore.minX(), moved.x - from.x, 2);

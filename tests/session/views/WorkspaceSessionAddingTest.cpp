@@ -104,7 +104,7 @@ TEST_P(PickerRefusal, OpensNothing)
     controller->openApplicationPicker(GetParam().occupiedPane ? std::optional<QUuid>(left) : std::nullopt);
     EXPECT_TRUE(pickers.empty());
     EXPECT_FALSE(controller->picker);
-    EXPECT_EQ(controller->externalGeneration, 0);
+    EXPECT_EQ(controller->drags().generation(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickerRefusal,
@@ -133,7 +133,7 @@ TEST_F(AddingTest, ThePickerShowsTheSceneWindowsAsTakenAndReplacesAnOpenOne)
     EXPECT_EQ(pickers[1]->occupied, WorkspaceWindowIDSet{notes.id});
     EXPECT_EQ(pickers[1]->presentedAround, controller->layout.frame);
     EXPECT_EQ(controller->panel()->level(), 0) << "below the picker";
-    EXPECT_EQ(controller->externalGeneration, 2);
+    EXPECT_EQ(controller->drags().generation(), 2);
 }
 
 TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)

@@ -110,7 +110,7 @@ TEST_P(AttachRefusal, ChangesNothingAndSaysNothing)
     EXPECT_EQ(controller->members().attachments(), attachments);
     EXPECT_EQ(controller->layout, before);
     EXPECT_EQ(controller->operation().busy(), c.busy);
-    EXPECT_EQ(controller->externalGeneration, 0);
+    EXPECT_EQ(controller->drags().generation(), 0);
     EXPECT_EQ(frameWrites(), 0);
     EXPECT_EQ(statusText(), QString());
 }

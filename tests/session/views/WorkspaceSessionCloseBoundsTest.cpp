@@ -54,7 +54,7 @@ protected:
 TEST_F(CloseBoundsTest, EndingWhatRunsLeavesPuttingTheWindowsBackItsShare)
 {
     Gate placed;
-    controller->snapshotPlacementTask = deafTask(placed);
+    controller->drags().setSnapshotPlacementTask(deafTask(placed));
     Gate attached;
     controller->onAttach = [this, attached](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
         co_await WorkspaceSessionTasks::valueDespiteCancellation(deafTask(attached));

@@ -111,7 +111,7 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
     if (c.launching)
         controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     if (c.dragging)
-        controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}};
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}});
 
     controller->updateSurface();
     const WorkspacePanel& panel = *controller->panel();
@@ -221,7 +221,7 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
     controller->dragDiagnostics = trace;
-    controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
+    controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr));
     controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     controller->liveMoveGeneration = 5;
 
@@ -255,15 +255,15 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     controller->dragDiagnostics = trace;
     controller->liveMoveGeneration = 5;
     const WorkspaceLayout atStart = controller->layout;
-    controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode};
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode});
     controller->layout.frame.origin = {300, 100}; // moved live
     const WorkspaceLayout moved = controller->layout;
-    controller->preview = controller->layout;
-    controller->previewPane = left;
-    controller->previewTitles[left] = WorkspacePanePresentation{QStringLiteral("x"), std::nullopt};
-    controller->dragDrop = WorkspaceDrop{left, WorkspacePlacement::right};
+    controller->drags().setPreview(controller->layout);
+    controller->drags().setPreviewPane(left);
+    controller->drags().setPreviewTitles({{left, WorkspacePanePresentation{QStringLiteral("x"), std::nullopt}}});
+    controller->drags().setDragDrop(WorkspaceDrop{left, WorkspacePlacement::right});
     controller->surface()->dragging = GetParam().mode;
-    controller->externalDrag = WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}};
+    controller->drags().setCandidate(WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}});
     capture.clear();
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -272,15 +272,15 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     EXPECT_EQ(controller->liveMoveGeneration, GetParam().generation);
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=cancelled")));
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_EQ(controller->layout, GetParam().layoutRestored ? atStart : moved);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_FALSE(controller->previewPane);
-    EXPECT_TRUE(controller->previewTitles.empty());
-    EXPECT_FALSE(controller->dragDrop);
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_FALSE(controller->drags().previewPane());
+    EXPECT_TRUE(controller->drags().previewTitles().empty());
+    EXPECT_FALSE(controller->drags().dragDrop());
     EXPECT_FALSE(controller->surface()->dragging);
-    EXPECT_EQ(controller->externalGeneration, 1);
-    EXPECT_FALSE(controller->externalDrag);
+    EXPECT_EQ(controller->drags().generation(), 1);
+    EXPECT_FALSE(controller->drags().candidate());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelDrag,

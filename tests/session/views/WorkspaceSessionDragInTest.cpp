@@ -158,12 +158,12 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
         controller->members().saveApplication(right, WorkspaceApplication{*c.rightSavedFor, QStringLiteral("Saved")});
     if (c.startOverPanel)
         sim().desktop().setWindowBounds(mail.number, {700, 300, 280, 200});
-    const std::int64_t generation = controller->externalGeneration;
+    const std::int64_t generation = controller->drags().generation();
 
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag) << "Mail is the candidate";
-    EXPECT_EQ(controller->externalDrag->window.id, mail.id);
+    ASSERT_TRUE(controller->drags().candidate()) << "Mail is the candidate";
+    EXPECT_EQ(controller->drags().candidate()->window.id, mail.id);
     if (!c.startOverPanel)
         dragTo(mail, c.to, c.slip, c.grow);
 
@@ -173,26 +173,26 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
     if (c.tickWhileHeld) {
         tick();
         switch (c.outcome) {
-        case Outcome::nothing: EXPECT_FALSE(controller->preview); break;
+        case Outcome::nothing: EXPECT_FALSE(controller->drags().preview()); break;
         case Outcome::intoRight:
-            ASSERT_TRUE(controller->preview);
-            EXPECT_EQ(controller->preview->root, before.root);
-            EXPECT_EQ(controller->previewPane, right);
-            EXPECT_EQ(controller->previewTitles.at(right).title, mail.app.name);
+            ASSERT_TRUE(controller->drags().preview());
+            EXPECT_EQ(controller->drags().preview()->root, before.root);
+            EXPECT_EQ(controller->drags().previewPane(), right);
+            EXPECT_EQ(controller->drags().previewTitles().at(right).title, mail.app.name);
             break;
         case Outcome::besideLeft:
         case Outcome::besideRight:
         case Outcome::alone: {
-            ASSERT_TRUE(controller->preview);
-            EXPECT_EQ(controller->previewPane, controller->externalPane);
+            ASSERT_TRUE(controller->drags().preview());
+            EXPECT_EQ(controller->drags().previewPane(), controller->drags().dragInPane());
             WorkspaceLayout expected = before;
-            expected.insertPane(controller->externalPane, c.outcome == Outcome::alone ? std::nullopt
+            expected.insertPane(controller->drags().dragInPane(), c.outcome == Outcome::alone ? std::nullopt
                                                                                         : std::optional(target),
                                 c.outcome == Outcome::alone ? WorkspacePlacement::right : side);
-            EXPECT_EQ(controller->preview->root->paneIDs(), expected.root->paneIDs());
-            EXPECT_EQ(controller->preview->tile(controller->externalPane)->frame,
-                      expected.tile(controller->externalPane)->frame);
-            EXPECT_EQ(controller->previewTitles.at(controller->externalPane).title, mail.app.name);
+            EXPECT_EQ(controller->drags().preview()->root->paneIDs(), expected.root->paneIDs());
+            EXPECT_EQ(controller->drags().preview()->tile(controller->drags().dragInPane())->frame,
+                      expected.tile(controller->drags().dragInPane())->frame);
+            EXPECT_EQ(controller->drags().previewTitles().at(controller->drags().dragInPane()).title, mail.app.name);
             break;
         }
         }
@@ -200,9 +200,9 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
     }
 
     release();
-    EXPECT_FALSE(controller->externalDrag);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_GT(controller->externalGeneration, generation);
+    EXPECT_FALSE(controller->drags().candidate());
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_GT(controller->drags().generation(), generation);
     const std::optional<QUuid> pane = paneOf(mail);
     switch (c.outcome) {
     case Outcome::nothing:
@@ -268,13 +268,13 @@ TEST_F(DragInTest, ReadsThePointerOnlyFromAPressOn)
 
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag);
+    ASSERT_TRUE(controller->drags().candidate());
     EXPECT_GE(mouse->locationReads, 1);
     const int atPress = mouse->locationReads;
     dragTo(mail, {748, 276});
     tick();
     EXPECT_GT(mouse->locationReads, atPress) << "a drag-in under way follows the pointer";
-    EXPECT_EQ(controller->previewPane, right);
+    EXPECT_EQ(controller->drags().previewPane(), right);
     release();
 }
 
@@ -282,16 +282,16 @@ TEST_F(DragInTest, OnlyThePaneReceivingTheWindowNowShowsItsName)
 {
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag);
+    ASSERT_TRUE(controller->drags().candidate());
     dragTo(mail, {748, 276});  // the middle of the empty right pane
     tick();
-    ASSERT_EQ(controller->previewPane, right);
+    ASSERT_EQ(controller->drags().previewPane(), right);
     ASSERT_TRUE(controller->surface()->panes.contains(right));
 
     dragTo(mail, {30, 276});  // the left edge of the occupied left pane: a new pane beside it
     tick();
-    ASSERT_EQ(controller->previewPane, controller->externalPane);
-    EXPECT_EQ(controller->surface()->panes.at(controller->externalPane).title, mail.app.name);
+    ASSERT_EQ(controller->drags().previewPane(), controller->drags().dragInPane());
+    EXPECT_EQ(controller->surface()->panes.at(controller->drags().dragInPane()).title, mail.app.name);
     EXPECT_FALSE(controller->surface()->panes.contains(right)) << "the pane it left shows no name";
     release();
 }
@@ -312,7 +312,7 @@ TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHa
     sim().desktop().setWindowBounds(mail.number, pressedBounds.offsetBy(p.x - pressedAt.x, -(p.y - pressedAt.y)));
     mouse->location = p;
     tick();
-    EXPECT_FALSE(controller->preview);
+    EXPECT_FALSE(controller->drags().preview());
     EXPECT_TRUE(controller->panel()->ignoresMouseEvents()) << "the window is over the pane area all the same";
 
     release();
@@ -360,8 +360,8 @@ TEST_P(NeverACandidate, IsAWindow)
     }
     loop.runUntilIdle();
 
-    EXPECT_FALSE(controller->externalDrag);
-    EXPECT_FALSE(controller->externalRead && !controller->externalRead->isFinished());
+    EXPECT_FALSE(controller->drags().candidate());
+    EXPECT_FALSE(controller->drags().candidateRead() && !controller->drags().candidateRead()->isFinished());
 }
 
 INSTANTIATE_TEST_SUITE_P(DragIn, NeverACandidate,
@@ -384,7 +384,7 @@ TEST_F(DragInTest, AnOpenPickerGivesWayToAWindowDraggedIn)
     tick();
     EXPECT_TRUE(record->closed) << "the drag-in closes it";
     EXPECT_FALSE(controller->picker);
-    ASSERT_TRUE(controller->preview);
+    ASSERT_TRUE(controller->drags().preview());
     release();
     EXPECT_EQ(paneOf(mail), right);
 }
@@ -399,10 +399,10 @@ protected:
         tick();
         dragTo(mail, {748, 276});
         tick();
-        EXPECT_TRUE(controller->preview);
+        EXPECT_TRUE(controller->drags().preview());
         dragTo(mail, {700, 300});
         controller->trackExternalDrag();
-        frameRead = *controller->externalRead;
+        frameRead = *controller->drags().candidateRead();
     }
 
     void pressTheEditorAgain()
@@ -411,7 +411,7 @@ protected:
         controller->trackExternalDrag();
         press(editor);
         controller->trackExternalDrag();
-        candidateRead = *controller->externalRead;
+        candidateRead = *controller->drags().candidateRead();
     }
 
     const DesktopWindow editor = openWindow(QStringLiteral("com.example.editor"), {1150, 600, 250, 200});
@@ -425,13 +425,13 @@ TEST_F(StaleRead, LeavesTheNewerReadsHandleAlone)
     stepUntil([&] { return frameRead.isFinished(); });
     ASSERT_TRUE(frameRead.isFinished());
     ASSERT_FALSE(candidateRead.isFinished());
-    EXPECT_TRUE(controller->externalRead) << "the candidate read still owns the handle";
+    EXPECT_TRUE(controller->drags().candidateRead()) << "the candidate read still owns the handle";
 
     loop.runUntilIdle();
-    ASSERT_TRUE(controller->externalDrag);
-    EXPECT_EQ(controller->externalDrag->window.id, editor.id);
-    EXPECT_FALSE(controller->externalRead);
-    EXPECT_FALSE(controller->preview) << "the old drag's preview went with the fresh press";
+    ASSERT_TRUE(controller->drags().candidate());
+    EXPECT_EQ(controller->drags().candidate()->window.id, editor.id);
+    EXPECT_FALSE(controller->drags().candidateRead());
+    EXPECT_FALSE(controller->drags().preview()) << "the old drag's preview went with the fresh press";
 }
 
 TEST_F(StaleRead, AFailureIsOnlyLoggedWhenItsDragInIsOver)
@@ -440,8 +440,8 @@ TEST_F(StaleRead, AFailureIsOnlyLoggedWhenItsDragInIsOver)
     pressTheEditorAgain();
     loop.runUntilIdle();
 
-    ASSERT_TRUE(controller->externalDrag) << "the editor's drag-in goes on";
-    EXPECT_EQ(controller->externalDrag->window.id, editor.id);
+    ASSERT_TRUE(controller->drags().candidate()) << "the editor's drag-in goes on";
+    EXPECT_EQ(controller->drags().candidate()->window.id, editor.id);
     EXPECT_TRUE(controller->surface()->status()->isHidden()) << "no error about a window no longer dragged";
     EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("drag-in: stale frame read failed")).size(), 1);
 }
@@ -451,9 +451,9 @@ TEST_F(StaleRead, AFailureOfTheCurrentDragInEndsIt)
     sim().desktop().closeWindow(mail.number);
     loop.runUntilIdle();
 
-    EXPECT_FALSE(controller->externalDrag);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_FALSE(controller->externalRead);
+    EXPECT_FALSE(controller->drags().candidate());
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_FALSE(controller->drags().candidateRead());
     EXPECT_FALSE(controller->surface()->status()->isHidden()) << "the window's failure is shown";
 }
 

@@ -394,9 +394,9 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     auto held = [&gate]() -> Task<void> { co_await gate.wait(); };
     switch (GetParam().hold) {
     case Hold::surfaceDrag:
-        controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::move()};
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::move()});
         break;
-    case Hold::dropPreview: controller->preview = controller->layout; break;
+    case Hold::dropPreview: controller->drags().setPreview(controller->layout); break;
     case Hold::busy: controller->operation().begin(); break;
     case Hold::focusRead: controller->focusTask = spawn(loop.executor(), held()); break;
     }
@@ -405,8 +405,8 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     loop.runFor(1s);
     EXPECT_EQ(level(), 1);
     gate.open();
-    controller->dragStart.reset();
-    controller->preview.reset();
+    controller->drags().setDragStart(std::nullopt);
+    controller->drags().setPreview(std::nullopt);
     controller->operation().release();
     loop.runFor(1ms);
 }

@@ -352,7 +352,7 @@ TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrac
     const WorkspaceLayout applied = *controller->appliedLayout;
     const auto drag = trace();
     controller->dragDiagnostics = drag;
-    controller->dragStart = WorkspaceSessionController::DragStart{{}, applied, WorkspaceDrag::move()};
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, applied, WorkspaceDrag::move()});
     moveFails = true;
     if (GetParam().restoreFails) {
         sim().desktop().setWindowBounds(mail.number, {400, 80, 420, 300});
@@ -365,7 +365,7 @@ TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrac
     ASSERT_EQ(batches.size(), 1U);
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->operation().layoutTask());
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_TRUE(drag->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=move-failed")));
     EXPECT_EQ(controller->layout.frame, applied.frame) << "the panel sits over its windows again";

@@ -214,7 +214,7 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     const auto& queue = controller->liveMoves();
     controller->pendingLayout = controller->layout;
     controller->pendingDragEvent = WorkspaceDragEvent{trace, 1, 0, 0};
-    controller->dragStart = WorkspaceSessionController::DragStart{{}, controller->layout, WorkspaceDrag::move()};
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, controller->layout, WorkspaceDrag::move()});
     controller->surface()->dragging = WorkspaceDrag::move();
 
     WorkspaceLiveMoveResponse failure = success(0.010);
@@ -225,7 +225,7 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     EXPECT_EQ(controller->liveMoveGeneration, 5U);
     EXPECT_FALSE(controller->pendingLayout);
     EXPECT_FALSE(controller->pendingDragEvent);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_FALSE(controller->surface()->dragging);
     EXPECT_TRUE(controller->operation().busy());
     EXPECT_TRUE(controller->surface()->busy) << "the surface was refreshed";

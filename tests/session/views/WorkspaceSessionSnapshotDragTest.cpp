@@ -80,8 +80,8 @@ protected:
     {
         press(titleStrip());
         loop.runFor(1s);
-        ASSERT_TRUE(controller->snapshotDrag);
-        ASSERT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::dragging);
+        ASSERT_TRUE(controller->drags().snapshotDrag());
+        ASSERT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::dragging);
     }
     static WorkspacePoint offset(WorkspacePoint p, double dx, double dy) { return {p.x + dx, p.y + dy}; }
     WorkspacePoint startOrigin() const { return startLayout.frame.origin; }
@@ -106,9 +106,9 @@ protected:
     // The drag has ended: no pictures, no shields, the panel back at its usual level.
     void expectEnded() const
     {
-        EXPECT_FALSE(controller->snapshotDrag);
+        EXPECT_FALSE(controller->drags().snapshotDrag());
         EXPECT_FALSE(controller->operation().busy());
-        EXPECT_FALSE(controller->dragStart);
+        EXPECT_FALSE(controller->drags().dragStart());
         EXPECT_TRUE(controller->surface()->snapshotImages.empty());
         EXPECT_EQ(controller->panel()->level(), 1);
         EXPECT_EQ(controller->panel()->frame(), controller->layout.frame);
@@ -138,13 +138,13 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     }();
 
     press(titleStrip());
-    ASSERT_TRUE(controller->snapshotDrag);
-    EXPECT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::preparing);
+    ASSERT_TRUE(controller->drags().snapshotDrag());
+    EXPECT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::preparing);
     EXPECT_TRUE(controller->operation().busy());
     EXPECT_FALSE(controller->dragDiagnostics) << "no live-move trace";
 
     loop.runFor(1s);
-    const std::shared_ptr<WorkspaceSnapshotDrag> drag = controller->snapshotDrag;
+    const std::shared_ptr<WorkspaceSnapshotDrag> drag = controller->drags().snapshotDrag();
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->phase, WorkspaceSnapshotDrag::Phase::dragging);
     EXPECT_EQ(drag->shields.size(), 2U) << "one per display";
@@ -231,9 +231,9 @@ TEST_P(SnapshotDragRefusal, CreatesNoDragAndSaysWhy)
     release(offset(titleStrip(), 100, 0));
     loop.runFor(1s);
 
-    EXPECT_FALSE(controller->snapshotDrag);
+    EXPECT_FALSE(controller->drags().snapshotDrag());
     EXPECT_FALSE(controller->operation().busy());
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_FALSE(controller->surface()->dragging);
     EXPECT_EQ(controller->layout, startLayout);
     EXPECT_EQ(statusText(), GetParam().text());
@@ -269,8 +269,8 @@ TEST_F(SnapshotDragTest, AReleaseBeforeThePicturesPlacesTheSceneWhenTheyAppear)
     moveTo(offset(titleStrip(), 150, -100));
     release(offset(titleStrip(), 150, -100));
     EXPECT_EQ(controller->panel()->frame().origin, startOrigin()) << "the panel waits for the pictures";
-    EXPECT_TRUE(controller->snapshotDrag->released);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_TRUE(controller->drags().snapshotDrag()->released);
+    EXPECT_FALSE(controller->drags().dragStart());
 
     loop.runFor(5s);
     expectEnded();
@@ -290,8 +290,8 @@ TEST_F(SnapshotDragTest, APointerMovedBeforeThePicturesTakesThePanelAlongWhenThe
     EXPECT_EQ(frameWrites(), writesBefore);
 
     loop.runFor(5s);
-    ASSERT_TRUE(controller->snapshotDrag);
-    EXPECT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::dragging);
+    ASSERT_TRUE(controller->drags().snapshotDrag());
+    EXPECT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::dragging);
     EXPECT_EQ(controller->panel()->frame().origin, offset(startOrigin(), -40, 30));
     EXPECT_EQ(frameWrites(), writesBefore);
 }
@@ -301,10 +301,10 @@ TEST_F(SnapshotDragTest, ACaptureSlowerThanThreeSecondsEndsTheDragBeforeAnyWindo
     start();
     service->delayCapture(4s);
     press(titleStrip());
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     moveTo(offset(titleStrip(), 150, -100));
     loop.runFor(2900ms);
-    ASSERT_TRUE(controller->snapshotDrag) << "still preparing";
+    ASSERT_TRUE(controller->drags().snapshotDrag()) << "still preparing";
     loop.runFor(200ms);
 
     expectEnded();
@@ -332,7 +332,7 @@ TEST_F(SnapshotDragTest, AFailedCaptureEndsTheDragWithItsErrorBeforeAnyWindowMov
                                      QStringLiteral("The window is no longer available."));
     service->failCapture(mail.number, gone);
     press(titleStrip());
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     moveTo(offset(titleStrip(), 150, -100));
     loop.runFor(2s);
 
@@ -350,7 +350,7 @@ TEST_F(SnapshotDragTest, CancellingWhileThePicturesShowPutsThePanelBackWithoutMo
     start();
     pickUp();
     moveTo(offset(titleStrip(), 150, -100));
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
 
     controller->cancelCurrentOperation();
     expectEnded();
@@ -377,7 +377,7 @@ TEST_F(SnapshotDragTest, APaneWithoutAWindowHasNoPicture)
     for (const auto& [pane, picture] : controller->surface()->snapshotImages)
         pictured.insert(pane);
     EXPECT_EQ(pictured, (std::set<QUuid>{left, right}));
-    EXPECT_EQ(controller->snapshotDrag->images->windows.size(), 2U);
+    EXPECT_EQ(controller->drags().snapshotDrag()->images->windows.size(), 2U);
 }
 
 // Where the Scene lands when it is dropped: inside the visible frame of the screen holding
@@ -422,7 +422,7 @@ TEST_F(SnapshotDragTest, AWindowClosedDuringTheDragFailsThePlacementAndTheOthers
     pickUp();
     moveTo(offset(titleStrip(), 150, -100));
     sim().desktop().closeWindow(mail.number);
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     release(offset(titleStrip(), 150, -100));
     loop.runFor(10s);
 
@@ -448,16 +448,16 @@ TEST_F(SnapshotDragTest, CancellingDuringThePlacementPutsTheWindowsBackQuietly)
     start();
     pickUp();
     moveTo(offset(titleStrip(), 150, -100));
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     release(offset(titleStrip(), 150, -100));
     // Until the batch has moved the windows, while their settling is awaited.
     for (int step = 0; step < 1000 && frameOf(notes) == notesBefore; ++step)
         loop.runFor(1ms);
     ASSERT_NE(frameOf(notes), notesBefore);
-    ASSERT_TRUE(controller->snapshotDrag);
+    ASSERT_TRUE(controller->drags().snapshotDrag());
 
     controller->cancelCurrentOperation();
-    EXPECT_TRUE(controller->snapshotDrag) << "the placement ends the drag itself";
+    EXPECT_TRUE(controller->drags().snapshotDrag()) << "the placement ends the drag itself";
     loop.runFor(5s);
 
     expectEnded();

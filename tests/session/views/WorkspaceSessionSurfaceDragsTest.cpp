@@ -81,10 +81,10 @@ TEST_P(PaneDrag, ShowsAPreviewBeyondSixPointsAndCommitsOnlyAValidDrop)
     moveTo(GetParam().to);
     if (GetParam().back)
         moveTo(*GetParam().back);
-    EXPECT_EQ(controller->preview.has_value(), GetParam().commits);
+    EXPECT_EQ(controller->drags().preview().has_value(), GetParam().commits);
     release(GetParam().back.value_or(GetParam().to));
-    EXPECT_FALSE(controller->preview) << "the release takes the preview away";
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().preview()) << "the release takes the preview away";
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_EQ(controller->operation().busy(), GetParam().commits);
     loop.runFor(10s);
 
@@ -228,7 +228,7 @@ TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
     press({600.5, 590.5});
     EXPECT_FALSE(controller->surface()->dragging) << "the press is silenced";
     EXPECT_FALSE(controller->dragDiagnostics);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().dragStart());
 }
 
 TEST_F(SurfaceDragsTest, EveryReportWhileBusyIsIgnored)
@@ -241,8 +241,8 @@ TEST_F(SurfaceDragsTest, EveryReportWhileBusyIsIgnored)
         controller->handleDrag(WorkspaceDrag::pane(left), phase, {900, 500}, 1);
         controller->handleDrag(WorkspaceDrag::divider(QUuid::createUuid()), phase, {900, 500}, 1);
     }
-    EXPECT_FALSE(controller->dragStart);
-    EXPECT_FALSE(controller->preview);
+    EXPECT_FALSE(controller->drags().dragStart());
+    EXPECT_FALSE(controller->drags().preview());
     EXPECT_EQ(controller->layout, before);
     EXPECT_FALSE(controller->operation().layoutTask());
 }

@@ -73,7 +73,7 @@ TEST_P(PaneTitleTest, AttachedBeatsSavedAndAPreviewBeatsBoth)
         controller->members().attach(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
                                                QStringLiteral("Inbox"), 1));
     if (GetParam().previewing)
-        controller->previewTitles[pane] = {QStringLiteral("Notes"), std::nullopt};
+        controller->drags().setPreviewTitles({{pane, {QStringLiteral("Notes"), std::nullopt}}});
     controller->buildPanels();
     controller->updateSurface();
 
@@ -149,9 +149,9 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     controller->buildPanels();
     controller->selected = pane;
     controller->operation().begin();
-    controller->preview = layout;
-    controller->previewPane = pane;
-    controller->dragStart = WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)};
+    controller->drags().setPreview(layout);
+    controller->drags().setPreviewPane(pane);
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)});
     controller->layout.frame = {300, 300, 1000, 600};
     controller->updateSurface();
 
@@ -166,7 +166,9 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     EXPECT_EQ(controller->backdrop()->frame(), controller->layout.frame);
     EXPECT_FALSE(controller->updatingFrame);
 
-    controller->dragStart->mode = WorkspaceDrag::pane(pane);
+    controller->drags().setDragStart(
+        WorkspaceSessionController::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
+                                              WorkspaceDrag::pane(pane)});
     EXPECT_EQ(controller->activeDividerID(), std::nullopt);
 }
 
@@ -219,11 +221,11 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
         controller->members().attach(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
     const std::string state = GetParam().state;
     if (state == "drag")
-        controller->dragStart = WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()};
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()});
     else if (state == "preview")
-        controller->preview = layout;
+        controller->drags().setPreview(layout);
     else if (state == "snapshot")
-        controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr));
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 
@@ -269,15 +271,15 @@ TEST_F(SurfaceRefreshTest, TheStatusLineShowsErrorsInRedAndHidesWhenEmpty)
 TEST_F(SurfaceRefreshTest, ClearingTheDropPreviewEmptiesAllItsFields)
 {
     const auto controller = makeController(demoLayout());
-    controller->preview = demoLayout();
-    controller->previewPane = QUuid::createUuid();
-    controller->previewTitles[QUuid::createUuid()] = {QStringLiteral("A"), std::nullopt};
-    controller->dragDrop = WorkspaceDrop{};
+    controller->drags().setPreview(demoLayout());
+    controller->drags().setPreviewPane(QUuid::createUuid());
+    controller->drags().setPreviewTitles({{QUuid::createUuid(), {QStringLiteral("A"), std::nullopt}}});
+    controller->drags().setDragDrop(WorkspaceDrop{});
     controller->updateDropPreview();
-    EXPECT_FALSE(controller->preview);
-    EXPECT_FALSE(controller->previewPane);
-    EXPECT_TRUE(controller->previewTitles.empty());
-    EXPECT_FALSE(controller->dragDrop);
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_FALSE(controller->drags().previewPane());
+    EXPECT_TRUE(controller->drags().previewTitles().empty());
+    EXPECT_FALSE(controller->drags().dragDrop());
 }
 
 } // namespace
