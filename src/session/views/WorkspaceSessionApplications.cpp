@@ -87,8 +87,8 @@ std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
 {
     if (saved && saved->rawValue != application.rawValue)
         return L10n::text(L10n::message("此分区已保存 ", saved->title, "，请选择该应用的窗口"));
-    if (memberAdmissionReason)
-        return memberAdmissionReason(application);
+    if (hooks_.memberAdmissionReason)
+        return hooks_.memberAdmissionReason(application);
     return std::nullopt;
 }
 

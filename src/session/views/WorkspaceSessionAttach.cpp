@@ -98,8 +98,8 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     try {
         const WorkspaceWindow window = co_await inspect(windowAccess_, id);
         std::optional<QString> refusal = window.unavailableReason;
-        if (!refusal && memberAdmissionReason)
-            refusal = memberAdmissionReason(id.application);
+        if (!refusal && hooks_.memberAdmissionReason)
+            refusal = hooks_.memberAdmissionReason(id.application);
         // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
         // bringing it in would switch the display away from the Scene.
         if (!refusal && liesOnHiddenDesktop(window))
@@ -153,8 +153,8 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         appliedLayout = applied;
         selected = run.target;
         run.committed = true;
-        if (onAttach) {
-            const auto hook = onAttach;
+        if (hooks_.onAttach) {
+            const auto hook = hooks_.onAttach;
             const WorkspaceWindow fresh = co_await inspect(windowAccess_, id);
             co_await hook(run.target, fresh, layout);
         }

@@ -95,8 +95,8 @@ void WorkspaceSessionController::handleCloseResponse(int response)
     // launch still waiting ends with the close.
     if (!behavior || !commandAvailability().close)
         return;
-    if (onRequestClose) {
-        onRequestClose(*behavior);
+    if (hooks_.onRequestClose) {
+        hooks_.onRequestClose(*behavior);
         return;
     }
     Task<void> close = *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows()

@@ -20,6 +20,7 @@
 #include "session/views/WorkspaceSessionDrags.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionOperation.h"
+#include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -98,6 +99,8 @@ public:
     // The surface drags, the drop preview, the drag-in and the snapshot drag.
     WorkspaceSessionDrags& drags() { return drags_; }
     const WorkspaceSessionDrags& drags() const { return drags_; }
+    // What the session's owner decides or is told.
+    WorkspaceSessionOwnerHooks& hooks() { return hooks_; }
 
     // Showing.
 
@@ -421,9 +424,6 @@ public:
     std::optional<QString> lastFocusError;
     std::optional<TaskHandle<void>> memberCheckTask;
     std::optional<double> lastMemberCheck;  // clock uptime of the last member check
-    std::function<Task<void>(QUuid pane, WorkspaceWindow window, WorkspaceLayout layout)> onAttach;
-    std::function<void(WorkspaceCloseWindowBehavior)> onRequestClose;
-    std::function<std::optional<QString>(const WorkspaceApplication&)> memberAdmissionReason;
 
     // Whether the tick, the monitors and the observers are installed.
     bool hasTimer() const { return timer_.has_value(); }
@@ -499,6 +499,7 @@ private:
     WorkspaceSessionOperation operation_;
     WorkspaceSessionMembers members_;
     WorkspaceSessionDrags drags_;
+    WorkspaceSessionOwnerHooks hooks_;
 
     std::unique_ptr<WorkspacePanel> panel_;
     std::unique_ptr<WorkspacePanel> backdrop_;

@@ -138,7 +138,7 @@ TEST_F(AddingTest, ThePickerShowsTheSceneWindowsAsTakenAndReplacesAnOpenOne)
 
 TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)
 {
-    controller->memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
+    controller->hooks().memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
         if (application.rawValue == QStringLiteral("com.example.mail"))
             return QStringLiteral("owner says no");
         return std::nullopt;
@@ -151,7 +151,7 @@ TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)
               QStringLiteral("此分区已保存 Mail，请选择该应用的窗口"));
     EXPECT_EQ(admission(mailApplication), QStringLiteral("owner says no")) << "then the owner's rule";
 
-    controller->memberAdmissionReason = nullptr;
+    controller->hooks().memberAdmissionReason = nullptr;
     controller->openApplicationPicker(std::nullopt);
     EXPECT_EQ(pickers[1]->admission(mailApplication), std::nullopt) << "the empty pane has no reservation";
 }

@@ -208,7 +208,7 @@ TEST_F(AttachTest, AnUnavailableWindowIsRefusedWithTheReason)
 
 TEST_F(AttachTest, TheOwnersRuleRefusesAnApplication)
 {
-    controller->memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
+    controller->hooks().memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
         if (application.rawValue == QStringLiteral("com.example.mail"))
             return QStringLiteral("不属于此 Scene");
         return std::nullopt;
@@ -263,7 +263,7 @@ TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
 TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
 {
     bool asked = false;
-    controller->onAttach = [&asked](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+    controller->hooks().onAttach = [&asked](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
         asked = true;
         throw std::runtime_error("the owner refused");
         co_return;
@@ -397,7 +397,7 @@ TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
 {
     std::optional<QUuid> heardPane;
     std::optional<WorkspaceLayout> heardLayout;
-    controller->onAttach = [&](QUuid pane, WorkspaceWindow window, WorkspaceLayout layout) -> Task<void> {
+    controller->hooks().onAttach = [&](QUuid pane, WorkspaceWindow window, WorkspaceLayout layout) -> Task<void> {
         heardPane = pane;
         heardLayout = layout;
         EXPECT_EQ(window.bounds, frameOf(mail)) << "read again after the pass";

@@ -56,7 +56,7 @@ TEST_F(CloseBoundsTest, EndingWhatRunsLeavesPuttingTheWindowsBackItsShare)
     Gate placed;
     controller->drags().setSnapshotPlacementTask(deafTask(placed));
     Gate attached;
-    controller->onAttach = [this, attached](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+    controller->hooks().onAttach = [this, attached](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
         co_await WorkspaceSessionTasks::valueDespiteCancellation(deafTask(attached));
     };
     controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);

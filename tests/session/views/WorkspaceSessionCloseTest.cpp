@@ -47,7 +47,7 @@ protected:
     // gate opens, or, unless it `ignoresCancellation`, once it is cancelled.
     void startSlowAttach(const Gate& gate, bool ignoresCancellation)
     {
-        controller->onAttach = [this, gate, ignoresCancellation](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+        controller->hooks().onAttach = [this, gate, ignoresCancellation](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
             if (!ignoresCancellation) {
                 co_await gate.wait();
                 co_return;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswerDuringAttach,
 TEST_F(CloseTest, TheOwnersHookDecidesWhenSet)
 {
     std::vector<WorkspaceCloseWindowBehavior> asked;
-    controller->onRequestClose = [&](WorkspaceCloseWindowBehavior behavior) { asked.push_back(behavior); };
+    controller->hooks().onRequestClose = [&](WorkspaceCloseWindowBehavior behavior) { asked.push_back(behavior); };
     controller->handleCloseResponse(1001);
     loop.runFor(1s);
     EXPECT_EQ(asked, std::vector<WorkspaceCloseWindowBehavior>{WorkspaceCloseWindowBehavior::close});
@@ -365,7 +365,7 @@ protected:
             co_await WorkspaceSessionTasks::valueDespiteCancellation(held);
         };
         controller->operation().holdBeforeRecords(hold);
-        controller->onAttach = [hold](QUuid, WorkspaceWindow, WorkspaceLayout) { return hold(); };
+        controller->hooks().onAttach = [hold](QUuid, WorkspaceWindow, WorkspaceLayout) { return hold(); };
     }
 
     void start()
