@@ -308,17 +308,7 @@ Task<void> WorkspaceSessionController::putWindowsBack()
 
 void WorkspaceSessionController::removeMonitors()
 {
-    screenObserver_.reset();
-    if (timer_)
-        timer_->cancel();
-    timer_.reset();
-    globalMonitor_.reset();
-    if (localMonitor_) {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeEventFilter(localMonitor_.get());
-        localMonitor_.reset();
-    }
-    activationObserver_.reset();
+    monitors_.remove();
 }
 
 } // namespace sorvan

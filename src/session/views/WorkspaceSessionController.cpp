@@ -6,13 +6,9 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "platform/ApplicationNotifications.h"
-#include "platform/GlobalMouseMonitor.h"
 #include "platform/MouseState.h"
-#include "platform/NotificationCenter.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
-#include "platform/WorkspaceNotifications.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
@@ -23,12 +19,8 @@
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QMouseEvent>
 
-#include <chrono>
 
 namespace sorvan {
 
@@ -51,44 +43,7 @@ std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCaptureFor(const Workspace
                                                 services.clock, services.bundleIdentifier);
 }
 
-using namespace std::chrono_literals;
 using WorkspaceSessionTasks::whileAlive;
-
-constexpr auto tickInterval = 80ms;
-
-// The application's own mouse events, as the session's local monitor sees them: each one
-// updates the pass-through and goes on unchanged.
-class LocalMouseMonitor final : public QObject {
-public:
-    explicit LocalMouseMonitor(std::function<void()> handler) : handler_(std::move(handler)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Mouse events go to windows and widgets. Every other object's events are left unread:
-        // among them the work other threads post to the main thread, which that work's
-        // receiver takes over from its thread first.
-        if ((watched->isWidgetType() || watched->isWindowType()) && monitored(*event))
-            handler_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static bool monitored(const QEvent& event)
-    {
-        switch (event.type()) {
-        case QEvent::MouseMove: return true;
-        case QEvent::MouseButtonPress: {
-            const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
-            return button == Qt::LeftButton || button == Qt::RightButton;
-        }
-        case QEvent::MouseButtonRelease:
-            return static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
-        default: return false;
-        }
-    }
-
-    std::function<void()> handler_;
-};
 
 } // namespace
 
@@ -118,12 +73,8 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
 {
 }
 
-WorkspaceSessionController::~WorkspaceSessionController()
-{
-    // The tasks hold the controller, so none runs now; the timer only stops sooner.
-    if (timer_)
-        timer_->cancel();
-}
+// The tasks hold the controller, so none runs now; the tick stops with its monitors.
+WorkspaceSessionController::~WorkspaceSessionController() = default;
 
 void WorkspaceSessionController::show()
 {
@@ -203,45 +154,16 @@ void WorkspaceSessionController::buildPanels()
 
 void WorkspaceSessionController::installMonitors()
 {
-    if (timer_)
-        return;
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    timer_ = spawn(services_.main.executor(), runTimer(weak, services_.clock));
-    if (services_.defaultNotifications) {
-        screenObserver_ = services_.defaultNotifications->addObserver(
-            platform::ApplicationNotifications::didChangeScreenParameters, nullptr,
-            whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }));
-    }
-    const auto passThrough = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); });
-    if (services_.globalMouseMonitor)
-        globalMonitor_ = services_.globalMouseMonitor->addMonitor(passThrough);
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        localMonitor_ = std::make_unique<LocalMouseMonitor>(passThrough);
-        application->installEventFilter(localMonitor_.get());
-    }
-    if (services_.workspaceNotifications) {
-        activationObserver_ = services_.workspaceNotifications->addObserver(
-            platform::WorkspaceNotifications::didActivateApplication, nullptr,
-            whileAlive(weak, [](WorkspaceSessionController& self) {
-                self.lastFocusRead.reset();
-                self.updateFocusLevel();
-            }));
-    }
-}
-
-Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionController> weak,
-                                                std::shared_ptr<Clock> clock)
-{
-    // The clock is the tick's own: the controller is held only while a tick runs. One beat for
-    // the session's life: an idle tick makes and releases no timer.
-    const std::unique_ptr<ClockBeat> beat = clock->beat(tickInterval);
-    for (;;) {
-        co_await beat->next();
-        const auto self = weak.lock();
-        if (!self)
-            co_return;
-        self->timerTick();
-    }
+    monitors_.install(
+        services_,
+        {.tick = whileAlive(weak, [](WorkspaceSessionController& self) { self.timerTick(); }),
+         .screensChanged = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }),
+         .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
+         .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
+             self.lastFocusRead.reset();
+             self.updateFocusLevel();
+         })});
 }
 
 void WorkspaceSessionController::bringToFront()

@@ -19,6 +19,7 @@
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionDrags.h"
 #include "session/views/WorkspaceSessionMembers.h"
+#include "session/views/WorkspaceSessionMonitors.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionServices.h"
@@ -425,16 +426,13 @@ public:
     std::optional<TaskHandle<void>> memberCheckTask;
     std::optional<double> lastMemberCheck;  // clock uptime of the last member check
 
-    // Whether the tick, the monitors and the observers are installed.
-    bool hasTimer() const { return timer_.has_value(); }
-    bool hasGlobalMonitor() const { return globalMonitor_.has_value(); }
-    bool hasLocalMonitor() const { return localMonitor_ != nullptr; }
+    // The tick, the monitors and the observers.
+    const WorkspaceSessionMonitors& monitors() const { return monitors_; }
 
 private:
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
-    static Task<void> runTimer(std::weak_ptr<WorkspaceSessionController> weak, std::shared_ptr<Clock> clock);
     struct AttachRequest;
     struct AttachRun;
     Task<void> runAttach(AttachRequest request);
@@ -506,11 +504,7 @@ private:
     WorkspaceSurface* surface_ = nullptr;               // owned by panel_
     WorkspaceBackingView* backdropSurface_ = nullptr;   // owned by backdrop_
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
-    std::optional<TaskHandle<void>> timer_;
-    std::optional<ObservationToken> screenObserver_;
-    std::optional<ObservationToken> globalMonitor_;
-    std::unique_ptr<QObject> localMonitor_;
-    std::optional<ObservationToken> activationObserver_;
+    WorkspaceSessionMonitors monitors_;
     // The window server's change count when the focus and the member windows were last read
     // in full; none: read at the next chance.
     std::optional<std::uint64_t> focusReadAtChange_;

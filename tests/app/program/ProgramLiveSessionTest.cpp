@@ -128,9 +128,9 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     loop.runFor(2s);
     EXPECT_TRUE(session->members().empty());
     EXPECT_EQ(window(safariWindow)->bounds, safariInScene);
-    EXPECT_FALSE(session->hasTimer());
-    EXPECT_FALSE(session->hasGlobalMonitor());
-    EXPECT_FALSE(session->hasLocalMonitor());
+    EXPECT_FALSE(session->monitors().hasTimer());
+    EXPECT_FALSE(session->monitors().hasGlobalMonitor());
+    EXPECT_FALSE(session->monitors().hasLocalMonitor());
     const std::optional<sim::SimWindow> closedPanel = window(panelWindow->number);
     EXPECT_TRUE(!closedPanel || !closedPanel->onScreen) << "the panel is ordered out";
     screenshotOfTheScreen(QStringLiteral("live-closed"));

@@ -116,8 +116,8 @@ TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
     EXPECT_EQ(controller->members().empty(), tornDown);
     EXPECT_EQ(controller->panel()->isVisible(), !tornDown);
     EXPECT_EQ(controller->backdrop()->isVisible(), !tornDown);
-    EXPECT_EQ(controller->hasTimer(), !tornDown);
-    EXPECT_EQ(controller->hasLocalMonitor(), !tornDown);
+    EXPECT_EQ(controller->monitors().hasTimer(), !tornDown);
+    EXPECT_EQ(controller->monitors().hasLocalMonitor(), !tornDown);
     EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
     EXPECT_EQ(!sim().desktop().window(mail.number).has_value(), GetParam().windowsClosed);
     if (!GetParam().windowsClosed)
@@ -150,8 +150,8 @@ TEST_P(CloseAnswerDuringAttach, TheCloseWaitsForTheAttach)
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->panel()->isVisible());
     EXPECT_FALSE(controller->backdrop()->isVisible());
-    EXPECT_FALSE(controller->hasTimer());
-    EXPECT_FALSE(controller->hasLocalMonitor());
+    EXPECT_FALSE(controller->monitors().hasTimer());
+    EXPECT_FALSE(controller->monitors().hasLocalMonitor());
     EXPECT_EQ(controller->layout.root ? controller->layout.root->paneIDs().size() : 0u, 3u)
         << "the attached window's pane is part of the closed Scene";
     EXPECT_EQ(!sim().desktop().window(maps.number).has_value(), GetParam().windowsClosed);
@@ -181,7 +181,7 @@ TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
     EXPECT_EQ(frameOf(mail), mailBefore);
     EXPECT_FALSE(controller->layout.root);
     EXPECT_TRUE(controller->panel()->isVisible());
-    EXPECT_TRUE(controller->hasTimer());
+    EXPECT_TRUE(controller->monitors().hasTimer());
     EXPECT_FALSE(controller->operation().busy());
 }
 
@@ -294,7 +294,7 @@ TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
     startSlowAttach(attached, GetParam().ignoresCancellation);
     loop.runFor(10s);
     ASSERT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
-    ASSERT_FALSE(controller->hasTimer());
+    ASSERT_FALSE(controller->monitors().hasTimer());
 
     attached.open();
     loop.runFor(2s);
@@ -455,7 +455,7 @@ TEST_P(CloseDuringALateOperation, KeepingTheWindowsTheClosedPanelDoesNotComeBack
     start();
     loop.runFor(10s);
     ASSERT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
-    ASSERT_FALSE(controller->hasTimer());
+    ASSERT_FALSE(controller->monitors().hasTimer());
     const SessionState closed = state();
     const auto desktop = windows();
 

@@ -84,9 +84,9 @@ TEST_F(ShowTest, TheFirstShowCentresTheSceneOnTheFirstScreenAndInstallsOnce)
     EXPECT_EQ(controller->panel()->level(), 1);
     EXPECT_EQ(controller->surface()->systemButtons.size(), 3U);
     EXPECT_EQ(controller->panel()->contentView(), controller->surface());
-    EXPECT_TRUE(controller->hasTimer());
-    EXPECT_TRUE(controller->hasGlobalMonitor());
-    EXPECT_TRUE(controller->hasLocalMonitor());
+    EXPECT_TRUE(controller->monitors().hasTimer());
+    EXPECT_TRUE(controller->monitors().hasGlobalMonitor());
+    EXPECT_TRUE(controller->monitors().hasLocalMonitor());
     EXPECT_EQ(mouse->installs, 1);
 
     WorkspacePanel* panel = controller->panel();
