@@ -312,7 +312,7 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
         }
         // The last attach brings the windows to the front one by one.
         const auto ended = [](const std::optional<TaskHandle<void>>& task) { return !task || task->isFinished(); };
-        if (!runEventsUntil([&] { return ended(session->presentationTask) && ended(session->operation().layoutTask()); }, 60s))
+        if (!runEventsUntil([&] { return ended(session->presentation().task()) && ended(session->operation().layoutTask()); }, 60s))
             throw std::runtime_error("the Scene did not come to rest");
     }
     // What the start left to do settles first (with the session, its layout pass and the

@@ -248,10 +248,7 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
 
 Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes)
 {
-    if (presentationTask) {
-        const TaskHandle<void> presenting = *presentationTask;
-        co_await WorkspaceSessionTasks::waitForEnd(presenting);
-    }
+    co_await presentation_.awaitEnd();
     if (operation_.closedSince(closes) || operation_.closing() || operation_.busy() || !panel_ || !windowAccess_)
         co_return;
     // At the other windows' level, so that the window raised after it lies over it.

@@ -175,11 +175,10 @@ void WorkspaceSessionController::bringToFront()
     panel_->setLevel(1);
     panel_->orderFront();
     if (!operation_.busy()) {
-        if (presentationTask)
-            presentationTask->cancel();
-        presentationTask =
-            spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
-        presentationCancelled_ = false;
+        presentation_.start([this] {
+            return spawn(services_.main.executor(),
+                         WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
+        });
     }
 }
 

@@ -22,6 +22,7 @@
 #include "session/views/WorkspaceSessionMonitors.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
+#include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -124,7 +125,7 @@ public:
     void updateSurface();
     // Per pane with a saved application or an attached window, the attached one winning.
     std::map<QUuid, WorkspacePanePresentation> panePresentations();
-    WorkspacePanePresentation presentation(const WorkspaceWindow& window);
+    WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
     // The divider being dragged.
     std::optional<QUuid> activeDividerID() const;
     // Clicks pass through to the window below exactly inside an attached pane under its
@@ -410,7 +411,6 @@ public:
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
     std::uint64_t liveMoveGeneration = 0;
-    std::optional<TaskHandle<void>> presentationTask;
     std::optional<WorkspaceLayout> pendingLayout;
     bool pendingLiveTranslation = false;
     std::optional<WorkspaceDragEvent> pendingDragEvent;
@@ -428,6 +428,8 @@ public:
 
     // The tick, the monitors and the observers.
     const WorkspaceSessionMonitors& monitors() const { return monitors_; }
+    // The presentation that raises the windows after a bring-to-front.
+    WorkspaceSessionPresentation& presentation() { return presentation_; }
 
 private:
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
@@ -505,12 +507,11 @@ private:
     WorkspaceBackingView* backdropSurface_ = nullptr;   // owned by backdrop_
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
     WorkspaceSessionMonitors monitors_;
+    WorkspaceSessionPresentation presentation_;
     // The window server's change count when the focus and the member windows were last read
     // in full; none: read at the next chance.
     std::optional<std::uint64_t> focusReadAtChange_;
     std::optional<std::uint64_t> membersCheckedAtChange_;
-    // Whether `presentationTask` was cancelled by the quiesce that waits for it.
-    bool presentationCancelled_ = false;
     std::map<QString, std::optional<QImage>> icons_;
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox

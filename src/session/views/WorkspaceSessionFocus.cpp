@@ -45,7 +45,7 @@ void WorkspaceSessionController::updateFocusLevel()
         return;
     }
     // A presentation being torn down for a layout, close or snapshot step holds the level.
-    if (presentationTask && presentationCancelled_) {
+    if (presentation_.isEnding()) {
         focusReadAtChange_.reset();
         return;
     }

@@ -185,26 +185,7 @@ Task<void> WorkspaceSessionController::quiesceLiveMoves()
             trace->close(WorkspaceDragCloseReason::drained);
         pendingDragEvent.reset();
     }
-    if (presentationTask) {
-        const TaskHandle<void> presenting = *presentationTask;
-        presenting.cancel();
-        presentationCancelled_ = true;
-        // A cancelled quiesce leaves too, but never with the focus level held for a
-        // presentation that is ending anyway.
-        std::exception_ptr cancelled;
-        try {
-            co_await waitForEnd(presenting);
-        } catch (...) {
-            cancelled = std::current_exception();
-        }
-        // The Scene shown again meanwhile has a presentation of its own, not this wait's to forget.
-        if (presentationTask == presenting) {
-            presentationTask.reset();
-            presentationCancelled_ = false;
-        }
-        if (cancelled)
-            std::rethrow_exception(cancelled);
-    }
+    co_await presentation_.end();
     // Not cancelled: the layout task ends on its own, the restore after a failed move too. It
     // goes first: a pass may submit moves of the new generation before it ends.
     co_await operation_.awaitLayoutTask();

@@ -125,11 +125,11 @@ std::map<QUuid, WorkspacePanePresentation> WorkspaceSessionController::panePrese
     for (const auto& [pane, application] : members_.savedApplications())
         result.insert_or_assign(pane, WorkspacePanePresentation{application.title, icon(application.rawValue)});
     for (const auto& [pane, window] : members_.attachments())
-        result.insert_or_assign(pane, presentation(window));
+        result.insert_or_assign(pane, panePresentation(window));
     return result;
 }
 
-WorkspacePanePresentation WorkspaceSessionController::presentation(const WorkspaceWindow& window)
+WorkspacePanePresentation WorkspaceSessionController::panePresentation(const WorkspaceWindow& window)
 {
     return {window.id.application.title + QStringLiteral(" · ") + window.title, icon(window.id.application.rawValue)};
 }

@@ -111,18 +111,18 @@ TEST_F(CloseBoundsTest, ACancelledCloseSaysWhichWindowsItLeftAndReportsNoWindowE
 TEST_F(CloseBoundsTest, APresentationStartedAfterTheCloseOutlivesTheOldOnesLateEnd)
 {
     Gate raising;
-    controller->presentationTask = deafTask(raising);
+    controller->presentation().adopt(deafTask(raising));
     const auto closing = spawn(loop.executor(), controller->closeSession());
     loop.runFor(8s);
     ASSERT_TRUE(closing.isFinished());
     ASSERT_TRUE(closing.result());
 
     controller->show();
-    ASSERT_TRUE(controller->presentationTask) << "showing the Scene presents it";
-    const TaskHandle<void> presenting = *controller->presentationTask;
+    ASSERT_TRUE(controller->presentation().task()) << "showing the Scene presents it";
+    const TaskHandle<void> presenting = *controller->presentation().task();
     raising.open();
     loop.runFor(1s);
-    EXPECT_TRUE(controller->presentationTask == presenting) << "the new presentation is still the session's";
+    EXPECT_TRUE(controller->presentation().task() == presenting) << "the new presentation is still the session's";
 }
 
 } // namespace

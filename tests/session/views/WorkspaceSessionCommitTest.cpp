@@ -68,7 +68,7 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     Gate laying;
     bool presentationEnded = false;
     bool layoutEnded = false;
-    controller->presentationTask = spawn(loop.executor(), waitThenNote(presenting, &presentationEnded));
+    controller->presentation().adopt(spawn(loop.executor(), waitThenNote(presenting, &presentationEnded)));
     controller->operation().adoptLayoutTask(spawn(loop.executor(), waitThenNote(laying, &layoutEnded)));
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
     controller->pendingDragEvent = WorkspaceDragEvent{drag, 1, 0, 0};
@@ -90,7 +90,7 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     EXPECT_TRUE(drag->isFinished());
     EXPECT_EQ(drainedReports(), 1);
     EXPECT_TRUE(presentationEnded) << "the presentation was cancelled";
-    EXPECT_FALSE(controller->presentationTask);
+    EXPECT_FALSE(controller->presentation().task());
     EXPECT_FALSE(quiet.isFinished()) << "the move in flight";
 
     moving.open();

@@ -136,7 +136,7 @@ TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
     controller->show();
     EXPECT_EQ(controller->pendingGroupRestore, GetParam().pendingAfter);
     EXPECT_EQ(controller->operation().busy(), GetParam().busyAfter);
-    EXPECT_FALSE(controller->presentationTask.has_value()) << "no presenting while busy";
+    EXPECT_FALSE(controller->presentation().task().has_value()) << "no presenting while busy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, GroupRestoreTest,
@@ -150,7 +150,7 @@ TEST_F(ShowTest, WithoutGroupMinimisedWindowsNothingIsOwed)
     controller->show();
     EXPECT_FALSE(controller->pendingGroupRestore);
     EXPECT_FALSE(controller->operation().busy());
-    EXPECT_TRUE(controller->presentationTask.has_value());
+    EXPECT_TRUE(controller->presentation().task().has_value());
 }
 
 struct FrontCase {
@@ -176,7 +176,7 @@ TEST_P(BringToFrontIdleTest, ChangesNothing)
     controller->bringToFront();
     EXPECT_EQ(controller->panel()->level(), 0);
     EXPECT_FALSE(controller->backdrop()->isVisible());
-    EXPECT_FALSE(controller->presentationTask.has_value());
+    EXPECT_FALSE(controller->presentation().task().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Front, BringToFrontIdleTest,
@@ -189,18 +189,18 @@ TEST_F(ShowTest, APressOnTheBackdropBringsTheSessionForward)
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
     controller->panel()->setLevel(0);
-    ASSERT_FALSE(controller->presentationTask.has_value());
+    ASSERT_FALSE(controller->presentation().task().has_value());
 
     press(controller->backdropSurface());
     EXPECT_EQ(controller->panel()->level(), 1);
     EXPECT_TRUE(controller->panel()->isVisible());
-    EXPECT_TRUE(controller->presentationTask.has_value());
+    EXPECT_TRUE(controller->presentation().task().has_value());
 
     // A busy session comes forward but presents nothing.
-    controller->presentationTask.reset();
+    controller->presentation().adopt(std::nullopt);
     controller->operation().begin();
     press(controller->backdropSurface());
-    EXPECT_FALSE(controller->presentationTask.has_value());
+    EXPECT_FALSE(controller->presentation().task().has_value());
 }
 
 TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)

@@ -169,7 +169,7 @@ TEST_F(PresentationTest, ACancelledPresentationRaisesNoMoreAndIsSilent)
     loop.runFor(100ms);
     const int raised = raises();
     ASSERT_GE(raised, 1) << "Notes is being raised";
-    controller->presentationTask->cancel();
+    controller->presentation().task()->cancel();
     loop.runUntilIdle();
 
     EXPECT_EQ(raises(), raised) << "nothing raised after the cancellation";
@@ -425,13 +425,13 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     sim().desktop().setApplicationPresentation(notes.app.pid, slow);
     controller->bringToFront();
     loop.runFor(100ms);
-    ASSERT_FALSE(controller->presentationTask->isFinished()) << "Notes is being raised";
+    ASSERT_FALSE(controller->presentation().task()->isFinished()) << "Notes is being raised";
 
     // A layout step cancels the presentation and waits for it to end.
     const std::uint64_t generation = controller->liveMoveGeneration;
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
     stepUntil([&] { return controller->liveMoveGeneration != generation; });
-    ASSERT_FALSE(controller->presentationTask->isFinished());
+    ASSERT_FALSE(controller->presentation().task()->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
     controller->lastFocusRead.reset();
     controller->updateFocusLevel();
