@@ -137,7 +137,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
         members_.attach(run.target, *run.recorded);
         // A new member is looked at by the next check, changed window server or not.
-        membersCheckedAtChange_.reset();
+        memberChecks_.forgetChange();
         members_.setActualBounds(run.target, window.bounds);
         std::optional<WorkspacePaneInsertion> insertion;
         if (newPane && sideChosenHere)

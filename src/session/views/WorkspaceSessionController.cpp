@@ -34,6 +34,11 @@ WorkspaceSessionServices withRunLoopMode(WorkspaceSessionServices services)
     return services;
 }
 
+// The frontmost application is read at most this often; the tick runs every 80 ms.
+constexpr double focusReadSpacing = 0.25;
+// How often, in seconds of uptime, the tick looks whether the member windows still exist.
+constexpr double memberCheckSpacing = 1.0;
+
 // Made when the services can record the screen; none refuses whole-Scene drags of windows.
 std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCaptureFor(const WorkspaceSessionServices& services)
 {
@@ -70,6 +75,8 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , workspaceName_(name)
     , operation_(services_.main, services_.clock)
     , drags_(snapshotCaptureFor(services_))
+    , focusReads_(focusReadSpacing, WorkspaceSessionPacedRead::Due::after)
+    , memberChecks_(memberCheckSpacing, WorkspaceSessionPacedRead::Due::from)
 {
 }
 
@@ -161,7 +168,7 @@ void WorkspaceSessionController::installMonitors()
          .screensChanged = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }),
          .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
-             self.lastFocusRead.reset();
+             self.focusReads_.setLastRead(std::nullopt);
              self.updateFocusLevel();
          })});
 }

@@ -22,6 +22,7 @@
 #include "session/views/WorkspaceSessionMonitors.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
+#include "session/views/WorkspaceSessionPacedRead.h"
 #include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
@@ -418,18 +419,16 @@ public:
     std::optional<WorkspaceLayout> appliedLayout;
     bool pendingGroupRestore = false;
     std::optional<WorkspaceRect> zoomRestore;
-    std::optional<TaskHandle<void>> focusTask;
-    // The clock's uptime of the last frontmost-application read; none reads at once. Uptime,
-    // so that a wall clock set back cannot hold the reads off.
-    std::optional<double> lastFocusRead;
-    std::optional<QString> lastFocusError;
-    std::optional<TaskHandle<void>> memberCheckTask;
-    std::optional<double> lastMemberCheck;  // clock uptime of the last member check
 
     // The tick, the monitors and the observers.
     const WorkspaceSessionMonitors& monitors() const { return monitors_; }
     // The presentation that raises the windows after a bring-to-front.
     WorkspaceSessionPresentation& presentation() { return presentation_; }
+    // The tick's reads of the focus and of the member windows, in clock uptime: a wall clock
+    // set back cannot hold them off.
+    WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
+    const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
+    WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
 
 private:
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
@@ -508,10 +507,8 @@ private:
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
     WorkspaceSessionMonitors monitors_;
     WorkspaceSessionPresentation presentation_;
-    // The window server's change count when the focus and the member windows were last read
-    // in full; none: read at the next chance.
-    std::optional<std::uint64_t> focusReadAtChange_;
-    std::optional<std::uint64_t> membersCheckedAtChange_;
+    WorkspaceSessionPacedRead focusReads_;
+    WorkspaceSessionPacedRead memberChecks_;
     std::map<QString, std::optional<QImage>> icons_;
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox

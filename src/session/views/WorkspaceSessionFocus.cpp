@@ -17,13 +17,6 @@
 
 namespace sorvan {
 
-namespace {
-
-// The frontmost application is read at most this often; the tick runs every 80 ms.
-constexpr double focusReadSpacing = 0.25;
-
-} // namespace
-
 void WorkspaceSessionController::timerTick()
 {
     // A step may end the session's last outside reference; the tick finishes on its own.
@@ -37,31 +30,24 @@ void WorkspaceSessionController::updateFocusLevel()
 {
     // Whatever holds the level back now may have set it: the next chance reads afresh.
     if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized()) {
-        focusReadAtChange_.reset();
+        focusReads_.forgetChange();
         return;
     }
     if (drags_.dragStart() || drags_.preview() || operation_.busy()) {
-        focusReadAtChange_.reset();
+        focusReads_.forgetChange();
         return;
     }
     // A presentation being torn down for a layout, close or snapshot step holds the level.
     if (presentation_.isEnding()) {
-        focusReadAtChange_.reset();
+        focusReads_.forgetChange();
         return;
     }
-    if (focusTask)
-        return;
-    const double now = services_.clock->uptime();
-    if (lastFocusRead && !(now - *lastFocusRead > focusReadSpacing))
+    if (focusReads_.task())
         return;
     // Neither the frontmost application nor its focused window can have changed while the
-    // window server did not; an activation clears lastFocusRead and reads at once anyway.
-    const std::optional<std::uint64_t> changes = windowServerChanges();
-    if (lastFocusRead && changes && focusReadAtChange_ == changes)
+    // window server did not; an activation forgets the last read and reads at once anyway.
+    if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
         return;
-    lastFocusRead = now;
-    // Counted before the read: a change during it is read again.
-    focusReadAtChange_ = changes;
 
     const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
     if (!frontmost)
@@ -77,7 +63,8 @@ void WorkspaceSessionController::updateFocusLevel()
         panel_->setLevel(0);
         return;
     }
-    focusTask = spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid)));
+    focusReads_.run(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid))));
 }
 
 Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
@@ -92,17 +79,15 @@ Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
     }
 
     if (failure) {
-        focusReadAtChange_.reset();
+        focusReads_.forgetChange();
         // Only logged: the log form keeps the window's token.
         const QString text = WorkspaceSessionErrorText::logged(failure);
-        if (text != lastFocusError) {
+        if (focusReads_.noteFailure(text))
             sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
-            lastFocusError = text;
-        }
     } else {
         applyFocusedWindow(pid, focused);
     }
-    focusTask.reset();
+    focusReads_.ended();
 }
 
 void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
@@ -112,16 +97,15 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
     if (!frontmost || frontmost->processIdentifier != pid || drags_.dragStart() || operation_.busy())
         return;
     std::optional<QUuid> pane;
-    if (focused) {
+    if (focused)
         pane = members_.paneOf(*focused);
-    }
     if (panel_)
         panel_->setLevel(pane ? 1 : 0);
     if (pane && selected != pane) {
         selected = pane;
         updateSurface();
     }
-    lastFocusError.reset();
+    focusReads_.succeeded();
 }
 
 std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() const

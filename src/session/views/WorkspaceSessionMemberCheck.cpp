@@ -22,33 +22,19 @@
 
 namespace sorvan {
 
-namespace {
-
-// How often, in seconds of uptime, the tick looks whether the member windows still exist.
-constexpr double memberCheckSpacing = 1.0;
-
-} // namespace
-
 void WorkspaceSessionController::watchMembers()
 {
-    if (members_.empty() || !windowAccess_ || memberCheckTask || operation_.busy() || drags_.dragStart() || drags_.snapshotDrag())
+    if (members_.empty() || !windowAccess_ || memberChecks_.task() || operation_.busy() || drags_.dragStart() || drags_.snapshotDrag())
         return;
     // A held button may be a drag about to start, whose reads share the window actor.
     if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
         return;
-    const double now = services_.clock->uptime();
-    if (lastMemberCheck && !(now - *lastMemberCheck >= memberCheckSpacing))
-        return;
     // A window closed or its process gone changes the window server: while it stands still,
     // the members found last time are all still there.
-    const std::optional<std::uint64_t> changes = windowServerChanges();
-    if (changes && membersCheckedAtChange_ == changes)
+    if (!memberChecks_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
         return;
-    lastMemberCheck = now;
-    // Counted before the read: a change during it is looked at again.
-    membersCheckedAtChange_ = changes;
-    memberCheckTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers()));
+    memberChecks_.run(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers())));
 }
 
 Task<void> WorkspaceSessionController::checkMembers()
@@ -90,12 +76,12 @@ Task<void> WorkspaceSessionController::checkMembers()
         gone = co_await windowAccess_->isolated(std::move(read));
     } catch (...) {
         // Looked at again on a later tick.
-        membersCheckedAtChange_.reset();
+        memberChecks_.forgetChange();
     }
-    memberCheckTask.reset();
+    memberChecks_.ended();
     // An operation that began meanwhile sees the same windows; the next check frees them.
     if (operation_.busy() && !gone.empty())
-        membersCheckedAtChange_.reset();
+        memberChecks_.forgetChange();
     if (gone.empty() || operation_.busy())
         co_return;
     QStringList names;

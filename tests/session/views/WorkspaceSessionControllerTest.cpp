@@ -223,13 +223,13 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the local monitor updates the pass-through";
 
     // A read just now holds the next one off for a quarter of a second, but for an activation.
-    controller->lastFocusRead = clock->uptime();
+    controller->focusReads().setLastRead(clock->uptime());
     runFor(10ms);
     const double activated = clock->uptime();
     center->post(platform::WorkspaceNotifications::didActivateApplication);
     runFor(1ms);
-    ASSERT_TRUE(controller->lastFocusRead.has_value());
-    EXPECT_EQ(*controller->lastFocusRead, activated) << "an activation reads the focus at once";
+    ASSERT_TRUE(controller->focusReads().lastRead().has_value());
+    EXPECT_EQ(*controller->focusReads().lastRead(), activated) << "an activation reads the focus at once";
 }
 
 TEST_F(ShowTest, OnceTheControllerIsGoneTicksMonitorsAndNotificationsDoNothing)

@@ -219,10 +219,10 @@ protected:
     // Runs the tick until it has just read the frontmost application; returns when.
     static double awaitRead(VirtualLoop& loop, const WorkspaceSessionController& session)
     {
-        const std::optional<double> before = session.lastFocusRead;
-        while (session.lastFocusRead == before)
+        const std::optional<double> before = session.focusReads().lastRead();
+        while (session.focusReads().lastRead() == before)
             loop.runFor(10ms);
-        return *session.lastFocusRead;
+        return *session.focusReads().lastRead();
     }
     // Runs the loop until `seconds` after `since` (uptime).
     void runUntil(double since, double seconds)
@@ -278,15 +278,15 @@ TEST_F(CountedFocus, ReadsNothingWhileNothingChangesYetFollowsTheFocus)
 {
     ASSERT_EQ(level(), 1);
     loop.runFor(1s);
-    const std::optional<double> lastRead = controller->lastFocusRead;
+    const std::optional<double> lastRead = controller->focusReads().lastRead();
     loop.runFor(2s);
-    EXPECT_EQ(controller->lastFocusRead, lastRead) << "nothing changed: nothing was read";
+    EXPECT_EQ(controller->focusReads().lastRead(), lastRead) << "nothing changed: nothing was read";
     EXPECT_EQ(level(), 1);
 
     // Mail's new window takes the focus; Mail stays in front, so nothing is activated.
     sim().openWindow(mail.app, {900, 400, 300, 200});
     loop.runFor(330ms);
-    EXPECT_NE(controller->lastFocusRead, lastRead);
+    EXPECT_NE(controller->focusReads().lastRead(), lastRead);
     EXPECT_EQ(level(), 0) << "Mail's other window has the focus";
 }
 
@@ -308,12 +308,12 @@ TEST_P(FocusSpacing, ReadsOnlyMoreThanAQuarterSecondAfterTheLastRead)
     controller->removeMonitors();
     sim().desktop().setFrontmostApplication(editor.pid);
     const double now = clock->uptime();
-    controller->lastFocusRead = GetParam().readAgo ? std::optional(now - *GetParam().readAgo) : std::nullopt;
+    controller->focusReads().setLastRead(GetParam().readAgo ? std::optional(now - *GetParam().readAgo) : std::nullopt);
 
     controller->updateFocusLevel();
 
     EXPECT_EQ(level(), GetParam().reads ? 0 : 1);
-    EXPECT_EQ(controller->lastFocusRead == now, GetParam().reads);
+    EXPECT_EQ(controller->focusReads().lastRead() == now, GetParam().reads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Focus, FocusSpacing,
@@ -398,7 +398,7 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
         break;
     case Hold::dropPreview: controller->drags().setPreview(controller->layout); break;
     case Hold::busy: controller->operation().begin(); break;
-    case Hold::focusRead: controller->focusTask = spawn(loop.executor(), held()); break;
+    case Hold::focusRead: controller->focusReads().run(spawn(loop.executor(), held())); break;
     }
 
     activate(editor.pid);
@@ -433,9 +433,9 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     stepUntil([&] { return controller->liveMoveGeneration != generation; });
     ASSERT_FALSE(controller->presentation().task()->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
-    controller->lastFocusRead.reset();
+    controller->focusReads().setLastRead(std::nullopt);
     controller->updateFocusLevel();
-    EXPECT_FALSE(controller->lastFocusRead) << "nothing read";
+    EXPECT_FALSE(controller->focusReads().lastRead()) << "nothing read";
     EXPECT_EQ(level(), 1);
 
     loop.runUntilIdle();
@@ -451,16 +451,16 @@ TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
     sim().desktop().orderWindowFront(notes.number);
     sim().desktop().setFrontmostApplication(notes.app.pid);
     controller->panel()->setLevel(0);
-    controller->lastFocusRead.reset();
+    controller->focusReads().setLastRead(std::nullopt);
 
     controller->updateFocusLevel();
-    ASSERT_TRUE(controller->focusTask);
+    ASSERT_TRUE(controller->focusReads().task());
     controller->operation().begin();
     loop.runUntilIdle();
 
     EXPECT_EQ(level(), 0);
     EXPECT_EQ(controller->selected, left);
-    EXPECT_FALSE(controller->focusTask) << "the read clears its handle";
+    EXPECT_FALSE(controller->focusReads().task()) << "the read clears its handle";
 }
 
 TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
@@ -473,7 +473,7 @@ TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
     };
     const auto readTimes = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            controller->lastFocusRead.reset();
+            controller->focusReads().setLastRead(std::nullopt);
             controller->updateFocusLevel();
             loop.runUntilIdle();
         }
@@ -492,7 +492,7 @@ TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
     sim().desktop().scriptApplicationElement(mail.app.pid, {});
     readTimes(1);
     EXPECT_EQ(level(), 1);
-    EXPECT_FALSE(controller->lastFocusError);
+    EXPECT_FALSE(controller->focusReads().lastFailure());
     failWith(platform::AXErrorCode::failure);
     readTimes(1);
     EXPECT_EQ(focusLines().size(), 3) << "after a read that set the level, the failure is new again";
