@@ -124,7 +124,7 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
     for (auto _ : state) {
         const double now = clock->uptime();
         WorkspaceLiveMoveResponse response;
-        response.request.generation = controller->liveMoveGeneration;
+        response.request.generation = controller->layoutQueue().generation();
         response.request.entries = entries;
         response.request.event = WorkspaceDragEvent{trace, deliveries + 1, now, now};
         response.request.submittedAt = now;

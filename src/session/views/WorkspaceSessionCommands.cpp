@@ -85,10 +85,9 @@ void WorkspaceSessionController::cancelCurrentOperation()
         cancelSnapshotDrag();
         return;
     }
-    ++liveMoveGeneration;
-    liveMoves()->reset(liveMoveGeneration);
-    if (dragDiagnostics)
-        dragDiagnostics->close(WorkspaceDragCloseReason::cancelled);
+    layoutQueue_.voidLiveMoves(*liveMoves());
+    if (drags_.diagnostics())
+        drags_.diagnostics()->close(WorkspaceDragCloseReason::cancelled);
     if (operation_.cancelLaunch())
         setStatus(QString(), false);
     if (const std::optional<DragStart> started = drags_.takeDragStart()) {

@@ -18,6 +18,7 @@
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionDrags.h"
+#include "session/views/WorkspaceSessionLayoutQueue.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionMonitors.h"
 #include "session/views/WorkspaceSessionOperation.h"
@@ -411,15 +412,12 @@ public:
     std::optional<QUuid> selected;
     bool updatingFrame = false;
     std::shared_ptr<WorkspaceApplicationPicking> picker;
-    std::uint64_t liveMoveGeneration = 0;
-    std::optional<WorkspaceLayout> pendingLayout;
-    bool pendingLiveTranslation = false;
-    std::optional<WorkspaceDragEvent> pendingDragEvent;
-    std::shared_ptr<WorkspaceDragDiagnostics> dragDiagnostics;
     std::optional<WorkspaceLayout> appliedLayout;
     bool pendingGroupRestore = false;
     std::optional<WorkspaceRect> zoomRestore;
 
+    // The layout waiting for the layout task and the live moves' generation.
+    WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
     // The tick, the monitors and the observers.
     const WorkspaceSessionMonitors& monitors() const { return monitors_; }
     // The presentation that raises the windows after a bring-to-front.
@@ -505,6 +503,7 @@ private:
     WorkspaceSurface* surface_ = nullptr;               // owned by panel_
     WorkspaceBackingView* backdropSurface_ = nullptr;   // owned by backdrop_
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
+    WorkspaceSessionLayoutQueue layoutQueue_;
     WorkspaceSessionMonitors monitors_;
     WorkspaceSessionPresentation presentation_;
     WorkspaceSessionPacedRead focusReads_;

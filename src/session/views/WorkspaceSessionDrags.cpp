@@ -1,5 +1,6 @@
 #include "session/views/WorkspaceSessionDrags.h"
 
+#include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 

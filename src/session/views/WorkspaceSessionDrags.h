@@ -18,6 +18,7 @@
 
 namespace sorvan {
 
+class WorkspaceDragDiagnostics;
 class WorkspaceDragSnapshotCapture;
 class WorkspaceSnapshotDrag;
 
@@ -54,6 +55,9 @@ public:
     void setDragStart(std::optional<DragStart> start) { dragStart_ = std::move(start); }
     // The drag's start, which it no longer has.
     std::optional<DragStart> takeDragStart();
+    // The timing trace of the surface drag begun last.
+    const std::shared_ptr<WorkspaceDragDiagnostics>& diagnostics() const { return diagnostics_; }
+    void setDiagnostics(std::shared_ptr<WorkspaceDragDiagnostics> trace) { diagnostics_ = std::move(trace); }
     // Where a pane drag would drop its pane now.
     const std::optional<WorkspaceDrop>& dragDrop() const { return dragDrop_; }
     void setDragDrop(std::optional<WorkspaceDrop> drop) { dragDrop_ = std::move(drop); }
@@ -107,6 +111,7 @@ public:
 private:
     std::optional<DragStart> dragStart_;
     std::optional<WorkspaceDrop> dragDrop_;
+    std::shared_ptr<WorkspaceDragDiagnostics> diagnostics_;
     std::optional<WorkspaceLayout> preview_;
     std::optional<QUuid> previewPane_;
     std::map<QUuid, WorkspacePanePresentation> previewTitles_;

@@ -175,16 +175,9 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
 
 Task<void> WorkspaceSessionController::quiesceLiveMoves()
 {
-    ++liveMoveGeneration;
     const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
-    queue->reset(liveMoveGeneration);
-    pendingLayout.reset();
-    pendingLiveTranslation = false;
-    if (pendingDragEvent) {
-        if (const std::shared_ptr<WorkspaceDragDiagnostics>& trace = pendingDragEvent->diagnostics)
-            trace->close(WorkspaceDragCloseReason::drained);
-        pendingDragEvent.reset();
-    }
+    layoutQueue_.voidLiveMoves(*queue);
+    layoutQueue_.drain();
     co_await presentation_.end();
     // Not cancelled: the layout task ends on its own, the restore after a failed move too. It
     // goes first: a pass may submit moves of the new generation before it ends.

@@ -33,18 +33,9 @@ void WorkspaceSessionController::requestLayout(bool liveTranslation, std::option
     }
     if (!liveTranslation) {
         // The windows get a full pass: moves already submitted or in flight are stale.
-        ++liveMoveGeneration;
-        liveMoves()->reset(liveMoveGeneration);
+        layoutQueue_.voidLiveMoves(*liveMoves());
     }
-    if (pendingLayout) {
-        if (WorkspaceDragDiagnostics* trace = traceOf(pendingDragEvent))
-            ++trace->coalesced;
-    }
-    pendingLayout = layout;
-    pendingLiveTranslation = liveTranslation;
-    pendingDragEvent = std::move(event);
-    if (pendingDragEvent)
-        pendingDragEvent->queuedAt = services_.clock->uptime();
+    layoutQueue_.request(layout, liveTranslation, std::move(event), services_.clock->uptime());
     if (!operation_.layoutTask())
         startLayoutTask(runLayoutTask());
 }
@@ -57,12 +48,10 @@ void WorkspaceSessionController::startLayoutTask(Task<void> body)
 Task<void> WorkspaceSessionController::runLayoutTask()
 {
     const Clock& clock = *services_.clock;
-    while (pendingLayout) {
-        const WorkspaceLayout requested = *pendingLayout;
-        const bool live = pendingLiveTranslation;
-        const std::optional<WorkspaceDragEvent> event = pendingDragEvent;
-        pendingLayout.reset();
-        pendingDragEvent.reset();
+    while (std::optional<WorkspaceSessionLayoutQueue::Request> taken = layoutQueue_.take()) {
+        const WorkspaceLayout requested = std::move(taken->layout);
+        const bool live = taken->liveTranslation;
+        const std::optional<WorkspaceDragEvent> event = std::move(taken->event);
         if (live && appliedLayout && requested.hasSameShape(*appliedLayout)) {
             submitLiveMoves(requested, event);
             continue;
@@ -74,9 +63,8 @@ Task<void> WorkspaceSessionController::runLayoutTask()
             trace->noteRunLoopMode(u"full-layout");
             trace->record(u"layout_queue_ms", (passStart - event->queuedAt) * 1000);
         }
-        ++liveMoveGeneration;
         const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
-        queue->reset(liveMoveGeneration);
+        layoutQueue_.voidLiveMoves(*queue);
         // A batch of an older generation still writing positions would undo the pass.
         if (const std::optional<TaskHandle<void>> worker = queue->worker())
             co_await waitForEnd(*worker);
@@ -98,10 +86,10 @@ Task<void> WorkspaceSessionController::runLayoutTask()
             } else {
                 // The user kept dragging: keep the newer layout, with what the windows taught.
                 layout.raiseMinimumWindowSizes(result->minimumWindowSizes);
-                pendingLayout = layout;
+                layoutQueue_.requeue(layout);
             }
         } else {
-            pendingLayout.reset();
+            layoutQueue_.dropLayout();
             if (appliedLayout)
                 layout = *appliedLayout;
             logError(failure);
@@ -117,7 +105,7 @@ void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
                                                  std::optional<WorkspaceDragEvent> event)
 {
     WorkspaceLiveMoveRequest request;
-    request.generation = liveMoveGeneration;
+    request.generation = layoutQueue_.generation();
     for (const QUuid& pane : target.root ? target.root->paneIDs() : std::vector<QUuid>{}) {
         const auto attached = members_.attachments().find(pane);
         if (attached == members_.attachments().end() || members_.isSuspended(pane))
@@ -146,7 +134,7 @@ void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceD
     trace->record(u"layout_pass_ms", (now - passStart) * 1000);
     trace->record(u"event_to_surface_return_ms", (now - event->timestamp) * 1000);
     ++trace->completed;
-    if (trace->inputEnded && !pendingLayout) {
+    if (trace->inputEnded && !layoutQueue_.pendingLayout()) {
         trace->close(WorkspaceDragCloseReason::settled);
         return;
     }

@@ -35,7 +35,7 @@ const std::shared_ptr<WorkspaceLiveMoveQueue>& WorkspaceSessionController::liveM
 void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse response)
 {
     const WorkspaceLiveMoveRequest& request = response.request;
-    if (request.generation != liveMoveGeneration)
+    if (request.generation != layoutQueue_.generation())
         return;
     const Clock& clock = *services_.clock;
     const double now = clock.uptime();
@@ -52,10 +52,8 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
 
     const WorkspaceMoveObservation* observation = response.observation();
     if (!observation) {
-        ++liveMoveGeneration;
-        liveMoves()->reset(liveMoveGeneration);
-        pendingLayout.reset();
-        pendingDragEvent.reset();
+        layoutQueue_.voidLiveMoves(*liveMoves());
+        layoutQueue_.clear();
         drags_.setDragStart(std::nullopt);
         if (surface_)
             surface_->dragging.reset();

@@ -84,19 +84,18 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
     std::optional<WorkspaceDragEvent> event;
     if (isMove) {
         if (phase == WorkspaceDragPhase::began) {
-            ++liveMoveGeneration;
-            liveMoves()->reset(liveMoveGeneration);
-            if (dragDiagnostics)
-                dragDiagnostics->close(WorkspaceDragCloseReason::nextDrag);
-            dragDiagnostics = WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(members_.size()),
-                                                               services_.clock, services_.runLoopMode);
+            layoutQueue_.voidLiveMoves(*liveMoves());
+            if (drags_.diagnostics())
+                drags_.diagnostics()->close(WorkspaceDragCloseReason::nextDrag);
+            drags_.setDiagnostics(WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(members_.size()),
+                                                                   services_.clock, services_.runLoopMode));
             if (surface_)
-                surface_->dragDiagnostics = dragDiagnostics;
+                surface_->dragDiagnostics = drags_.diagnostics();
         }
-        if (dragDiagnostics) {
-            event = dragDiagnostics->recordInputDelivery(timestamp, handlingStart);
+        if (drags_.diagnostics()) {
+            event = drags_.diagnostics()->recordInputDelivery(timestamp, handlingStart);
             if (phase == WorkspaceDragPhase::ended)
-                dragDiagnostics->inputEnded = true;
+                drags_.diagnostics()->inputEnded = true;
         }
     }
 

@@ -30,7 +30,7 @@ void WorkspaceSessionController::updateSurface()
     if (!panel_ || !surface_)
         return;
     const double t0 = services_.clock->uptime();
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = drags_.diagnostics();
     const auto record = [&](QStringView name, double since) {
         if (trace)
             trace->record(name, (services_.clock->uptime() - since) * 1000);

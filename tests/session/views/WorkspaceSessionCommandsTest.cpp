@@ -220,14 +220,14 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
     Gate never;
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
-    controller->dragDiagnostics = trace;
+    controller->drags().setDiagnostics(trace);
     controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr));
     controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
-    controller->liveMoveGeneration = 5;
+    controller->layoutQueue().setGeneration(5);
 
     controller->cancelCurrentOperation();
 
-    EXPECT_EQ(controller->liveMoveGeneration, 5U);
+    EXPECT_EQ(controller->layoutQueue().generation(), 5U);
     EXPECT_FALSE(trace->isFinished());
     EXPECT_TRUE(controller->operation().launching());
     controller->operation().launchTask()->cancel();
@@ -252,8 +252,8 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
 {
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
-    controller->dragDiagnostics = trace;
-    controller->liveMoveGeneration = 5;
+    controller->drags().setDiagnostics(trace);
+    controller->layoutQueue().setGeneration(5);
     const WorkspaceLayout atStart = controller->layout;
     controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode});
     controller->layout.frame.origin = {300, 100}; // moved live
@@ -269,7 +269,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(controller->panel(), &escape);
 
-    EXPECT_EQ(controller->liveMoveGeneration, GetParam().generation);
+    EXPECT_EQ(controller->layoutQueue().generation(), GetParam().generation);
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=cancelled")));
     EXPECT_FALSE(controller->drags().dragStart());

@@ -40,7 +40,7 @@ protected:
             co_return WorkspaceMoveObservation{};
         };
         controller = makeController(columns({100, 200, 1000, 600}, {pane}));
-        controller->liveMoveGeneration = 3;
+        controller->layoutQueue().setGeneration(3);
     }
 
     std::shared_ptr<WorkspaceDragDiagnostics> trace()
@@ -71,8 +71,8 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     controller->presentation().adopt(spawn(loop.executor(), waitThenNote(presenting, &presentationEnded)));
     controller->operation().adoptLayoutTask(spawn(loop.executor(), waitThenNote(laying, &layoutEnded)));
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
-    controller->pendingDragEvent = WorkspaceDragEvent{drag, 1, 0, 0};
-    controller->pendingLayout = controller->layout;
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 1, 0, 0});
+    controller->layoutQueue().setPendingLayout(controller->layout);
     controller->liveMoves()->reset(3);
     WorkspaceLiveMoveRequest request;
     request.generation = 3;
@@ -84,9 +84,9 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     const TaskHandle<void> quiet = spawn(loop.executor(), controller->quiesceLiveMoves());
     loop.runUntilIdle();
 
-    EXPECT_EQ(controller->liveMoveGeneration, 4U);
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_FALSE(controller->pendingDragEvent);
+    EXPECT_EQ(controller->layoutQueue().generation(), 4U);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_FALSE(controller->layoutQueue().pendingDragEvent());
     EXPECT_TRUE(drag->isFinished());
     EXPECT_EQ(drainedReports(), 1);
     EXPECT_TRUE(presentationEnded) << "the presentation was cancelled";
@@ -110,14 +110,14 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
 TEST_F(QuiesceTest, ReportsAnAlreadyFinishedTraceNoMore)
 {
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
-    controller->pendingDragEvent = WorkspaceDragEvent{drag, 1, 0, 0};
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 1, 0, 0});
     run(controller->quiesceLiveMoves());
-    controller->pendingDragEvent = WorkspaceDragEvent{drag, 2, 0, 0};
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 2, 0, 0});
     run(controller->quiesceLiveMoves());
 
     EXPECT_EQ(drainedReports(), 1);
-    EXPECT_EQ(controller->liveMoveGeneration, 5U);
-    EXPECT_FALSE(controller->pendingDragEvent);
+    EXPECT_EQ(controller->layoutQueue().generation(), 5U);
+    EXPECT_FALSE(controller->layoutQueue().pendingDragEvent());
 }
 
 // Two windows attached side by side, the panels built.

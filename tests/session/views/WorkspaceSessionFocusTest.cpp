@@ -428,9 +428,9 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     ASSERT_FALSE(controller->presentation().task()->isFinished()) << "Notes is being raised";
 
     // A layout step cancels the presentation and waits for it to end.
-    const std::uint64_t generation = controller->liveMoveGeneration;
+    const std::uint64_t generation = controller->layoutQueue().generation();
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
-    stepUntil([&] { return controller->liveMoveGeneration != generation; });
+    stepUntil([&] { return controller->layoutQueue().generation() != generation; });
     ASSERT_FALSE(controller->presentation().task()->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
     controller->focusReads().setLastRead(std::nullopt);

@@ -97,14 +97,14 @@ protected:
 TEST_F(LayoutRequestsTest, AMoveOfTheAppliedShapeIsSentToTheQueueAtOnceWithoutASuspendedPane)
 {
     controller->members().suspend(right);
-    const std::uint64_t generation = controller->liveMoveGeneration;
+    const std::uint64_t generation = controller->layoutQueue().generation();
     const WorkspacePoint before = requested(left, controller->layout).origin;
     controller->layout = movedBy(40, -30);
     controller->requestLayout(true, std::nullopt);
 
     EXPECT_FALSE(controller->operation().layoutTask()) << "no task for a live translation";
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_EQ(controller->liveMoveGeneration, generation);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_EQ(controller->layoutQueue().generation(), generation);
     loop.runUntilIdle();
     ASSERT_EQ(batches.size(), 1U);
     ASSERT_EQ(batches.front().size(), 1U) << "the suspended pane's window stays";
@@ -150,7 +150,7 @@ TEST_F(LayoutRequestsTest, WithoutAnAppliedLayoutAMoveBecomesAFullPass)
 TEST_F(LayoutRequestsTest, FullRequestsCoalesceAndOnlyTheNewestRuns)
 {
     const auto drag = trace();
-    const std::uint64_t generation = controller->liveMoveGeneration;
+    const std::uint64_t generation = controller->layoutQueue().generation();
     WorkspaceLayout last;
     for (int step = 1; step <= 3; ++step) {
         controller->layout = movedBy(0, -10);
@@ -158,11 +158,11 @@ TEST_F(LayoutRequestsTest, FullRequestsCoalesceAndOnlyTheNewestRuns)
         controller->requestLayout(false, WorkspaceDragEvent{drag, step, 0, 0});
     }
     EXPECT_EQ(drag->coalesced, 2);
-    EXPECT_EQ(controller->liveMoveGeneration, generation + 3) << "each full request voids the live moves";
+    EXPECT_EQ(controller->layoutQueue().generation(), generation + 3) << "each full request voids the live moves";
     sim().desktop().resetCallCounts();
     loop.runFor(5s);
 
-    EXPECT_EQ(controller->liveMoveGeneration, generation + 4) << "and the one pass once more";
+    EXPECT_EQ(controller->layoutQueue().generation(), generation + 4) << "and the one pass once more";
     EXPECT_EQ(controller->appliedLayout, last);
     EXPECT_EQ(frameOf(notes), requested(left, last));
     EXPECT_EQ(drag->completed, 1) << "one pass";
@@ -185,7 +185,7 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
     controller->layout = movedBy(60, 0);
     const WorkspacePoint dragged = controller->layout.frame.origin;
     controller->requestLayout(true, WorkspaceDragEvent{drag, 1, 0, 0});
-    EXPECT_TRUE(controller->pendingLayout) << "queued behind the pass";
+    EXPECT_TRUE(controller->layoutQueue().pendingLayout()) << "queued behind the pass";
     loop.runFor(10s);
 
     ASSERT_TRUE(controller->appliedLayout);
@@ -195,7 +195,7 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
     EXPECT_NE(controller->layout.minimumWindowSizes, first.minimumWindowSizes);
     EXPECT_EQ(frameOf(mail).origin, requested(right, controller->layout).origin) << "followed the drag";
     EXPECT_FALSE(controller->operation().layoutTask());
-    EXPECT_FALSE(controller->pendingLayout);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
 }
 
 TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequestsMadeMeanwhile)
@@ -213,7 +213,7 @@ TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequest
 
     EXPECT_EQ(controller->layout, applied);
     EXPECT_EQ(controller->appliedLayout, applied);
-    EXPECT_FALSE(controller->pendingLayout);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
     EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_EQ(sessionErrors().size(), 1) << sessionErrors().join('\n').toStdString();
     EXPECT_FALSE(controller->surface()->status()->isHidden());
@@ -227,7 +227,7 @@ TEST_F(LayoutRequestsTest, RequestsWhileBusyAreIgnored)
     controller->requestLayout(true, std::nullopt);
     loop.runFor(1s);
     EXPECT_FALSE(controller->operation().layoutTask());
-    EXPECT_FALSE(controller->pendingLayout);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
     EXPECT_TRUE(batches.empty());
 }
 
@@ -271,7 +271,7 @@ TEST_F(LayoutRequestsTest, AQuiesceDuringASlowPassReturnsOnlyOnceNoBatchMovesWin
     // The user drags on: the move waits behind the pass.
     controller->layout = movedBy(60, 0);
     controller->requestLayout(true, std::nullopt);
-    ASSERT_TRUE(controller->pendingLayout);
+    ASSERT_TRUE(controller->layoutQueue().pendingLayout());
 
     QuiesceEnd end;
     spawn(loop.executor(), quiesceAndLook(controller, &*held, &end));
@@ -320,7 +320,7 @@ TEST_F(LayoutRequestsTest, ARestoreStartedBeforeAQueuedPassKeepsItsHandleAndAQui
     controller->requestLayout(true, std::nullopt);
     ASSERT_TRUE(controller->operation().layoutTask());
     WorkspaceLiveMoveResponse failure;
-    failure.request.generation = controller->liveMoveGeneration;
+    failure.request.generation = controller->layoutQueue().generation();
     failure.request.entries = {{left, notes.id}};
     failure.result = std::make_exception_ptr(std::runtime_error("window vanished"));
     controller->receiveLiveMoves(failure);
@@ -351,7 +351,7 @@ TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrac
 {
     const WorkspaceLayout applied = *controller->appliedLayout;
     const auto drag = trace();
-    controller->dragDiagnostics = drag;
+    controller->drags().setDiagnostics(drag);
     controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, applied, WorkspaceDrag::move()});
     moveFails = true;
     if (GetParam().restoreFails) {

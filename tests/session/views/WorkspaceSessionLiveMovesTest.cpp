@@ -25,7 +25,7 @@ protected:
         loop.clock().advanceTo(1s);
         controller = makeController(twoPanes(left, right));
         controller->buildPanels();
-        controller->liveMoveGeneration = 4;
+        controller->layoutQueue().setGeneration(4);
         trace = WorkspaceDragDiagnostics::create(
             2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
         capture.clear();
@@ -157,7 +157,7 @@ protected:
         clock = exact;
         controller = makeController(twoPanes(left, right));
         controller->buildPanels();
-        controller->liveMoveGeneration = 4;
+        controller->layoutQueue().setGeneration(4);
     }
 };
 
@@ -212,8 +212,8 @@ TEST_F(LiveMovesTest, ProgressIsReportedAtMostEveryHalfSecond)
 TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
 {
     const auto& queue = controller->liveMoves();
-    controller->pendingLayout = controller->layout;
-    controller->pendingDragEvent = WorkspaceDragEvent{trace, 1, 0, 0};
+    controller->layoutQueue().setPendingLayout(controller->layout);
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{trace, 1, 0, 0});
     controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, controller->layout, WorkspaceDrag::move()});
     controller->surface()->dragging = WorkspaceDrag::move();
 
@@ -222,9 +222,9 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     const WorkspaceLiveMoveResponse late = success(0.010);
     controller->receiveLiveMoves(failure);
 
-    EXPECT_EQ(controller->liveMoveGeneration, 5U);
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_FALSE(controller->pendingDragEvent);
+    EXPECT_EQ(controller->layoutQueue().generation(), 5U);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_FALSE(controller->layoutQueue().pendingDragEvent());
     EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_FALSE(controller->surface()->dragging);
     EXPECT_TRUE(controller->operation().busy());

@@ -141,7 +141,7 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     ASSERT_TRUE(controller->drags().snapshotDrag());
     EXPECT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::preparing);
     EXPECT_TRUE(controller->operation().busy());
-    EXPECT_FALSE(controller->dragDiagnostics) << "no live-move trace";
+    EXPECT_FALSE(controller->drags().diagnostics()) << "no live-move trace";
 
     loop.runFor(1s);
     const std::shared_ptr<WorkspaceSnapshotDrag> drag = controller->drags().snapshotDrag();

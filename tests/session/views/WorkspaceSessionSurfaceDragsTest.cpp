@@ -134,7 +134,7 @@ TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
 {
     start(false);
     press({600.5, 590.5});
-    const std::shared_ptr<WorkspaceDragDiagnostics> first = controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> first = controller->drags().diagnostics();
     ASSERT_TRUE(first);
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("windows=0")));
 
@@ -142,7 +142,7 @@ TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
     press({600.5, 590.5});
     EXPECT_TRUE(first->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=next-drag")));
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->drags().diagnostics();
     ASSERT_NE(trace, first);
 
     const WorkspacePoint origin = controller->layout.frame.origin;
@@ -208,7 +208,7 @@ TEST_F(SurfaceDragsTest, WhileTheButtonIsHeldTheStagesCountAsTrackingUntilTheRel
     moveTo({640.5, 560.5});
     release({640.5, 560.5});
     EXPECT_EQ(mode.current(), QStringLiteral("default"));
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->drags().diagnostics();
     ASSERT_TRUE(trace);
     const auto& modes = trace->runLoopModes();
     EXPECT_TRUE(modes.contains(QStringLiteral("input:tracking")));
@@ -227,7 +227,7 @@ TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
     start(true);
     press({600.5, 590.5});
     EXPECT_FALSE(controller->surface()->dragging) << "the press is silenced";
-    EXPECT_FALSE(controller->dragDiagnostics);
+    EXPECT_FALSE(controller->drags().diagnostics());
     EXPECT_FALSE(controller->drags().dragStart());
 }
 

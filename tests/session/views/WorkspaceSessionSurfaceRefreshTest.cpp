@@ -176,11 +176,11 @@ TEST_F(SurfaceRefreshTest, TheRefreshIsTimedIntoTheDragsTrace)
 {
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
-    controller->dragDiagnostics = WorkspaceDragDiagnostics::create(
-        0, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
+    controller->drags().setDiagnostics(WorkspaceDragDiagnostics::create(
+        0, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor()))));
     controller->updateSurface();
     for (const char* name : {"surface_set_frames_ms", "surface_presentations_ms", "surface_update_ms"})
-        EXPECT_EQ(controller->dragDiagnostics->metrics().at(QString::fromLatin1(name)).count, 1) << name;
+        EXPECT_EQ(controller->drags().diagnostics()->metrics().at(QString::fromLatin1(name)).count, 1) << name;
 }
 
 TEST_F(SurfaceRefreshTest, NothingHappensWithoutPanels)
