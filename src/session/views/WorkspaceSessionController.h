@@ -52,7 +52,6 @@ class QMenu;
 namespace sorvan {
 
 class WorkspaceBackingView;
-class WorkspaceDragDiagnostics;
 class WorkspaceDragSnapshotCapture;
 class WorkspaceLiveMoveQueue;
 class WorkspacePanel;
@@ -65,10 +64,11 @@ class WorkspaceWindowAccess;
 // panel, view, monitor or observer holds it weakly and does nothing once it is gone. Main
 // actor only.
 //
-// The session's state is open to the operations that work on it, as the later operations
-// (attach, layout pass, commands) do: fields keep the layout's coordinates, screen points
-// with the origin at the bottom left, except `actualBounds`, which keeps the window server's
-// (origin at the top left, y down).
+// Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
+// written there only), the members, the drags, the waiting layout, the presentation, the tick
+// and its monitors, and its paced reads. What stays here is the Scene's layout, the selection
+// and the panels. Layouts keep screen points with the origin at the bottom left; the members'
+// frames as read back keep the window server's (origin at the top left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
     using DragStart = WorkspaceSessionDrags::DragStart;
