@@ -114,8 +114,6 @@ public:
     // The Scene panel with its surface and the backdrop with its view, centred on the main
     // screen, their callbacks wired.
     void buildPanels();
-    // The tick, the screen observer, both mouse monitors and the activation observer; once.
-    void installMonitors();
     // The backdrop and then the panel to the front, then the member windows; nothing once a
     // close has begun, until the session is shown again.
     void bringToFront();
@@ -127,7 +125,6 @@ public:
     void updateSurface();
     // Per pane with a saved application or an attached window, the attached one winning.
     std::map<QUuid, WorkspacePanePresentation> panePresentations();
-    WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
     // The divider being dragged.
     std::optional<QUuid> activeDividerID() const;
     // Clicks pass through to the window below exactly inside an attached pane under its
@@ -169,7 +166,8 @@ public:
     // Voids the live moves and waits until the presentation, the live-move worker and the
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();
-    // The task body that re-fits every window to `layout` and keeps it; callers set `busy`.
+    // The task body that re-fits every window to `layout` and keeps it; callers begin the
+    // operation.
     // Whether the layout was applied and kept.
     Task<bool> commitLayout(WorkspaceLayout layout);
     // One line: the label, the layout's frame and each attached pane's window frame.
@@ -192,14 +190,6 @@ public:
     // Opens the picker for `pane`, or for the first empty pane; refuses while busy, without
     // the permission to control windows, or for a pane that holds a window.
     void openApplicationPicker(std::optional<QUuid> pane);
-    // The picker's rule for a pane reserved for `saved`: another application is refused;
-    // otherwise the owner's rule decides.
-    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
-                                                 const WorkspaceApplication& application) const;
-    // Whether the permission to control other applications is given; asks for it and says so
-    // in the status line when it is not.
-    bool ensureAccessibility();
-    WorkspaceWindowIDSet attachedWindowIDs() const;
     // Neither a window nor a saved application.
     bool isPaneEmpty(const QUuid& pane) const;
     // Launches the application and waits for its new window, for `pane`; refuses while busy
@@ -211,20 +201,13 @@ public:
     // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
     // and a launch. An attach or layout pass under way runs on.
     void cancelCurrentOperation();
-    // What the panel's commands can do now, from `busy`, the launch and the drags.
-    WorkspaceCommandAvailability commandAvailability() const;
     // The pane's menu at its header; nothing while busy or for a pane without a window.
     void makePaneMenu(const QUuid& pane);
-    // The Scene's menu near the panel's top right corner.
-    void makeWorkspaceMenu();
     // Where the menus open, in the surface's points (origin at its bottom left): the bottom
     // left of the pane's header ((0, 0) for a pane the layout does not hold), and 190 pt left
     // of the panel's right edge and 44 pt below its top.
     WorkspacePoint paneMenuLocation(const QUuid& pane) const;
     WorkspacePoint workspaceMenuLocation() const;
-    // Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
-    // mouse while it is open. The menu deletes itself once closed; without a surface it goes.
-    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
     // A session menu item was chosen.
     void runMenu(const QAction& item);
     // Takes the pane's window out of the Scene, back where it was before it joined or left
@@ -239,9 +222,6 @@ public:
     // nothing either while an operation other than a launch runs (the close ends a launch).
     // The owner's hook decides when set.
     void handleCloseResponse(int response);
-    // Closes the Scene and leaves its windows where they are: the panels go, the session's
-    // state is emptied and its monitors removed; showing it again brings the panels back.
-    Task<void> closeKeepingWindows();
     // Removes the tick, the event monitors and the observers.
     void removeMonitors();
     // The close sheet open now, for tests; none when none is.
@@ -263,20 +243,12 @@ public:
     // The minimise button: unless an operation other than a launch runs, ends what the user
     // started (a launch too) and minimises the member windows and then the panel as one group.
     void minimizeWorkspace();
-    // The group minimise: every attached window not minimised yet, in pane order, then the
-    // panel; on a failure the windows minimised so far come back and the panel stays.
-    Task<void> minimizeGroup();
     // The panel is back: the windows the group minimised follow, at once unless busy, else
     // when the operation under way ends.
     void requestGroupRestore();
-    // Unminimises the windows the group minimised; one that refuses stays recorded for the
-    // next restore. Callers set `busy`.
-    Task<void> restoreGroup();
 
     // Surface drags.
 
-    // The surface's drag callback: handleDrag while the session lives.
-    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     // One drag report of the surface: a pane drag's drop preview and drop, a divider drag's
     // layout, or an empty Scene moved live; ignored while busy. `point` in screen points,
     // `timestamp` the clock's uptime of the pointer event.
@@ -291,6 +263,89 @@ public:
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
     // Runs `body` as the layout task while the session lives.
     void startLayoutTask(Task<void> body);
+
+    // Whole-Scene snapshot drag: the panel follows the pointer over pictures of its windows and
+    // of the screens, and the windows are placed in one batch on release.
+
+    // Tears the drag down when it is still the current one: pictures, shields, busy, level.
+    void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
+
+    // Every window back to its recorded frame and minimised state and out of the Scene, pane
+    // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
+    // window is left attached.
+    Task<bool> closeSession();
+
+    // Focus level and presentation.
+
+    // At most once a second while idle and no mouse button is held: whether every member
+    // window still exists.
+    void watchMembers();
+    // The panel one level above other windows while Sorvan or one of the Scene's windows has
+    // the focus, at their level otherwise; the frontmost application is read at most every
+    // 0.25 s (at once after an activation), and the focused window only of an application
+    // that has a window in the Scene. Nothing changes during a drag, preview or operation.
+    void updateFocusLevel();
+    // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
+    // tile below its 28 pt header.
+    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
+
+    // Windows dragged in from other applications.
+
+    // One sampling of the mouse: a fresh press reads the window under the pointer; while
+    // there is a candidate, its frame is read (one read at a time).
+    void trackExternalDrag();
+
+
+    // The session's state.
+    WorkspaceLayout layout;
+    std::optional<QUuid> selected;
+    bool updatingFrame = false;
+    std::shared_ptr<WorkspaceApplicationPicking> picker;
+    std::optional<WorkspaceLayout> appliedLayout;
+    bool pendingGroupRestore = false;
+    std::optional<WorkspaceRect> zoomRestore;
+
+    // The layout waiting for the layout task and the live moves' generation.
+    WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
+    // The tick, the monitors and the observers.
+    const WorkspaceSessionMonitors& monitors() const { return monitors_; }
+    // The presentation that raises the windows after a bring-to-front.
+    WorkspaceSessionPresentation& presentation() { return presentation_; }
+    // The tick's reads of the focus and of the member windows, in clock uptime: a wall clock
+    // set back cannot hold them off.
+    WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
+    const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
+
+private:
+    // The tick, the screen observer, both mouse monitors and the activation observer; once.
+    void installMonitors();
+    WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
+    // The picker's rule for a pane reserved for `saved`: another application is refused;
+    // otherwise the owner's rule decides.
+    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
+                                                 const WorkspaceApplication& application) const;
+    // Whether the permission to control other applications is given; asks for it and says so
+    // in the status line when it is not.
+    bool ensureAccessibility();
+    WorkspaceWindowIDSet attachedWindowIDs() const;
+    // What the panel's commands can do now, from `busy`, the launch and the drags.
+    WorkspaceCommandAvailability commandAvailability() const;
+    // The Scene's menu near the panel's top right corner.
+    void makeWorkspaceMenu();
+    // Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
+    // mouse while it is open. The menu deletes itself once closed; without a surface it goes.
+    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
+    // Closes the Scene and leaves its windows where they are: the panels go, the session's
+    // state is emptied and its monitors removed; showing it again brings the panels back.
+    Task<void> closeKeepingWindows();
+    // The group minimise: every attached window not minimised yet, in pane order, then the
+    // panel; on a failure the windows minimised so far come back and the panel stays.
+    Task<void> minimizeGroup();
+    // Unminimises the windows the group minimised; one that refuses stays recorded for the
+    // next restore. Callers begin the operation.
+    Task<void> restoreGroup();
+    // The surface's drag callback: handleDrag while the session lives.
+    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     // The layout task: takes the newest pending layout until none is left, as a live
     // translation when it only moved, else as a full pass.
     Task<void> runLayoutTask();
@@ -300,10 +355,6 @@ public:
     void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
     // After a failed live move: the windows back to the applied layout, the session given back.
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
-
-    // Whole-Scene snapshot drag: the panel follows the pointer over pictures of its windows and
-    // of the screens, and the windows are placed in one batch on release.
-
     // A `move` drag's start while the Scene holds windows: refused without the permission to
     // record the screen or with panes no longer kept aligned; otherwise the drag is made and
     // its pictures prepared under a 3 s deadline. `point` in screen points.
@@ -324,8 +375,6 @@ public:
     // Before the windows move: the Scene back where the drag began; while placing: the
     // placement is cancelled and moves the windows back itself.
     void cancelSnapshotDrag();
-    // Tears the drag down when it is still the current one: pictures, shields, busy, level.
-    void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
     // Fixes where the Scene lands (inside its screen's visible frame when it fits) and starts
     // the placement.
     void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
@@ -339,29 +388,13 @@ public:
                                                                   std::vector<WorkspaceCapturedWindow> windows,
                                                                   std::map<QUuid, WorkspaceRect> targets,
                                                                   std::shared_ptr<WorkspaceSnapshotDrag> drag);
-
-    // Every window back to its recorded frame and minimised state and out of the Scene, pane
-    // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
-    // window is left attached.
-    Task<bool> closeSession();
-
-    // Focus level and presentation.
-
     // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
     void timerTick();
-    // At most once a second while idle and no mouse button is held: whether every member
-    // window still exists.
-    void watchMembers();
     // Frees the pane of each member window found gone, as its application closed it or
     // quit: the pane stays in the layout, empty, and the status line says so.
     Task<void> checkMembers();
     // The pane holds no window any more; it stays in the layout.
     void forgetMember(const QUuid& pane);
-    // The panel one level above other windows while Sorvan or one of the Scene's windows has
-    // the focus, at their level otherwise; the frontmost application is read at most every
-    // 0.25 s (at once after an activation), and the focused window only of an application
-    // that has a window in the Scene. Nothing changes during a drag, preview or operation.
-    void updateFocusLevel();
     // The presentation after a bring-to-front: the attached windows raised in pane order
     // (suspended ones left), then the panel ordered front and the layout logged. A cancelled
     // presentation stops between windows and does neither.
@@ -370,18 +403,9 @@ public:
     // the other windows, or the panel at their level when none. Each different failure is
     // logged once.
     Task<void> readFocus(std::int32_t pid);
-    // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
-    // tile below its 28 pt header.
-    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
     // "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
     // pane without a window or without such a frame.
     std::optional<QString> layoutLogEntry(const QUuid& pane) const;
-
-    // Windows dragged in from other applications.
-
-    // One sampling of the mouse: a fresh press reads the window under the pointer; while
-    // there is a candidate, its frame is read (one read at a time).
-    void trackExternalDrag();
     // The window under the press (window-server coordinates) becomes the candidate if the
     // press is still current and held, and the window available and not in the Scene yet.
     Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
@@ -405,30 +429,6 @@ public:
     bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
     // The pane is in the layout, holds no window and is saved for no other application.
     bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
-
-
-    // The session's state.
-    WorkspaceLayout layout;
-    std::optional<QUuid> selected;
-    bool updatingFrame = false;
-    std::shared_ptr<WorkspaceApplicationPicking> picker;
-    std::optional<WorkspaceLayout> appliedLayout;
-    bool pendingGroupRestore = false;
-    std::optional<WorkspaceRect> zoomRestore;
-
-    // The layout waiting for the layout task and the live moves' generation.
-    WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
-    // The tick, the monitors and the observers.
-    const WorkspaceSessionMonitors& monitors() const { return monitors_; }
-    // The presentation that raises the windows after a bring-to-front.
-    WorkspaceSessionPresentation& presentation() { return presentation_; }
-    // The tick's reads of the focus and of the member windows, in clock uptime: a wall clock
-    // set back cannot hold them off.
-    WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
-    const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
-    WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
-
-private:
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
