@@ -167,8 +167,7 @@ public:
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();
     // The task body that re-fits every window to `layout` and keeps it; callers begin the
-    // operation.
-    // Whether the layout was applied and kept.
+    // operation. Whether the layout was applied and kept.
     Task<bool> commitLayout(WorkspaceLayout layout);
     // One line: the label, the layout's frame and each attached pane's window frame.
     void logLayout(const QString& label);
