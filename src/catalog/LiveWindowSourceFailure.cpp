@@ -45,7 +45,7 @@ struct Message {
     {
         const QString subject = c.process ? c.process->applicationBundleIdentifier
                                           : L10n::text(L10n::Message(QStringLiteral("窗口来源")));
-        return L10n::text(L10n::message(subject, "：", c.error.diagnosticText()));
+        return L10n::text(L10n::message(subject, "：", c.error.words()));
     }
 };
 

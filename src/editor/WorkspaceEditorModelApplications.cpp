@@ -184,6 +184,7 @@ std::vector<WorkspaceEditorWindowRow> WorkspaceEditorModel::windowRows(const Wor
             }
         }
         const QString diagnostic = joinedSummaries(spaces.diagnostics);
+        logDiagnostics(lcWorkspaceEditor(), "window desktops unread", spaces.diagnostics);
         if (!diagnostic.isEmpty()) {
             row.diagnostic = diagnostic;
         }

@@ -3,6 +3,8 @@
 #include "foundation/JsonError.h"
 #include "foundation/JsonPath.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,38 @@ std::string strippedMessage(const char* message)
     if (const std::size_t end = text.find("] "); text.starts_with("[json.exception.") && end != std::string::npos)
         text.erase(0, end + 2);
     return text;
+}
+
+// A parse error's reason without its position ("parse error at line 1, column 5: ", carried
+// as a TextPosition instead) and without the text it last read: that quotes the document,
+// which may hold a person's own words, and the reason goes to the log.
+QString parseErrorReason(const char* message)
+{
+    QString text = QString::fromUtf8(strippedMessage(message));
+    static const QRegularExpression position(QStringLiteral("^parse error( at line \\d+, column \\d+)?: "));
+    static const QRegularExpression lastRead(QStringLiteral("; last read: '.*'(?=; expected |$)"),
+                                             QRegularExpression::InvertedGreedinessOption);
+    text.remove(position);
+    text.remove(lastRead);
+    return text;
+}
+
+// The line and column of the character at `offset` (counted from 0; the end of the text when
+// past it), the column in characters rather than UTF-8 bytes, as an editor counts them.
+TextPosition positionAt(QByteArrayView bytes, std::size_t offset)
+{
+    const qsizetype end = offset < static_cast<std::size_t>(bytes.size()) ? static_cast<qsizetype>(offset) : bytes.size();
+    TextPosition position;
+    for (qsizetype index = 0; index < end; ++index) {
+        const auto byte = static_cast<unsigned char>(bytes[index]);
+        if (byte == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if ((byte & 0xC0) != 0x80) { // not a continuation byte: a character of its own
+            ++position.column;
+        }
+    }
+    return position;
 }
 
 // One step of a path: an object key, or an array index when key is null.
@@ -171,6 +205,10 @@ Value parse(QByteArrayView bytes, int maxDepth)
     DocumentBuilder builder(result, maxDepth);
     try {
         Value::sax_parse(bytes.begin(), bytes.end(), &builder);
+    } catch (const Value::parse_error& e) {
+        // The parser counts the characters it read, the one it stopped at included.
+        throw DecodeError(QString(), parseErrorReason(e.what()),
+                          positionAt(bytes, e.byte == 0 ? 0 : e.byte - 1));
     } catch (const Value::exception& e) {
         throw DecodeError(QString(), QString::fromUtf8(strippedMessage(e.what())));
     }

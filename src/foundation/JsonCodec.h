@@ -23,7 +23,8 @@ QByteArray encodePretty(const Value& value);
 // The same without any white space.
 QByteArray encodeCompact(const Value& value);
 
-// Throws DecodeError for text that is not one JSON value (trailing text included) and for
+// Throws DecodeError for text that is not one JSON value (trailing text included; the error
+// tells the line and column where it stopped) and for
 // arrays and objects nested deeper than maxDepth ("[]" is depth 1). The depth is checked as
 // each array or object opens, so a crafted deeply nested text fails cleanly. Integers keep
 // their exact value within the int64 and uint64 ranges; literals beyond them become

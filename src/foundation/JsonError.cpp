@@ -2,9 +2,10 @@
 
 namespace sorvan::json {
 
-JsonError::JsonError(QString path, QString reason)
+JsonError::JsonError(QString path, QString reason, std::optional<TextPosition> position)
     : path_(std::move(path))
     , reason_(std::move(reason))
+    , position_(position)
     , what_((path_.isEmpty() ? reason_ : reason_ + QStringLiteral(" (at ") + path_ + QStringLiteral(")"))
                  .toStdString())
 {

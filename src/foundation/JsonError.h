@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sorvan::json {
@@ -12,12 +14,22 @@ namespace sorvan::json {
 // 4864 and 4866), which is what reaches failure details and their texts. The path and the
 // reason are for diagnostics: the path names the bad value ("workspaces[3].members[0].memberID",
 // empty for the root).
+// Where in a text a parser stopped: both counted from 1, the column in characters.
+struct TextPosition {
+    std::int64_t line = 1;
+    std::int64_t column = 1;
+
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
 class JsonError : public Error {
 public:
-    JsonError(QString path, QString reason);
+    JsonError(QString path, QString reason, std::optional<TextPosition> position = std::nullopt);
 
     QString path() const { return path_; }
     QString reason() const { return reason_; }
+    // Where a text that is no JSON went wrong; none for a value of the wrong shape.
+    std::optional<TextPosition> position() const { return position_; }
 
     QString domain() const override;
     // The reason, followed by the path when there is one.
@@ -27,6 +39,7 @@ public:
 private:
     QString path_;
     QString reason_;
+    std::optional<TextPosition> position_;
     std::string what_;
 };
 

@@ -6,7 +6,7 @@ namespace sorvan {
 
 QString WindowLayoutObservation::logDescription() const
 {
-    return QStringLiteral("AX=") + L10n::argumentText(accessibility) + QStringLiteral("，WindowServer=")
+    return QStringLiteral("AX=") + L10n::argumentText(accessibility) + QStringLiteral(", WindowServer=")
            + L10n::argumentText(windowServer);
 }
 

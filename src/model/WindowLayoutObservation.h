@@ -12,7 +12,7 @@ struct WindowLayoutObservation {
     WorkspaceRect accessibility; // from the accessibility position and size
     WorkspaceRect windowServer;  // the window server's bounds of the same window
 
-    // "AX=(…)，WindowServer=(…)" for log lines and failure details.
+    // "AX=(…), WindowServer=(…)" for log lines and failure details.
     QString logDescription() const;
 
     friend bool operator==(const WindowLayoutObservation&, const WindowLayoutObservation&) = default;

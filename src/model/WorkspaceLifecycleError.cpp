@@ -4,23 +4,19 @@ namespace sorvan {
 
 namespace {
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 struct Describe {
     L10n::Message operator()(const WorkspaceLifecycleError::Unavailable& c) const
     {
         return {QStringLiteral("Scene 功能暂不可用：%1$@"), {c.detail}};
     }
-    L10n::Message operator()(const WorkspaceLifecycleError::WorkspaceNotFound& c) const
+    // The Scene's identifier is for the log, never for a person.
+    L10n::Message operator()(const WorkspaceLifecycleError::WorkspaceNotFound&) const
     {
-        return {QStringLiteral("Scene 不存在：%1$@"), {uuidText(c.workspaceID)}};
+        return {QStringLiteral("找不到这个 Scene，它可能已被删除。")};
     }
     L10n::Message operator()(const WorkspaceLifecycleError::OperationInProgress& c) const
     {
-        return {QStringLiteral("Scene %1$@ 正在%2$@，请等待当前操作完成"), {uuidText(c.workspaceID), c.operation}};
+        return {QStringLiteral("这个 Scene 正在%1$@，请等待当前操作完成"), {c.operation}};
     }
     L10n::Message operator()(const WorkspaceLifecycleError::MemberUnavailable& c) const
     {

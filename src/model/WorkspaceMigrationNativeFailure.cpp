@@ -1,6 +1,6 @@
 #include "model/WorkspaceMigrationNativeFailure.h"
 
-#include <QStringList>
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 
 namespace sorvan {
 
@@ -18,10 +18,7 @@ L10n::Message WorkspaceMigrationNativeFailure::localizedDescription() const
 {
     // The summaries are made now, so each read follows the language in effect; the joined
     // text is carried as a ready text.
-    QStringList summaries;
-    for (const auto& diagnostic : diagnostics)
-        summaries.append(diagnostic.summary());
-    return {QStringLiteral("%1$@"), {summaries.join(QStringLiteral("；"))}};
+    return {QStringLiteral("%1$@"), {summaryClauses(diagnostics)}};
 }
 
 } // namespace sorvan

@@ -19,8 +19,8 @@ public:
 
     QString domain() const override;
     long long code() const override;
-    // Every diagnostic's summary, in order, joined by "；"; made in the language in effect
-    // each time it is read.
+    // Every diagnostic's summary, in order, joined as the language in effect joins clauses;
+    // made in that language each time it is read.
     L10n::Message localizedDescription() const override;
 };
 

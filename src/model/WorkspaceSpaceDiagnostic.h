@@ -25,14 +25,19 @@ struct WorkspaceSpaceDiagnostic {
     QString osVersion;
     QUuid batchID;
 
-    // operation："detail"（domain=code）, or "；无错误码" in place of "=code" when there is none;
-    // the latter resolved in the language in force now.
+    // The text a person reads: the operation and the detail joined as the language in effect
+    // joins them ("operation: detail"); the domain, code and identifiers stay in the log.
     QString summary() const;
+    // The same for the log, in English punctuation, with what a developer needs to trace it:
+    // "operation: detail (domain=… code=… pid=… window=… batch=…)", the code "none" when there
+    // is none, the process and window only when known.
+    QString logText() const;
 
     friend bool operator==(const WorkspaceSpaceDiagnostic&, const WorkspaceSpaceDiagnostic&) = default;
 };
 
-// A diagnostic where an error is expected: its description is the summary.
+// A diagnostic where an error is expected: its description is the summary; its domain and
+// code are the diagnostic's, for the log.
 class WorkspaceSpaceDiagnosticError final : public Error {
 public:
     explicit WorkspaceSpaceDiagnosticError(WorkspaceSpaceDiagnostic diagnostic) : diagnostic_(std::move(diagnostic)) {}

@@ -74,16 +74,16 @@ struct Detail {
         // A person gets words; the error itself went to the log when the load failed.
         if (c.readFailure)
             return L10n::text(c.readFailure->explanation());
-        return c.error.diagnosticText();
+        return c.error.words();
     }
-    QString operator()(const OverviewSourceIssue::Catalog& c) const { return c.error.diagnosticText(); }
+    QString operator()(const OverviewSourceIssue::Catalog& c) const { return c.error.words(); }
     QString operator()(const OverviewSourceIssue::LiveWindow& c) const { return c.failure.message(); }
     QString operator()(const OverviewSourceIssue::FinderMetadata& c) const { return c.failure.localizedMessage(); }
     QString operator()(const OverviewSourceIssue::FinderIdentityJoin& c) const
     {
+        // The windows' identifiers are in the log, written when the issue was found.
         return L10n::text(L10n::message("Catalog 中有 ", c.missingWindowIDs.size(),
-                                        " 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联：",
-                                        uuidTexts(c.missingWindowIDs).join(QStringLiteral(", "))));
+                                        " 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联"));
     }
 };
 

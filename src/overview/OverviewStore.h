@@ -315,7 +315,8 @@ public:
     // Without a coordinator, or when opening fails, says so in the banner.
     Task<void> openWorkspaceEditor(std::optional<QUuid> workspaceID);
     // Applies the card's Scene; what was not completed, or why it failed, goes into an alert,
-    // and the refresh follows once the alert is closed. Nothing without a coordinator.
+    // and the refresh follows once the alert is closed; then the banner names the display and
+    // desktop of a Scene applied away from the drawer's display. Nothing without a coordinator.
     // A cancelled apply shows nothing more: the person stopped it.
     Task<void> applyWorkspace(OverviewWorkspaceCard card);
     // Stops the Scene's apply under way, as the busy card's cancel button asks.
@@ -473,6 +474,9 @@ private:
     static Task<void> runWorkspaceSnapshotRefresh(std::weak_ptr<OverviewStore> weak, std::uint64_t generation);
 
     static Task<void> dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock);
+    // After an apply: a Scene whose display is not the drawer's was laid out of the person's
+    // sight, so the banner names the display and desktop it went to.
+    void sayWhereASceneWentOutOfView(const QUuid& workspaceID);
 
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;

@@ -1,6 +1,7 @@
 #include "overview/OverviewStore.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceSpaceDiagnosticSummaries.h"
 
@@ -58,6 +59,7 @@ void OverviewStore::readDesktopTopology()
     requireMainActor("OverviewStore::readDesktopTopology");
     const auto read = spaceAccess_.readTopology(mainActor_, WorkspaceSpaceReadBatch::make(clock_->now()));
     const QString diagnostic = joinedSummaries(read.diagnostics);
+    logDiagnostics(lcDrawerPanel(), "desktop topology unread", read.diagnostics);
     const std::optional<QString> diagnosticText = diagnostic.isEmpty() ? std::nullopt : std::optional(diagnostic);
     if (read.value) {
         locationContext.set(WorkspaceLocationContext::fromTopology(*read.value, drawerDisplayID_,
@@ -120,8 +122,10 @@ OverviewStore::WindowLocationRead OverviewStore::readWindowLocation(const LiveWi
             ids.push_back(space.rawValue);
         location.spaces = std::move(ids);
     }
-    if (!read.diagnostics.empty())
+    if (!read.diagnostics.empty()) {
         location.diagnostic = joinedSummaries(read.diagnostics);
+        logDiagnostics(lcDrawerPanel(), "window desktops unread", read.diagnostics);
+    }
     return location;
 }
 

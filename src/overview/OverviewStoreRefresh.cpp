@@ -4,6 +4,7 @@
 #include "catalog/sources/OverviewCatalogRefreshing.h"
 #include "foundation/CancellationError.h"
 #include "foundation/Gate.h"
+#include "foundation/Log.h"
 #include "localisation/StringInterpolation.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "overview/OverviewWorkspaceCoordinating.h"
@@ -97,7 +98,9 @@ Task<void> OverviewStore::refresh(bool showsProgress, std::optional<LiveProcessI
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
+            // The banner shows its words; the domain and code are for the log.
             catalogFailure = caughtErrorSnapshot(std::current_exception());
+            logError(lcDrawerPanel(), "window catalog refresh failed detail=%1", catalogFailure->diagnosticText());
         }
 
         co_await finderBranch.value();

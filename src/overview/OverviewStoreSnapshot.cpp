@@ -1,5 +1,6 @@
 #include "overview/OverviewStore.h"
 
+#include "foundation/Log.h"
 #include "overview/OverviewCardOrdering.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "system/finder/WindowConsoleStore.h"
@@ -173,8 +174,13 @@ void OverviewStore::applyRefreshSnapshot(const OverviewCatalogSourceUpdate& upda
             if (!key || !shown.contains(*key))
                 unmatched.push_back(window->id);
         }
-        if (!unmatched.empty())
+        if (!unmatched.empty()) {
+            QStringList ids;
+            for (const LiveWindowID& id : unmatched)
+                ids << id.rawValue.toString(QUuid::WithoutBraces).toUpper();
+            logInfo(lcDrawerPanel(), "finder windows without a verified identity ids=%1", ids.join(u','));
             newIssues.push_back(OverviewSourceIssue::finderIdentityJoin(std::move(unmatched)));
+        }
         break;
     }
     case OverviewCategory::application: {

@@ -1,6 +1,7 @@
 #include "overview/OverviewStore.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "overview/OverviewApplicationActivating.h"
@@ -81,6 +82,7 @@ Task<void> OverviewStore::raise(OverviewApplicationCard card)
     } else {
         const OverviewWindowActionFailure failure = actionFailure(error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
+        logError(lcWorkspaceControl(), "overview raise failed detail=%1", failure.logText());
         showMessage(L10n::message("无法置前「", name, "」：", failure.detailText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationOperations);
@@ -119,6 +121,7 @@ Task<void> OverviewStore::close(OverviewApplicationCard card)
     } else {
         const OverviewWindowActionFailure failure = actionFailure(error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
+        logError(lcWorkspaceControl(), "overview close failed detail=%1", failure.logText());
         showMessage(L10n::message("无法关闭「", name, "」：", failure.detailText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationCloseOperations);

@@ -11,9 +11,11 @@
 #include "overview/OverviewSceneDeleteFailure.h"
 #include "overview/OverviewWorkspaceCoordinating.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/spaces/WorkspaceLocationPresentation.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -122,6 +124,28 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     if (alert)
         co_await alertPresenter_->presentAlert(alert->first, alert->second);
     co_await refresh(true, std::nullopt);
+    if (!failure)
+        sayWhereASceneWentOutOfView(card.id);
+}
+
+void OverviewStore::sayWhereASceneWentOutOfView(const QUuid& workspaceID)
+{
+    if (!drawerDisplayID_)
+        return;
+    // The card as the refresh left it: an apply may have bound the Scene anew.
+    const std::vector<OverviewWorkspaceCard>& cards = allWorkspaceCards.value();
+    const auto card = std::find_if(cards.begin(), cards.end(),
+                                   [&](const OverviewWorkspaceCard& c) { return c.id == workspaceID; });
+    if (card == cards.end())
+        return;
+    const std::optional<WorkspaceLocationEvidence> place = card->location.evidence();
+    if (!place || place->displayUUID == *drawerDisplayID_)
+        return;
+    const WorkspaceLocationPresentation::PlaceNames names =
+        WorkspaceLocationPresentation::placeNames(*place, locationContext.value());
+    showMessage(L10n::message("已将 Scene「", workspaceDisplayName(card->name), "」应用到 ", names.display, " · ",
+                              names.desktop),
+                Message::Style::success);
 }
 
 void OverviewStore::cancelApplyingWorkspace(QUuid workspaceID)

@@ -8,6 +8,13 @@ QString OverviewWindowActionFailure::detailText() const
 {
     if (const auto* control = std::get_if<Control>(&case_))
         return L10n::localizedDescription(control->error);
+    return std::get<Unexpected>(case_).error.words();
+}
+
+QString OverviewWindowActionFailure::logText() const
+{
+    if (const auto* control = std::get_if<Control>(&case_))
+        return control->error.errorDescription();
     return std::get<Unexpected>(case_).error.diagnosticText();
 }
 

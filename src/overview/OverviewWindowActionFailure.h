@@ -35,10 +35,13 @@ public:
 
     const Case& cases() const { return case_; }
 
-    // The whole text of the failure in the language in effect now: window control's own
-    // description, or domain, code, description and underlying errors of any other error.
-    // The banner's message and the card's tooltip both end with it.
+    // The failure in words, in the language in effect now: window control's own description,
+    // or the words of any other error. The banner's message and the card's tooltip both end
+    // with it.
     QString detailText() const;
+    // The same for the log: window control's description with its window, or the domain,
+    // code, description and underlying errors of any other error.
+    QString logText() const;
 
     friend bool operator==(const OverviewWindowActionFailure&, const OverviewWindowActionFailure&) = default;
 

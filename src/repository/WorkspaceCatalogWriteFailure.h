@@ -9,6 +9,8 @@
 
 namespace sorvan {
 
+class WorkspaceRepositoryError;
+
 // A change to the Scene catalog (a save from the editor, a delete from the drawer) that did not
 // reach the file, in the words a person reads for it, whichever change it was: what failed,
 // with a stable code for the log. What to do depends on the change, so each caller adds its
@@ -30,6 +32,7 @@ struct WorkspaceCatalogWriteFailure {
 
     // The failure `error` describes, or nothing when it is no failure to write the catalog.
     static std::optional<WorkspaceCatalogWriteFailure> of(const std::exception_ptr& error);
+    static std::optional<WorkspaceCatalogWriteFailure> of(const WorkspaceRepositoryError& error);
 };
 
 } // namespace sorvan

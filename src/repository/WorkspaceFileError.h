@@ -26,6 +26,8 @@ public:
     WorkspaceFileError(Kind kind, QString path, QString systemReason);
 
     Kind kind() const { return kind_; }
+    QString path() const { return path_; }
+    QString systemReason() const { return systemReason_; }
 
     QString domain() const override;
     long long code() const override;

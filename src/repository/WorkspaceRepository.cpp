@@ -1,6 +1,7 @@
 #include "repository/WorkspaceRepository.h"
 
 #include "foundation/Error.h"
+#include "foundation/JsonError.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
@@ -25,16 +26,33 @@ struct VersionProbe {
     static VersionProbe fromJson(const json::Decoder& decoder) { return {decoder.field("schemaVersion").int64()}; }
 };
 
-// One line for a catalog that could not be read: the cause a person was told, and the error
-// behind it (whose text names the file and may quote the catalog, so it stays private).
-void logReadFailure(const WorkspaceRepositoryError& failure, const Error& cause)
+// What went wrong, in English, without the file's path: the system's own words for a file
+// that could not be read, else the error's description and reason (for a damaged file, the
+// parser's reason and the place in the document).
+QString logReason(const Error& cause)
 {
-    QString reason = L10n::localizedDescription(cause);
+    if (const auto* file = dynamic_cast<const WorkspaceFileError*>(&cause))
+        return file->systemReason();
+    QString reason = L10n::localizedDescription(cause, AppLanguage::english);
     if (const std::optional<L10n::Message> detail = cause.failureReason())
-        reason += u' ' + L10n::text(*detail);
-    logError(lcWorkspaceRepository(), "event=catalogReadFailed trace=%1 cause=%2 domain=%3 code=%4 reason=%5",
+        reason += u' ' + L10n::text(*detail, AppLanguage::english);
+    return reason;
+}
+
+// One line for a catalog that could not be read: the cause a person was told, the error
+// behind it and, for a file that is no JSON, the line and column where the parser stopped, so
+// that the damage can be found in the file. Only the file's path is private.
+void logReadFailure(const WorkspaceRepositoryError& failure, const Error& cause, const QString& path)
+{
+    const auto* parse = dynamic_cast<const json::JsonError*>(&cause);
+    const std::optional<json::TextPosition> position = parse ? parse->position() : std::nullopt;
+    const QString none = QStringLiteral("none");
+    logError(lcWorkspaceRepository(),
+             "event=catalogReadFailed trace=%1 cause=%2 domain=%3 code=%4 line=%5 column=%6 path=%7 reason=%8",
              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-             WorkspaceCatalogReadFailure::causeOf(failure), cause.domain(), cause.code(), logPrivate(reason));
+             WorkspaceCatalogReadFailure::causeOf(failure), cause.domain(), cause.code(),
+             position ? QString::number(position->line) : none, position ? QString::number(position->column) : none,
+             logPrivate(path), logReason(cause));
 }
 
 } // namespace
@@ -169,12 +187,12 @@ std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() cons
         storage_->acceptLoaded();
         return document;
     } catch (const WorkspaceRepositoryError& failure) {
-        logReadFailure(failure, failure);
+        logReadFailure(failure, failure, filePath());
         throw;
     } catch (const Error& error) {
         WorkspaceRepositoryError failure =
             WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
-        logReadFailure(failure, error);
+        logReadFailure(failure, error, filePath());
         throw failure;
     }
 }
@@ -199,7 +217,12 @@ void WorkspaceRepository::persistOnActor(WorkspaceCatalogDocument& document)
 
 void WorkspaceRepository::commitOnActor(const WorkspaceCatalogDocument& document)
 {
+    // A person reads what failed in words; the error behind it is for the log, where only the
+    // file's path is private.
     const auto failedSave = [this](const Error& error) {
+        logError(lcWorkspaceRepository(), "event=catalogSaveFailed trace=%1 domain=%2 code=%3 path=%4 reason=%5",
+                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), error.domain(), error.code(),
+                 logPrivate(filePath()), logReason(error));
         return WorkspaceRepositoryError::saveFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
     };
     // The catalog in memory is what the loader makes of the bytes (dates in whole seconds,

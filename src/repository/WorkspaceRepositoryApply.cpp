@@ -2,6 +2,7 @@
 
 #include "repository/WorkspaceRepository.h"
 
+#include "foundation/Log.h"
 #include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRevision.h"
@@ -28,6 +29,21 @@ struct Payload {
 QByteArray requestFingerprint(const WorkspaceRepositoryRequest& request)
 {
     return contentFingerprint(Payload{request});
+}
+
+QString revisionLogText(const std::optional<std::uint64_t>& revision)
+{
+    return revision ? QString::number(*revision) : QStringLiteral("none");
+}
+
+// A change based on a revision the Scene no longer has. A person reads that another writer
+// changed the Scene; the Scene and the revisions are for the log.
+WorkspaceRepositoryError revisionConflict(const QUuid& id, std::optional<std::uint64_t> expected,
+                                          std::optional<std::uint64_t> actual)
+{
+    logError(lcWorkspaceRepository(), "event=sceneRevisionConflict scene=%1 expectedRevision=%2 foundRevision=%3",
+             id.toString(QUuid::WithoutBraces).toUpper(), revisionLogText(expected), revisionLogText(actual));
+    return WorkspaceRepositoryError::revisionConflict(id, expected, actual);
 }
 
 } // namespace
@@ -57,7 +73,7 @@ const WorkspaceDefinition& WorkspaceRepository::pinnedWorkspace(const QUuid& id,
     if (found == workspaces.end())
         throw WorkspaceRepositoryError::workspaceNotFound(id);
     if (found->revision != expectedRevision)
-        throw WorkspaceRepositoryError::revisionConflict(id, expectedRevision, found->revision);
+        throw revisionConflict(id, expectedRevision, found->revision);
     return *found;
 }
 
@@ -104,8 +120,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepos
     // An update or a deletion must name the revision it is based on.
     const auto checkExpectedRevision = [&] {
         if (!request.expectedWorkspaceRevision || request.expectedWorkspaceRevision != current)
-            throw WorkspaceRepositoryError::revisionConflict(request.workspaceID, request.expectedWorkspaceRevision,
-                                                             current);
+            throw revisionConflict(request.workspaceID, request.expectedWorkspaceRevision, current);
     };
 
     std::optional<std::uint64_t> resulting;
@@ -113,8 +128,7 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepos
     if (const auto* create = std::get_if<WorkspaceRepositoryRequest::Change::Create>(&change)) {
         checkSuppliedID(create->definition);
         if (request.expectedWorkspaceRevision)
-            throw WorkspaceRepositoryError::revisionConflict(request.workspaceID, request.expectedWorkspaceRevision,
-                                                             current);
+            throw revisionConflict(request.workspaceID, request.expectedWorkspaceRevision, current);
         if (current)
             throw WorkspaceRepositoryError::workspaceAlreadyExists(request.workspaceID);
         WorkspaceDefinition definition = create->definition;

@@ -3,6 +3,7 @@
 #include "foundation/Unicode.h"
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
+#include "repository/WorkspaceCatalogWriteFailure.h"
 
 namespace sorvan {
 
@@ -32,23 +33,14 @@ namespace {
 using L10n::argumentText;
 using E = WorkspaceRepositoryError;
 
-QString revisionText(const std::optional<std::uint64_t>& revision)
-{
-    if (revision)
-        return argumentText(*revision);
-    return L10n::text(L10n::Message(QStringLiteral("不存在")));
-}
-
-L10n::Message fileFailure(const char* key, const QString& location, const WorkspaceRepositoryFailureDetail& detail)
-{
-    return {QString::fromUtf8(key), {location, detail.domain, argumentText(detail.code), detail.description}};
-}
-
+// The file's path, the error behind a failed read or save, a Scene's identifier and its
+// revisions are in the repository's log lines; a person reads what failed in words.
 struct Describe {
-    L10n::Message operator()(const E::ReadFailed& c) const
-    {
-        return fileFailure("无法读取 Scene 清单（%1$@）：%2$@ %3$@，%4$@", c.location, c.detail);
-    }
+    const E& error;
+
+    L10n::Message writeFailure() const { return WorkspaceCatalogWriteFailure::of(error).value().title; }
+
+    L10n::Message operator()(const E::ReadFailed&) const { return {QStringLiteral("无法读取 Scene 清单")}; }
     L10n::Message operator()(const E::UnsupportedSchema& c) const
     {
         return {QStringLiteral("Scene 清单版本不受支持：实际 %1$@，当前支持 %2$@"),
@@ -62,16 +54,11 @@ struct Describe {
     {
         return {QStringLiteral("Scene 已存在：%1$@"), {argumentText(c.workspaceID)}};
     }
-    L10n::Message operator()(const E::WorkspaceNotFound& c) const
+    L10n::Message operator()(const E::WorkspaceNotFound&) const
     {
-        return {QStringLiteral("Scene 不存在：%1$@"), {argumentText(c.workspaceID)}};
+        return {QStringLiteral("找不到这个 Scene，它可能已被删除。")};
     }
-    L10n::Message operator()(const E::RevisionConflict& c) const
-    {
-        // Positional: an absent expected revision still fills %2$@.
-        return {QStringLiteral("Scene 修订冲突：%1$@，预期 %2$@，实际 %3$@"),
-                {argumentText(c.workspaceID), revisionText(c.expected), revisionText(c.actual)}};
-    }
+    L10n::Message operator()(const E::RevisionConflict&) const { return writeFailure(); }
     L10n::Message operator()(const E::MismatchedWorkspaceID& c) const
     {
         return {QStringLiteral("Scene ID 不一致：请求 %1$@，内容 %2$@"),
@@ -108,10 +95,7 @@ struct Describe {
         return {QStringLiteral("迁移成员的读取结果已过期：%1$@，%2$@"),
                 {argumentText(c.operationID), argumentText(c.memberID)}};
     }
-    L10n::Message operator()(const E::SaveFailed& c) const
-    {
-        return fileFailure("无法保存 Scene 清单（%1$@）：%2$@ %3$@，%4$@", c.location, c.detail);
-    }
+    L10n::Message operator()(const E::SaveFailed&) const { return writeFailure(); }
     L10n::Message operator()(const E::RevisionOverflow&) const
     {
         return {QStringLiteral("Scene 清单修订号已溢出")};
@@ -127,7 +111,7 @@ QString WorkspaceRepositoryError::domain() const
 
 L10n::Message WorkspaceRepositoryError::localizedDescription() const
 {
-    return std::visit(Describe{}, cases());
+    return std::visit(Describe{*this}, cases());
 }
 
 } // namespace sorvan

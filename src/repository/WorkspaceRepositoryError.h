@@ -171,8 +171,9 @@ public:
     static WorkspaceRepositoryError revisionOverflow() { return WorkspaceRepositoryError(RevisionOverflow{}); }
 
     QString domain() const override;
-    // An absent revision of revisionConflict reads as the text of "不存在" in the language in
-    // effect when the description is asked for, which is when it is shown.
+    // Resolved when asked for, which is when it is shown. A failed read or save, a conflict and
+    // a missing Scene read as words only (a save as WorkspaceCatalogWriteFailure words it): the
+    // path, the error behind it and the revisions are in the repository's log lines.
     L10n::Message localizedDescription() const override;
 };
 

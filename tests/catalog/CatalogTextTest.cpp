@@ -80,9 +80,9 @@ const MessageCase messageCases[] = {
     {"UnexpectedWithAProcessStartsWithItsBundle",
      LiveWindowSourceFailure::Unexpected{LiveProcessIdentity{QStringLiteral("com.example.editor"), 812, std::nullopt},
                                          eventError()},
-     literal("com.example.editor：NSOSStatusErrorDomain (-1728): 找不到对象")},
+     literal("com.example.editor：找不到对象")}, // the domain and code are in the log
     {"UnexpectedWithoutAProcessStartsWithTheSourceWord", LiveWindowSourceFailure::Unexpected{std::nullopt, eventError()},
-     literal("窗口来源：NSOSStatusErrorDomain (-1728): 找不到对象")},
+     literal("窗口来源：找不到对象")},
 };
 
 class SourceFailureMessage : public ::testing::TestWithParam<MessageCase> {};

@@ -203,15 +203,15 @@ TEST(WorkspaceEditorIssue, ACatalogThatCannotBeWrittenNamesItsFolderAndLogsAForm
     const QStringList lines = log.texts(lcWorkspaceEditor());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_FALSE(lines[0].contains(QStringLiteral("%1$@"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("无法保存 Scene 清单（/home/alice/Library/Application Support/Sorvan/workspaces-v2.json）")))
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Sorvan 无法在文件夹“/home/alice/Library/Application Support/Sorvan”中写入 Scene 清单。")))
         << lines[0].toStdString();
 
     const InLanguage english(AppLanguage::english);
     reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, QStringLiteral("Could not save the Scene."),
                                catalogNotSaved(WorkspaceFileError::Kind::writeOutOfSpace), QString());
     const QString line = log.texts(lcWorkspaceEditor()).back();
-    EXPECT_TRUE(line.contains(QStringLiteral("Could not save the Scene catalog (/home/alice/Library/Application "
-                                             "Support/Sorvan/workspaces-v2.json)")))
+    EXPECT_TRUE(line.contains(QStringLiteral("The disk is full or can hold no more files, so Sorvan cannot save the "
+                                             "Scene catalog. (Sorvan.WorkspaceRepositoryError, 14)")))
         << line.toStdString();
     EXPECT_FALSE(line.contains(QStringLiteral("无法"))) << line.toStdString();
 }

@@ -126,6 +126,52 @@ TEST(JsonCodec, MalformedTextFailsDecoding)
     }
 }
 
+struct PositionCase {
+    const char* name;
+    const char* text;
+    TextPosition position; // of the character the parser stopped at
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MalformedTextPosition : public ::testing::TestWithParam<PositionCase> {};
+
+// The place is what a person needs to find the damage in a file; the reason goes to the log,
+// so it quotes none of the text (which may be a person's own words).
+TEST_P(MalformedTextPosition, TellsTheLineAndColumnAndQuotesNoneOfTheText)
+{
+    const PositionCase& c = GetParam();
+    const auto error = errorOf<DecodeError>([&] { (void)parse(QByteArray(c.text)); });
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(error->position()) << reasonOf(error);
+    EXPECT_EQ(error->position()->line, c.position.line) << reasonOf(error);
+    EXPECT_EQ(error->position()->column, c.position.column) << reasonOf(error);
+    EXPECT_FALSE(error->reason().isEmpty());
+    EXPECT_FALSE(error->reason().contains(QStringLiteral("last read"))) << reasonOf(error);
+    EXPECT_FALSE(error->reason().contains(QStringLiteral("Secret"))) << reasonOf(error);
+    EXPECT_FALSE(error->reason().startsWith(QStringLiteral("parse error"))) << reasonOf(error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedTextPosition,
+    ::testing::Values(PositionCase{"FirstCharacter", "Secret: 2", {1, 1}},
+                      PositionCase{"LaterLine", "{\n  \"a\": 1,\n  Secret\n}", {3, 3}},
+                      // Columns count characters: each Chinese character is three bytes.
+                      PositionCase{"AfterWideCharacters", "{\n\"\xE5\x90\x8D\xE7\xA7\xB0\": Secret}", {2, 7}},
+                      PositionCase{"CutOff", "{\"a\": [1,\n2", {2, 2}},
+                      PositionCase{"Empty", "", {1, 1}}),
+    [](const ::testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+
+TEST(JsonCodec, AValueOfTheWrongDepthHasNoPosition)
+{
+    const auto error = errorOf<DecodeError>([] { (void)parse(QByteArray("[[[1]]]"), 2); });
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->position());
+}
+
 std::string nestedArrays(int depth)
 {
     return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');

@@ -199,7 +199,7 @@ TEST(TextKeyList, TheExtractorFindsTheKeysOfEveryKindOfLookup)
     ASSERT_TRUE(used.failure().isEmpty()) << used.failure().toStdString();
     // A plain label, a message built from pieces and a value, and an error description.
     for (const char* key : {"新建 Scene", "删除 Scene「%1$@」？", "已删除 Scene「%1$@」；原有窗口保持打开",
-                            "Scene 不存在：%1$@"})
+                            "Scene 成员不可用：%1$@"})
         EXPECT_TRUE(used.keys().contains(QString::fromUtf8(key))) << key;
     // Ready texts ("%1$@") need no entry and are no keys.
     EXPECT_FALSE(used.keys().contains(QStringLiteral("%1$@")));

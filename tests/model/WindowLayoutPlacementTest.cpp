@@ -42,7 +42,7 @@ std::shared_ptr<FakeLayoutWindow> windowAt(const WorkspaceRect& frame)
 TEST(WindowLayoutObservation, LogTextNamesBothFrames)
 {
     const WindowLayoutObservation reading{{0, 25, 401, 575}, {0.5, 25, 400.5, 575}};
-    EXPECT_EQ(reading.logDescription(), QStringLiteral("AX=(0.0, 25.0, 401.0, 575.0)，WindowServer=(0.5, 25.0, 400.5, 575.0)"));
+    EXPECT_EQ(reading.logDescription(), QStringLiteral("AX=(0.0, 25.0, 401.0, 575.0), WindowServer=(0.5, 25.0, 400.5, 575.0)"));
 }
 
 TEST(WindowLayoutPlacement, AWindowAlreadyInPlaceIsOnlyReadAndVerified)

@@ -6,7 +6,6 @@ namespace sorvan {
 namespace {
 
 const QUuid kScene(QStringLiteral("{0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9}"));
-const QString kSceneText = QStringLiteral("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9");
 
 struct DescriptionCase {
     WorkspaceLifecycleError error;
@@ -20,9 +19,10 @@ TEST(WorkspaceLifecycleError, EachCaseDescribesItselfWithItsKeyAndArguments)
     const QString d = QStringLiteral("细节");
     const DescriptionCase cases[] = {
         {WorkspaceLifecycleError::unavailable(d), 0, "Scene 功能暂不可用：%1$@", {d}},
-        {WorkspaceLifecycleError::workspaceNotFound(kScene), 1, "Scene 不存在：%1$@", {kSceneText}},
+        // The Scene's identifier is no word a person reads.
+        {WorkspaceLifecycleError::workspaceNotFound(kScene), 1, "找不到这个 Scene，它可能已被删除。", {}},
         {WorkspaceLifecycleError::operationInProgress(kScene, QStringLiteral("后台迁移")), 2,
-         "Scene %1$@ 正在%2$@，请等待当前操作完成", {kSceneText, QStringLiteral("后台迁移")}},
+         "这个 Scene 正在%1$@，请等待当前操作完成", {QStringLiteral("后台迁移")}},
         {WorkspaceLifecycleError::memberUnavailable(d), 3, "Scene 成员不可用：%1$@", {d}},
         {WorkspaceLifecycleError::recoveryUnsupported(d), 4, "此窗口无法安全加入 Scene：%1$@", {d}},
         {WorkspaceLifecycleError::recoveryVerificationFailed(d), 5, "无法核验恢复后的窗口：%1$@", {d}},

@@ -1,6 +1,7 @@
 #include "model/WorkspaceMigrationNativeFailure.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(WorkspaceMigrationNativeFailure, DescribesItselfWithItsSummariesJoinedInOrd
     const auto first = diagnostic("SLSMainConnectionID 返回 0", std::nullopt);
     const auto second = diagnostic("没有结果", -1);
     const WorkspaceMigrationNativeFailure failure({first, second});
-    EXPECT_EQ(L10n::localizedDescription(failure), first.summary() + QStringLiteral("；") + second.summary());
+    EXPECT_EQ(L10n::localizedDescription(failure), L10n::clauses({first.summary(), second.summary()}));
     EXPECT_EQ(L10n::localizedDescription(WorkspaceMigrationNativeFailure({})), QString());
 }
 

@@ -94,7 +94,7 @@ TEST_F(SceneActions, AnUnfinishedApplyShowsOneLinePerTextThenRefreshes)
     EXPECT_TRUE(store->isRefreshing.value());
     completeCatalog(0);
     EXPECT_TRUE(apply.isFinished());
-    EXPECT_FALSE(store->message.value()) << "applying never uses the banner";
+    EXPECT_FALSE(store->message.value()) << "the alert says what the apply left undone";
 }
 
 TEST_F(SceneActions, AnUnfinishedMigrationStopsTheApplyAndSaysHowToGoOn)

@@ -139,19 +139,19 @@ TEST(SourceIssue, DifferentSourcesOrFailuresNeverShareAnIdentifier)
 TEST(SourceIssue, DetailsReadTheFailures)
 {
     const NSErrorSnapshot error = snapshotOf("Sorvan.WorkspaceRepositoryError", 3, "读取失败");
-    EXPECT_EQ(OverviewSourceIssue::workspace(error).detail(), error.diagnosticText());
+    // Words: the domain and code are in the log.
+    EXPECT_EQ(OverviewSourceIssue::workspace(error).detail(), QStringLiteral("读取失败"));
     // A catalog that could not be loaded is told in words; its error went to the log.
     const WorkspaceCatalogReadFailure unreadable{WorkspaceCatalogReadFailure::Cause::newerVersion, QStringLiteral("/tmp")};
     EXPECT_EQ(OverviewSourceIssue::workspace(error, unreadable).detail(), L10n::text(unreadable.explanation()));
-    EXPECT_EQ(OverviewSourceIssue::catalog(error).detail(), error.diagnosticText());
+    EXPECT_EQ(OverviewSourceIssue::catalog(error).detail(), QStringLiteral("读取失败"));
     EXPECT_EQ(OverviewSourceIssue::finderMetadata(nameFailure).detail(), nameFailure.localizedMessage());
     EXPECT_EQ(applicationIssue(mail).detail(), LiveWindowSourceFailure(LiveWindowSourceFailure::ApplicationEnumeration{
                                                                            mail, controlError(false)})
                                                    .message());
     EXPECT_EQ(OverviewSourceIssue::finderIdentityJoin({windowIDOf(3), windowIDOf(1), windowIDOf(2)}).detail(),
-              QStringLiteral("Catalog 中有 3 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联："
-                             "00000000-0000-4000-8000-000000000003, 00000000-0000-4000-8000-000000000001, "
-                             "00000000-0000-4000-8000-000000000002"));
+              QStringLiteral("Catalog 中有 3 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联"))
+        << "the windows' identifiers are for the log";
 }
 
 class IssueSelections : public OverviewStoreFixture {};

@@ -2,6 +2,7 @@
 #include "WindowActionFixture.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "overview/OverviewApplicationActivationError.h"
@@ -223,6 +224,7 @@ TEST_P(ActionFailures, AreRecordedAndShownWithTheirDetail)
     const std::exception_ptr error = c.error(notRetained, card.id);
     activator->failure = error;
     closer->failure = error;
+    const LogCapture log;
 
     start(c.close ? store->close(card) : store->raise(card));
 
@@ -231,10 +233,15 @@ TEST_P(ActionFailures, AreRecordedAndShownWithTheirDetail)
         : OverviewWindowActionFailure::unexpected(caughtErrorSnapshot(error));
     EXPECT_EQ(store->lastActionFailures.value().at(card.id), expected);
     const QString detail = c.expectControl ? L10n::localizedDescription(notRetained)
-                                           : caughtErrorSnapshot(error).diagnosticText();
+                                           : caughtErrorSnapshot(error).words();
     const L10n::Message content = c.close ? L10n::message("无法关闭「", QStringLiteral("Inbox"), "」：", detail)
                                           : L10n::message("无法置前「", QStringLiteral("Inbox"), "」：", detail);
     EXPECT_EQ(store->message.value(), shown(content, Style::error));
+    // The banner has words; the log has the error with its domain and code.
+    EXPECT_TRUE(log.texts(lcWorkspaceControl())
+                    .contains(QStringLiteral("overview %1 failed detail=%2")
+                                  .arg(c.close ? QStringLiteral("close") : QStringLiteral("raise"), expected.logText())))
+        << log.texts(lcWorkspaceControl()).join(u'\n').toStdString();
     EXPECT_EQ(refresher->calls.size(), 1u) << "a failure is followed by the refresh too";
     completeCatalog(0);
     EXPECT_FALSE(raiseRunning() || closeRunning());

@@ -39,20 +39,18 @@ TEST_F(WorkspaceRepositoryErrorTest, EachCaseDescribesItselfWithItsKeyAndArgumen
 {
     const QString reason = QStringLiteral("第 2 个成员缺少布局叶");
     const DescriptionCase cases[] = {
-        {E::readFailed(kPath, kDetail), 0, "无法读取 Scene 清单（%1$@）：%2$@ %3$@，%4$@",
-         {kPath, QStringLiteral("NSCocoaErrorDomain"), QStringLiteral("-1"), QStringLiteral("文件已损坏")}},
+        // A failed read or save, a conflict and a missing Scene are words only: the path, the
+        // error behind it, the Scene and its revisions are in the repository's log lines.
+        {E::readFailed(kPath, kDetail), 0, "无法读取 Scene 清单", {}},
         {E::unsupportedSchema(1), 1, "Scene 清单版本不受支持：实际 %1$@，当前支持 %2$@",
          {QStringLiteral("1"), QStringLiteral("2")}},
         {E::invalidDocument(reason), 2, "Scene 清单无效：%1$@", {reason}},
         {E::workspaceAlreadyExists(kScene), 3, "Scene 已存在：%1$@", {kSceneText}},
-        {E::workspaceNotFound(kScene), 4, "Scene 不存在：%1$@", {kSceneText}},
-        {E::revisionConflict(kScene, 5, 3), 5, "Scene 修订冲突：%1$@，预期 %2$@，实际 %3$@",
-         {kSceneText, QStringLiteral("5"), QStringLiteral("3")}},
-        {E::revisionConflict(kScene, std::nullopt, 3), 5, "Scene 修订冲突：%1$@，预期 %2$@，实际 %3$@",
-         {kSceneText, QStringLiteral("不存在"), QStringLiteral("3")}},
-        {E::revisionConflict(kScene, std::numeric_limits<std::uint64_t>::max(), std::nullopt), 5,
-         "Scene 修订冲突：%1$@，预期 %2$@，实际 %3$@",
-         {kSceneText, QStringLiteral("18446744073709551615"), QStringLiteral("不存在")}},
+        {E::workspaceNotFound(kScene), 4, "找不到这个 Scene，它可能已被删除。", {}},
+        {E::revisionConflict(kScene, 5, 3), 5, "另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。", {}},
+        {E::revisionConflict(kScene, std::nullopt, 3), 5, "另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。", {}},
+        {E::revisionConflict(QUuid(), std::numeric_limits<std::uint64_t>::max(), std::nullopt), 5,
+         "另一个程序或另一个 Sorvan 副本更改了 Scene 清单。", {}},
         {E::mismatchedWorkspaceID(kScene, kOperation), 6, "Scene ID 不一致：请求 %1$@，内容 %2$@",
          {kSceneText, kOperationText}},
         {E::reusedOperationID(kOperation), 7, "操作 ID 被不同请求重复使用：%1$@", {kOperationText}},
@@ -65,8 +63,9 @@ TEST_F(WorkspaceRepositoryErrorTest, EachCaseDescribesItselfWithItsKeyAndArgumen
         {E::migrationNeedsVerification(kOperation, reason), 12, "迁移待核验：%1$@，%2$@", {kOperationText, reason}},
         {E::staleMigrationProgress(kOperation, kMember), 13, "迁移成员的读取结果已过期：%1$@，%2$@",
          {kOperationText, kMemberText}},
-        {E::saveFailed(kPath, kDetail), 14, "无法保存 Scene 清单（%1$@）：%2$@ %3$@，%4$@",
-         {kPath, QStringLiteral("NSCocoaErrorDomain"), QStringLiteral("-1"), QStringLiteral("文件已损坏")}},
+        {E::saveFailed(kPath, kDetail), 14, "Sorvan 无法保存 Scene 清单。", {}},
+        {E::saveFailed(kPath, {QStringLiteral("NSCocoaErrorDomain"), 640, QString()}), 14,
+         "磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。", {}},
         {E::revisionOverflow(), 15, "Scene 清单修订号已溢出", {}},
     };
     for (const auto& c : cases) {
@@ -97,15 +96,12 @@ TEST_F(WorkspaceRepositoryErrorTest, TheDescriptionFollowsALanguageSwitchBetween
     // The reason and the failure detail's description keep the language they were made in.
     EXPECT_EQ(L10n::localizedDescription(invalid), QStringLiteral("The Scene catalog is invalid: 第 2 个成员缺少布局叶"));
     EXPECT_EQ(L10n::localizedDescription(conflict),
-              QStringLiteral("Scene revision conflict: ") + kSceneText + QStringLiteral(", expected none, actual 3"));
-    EXPECT_EQ(L10n::localizedDescription(unreadable),
-              QStringLiteral("Could not read the Scene catalog (") + kPath
-                  + QStringLiteral("): NSCocoaErrorDomain -1, 文件已损坏"));
+              QStringLiteral("Another program or another copy of Sorvan changed this Scene at the same time."));
+    EXPECT_EQ(L10n::localizedDescription(unreadable), QStringLiteral("Sorvan cannot read the Scene catalog"));
     EXPECT_EQ(L10n::localizedDescription(overflow), QStringLiteral("The Scene catalog revision number has overflowed"));
 
     Localization::shared().setResolved(AppLanguage::simplifiedChinese);
-    EXPECT_EQ(L10n::localizedDescription(conflict),
-              QStringLiteral("Scene 修订冲突：") + kSceneText + QStringLiteral("，预期 不存在，实际 3"));
+    EXPECT_EQ(L10n::localizedDescription(conflict), QStringLiteral("另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。"));
 }
 
 TEST_F(WorkspaceRepositoryErrorTest, AFailureDetailKeepsTheDescriptionOfItsMoment)
@@ -113,12 +109,12 @@ TEST_F(WorkspaceRepositoryErrorTest, AFailureDetailKeepsTheDescriptionOfItsMomen
     const E source = E::workspaceNotFound(kScene);
     const WorkspaceRepositoryFailureDetail detail = WorkspaceRepositoryFailureDetail::from(source);
     EXPECT_EQ(detail, (WorkspaceRepositoryFailureDetail{QStringLiteral("Sorvan.WorkspaceRepositoryError"), 4,
-                                                        QStringLiteral("Scene 不存在：") + kSceneText}));
+                                                        QStringLiteral("找不到这个 Scene，它可能已被删除。")}));
 
     Localization::shared().setResolved(AppLanguage::english);
-    EXPECT_EQ(L10n::localizedDescription(E::saveFailed(kPath, detail)),
-              QStringLiteral("Could not save the Scene catalog (") + kPath
-                  + QStringLiteral("): Sorvan.WorkspaceRepositoryError 4, Scene 不存在：") + kSceneText);
+    EXPECT_EQ(WorkspaceRepositoryFailureDetail::from(source).description,
+              QStringLiteral("This Scene could not be found; it may have been deleted."));
+    EXPECT_EQ(detail.description, QStringLiteral("找不到这个 Scene，它可能已被删除。")) << "kept in its language";
 }
 
 TEST(WorkspaceRepositoryError, EqualityComparesTheCaseAndEveryPayloadField)

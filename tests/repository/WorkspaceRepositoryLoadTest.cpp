@@ -154,6 +154,52 @@ TEST_F(RepositoryTest, ACatalogThatIsADirectoryCannotBeRead)
     }
 }
 
+struct ReadFailureLogCase {
+    const char* name;
+    std::function<QByteArray()> file;
+    const char* place; // the line's " line=… column=… " part
+};
+
+void PrintTo(const ReadFailureLogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RepositoryReadFailureLog : public RepositoryTest, public ::testing::WithParamInterface<ReadFailureLogCase> {};
+
+// Where the parser stopped is what finds the damage in a file a person edited by hand; the
+// parser's words are in English and name nothing private, the file's path is private.
+TEST_P(RepositoryReadFailureLog, TellsWhereTheParserStoppedWithOnlyThePathPrivate)
+{
+    writeFile(GetParam().file());
+    const LogCapture log;
+    EXPECT_THROW(open(), WorkspaceRepositoryError);
+    const QStringList lines = log.texts(lcWorkspaceRepository());
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QString& line = lines[0];
+    EXPECT_TRUE(line.contains(QString::fromUtf8(GetParam().place))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" path=<private> reason="))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")))
+        << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("reason=<private>"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(filePath())) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RepositoryReadFailureLog,
+    ::testing::Values(
+        // "tru]": the parser stops where the literal breaks off, at the bracket.
+        ReadFailureLogCase{"BrokenThirdLine",
+                           [] { return QByteArray("{\n  \"schemaVersion\": 2,\n  \"workspaces\": [tru]\n}\n"); },
+                           " line=3 column=21 "},
+        ReadFailureLogCase{"CutOff", [] { return QByteArray("{\n  \"schemaVersion\": 2,\n  \"workspaces\": ["); },
+                           " line=3 column=18 "},
+        // A file that is JSON but not a catalog has no place in its text; the reason names the key.
+        ReadFailureLogCase{"NoSchemaVersion",
+                           [] { return validFileWith([](json::Value& v) { v.erase("schemaVersion"); }); },
+                           " line=none column=none "}),
+    [](const ::testing::TestParamInfo<ReadFailureLogCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RepositoryTest, WorkspaceGivesACopyOfTheSceneOrNothing)
 {
     writeFile(validFile());

@@ -1,5 +1,6 @@
 #include "catalog/sources/ApplicationLiveWindowSource.h"
 
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "system/finder/CaughtErrorSnapshot.h"
@@ -135,7 +136,11 @@ LiveWindowSourceResult failedRead(const std::exception_ptr& error, const LivePro
     } catch (const WorkspaceControlError& control) {
         failure = LiveWindowSourceFailure::ApplicationEnumeration{process, control};
     } catch (...) {
-        failure = LiveWindowSourceFailure::Unexpected{process, caughtErrorSnapshot(error)};
+        // A person reads its words; the domain and code are for the log.
+        const NSErrorSnapshot snapshot = caughtErrorSnapshot(error);
+        logError(lcWindowNotifications(), "window read failed app=%1 pid=%2 detail=%3",
+                 process.applicationBundleIdentifier, process.processIdentifier, snapshot.diagnosticText());
+        failure = LiveWindowSourceFailure::Unexpected{process, snapshot};
     }
     std::vector<LiveWindowObservation> candidates =
         ApplicationLiveWindowSource::windowServerCandidates(process, name, inventory, clock);

@@ -2,6 +2,7 @@
 #include "catalog/sources/LiveWindowVisibility.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 
 #include <QStringList>
@@ -59,7 +60,7 @@ ApplicationLiveWindowSource::accessibilityObservation(const WorkspaceWindow& win
         QStringList reasons{text("未取得精确 AX／WindowServer 身份")};
         for (const QString& diagnostic : window.identityDiagnostics)
             reasons << diagnostic;
-        membership = LiveWindowDesktopMembership::unknown(reasons.join(QStringLiteral("；")));
+        membership = LiveWindowDesktopMembership::unknown(L10n::clauses(reasons));
     }
     const WindowListingEligibility eligibility = WindowListingEligibility::evaluate(
         window.userWindowState, window.minimizedState, window.hiddenState, window.orderedInState, onScreen);

@@ -1,6 +1,7 @@
 #include "catalog/sources/FinderLiveWindowSource.h"
 
 #include "catalog/sources/LiveWindowVisibility.h"
+#include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
 #include "system/finder/CaughtErrorSnapshot.h"
@@ -130,9 +131,12 @@ Task<LiveWindowSourceResult> readFinder(Environment environment)
     } catch (...) {
         error = std::current_exception();
     }
-    if (error)
-        co_return LiveWindowSourceResult::failed(
-            LiveWindowSourceFailure::Unexpected{std::nullopt, caughtErrorSnapshot(error)});
+    if (error) {
+        // A person reads its words; the domain and code are for the log.
+        const NSErrorSnapshot snapshot = caughtErrorSnapshot(error);
+        logError(lcFinderEnumeration(), "finder window read failed detail=%1", snapshot.diagnosticText());
+        co_return LiveWindowSourceResult::failed(LiveWindowSourceFailure::Unexpected{std::nullopt, snapshot});
+    }
 
     std::vector<Task<JoinRead>> reads;
     reads.push_back(readInventory(environment.inventoryProvider));

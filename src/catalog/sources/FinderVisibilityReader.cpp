@@ -1,6 +1,8 @@
 #include "catalog/sources/FinderVisibilityReader.h"
 
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 
 #include <QStringList>
 
@@ -23,10 +25,8 @@ FinderVisibilityReader defaultFinderVisibilityReader(WorkspaceSpaceAccess spaceA
         if (read.value) {
             visibility.orderedIn = WindowBooleanState::value(*read.value);
         } else {
-            QStringList reasons;
-            for (const WorkspaceSpaceDiagnostic& diagnostic : read.diagnostics)
-                reasons << diagnostic.summary();
-            visibility.orderedIn = WindowBooleanState::unknown(reasons.join(QStringLiteral("；")));
+            visibility.orderedIn = WindowBooleanState::unknown(summaryClauses(read.diagnostics));
+            logDiagnostics(lcFinderEnumeration(), "finder display order unread", read.diagnostics);
         }
         if (const std::optional<platform::RunningApplication> owner = workspace->runningApplication(window.ownerPID))
             visibility.hidden = WindowBooleanState::value(owner->isHidden);

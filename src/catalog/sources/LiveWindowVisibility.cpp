@@ -1,6 +1,7 @@
 #include "catalog/sources/LiveWindowVisibility.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 
 #include <QStringList>
 
@@ -55,7 +56,7 @@ QString exactVisibilityUnavailableReason(const WindowServerInventoryResult& inve
     QStringList parts{text("WindowServer 未提供该精确窗口的可见状态")};
     for (const QString& diagnostic : diagnostics)
         parts << diagnostic;
-    return parts.join(QStringLiteral("；"));
+    return L10n::clauses(parts);
 }
 
 } // namespace sorvan

@@ -13,8 +13,8 @@
 namespace sorvan {
 
 // The small facts the catalog's sources attach to a window from the window server's list.
-// Pure; reasons are looked up now, in the language in effect, and several are joined with
-// "；".
+// Pure; reasons are looked up now, in the language in effect, and several are joined as
+// that language joins clauses.
 
 // Where the window is with respect to desktops, from the window server's on-screen flag: on
 // screen is on a desktop shown now; off screen or unsaid is unknown, with the reason.

@@ -2,6 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceDesktopLabel.h"
 #include "model/WorkspaceRuntimeSession.h"
 
 #include <algorithm>
@@ -32,20 +33,19 @@ const WorkspaceLocationDisplay* contextDisplay(const WorkspaceLocationContext& c
     return found == context.displays.end() ? nullptr : &*found;
 }
 
-// "桌面 N" with the Space's 1-based place among every display's Spaces; the number itself for
-// a Space the topology does not list.
+// "桌面 N" with the Space's number on its display, as its badge and the catalog name it; the
+// number itself for a Space the topology does not list.
 QString spaceLabel(const std::optional<WorkspaceSpaceTopology>& topology, std::uint64_t spaceID)
 {
-    std::uint64_t position = spaceID;
     if (topology) {
         const std::vector<WorkspaceSpaceDescriptor> spaces = topology->allSpaces();
         const auto found = std::find_if(spaces.begin(), spaces.end(), [&](const WorkspaceSpaceDescriptor& space) {
             return space.id.rawValue == spaceID;
         });
         if (found != spaces.end())
-            position = static_cast<std::uint64_t>(found - spaces.begin()) + 1;
+            return workspaceDesktopLabel(found->orderIndex);
     }
-    return L10n::text(L10n::message("桌面 ", position));
+    return L10n::text(L10n::message("桌面 ", spaceID));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ std::vector<WorkspaceSpaceDescriptor> targetSpaces(const std::optional<Workspace
 // ordinary desktop, else 0.
 std::uint64_t defaultTargetSpace(const WorkspaceLocationContext& context,
                                  const std::optional<WorkspaceSpaceTopology>& topology, const QString& targetDisplayID);
-// "桌面 N", numbered across every display, marked as the display's current desktop only while
-// the context is verified. In the language in effect.
+// "桌面 N", N counted on the Space's own display from 1, marked as the display's current
+// desktop only while the context is verified. In the language in effect.
 QString spaceTitle(const WorkspaceLocationContext& context, const std::optional<WorkspaceSpaceTopology>& topology,
                    const QString& targetDisplayID, std::uint64_t spaceID);
 // The place a move would target, observed `now` in this run; none unless the Space is an

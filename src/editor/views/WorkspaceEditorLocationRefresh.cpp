@@ -1,5 +1,6 @@
 #include "editor/views/WorkspaceEditorLocationRefresh.h"
 
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceSpaceDiagnosticSummaries.h"
 
@@ -11,6 +12,7 @@ WorkspaceEditorLocationState refreshedLocation(WorkspaceEditorLocationState stat
                                                const WorkspaceSpaceRead<WorkspaceSpaceTopology>& read)
 {
     const QString diagnostic = joinedSummaries(read.diagnostics);
+    logDiagnostics(lcWorkspaceEditor(), "desktop topology unread", read.diagnostics);
     state.topology = read.value;
     if (!read.value) {
         state.context.currentStateIsVerified = false;

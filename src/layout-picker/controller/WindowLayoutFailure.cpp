@@ -41,7 +41,7 @@ QString WindowLayoutFailure::message() const
         return finder->failure.shownMessage();
     if (const auto* control = std::get_if<Control>(&case_))
         return L10n::localizedDescription(control->error);
-    return std::get<Unexpected>(case_).error.diagnosticText();
+    return std::get<Unexpected>(case_).error.words();
 }
 
 QString WindowLayoutFailure::loggedMessage() const

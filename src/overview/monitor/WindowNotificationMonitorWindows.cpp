@@ -46,7 +46,7 @@ void WindowNotificationMonitor::registerWindow(const platform::AccessibilityElem
                 ? std::optional<std::int32_t>(static_cast<std::int32_t>(*diagnostic.code))
                 : std::nullopt;
             writeLogRecord(QStringLiteral("identity"), observation.process, std::nullopt, std::nullopt, code,
-                           diagnostic.summary());
+                           diagnostic.logText());
         }
         return;
     }

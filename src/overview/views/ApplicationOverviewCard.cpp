@@ -10,7 +10,7 @@ std::optional<QString> ApplicationOverviewCard::diagnostic() const
 {
     QStringList lines;
     if (failure)
-        lines << failure->detailText(); // the banner's text, domain and code included
+        lines << failure->detailText(); // the banner's words
     if (const auto* stale = std::get_if<LiveWindowReadState::Stale>(&card.readState.cases()))
         lines << stale->reason;
     if (lines.isEmpty())

@@ -80,7 +80,7 @@ std::optional<FinderPreviewContent::Placeholder> FinderPreviewContent::placehold
     if (std::holds_alternative<State::Available>(cases))
         return std::nullopt;
     if (const auto* unavailable = std::get_if<State::Unavailable>(&cases))
-        return Placeholder{lookedUp(QStringLiteral("预览不可用")), false, unavailable->failure.localizedMessage()};
+        return Placeholder{lookedUp(QStringLiteral("预览不可用")), false, unavailable->failure.shownMessage()};
     if (const auto* identity = std::get_if<State::IdentityUnavailable>(&cases))
         return Placeholder{lookedUp(QStringLiteral("预览不可用")), false, identity->reason};
     if (std::holds_alternative<State::PermissionRequired>(cases))

@@ -5,9 +5,12 @@
 #include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -170,12 +173,11 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
             }
             if (!finished) {
                 if (needsReopen(poll.windows.value_or(noWindows), preferredWindowIDs, members)) {
-                    const QString suffix = reason ? QStringLiteral("；") + *reason : QString();
-                    result = PreparedWindows{
-                        std::nullopt, true,
-                        L10n::text(L10n::message(
-                            "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示", suffix)),
-                        false};
+                    QStringList clauses{L10n::text(L10n::Message(QStringLiteral(
+                        "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示")))};
+                    if (reason)
+                        clauses.append(*reason);
+                    result = PreparedWindows{std::nullopt, true, L10n::clauses(clauses), false};
                 } else {
                     result = PreparedWindows{poll.windows.value_or(noWindows), true, std::nullopt, false};
                 }

@@ -7,6 +7,7 @@
 #include "localisation/L10n.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceCatalogWriteFailure.h"
 
@@ -105,11 +106,8 @@ WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnosti
     if (diagnostics.empty()) {
         return WorkspaceLifecycleError::unavailable(fallback);
     }
-    QStringList texts;
-    for (const WorkspaceSpaceDiagnostic& diagnostic : diagnostics) {
-        texts << diagnostic.summary();
-    }
-    return WorkspaceLifecycleError::unavailable(L10n::clauses(texts));
+    logDiagnostics(lcWorkspaceApply(), "space read failed", diagnostics);
+    return WorkspaceLifecycleError::unavailable(summaryClauses(diagnostics));
 }
 
 QString localizedText(const QString& key)

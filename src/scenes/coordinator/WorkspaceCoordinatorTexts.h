@@ -40,7 +40,8 @@ QString errorLogText(const std::exception& error);
 QString displayDescription(const WorkspaceLocationEvidence& evidence);
 
 // The error for a Space read that gave no value: unavailable with the texts of its
-// diagnostics joined as the language joins clauses, or with the fallback when it has none. Any thread.
+// diagnostics joined as the language joins clauses, or with the fallback when it has none; the
+// diagnostics' domains and codes go to the log. Any thread.
 WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnostic>& diagnostics, const QString& fallback);
 
 // A text without arguments in the language in effect; `key` is its Simplified Chinese text.

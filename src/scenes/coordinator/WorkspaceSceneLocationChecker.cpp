@@ -1,11 +1,14 @@
 #include "scenes/coordinator/WorkspaceSceneLocationChecker.h"
 
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/PluralRules.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDesktopLabel.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "model/WorkspaceRuntimeSession.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "scenes/coordinator/WorkspaceLocationConstraintError.h"
 
@@ -202,14 +205,14 @@ WorkspaceSceneLocationChecker::discoverOnMainActor(const QString& bundleIdentifi
         && covers(snapshot.value->completeness, snapshot.diagnostics)) {
         return std::nullopt;
     }
-    QStringList details;
+    QStringList clauses{text("AX 未返回可用窗口，后台桌面发现覆盖范围仍待确认；不能据此确认缺窗口")};
     for (const auto* diagnostics : {&topology.diagnostics, &snapshot.diagnostics}) {
         for (const WorkspaceSpaceDiagnostic& diagnostic : *diagnostics) {
-            details.append(diagnostic.summary());
+            clauses.append(diagnostic.summary());
         }
+        logDiagnostics(lcWorkspaceApply(), "space read doubtful", *diagnostics);
     }
-    const QString argument = details.isEmpty() ? QString() : QStringLiteral("；") + details.join(QStringLiteral("；"));
-    return L10n::text(L10n::message("AX 未返回可用窗口，后台桌面发现覆盖范围仍待确认；不能据此确认缺窗口", argument));
+    return L10n::clauses(clauses);
 }
 
 Task<WorkspaceLocationEvidence> WorkspaceSceneLocationChecker::checkWindowOnMainActor(WorkspaceWindowID id)
@@ -223,7 +226,7 @@ Task<WorkspaceLocationEvidence> WorkspaceSceneLocationChecker::checkWindowOnMain
     }
     if (!window.exactWindowID) {
         const QStringList diagnostics(window.identityDiagnostics.begin(), window.identityDiagnostics.end());
-        throw WorkspaceLifecycleError::catalogIdentityUnavailable(diagnostics.join(QStringLiteral("；")));
+        throw WorkspaceLifecycleError::catalogIdentityUnavailable(L10n::clauses(diagnostics));
     }
 
     const WorkspaceSpaceReadBatch batch = newBatch();

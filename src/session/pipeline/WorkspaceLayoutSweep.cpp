@@ -2,6 +2,7 @@
 
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceFrameMatching.h"
 #include "system/windows/WorkspaceFrameRefusal.h"
@@ -48,7 +49,7 @@ WorkspaceControlError restoreFailedError(const WorkspaceWindowID& window, const 
                                          const QStringList& restoreFailures)
 {
     return passError(L10n::message("布局失败后恢复"), window,
-                     L10n::message("原始错误：", failure, "；恢复错误：", restoreFailures.join(QStringLiteral("；"))));
+                     L10n::message("原始错误：", failure, "；恢复错误：", L10n::clauses(restoreFailures)));
 }
 
 } // namespace sorvan::WorkspaceLayoutSweep

@@ -4,8 +4,11 @@
 #include "foundation/ExceptionDescription.h"
 #include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "system/windows/records/WorkspaceControlError.h"
+
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -14,12 +17,26 @@ namespace sorvan::WorkspaceSessionErrorText {
 
 namespace {
 
-// "domain code：description", without the user information: the errors an error names are
-// shown one level deep, so that an error that names itself cannot loop.
+// "domain code: description", without the user information, for the log: the errors an error
+// names are written one level deep, so that an error that names itself cannot loop.
 QString headline(const Error& error)
 {
-    return L10n::text(L10n::message(error.domain() + QStringLiteral(" ") + QString::number(error.code()), "：",
-                                    L10n::localizedDescription(error)));
+    return error.domain() + u' ' + QString::number(error.code()) + QStringLiteral(": ")
+        + L10n::localizedDescription(error);
+}
+
+// What a person reads of an error: its description, its failure reason and the descriptions of
+// the errors it names (one level deep), joined as the language in effect joins clauses. The
+// domains and codes are in the log line.
+QString words(const Error& error)
+{
+    QStringList clauses{L10n::localizedDescription(error)};
+    if (const std::optional<L10n::Message> reason = error.failureReason())
+        clauses.append(L10n::text(*reason));
+    for (const std::shared_ptr<const Error>& each : error.underlyingErrors())
+        clauses.append(L10n::localizedDescription(*each));
+    clauses.removeAll(QString());
+    return L10n::clauses(clauses);
 }
 
 std::map<QString, QString> userInfoEntries(const Error& error)
@@ -61,7 +78,7 @@ QString report(const std::exception_ptr& error)
     } catch (const WorkspaceControlError& control) {
         return L10n::localizedDescription(control);
     } catch (const Error& other) {
-        return L10n::text(L10n::message(headline(other), "；", userInfoText(other)));
+        return words(other);
     } catch (...) {
         return description(error);
     }
@@ -75,6 +92,8 @@ QString logged(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const WorkspaceControlError& control) {
         return control.errorDescription();
+    } catch (const Error& other) {
+        return headline(other) + QStringLiteral("; ") + userInfoText(other);
     } catch (...) {
     }
     return report(error);

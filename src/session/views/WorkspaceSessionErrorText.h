@@ -11,13 +11,14 @@ namespace sorvan::WorkspaceSessionErrorText {
 // that is no Error.
 QString description(const std::exception_ptr& error);
 
-// The status line's text of a failure: a window-control error's description;
-// any other Error with its domain, code and description and, as user information, its failure
-// reason and underlying errors; what() of an exception that is no Error.
+// The status line's text of a failure, in words only: a window-control error's description;
+// any other Error's description, failure reason and the descriptions of the errors it names,
+// joined as the language in effect joins clauses; what() of an exception that is no Error.
 QString report(const std::exception_ptr& error);
 
-// The log's text of the same failure: as report(), but a window-control error keeps the token
-// of its window, which the status line leaves out.
+// The log's text of the same failure: a window-control error with the token of its window,
+// which the status line leaves out; any other Error as "domain code: description; " and its
+// user information (failure reason, underlying errors with their domains and codes).
 QString logged(const std::exception_ptr& error);
 
 // A failure as the platform's error object would carry it into a log line: its domain, its

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceOriginConstraint.h"
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
@@ -23,7 +24,6 @@ using WorkspaceSessionTasks::keepingAlive;
 constexpr std::int64_t placementSequence = 1;
 constexpr std::int64_t restoreSequence = -1;
 
-const QString detailSeparator = QStringLiteral("；");
 
 } // namespace
 
@@ -149,11 +149,11 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
     }
 
     layout = drag->start;
-    const QString joined = details.join(detailSeparator);
+    // The status joins the details as its language does; the log line keeps English punctuation.
     if (!details.isEmpty())
-        setStatus(joined, true);
+        setStatus(L10n::clauses(details), true);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag cancelled-or-failed trace=%1 details=%2", drag->trace,
-                     joined);
+                     details.join(QStringLiteral("; ")));
     finish();
 }
 

@@ -17,8 +17,9 @@ QString FinderEnumerationFailure::localizedMessage() const
     // The parts are looked up first and go in as arguments that are already localised.
     const QString windowPart = sourceWindowID ? L10n::text(L10n::message("，窗口 ID ", *sourceWindowID)) : QString();
     const QString stagePart = localizedTitle(stage);
+    // The system error in words: its domain and code were logged where the read failed.
     if (const auto* system = std::get_if<FinderEnumerationFailureCause::System>(&cause.cases()))
-        return L10n::text(L10n::message(stagePart, "失败", windowPart, "：", system->error.diagnosticText()));
+        return L10n::text(L10n::message(stagePart, "失败", windowPart, "：", system->error.words()));
     const auto& invalid = std::get<FinderEnumerationFailureCause::InvalidResponse>(cause.cases());
     return L10n::text(
         L10n::message(stagePart, "失败", windowPart, "：期望 ", invalid.expected, "，实际为 ", invalid.actual));

@@ -66,7 +66,8 @@ public:
     {
     }
 
-    // "stage title失败，窗口 ID 42：error text", in the language in effect now.
+    // "stage title失败，窗口 ID 42：error text", in the language in effect now; the system
+    // error in words, its domain and code left to the reader's log line.
     QString localizedMessage() const;
 
     QString domain() const override;

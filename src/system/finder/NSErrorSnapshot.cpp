@@ -2,6 +2,9 @@
 
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -72,6 +75,27 @@ NSErrorSnapshot::NSErrorSnapshot(const Error& error)
 {
     Ancestors path;
     *this = snapshot(error, path);
+}
+
+namespace {
+
+void appendWords(const NSErrorSnapshot& snapshot, QStringList& clauses)
+{
+    for (const QString& text : {snapshot.description, snapshot.failureReason.value_or(QString())}) {
+        if (!text.isEmpty() && !clauses.contains(text))
+            clauses.append(text);
+    }
+    for (const NSErrorSnapshot& underlying : snapshot.underlyingErrors)
+        appendWords(underlying, clauses);
+}
+
+} // namespace
+
+QString NSErrorSnapshot::words() const
+{
+    QStringList clauses;
+    appendWords(*this, clauses);
+    return L10n::clauses(clauses);
 }
 
 QString NSErrorSnapshot::diagnosticText() const

@@ -32,6 +32,10 @@ struct NSErrorSnapshot {
     // "domain (code): description", then "; underlying: " and the text of each underlying
     // snapshot in order, flattened.
     QString diagnosticText() const;
+    // What a person reads of it: the description, the failure reason and the words of each
+    // underlying snapshot in order, joined as the language in effect joins clauses; no domain
+    // or code (those are for diagnosticText and the log).
+    QString words() const;
 
     friend bool operator==(const NSErrorSnapshot& a, const NSErrorSnapshot& b);
 };

@@ -8,6 +8,7 @@
 #include "localisation/StringInterpolation.h"
 #include "system/finder/CaughtErrorSnapshot.h"
 #include "system/finder/FinderProcessResolving.h"
+#include "system/finder/FinderScriptingReader.h"
 #include "system/finder/FinderWindowClosing.h"
 #include "system/finder/FinderWindowEnumerating.h"
 #include "system/finder/FinderWindowOpening.h"
@@ -80,11 +81,14 @@ Task<void> WindowConsoleStore::refresh()
     } catch (...) {
         if (isCancellation(std::current_exception()))
             cancellation = std::current_exception();
-        else
-            // The cards show a read that failed, whatever failed in it.
+        else {
+            // The cards show a read that failed, whatever failed in it, in words; the log has
+            // its domain and code.
             failure = FinderEnumerationFailure(FinderEnumerationStage::enumerateBrowserWindows, std::nullopt,
                                                FinderEnumerationFailureCause::system(
                                                    caughtErrorSnapshot(std::current_exception())));
+            logFinderEnumerationFailure(*failure);
+        }
     }
     if (cancellation) {
         // Nothing was read: the count is what it was, not a refresh that never ends.

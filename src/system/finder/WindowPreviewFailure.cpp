@@ -1,6 +1,7 @@
 #include "system/finder/WindowPreviewFailure.h"
 
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 
 #include <QStringList>
 
@@ -63,10 +64,20 @@ KeyAndDetail keyAndDetail(const Cause& cause)
 QString WindowPreviewFailure::localizedMessage() const
 {
     // The identity part is plain text in every language; the stage part is looked up first.
-    const QString identityPart = QStringLiteral("CGWindowID %1，PID %2").arg(identity.cgWindowID).arg(identity.processIdentifier);
+    const QString identityPart = QStringLiteral("CGWindowID %1, PID %2").arg(identity.cgWindowID).arg(identity.processIdentifier);
     const KeyAndDetail message = keyAndDetail(cause);
     return L10n::text(
         L10n::Message(QString::fromUtf8(message.key), {localizedTitle(stage), identityPart, message.detail}));
+}
+
+std::optional<QString> WindowPreviewFailure::shownMessage() const
+{
+    if (const auto* system = std::get_if<Cause::System>(&cause.cases()))
+        return L10n::text(L10n::message(localizedTitle(stage), "失败", QString(), "：", system->error.words()));
+    if (std::holds_alternative<Cause::PermissionDenied>(cause.cases()))
+        return L10n::text(L10n::Message(
+            QStringLiteral("请在“系统设置 → 隐私与安全性 → 录屏与系统录音”中打开 Sorvan，然后返回重新检查。")));
+    return std::nullopt;
 }
 
 } // namespace sorvan

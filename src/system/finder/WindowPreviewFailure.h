@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace sorvan {
 
 // A failed preview capture of any application's window.
@@ -15,9 +17,13 @@ struct WindowPreviewFailure {
     WindowServerWindowIdentity identity;
     WindowPreviewFailureCause cause;
 
-    // The one-line user message, in the language in effect now: "stage title失败（CGWindowID
-    // 7，PID 42）：" and what the cause says.
+    // The one-line message for the log, in the language in effect now: "stage title失败
+    // （CGWindowID 7, PID 42）：" and what the cause says, a system error with its domain and code.
     QString localizedMessage() const;
+    // What a person reads under "Preview unavailable": what failed in words, or where to allow
+    // screen recording; nothing for a window the capture could not tell apart, which the
+    // heading says well enough.
+    std::optional<QString> shownMessage() const;
 
     friend bool operator==(const WindowPreviewFailure&, const WindowPreviewFailure&) = default;
 };

@@ -1,6 +1,7 @@
 #include "system/spaces/SpaceReadDiagnostics.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 
 #include <QStringList>
 
@@ -62,7 +63,7 @@ QString SpaceReadDiagnostics::missingSymbolDetail(std::initializer_list<QString>
             texts << it->second;
         }
     }
-    const QString joined = texts.join(QStringLiteral("；"));
+    const QString joined = L10n::clauses(texts);
     return joined.isEmpty() ? L10n::text(L10n::Message(QStringLiteral("私有接口符号不可用"))) : joined;
 }
 

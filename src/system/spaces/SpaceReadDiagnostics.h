@@ -46,7 +46,8 @@ public:
         return read;
     }
     // The "dyld" failure of a read whose needed functions are not all loaded: the load errors
-    // of the named functions in order, joined by "；", or the localised fallback.
+    // of the named functions in order, joined as the language in effect joins
+    // clauses, or the localised fallback.
     template <typename T>
     WorkspaceSpaceRead<T> failMissingSymbols(std::initializer_list<QString> names) const
     {

@@ -33,7 +33,8 @@ WorkspaceLocationContext WorkspaceLocationContext::fromTopology(const WorkspaceS
         context.displays.push_back(std::move(display));
     }
     for (const WorkspaceSpaceDescriptor& space : topology.allSpaces()) {
-        context.spaces.push_back({space.id.rawValue, WorkspaceLocationSpace::kindOf(space.kind), space.uuid});
+        context.spaces.push_back(
+            {space.id.rawValue, WorkspaceLocationSpace::kindOf(space.kind), space.uuid, space.orderIndex});
     }
     context.currentDisplayID = std::move(currentDisplayID);
     context.currentStateIsVerified = currentStateIsVerified;

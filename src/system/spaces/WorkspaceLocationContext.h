@@ -20,6 +20,9 @@ struct WorkspaceLocationSpace {
     std::uint64_t id = 0;
     Kind kind = Kind::desktop;
     std::optional<QString> uuid;
+    // Its place in its display's list as the window server gives it, from 0: a person counts
+    // the desktops of each display from 1, so this plus one is its number.
+    int orderIndex = 0;
 
     static Kind kindOf(const WorkspaceSpaceKind& kind);
 
@@ -67,8 +70,7 @@ struct WorkspaceLocationContext {
     // nothing for an empty or non-finite frame, a frame on no display, or a tie within 0.001.
     std::optional<QString> displayForFrame(const WorkspaceRect& frame) const;
 
-    // `spaces` with later repeats of a Space number left out; badge numbers of Spaces are
-    // 1-based positions here, counted across displays.
+    // `spaces` with later repeats of a Space number left out, in topology order.
     std::vector<WorkspaceLocationSpace> uniqueSpaces() const;
 
     friend bool operator==(const WorkspaceLocationContext&, const WorkspaceLocationContext&) = default;

@@ -1,7 +1,9 @@
 #include "system/spaces/WorkspaceLocationPresentation.h"
 
 #include "localisation/L10n.h"
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceDesktopLabel.h"
 
 #include <QStringList>
 
@@ -111,6 +113,20 @@ std::vector<std::uint64_t> orderedSpaces(const std::vector<std::uint64_t>& space
     return ordered;
 }
 
+// The Spaces of the context that the evidence names: by UUID when it recorded one, else by number.
+std::vector<WorkspaceLocationSpace> savedSpaces(const WorkspaceLocationEvidence& evidence,
+                                                const WorkspaceLocationContext& context)
+{
+    std::vector<WorkspaceLocationSpace> matches;
+    for (const WorkspaceLocationSpace& space : context.uniqueSpaces()) {
+        const bool same = evidence.spaceUUID ? space.uuid == evidence.spaceUUID : space.id == evidence.spaceID;
+        if (same) {
+            matches.push_back(space);
+        }
+    }
+    return matches;
+}
+
 std::optional<WorkspaceLocationPresentation::Badge>
 spaceBadgeOf(const WorkspaceLocationPresentation::LiveWindow& window, const std::optional<WorkspaceLocationDisplay>& display,
              const WorkspaceLocationContext& context)
@@ -134,7 +150,8 @@ spaceBadgeOf(const WorkspaceLocationPresentation::LiveWindow& window, const std:
         badge.id = QStringLiteral("multiple-spaces");
         badge.symbol = QStringLiteral("square.stack");
         badge.text = localizedMessage("多桌面 ", static_cast<qsizetype>(spaces.size()));
-        badge.detail = details.join(QStringLiteral("；")) + localized("；窗口不具有唯一桌面归属");
+        details << localized("窗口不具有唯一桌面归属");
+        badge.detail = L10n::clauses(details);
         return badge;
     }
     const std::uint64_t space = spaces.front();
@@ -180,7 +197,7 @@ WorkspaceLocationPresentation::Badge WorkspaceLocationPresentation::unknownBadge
     badge.id = QStringLiteral("unknown:") + kind;
     badge.symbol = QStringLiteral("questionmark.circle");
     badge.text = text;
-    badge.detail = text + QStringLiteral("：") + detail;
+    badge.detail = L10n::text(L10n::message(text, "：", detail));
     return badge;
 }
 
@@ -194,8 +211,10 @@ WorkspaceLocationPresentation::spaceBadge(std::uint64_t spaceID, const std::opti
         return {localized("桌面待确认"), QStringLiteral("questionmark.square.dashed"),
                 localizedMessage("空间 ", spaceID, " 不在本次拓扑中"), false};
     }
-    const Kind kind = unique[static_cast<std::size_t>(*position)].kind;
-    const qsizetype number = *position + 1;
+    const WorkspaceLocationSpace& space = unique[static_cast<std::size_t>(*position)];
+    const Kind kind = space.kind;
+    // As a person counts the desktops of its display; the list's order only sorts badges.
+    const qsizetype number = qsizetype(space.orderIndex) + 1;
     const QString label = kindLabel(kind);
     const bool isCurrent = !needsVerification && context.currentStateIsVerified && display
                            && display->currentSpaceID == spaceID;
@@ -253,19 +272,14 @@ WorkspaceLocationPresentation WorkspaceLocationPresentation::forBinding(const Wo
         unbound.diagnostic = localized("首个成功加入的独立窗口确定 Scene 的屏幕与桌面");
         return unbound;
     }
-    std::vector<std::uint64_t> matches;
-    for (const WorkspaceLocationSpace& space : context.uniqueSpaces()) {
-        const bool same = evidence->spaceUUID ? space.uuid == evidence->spaceUUID : space.id == evidence->spaceID;
-        if (same) {
-            matches.push_back(space.id);
-        }
-    }
+    const std::vector<WorkspaceLocationSpace> matches = savedSpaces(*evidence, context);
     const std::optional<qsizetype> position = displayPosition(context, evidence->displayUUID);
     if (position && matches.size() == 1) {
         const WorkspaceLocationDisplay& display = context.displays[static_cast<std::size_t>(*position)];
         const auto& onDisplay = display.spaceIDs;
-        if (std::find(onDisplay.begin(), onDisplay.end(), matches.front()) != onDisplay.end()) {
-            return forWindow({display.id, matches, std::nullopt, false, false}, context);
+        const std::uint64_t space = matches.front().id;
+        if (std::find(onDisplay.begin(), onDisplay.end(), space) != onDisplay.end()) {
+            return forWindow({display.id, std::vector<std::uint64_t>{space}, std::nullopt, false, false}, context);
         }
     }
     WorkspaceLocationPresentation unavailable;
@@ -280,6 +294,24 @@ QString WorkspaceLocationPresentation::savedLocationText(const WorkspaceLocation
 {
     return localizedMessage("已保存：", evidence.displayName.value_or(localized("屏幕待确认")), " · ",
                             evidence.spaceLabel.value_or(localized("桌面待确认")));
+}
+
+WorkspaceLocationPresentation::PlaceNames
+WorkspaceLocationPresentation::placeNames(const WorkspaceLocationEvidence& evidence, const WorkspaceLocationContext& context)
+{
+    PlaceNames names;
+    if (const auto position = displayPosition(context, evidence.displayUUID)) {
+        names.display = context.displays[static_cast<std::size_t>(*position)].name;
+    } else {
+        names.display = evidence.displayName.value_or(localized("屏幕待确认"));
+    }
+    // A label recorded by an older build, or in another language, gives way to today's reading.
+    if (const std::vector<WorkspaceLocationSpace> matches = savedSpaces(evidence, context); matches.size() == 1) {
+        names.desktop = workspaceDesktopLabel(matches.front().orderIndex);
+    } else {
+        names.desktop = evidence.spaceLabel.value_or(localized("桌面待确认"));
+    }
+    return names;
 }
 
 } // namespace sorvan

@@ -68,6 +68,13 @@ struct WorkspaceLocationPresentation {
                                       bool needsVerification, const WorkspaceLocationContext& context);
     static Badge unknownBadge(const QString& kind, const QString& text, const QString& detail);
     static QString savedLocationText(const WorkspaceLocationEvidence& evidence);
+    // A saved place as a person names it now: the display's name and its desktop ("桌面 N", N
+    // counted on that display) as the context reads them, else as the evidence recorded them.
+    struct PlaceNames {
+        QString display;
+        QString desktop;
+    };
+    static PlaceNames placeNames(const WorkspaceLocationEvidence& evidence, const WorkspaceLocationContext& context);
 
     friend bool operator==(const WorkspaceLocationPresentation&, const WorkspaceLocationPresentation&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
-#include "system/windows/WorkspaceSpaceDiagnosticText.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowHitTest.h"
 
@@ -112,9 +112,11 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
         lastExactWindowIDs_[id] = *number.value;
         window.exactWindowID = number.value;
     }
+    // Words for a person; the domain, code and batch go to the log.
     for (const WorkspaceSpaceDiagnostic& diagnostic : number.diagnostics) {
-        window.identityDiagnostics.push_back(diagnosticText(diagnostic));
+        window.identityDiagnostics.push_back(diagnostic.summary());
     }
+    logDiagnostics(lcWorkspaceControl(), "window identity unverified", number.diagnostics);
 
     const std::optional<AccessibilityValue> fullScreen = optionalAttribute(element, AXAttribute::fullScreen, id);
     facts.fullScreen = fullScreen && fullScreen->boolean().value_or(false);
@@ -130,11 +132,8 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
         if (orderedIn.value) {
             window.orderedInState = WindowBooleanState::value(*orderedIn.value);
         } else {
-            QStringList reasons;
-            for (const WorkspaceSpaceDiagnostic& diagnostic : orderedIn.diagnostics) {
-                reasons << diagnostic.summary();
-            }
-            window.orderedInState = WindowBooleanState::unknown(reasons.join(QStringLiteral("；")));
+            window.orderedInState = WindowBooleanState::unknown(summaryClauses(orderedIn.diagnostics));
+            logDiagnostics(lcWorkspaceControl(), "display order unread", orderedIn.diagnostics);
         }
     }
 

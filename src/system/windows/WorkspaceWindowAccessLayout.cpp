@@ -7,7 +7,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WindowLayoutPlacement.h"
 #include "system/spaces/FinderWindowScreen.h"
-#include "system/windows/WorkspaceSpaceDiagnosticText.h"
+#include "model/WorkspaceSpaceDiagnosticSummaries.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowTiming.h"
 
@@ -114,12 +114,9 @@ LayoutPlacement layoutPlacement(WorkspaceWindowAccess& access, const WorkspaceWi
     const WorkspaceSpaceRead<std::uint32_t> identityRead =
         access.environment().spaceAccess.verifyAccessibilityWindow(element, id.pid, newReadBatch(access.environment()));
     if (!identityRead.value) {
-        QStringList diagnostics;
-        for (const WorkspaceSpaceDiagnostic& diagnostic : identityRead.diagnostics) {
-            diagnostics.append(diagnosticText(diagnostic));
-        }
+        logDiagnostics(lcWorkspaceControl(), "layout window identity unverified", identityRead.diagnostics);
         failControl(WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验布局窗口身份"))), id.application,
-                                          id.windowID, diagnostics.join(QStringLiteral("；"))));
+                                          id.windowID, summaryClauses(identityRead.diagnostics)));
     }
     const std::uint32_t windowServerID = *identityRead.value;
 

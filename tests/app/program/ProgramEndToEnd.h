@@ -17,7 +17,9 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,16 @@ protected:
     void clickOn(const QWidget& widget)
     {
         pointer->click(DesktopPointer::centreOf(widget));
+        loop.runUntilIdle();
+    }
+
+    // Chooses a row of a combo box from its open list, as a person does.
+    void chooseRow(QComboBox& box, int row)
+    {
+        clickOn(box);
+        QAbstractItemView& list = *box.view();
+        ASSERT_TRUE(list.isVisible()) << "the list opened";
+        pointer->click(list.viewport()->mapToGlobal(list.visualRect(list.model()->index(row, 0)).center()));
         loop.runUntilIdle();
     }
 

@@ -382,13 +382,7 @@ TEST_F(ProgramEndToEnd, TheEditorChangesTheLayoutAndMovesTheSceneToAnotherDispla
     screenshotOfTheScreen(QStringLiteral("location-picker"));
 
     // The second display, from the display picker's list.
-    QComboBox& displays = *picker->displayPicker();
-    clickOn(displays);
-    QAbstractItemView& list = *displays.view();
-    ASSERT_TRUE(list.isVisible()) << "the list opened";
-    const QModelIndex row = list.model()->index(1, 0);
-    pointer->click(list.viewport()->mapToGlobal(list.visualRect(row).center()));
-    loop.runUntilIdle();
+    chooseRow(*picker->displayPicker(), 1);
     ASSERT_EQ(section->targetDisplayID(), *second.uuid);
     EXPECT_NE(section->targetSpaceID(), 0u) << "its desktop is chosen with it";
     ASSERT_TRUE(picker->moveButton()->isEnabled());

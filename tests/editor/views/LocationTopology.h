@@ -12,7 +12,7 @@ namespace sorvan::test {
 
 // Four displays as the location picker sees them: "A" (desktops 11 and 12, full-screen 13,
 // showing 11), "B" (desktops 21 to 23, showing 22), "C" (only full-screen 31) and one known
-// only by its runtime key (desktop 41). Desktops are numbered across displays: 21 is "桌面 4".
+// only by its runtime key (desktop 41). Each display numbers its own desktops: 21 is "桌面 1".
 inline WorkspaceSpaceTopology locationTopology()
 {
     const auto display = [](std::uint32_t id, std::optional<QString> uuid, double x) {
@@ -20,8 +20,10 @@ inline WorkspaceSpaceTopology locationTopology()
                                         QStringLiteral("Display %1").arg(id), WorkspaceRect{x, 0, 1000, 800},
                                         WorkspaceRect{x, 25, 1000, 775}};
     };
+    // The window server's place of the Space on its display is the last digit of its number, less one.
     const auto space = [](std::uint64_t id, WorkspaceSpaceKind kind) {
-        return WorkspaceSpaceDescriptor{WorkspaceSpaceID{id}, QStringLiteral("space-%1").arg(id), kind, 0};
+        return WorkspaceSpaceDescriptor{WorkspaceSpaceID{id}, QStringLiteral("space-%1").arg(id), kind,
+                                        static_cast<int>(id % 10) - 1};
     };
     const auto group = [](QString name, std::uint32_t display, std::vector<WorkspaceSpaceDescriptor> spaces,
                           std::uint64_t current) {

@@ -89,18 +89,18 @@ TEST_F(EditorLocation, ChangingTheDisplayPicksThatDisplaysDesktop)
     EXPECT_EQ(defaultTargetSpace(unknown.context, unknown.topology, QStringLiteral("B")), 21u);
 }
 
-// Desktop titles number every display's desktops in turn; the current mark needs a trusted read.
-TEST_F(EditorLocation, SpaceTitlesRunOnAcrossDisplays)
+// Desktop titles count each display's desktops from 1; the current mark needs a trusted read.
+TEST_F(EditorLocation, SpaceTitlesCountTheDesktopsOfTheirOwnDisplay)
 {
     LocationRead state = locationRead();
     std::vector<QString> titles;
     for (const WorkspaceSpaceDescriptor& space : targetSpaces(state.topology, QStringLiteral("B")))
         titles.push_back(spaceTitle(state.context, state.topology, QStringLiteral("B"), space.id.rawValue));
-    EXPECT_EQ(titles, (std::vector<QString>{"桌面 4", "桌面 5 · 该屏幕当前桌面", "桌面 6"}));
+    EXPECT_EQ(titles, (std::vector<QString>{"桌面 1", "桌面 2 · 该屏幕当前桌面", "桌面 3"}));
 
     state.context.currentStateIsVerified = false;
-    EXPECT_EQ(spaceTitle(state.context, state.topology, QStringLiteral("B"), 22), QStringLiteral("桌面 5"));
-    EXPECT_EQ(spaceTitle(state.context, state.topology, QStringLiteral("A"), 22), QStringLiteral("桌面 5")) << "another display's desktop";
+    EXPECT_EQ(spaceTitle(state.context, state.topology, QStringLiteral("B"), 22), QStringLiteral("桌面 2"));
+    EXPECT_EQ(spaceTitle(state.context, state.topology, QStringLiteral("A"), 22), QStringLiteral("桌面 2")) << "another display's desktop";
 }
 
 TEST_F(EditorLocation, OnlyOrdinaryDesktopsOfADisplayWithAUUIDAreTargets)
@@ -126,7 +126,7 @@ TEST_F(EditorLocation, TheTargetIsThisRunsObservationOfTheChosenDesktop)
     ASSERT_TRUE(target);
     WorkspaceLocationEvidence expected = evidence("B", 23, "space-23");
     expected.displayName = QStringLiteral("Display 2");
-    expected.spaceLabel = QStringLiteral("桌面 6");
+    expected.spaceLabel = QStringLiteral("桌面 3");
     EXPECT_EQ(*target, expected);
 }
 

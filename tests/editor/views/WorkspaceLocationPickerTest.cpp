@@ -51,7 +51,7 @@ TEST_F(LocationPicker, ReportsTheUsersChoicesButNotItsOwnFilling)
     show(picker, Appearance::light);
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_EQ(picker.displayPicker()->currentText(), QStringLiteral("屏幕 2 · Display 2"));
-    EXPECT_EQ(picker.spacePicker()->currentText(), QStringLiteral("桌面 5 · 该屏幕当前桌面"));
+    EXPECT_EQ(picker.spacePicker()->currentText(), QStringLiteral("桌面 2 · 该屏幕当前桌面"));
 
     picker.displayPicker()->setCurrentIndex(0);
     picker.spacePicker()->setCurrentIndex(2);

@@ -346,9 +346,9 @@ TEST_P(MigrationPanelLooks, WithItsMembersOpen)
     // Both displays known, with their desktops, as the editor's last read has them.
     host.context.displays = {{"DISPLAY-A", "Built-in", {0, 0, 1440, 900}, {1}, 1},
                              {"DISPLAY-B", "External", {1440, -180, 1920, 1080}, {2, 3}, 3}};
-    host.context.spaces = {{1, WorkspaceLocationSpace::Kind::desktop, "SPACE-1"},
-                           {2, WorkspaceLocationSpace::Kind::desktop, "SPACE-2"},
-                           {3, WorkspaceLocationSpace::Kind::desktop, "SPACE-3"}};
+    host.context.spaces = {{1, WorkspaceLocationSpace::Kind::desktop, "SPACE-1", 0},
+                           {2, WorkspaceLocationSpace::Kind::desktop, "SPACE-2", 0},
+                           {3, WorkspaceLocationSpace::Kind::desktop, "SPACE-3", 1}};
     host.context.currentStateIsVerified = true;
     panel->refresh();
     panel->membersToggle()->setChecked(true);

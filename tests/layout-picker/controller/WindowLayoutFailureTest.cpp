@@ -68,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return std::make_exception_ptr(controlError(QStringLiteral("PID=4123 已退出"), 12)); }, 1,
                     "Notes · 移动窗口：PID=4123 已退出", "Notes · 移动窗口（窗口 7）：PID=4123 已退出"},
         MessageCase{"Cancellation", [] { return std::make_exception_ptr(CancellationError()); }, 2,
-                    "Sorvan.Cancellation (1): 操作已取消", "Sorvan.Cancellation (1): 操作已取消"},
+                    "操作已取消", "Sorvan.Cancellation (1): 操作已取消"},
         MessageCase{"AnyOtherException", [] { return std::make_exception_ptr(std::runtime_error("boom")); }, 2,
-                    "Sorvan.UnexpectedError (0): boom", "Sorvan.UnexpectedError (0): boom"}),
+                    "boom", "Sorvan.UnexpectedError (0): boom"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file-manager failure whose log form carries the window's id and process numbers.

@@ -323,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("上次置前失败"), controlText, false},
         ApplicationCase{"UnexpectedFailureOfAStaleWindow", LiveWindowReadState::stale(QStringLiteral("读取超时")),
                         Failure::unexpected, QStringLiteral("上次置前失败"),
-                        QStringLiteral("Sorvan.UnexpectedError (1): 意外错误; underlying: NSPOSIXErrorDomain (2): 无此文件\n"
-                                       "读取超时"),
+                        // Words: the domains and codes are in the log.
+                        QStringLiteral("意外错误；无此文件\n读取超时"),
                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -401,7 +401,7 @@ TEST(PreviewPlaceholderOfAFailedCapture, CarriesTheFailureAsItsToolTip)
     ASSERT_TRUE(placeholder.has_value());
     EXPECT_EQ(placeholder->caption, QStringLiteral("预览不可用"));
     EXPECT_FALSE(placeholder->showsProgress);
-    EXPECT_EQ(placeholder->toolTip, failure.localizedMessage());
+    EXPECT_EQ(placeholder->toolTip, failure.shownMessage()) << "words, without the window's numbers";
 }
 
 } // namespace

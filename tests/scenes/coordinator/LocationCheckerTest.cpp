@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                         desktop.setApplicationHidden(w.ownerPID, true);
                     },
                     [] { return WorkspaceLifecycleError::catalogIdentityUnavailable(QString()); },
-                    QStringLiteral("-25204")},
+                    QStringLiteral("_AXUIElementGetWindow")},
         RefusalCase{"SplitEquallyBetweenDisplays",
                     [](LocationChecker&, sim::SimDesktop& desktop, const sim::SimWindow& w) {
                         desktop.setWindowBounds(w.number, {1240, 100, 400, 300});

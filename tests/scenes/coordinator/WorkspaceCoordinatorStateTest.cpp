@@ -49,7 +49,7 @@ TEST_P(Acquire, TakesASceneAtRestAndRefusesABusyOne)
     } catch (const WorkspaceLifecycleError& error) {
         EXPECT_EQ(error, WorkspaceLifecycleError::operationInProgress(kScene, kMigration));
         EXPECT_EQ(L10n::localizedDescription(error),
-                  QStringLiteral("Scene 0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9 正在后台迁移，请等待当前操作完成"));
+                  QStringLiteral("这个 Scene 正在后台迁移，请等待当前操作完成"));
     }
     EXPECT_EQ(coordinator->statuses(), before);
     EXPECT_EQ(changes, 0);

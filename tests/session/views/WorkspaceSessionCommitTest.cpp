@@ -237,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("适配分区"), {QStringLiteral("com.example.notes"), QStringLiteral("Notes")}, 3,
                        QStringLiteral("太大"))),
                    "Notes · 适配分区：太大", "Notes · 适配分区（窗口 3）：太大"},
-        ReportCase{"PlatformError", platformError(),
-                   "NSCocoaErrorDomain 260：The file could not be opened.；[NSLocalizedFailureReason: \"It is "
-                   "missing.\", NSUnderlyingError: NSPOSIXErrorDomain 2：No such file]"},
+        // Words for a person, the domains and codes in the log.
+        ReportCase{"PlatformError", platformError(), "The file could not be opened.；It is missing.；No such file",
+                   "NSCocoaErrorDomain 260: The file could not be opened.; [NSLocalizedFailureReason: \"It is "
+                   "missing.\", NSUnderlyingError: NSPOSIXErrorDomain 2: No such file]"},
         ReportCase{"OtherException", std::make_exception_ptr(std::runtime_error("broken pipe")), "broken pipe"}),
     [](const auto& info) { return std::string(info.param.name); });
 

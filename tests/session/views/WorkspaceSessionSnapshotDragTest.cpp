@@ -439,8 +439,14 @@ TEST_F(SnapshotDragTest, AWindowClosedDuringTheDragFailsThePlacementAndTheOthers
     const QString batchFailure = status.left(restoreAt);
     EXPECT_TRUE(status.mid(restoreAt + restoreFailed.size()).startsWith(batchFailure)) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("；") + L10n::text(L10n::message("核验恢复位置失败："))));
+    // The log line joins the same details with English punctuation.
+    const QString verifyFailed = L10n::text(L10n::message("核验恢复位置失败："));
+    const QString loggedDetails = QString(status)
+                                      .replace(restoreFailed, QStringLiteral("; ") + restoreFailed.mid(1))
+                                      .replace(QStringLiteral("；") + verifyFailed, QStringLiteral("; ") + verifyFailed);
     EXPECT_TRUE(capture.texts(lcWorkspaceSession())
-                    .contains(QStringLiteral("snapshot-drag cancelled-or-failed trace=%1 details=%2").arg(trace, statusText())));
+                    .contains(QStringLiteral("snapshot-drag cancelled-or-failed trace=%1 details=%2").arg(trace, loggedDetails)))
+        << capture.texts(lcWorkspaceSession()).join(u'\n').toStdString();
 }
 
 TEST_F(SnapshotDragTest, CancellingDuringThePlacementPutsTheWindowsBackQuietly)

@@ -40,8 +40,8 @@ TEST_F(FinderTextsInEnglish, StageTitlesAndReadFailures)
         FinderEnumerationFailureCause::system(
             NSErrorSnapshot(platform::ErrorObject(QStringLiteral("NSCocoaErrorDomain"), -1, QStringLiteral("无法连接")))));
     EXPECT_EQ(withoutWindow.localizedMessage(),
-              QStringLiteral("Connect to Finder failed: NSCocoaErrorDomain (-1): 无法连接"))
-        << "the system's own text stays as it came";
+              QStringLiteral("Connect to Finder failed: 无法连接"))
+        << "the system's own text stays as it came; its domain and code are in the log";
 }
 
 TEST_F(FinderTextsInEnglish, InventoryFailures)

@@ -1,3 +1,4 @@
+#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/ErrorObject.h"
 #include "system/finder/NSErrorSnapshot.h"
@@ -192,6 +193,23 @@ TEST_F(ErrorSnapshotTest, TheTextFlattensTheUnderlyingEntriesInOrder)
     EXPECT_EQ(NSErrorSnapshot(*root).diagnosticText(),
               QStringLiteral("Root (0): Root 失败; underlying: U1 (1): U1 失败; underlying: U3 (3): U3 失败; "
                              "underlying: U2 (2): U2 失败"));
+}
+
+// What a person reads: the descriptions and reasons in the same order, each once, joined as the
+// language joins clauses, with no domain or code.
+TEST_F(ErrorSnapshotTest, TheWordsLeaveOutDomainsAndCodes)
+{
+    const auto u3 = error("U3", 3);
+    const auto again = std::make_shared<ErrorObject>(QStringLiteral("Other"), 9, QStringLiteral("Root 失败"));
+    const auto u1 = error("U1", 1, {{Key::underlyingError, u3}});
+    const auto root = error("Root", 0, {{Key::multipleUnderlyingErrors, list({u1, again})}});
+    const NSErrorSnapshot snapshot(*root);
+    EXPECT_EQ(snapshot.words(), L10n::clauses({QStringLiteral("Root 失败"), QStringLiteral("U1 失败"), QStringLiteral("U3 失败")}));
+
+    const ErrorObject withReason(QStringLiteral("NSOSStatusErrorDomain"), -7, QStringLiteral("操作无法完成"),
+                                 QStringLiteral("找不到对象"));
+    EXPECT_EQ(NSErrorSnapshot(withReason).words(), L10n::clauses({QStringLiteral("操作无法完成"), QStringLiteral("找不到对象")}));
+    EXPECT_EQ(NSErrorSnapshot().words(), QString());
 }
 
 TEST_F(ErrorSnapshotTest, EqualityComparesEveryFieldAndTheOrderOfUnderlyingErrors)

@@ -73,7 +73,8 @@ struct MessageCase {
     const char* name;
     WindowPreviewStage stage;
     Cause cause;
-    const char* expected;
+    const char* expected; // for the log
+    const char* shown;    // for a person: words only; none where the heading says it all
 };
 
 void PrintTo(const MessageCase& c, std::ostream* os)
@@ -88,23 +89,31 @@ TEST_P(PreviewFailureMessage, NamesTheStageTheWindowAndTheCause)
     const WindowPreviewFailure failure{GetParam().stage, WindowServerWindowIdentity{456, 123, std::nullopt},
                                        GetParam().cause};
     EXPECT_EQ(failure.localizedMessage(), QString::fromUtf8(GetParam().expected));
+    const std::optional<QString> shown =
+        GetParam().shown ? std::optional<QString>(QString::fromUtf8(GetParam().shown)) : std::nullopt;
+    EXPECT_EQ(failure.shownMessage(), shown);
 }
 
 const MessageCase messageCases[] = {
     {"System", WindowPreviewStage::captureSingleFrame, Cause::System{streamError(-3811)},
-     "截取窗口单帧预览失败（CGWindowID 123，PID 456）：SCStreamErrorDomain (-3811): 无法录制"},
+     "截取窗口单帧预览失败（CGWindowID 123, PID 456）：SCStreamErrorDomain (-3811): 无法录制",
+     "截取窗口单帧预览失败：无法录制"},
     {"PermissionDenied", WindowPreviewStage::loadShareableContent, Cause::PermissionDenied{streamError(-3801)},
-     "读取可共享窗口失败（CGWindowID 123，PID 456）：录屏权限未授予；SCStreamErrorDomain (-3801): 无法录制"},
+     "读取可共享窗口失败（CGWindowID 123, PID 456）：录屏权限未授予；SCStreamErrorDomain (-3801): 无法录制",
+     "请在“系统设置 → 隐私与安全性 → 录屏与系统录音”中打开 Sorvan，然后返回重新检查。"},
     {"DuplicateRequestedIdentity", WindowPreviewStage::matchWindowIdentity, Cause::DuplicateRequestedIdentity{3},
-     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123，PID 456）：同一窗口身份被请求 3 次"},
+     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123, PID 456）：同一窗口身份被请求 3 次", nullptr},
     {"WindowIDNotFoundInEmptyList", WindowPreviewStage::matchWindowIdentity, Cause::WindowIDNotFound{0},
-     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123，PID 456）：SCShareableContent 的 0 个窗口中没有相同 windowID"},
+     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123, PID 456）：SCShareableContent 的 0 个窗口中没有相同 windowID",
+     nullptr},
     {"OwnerPIDMismatch", WindowPreviewStage::matchWindowIdentity, Cause::OwnerPIDMismatch{{10, noOwner}},
-     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123，PID 456）：相同 windowID 的 owningApplication.processID 为 "
-     "[10, nil]"},
+     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123, PID 456）：相同 windowID 的 owningApplication.processID 为 "
+     "[10, nil]",
+     nullptr},
     {"DuplicateIdentity", WindowPreviewStage::matchWindowIdentity, Cause::DuplicateIdentity{{2, 5}},
-     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123，PID 456）：windowID + PID 出现多个候选，SCWindow 索引为 "
-     "[2, 5]"},
+     "匹配 ScreenCaptureKit 窗口身份失败（CGWindowID 123, PID 456）：windowID + PID 出现多个候选，SCWindow 索引为 "
+     "[2, 5]",
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewFailureMessage, ::testing::ValuesIn(messageCases),
@@ -149,11 +158,14 @@ TEST_F(PreviewTextsInEnglish, EveryStageAndFailure)
         const WindowPreviewFailure failure{WindowPreviewStage::matchWindowIdentity,
                                            WindowServerWindowIdentity{456, 123, std::nullopt}, cause};
         EXPECT_FALSE(hasHan(failure.localizedMessage())) << failure.localizedMessage().toStdString();
+        const QString shown = failure.shownMessage().value_or(QString());
+        EXPECT_FALSE(hasHan(shown)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("3801")) || shown.contains(QStringLiteral("456"))) << shown.toStdString();
     }
     const WindowPreviewFailure denied{WindowPreviewStage::loadShareableContent,
                                       WindowServerWindowIdentity{456, 123, std::nullopt}, Cause::PermissionDenied{ascii}};
     EXPECT_EQ(denied.localizedMessage(),
-              QStringLiteral("Read shareable windows failed (CGWindowID 123，PID 456): screen recording is not allowed; "
+              QStringLiteral("Read shareable windows failed (CGWindowID 123, PID 456): screen recording is not allowed; "
                              "SCStreamErrorDomain (-3801): declined"));
 }
 

@@ -10,9 +10,10 @@ namespace {
 
 using Kind = WorkspaceLocationSpace::Kind;
 
-WorkspaceSpaceDescriptor descriptor(std::uint64_t id, WorkspaceSpaceKind kind, std::optional<QString> uuid = {})
+WorkspaceSpaceDescriptor descriptor(std::uint64_t id, WorkspaceSpaceKind kind, int orderIndex,
+                                    std::optional<QString> uuid = {})
 {
-    return {WorkspaceSpaceID{id}, std::move(uuid), kind, 0};
+    return {WorkspaceSpaceID{id}, std::move(uuid), kind, orderIndex};
 }
 
 // Two displays, the second without a UUID; Space 12 is listed by both display groups.
@@ -24,11 +25,11 @@ WorkspaceSpaceTopology topology()
                   {WorkspaceDisplayID{7}, std::nullopt, QStringLiteral("DELL U2720Q"), {1440, 0, 1920, 1080},
                    {1440, 0, 1920, 1080}}};
     t.groups = {{QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230"), {WorkspaceDisplayID{1}},
-                 {descriptor(11, WorkspaceSpaceKind::user(), QStringLiteral("S-11")),
-                  descriptor(12, WorkspaceSpaceKind::fullscreen())},
+                 {descriptor(11, WorkspaceSpaceKind::user(), 0, QStringLiteral("S-11")),
+                  descriptor(12, WorkspaceSpaceKind::fullscreen(), 1)},
                  WorkspaceSpaceID{11}},
                 {QStringLiteral("Other"), {WorkspaceDisplayID{7}},
-                 {descriptor(13, WorkspaceSpaceKind::other(2)), descriptor(12, WorkspaceSpaceKind::fullscreen())},
+                 {descriptor(13, WorkspaceSpaceKind::other(2), 0), descriptor(12, WorkspaceSpaceKind::fullscreen(), 1)},
                  std::nullopt}};
     return t;
 }
@@ -46,9 +47,10 @@ TEST(WorkspaceLocationContext, IsBuiltFromTheTopologyWithDisplayKeysAndUniqueSpa
                                                              {1440, 0, 1920, 1080},
                                                              {13, 12},
                                                              std::nullopt}));
-    EXPECT_EQ(context.spaces, (std::vector<WorkspaceLocationSpace>{{11, Kind::desktop, QStringLiteral("S-11")},
-                                                                    {12, Kind::fullScreen, std::nullopt},
-                                                                    {13, Kind::other, std::nullopt}}));
+    EXPECT_EQ(context.spaces, (std::vector<WorkspaceLocationSpace>{{11, Kind::desktop, QStringLiteral("S-11"), 0},
+                                                                    {12, Kind::fullScreen, std::nullopt, 1},
+                                                                    {13, Kind::other, std::nullopt, 0}}))
+        << "each with its place on its display";
     EXPECT_EQ(context.currentDisplayID, QStringLiteral("runtime-display:7"));
     EXPECT_TRUE(context.currentStateIsVerified);
     EXPECT_EQ(context.diagnostic, QStringLiteral("诊断"));

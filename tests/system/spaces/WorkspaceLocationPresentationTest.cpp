@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sorvan::test {
 namespace {
 
@@ -13,15 +15,15 @@ const QString builtIn = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
 const QString external = QStringLiteral("runtime-display:2");
 
 // Display 1 (built in) holds Spaces 1 to 5, the fifth a full-screen one; display 2 holds
-// Space 6. Display 2 shows the caller, and the topology read was clean.
+// Space 6, its first. Display 2 shows the caller, and the topology read was clean.
 WorkspaceLocationContext twoDisplays()
 {
     WorkspaceLocationContext context;
     context.displays = {{builtIn, QStringLiteral("内建显示器"), {0, 0, 1440, 900}, {1, 2, 3, 4, 5}, 1},
                         {external, QStringLiteral("外接显示器"), {1440, 0, 1920, 1080}, {6}, 6}};
-    context.spaces = {{1, Kind::desktop, QStringLiteral("S1")}, {2, Kind::desktop, QStringLiteral("S2")},
-                      {3, Kind::desktop, std::nullopt},         {4, Kind::other, std::nullopt},
-                      {5, Kind::fullScreen, std::nullopt},      {6, Kind::desktop, QStringLiteral("S6")}};
+    context.spaces = {{1, Kind::desktop, QStringLiteral("S1"), 0}, {2, Kind::desktop, QStringLiteral("S2"), 1},
+                      {3, Kind::desktop, std::nullopt, 2},         {4, Kind::other, std::nullopt, 3},
+                      {5, Kind::fullScreen, std::nullopt, 4},      {6, Kind::desktop, QStringLiteral("S6"), 0}};
     context.currentDisplayID = external;
     context.currentStateIsVerified = true;
     return context;
@@ -108,8 +110,8 @@ TEST(LocationPresentation, MarksTheCurrentDisplayAndSpaceOnlyWhenTheReadingIsTru
               (Badge{QStringLiteral("display:") + external, QStringLiteral("display"), QStringLiteral("2"),
                      QStringLiteral("屏幕 2 · 外接显示器 · 当前屏幕"), Presentation::colorIndex(external), true}));
     EXPECT_EQ(current.badges[1],
-              (Badge{QStringLiteral("space:6"), QStringLiteral("square.stack"), QStringLiteral("6"),
-                     QStringLiteral("屏幕 2 · 桌面 6 · 该屏幕当前桌面") + numbering, Presentation::colorIndex("space:6"),
+              (Badge{QStringLiteral("space:6"), QStringLiteral("square.stack"), QStringLiteral("1"),
+                     QStringLiteral("屏幕 2 · 桌面 1 · 该屏幕当前桌面") + numbering, Presentation::colorIndex("space:6"),
                      true}));
     EXPECT_EQ(current.status, std::nullopt);
 
@@ -117,7 +119,7 @@ TEST(LocationPresentation, MarksTheCurrentDisplayAndSpaceOnlyWhenTheReadingIsTru
         Presentation::forWindow(window(external, std::vector<std::uint64_t>{6}, true, true), context);
     EXPECT_EQ(doubted.badges[0].detail, QStringLiteral("屏幕 2 · 外接显示器"));
     EXPECT_FALSE(doubted.badges[0].isCurrent);
-    EXPECT_EQ(doubted.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 6") + numbering);
+    EXPECT_EQ(doubted.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 1") + numbering);
     EXPECT_FALSE(doubted.badges[1].isCurrent);
     EXPECT_EQ(doubted.status, QStringLiteral("位置待核验"));
 
@@ -126,13 +128,13 @@ TEST(LocationPresentation, MarksTheCurrentDisplayAndSpaceOnlyWhenTheReadingIsTru
     unverified.diagnostic = QStringLiteral("拓扑读取失败");
     const Presentation stale = Presentation::forWindow(window(external, std::vector<std::uint64_t>{6}), unverified);
     EXPECT_TRUE(stale.badges[0].isCurrent) << "the current display is the caller's own fact";
-    EXPECT_EQ(stale.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 6 · 当前状态待确认") + numbering);
+    EXPECT_EQ(stale.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 1 · 当前状态待确认") + numbering);
     EXPECT_FALSE(stale.badges[1].isCurrent);
     EXPECT_EQ(stale.status, QStringLiteral("当前桌面待确认"));
     EXPECT_EQ(stale.diagnostic, QStringLiteral("拓扑读取失败"));
 }
 
-TEST(LocationPresentation, NamesTheKindAndTopologyPositionOfASpace)
+TEST(LocationPresentation, NamesTheKindAndThePlaceOfASpaceOnItsDisplay)
 {
     WorkspaceLocationContext context = twoDisplays();
     struct Case {
@@ -141,7 +143,7 @@ TEST(LocationPresentation, NamesTheKindAndTopologyPositionOfASpace)
         Badge badge;
     };
     const Case cases[] = {
-        {"a full-screen Space fifth in the topology", {5},
+        {"a full-screen Space fifth on its display", {5},
          {QStringLiteral("space:5"), QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("全屏 5"),
           QStringLiteral("屏幕 1 · 全屏 5") + numbering, 4, false}},
         {"another kind of Space", {4},
@@ -251,10 +253,58 @@ TEST(LocationPresentation, ASavedLocationOnAOneDisplayMachineShowsOnlyWhatTellsS
 
     WorkspaceLocationContext twoDesktops = single;
     twoDesktops.displays[0].spaceIDs = {1, 2};
-    twoDesktops.spaces.push_back({2, Kind::desktop, std::nullopt});
+    twoDesktops.spaces.push_back({2, Kind::desktop, std::nullopt, 1});
     EXPECT_EQ(ids(Presentation::forBinding(WorkspaceLocationBinding::bound(evidence), twoDesktops)),
               QStringList{QStringLiteral("space:1")});
 }
+
+// A saved place named as the topology reads it now, else as it was saved.
+struct PlaceNamesCase {
+    const char* name;
+    QString displayUUID;
+    std::uint64_t spaceID;
+    std::optional<QString> spaceUUID;
+    std::optional<QString> savedDisplayName;
+    std::optional<QString> savedSpaceLabel;
+    const char* display;
+    const char* desktop;
+};
+
+void PrintTo(const PlaceNamesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlaceNames : public ::testing::TestWithParam<PlaceNamesCase> {};
+
+TEST_P(PlaceNames, FollowTheTopologyReadNow)
+{
+    const PlaceNamesCase& c = GetParam();
+    WorkspaceLocationEvidence evidence;
+    evidence.displayUUID = c.displayUUID;
+    evidence.spaceID = c.spaceID;
+    evidence.spaceUUID = c.spaceUUID;
+    evidence.displayName = c.savedDisplayName;
+    evidence.spaceLabel = c.savedSpaceLabel;
+    const Presentation::PlaceNames names = Presentation::placeNames(evidence, twoDisplays());
+    EXPECT_EQ(names.display.toStdString(), c.display);
+    EXPECT_EQ(names.desktop.toStdString(), c.desktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocationPresentation, PlaceNames,
+    ::testing::Values(
+        PlaceNamesCase{"ReadNowOverWhatWasSaved", external, 6, QStringLiteral("S6"), QStringLiteral("旧名"),
+                       QStringLiteral("桌面 6"), "外接显示器", "桌面 1"},
+        PlaceNamesCase{"ASpaceGoneKeepsItsSavedLabel", external, 42, std::nullopt, QStringLiteral("旧名"),
+                       QStringLiteral("桌面 6"), "外接显示器", "桌面 6"},
+        PlaceNamesCase{"ASpaceOfTheSameNumberButAnotherUUIDIsNotIt", builtIn, 2, QStringLiteral("S2-recreated"),
+                       std::nullopt, QStringLiteral("桌面 5"), "内建显示器", "桌面 5"},
+        PlaceNamesCase{"ADisplayGoneKeepsItsSavedName", QStringLiteral("gone"), 3, std::nullopt,
+                       QStringLiteral("旧显示器"), std::nullopt, "旧显示器", "桌面 3"},
+        PlaceNamesCase{"NothingSavedNorReadSaysSo", QStringLiteral("gone"), 42, std::nullopt, std::nullopt,
+                       std::nullopt, "屏幕待确认", "桌面待确认"}),
+    [](const ::testing::TestParamInfo<PlaceNamesCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace sorvan::test

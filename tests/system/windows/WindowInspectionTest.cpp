@@ -1,5 +1,6 @@
 #include "WindowAccessTestSupport.h"
 
+#include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "platform/sim/SimAccessibilityModel.h"
 
@@ -206,12 +207,18 @@ TEST_F(WindowInspection, DisplayOrderNeedsTheWindowNumber)
         QStringLiteral("SLSWindowIsOrderedIn 失败")));
 
     // A window whose number cannot be read keeps whatever number was known before.
+    // What failed is in words for a person; the error code and the process are in the log.
     sim().desktop().answerGetWindow(window.number, sim::SimGetWindowAnswer{AXErrorCode::failure, 0});
+    const LogCapture log;
     const WorkspaceWindow anonymous = inspected();
     EXPECT_EQ(anonymous.exactWindowID, std::nullopt);
     EXPECT_EQ(anonymous.orderedInState, WindowBooleanState::unknown(text("缺少精确系统窗口身份，不能核验显示序列")));
     ASSERT_EQ(anonymous.identityDiagnostics.size(), 1u);
-    EXPECT_TRUE(anonymous.identityDiagnostics.front().contains(QStringLiteral("code=-25200")));
+    EXPECT_FALSE(anonymous.identityDiagnostics.front().contains(QStringLiteral("-25200")))
+        << anonymous.identityDiagnostics.front().toStdString();
+    const QString logged = log.texts(lcWorkspaceControl()).join(u'\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("window identity unverified "))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("(domain=AXError code=-25200 pid="))) << logged.toStdString();
     EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.lastExactWindowID(id); }), window.number);
 }
 

@@ -124,7 +124,9 @@ double menuBarHeightOf(const SimDisplay& display)
     return height > 0 && height < display.frame.height() ? height : defaultMenuBarHeight;
 }
 
-SimDisplayPicture displayPicture(const SimDisplay& display, const SimDesktopViewTransform& transform)
+// `firstNumber`: the number of the display's first Space on its strip.
+SimDisplayPicture displayPicture(const SimDisplay& display, const SimDesktopViewTransform& transform,
+                                 std::size_t firstNumber)
 {
     SimDisplayPicture picture{display.id, transform.toView(display.frame), {}, {}};
     if (display.spaces.empty())
@@ -139,7 +141,7 @@ SimDisplayPicture displayPicture(const SimDisplay& display, const SimDesktopView
         const SimSpace& space = display.spaces[i];
         picture.tabs.push_back(SimSpaceTab{display.id, space.id,
                                            QRectF(QPointF(x, picture.spaceStrip.top() + stripPadding), tabSize),
-                                           QString::number(i + 1), space.id == display.currentSpace});
+                                           QString::number(firstNumber + i), space.id == display.currentSpace});
         x += tabSize.width() + tabGap;
     }
     return picture;
@@ -191,9 +193,15 @@ SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF v
         placeDisplayTabs(picture, desktop, alone ? shown : std::nullopt, 0, texts);
     picture.transform =
         fit(alone ? std::optional<WorkspaceRect>(shownDisplay->frame.standardized()) : desktopBounds(desktop), area);
+    // A person counts each display's desktops from 1; Spaces shared by all displays are one
+    // list, as the window server gives them, counted on from one display to the next.
+    std::size_t firstNumber = 1;
     for (const SimDisplay& display : desktop.displays) {
+        if (desktop.separateSpaces)
+            firstNumber = 1;
         if (!alone || display.id == *shown)
-            picture.displays.push_back(displayPicture(display, picture.transform));
+            picture.displays.push_back(displayPicture(display, picture.transform, firstNumber));
+        firstNumber += display.spaces.size();
     }
     if (!desktop.displays.empty()) {
         const SimDisplay& primary = desktop.displays.front();

@@ -28,7 +28,8 @@ struct SimDesktopViewTransform {
     friend bool operator==(const SimDesktopViewTransform&, const SimDesktopViewTransform&) = default;
 };
 
-// A tab of a display's Space strip; Spaces are numbered by their place on their display.
+// A tab of a display's Space strip; Spaces are numbered by their place on their display, or
+// without separate Spaces per display by their place in the one list of all of them.
 struct SimSpaceTab {
     std::uint32_t display = 0;
     std::uint64_t space = 0;

@@ -121,6 +121,18 @@ TEST(SimDesktopPicture, GivesEachDisplayAStripWithATabPerSpace)
     EXPECT_TRUE(picture.displays[1].tabs[0].current);
 }
 
+TEST(SimDesktopPicture, NumbersSharedSpacesOnAcrossTheDisplays)
+{
+    SimDesktopSetup desktop = desktopWithOneWindow();
+    ASSERT_TRUE(desktop.separateSpaces) << "fixture: each display has Spaces of its own";
+    EXPECT_EQ(SimDesktopPicture::of(desktop, viewSize).displays[1].tabs.at(0).label, QStringLiteral("1"));
+
+    desktop.separateSpaces = false;
+    EXPECT_EQ(SimDesktopPicture::of(desktop, viewSize).displays[1].tabs.at(0).label, QStringLiteral("3"));
+    EXPECT_EQ(SimDesktopPicture::of(desktop, viewSize, 2u).displays.at(0).tabs.at(0).label, QStringLiteral("3"))
+        << "also shown alone";
+}
+
 TEST(SimDesktopPicture, FindsWhatLiesUnderAPoint)
 {
     SimDesktopSetup desktop = desktopWithOneWindow();

@@ -21,10 +21,10 @@ WorkspaceLocationContext context(bool verified = true)
     WorkspaceLocationContext c;
     c.displays = {{builtIn, QStringLiteral("内建显示器"), {0, 0, 1440, 900}, {1, 2, 3}, 1},
                   {external, QStringLiteral("外接显示器"), {1440, 0, 1920, 1080}, {4}, 4}};
-    c.spaces = {{1, Kind::desktop, std::nullopt},
-                {2, Kind::desktop, std::nullopt},
-                {3, Kind::fullScreen, std::nullopt},
-                {4, Kind::desktop, std::nullopt}};
+    c.spaces = {{1, Kind::desktop, std::nullopt, 0},
+                {2, Kind::desktop, std::nullopt, 1},
+                {3, Kind::fullScreen, std::nullopt, 2},
+                {4, Kind::desktop, std::nullopt, 0}};
     c.currentDisplayID = external;
     c.currentStateIsVerified = verified;
     if (!verified) {
