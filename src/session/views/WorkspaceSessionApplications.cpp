@@ -60,6 +60,15 @@ Task<bool> openApplication(std::shared_ptr<platform::SystemWorkspace> workspace,
     co_return true;
 }
 
+// A window for a new pane beside `beside`, on the side the attach chooses, as a drop on the
+// middle of that pane asks.
+std::optional<WorkspaceDrop> besideDrop(const std::optional<QUuid>& beside)
+{
+    if (!beside)
+        return std::nullopt;
+    return WorkspaceDrop{*beside, WorkspacePlacement::center};
+}
+
 } // namespace
 
 WorkspaceWindowIDSet WorkspaceSessionController::attachedWindowIDs() const
@@ -92,7 +101,7 @@ std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
     return std::nullopt;
 }
 
-void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane)
+void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
     if (operation_.busy() || !services_.makePicker || !ensureAccessibility())
         return;
@@ -126,12 +135,13 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
         services_.makePicker(windowAccess_, attachedWindowIDs(), std::move(admission));
     if (!made)
         return;
-    made->onChooseWindow = whileAlive(weak, [target](WorkspaceSessionController& self, const WorkspaceWindow& window) {
-        self.attachWindow(window.id, std::nullopt, std::nullopt, target);
-    });
+    made->onChooseWindow =
+        whileAlive(weak, [target, beside](WorkspaceSessionController& self, const WorkspaceWindow& window) {
+            self.attachWindow(window.id, besideDrop(beside), std::nullopt, target);
+        });
     made->onLaunch =
-        whileAlive(weak, [target](WorkspaceSessionController& self, const WorkspaceApplicationChoice& choice) {
-            self.launchApplication(choice, target);
+        whileAlive(weak, [target, beside](WorkspaceSessionController& self, const WorkspaceApplicationChoice& choice) {
+            self.launchApplication(choice, target, beside);
         });
     picker = made;
     if (panel_)
@@ -139,14 +149,15 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     made->present(layout.frame);
 }
 
-void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane)
+void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                                                   std::optional<QUuid> beside)
 {
     if (operation_.busy() || !services_.workspace)
         return;
     const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
     operation_.startLaunch([&](std::uint64_t launch) {
         return spawn(services_.main.executor(),
-                     WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(choice, pane, launch)));
+                     WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(choice, pane, beside, launch)));
     });
     // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
     setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
@@ -154,7 +165,8 @@ void WorkspaceSessionController::launchApplication(const WorkspaceApplicationCho
 }
 
 Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationChoice choice,
-                                                           std::optional<QUuid> pane, std::uint64_t launch)
+                                                           std::optional<QUuid> pane, std::optional<QUuid> beside,
+                                                           std::uint64_t launch)
 {
     const WorkspaceApplication application = choice.application;
     // Whoever cancelled the launch has cleaned up after it: after every wait, a cancelled or
@@ -180,7 +192,7 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
             finish();
             setStatus(QString(), false);
             updateSurface();
-            attachWindow(free->id, std::nullopt, std::nullopt, pane);
+            attachWindow(free->id, besideDrop(beside), std::nullopt, pane);
             co_return;
         }
         // Its windows are there but none can join (a fixed size, say): opening it brings no
@@ -252,9 +264,9 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
                 setStatus(QString(), false);
                 updateSurface();
                 if (candidates.size() == 1)
-                    attachWindow(candidates.front(), std::nullopt, std::nullopt, pane);
+                    attachWindow(candidates.front(), besideDrop(beside), std::nullopt, pane);
                 else
-                    openApplicationPicker(pane);
+                    openApplicationPicker(pane, beside);
                 co_return;
             }
             co_await services_.clock->sleep(launchPollInterval);

@@ -123,7 +123,7 @@ void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
     QMenu* menu = newMenu();
     addItem(*menu, menuText(L10n::message("在旁边添加应用…")), true, weak,
-            [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
+            [pane](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt, pane); });
     menu->addSeparator();
     addItem(*menu, menuText(L10n::message("移出并恢复原来的位置")), true, weak,
             [pane](WorkspaceSessionController& self) { self.detachPane(pane, true); });

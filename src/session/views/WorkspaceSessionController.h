@@ -187,13 +187,16 @@ public:
     // Adding applications.
 
     // Opens the picker for `pane`, or for the first empty pane; refuses while busy, without
-    // the permission to control windows, or for a pane that holds a window.
-    void openApplicationPicker(std::optional<QUuid> pane);
+    // the permission to control windows, or for a pane that holds a window. With `beside` (the
+    // pane whose menu asked), a window that needs a new pane gets it beside that one, whichever
+    // pane the focus has selected by the time it is chosen.
+    void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
     // Neither a window nor a saved application.
     bool isPaneEmpty(const QUuid& pane) const;
-    // Launches the application and waits for its new window, for `pane`; refuses while busy
-    // or without a workspace to launch with.
-    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane);
+    // Launches the application and waits for its new window, for `pane` (a new pane beside
+    // `beside`, as the picker's); refuses while busy or without a workspace to launch with.
+    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                           std::optional<QUuid> beside = std::nullopt);
 
     // Commands and menus.
 
@@ -435,7 +438,7 @@ private:
     struct AttachRun;
     Task<void> runAttach(AttachRequest request);
     Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
-                                   std::uint64_t launch);
+                                   std::optional<QUuid> beside, std::uint64_t launch);
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
     // A window taken out of the Scene comes to the front, over the panel, once the Scene's own
     // presentation has ended: nothing of the Scene covers it. Not after a close or while

@@ -66,12 +66,12 @@ void WorkspaceSessionController::trackExternalDrag()
 
     if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || drags_.dragStart() || !windowAccess_)
         return;
-    if (services_.accessibility && !services_.accessibility->isProcessTrusted())
-        return;
-
-    // The pointer only where a drag-in can begin or is under way: on a real display its read
-    // is a round trip to the window server, which an idle tick must not pay.
+    // The pointer and the permission only where a drag-in can begin or is under way: each is a
+    // call to the system, which an idle tick must not pay.
+    const auto trusted = [this] { return !services_.accessibility || services_.accessibility->isProcessTrusted(); };
     if (down && !wasDown) {
+        if (!trusted())
+            return;
         const WorkspacePoint pointer = pointerLocation();
         abandonDragIn();
         const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight());
@@ -80,7 +80,7 @@ void WorkspaceSessionController::trackExternalDrag()
                                                      readDragCandidate(accessibilityPoint, drags_.generation(), pointer))));
         return;
     }
-    if (!drags_.candidate() || drags_.candidateRead())
+    if (!drags_.candidate() || drags_.candidateRead() || !trusted())
         return;
     const WorkspacePoint pointer = pointerLocation();
     drags_.startCandidateRead(

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ScreenProbe.h"
-#include "SorvanProcess.h"
-#include "XDisplayClient.h"
-#include "XvfbServer.h"
+#include "SorvanOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,69 +8,32 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
+#include <string>
 
 namespace sorvan::test {
 
-// A test of what a person sees: a fresh X server, the built program on it, and the person's
-// hands and eyes (XDisplayClient). The program's log is the clock; what is on the screen is
-// read from its pixels and the server's window list. On a failure the screen and the log's
-// last lines go with the report.
-class RealDisplayTest : public ::testing::Test {
+// On a failure: the screen and the program's last lines go with the report. Then ends the
+// program and reports what its sanitizer found.
+void finishOnDisplayTest(SorvanOnDisplay& screen);
+// The screen, kept as <build>/screenshots/real-display/<test>-<name>.png for review.
+QImage keepScreenshot(XDisplayClient& x, const QString& name);
+
+// A test of what a person sees, on `Screen` (SorvanOnDisplay or a class that adds steps to it).
+template <typename Screen>
+class OnDisplayTest : public ::testing::Test, protected Screen {
 protected:
-    // The width of the default desktop's primary display, in points.
-    static constexpr double primaryDisplayWidth = 1512;
+    void TearDown() override { finishOnDisplayTest(*this); }
 
-    void TearDown() override;
+    // Starts the program (see SorvanOnDisplay::start); a fatal failure when it does not show.
+    void startSorvan(const QStringList& arguments = {}, const QString& setupPath = {})
+    {
+        const std::string failure = Screen::start(arguments, setupPath);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
 
-    // Starts the program and waits for its viewer on the screen, its drawn primary display
-    // and its status item; `arguments` follow the setup file (the default one when empty).
-    void startSorvan(const QStringList& arguments = {}, const QString& setupPath = {});
-
-    XDisplayClient& x() { return *client_; }
-    SorvanProcess& sorvan() { return *program_; }
-    const DrawnDisplay& display() const { return display_; }
-    QPoint statusItem() const { return statusItem_; }
-
-    // An application's windows as the simulated desktop draws them.
-    static QColor colourOf(const QString& bundleIdentifier);
-
-    // The program's mapped top-level windows, bottom to top.
-    std::vector<NativeWindow> sorvanWindows() const;
-    using WindowTest = std::function<bool(const NativeWindow&)>;
-    static WindowTest titled(const QString& title);
-    // The program's topmost mapped window that passes the test.
-    std::optional<NativeWindow> sorvanWindow(const WindowTest& which) const;
-    // Waits until such a window is mapped and has stopped moving (a panel slides in); its
-    // final geometry.
-    std::optional<NativeWindow> waitForSettledWindow(const WindowTest& which);
-    // Waits until no such window is mapped.
-    bool waitForWindowGone(const WindowTest& which);
-
-    // The drawer's window, mapped or not; before any menu was opened (menus are named after
-    // the program too).
-    std::optional<NativeWindow> drawerWindow() const;
-    // Clicks the status item, as a person does with a mouse, and waits for the drawer to
-    // come to rest.
-    std::optional<NativeWindow> openDrawer();
-    // The places and sizes the server gave the drawer's window while the last openDrawer
-    // opened it, oldest first.
-    const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }
-    // Waits until the screen shows what `shows` looks for; the last screen seen.
-    bool waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen = nullptr);
-    // The screen, kept as <build>/screenshots/real-display/<test>-<name>.png for review.
-    QImage screenshot(const QString& name);
-
-private:
-    XvfbServer server_;
-    std::unique_ptr<XDisplayClient> client_ = std::make_unique<XDisplayClient>(server_.displayName());
-    std::unique_ptr<SorvanProcess> program_;
-    DrawnDisplay display_;
-    QPoint statusItem_;
-    std::vector<QRect> drawerPlacements_;
+    QImage screenshot(const QString& name) { return keepScreenshot(this->x(), name); }
 };
+
+using RealDisplayTest = OnDisplayTest<SorvanOnDisplay>;
 
 } // namespace sorvan::test

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
 #include <ostream>
 
 namespace sorvan::test {
@@ -422,6 +423,50 @@ protected:
     const WorkspaceApplicationChoice editorChoice{{QStringLiteral("com.example.editor"), QStringLiteral("Editor")},
                                                   QUrl::fromLocalFile(QStringLiteral("/Applications/Editor.app"))};
 };
+
+// How the picker opened from a pane's menu is answered.
+struct AddBesideCase {
+    const char* name;
+    bool launch;  // the application launched, rather than a window of it chosen
+};
+
+void PrintTo(const AddBesideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AddBeside : public SessionScenario, public ::testing::WithParamInterface<AddBesideCase> {};
+
+TEST_P(AddBeside, PutsTheWindowBesideThePaneWhoseMenuAskedWhereverTheFocusGoes)
+{
+    const DesktopWindow maps = openWindow(QStringLiteral("com.example.maps"), {600, 300, 420, 300});
+    controller->surface()->onMenu(left);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    item(*menu, QStringLiteral("在旁边添加应用…"))->trigger();
+    menu->close();
+    ASSERT_TRUE(controller->picker);
+    // Mail's window takes the focus while the picker is open: the focus rule selects its pane.
+    controller->selected = right;
+    if (GetParam().launch)
+        controller->picker->onLaunch(editorChoice);
+    else
+        controller->picker->onChooseWindow(inspect(maps.id));
+    loop.runFor(15s);
+
+    const QString added = GetParam().launch ? QStringLiteral("com.example.editor") : QStringLiteral("com.example.maps");
+    const auto pane = std::ranges::find_if(controller->members().attachments(), [&](const auto& entry) {
+        return entry.second.id.application.rawValue == added;
+    });
+    ASSERT_NE(pane, controller->members().attachments().end());
+    EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{left, pane->first, right}))
+        << "beside Notes' pane, whose menu asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddBeside,
+                         ::testing::Values(AddBesideCase{"AChosenWindow", false},
+                                           AddBesideCase{"ALaunchedApplication", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
 {

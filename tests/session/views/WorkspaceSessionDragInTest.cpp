@@ -278,6 +278,26 @@ TEST_F(DragInTest, ReadsThePointerOnlyFromAPressOn)
     release();
 }
 
+TEST_F(DragInTest, AsksForThePermissionOnlyFromAPressOn)
+{
+    // Counted from here: making the Scene asked already.
+    const int made = sim().desktop().callCount(QStringLiteral("AXIsProcessTrusted"));
+    const auto permissionReads = [&] { return sim().desktop().callCount(QStringLiteral("AXIsProcessTrusted")) - made; };
+    for (int idle = 0; idle < 5; ++idle)
+        tick();
+    EXPECT_EQ(permissionReads(), 0) << "an idle tick asks nothing of the accessibility service";
+
+    press(mail);
+    tick();
+    ASSERT_TRUE(controller->drags().candidate());
+    EXPECT_GE(permissionReads(), 1);
+    const int atPress = permissionReads();
+    dragTo(mail, {748, 276});
+    tick();
+    EXPECT_GT(permissionReads(), atPress) << "a drag-in under way stops when the permission goes";
+    release();
+}
+
 TEST_F(DragInTest, OnlyThePaneReceivingTheWindowNowShowsItsName)
 {
     press(mail);

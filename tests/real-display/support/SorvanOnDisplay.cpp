@@ -1,0 +1,148 @@
+#include "SorvanOnDisplay.h"
+
+#include "platform/sim/SimCaptureFrame.h"
+
+namespace sorvan::test {
+
+namespace {
+
+const QString viewerTitle = QStringLiteral("Sorvan — simulated desktop");
+
+} // namespace
+
+std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& setupPath)
+{
+    // The caller may run offscreen; this program is on the X server.
+    program_ = std::make_unique<SorvanProcess>(
+        std::vector<std::string>{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"}, arguments, setupPath);
+    if (program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
+        return "the program did not start";
+    if (!waitForSettledWindow(titled(viewerTitle)))
+        return "the viewer did not open";
+    std::optional<QPoint> item;
+    const bool drawn = waitForScreen([&](const QImage& screen) {
+        const auto found = findPrimaryDisplay(screen, primaryDisplayWidth);
+        if (!found)
+            return false;
+        display_ = *found;
+        item = findStatusItem(screen, display_);
+        return item.has_value();
+    });
+    if (!drawn)
+        return "the viewer shows no menu bar with a status item";
+    statusItem_ = *item;
+    return {};
+}
+
+void SorvanOnDisplay::stop()
+{
+    if (program_)
+        program_->stop();
+}
+
+QColor SorvanOnDisplay::colourOf(const QString& bundleIdentifier)
+{
+    sim::SimProcess process;
+    process.bundleIdentifier = bundleIdentifier;
+    return QColor::fromRgb(sim::simApplicationColour(process));
+}
+
+std::vector<NativeWindow> SorvanOnDisplay::sorvanWindows() const
+{
+    std::vector<NativeWindow> windows;
+    for (const NativeWindow& window : client_->topLevelWindows()) {
+        if (window.viewable && program_ && window.pid == program_->pid())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+SorvanOnDisplay::WindowTest SorvanOnDisplay::titled(const QString& title)
+{
+    return [title](const NativeWindow& window) { return window.title == title; };
+}
+
+std::optional<NativeWindow> SorvanOnDisplay::sorvanWindow(const WindowTest& which) const
+{
+    const std::vector<NativeWindow> windows = sorvanWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (which(*window))
+            return *window;
+    }
+    return std::nullopt;
+}
+
+std::optional<NativeWindow> SorvanOnDisplay::waitForSettledWindow(const WindowTest& which)
+{
+    // Settled: the same geometry for longer than a few frames of any motion.
+    constexpr auto still = std::chrono::milliseconds(150);
+    std::optional<NativeWindow> last;
+    auto since = SorvanProcess::Clock::now();
+    const bool settled = program_->waitUntil([&] {
+        const auto window = sorvanWindow(which);
+        const auto now = SorvanProcess::Clock::now();
+        if (!window || !last || window->geometry != last->geometry) {
+            last = window;
+            since = now;
+            return false;
+        }
+        return now - since >= still;
+    });
+    return settled ? last : std::nullopt;
+}
+
+bool SorvanOnDisplay::waitForWindowGone(const WindowTest& which)
+{
+    return program_->waitUntil([&] { return !sorvanWindow(which); });
+}
+
+std::optional<NativeWindow> SorvanOnDisplay::drawerWindow() const
+{
+    // The drawer's window exists, unmapped, from the start; it is named after the program.
+    std::optional<NativeWindow> drawer;
+    for (const NativeWindow& window : client_->topLevelWindows()) {
+        if (window.pid == program_->pid() && window.title == QStringLiteral("Sorvan"))
+            drawer = window;
+    }
+    return drawer;
+}
+
+std::optional<NativeWindow> SorvanOnDisplay::openDrawer()
+{
+    std::optional<NativeWindow> drawer = drawerWindow();
+    if (!drawer)
+        return std::nullopt;
+    client_->watchGeometry(drawer->id);
+    client_->geometryChanges(drawer->id);
+    drawerPlacements_.clear();
+    const qsizetype mark = program_->lineCount();
+    client_->glideTo(statusItem_);
+    client_->click();
+    // Open once its drawing has slid in; the window stands where it rests from the start.
+    if (program_->waitForLine(QRegularExpression(QStringLiteral("Drawer opened")), mark).isEmpty())
+        return std::nullopt;
+    const bool mapped = program_->waitUntil([&] {
+        const auto window = sorvanWindow([&](const NativeWindow& w) { return w.id == drawer->id; });
+        if (window)
+            drawer = window;
+        return window.has_value();
+    });
+    if (!mapped)
+        return std::nullopt;
+    drawerPlacements_ = client_->geometryChanges(drawer->id);
+    return drawer;
+}
+
+bool SorvanOnDisplay::waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen)
+{
+    QImage screen;
+    const bool shown = program_->waitUntil([&] {
+        screen = client_->capture();
+        return shows(screen);
+    });
+    if (seen)
+        *seen = screen;
+    return shown;
+}
+
+} // namespace sorvan::test

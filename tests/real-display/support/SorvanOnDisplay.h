@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ScreenProbe.h"
+#include "SorvanProcess.h"
+#include "XDisplayClient.h"
+#include "XvfbServer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvan::test {
+
+// The built program on an X server of its own, met as a person meets it: a fresh X server, the
+// program on it, and the person's hands and eyes (XDisplayClient). The program's log is the
+// clock; what is on the screen is read from its pixels and the server's window list. Tests use
+// it through their fixture; a benchmark of the program on a real display uses it alone.
+class SorvanOnDisplay {
+public:
+    // The width of the default desktop's primary display, in points.
+    static constexpr double primaryDisplayWidth = 1512;
+
+    // Starts the program and waits for its viewer on the screen, its drawn primary display
+    // and its status item; `arguments` follow the setup file (the default one when empty).
+    // What went wrong, or empty once the program is there.
+    std::string start(const QStringList& arguments = {}, const QString& setupPath = {});
+    bool started() const { return program_ != nullptr; }
+    // Ends the program, as the system asks a program to quit, and waits until it has gone.
+    void stop();
+
+    const std::string& displayName() const { return server_.displayName(); }
+    XDisplayClient& x() { return *client_; }
+    SorvanProcess& sorvan() { return *program_; }
+    const DrawnDisplay& display() const { return display_; }
+    QPoint statusItem() const { return statusItem_; }
+
+    // An application's windows as the simulated desktop draws them.
+    static QColor colourOf(const QString& bundleIdentifier);
+
+    // The program's mapped top-level windows, bottom to top.
+    std::vector<NativeWindow> sorvanWindows() const;
+    using WindowTest = std::function<bool(const NativeWindow&)>;
+    static WindowTest titled(const QString& title);
+    // The program's topmost mapped window that passes the test.
+    std::optional<NativeWindow> sorvanWindow(const WindowTest& which) const;
+    // Waits until such a window is mapped and has stopped moving (a panel slides in); its
+    // final geometry.
+    std::optional<NativeWindow> waitForSettledWindow(const WindowTest& which);
+    // Waits until no such window is mapped.
+    bool waitForWindowGone(const WindowTest& which);
+
+    // The drawer's window, mapped or not; before any menu was opened (menus are named after
+    // the program too).
+    std::optional<NativeWindow> drawerWindow() const;
+    // Clicks the status item, as a person does with a mouse, and waits for the drawer to
+    // come to rest.
+    std::optional<NativeWindow> openDrawer();
+    // The places and sizes the server gave the drawer's window while the last openDrawer
+    // opened it, oldest first.
+    const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }
+    // Waits until the screen shows what `shows` looks for; the last screen seen.
+    bool waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen = nullptr);
+
+private:
+    XvfbServer server_;
+    std::unique_ptr<XDisplayClient> client_ = std::make_unique<XDisplayClient>(server_.displayName());
+    std::unique_ptr<SorvanProcess> program_;
+    DrawnDisplay display_;
+    QPoint statusItem_;
+    std::vector<QRect> drawerPlacements_;
+};
+
+} // namespace sorvan::test
