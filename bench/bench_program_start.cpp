@@ -301,8 +301,8 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
         std::vector<QUuid> panes;
         for (int member = 0; member < members; ++member)
             panes.push_back(QUuid::createUuid());
-        session->layout = bench::columnsOfTwo(session->layout.frame, panes, {240, 160});
-        session->appliedLayout = session->layout;
+        session->layout() = bench::columnsOfTwo(session->layout().frame, panes, {240, 160});
+        session->appliedLayout() = session->layout();
         // One at a time, as a person adds them: each attach lays the Scene out anew.
         for (const WorkspaceWindow& window : listed.result()) {
             const std::size_t before = session->members().size();

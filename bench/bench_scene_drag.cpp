@@ -83,7 +83,7 @@ public:
         if (scene.drags().snapshotDrag() || scene.operation().busy())
             return false;
         for (const auto& [pane, window] : scene.members().attachments()) {
-            const auto at = scene.accessibilityFrame(pane, scene.layout);
+            const auto at = scene.accessibilityFrame(pane, scene.layout());
             const auto actual = scene.members().actualBounds().find(pane);
             if (!at || actual == scene.members().actualBounds().end() || actual->second.origin != at->origin)
                 return false;
@@ -221,7 +221,7 @@ void BM_ReleaseToSettled(benchmark::State& state)
     // The baseline: the same windows written to the same places directly, on window control's
     // actor; the CPU of both threads, as the release's.
     std::array<std::vector<WorkspaceWindowAccess::WindowMove>, 2> writes;
-    const WorkspaceLayout home = session.layout;
+    const WorkspaceLayout home = session.layout();
     for (std::size_t place = 0; place < drops.size(); ++place) {
         WorkspaceLayout there = home;
         there.frame.origin = {home.frame.minX() + drops[place].x - drag.start().x,

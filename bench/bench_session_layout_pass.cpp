@@ -28,7 +28,7 @@ void BM_LayoutPassOfFourWindows(benchmark::State& state)
     const auto& access = desktop.access;
     const auto& controller = desktop.controller;
     const auto& panes = desktop.panes;
-    const WorkspaceLayout here = controller->layout;
+    const WorkspaceLayout here = controller->layout();
     WorkspaceLayout there = here;
     there.frame.origin = {140, 40};
     const std::array<std::array<WorkspaceRect, 4>, 2> places{desktop.windowFrames(here), desktop.windowFrames(there)};

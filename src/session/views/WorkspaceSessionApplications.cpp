@@ -108,12 +108,12 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     if (pane && members_.holds(*pane))
         return;
     abandonDragIn();
-    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker, nullptr))
+    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker_, nullptr))
         previous->close();
 
     std::optional<QUuid> target = pane;
-    if (!target && layout.root) {
-        for (const QUuid& candidate : layout.root->paneIDs()) {
+    if (!target && layout_.root) {
+        for (const QUuid& candidate : layout_.root->paneIDs()) {
             if (isPaneEmpty(candidate)) {
                 target = candidate;
                 break;
@@ -143,10 +143,10 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
         whileAlive(weak, [target, beside](WorkspaceSessionController& self, const WorkspaceApplicationChoice& choice) {
             self.launchApplication(choice, target, beside);
         });
-    picker = made;
+    picker_ = made;
     if (panel_)
         panel_->setLevel(0);
-    made->present(layout.frame);
+    made->present(layout_.frame);
 }
 
 void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,

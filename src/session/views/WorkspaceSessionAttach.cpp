@@ -78,10 +78,10 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     AttachRun run;
     run.closes = closes;
     run.request = std::move(request);
-    run.before = layout;
-    run.selectedBefore = selected;
-    run.appliedBefore = appliedLayout;
-    const std::vector<QUuid> panesBefore = paneIDs(layout);
+    run.before = layout_;
+    run.selectedBefore = selected_;
+    run.appliedBefore = appliedLayout_;
+    const std::vector<QUuid> panesBefore = paneIDs(layout_);
     const WorkspaceWindowID& id = run.request.window;
     if (run.request.pane) {
         run.target = *run.request.pane;
@@ -118,13 +118,13 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         std::optional<QUuid> beside;
         if (run.request.drop && inLayout(run.request.drop->target))
             beside = run.request.drop->target;
-        else if (selected && inLayout(*selected))
-            beside = selected;
+        else if (selected_ && inLayout(*selected_))
+            beside = selected_;
         else if (!panesBefore.empty())
             beside = panesBefore.back();
         const bool sideChosenHere = !run.request.drop || run.request.drop->placement == WorkspacePlacement::center;
-        run.placement = sideChosenHere ? layout.preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize,
-                                                                   beside, visibleFrame(layout.frame))
+        run.placement = sideChosenHere ? layout_.preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize,
+                                                                   beside, visibleFrame(layout_.frame))
                                        : run.request.drop->placement;
         WorkspaceLayout proposed = run.before;
         if (newPane) {
@@ -149,14 +149,14 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));
             co_return;
         }
-        layout = applied;
-        appliedLayout = applied;
-        selected = run.target;
+        layout_ = applied;
+        appliedLayout_ = applied;
+        selected_ = run.target;
         run.committed = true;
         if (hooks_.onAttach) {
             const auto hook = hooks_.onAttach;
             const WorkspaceWindow fresh = co_await inspect(windowAccess_, id);
-            co_await hook(run.target, fresh, layout);
+            co_await hook(run.target, fresh, layout_);
         }
     } catch (...) {
         failure = WorkspaceSessionErrorText::description(std::current_exception());
@@ -190,20 +190,20 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     if (moveBackFailure) {
         // The window stays in its pane, left alone until the user re-fits the Scene.
         members_.suspend(run.target);
-        layout = *run.proposed;
+        layout_ = *run.proposed;
         reportFailure(failure + L10n::text(L10n::message("；恢复原窗口失败："))
                       + WorkspaceSessionErrorText::description(moveBackFailure));
         co_return;
     }
     members_.release(run.target);
-    layout = run.before;
+    layout_ = run.before;
     reportFailure(failure);
     if (!run.committed)
         co_return;
     // The pass had squeezed the other windows around the new pane and its layout was kept:
     // give them their room back, or a later restore would put them into the removed pane.
-    appliedLayout = run.appliedBefore;
-    selected = run.selectedBefore;
+    appliedLayout_ = run.appliedBefore;
+    selected_ = run.selectedBefore;
     co_await applyAndKeep(run.before, run.closes);
 }
 

@@ -108,9 +108,9 @@ Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
 {
     Clock& clock = *services_.clock;
     co_await operation_.endLaunch(deadline);
-    if (picker) {
-        picker->close();
-        picker.reset();
+    if (picker_) {
+        picker_->close();
+        picker_.reset();
     }
     cancelCurrentOperation();
     if (drags_.snapshotPlacementTask()) {
@@ -161,7 +161,7 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
     co_await takeOverForClose();
     // The alert promised the windows close too: each in pane order, a refusal does not stop
     // the others.
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     QStringList failures;
     for (const QUuid& pane : panes) {
         const auto attached = members_.attachments().find(pane);
@@ -202,7 +202,7 @@ QMessageBox* WorkspaceSessionController::closeFailureAlert() const
 void WorkspaceSessionController::tearDown()
 {
     members_.clear();
-    selected.reset();
+    selected_.reset();
     operation_.finishClose();
     if (panel_)
         panel_->orderOut();
@@ -215,9 +215,9 @@ void WorkspaceSessionController::tearDown()
 void WorkspaceSessionController::releasePane(const QUuid& pane)
 {
     members_.release(pane);
-    if (layout.root)
-        layout.root = layout.root->removing(pane);
-    layout.minimumWindowSizes.erase(pane);
+    if (layout_.root)
+        layout_.root = layout_.root->removing(pane);
+    layout_.minimumWindowSizes.erase(pane);
 }
 
 Task<bool> WorkspaceSessionController::closeSession()
@@ -237,7 +237,7 @@ Task<bool> WorkspaceSessionController::closeSession()
     }
     if (stopped) {
         QStringList left;
-        for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+        for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
             if (const auto attached = members_.attachments().find(pane); attached != members_.attachments().end()) {
                 const WorkspaceWindowID& id = attached->second.id;
                 left.append(QStringLiteral("%1:%2:%3").arg(id.application.rawValue).arg(id.pid).arg(id.windowID));
@@ -252,14 +252,14 @@ Task<bool> WorkspaceSessionController::closeSession()
         std::rethrow_exception(stopped);
     }
     operation_.endClose(closes);
-    appliedLayout = layout;
+    appliedLayout_ = layout_;
     updateSurface();
     co_return members_.empty();
 }
 
 Task<void> WorkspaceSessionController::putWindowsBack()
 {
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const auto attached = members_.attachments().find(pane);
         if (attached == members_.attachments().end())

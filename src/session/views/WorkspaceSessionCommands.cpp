@@ -93,7 +93,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
     if (const std::optional<DragStart> started = drags_.takeDragStart()) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
-            layout = started->layout;
+            layout_ = started->layout;
             requestLayout(false, std::nullopt);
         }
     }
@@ -119,7 +119,7 @@ void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
     const auto attached = members_.attachments().find(pane);
     if (operation_.busy() || attached == members_.attachments().end())
         return;
-    selected = pane;
+    selected_ = pane;
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
     QMenu* menu = newMenu();
     addItem(*menu, menuText(L10n::message("在旁边添加应用…")), true, weak,
@@ -138,7 +138,7 @@ void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
 
 WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) const
 {
-    const std::optional<WorkspaceTile> tile = layout.tile(pane);
+    const std::optional<WorkspaceTile> tile = layout_.tile(pane);
     if (!tile)
         return {0, 0};
     const WorkspaceRect button = WorkspaceSurfaceGeometry::paneControlFrames(tile->frame, 0).menuButton;
@@ -147,7 +147,7 @@ WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) c
 
 WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const
 {
-    return {layout.frame.width() - workspaceMenuInsetX, layout.frame.height() - workspaceMenuInsetY};
+    return {layout_.frame.width() - workspaceMenuInsetX, layout_.frame.height() - workspaceMenuInsetY};
 }
 
 void WorkspaceSessionController::makeWorkspaceMenu()
@@ -190,7 +190,7 @@ void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at
     greyDisabledItems(*menu);
     // Through the screen mapping: a panel hosted by the desktop's viewer has no place of its
     // own on the screen, only its frame on the desktop. The surface fills the panel.
-    const WorkspaceRect frame = panel_ ? panel_->frame() : layout.frame;
+    const WorkspaceRect frame = panel_ ? panel_->frame() : layout_.frame;
     const WorkspacePoint screenPoint{frame.minX() + at.x, frame.minY() + at.y};
     if (services_.screenMapping)
         menu->popup(services_.screenMapping->toQt(screenPoint).toPoint());
@@ -237,10 +237,10 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     }
     // Also out of the group's minimised panes: a restore would otherwise ask for it forever.
     releasePane(pane);
-    const std::vector<QUuid> remaining = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
-    selected = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
-    appliedLayout = layout;
-    co_await applyAndKeep(layout, closes);
+    const std::vector<QUuid> remaining = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
+    selected_ = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
+    appliedLayout_ = layout_;
+    co_await applyAndKeep(layout_, closes);
     finishOperation(closes);
     co_await bringTakenOutToFront(window.id, closes);
 }
@@ -273,7 +273,7 @@ void WorkspaceSessionController::refit()
     operation_.begin();
     updateSurface();
     operation_.track(
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout))));
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout_))));
 }
 
 } // namespace sorvan

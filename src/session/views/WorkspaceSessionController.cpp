@@ -68,11 +68,11 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
                                                        std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                                        WorkspaceSessionServices services, const QString& name,
                                                        const WorkspaceLayout& layout)
-    : layout(layout)
-    , workspaceID_(workspaceID)
+    : workspaceID_(workspaceID)
     , windowAccess_(std::move(windowAccess))
     , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
+    , layout_(layout)
     , operation_(services_.main, services_.clock)
     , drags_(snapshotCaptureFor(services_))
     , focusReads_(focusReadSpacing, WorkspaceSessionPacedRead::Due::after)
@@ -100,8 +100,8 @@ void WorkspaceSessionController::show()
 void WorkspaceSessionController::buildPanels()
 {
     const std::vector<platform::Screen> screens = services_.screens->screens();
-    const WorkspaceRect around = screens.empty() ? layout.frame : screens.front().visibleFrame;
-    layout.frame.origin = {around.midX() - layout.frame.width() * 0.5, around.midY() - layout.frame.height() * 0.5};
+    const WorkspaceRect around = screens.empty() ? layout_.frame : screens.front().visibleFrame;
+    layout_.frame.origin = {around.midX() - layout_.frame.width() * 0.5, around.midY() - layout_.frame.height() * 0.5};
 
     panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled,
                                               services_.ownPanels);
@@ -110,7 +110,7 @@ void WorkspaceSessionController::buildPanels()
     surface->setWorkspaceTitle(workspaceName_);
     panel_->setContentView(surface);
     surface_ = surface;
-    panel_->setFrame(layout.frame);
+    panel_->setFrame(layout_.frame);
 
     for (QAbstractButton* button : {panel_->closeButton(), panel_->miniaturizeButton(), panel_->zoomButton()}) {
         if (button)
@@ -150,13 +150,13 @@ void WorkspaceSessionController::buildPanels()
     backing->onActivate = whileAlive(weak, [](WorkspaceSessionController& self) { self.bringToFront(); });
     backdrop_->setContentView(backing);
     backdropSurface_ = backing;
-    backdrop_->setFrame(layout.frame);
+    backdrop_->setFrame(layout_.frame);
     // One level below the applications' windows: ordered front at their level, it would cover a
     // member window that a raise leaves alone (the focused window of the frontmost application),
     // and that window would show the backdrop's fill instead of itself.
     backdrop_->setLevel(-1);
 
-    appliedLayout = layout;
+    appliedLayout_ = layout_;
 }
 
 void WorkspaceSessionController::installMonitors()

@@ -298,14 +298,21 @@ public:
     void trackExternalDrag();
 
 
-    // The session's state.
-    WorkspaceLayout layout;
-    std::optional<QUuid> selected;
-    bool updatingFrame = false;
-    std::shared_ptr<WorkspaceApplicationPicking> picker;
-    std::optional<WorkspaceLayout> appliedLayout;
-    bool pendingGroupRestore = false;
-    std::optional<WorkspaceRect> zoomRestore;
+    // The Scene's layout as the panel shows it, and as last applied to the windows.
+    WorkspaceLayout& layout() { return layout_; }
+    const WorkspaceLayout& layout() const { return layout_; }
+    std::optional<WorkspaceLayout>& appliedLayout() { return appliedLayout_; }
+    const std::optional<WorkspaceLayout>& appliedLayout() const { return appliedLayout_; }
+    // The selected pane, if any.
+    std::optional<QUuid>& selected() { return selected_; }
+    const std::optional<QUuid>& selected() const { return selected_; }
+    // The application picker open now; none when none is.
+    std::shared_ptr<WorkspaceApplicationPicking>& picker() { return picker_; }
+    // While the session itself sets the panel's frame: a resize it made is not the user's.
+    bool& updatingFrame() { return updatingFrame_; }
+    // The group restore owed for when the panel shows again, and the frame a zoom goes back to.
+    bool pendingGroupRestore() const { return pendingGroupRestore_; }
+    std::optional<WorkspaceRect>& zoomRestore() { return zoomRestore_; }
 
     // The layout waiting for the layout task and the live moves' generation.
     WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
@@ -495,6 +502,13 @@ private:
     const std::shared_ptr<WorkspaceWindowAccess> windowAccess_;
     const WorkspaceSessionServices services_;
     QString workspaceName_;
+    WorkspaceLayout layout_;
+    std::optional<WorkspaceLayout> appliedLayout_;
+    std::optional<QUuid> selected_;
+    std::shared_ptr<WorkspaceApplicationPicking> picker_;
+    bool updatingFrame_ = false;
+    bool pendingGroupRestore_ = false;
+    std::optional<WorkspaceRect> zoomRestore_;
     WorkspaceSessionOperation operation_;
     WorkspaceSessionMembers members_;
     WorkspaceSessionDrags drags_;

@@ -143,9 +143,9 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
     if (!drags_.isCurrent(generation))
         return;
 
-    const WorkspacePoint local{pointer.x - layout.frame.minX(), pointer.y - layout.frame.minY()};
+    const WorkspacePoint local{pointer.x - layout_.frame.minX(), pointer.y - layout_.frame.minY()};
     if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
-        || !inPaneArea(local, layout.frame.size)) {
+        || !inPaneArea(local, layout_.frame.size)) {
         updateDropPreview();
         updateSurface();
         if (!down)
@@ -154,17 +154,17 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         return;
     }
 
-    std::optional<WorkspaceDrop> drop = layout.dropTarget(local, std::nullopt);
+    std::optional<WorkspaceDrop> drop = layout_.dropTarget(local, std::nullopt);
     std::optional<QUuid> target;
     if (drop && drop->placement == WorkspacePlacement::center) {
         if (paneAccepts(drop->target, candidate.window.id.application.rawValue))
             target = drop->target;
         else
-            drop->placement = layout.preferredPlacement(newWindowMinimum, drop->target, visibleFrame(layout.frame));
+            drop->placement = layout_.preferredPlacement(newWindowMinimum, drop->target, visibleFrame(layout_.frame));
     }
 
     if (down) {
-        WorkspaceLayout proposed = layout;
+        WorkspaceLayout proposed = layout_;
         QUuid receiving = drags_.dragInPane();
         if (target)
             receiving = *target;
@@ -172,7 +172,7 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
             proposed.insertPane(drags_.dragInPane(), drop ? std::optional<QUuid>(drop->target) : std::nullopt,
                                 drop ? drop->placement : WorkspacePlacement::right);
         // A window dragged in answers the picker's question another way: the picker goes.
-        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker, nullptr))
+        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker_, nullptr))
             open->close();
         if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
             drags_.setPreview(proposed);
@@ -198,7 +198,7 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
 
 bool WorkspaceSessionController::letsPointerThrough(const WorkspacePoint& point) const
 {
-    return panel_ && panel_->ignoresMouseEvents() && layout.frame.contains(point);
+    return panel_ && panel_->ignoresMouseEvents() && layout_.frame.contains(point);
 }
 
 Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPanel(WorkspacePoint accessibilityPoint)
@@ -233,7 +233,7 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
 
 bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const
 {
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     return std::ranges::find(panes, pane) != panes.end() && members_.acceptsApplication(pane, bundleIdentifier);
 }
 

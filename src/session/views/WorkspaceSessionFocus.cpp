@@ -53,7 +53,7 @@ void WorkspaceSessionController::updateFocusLevel()
     if (!frontmost)
         return;
     if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
-        panel_->setLevel(picker && picker->isVisible() ? 0 : 1);
+        panel_->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
         return;
     }
     const std::int32_t pid = frontmost->processIdentifier;
@@ -101,8 +101,8 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
         pane = members_.paneOf(*focused);
     if (panel_)
         panel_->setLevel(pane ? 1 : 0);
-    if (pane && selected != pane) {
-        selected = pane;
+    if (pane && selected_ != pane) {
+        selected_ = pane;
         updateSurface();
     }
     focusReads_.succeeded();
@@ -124,7 +124,7 @@ std::optional<platform::RunningApplication> WorkspaceSessionController::frontmos
 
 Task<void> WorkspaceSessionController::runPresentation()
 {
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const bool cancelled = co_await isCancelled();
         if (cancelled)

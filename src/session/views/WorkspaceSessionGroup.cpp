@@ -30,20 +30,20 @@ void WorkspaceSessionController::toggleZoom()
 {
     if (operation_.busy())
         return;
-    const std::optional<WorkspaceRect> before = zoomRestore;
+    const std::optional<WorkspaceRect> before = zoomRestore_;
     WorkspaceRect target;
-    if (!zoomRestore) {
-        zoomRestore = layout.frame;
-        target = visibleFrame(layout.frame);
+    if (!zoomRestore_) {
+        zoomRestore_ = layout_.frame;
+        target = visibleFrame(layout_.frame);
     } else {
-        target = *zoomRestore;
-        zoomRestore.reset();
+        target = *zoomRestore_;
+        zoomRestore_.reset();
     }
-    const WorkspaceSize minimum = minimumSceneSize(layout);
+    const WorkspaceSize minimum = minimumSceneSize(layout_);
     const double top = target.maxY();
     const double width = std::max(target.size.width, minimum.width);
     const double height = std::max(target.size.height, minimum.height);
-    WorkspaceLayout zoomed = layout;
+    WorkspaceLayout zoomed = layout_;
     // A frame below the minimum grows downwards: the top edge stays.
     zoomed.frame = {target.minX(), top - height, width, height};
 
@@ -55,18 +55,18 @@ void WorkspaceSessionController::toggleZoom()
         // after a close leaves the session as the close left it.
         const std::uint64_t closes = self->operation_.ticket();
         if (!co_await self->commitLayout(std::move(zoomed)) && !self->operation_.closedSince(closes))
-            self->zoomRestore = before;
+            self->zoomRestore() = before;
     };
     operation_.track(spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before)));
 }
 
 void WorkspaceSessionController::adoptPanelResize()
 {
-    if (updatingFrame || operation_.busy() || !panel_)
+    if (updatingFrame_ || operation_.busy() || !panel_)
         return;
     const WorkspaceRect frame = panel_->frame();
-    const WorkspaceSize minimum = minimumSceneSize(layout);
-    layout.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
+    const WorkspaceSize minimum = minimumSceneSize(layout_);
+    layout_.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
     updateSurface();
     requestLayout(false, std::nullopt);
 }
@@ -90,7 +90,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
     const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const auto attached = members_.attachments().find(pane);
         if (attached == members_.attachments().end())
@@ -143,15 +143,15 @@ Task<void> WorkspaceSessionController::minimizeGroup()
 
 void WorkspaceSessionController::requestGroupRestore()
 {
-    pendingGroupRestore = true;
+    pendingGroupRestore_ = true;
     startOwedGroupRestore();
 }
 
 void WorkspaceSessionController::startOwedGroupRestore()
 {
-    if (!pendingGroupRestore || operation_.busy())
+    if (!pendingGroupRestore_ || operation_.busy())
         return;
-    pendingGroupRestore = false;
+    pendingGroupRestore_ = false;
     operation_.begin();
     operation_.track(
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup())));

@@ -214,8 +214,8 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
         logError(failure);
         co_return false;
     }
-    layout = *applied;
-    appliedLayout = *applied;
+    layout_ = *applied;
+    appliedLayout_ = *applied;
     co_return true;
 }
 
@@ -230,11 +230,11 @@ void WorkspaceSessionController::finishOperation(std::uint64_t ticket)
 void WorkspaceSessionController::logLayout(const QString& label)
 {
     QStringList panes;
-    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+    for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
         if (const std::optional<QString> entry = layoutLogEntry(pane))
             panes.append(*entry);
     }
-    logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout.frame),
+    logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout_.frame),
             panes.join(QStringLiteral(" ")));
 }
 

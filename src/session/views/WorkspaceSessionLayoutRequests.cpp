@@ -27,15 +27,15 @@ void WorkspaceSessionController::requestLayout(bool liveTranslation, std::option
 {
     if (operation_.busy())
         return;
-    if (liveTranslation && !operation_.layoutTask() && appliedLayout && layout.hasSameShape(*appliedLayout)) {
-        submitLiveMoves(layout, std::move(event));
+    if (liveTranslation && !operation_.layoutTask() && appliedLayout_ && layout_.hasSameShape(*appliedLayout_)) {
+        submitLiveMoves(layout_, std::move(event));
         return;
     }
     if (!liveTranslation) {
         // The windows get a full pass: moves already submitted or in flight are stale.
         layoutQueue_.voidLiveMoves(*liveMoves());
     }
-    layoutQueue_.request(layout, liveTranslation, std::move(event), services_.clock->uptime());
+    layoutQueue_.request(layout_, liveTranslation, std::move(event), services_.clock->uptime());
     if (!operation_.layoutTask())
         startLayoutTask(runLayoutTask());
 }
@@ -52,7 +52,7 @@ Task<void> WorkspaceSessionController::runLayoutTask()
         const WorkspaceLayout requested = std::move(taken->layout);
         const bool live = taken->liveTranslation;
         const std::optional<WorkspaceDragEvent> event = std::move(taken->event);
-        if (live && appliedLayout && requested.hasSameShape(*appliedLayout)) {
+        if (live && appliedLayout_ && requested.hasSameShape(*appliedLayout_)) {
             submitLiveMoves(requested, event);
             continue;
         }
@@ -80,18 +80,18 @@ Task<void> WorkspaceSessionController::runLayoutTask()
         if (trace)
             trace->record(u"full_layout_ms", (clock.uptime() - applyStart) * 1000);
         if (result) {
-            appliedLayout = *result;
-            if (layout == requested) {
-                layout = *result;
+            appliedLayout_ = *result;
+            if (layout_ == requested) {
+                layout_ = *result;
             } else {
                 // The user kept dragging: keep the newer layout, with what the windows taught.
-                layout.raiseMinimumWindowSizes(result->minimumWindowSizes);
-                layoutQueue_.requeue(layout);
+                layout_.raiseMinimumWindowSizes(result->minimumWindowSizes);
+                layoutQueue_.requeue(layout_);
             }
         } else {
             layoutQueue_.dropLayout();
-            if (appliedLayout)
-                layout = *appliedLayout;
+            if (appliedLayout_)
+                layout_ = *appliedLayout_;
             logError(failure);
         }
         updateSurface();
@@ -146,23 +146,23 @@ Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_pt
 {
     if (const std::optional<TaskHandle<void>> worker = liveMoves()->worker())
         co_await waitForEnd(*worker);
-    if (!appliedLayout) {
+    if (!appliedLayout_) {
         logError(error);
     } else {
         std::optional<WorkspaceLayout> restored;
         std::exception_ptr restoreFailure;
         try {
-            restored = co_await applyLayout(*appliedLayout, std::nullopt);
+            restored = co_await applyLayout(*appliedLayout_, std::nullopt);
         } catch (...) {
             restoreFailure = std::current_exception();
         }
         if (restored) {
-            layout = *restored;
+            layout_ = *restored;
             logError(error);
         } else {
             // The windows went back near the applied layout: the panel follows them there
             // rather than staying where the drag left it.
-            layout = *appliedLayout;
+            layout_ = *appliedLayout_;
             const WorkspaceControlError failure(
                 L10n::text(L10n::message("移动失败后恢复")),
                 WorkspaceApplication{services_.bundleIdentifier, QStringLiteral("Sorvan")}, std::nullopt,

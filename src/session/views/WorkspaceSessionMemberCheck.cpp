@@ -41,7 +41,7 @@ Task<void> WorkspaceSessionController::checkMembers()
 {
     // In pane order: the message names the applications as the Scene shows them.
     std::vector<std::pair<WorkspaceWindowID, std::optional<std::uint32_t>>> members;
-    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+    for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
         if (const auto attached = members_.attachments().find(pane); attached != members_.attachments().end())
             members.emplace_back(attached->second.id, attached->second.exactWindowID);
     }
@@ -100,8 +100,8 @@ Task<void> WorkspaceSessionController::checkMembers()
     }
     if (windows == 0)
         co_return;
-    if (selected && !members_.holds(*selected))
-        selected.reset();
+    if (selected_ && !members_.holds(*selected_))
+        selected_.reset();
     const QString applications = L10n::separatedList(names, Localization::shared().resolved());
     const L10n::Message message =
         windows == 1 ? L10n::message(applications, " 的窗口已关闭，它的分区已空出，可放入其他窗口。")

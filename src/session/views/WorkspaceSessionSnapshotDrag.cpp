@@ -96,10 +96,10 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
 
     abandonDragIn();
     const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
-        layout, point, *services_.clock,
+        layout_, point, *services_.clock,
         std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
     drags_.setSnapshotDrag(drag);
-    drags_.setDragStart(DragStart{point, layout, WorkspaceDrag::move()});
+    drags_.setDragStart(DragStart{point, layout_, WorkspaceDrag::move()});
     operation_.begin();
     setStatus(QString(), false);
     updateSurface();
@@ -141,7 +141,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         co_await checkCancellation();
         if (!drags_.isCurrentSnapshot(drag))
             co_return;
-        drag->rebase(layout);
+        drag->rebase(layout_);
         if (!drag->released)
             drags_.setDragStart(DragStart{startPoint, drag->start, WorkspaceDrag::move()});
 
@@ -175,7 +175,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         drag->presentShields(std::move(images.windows), std::move(images.backgrounds));
         drag->phase = WorkspaceSnapshotDrag::Phase::dragging;
         // The panel jumps to where the pointer has taken it meanwhile.
-        layout = drag->destination;
+        layout_ = drag->destination;
         updateSurface();
         if (panel_)
             panel_->orderFront();
@@ -193,7 +193,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
                      drag->trace, error.domain, error.code, error.userInfo);
     if (!drags_.isCurrentSnapshot(drag))
         co_return;
-    layout = drag->start;
+    layout_ = drag->start;
     endSnapshotDrag(drag);
     if (!isCancellation(failure))
         logError(failure);
@@ -234,11 +234,11 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
     // While preparing only the destination follows; no window moves either way.
     if (drag->phase != WorkspaceSnapshotDrag::Phase::dragging)
         return;
-    layout = drag->destination;
+    layout_ = drag->destination;
     if (panel_) {
-        updatingFrame = true;
+        updatingFrame_ = true;
         panel_->setFrame(WorkspaceRect(origin, panel_->frame().size));
-        updatingFrame = false;
+        updatingFrame_ = false;
     }
 }
 
@@ -253,7 +253,7 @@ void WorkspaceSessionController::cancelSnapshotDrag()
             drags_.snapshotPlacementTask()->cancel();
         return;
     }
-    layout = drag->start;
+    layout_ = drag->start;
     endSnapshotDrag(drag);
     logNotice(lcWorkspaceSession(), "snapshot-drag cancelled-before-move trace=%1", drag->trace);
 }

@@ -38,7 +38,7 @@ void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<Works
     WorkspaceLayout placement = drag->destination;
     constrainOrigin(placement.frame, visibleFrame(placement.frame));
     // The panel and the backdrop take their final frames before any window moves.
-    layout = placement;
+    layout_ = placement;
     updateSurface();
 
     // Only origins are written: each window keeps the size it was photographed with, and is
@@ -77,7 +77,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
     const bool cancelledBeforeBatch = co_await isCancelled();
     if (cancelledBeforeBatch) {
         // Nothing has moved.
-        layout = drag->start;
+        layout_ = drag->start;
         sorvan::logError(lcWorkspaceSession(), "snapshot-drag cancelled-or-failed trace=%1 details=%2", drag->trace,
                          QString());
         finish();
@@ -97,7 +97,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
         co_await checkCancellation();
         for (const auto& [pane, frame] : settled)
             members_.setActualBounds(pane, frame);
-        appliedLayout = placement;
+        appliedLayout_ = placement;
         setStatus(QString(), false);
         finish();
         co_return;
@@ -148,7 +148,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
                        + WorkspaceSessionErrorText::description(verifyFailure));
     }
 
-    layout = drag->start;
+    layout_ = drag->start;
     // The status joins the details as its language does; the log line keeps English punctuation.
     if (!details.isEmpty())
         setStatus(L10n::clauses(details), true);

@@ -101,17 +101,17 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
 
     logDebug(lcWorkspaceSession(), "drag phase=%1 mode=%2 point=(%3, %4)", phaseText(phase), dragText(drag), point.x,
              point.y);
-    const WorkspacePoint layoutOrigin = layout.frame.origin;
+    const WorkspacePoint layoutOrigin = layout_.frame.origin;
 
     switch (phase) {
     case WorkspaceDragPhase::began:
         abandonDragIn();
-        drags_.setDragStart(DragStart{point, layout, drag});
+        drags_.setDragStart(DragStart{point, layout_, drag});
         drags_.setDragDrop(std::nullopt);
         if (panel_)
             panel_->setLevel(1);
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
-            selected = pane->id;
+            selected_ = pane->id;
         updateSurface();
         break;
     case WorkspaceDragPhase::changed: {
@@ -139,11 +139,11 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
                 }
             }
         } else if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drag.cases())) {
-            layout.dragDivider(divider->id, minus(point, layoutOrigin));
+            layout_.dragDivider(divider->id, minus(point, layoutOrigin));
             requestLayout(false, std::nullopt);
         } else {
             const WorkspacePoint moved = minus(point, start.point);
-            layout.frame.origin = {start.layout.frame.origin.x + moved.x, start.layout.frame.origin.y + moved.y};
+            layout_.frame.origin = {start.layout.frame.origin.x + moved.x, start.layout.frame.origin.y + moved.y};
             requestLayout(true, event);
         }
         updateSurface();

@@ -36,26 +36,26 @@ void WorkspaceSessionController::updateSurface()
             trace->record(name, (services_.clock->uptime() - since) * 1000);
     };
 
-    updatingFrame = true;
-    if (panel_->frame() != layout.frame)
-        panel_->setFrame(layout.frame);
+    updatingFrame_ = true;
+    if (panel_->frame() != layout_.frame)
+        panel_->setFrame(layout_.frame);
     if (backdrop_) {
         // A plain fill: only a new size shows anything new, and Qt repaints a resized view itself.
-        backdrop_->setFrame(layout.frame);
+        backdrop_->setFrame(layout_.frame);
     }
     record(u"surface_set_frames_ms", t0);
-    updatingFrame = false;
+    updatingFrame_ = false;
 
-    panel_->setMinimumFrameSize(minimumSceneSize(layout));
+    panel_->setMinimumFrameSize(minimumSceneSize(layout_));
 
     // The surface draws in its own points: a move of the panel alone changes none of them,
     // and the window system moves the drawn panel as it is. Only a change of what it shows
     // asks for a layout pass of its controls or a paint.
     WorkspaceSurface& surface = *surface_;
-    WorkspaceLayout placed = layout;
+    WorkspaceLayout placed = layout_;
     placed.frame.origin = surface.geometry.frame.origin;
     const bool reshaped = !(placed == surface.geometry);
-    surface.geometry = layout;
+    surface.geometry = layout_;
 
     std::set<QUuid> occupied;
     for (const auto& [pane, window] : members_.attachments())
@@ -70,8 +70,8 @@ void WorkspaceSessionController::updateSurface()
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     std::map<QUuid, WorkspaceRect> nativeFrames;
     for (const auto& [pane, r] : members_.actualBounds()) {
-        nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout.frame.minX(),
-                                                 primaryHeight - r.maxY() - layout.frame.minY(), r.width(),
+        nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout_.frame.minX(),
+                                                 primaryHeight - r.maxY() - layout_.frame.minY(), r.width(),
                                                  r.height()));
     }
     const std::optional<QUuid> divider = activeDividerID();
@@ -81,7 +81,7 @@ void WorkspaceSessionController::updateSurface()
     const WorkspaceCommandAvailability can = commandAvailability();
     const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
     const bool relaidOut =
-        shown || selected != surface.selected || operation_.busy() != surface.busy || busyReason != surface.busyReason;
+        shown || selected_ != surface.selected || operation_.busy() != surface.busy || busyReason != surface.busyReason;
     // A pane showing its window's picture draws no hole: where the window is shows nowhere.
     const auto holes = [&surface](std::map<QUuid, WorkspaceRect> frames) {
         std::erase_if(frames, [&surface](const auto& entry) { return surface.snapshotImages.contains(entry.first); });
@@ -92,7 +92,7 @@ void WorkspaceSessionController::updateSurface()
     surface.occupiedPaneIDs = std::move(occupied);
     surface.panes = std::move(panes);
     surface.nativeFrames = std::move(nativeFrames);
-    surface.selected = selected;
+    surface.selected = selected_;
     surface.busy = operation_.busy();
     surface.busyReason = busyReason;
     // The title bar's buttons: what cannot act now looks so and says why.
@@ -160,7 +160,7 @@ std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
 void WorkspaceSessionController::updateMousePassThrough()
 {
     const WorkspacePoint pointer = pointerLocation();
-    const WorkspacePoint p{pointer.x - layout.frame.origin.x, pointer.y - layout.frame.origin.y};
+    const WorkspacePoint p{pointer.x - layout_.frame.origin.x, pointer.y - layout_.frame.origin.y};
     if (!panel_)
         return;
     if (drags_.any()) {
@@ -169,8 +169,8 @@ void WorkspaceSessionController::updateMousePassThrough()
     }
     std::vector<WorkspaceTile> tiles;
     std::vector<WorkspaceDivider> dividers;
-    if (layout.root)
-        layout.tileLayout(*layout.root, layout.contentRect(), tiles, dividers);
+    if (layout_.root)
+        layout_.tileLayout(*layout_.root, layout_.contentRect(), tiles, dividers);
     const bool overAttachedWindow =
         std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) { return attachedWindowArea(tile, p); });
     panel_->setIgnoresMouseEvents(overAttachedWindow);

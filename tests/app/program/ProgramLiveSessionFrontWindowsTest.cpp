@@ -48,7 +48,7 @@ protected:
 TEST_F(FrontWindows, AWindowBroughtInFrontOfThePanelIsDraggedIntoIt)
 {
     // Finder brings Documents to the front, its title bar over TextEdit's pane.
-    const WorkspaceRect area = *session->accessibilityFrame(*paneOf(textEditPID), session->layout);
+    const WorkspaceRect area = *session->accessibilityFrame(*paneOf(textEditPID), session->layout());
     program->desktop()->setWindowBounds(documentsWindow, {area.minX() + 40, area.minY() + 80, 500, 320});
     program->desktop()->setFrontmostApplication(finderPID);
     program->desktop()->orderWindowFront(documentsWindow);
@@ -84,7 +84,7 @@ TEST_P(TakenOut, ComesToTheFrontOverThePanel)
     ASSERT_FALSE(drawnOverThePanel(textEditWindow)) << "a member lies under the panel";
     // The pane's menu button where the panel draws it.
     const WorkspaceRect button =
-        WorkspaceSurfaceGeometry::paneControlFrames(session->layout.tile(pane)->frame, 0).menuButton;
+        WorkspaceSurfaceGeometry::paneControlFrames(session->layout().tile(pane)->frame, 0).menuButton;
     click(globalOfLayoutPoint({button.midX(), button.midY()}));
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << "the pane's menu opened";

@@ -58,7 +58,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     screenshotOfTheScreen(QStringLiteral("live-two-windows"));
 
     // The Scene dragged by its title strip: its windows follow on release.
-    const WorkspaceRect sceneBefore = session->layout.frame;
+    const WorkspaceRect sceneBefore = session->layout().frame;
     const QPoint grip = globalOfLayoutPoint({sceneBefore.width() - 380, sceneBefore.height() - 12});
     // Right and a little down: the Scene stays on its screen.
     const QPoint dropped = grip + QPoint(60, 10);
@@ -75,9 +75,9 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     EXPECT_FALSE(session->drags().snapshotDrag());
     const WorkspacePoint moved = viewer().fromQt(dropped);
     const WorkspacePoint from = viewer().fromQt(grip);
-    EXPECT_NEAR(session->layout.frame.minX() - sceneBefore.minX(), moved.x - from.x, 2);
-    EXPECT_NEAR(session->layout.frame.minY() - sceneBefore.minY(), moved.y - from.y, 2);
-    EXPECT_GT(std::abs(session->layout.frame.minX() - sceneBefore.minX()), 50) << "the Scene moved";
+    EXPECT_NEAR(session->layout().frame.minX() - sceneBefore.minX(), moved.x - from.x, 2);
+    EXPECT_NEAR(session->layout().frame.minY() - sceneBefore.minY(), moved.y - from.y, 2);
+    EXPECT_GT(std::abs(session->layout().frame.minX() - sceneBefore.minX()), 50) << "the Scene moved";
     EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     screenshotOfTheScreen(QStringLiteral("live-scene-moved"));
@@ -251,7 +251,7 @@ TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn
     std::shared_ptr<WorkspaceApplicationPicking> held;
     const auto openPicker = [&]() -> WorkspaceApplicationPicker* {
         click(globalOf(*session->surface()->addButton()));
-        held = session->picker;
+        held = session->picker();
         auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
         return picker && picker->isVisible() ? picker : nullptr;
     };
@@ -298,7 +298,7 @@ TEST_P(PickerKeys, ActWhereTheFocusIs)
 {
     const PickerKeyCase& c = GetParam();
     click(globalOf(*session->surface()->addButton()));
-    const std::shared_ptr<WorkspaceApplicationPicking> held = session->picker;
+    const std::shared_ptr<WorkspaceApplicationPicking> held = session->picker();
     auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
     ASSERT_NE(picker, nullptr) << "the picker opened";
     QTabBar* tabs = picker->modeControl();
@@ -385,7 +385,7 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationWhoseWindowCannotJoi
               L10n::text(L10n::message(QStringLiteral("Calculator"), " 的窗口不能加入场景：", sizeFixed)).toStdString());
 
     click(globalOf(*session->surface()->addButton()));
-    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker().get());
     ASSERT_NE(picker, nullptr) << "the picker opened";
     loop.runFor(1s);
     const auto& rows = picker->windowRows();
@@ -399,7 +399,7 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
 {
     addTextEditThroughThePicker();
     ASSERT_TRUE(paneOf(textEditPID));
-    const WorkspaceRect before = session->layout.frame;
+    const WorkspaceRect before = session->layout().frame;
     const std::uint32_t panelNumber = session->panel()->windowNumber();
     const auto& shown = viewer().picture().windows;
     const auto panel = std::ranges::find(shown, panelNumber, &sim::SimWindowPicture::number);
@@ -416,7 +416,7 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
     loop.runFor(2s);
 
     const double scale = viewer().picture().transform.scale;
-    const WorkspaceRect after = session->layout.frame;
+    const WorkspaceRect after = session->layout().frame;
     EXPECT_NEAR(after.width() - before.width(), 40 / scale, 2 / scale);
     EXPECT_NEAR(after.height() - before.height(), 20 / scale, 2 / scale);
     EXPECT_NEAR(after.maxY(), before.maxY(), 1) << "the top edge stays";
@@ -424,7 +424,7 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
     EXPECT_EQ(session->panel()->frame(), after);
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     const WorkspaceRect textEdit = window(textEditWindow)->bounds;
-    const std::optional<WorkspaceRect> area = session->accessibilityFrame(*paneOf(textEditPID), session->layout);
+    const std::optional<WorkspaceRect> area = session->accessibilityFrame(*paneOf(textEditPID), session->layout());
     ASSERT_TRUE(area);
     EXPECT_NEAR(textEdit.width(), area->width(), 1) << "the window took its larger pane";
 }

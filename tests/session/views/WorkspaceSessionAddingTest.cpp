@@ -27,8 +27,8 @@ protected:
         makePicker = ScriptedPicker::factory(pickers);
         controller = makeController(columns({100, 100, 1200, 600}, {left, reserved, empty}));
         controller->buildPanels();
-        controller->layout.frame = {100, 100, 1200, 600};
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = {100, 100, 1200, 600};
+        controller->appliedLayout() = controller->layout();
         attach(*controller, left, notes);
         controller->members().saveApplication(reserved, mailApplication);
         capture.clear();
@@ -103,7 +103,7 @@ TEST_P(PickerRefusal, OpensNothing)
         controller->operation().begin();
     controller->openApplicationPicker(GetParam().occupiedPane ? std::optional<QUuid>(left) : std::nullopt);
     EXPECT_TRUE(pickers.empty());
-    EXPECT_FALSE(controller->picker);
+    EXPECT_FALSE(controller->picker());
     EXPECT_EQ(controller->drags().generation(), 0);
 }
 
@@ -131,7 +131,7 @@ TEST_F(AddingTest, ThePickerShowsTheSceneWindowsAsTakenAndReplacesAnOpenOne)
     EXPECT_TRUE(pickers[0]->closed);
     EXPECT_FALSE(pickers[1]->closed);
     EXPECT_EQ(pickers[1]->occupied, WorkspaceWindowIDSet{notes.id});
-    EXPECT_EQ(pickers[1]->presentedAround, controller->layout.frame);
+    EXPECT_EQ(pickers[1]->presentedAround, controller->layout().frame);
     EXPECT_EQ(controller->panel()->level(), 0) << "below the picker";
     EXPECT_EQ(controller->drags().generation(), 2);
 }
@@ -174,8 +174,8 @@ TEST_P(PickerTarget, WithoutAPaneAChosenWindowGoesToTheFirstEmptyPaneOrANewOne)
         controller->members().saveApplication(empty, mailApplication);
     const DesktopWindow editor = openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
     controller->openApplicationPicker(std::nullopt);
-    ASSERT_TRUE(controller->picker);
-    controller->picker->onChooseWindow(inspect(editor.id));
+    ASSERT_TRUE(controller->picker());
+    controller->picker()->onChooseWindow(inspect(editor.id));
     loop.runUntilIdle();
 
     const std::optional<QUuid> pane = paneOf(QStringLiteral("com.example.editor"));
@@ -185,7 +185,7 @@ TEST_P(PickerTarget, WithoutAPaneAChosenWindowGoesToTheFirstEmptyPaneOrANewOne)
     } else {
         EXPECT_NE(pane, empty);
         EXPECT_NE(pane, reserved);
-        EXPECT_EQ(controller->layout.root->paneIDs().size(), 4U);
+        EXPECT_EQ(controller->layout().root->paneIDs().size(), 4U);
     }
 }
 

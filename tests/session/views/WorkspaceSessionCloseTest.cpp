@@ -122,7 +122,7 @@ TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
     EXPECT_EQ(!sim().desktop().window(mail.number).has_value(), GetParam().windowsClosed);
     if (!GetParam().windowsClosed)
         EXPECT_EQ(frameOf(notes), notesInScene) << "the windows stay where the Scene put them";
-    EXPECT_TRUE(controller->layout.root) << "the layout is kept for the next show";
+    EXPECT_TRUE(controller->layout().root) << "the layout is kept for the next show";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +152,7 @@ TEST_P(CloseAnswerDuringAttach, TheCloseWaitsForTheAttach)
     EXPECT_FALSE(controller->backdrop()->isVisible());
     EXPECT_FALSE(controller->monitors().hasTimer());
     EXPECT_FALSE(controller->monitors().hasLocalMonitor());
-    EXPECT_EQ(controller->layout.root ? controller->layout.root->paneIDs().size() : 0u, 3u)
+    EXPECT_EQ(controller->layout().root ? controller->layout().root->paneIDs().size() : 0u, 3u)
         << "the attached window's pane is part of the closed Scene";
     EXPECT_EQ(!sim().desktop().window(maps.number).has_value(), GetParam().windowsClosed);
     EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
@@ -179,7 +179,7 @@ TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
     EXPECT_TRUE(closeSession());
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(mail), mailBefore);
-    EXPECT_FALSE(controller->layout.root);
+    EXPECT_FALSE(controller->layout().root);
     EXPECT_TRUE(controller->panel()->isVisible());
     EXPECT_TRUE(controller->monitors().hasTimer());
     EXPECT_FALSE(controller->operation().busy());
@@ -193,7 +193,7 @@ TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCann
     EXPECT_FALSE(closeSession());
     EXPECT_FALSE(controller->members().holds(left)) << "nothing to put back";
     EXPECT_TRUE(controller->members().holds(right));
-    EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{right});
+    EXPECT_EQ(controller->layout().root->paneIDs(), std::vector<QUuid>{right});
     EXPECT_FALSE(controller->operation().busy());
 }
 
@@ -282,7 +282,7 @@ TEST_P(CloseDuringALongAttach, CloseSessionEndsWithinItsBoundAndPutsTheWindowsBa
     attached.open();
     loop.runFor(2s);
     EXPECT_TRUE(controller->members().empty());
-    EXPECT_FALSE(controller->layout.root) << "no pane comes back";
+    EXPECT_FALSE(controller->layout().root) << "no pane comes back";
     EXPECT_FALSE(controller->operation().busy());
 }
 
@@ -377,14 +377,14 @@ protected:
     SessionState state() const
     {
         const QLabel* status = controller->surface()->status();
-        return {controller->layout,
-                controller->appliedLayout,
+        return {controller->layout(),
+                controller->appliedLayout(),
                 controller->members().attachments(),
                 controller->members().actualBounds(),
                 controller->members().minimizedByGroup(),
                 controller->members().suspended(),
-                controller->selected,
-                controller->zoomRestore,
+                controller->selected(),
+                controller->zoomRestore(),
                 status ? status->text() : QString(),
                 controller->operation().busy(),
                 controller->panel()->isVisible(),

@@ -112,7 +112,7 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
     if (c.launching)
         controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     if (c.dragging)
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}});
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::Move{}});
 
     controller->updateSurface();
     const WorkspacePanel& panel = *controller->panel();
@@ -159,7 +159,7 @@ TEST_F(CommandsTest, ThePaneMenuSelectsThePaneAndEndsWithItsApplication)
                                                                    {QStringLiteral("移出并留在当前位置"), true},
                                                                    {QStringLiteral("—"), true},
                                                                    {QStringLiteral("mail"), false}}));
-    EXPECT_EQ(controller->selected, right);
+    EXPECT_EQ(controller->selected(), right);
     EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the panel takes the mouse for the menu";
 }
 
@@ -184,7 +184,7 @@ TEST_P(PaneMenuRefusal, ShowsNothing)
         controller->members().release(right);
     controller->makePaneMenu(right);
     EXPECT_EQ(openMenu(), nullptr);
-    EXPECT_EQ(controller->selected, std::nullopt);
+    EXPECT_EQ(controller->selected(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaneMenuRefusal,
@@ -222,7 +222,7 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
     controller->drags().setDiagnostics(trace);
-    controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr));
+    controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr));
     controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     controller->layoutQueue().setGeneration(5);
 
@@ -255,11 +255,11 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
     controller->drags().setDiagnostics(trace);
     controller->layoutQueue().setGeneration(5);
-    const WorkspaceLayout atStart = controller->layout;
+    const WorkspaceLayout atStart = controller->layout();
     controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode});
-    controller->layout.frame.origin = {300, 100}; // moved live
-    const WorkspaceLayout moved = controller->layout;
-    controller->drags().setPreview(controller->layout);
+    controller->layout().frame.origin = {300, 100}; // moved live
+    const WorkspaceLayout moved = controller->layout();
+    controller->drags().setPreview(controller->layout());
     controller->drags().setPreviewPane(left);
     controller->drags().setPreviewTitles({{left, WorkspacePanePresentation{QStringLiteral("x"), std::nullopt}}});
     controller->drags().setDragDrop(WorkspaceDrop{left, WorkspacePlacement::right});
@@ -274,7 +274,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=cancelled")));
     EXPECT_FALSE(controller->drags().dragStart());
-    EXPECT_EQ(controller->layout, GetParam().layoutRestored ? atStart : moved);
+    EXPECT_EQ(controller->layout(), GetParam().layoutRestored ? atStart : moved);
     EXPECT_FALSE(controller->drags().preview());
     EXPECT_FALSE(controller->drags().previewPane());
     EXPECT_TRUE(controller->drags().previewTitles().empty());
@@ -301,8 +301,8 @@ TEST_F(CommandsTest, CancelLetsARunningPassFinish)
     loop.runFor(10s);
 
     EXPECT_FALSE(controller->operation().busy());
-    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
-    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout));
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout()));
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout()));
 }
 
 TEST_F(CommandsTest, RefitReleasesSuspendedPanesEvenWhileBusyButStartsNoPassThen)
@@ -340,11 +340,11 @@ TEST_P(Detach, RemovesThePaneAndLaysTheRestOut)
     EXPECT_FALSE(controller->members().holds(right));
     EXPECT_FALSE(controller->members().actualBounds().contains(right));
     EXPECT_TRUE(controller->members().suspended().empty());
-    EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{left});
-    EXPECT_FALSE(controller->layout.minimumWindowSizes.contains(right));
-    EXPECT_EQ(controller->selected, left);
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
-    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)) << "the rest laid out";
+    EXPECT_EQ(controller->layout().root->paneIDs(), std::vector<QUuid>{left});
+    EXPECT_FALSE(controller->layout().minimumWindowSizes.contains(right));
+    EXPECT_EQ(controller->selected(), left);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout())) << "the rest laid out";
     EXPECT_FALSE(controller->operation().busy());
 }
 
@@ -355,12 +355,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Detach,
 TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
 {
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     controller->detachPane(right, true);
     loop.runFor(10s);
 
     EXPECT_TRUE(controller->members().holds(right));
-    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->layout(), before);
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 调整窗口大小"))) << statusText().toStdString();
     EXPECT_FALSE(controller->operation().busy());
 }
@@ -369,12 +369,12 @@ TEST_F(CommandsTest, AMemberOnADesktopOutOfSightFailsTheRefitInWords)
 {
     const WorkspaceRect notesInPane = frameOf(notes);
     sim().desktop().setWindowSpaces(mail.number, {sim().desktop().addSpace(1).id});
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     controller->refit();
     loop.runFor(10s);
 
     EXPECT_EQ(statusText(), QStringLiteral("mail · 适配分区：这个窗口在另一个桌面上；请把它移到 Scene 所在的桌面，再重新贴合。"));
-    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->layout(), before);
     EXPECT_EQ(frameOf(notes), notesInPane);
     EXPECT_FALSE(controller->operation().busy());
 }
@@ -385,8 +385,8 @@ TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
     loop.runFor(10s);
     controller->detachPane(left, false);
     loop.runFor(10s);
-    EXPECT_FALSE(controller->layout.root);
-    EXPECT_EQ(controller->selected, std::nullopt);
+    EXPECT_FALSE(controller->layout().root);
+    EXPECT_EQ(controller->selected(), std::nullopt);
     EXPECT_TRUE(controller->members().empty());
     EXPECT_FALSE(controller->operation().busy());
 }
@@ -445,13 +445,13 @@ TEST_P(AddBeside, PutsTheWindowBesideThePaneWhoseMenuAskedWhereverTheFocusGoes)
     ASSERT_NE(menu, nullptr);
     item(*menu, QStringLiteral("在旁边添加应用…"))->trigger();
     menu->close();
-    ASSERT_TRUE(controller->picker);
+    ASSERT_TRUE(controller->picker());
     // Mail's window takes the focus while the picker is open: the focus rule selects its pane.
-    controller->selected = right;
+    controller->selected() = right;
     if (GetParam().launch)
-        controller->picker->onLaunch(editorChoice);
+        controller->picker()->onLaunch(editorChoice);
     else
-        controller->picker->onChooseWindow(inspect(maps.id));
+        controller->picker()->onChooseWindow(inspect(maps.id));
     loop.runFor(15s);
 
     const QString added = GetParam().launch ? QStringLiteral("com.example.editor") : QStringLiteral("com.example.maps");
@@ -459,7 +459,7 @@ TEST_P(AddBeside, PutsTheWindowBesideThePaneWhoseMenuAskedWhereverTheFocusGoes)
         return entry.second.id.application.rawValue == added;
     });
     ASSERT_NE(pane, controller->members().attachments().end());
-    EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{left, pane->first, right}))
+    EXPECT_EQ(controller->layout().root->paneIDs(), (std::vector<QUuid>{left, pane->first, right}))
         << "beside Notes' pane, whose menu asked";
 }
 
@@ -472,8 +472,8 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
 {
     // 1. From the add button through the picker: the launched window lands in a new pane.
     controller->surface()->onAdd();
-    ASSERT_TRUE(controller->picker);
-    controller->picker->onLaunch(editorChoice);
+    ASSERT_TRUE(controller->picker());
+    controller->picker()->onLaunch(editorChoice);
     loop.runFor(15s);
     std::optional<QUuid> editorPane;
     for (const auto& [pane, window] : controller->members().attachments()) {
@@ -481,9 +481,9 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
             editorPane = pane;
     }
     ASSERT_TRUE(editorPane);
-    ASSERT_EQ(controller->layout.root->paneIDs().size(), 3U);
+    ASSERT_EQ(controller->layout().root->paneIDs().size(), 3U);
     const WorkspaceRect editorFrame = frameTitled(QStringLiteral("Untitled"));
-    EXPECT_TRUE(framesMatch(editorFrame, *controller->accessibilityFrame(*editorPane, controller->layout)));
+    EXPECT_TRUE(framesMatch(editorFrame, *controller->accessibilityFrame(*editorPane, controller->layout())));
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(statusText(), QString());
 
@@ -518,7 +518,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     menu->close();
     loop.runFor(10s);
     EXPECT_TRUE(controller->members().suspended().empty());
-    EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)));
+    EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout())));
     EXPECT_FALSE(controller->operation().busy());
 }
 

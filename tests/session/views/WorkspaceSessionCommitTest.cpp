@@ -72,7 +72,7 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     controller->operation().adoptLayoutTask(spawn(loop.executor(), waitThenNote(laying, &layoutEnded)));
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
     controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 1, 0, 0});
-    controller->layoutQueue().setPendingLayout(controller->layout);
+    controller->layoutQueue().setPendingLayout(controller->layout());
     controller->liveMoves()->reset(3);
     WorkspaceLiveMoveRequest request;
     request.generation = 3;
@@ -127,8 +127,8 @@ protected:
     {
         controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
         controller->buildPanels();
-        controller->layout.frame = {100, 200, 1000, 600};
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = {100, 200, 1000, 600};
+        controller->appliedLayout() = controller->layout();
         attach(*controller, left, notes);
         attach(*controller, right, mail);
         capture.clear();
@@ -146,14 +146,14 @@ protected:
 
 TEST_F(CommitTest, ASuccessKeepsTheAppliedLayoutClearsTheStatusAndLogsIt)
 {
-    WorkspaceLayout target = controller->layout;
+    WorkspaceLayout target = controller->layout();
     target.frame.origin = {120, 150};
     controller->operation().begin();
     controller->setStatus(QStringLiteral("earlier"), true);
     run(controller->commitLayout(target));
 
-    EXPECT_EQ(controller->layout, target);
-    EXPECT_EQ(controller->appliedLayout, target);
+    EXPECT_EQ(controller->layout(), target);
+    EXPECT_EQ(controller->appliedLayout(), target);
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(status()->isHidden());
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, target));
@@ -167,14 +167,14 @@ TEST_F(CommitTest, ASuccessKeepsTheAppliedLayoutClearsTheStatusAndLogsIt)
 
 TEST_F(CommitTest, AFailureKeepsBothLayoutsAndShowsTheErrorInRed)
 {
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     WorkspaceLayout tooWide = before;
     tooWide.frame = {0, 100, 1500, 600};
     controller->operation().begin();
     run(controller->commitLayout(tooWide));
 
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->appliedLayout, before);
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_EQ(controller->appliedLayout(), before);
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(status()->isHidden());
     EXPECT_TRUE(status()->text().contains(QStringLiteral("当前布局需要 1500×600，屏幕可用 1440×875")));

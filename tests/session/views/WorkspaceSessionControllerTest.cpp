@@ -40,14 +40,14 @@ TEST_F(RegistryTest, AKnownSceneKeepsItsControllerAndLayoutAndTakesTheNewName)
     const QUuid scene = QUuid::createUuid();
     const auto first = registry.controller(scene, QStringLiteral("First"), demoLayout());
     first->buildPanels();
-    const WorkspaceLayout shown = first->layout;
+    const WorkspaceLayout shown = first->layout();
 
     WorkspaceLayout other;
     other.frame = {0, 0, 500, 500};
     const auto second = registry.controller(scene, QStringLiteral("Second"), other);
 
     EXPECT_EQ(second, first);
-    EXPECT_EQ(second->layout, shown) << "the layout passed for a known Scene is not used";
+    EXPECT_EQ(second->layout(), shown) << "the layout passed for a known Scene is not used";
     EXPECT_EQ(second->workspaceName(), QStringLiteral("Second"));
     EXPECT_EQ(second->panel()->windowTitle(), QStringLiteral("Second"));
     EXPECT_EQ(second->surface()->workspaceTitle(), QStringLiteral("Second"));
@@ -56,7 +56,7 @@ TEST_F(RegistryTest, AKnownSceneKeepsItsControllerAndLayoutAndTakesTheNewName)
 
     const auto another = registry.controller(QUuid::createUuid(), QStringLiteral("Other"), other);
     EXPECT_NE(another, first);
-    EXPECT_EQ(another->layout.frame, other.frame);
+    EXPECT_EQ(another->layout().frame, other.frame);
     EXPECT_EQ(registry.sessions().size(), 2U);
 }
 
@@ -75,8 +75,8 @@ TEST_F(ShowTest, TheFirstShowCentresTheSceneOnTheFirstScreenAndInstallsOnce)
 
     // Visible frame (0, 0, 1920, 1055): the centre is (960, 527.5).
     const WorkspaceRect centred{420, 177.5, 1080, 700};
-    EXPECT_EQ(controller->layout.frame, centred);
-    EXPECT_EQ(controller->appliedLayout->frame, centred);
+    EXPECT_EQ(controller->layout().frame, centred);
+    EXPECT_EQ(controller->appliedLayout()->frame, centred);
     EXPECT_EQ(controller->panel()->frame(), centred);
     EXPECT_EQ(controller->backdrop()->frame(), centred);
     EXPECT_TRUE(controller->panel()->isVisible());
@@ -90,7 +90,7 @@ TEST_F(ShowTest, TheFirstShowCentresTheSceneOnTheFirstScreenAndInstallsOnce)
     EXPECT_EQ(mouse->installs, 1);
 
     WorkspacePanel* panel = controller->panel();
-    controller->layout.frame.origin = {0, 0};
+    controller->layout().frame.origin = {0, 0};
     controller->show();
     EXPECT_EQ(controller->panel(), panel) << "built once";
     EXPECT_EQ(mouse->installs, 1) << "installed once";
@@ -102,7 +102,7 @@ TEST_F(ShowTest, WithoutScreensTheLayoutFrameStaysWhereItIs)
     screens->list.clear();
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
-    EXPECT_EQ(controller->layout.frame, demoLayout().frame);
+    EXPECT_EQ(controller->layout().frame, demoLayout().frame);
 }
 
 TEST_F(ShowTest, AMinimisedPanelIsRestored)
@@ -134,7 +134,7 @@ TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
     if (GetParam().busy)
         controller->operation().begin();
     controller->show();
-    EXPECT_EQ(controller->pendingGroupRestore, GetParam().pendingAfter);
+    EXPECT_EQ(controller->pendingGroupRestore(), GetParam().pendingAfter);
     EXPECT_EQ(controller->operation().busy(), GetParam().busyAfter);
     EXPECT_FALSE(controller->presentation().task().has_value()) << "no presenting while busy";
 }
@@ -148,7 +148,7 @@ TEST_F(ShowTest, WithoutGroupMinimisedWindowsNothingIsOwed)
 {
     const auto controller = makeController(demoLayout());
     controller->show();
-    EXPECT_FALSE(controller->pendingGroupRestore);
+    EXPECT_FALSE(controller->pendingGroupRestore());
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(controller->presentation().task().has_value());
 }
@@ -169,7 +169,7 @@ TEST_P(BringToFrontIdleTest, ChangesNothing)
     controller->buildPanels();
     controller->panel()->setLevel(0);
     if (GetParam().snapshotDrag)
-        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr));
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr));
     if (GetParam().minimised)
         controller->panel()->setWindowState(Qt::WindowMinimized);
 
@@ -210,7 +210,7 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     auto controller = makeController(layout);
     controller->show();
     controller->members().attach(attached, window("com.example.a", "A", "One", 1));
-    const WorkspaceRect frame = controller->layout.frame;
+    const WorkspaceRect frame = controller->layout().frame;
     // Well inside the left pane's window area.
     pointer = {frame.minX() + 100, frame.minY() + 100};
 

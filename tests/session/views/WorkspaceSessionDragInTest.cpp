@@ -56,10 +56,10 @@ protected:
     {
         controller = makeController(layout);
         controller->buildPanels();
-        controller->layout.frame = sceneFrame;
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = sceneFrame;
+        controller->appliedLayout() = controller->layout();
         controller->panel()->orderFront();
-        before = controller->layout;
+        before = controller->layout();
     }
 
     // One sampling of the tick, and what it started run to its end.
@@ -207,11 +207,11 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
     switch (c.outcome) {
     case Outcome::nothing:
         EXPECT_FALSE(pane);
-        EXPECT_EQ(controller->layout, before);
+        EXPECT_EQ(controller->layout(), before);
         break;
     case Outcome::intoRight:
         EXPECT_EQ(pane, right);
-        EXPECT_EQ(controller->layout.root, before.root);
+        EXPECT_EQ(controller->layout().root, before.root);
         break;
     case Outcome::besideLeft:
     case Outcome::besideRight:
@@ -220,13 +220,13 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
         WorkspaceLayout expected = before;
         expected.insertPane(*pane, c.outcome == Outcome::alone ? std::nullopt : std::optional(target),
                             c.outcome == Outcome::alone ? WorkspacePlacement::right : side);
-        EXPECT_EQ(controller->layout.root->paneIDs(), expected.root->paneIDs());
-        EXPECT_EQ(controller->layout.tile(*pane)->frame, expected.tile(*pane)->frame);
+        EXPECT_EQ(controller->layout().root->paneIDs(), expected.root->paneIDs());
+        EXPECT_EQ(controller->layout().tile(*pane)->frame, expected.tile(*pane)->frame);
         break;
     }
     }
     if (pane)
-        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout)) << "laid into its pane";
+        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout())) << "laid into its pane";
 }
 
 // The right pane's middle (748, 276), the left pane's (252, 276); the pane area is x 10 to 990
@@ -322,8 +322,8 @@ TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHa
     WorkspaceLayout wide = columns({20, 20, 1400, 850}, {left});
     wide.minimumWindowSizes[left] = {1100, 700};
     makeScene(wide);
-    controller->layout.frame = {20, 20, 1400, 850};
-    before = controller->layout;
+    controller->layout().frame = {20, 20, 1400, 850};
+    before = controller->layout();
     attach(*controller, left, notes);
 
     press(mail);
@@ -395,7 +395,7 @@ TEST_F(DragInTest, AnOpenPickerGivesWayToAWindowDraggedIn)
 {
     auto record = std::make_shared<PickerRecord>();
     record->presentedAround = sceneFrame;
-    controller->picker = std::make_shared<ScriptedPicker>(record);
+    controller->picker() = std::make_shared<ScriptedPicker>(record);
 
     press(mail);
     tick();
@@ -403,7 +403,7 @@ TEST_F(DragInTest, AnOpenPickerGivesWayToAWindowDraggedIn)
     dragTo(mail, {750, 300});
     tick();
     EXPECT_TRUE(record->closed) << "the drag-in closes it";
-    EXPECT_FALSE(controller->picker);
+    EXPECT_FALSE(controller->picker());
     ASSERT_TRUE(controller->drags().preview());
     release();
     EXPECT_EQ(paneOf(mail), right);

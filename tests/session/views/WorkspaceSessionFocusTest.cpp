@@ -61,7 +61,7 @@ protected:
         }
         auto controller = makeController(layout);
         controller->buildPanels();
-        controller->layout.frame = frame;
+        controller->layout().frame = frame;
         for (const auto& [pane, window] : panes)
             attach(*controller, pane, window);
         sim().desktop().resetCallCounts();
@@ -109,7 +109,7 @@ TEST_F(PresentationTest, AnEmptySceneIsOrderedFrontAndLoggedWithNoPanes)
     empty.frame = frame;
     auto controller = makeController(empty);
     controller->buildPanels();
-    controller->layout.frame = frame;
+    controller->layout().frame = frame;
     capture.clear();
 
     controller->bringToFront();
@@ -245,7 +245,7 @@ TEST_F(FocusTest, AfterThePresentationTheSceneWindowInFrontHoldsTheLevelAndIsSel
 {
     EXPECT_EQ(sim().desktop().snapshot().frontmostPID, mail.app.pid);
     EXPECT_EQ(level(), 1);
-    EXPECT_EQ(controller->selected, right);
+    EXPECT_EQ(controller->selected(), right);
 }
 
 TEST_F(FocusTest, AnotherApplicationDropsTheLevelAtTheFirstTickPastTheSpacing)
@@ -324,20 +324,20 @@ INSTANTIATE_TEST_SUITE_P(Focus, FocusSpacing,
 
 TEST_F(FocusTest, AnOwnerWhoseFocusedWindowIsNotInTheSceneGivesLevelZeroUntilItIs)
 {
-    controller->selected = left;
+    controller->selected() = left;
     sim().openWindow(mail.app, {900, 400, 300, 200});
     activate(mail.app.pid);
     EXPECT_EQ(level(), 0) << "Mail's other window has the focus";
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->selected(), left);
 
     sim().desktop().orderWindowFront(notes.number);
     activate(notes.app.pid);
     EXPECT_EQ(level(), 1);
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->selected(), left);
     sim().desktop().orderWindowFront(mail.number);
     activate(mail.app.pid);
     EXPECT_EQ(level(), 1);
-    EXPECT_EQ(controller->selected, right) << "the focused window's pane is selected";
+    EXPECT_EQ(controller->selected(), right) << "the focused window's pane is selected";
 }
 
 struct OwnFrontCase {
@@ -361,8 +361,8 @@ TEST_P(OwnApplicationFront, GivesLevelOneUnlessThePickerIsShown)
     if (GetParam().picker) {
         auto record = std::make_shared<PickerRecord>();
         if (GetParam().pickerShown)
-            record->presentedAround = controller->layout.frame;
-        controller->picker = std::make_shared<ScriptedPicker>(record);
+            record->presentedAround = controller->layout().frame;
+        controller->picker() = std::make_shared<ScriptedPicker>(record);
     }
     activate(own.pid);
     EXPECT_EQ(level(), GetParam().level);
@@ -394,9 +394,9 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     auto held = [&gate]() -> Task<void> { co_await gate.wait(); };
     switch (GetParam().hold) {
     case Hold::surfaceDrag:
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::move()});
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::move()});
         break;
-    case Hold::dropPreview: controller->drags().setPreview(controller->layout); break;
+    case Hold::dropPreview: controller->drags().setPreview(controller->layout()); break;
     case Hold::busy: controller->operation().begin(); break;
     case Hold::focusRead: controller->focusReads().run(spawn(loop.executor(), held())); break;
     }
@@ -447,7 +447,7 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
 TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
 {
     controller->removeMonitors();
-    controller->selected = left;
+    controller->selected() = left;
     sim().desktop().orderWindowFront(notes.number);
     sim().desktop().setFrontmostApplication(notes.app.pid);
     controller->panel()->setLevel(0);
@@ -459,7 +459,7 @@ TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
     loop.runUntilIdle();
 
     EXPECT_EQ(level(), 0);
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->selected(), left);
     EXPECT_FALSE(controller->focusReads().task()) << "the read clears its handle";
 }
 
@@ -523,7 +523,7 @@ TEST_P(WallClockJump, LeavesTheReadsSpacedAsBefore)
         WorkspaceSessionServices services = this->services();
         services.clock = jumping;
         return services;
-    }(), QStringLiteral("Scene"), controller->layout);
+    }(), QStringLiteral("Scene"), controller->layout());
     for (const auto& [pane, window] : controller->members().attachments())
         session->members().attach(pane, window);
     session->show();

@@ -56,7 +56,7 @@ protected:
         controller = session;
         controller->updateSurface();
         show(*controller->panel(), views::Appearance::light);
-        startLayout = controller->layout;
+        startLayout = controller->layout();
         notesBefore = frameOf(notes);
         mailBefore = frameOf(mail);
         writesBefore = frameWrites();
@@ -98,7 +98,7 @@ protected:
         for (const auto& [pane, window, before] :
              {std::tuple{left, notes, notesBefore}, std::tuple{right, mail, mailBefore}}) {
             const WorkspaceRect now = frameOf(window);
-            EXPECT_EQ(now.origin, controller->accessibilityFrame(pane, controller->layout)->origin);
+            EXPECT_EQ(now.origin, controller->accessibilityFrame(pane, controller->layout())->origin);
             EXPECT_EQ(now.size, before.size) << "a snapshot drag never resizes";
             EXPECT_EQ(controller->members().actualBounds().at(pane), now);
         }
@@ -111,7 +111,7 @@ protected:
         EXPECT_FALSE(controller->drags().dragStart());
         EXPECT_TRUE(controller->surface()->snapshotImages.empty());
         EXPECT_EQ(controller->panel()->level(), 1);
-        EXPECT_EQ(controller->panel()->frame(), controller->layout.frame);
+        EXPECT_EQ(controller->panel()->frame(), controller->layout().frame);
     }
 
     std::shared_ptr<sim::SimFlatFramePainter> painter = std::make_shared<sim::SimFlatFramePainter>();
@@ -157,7 +157,7 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     moveTo(offset(titleStrip(), 150, -100));
     const WorkspacePoint moved = offset(startOrigin(), 150, -100);
     EXPECT_EQ(controller->panel()->frame().origin, moved) << "the panel follows";
-    EXPECT_EQ(controller->layout.frame.origin, moved);
+    EXPECT_EQ(controller->layout().frame.origin, moved);
     EXPECT_EQ(frameWrites(), writesBefore) << "no window moves while the pointer does";
 
     release(offset(titleStrip(), 150, -100));
@@ -165,8 +165,8 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     loop.runFor(3s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, moved);
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, moved);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
     EXPECT_EQ(statusText(), QString());
     std::vector<std::uint32_t> orderAfter;
@@ -235,7 +235,7 @@ TEST_P(SnapshotDragRefusal, CreatesNoDragAndSaysWhy)
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_FALSE(controller->surface()->dragging);
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(statusText(), GetParam().text());
     EXPECT_TRUE(service->captureRequests().empty());
 }
@@ -274,8 +274,8 @@ TEST_F(SnapshotDragTest, AReleaseBeforeThePicturesPlacesTheSceneWhenTheyAppear)
 
     loop.runFor(5s);
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, offset(startOrigin(), 150, -100)) << "at the release point";
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, offset(startOrigin(), 150, -100)) << "at the release point";
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
     EXPECT_LT(log().indexOf(QStringLiteral("snapshot-drag visible")), log().indexOf(QStringLiteral("snapshot-drag released")));
 }
@@ -308,7 +308,7 @@ TEST_F(SnapshotDragTest, ACaptureSlowerThanThreeSecondsEndsTheDragBeforeAnyWindo
     loop.runFor(200ms);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout) << "the panel is back at its start";
+    EXPECT_EQ(controller->layout(), startLayout) << "the panel is back at its start";
     EXPECT_EQ(statusText(),
               L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")));
     EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag cancelled-before-move trace=") + trace));
@@ -319,7 +319,7 @@ TEST_F(SnapshotDragTest, ACaptureSlowerThanThreeSecondsEndsTheDragBeforeAnyWindo
     loop.runFor(10s);
     EXPECT_EQ(frameWrites(), writesBefore);
     EXPECT_EQ(frameOf(notes), notesBefore);
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(statusText(),
               L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")));
 }
@@ -337,7 +337,7 @@ TEST_F(SnapshotDragTest, AFailedCaptureEndsTheDragWithItsErrorBeforeAnyWindowMov
     loop.runFor(2s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(frameWrites(), writesBefore);
     EXPECT_EQ(statusText(), WorkspaceSessionErrorText::report(std::make_exception_ptr(gone)));
     EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=")
@@ -354,7 +354,7 @@ TEST_F(SnapshotDragTest, CancellingWhileThePicturesShowPutsThePanelBackWithoutMo
 
     controller->cancelCurrentOperation();
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     loop.runFor(3s);
     EXPECT_EQ(frameWrites(), writesBefore);
     EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag cancelled-before-move trace=") + trace));
@@ -366,10 +366,10 @@ TEST_F(SnapshotDragTest, APaneWithoutAWindowHasNoPicture)
     const QUuid empty = QUuid::createUuid();
     auto session = makeController(columns({100, 200, 1200, 600}, {left, empty, right}));
     session->buildPanels();
-    session->layout.frame = {100, 200, 1200, 600};
+    session->layout().frame = {100, 200, 1200, 600};
     attach(*session, left, notes);
     attach(*session, right, mail);
-    session->layout = run(session->applyLayout(session->layout, std::nullopt));
+    session->layout() = run(session->applyLayout(session->layout(), std::nullopt));
     startWith(session);
 
     pickUp();
@@ -389,11 +389,11 @@ TEST_F(SnapshotDragTest, ADropPartlyOffItsScreenIsMovedInsideAndTheWindowsFollow
     moveTo(offset(titleStrip(), -160, -260));
     EXPECT_EQ(controller->panel()->frame().origin, offset(startOrigin(), -160, -260)) << "unclamped while dragging";
     release(offset(titleStrip(), -160, -260));
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{0, 0})) << "the panel lands first";
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{0, 0})) << "the panel lands first";
     loop.runFor(3s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{0, 0}));
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{0, 0}));
     expectWindowsAtTheirPanes();
 }
 
@@ -401,7 +401,7 @@ TEST_F(SnapshotDragTest, ASceneLargerThanItsScreenLandsWhereItWasDropped)
 {
     auto session = makeController(columns({100, 0, 1000, 890}, {left, right}));
     session->buildPanels();
-    session->layout.frame = {100, 0, 1000, 890};
+    session->layout().frame = {100, 0, 1000, 890};
     attach(*session, left, notes);
     attach(*session, right, mail);
     startWith(session);
@@ -411,8 +411,8 @@ TEST_F(SnapshotDragTest, ASceneLargerThanItsScreenLandsWhereItWasDropped)
     release(offset(titleStrip(), 30, -20));
     loop.runFor(3s);
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{130, -20}));
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{130, -20}));
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
 }
 
@@ -427,7 +427,7 @@ TEST_F(SnapshotDragTest, AWindowClosedDuringTheDragFailsThePlacementAndTheOthers
     loop.runFor(10s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout) << "the panel is back at its start";
+    EXPECT_EQ(controller->layout(), startLayout) << "the panel is back at its start";
     EXPECT_EQ(frameOf(notes), notesBefore) << "moved back where it was photographed";
     EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     // The batch's failure, then the closed window's own restore failing the same way, then
@@ -467,7 +467,7 @@ TEST_F(SnapshotDragTest, CancellingDuringThePlacementPutsTheWindowsBackQuietly)
     loop.runFor(5s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(mail), mailBefore);
     EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
@@ -493,8 +493,8 @@ TEST_F(SnapshotDragTest, AWindowKeptWiderThanItsPaneIsPlacedAtItsOwnSize)
 
     expectEnded();
     EXPECT_EQ(statusText(), QString());
-    EXPECT_EQ(controller->layout.frame.origin, offset(startOrigin(), 150, -100));
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, offset(startOrigin(), 150, -100));
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
 }
 

@@ -67,7 +67,7 @@ protected:
 
 TEST_P(SnapshotDragViewerTest, TheSceneIsDraggedByItsTitleStripOverPicturesAndPlaced)
 {
-    const WorkspaceRect start = controller->layout.frame;
+    const WorkspaceRect start = controller->layout().frame;
     const WorkspaceRect notesBefore = frameOf(notes);
     // The title strip, right of the Scene's title.
     const WorkspacePoint grip{start.minX() + 700, start.maxY() - 12};
@@ -91,8 +91,8 @@ TEST_P(SnapshotDragViewerTest, TheSceneIsDraggedByItsTitleStripOverPicturesAndPl
     settle();
     EXPECT_FALSE(controller->drags().snapshotDrag());
     EXPECT_EQ(sim().desktop().window(panel)->layer, 1);
-    expectNear(controller->layout.frame.origin, {start.minX() + 200, start.minY() - 120});
-    EXPECT_EQ(frameOf(notes).origin, controller->accessibilityFrame(left, controller->layout)->origin);
+    expectNear(controller->layout().frame.origin, {start.minX() + 200, start.minY() - 120});
+    EXPECT_EQ(frameOf(notes).origin, controller->accessibilityFrame(left, controller->layout())->origin);
     EXPECT_EQ(frameOf(notes).size, notesBefore.size);
     saveScreenshot(viewer->grab().toImage(), name("snapshot-placed"));
 }

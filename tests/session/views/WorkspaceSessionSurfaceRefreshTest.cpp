@@ -122,7 +122,7 @@ TEST_F(SurfaceRefreshTest, WindowServerFramesBecomeSurfaceFrames)
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     controller->buildPanels();
-    controller->layout.frame = {100, 200, 1000, 600};
+    controller->layout().frame = {100, 200, 1000, 600};
     controller->members().setActualBounds(pane, {0, 0, 800, 600});
     controller->updateSurface();
 
@@ -147,12 +147,12 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
                                        WorkspaceNode::pane(QUuid::createUuid()));
     const auto controller = makeController(layout);
     controller->buildPanels();
-    controller->selected = pane;
+    controller->selected() = pane;
     controller->operation().begin();
     controller->drags().setPreview(layout);
     controller->drags().setPreviewPane(pane);
     controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)});
-    controller->layout.frame = {300, 300, 1000, 600};
+    controller->layout().frame = {300, 300, 1000, 600};
     controller->updateSurface();
 
     const WorkspaceSurface& surface = *controller->surface();
@@ -161,10 +161,10 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     EXPECT_EQ(surface.preview, layout);
     EXPECT_EQ(surface.previewPane, pane);
     EXPECT_EQ(surface.activeDivider, split);
-    EXPECT_EQ(surface.geometry, controller->layout);
-    EXPECT_EQ(controller->panel()->frame(), controller->layout.frame);
-    EXPECT_EQ(controller->backdrop()->frame(), controller->layout.frame);
-    EXPECT_FALSE(controller->updatingFrame);
+    EXPECT_EQ(surface.geometry, controller->layout());
+    EXPECT_EQ(controller->panel()->frame(), controller->layout().frame);
+    EXPECT_EQ(controller->backdrop()->frame(), controller->layout().frame);
+    EXPECT_FALSE(controller->updatingFrame());
 
     controller->drags().setDragStart(
         WorkspaceSessionController::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
@@ -216,7 +216,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     const WorkspaceLayout layout = twoPanes(left, QUuid::createUuid());
     const auto controller = makeController(layout);
     controller->buildPanels();
-    controller->layout = layout;
+    controller->layout() = layout;
     if (GetParam().attached)
         controller->members().attach(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
     const std::string state = GetParam().state;
@@ -225,7 +225,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     else if (state == "preview")
         controller->drags().setPreview(layout);
     else if (state == "snapshot")
-        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr));
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr));
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 
