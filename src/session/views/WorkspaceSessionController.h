@@ -362,8 +362,10 @@ private:
     void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
     // The trace's bookkeeping after a full pass that began at `passStart` (uptime).
     void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
-    // After a failed live move: the windows back to the applied layout, the session given back.
-    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
+    // After a failed live move: the windows back to the applied layout, the session given back
+    // unless a close took it over since `ticket`.
+    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
+                                       std::uint64_t ticket);
     // A `move` drag's start while the Scene holds windows: refused without the permission to
     // record the screen or with panes no longer kept aligned; otherwise the drag is made and
     // its pictures prepared under a 3 s deadline. `point` in screen points.

@@ -52,7 +52,7 @@ void WorkspaceSessionDrags::snapshotPrepared()
     snapshotPrepareTask_.reset();
 }
 
-void WorkspaceSessionDrags::endSnapshotDrag()
+std::uint64_t WorkspaceSessionDrags::endSnapshotDrag()
 {
     if (snapshotDeadlineTask_)
         snapshotDeadlineTask_->cancel();
@@ -62,6 +62,7 @@ void WorkspaceSessionDrags::endSnapshotDrag()
     snapshotPrepareTask_.reset();
     snapshotDrag_.reset();
     dragStart_.reset();
+    return snapshotTicket_;
 }
 
 } // namespace sorvan

@@ -98,13 +98,18 @@ public:
     bool firstCapturePermissionRequest() { return !std::exchange(capturePermissionRequested_, true); }
     const std::shared_ptr<WorkspaceSnapshotDrag>& snapshotDrag() const { return snapshotDrag_; }
     bool isCurrentSnapshot(const std::shared_ptr<WorkspaceSnapshotDrag>& drag) const { return snapshotDrag_ == drag; }
-    void setSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag) { snapshotDrag_ = std::move(drag); }
+    // `ticket`: the operation's, read as the drag took the session; its end finishes with it.
+    void setSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::uint64_t ticket)
+    {
+        snapshotDrag_ = std::move(drag);
+        snapshotTicket_ = ticket;
+    }
     // The preparation of the drag's pictures and its deadline.
     void trackSnapshotTasks(TaskHandle<void> prepare, TaskHandle<void> deadline);
     // The pictures show: the deadline is cancelled, the preparation has ended.
     void snapshotPrepared();
-    // The snapshot drag, its tasks and its surface drag end.
-    void endSnapshotDrag();
+    // The snapshot drag, its tasks and its surface drag end; the ticket it held the session with.
+    std::uint64_t endSnapshotDrag();
     const std::optional<TaskHandle<void>>& snapshotPlacementTask() const { return snapshotPlacementTask_; }
     void setSnapshotPlacementTask(std::optional<TaskHandle<void>> task) { snapshotPlacementTask_ = std::move(task); }
 
@@ -125,6 +130,7 @@ private:
     const std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCapture_;
     bool capturePermissionRequested_ = false;
     std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag_;
+    std::uint64_t snapshotTicket_ = 0;
     std::optional<TaskHandle<void>> snapshotPrepareTask_;
     std::optional<TaskHandle<void>> snapshotDeadlineTask_;
     std::optional<TaskHandle<void>> snapshotPlacementTask_;

@@ -142,7 +142,8 @@ void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceD
 }
 
 Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
-                                                               std::optional<WorkspaceDragEvent> event)
+                                                               std::optional<WorkspaceDragEvent> event,
+                                                               std::uint64_t ticket)
 {
     if (const std::optional<TaskHandle<void>> worker = liveMoves()->worker())
         co_await waitForEnd(*worker);
@@ -171,7 +172,8 @@ Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_pt
             logError(std::make_exception_ptr(failure));
         }
     }
-    operation_.release();
+    // A close that took the session over meanwhile keeps `busy`.
+    operation_.finish(ticket);
     updateSurface();
     if (WorkspaceDragDiagnostics* trace = traceOf(event))
         trace->close(WorkspaceDragCloseReason::moveFailed);

@@ -59,7 +59,7 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
             surface_->dragging.reset();
         operation_.begin();
         updateSurface();
-        startLayoutTask(restoreAfterMoveFailure(response.failure(), event));
+        startLayoutTask(restoreAfterMoveFailure(response.failure(), event, operation_.ticket()));
         return;
     }
 

@@ -40,11 +40,6 @@ void WorkspaceSessionOperation::track(TaskHandle<void> task)
     operationTask_ = std::move(task);
 }
 
-void WorkspaceSessionOperation::release()
-{
-    busy_ = false;
-}
-
 bool WorkspaceSessionOperation::finish(std::uint64_t ticket)
 {
     if (closedSince(ticket))

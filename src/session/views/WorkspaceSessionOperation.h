@@ -35,15 +35,12 @@ public:
 
     // Operations.
 
-    // An operation begins: the session is busy until it finishes or is released.
+    // An operation begins: the session is busy until it finishes.
     void begin();
     // The task of the operation begun last (attach, detach, re-fit, zoom, pane drop, group): a
     // close cancels one that outlasts its wait.
     void track(TaskHandle<void> task);
     const std::optional<TaskHandle<void>>& operationTask() const { return operationTask_; }
-    // The session given back whoever held it: the snapshot drag's end and the restore after a
-    // failed live move, which hold it without a ticket.
-    void release();
     // The closes so far: what an operation reads as it starts.
     std::uint64_t ticket() const { return closes_; }
     // Whether a close took the session over since `ticket` was read.

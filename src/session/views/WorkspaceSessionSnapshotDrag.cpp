@@ -98,9 +98,9 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
     const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
         layout_, point, *services_.clock,
         std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
-    drags_.setSnapshotDrag(drag);
-    drags_.setDragStart(DragStart{point, layout_, WorkspaceDrag::move()});
     operation_.begin();
+    drags_.setSnapshotDrag(drag, operation_.ticket());
+    drags_.setDragStart(DragStart{point, layout_, WorkspaceDrag::move()});
     setStatus(QString(), false);
     updateSurface();
     logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
@@ -264,10 +264,11 @@ void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<Workspace
         return;
     // Held apart: the drag being ended may be the caller's own reference.
     const std::shared_ptr<WorkspaceSnapshotDrag> ending = drag;
-    drags_.endSnapshotDrag();
+    const std::uint64_t ticket = drags_.endSnapshotDrag();
     if (surface_)
         surface_->dragging.reset();
-    operation_.release();
+    // A close that took the session over meanwhile keeps `busy`.
+    operation_.finish(ticket);
     // The panels reach their final frames while the shields still hide the windows; drawn at
     // once only if a change is still waiting to be drawn, as moving the panel needs no paint.
     updateSurface();

@@ -222,7 +222,7 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
     controller->drags().setDiagnostics(trace);
-    controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr));
+    controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr), 0);
     controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     controller->layoutQueue().setGeneration(5);
 

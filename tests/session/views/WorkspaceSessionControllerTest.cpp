@@ -169,7 +169,7 @@ TEST_P(BringToFrontIdleTest, ChangesNothing)
     controller->buildPanels();
     controller->panel()->setLevel(0);
     if (GetParam().snapshotDrag)
-        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr));
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr), 0);
     if (GetParam().minimised)
         controller->panel()->setWindowState(Qt::WindowMinimized);
 

@@ -43,7 +43,7 @@ TEST_F(DragsTest, ASnapshotDragEndsWithItsTasksAndItsSurfaceDrag)
     const TaskHandle<void> deadline = spawn(loop.executor(), never.wait());
     loop.runUntilIdle();
     const WorkspaceLayout layout;
-    drags.setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(layout, WorkspacePoint{}, loop.clock(), nullptr));
+    drags.setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(layout, WorkspacePoint{}, loop.clock(), nullptr), 0);
     drags.setDragStart(WorkspaceSessionDrags::DragStart{{}, layout, WorkspaceDrag::move()});
     drags.trackSnapshotTasks(prepare, deadline);
 

@@ -407,7 +407,7 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     gate.open();
     controller->drags().setDragStart(std::nullopt);
     controller->drags().setPreview(std::nullopt);
-    controller->operation().release();
+    controller->operation().finish(controller->operation().ticket());
     loop.runFor(1ms);
 }
 

@@ -253,6 +253,21 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     EXPECT_EQ(controller->surface()->status()->text(), QStringLiteral("window vanished"));
 }
 
+// The restore after a failed move outlasted a close's wait, and the close took the session
+// over: the restore's late end leaves `busy` to the close, which is still putting windows back.
+TEST_F(LiveMovesTest, ARestoreEndingAfterACloseTookOverLeavesBusyToTheClose)
+{
+    WorkspaceLiveMoveResponse failure = success(0.010);
+    failure.result = std::make_exception_ptr(std::runtime_error("window vanished"));
+    controller->receiveLiveMoves(failure);
+    ASSERT_TRUE(controller->operation().busy());
+    controller->operation().takeOver();
+    loop.runUntilIdle();
+
+    EXPECT_TRUE(trace->isFinished()) << "the restore ended";
+    EXPECT_TRUE(controller->operation().busy()) << "the close still holds the session";
+}
+
 TEST_F(LiveMovesTest, ResultsOfTheQueueReachTheSessionOnlyWhileItLives)
 {
     const auto queue = controller->liveMoves();

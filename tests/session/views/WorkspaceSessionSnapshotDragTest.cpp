@@ -345,6 +345,24 @@ TEST_F(SnapshotDragTest, AFailedCaptureEndsTheDragWithItsErrorBeforeAnyWindowMov
                                    .arg(gone.code())));
 }
 
+// A close that took the session over while the pictures were still coming: the drag's late
+// failure ends the drag but leaves `busy` to the close, which is still putting windows back.
+TEST_F(SnapshotDragTest, ADragEndingAfterACloseTookOverLeavesBusyToTheClose)
+{
+    start();
+    service->delayCapture(2s);
+    service->failCapture(mail.number, platform::ErrorObject(platform::ScreenCaptureStreamError::domain,
+                                                            platform::ScreenCaptureStreamError::noCaptureSource,
+                                                            QStringLiteral("The window is no longer available.")));
+    press(titleStrip());
+    ASSERT_TRUE(controller->drags().snapshotDrag());
+    controller->operation().takeOver();
+    loop.runFor(3s);
+
+    EXPECT_FALSE(controller->drags().snapshotDrag()) << "the drag ended";
+    EXPECT_TRUE(controller->operation().busy()) << "the close still holds the session";
+}
+
 TEST_F(SnapshotDragTest, CancellingWhileThePicturesShowPutsThePanelBackWithoutMovingAWindow)
 {
     start();

@@ -225,7 +225,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     else if (state == "preview")
         controller->drags().setPreview(layout);
     else if (state == "snapshot")
-        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr));
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr), 0);
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 
