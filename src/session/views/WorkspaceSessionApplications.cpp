@@ -81,6 +81,8 @@ bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
     return members_.isPaneEmpty(pane);
 }
 
+// Whether the permission to control other applications is given; asks for it and says so
+// in the status line when it is not.
 bool WorkspaceSessionController::ensureAccessibility()
 {
     const std::shared_ptr<platform::Accessibility>& accessibility = services_.accessibility;
@@ -91,6 +93,8 @@ bool WorkspaceSessionController::ensureAccessibility()
     return false;
 }
 
+// The picker's rule for a pane reserved for `saved`: another application is refused;
+// otherwise the owner's rule decides.
 std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
     const std::optional<WorkspaceApplication>& saved, const WorkspaceApplication& application) const
 {

@@ -179,6 +179,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     finishOperation(closes);
 }
 
+// After a failed attach whose window was recorded: the window back, or its pane suspended.
 Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
 {
     std::exception_ptr moveBackFailure;
@@ -207,12 +208,14 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     co_await applyAndKeep(run.before, run.closes);
 }
 
+// Abandons a window drag-in under way and clears the drop preview.
 void WorkspaceSessionController::abandonDragIn()
 {
     drags_.abandonDragIn();
     updateDropPreview();
 }
 
+// An error line and the red status line with the text.
 void WorkspaceSessionController::reportFailure(const QString& text)
 {
     sorvan::logError(lcWorkspaceSession(), "%1", text);

@@ -104,6 +104,9 @@ void WorkspaceSessionController::handleCloseResponse(int response)
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), std::move(close)));
 }
 
+// Closing's first steps: the launch cancelled and awaited, the picker closed, the current
+// operation cancelled, a snapshot placement awaited; each wait bounded, and none past
+// `deadline` (clock uptime).
 Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
 {
     Clock& clock = *services_.clock;
@@ -127,6 +130,8 @@ Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
     }
 }
 
+// Every close's start: the operations ended or awaited, then `busy` held and the live
+// moves quiet.
 Task<void> WorkspaceSessionController::takeOverForClose()
 {
     operation_.beginClosing();
@@ -150,12 +155,15 @@ Task<void> WorkspaceSessionController::takeOverForClose()
     }
 }
 
+// Closes the Scene and leaves its windows where they are: the panels go, the session's
+// state is emptied and its monitors removed; showing it again brings the panels back.
 Task<void> WorkspaceSessionController::closeKeepingWindows()
 {
     co_await takeOverForClose();
     tearDown();
 }
 
+// Closes the Scene together with its windows, as the sheet's second choice says.
 Task<void> WorkspaceSessionController::closeClosingWindows()
 {
     co_await takeOverForClose();
@@ -181,6 +189,7 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
         showCloseFailure(failures);
 }
 
+// The windows that "close windows too" could not close, in an alert of its own.
 void WorkspaceSessionController::showCloseFailure(const QStringList& failures)
 {
     auto* alert = new QMessageBox;
@@ -212,6 +221,7 @@ void WorkspaceSessionController::tearDown()
     updateSurface();
 }
 
+// Forgets the pane and removes it from the layout.
 void WorkspaceSessionController::releasePane(const QUuid& pane)
 {
     members_.release(pane);
@@ -257,6 +267,9 @@ Task<bool> WorkspaceSessionController::closeSession()
     co_return members_.empty();
 }
 
+// closeSession's second half: pane by pane, each window back to its recorded minimised
+// state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
+// it with CancellationError.
 Task<void> WorkspaceSessionController::putWindowsBack()
 {
     const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};

@@ -104,6 +104,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
     updateSurface();
 }
 
+// What the panel's commands can do now, from `busy`, the launch and the drags.
 WorkspaceCommandAvailability WorkspaceSessionController::commandAvailability() const
 {
     using Activity = WorkspaceCommandAvailability::Activity;
@@ -150,6 +151,7 @@ WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const
     return {layout_.frame.width() - workspaceMenuInsetX, layout_.frame.height() - workspaceMenuInsetY};
 }
 
+// The Scene's menu near the panel's top right corner.
 void WorkspaceSessionController::makeWorkspaceMenu()
 {
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
@@ -173,6 +175,8 @@ void WorkspaceSessionController::makeWorkspaceMenu()
     popUpMenu(menu, workspaceMenuLocation());
 }
 
+// Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
+// mouse while it is open. The menu deletes itself once closed; without a surface it goes.
 void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at)
 {
     if (!surface_) {
@@ -245,6 +249,9 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     co_await bringTakenOutToFront(window.id, closes);
 }
 
+// A window taken out of the Scene comes to the front, over the panel, once the Scene's own
+// presentation has ended: nothing of the Scene covers it. Not after a close or while
+// another operation runs.
 Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes)
 {
     co_await presentation_.awaitEnd();

@@ -159,6 +159,7 @@ void WorkspaceSessionController::buildPanels()
     appliedLayout_ = layout_;
 }
 
+// The tick, the screen observer, both mouse monitors and the activation observer; once.
 void WorkspaceSessionController::installMonitors()
 {
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();

@@ -326,119 +326,53 @@ public:
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
 
 private:
-    // The tick, the screen observer, both mouse monitors and the activation observer; once.
     void installMonitors();
     WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
-    // The picker's rule for a pane reserved for `saved`: another application is refused;
-    // otherwise the owner's rule decides.
     std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
                                                  const WorkspaceApplication& application) const;
-    // Whether the permission to control other applications is given; asks for it and says so
-    // in the status line when it is not.
     bool ensureAccessibility();
     WorkspaceWindowIDSet attachedWindowIDs() const;
-    // What the panel's commands can do now, from `busy`, the launch and the drags.
     WorkspaceCommandAvailability commandAvailability() const;
-    // The Scene's menu near the panel's top right corner.
     void makeWorkspaceMenu();
-    // Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
-    // mouse while it is open. The menu deletes itself once closed; without a surface it goes.
     void popUpMenu(QMenu* menu, const WorkspacePoint& at);
-    // Closes the Scene and leaves its windows where they are: the panels go, the session's
-    // state is emptied and its monitors removed; showing it again brings the panels back.
     Task<void> closeKeepingWindows();
-    // The group minimise: every attached window not minimised yet, in pane order, then the
-    // panel; on a failure the windows minimised so far come back and the panel stays.
     Task<void> minimizeGroup();
-    // Unminimises the windows the group minimised; one that refuses stays recorded for the
-    // next restore. Callers begin the operation.
     Task<void> restoreGroup();
-    // The surface's drag callback: handleDrag while the session lives.
     std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
-    // The layout task: takes the newest pending layout until none is left, as a live
-    // translation when it only moved, else as a full pass.
     Task<void> runLayoutTask();
-    // The windows' new origins for `layout` to the live move queue; sizes stay.
     void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
-    // The trace's bookkeeping after a full pass that began at `passStart` (uptime).
     void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
-    // After a failed live move: the windows back to the applied layout, the session given back
-    // unless a close took it over since `ticket`.
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
-    // A `move` drag's start while the Scene holds windows: refused without the permission to
-    // record the screen or with panes no longer kept aligned; otherwise the drag is made and
-    // its pictures prepared under a 3 s deadline. `point` in screen points.
     void beginSnapshotDrag(const WorkspacePoint& point);
-    // Each report of the drag: the destination follows the pointer, the panel too once the
-    // pictures show; the release places the Scene (at once, or when the pictures appear).
     void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
                            const WorkspacePoint& point);
-    // The screens to photograph, in the screen list's order; a screen without a display
-    // number is left out.
     std::vector<WorkspaceCaptureScreen> captureScreens() const;
-    // Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
-    // back and ends the drag.
     Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
                                    std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
-    // Cancels a drag whose pictures are not shown 3 s after it began.
     Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
-    // Before the windows move: the Scene back where the drag began; while placing: the
-    // placement is cancelled and moves the windows back itself.
     void cancelSnapshotDrag();
-    // Fixes where the Scene lands (inside its screen's visible frame when it fits) and starts
-    // the placement.
     void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-    // Moves every window to its pane in one batch and waits until they are there; on a failure
-    // or a cancellation every window goes back to where it was photographed.
     Task<void> placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::vector<WorkspaceCapturedWindow> windows,
                                  std::vector<WorkspaceCapturedBackground> backgrounds,
                                  std::map<QUuid, WorkspaceRect> targets, WorkspaceLayout placement);
-    // The frames the window server reports once the windows are back, by pane.
     Task<std::map<QUuid, WorkspaceRect>> waitForRestoredPositions(std::shared_ptr<WorkspaceDragSnapshotCapture> capture,
                                                                   std::vector<WorkspaceCapturedWindow> windows,
                                                                   std::map<QUuid, WorkspaceRect> targets,
                                                                   std::shared_ptr<WorkspaceSnapshotDrag> drag);
-    // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
     void timerTick();
-    // Frees the pane of each member window found gone, as its application closed it or
-    // quit: the pane stays in the layout, empty, and the status line says so.
     Task<void> checkMembers();
-    // The pane holds no window any more; it stays in the layout.
     void forgetMember(const QUuid& pane);
-    // The presentation after a bring-to-front: the attached windows raised in pane order
-    // (suspended ones left), then the panel ordered front and the layout logged. A cancelled
-    // presentation stops between windows and does neither.
     Task<void> runPresentation();
-    // Which of the Scene's windows the process focuses: its pane selected and the panel above
-    // the other windows, or the panel at their level when none. Each different failure is
-    // logged once.
     Task<void> readFocus(std::int32_t pid);
-    // "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
-    // pane without a window or without such a frame.
     std::optional<QString> layoutLogEntry(const QUuid& pane) const;
-    // The window under the press (window-server coordinates) becomes the candidate if the
-    // press is still current and held, and the window available and not in the Scene yet.
     Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
-    // The candidate's frame now, judged with the pointer and the button of the tick that
-    // started the read. A failure ends the current drag-in; a failure of a drag-in that is
-    // over is only logged.
     Task<void> readExternalDrag(ExternalDrag candidate, std::int64_t generation, WorkspacePoint pointer, bool down);
-    // The preview of where the window would go while the button is held; on release, the
-    // window handed to attachWindow. A window that does not follow the pointer over the pane
-    // area shows nothing, and on release ends the drag-in.
     void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
                             WorkspacePoint pointer, bool down);
-    // Whether the panel lets the pointer through at `point` (screen points) to what lies below.
     bool letsPointerThrough(const WorkspacePoint& point) const;
-    // The frontmost window of another application at the point (window-server coordinates) in
-    // the window server's order, looking through Sorvan's own panels; none without the window
-    // list, or over no regular application's window.
     Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
-    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
-    // fails, a display whose desktop is unknown, or a window on every desktop: false.
     bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
-    // The pane is in the layout, holds no window and is saved for no other application.
     bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
@@ -449,55 +383,26 @@ private:
     Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
                                    std::optional<QUuid> beside, std::uint64_t launch);
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
-    // A window taken out of the Scene comes to the front, over the panel, once the Scene's own
-    // presentation has ended: nothing of the Scene covers it. Not after a close or while
-    // another operation runs.
     Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
-    // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
-    // operation cancelled, a snapshot placement awaited; each wait bounded, and none past
-    // `deadline` (clock uptime).
     Task<void> endOperationsForClose(double deadline);
-    // Every close's start: the operations ended or awaited, then `busy` held and the live
-    // moves quiet.
     Task<void> takeOverForClose();
-    // closeSession's second half: pane by pane, each window back to its recorded minimised
-    // state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
-    // it with CancellationError.
     Task<void> putWindowsBack();
-    // The windows that "close windows too" could not close, in an alert of its own.
     void showCloseFailure(const QStringList& failures);
-    // Closes the Scene together with its windows, as the sheet's second choice says.
     Task<void> closeClosingWindows();
     void tearDown();
-    // Forgets the pane and removes it from the layout.
     void releasePane(const QUuid& pane);
-    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
-    // is reported and leaves both. True on success.
-    // Nothing is kept when a close took the session over since `closes`.
     Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
-    // The end of every operation that set `busy`, begun with `ticket`: an operation that ends
-    // after a close took the session over leaves `busy` and the panels to the close.
     void finishOperation(std::uint64_t ticket);
-    // Abandons a window drag-in under way and clears the drop preview.
     void abandonDragIn();
-    // Starts the owed group restore unless busy.
     void startOwedGroupRestore();
-    // Unminimises the group's windows that are still attached; a failure is reported and its
-    // pane stays in `minimizedByGroup`.
     Task<void> unminimizeGroupMembers(std::uint64_t closes);
-    // After a failed attach whose window was recorded: the window back, or its pane suspended.
     Task<void> undoAttach(const AttachRun& run, QString failure);
-    // An error line and the red status line with the text.
     void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
-    // The height of the first screen's frame; 0 without screens.
     double primaryScreenHeight() const;
     std::optional<platform::RunningApplication> frontmostApplication() const;
-    // The window server's change count; none without one.
     std::optional<std::uint64_t> windowServerChanges() const;
-    // The focus read's answer, if it still concerns the frontmost application.
     void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
-    // The application's icon, looked up once per bundle identifier.
     std::optional<QImage> icon(const QString& bundleIdentifier);
 
     const QUuid workspaceID_;

@@ -88,6 +88,8 @@ void WorkspaceSessionController::trackExternalDrag()
                                                                                            drags_.generation(), pointer, down))));
 }
 
+// The window under the press (window-server coordinates) becomes the candidate if the
+// press is still current and held, and the window available and not in the Scene yet.
 Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation,
                                                          WorkspacePoint pressedAt)
 {
@@ -109,6 +111,9 @@ Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessib
         drags_.endCandidateRead();
 }
 
+// The candidate's frame now, judged with the pointer and the button of the tick that
+// started the read. A failure ends the current drag-in; a failure of a drag-in that is
+// over is only logged.
 Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, std::int64_t generation,
                                                         WorkspacePoint pointer, bool down)
 {
@@ -137,6 +142,9 @@ Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, 
     drags_.endCandidateRead();
 }
 
+// The preview of where the window would go while the button is held; on release, the
+// window handed to attachWindow. A window that does not follow the pointer over the pane
+// area shows nothing, and on release ends the drag-in.
 void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation,
                                                     const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
 {
@@ -196,11 +204,15 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
     drags_.endCandidateRead();
 }
 
+// Whether the panel lets the pointer through at `point` (screen points) to what lies below.
 bool WorkspaceSessionController::letsPointerThrough(const WorkspacePoint& point) const
 {
     return panel_ && panel_->ignoresMouseEvents() && layout_.frame.contains(point);
 }
 
+// The frontmost window of another application at the point (window-server coordinates) in
+// the window server's order, looking through Sorvan's own panels; none without the window
+// list, or over no regular application's window.
 Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPanel(WorkspacePoint accessibilityPoint)
 {
     const std::optional<platform::Value> list =
@@ -231,12 +243,14 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
     co_return found == windows.end() ? std::nullopt : std::optional(*found);
 }
 
+// The pane is in the layout, holds no window and is saved for no other application.
 bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const
 {
     const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     return std::ranges::find(panes, pane) != panes.end() && members_.acceptsApplication(pane, bundleIdentifier);
 }
 
+// The height of the first screen's frame; 0 without screens.
 double WorkspaceSessionController::primaryScreenHeight() const
 {
     const std::vector<platform::Screen> screens = services_.screens->screens();

@@ -17,6 +17,7 @@
 
 namespace sorvan {
 
+// The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
 void WorkspaceSessionController::timerTick()
 {
     // A step may end the session's last outside reference; the tick finishes on its own.
@@ -67,6 +68,9 @@ void WorkspaceSessionController::updateFocusLevel()
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid))));
 }
 
+// Which of the Scene's windows the process focuses: its pane selected and the panel above
+// the other windows, or the panel at their level when none. Each different failure is
+// logged once.
 Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
 {
     std::optional<WorkspaceWindowID> focused;
@@ -90,6 +94,7 @@ Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
     focusReads_.ended();
 }
 
+// The focus read's answer, if it still concerns the frontmost application.
 void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
 {
     // The world may have moved on while the window was read.
@@ -108,6 +113,7 @@ void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std:
     focusReads_.succeeded();
 }
 
+// The window server's change count; none without one.
 std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() const
 {
     if (!services_.windowServerChanges)
@@ -122,6 +128,9 @@ std::optional<platform::RunningApplication> WorkspaceSessionController::frontmos
     return services_.workspace->frontmostApplication();
 }
 
+// The presentation after a bring-to-front: the attached windows raised in pane order
+// (suspended ones left), then the panel ordered front and the layout logged. A cancelled
+// presentation stops between windows and does neither.
 Task<void> WorkspaceSessionController::runPresentation()
 {
     const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
@@ -161,6 +170,8 @@ bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, c
     return body.contains(point);
 }
 
+// "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
+// pane without a window or without such a frame.
 std::optional<QString> WorkspaceSessionController::layoutLogEntry(const QUuid& pane) const
 {
     const auto attached = members_.attachments().find(pane);

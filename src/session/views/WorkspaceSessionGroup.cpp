@@ -85,6 +85,8 @@ void WorkspaceSessionController::minimizeWorkspace()
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup())));
 }
 
+// The group minimise: every attached window not minimised yet, in pane order, then the
+// panel; on a failure the windows minimised so far come back and the panel stays.
 Task<void> WorkspaceSessionController::minimizeGroup()
 {
     const std::uint64_t closes = operation_.ticket();
@@ -147,6 +149,7 @@ void WorkspaceSessionController::requestGroupRestore()
     startOwedGroupRestore();
 }
 
+// Starts the owed group restore unless busy.
 void WorkspaceSessionController::startOwedGroupRestore()
 {
     if (!pendingGroupRestore_ || operation_.busy())
@@ -157,6 +160,8 @@ void WorkspaceSessionController::startOwedGroupRestore()
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup())));
 }
 
+// Unminimises the windows the group minimised; one that refuses stays recorded for the
+// next restore. Callers begin the operation.
 Task<void> WorkspaceSessionController::restoreGroup()
 {
     const std::uint64_t closes = operation_.ticket();
@@ -171,6 +176,8 @@ Task<void> WorkspaceSessionController::restoreGroup()
     logInfo(lcWorkspaceSession(), "group restored remaining=%1", members_.minimizedByGroup().size());
 }
 
+// Unminimises the group's windows that are still attached; a failure is reported and its
+// pane stays in `minimizedByGroup`.
 Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t closes)
 {
     const std::vector<QUuid> panes(members_.minimizedByGroup().begin(), members_.minimizedByGroup().end());

@@ -45,6 +45,8 @@ void WorkspaceSessionController::startLayoutTask(Task<void> body)
     operation_.startLayoutTask(shared_from_this(), std::move(body));
 }
 
+// The layout task: takes the newest pending layout until none is left, as a live
+// translation when it only moved, else as a full pass.
 Task<void> WorkspaceSessionController::runLayoutTask()
 {
     const Clock& clock = *services_.clock;
@@ -101,6 +103,7 @@ Task<void> WorkspaceSessionController::runLayoutTask()
         logLayout(QStringLiteral("settled"));
 }
 
+// The windows' new origins for `layout` to the live move queue; sizes stay.
 void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
                                                  std::optional<WorkspaceDragEvent> event)
 {
@@ -125,6 +128,7 @@ void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
         ++trace->coalesced;
 }
 
+// The trace's bookkeeping after a full pass that began at `passStart` (uptime).
 void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart)
 {
     WorkspaceDragDiagnostics* trace = traceOf(event);
@@ -141,6 +145,8 @@ void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceD
     trace->reportProgress();
 }
 
+// After a failed live move: the windows back to the applied layout, the session given back
+// unless a close took it over since `ticket`.
 Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
                                                                std::optional<WorkspaceDragEvent> event,
                                                                std::uint64_t ticket)

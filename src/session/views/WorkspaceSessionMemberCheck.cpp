@@ -37,6 +37,8 @@ void WorkspaceSessionController::watchMembers()
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers())));
 }
 
+// Frees the pane of each member window found gone, as its application closed it or
+// quit: the pane stays in the layout, empty, and the status line says so.
 Task<void> WorkspaceSessionController::checkMembers()
 {
     // In pane order: the message names the applications as the Scene shows them.
@@ -110,6 +112,7 @@ Task<void> WorkspaceSessionController::checkMembers()
     updateSurface();
 }
 
+// The pane holds no window any more; it stays in the layout.
 void WorkspaceSessionController::forgetMember(const QUuid& pane)
 {
     members_.release(pane);

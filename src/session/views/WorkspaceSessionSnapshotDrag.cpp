@@ -71,6 +71,9 @@ QImage paneImage(const WorkspaceCapturedWindow& window)
 
 } // namespace
 
+// A `move` drag's start while the Scene holds windows: refused without the permission to
+// record the screen or with panes no longer kept aligned; otherwise the drag is made and
+// its pictures prepared under a 3 s deadline. `point` in screen points.
 void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
 {
     const bool permitted = drags_.snapshotCapture() && services_.screenCapture->preflightScreenCaptureAccess();
@@ -116,6 +119,8 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
     drags_.trackSnapshotTasks(std::move(prepare), std::move(deadline));
 }
 
+// The screens to photograph, in the screen list's order; a screen without a display
+// number is left out.
 std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens() const
 {
     std::vector<WorkspaceCaptureScreen> result;
@@ -128,6 +133,8 @@ std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens()
     return result;
 }
 
+// Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
+// back and ends the drag.
 Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
                                                            WorkspacePoint startPoint,
                                                            std::vector<WorkspaceCaptureScreen> screens,
@@ -199,6 +206,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         logError(failure);
 }
 
+// Cancels a drag whose pictures are not shown 3 s after it began.
 Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag)
 {
     try {
@@ -214,6 +222,8 @@ Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<Works
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag capture-timeout trace=%1", drag->trace);
 }
 
+// Each report of the drag: the destination follows the pointer, the panel too once the
+// pictures show; the release places the Scene (at once, or when the pictures appear).
 void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag,
                                                    WorkspaceDragPhase phase, const WorkspacePoint& point)
 {
@@ -242,6 +252,8 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
     }
 }
 
+// Before the windows move: the Scene back where the drag began; while placing: the
+// placement is cancelled and moves the windows back itself.
 void WorkspaceSessionController::cancelSnapshotDrag()
 {
     const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();

@@ -27,6 +27,8 @@ constexpr std::int64_t restoreSequence = -1;
 
 } // namespace
 
+// Fixes where the Scene lands (inside its screen's visible frame when it fits) and starts
+// the placement.
 void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
 {
     if (!drag || !drags_.isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::dragging || !drag->images)
@@ -60,6 +62,8 @@ void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<Works
                                                                  std::move(targets), std::move(placement)))));
 }
 
+// Moves every window to its pane in one batch and waits until they are there; on a failure
+// or a cancellation every window goes back to where it was photographed.
 Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
                                                          std::vector<WorkspaceCapturedWindow> windows,
                                                          [[maybe_unused]] std::vector<WorkspaceCapturedBackground> backgrounds,
@@ -157,6 +161,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
     finish();
 }
 
+// The frames the window server reports once the windows are back, by pane.
 Task<std::map<QUuid, WorkspaceRect>> WorkspaceSessionController::waitForRestoredPositions(
     std::shared_ptr<WorkspaceDragSnapshotCapture> capture, std::vector<WorkspaceCapturedWindow> windows,
     std::map<QUuid, WorkspaceRect> targets, std::shared_ptr<WorkspaceSnapshotDrag> drag)

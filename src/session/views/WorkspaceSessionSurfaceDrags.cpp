@@ -49,6 +49,7 @@ WorkspacePoint minus(const WorkspacePoint& a, const WorkspacePoint& b)
 } // namespace
 
 std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)>
+// The surface's drag callback: handleDrag while the session lives.
 WorkspaceSessionController::surfaceDragHandler()
 {
     return WorkspaceSessionTasks::whileAlive(

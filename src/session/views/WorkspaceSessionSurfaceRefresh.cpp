@@ -134,6 +134,7 @@ WorkspacePanePresentation WorkspaceSessionController::panePresentation(const Wor
     return {window.id.application.title + QStringLiteral(" · ") + window.title, icon(window.id.application.rawValue)};
 }
 
+// The application's icon, looked up once per bundle identifier.
 std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIdentifier)
 {
     // Looked up once: a refresh runs for every live move of a drag.
