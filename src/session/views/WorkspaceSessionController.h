@@ -347,7 +347,6 @@ private:
     void beginSnapshotDrag(const WorkspacePoint& point);
     void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
                            const WorkspacePoint& point);
-    std::vector<WorkspaceCaptureScreen> captureScreens() const;
     Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
                                    std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
     Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
@@ -399,8 +398,6 @@ private:
     Task<void> undoAttach(const AttachRun& run, QString failure);
     void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
-    double primaryScreenHeight() const;
-    std::optional<platform::RunningApplication> frontmostApplication() const;
     std::optional<std::uint64_t> windowServerChanges() const;
     void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
     std::optional<QImage> icon(const QString& bundleIdentifier);

@@ -56,6 +56,13 @@ bool inPaneArea(const WorkspacePoint& point, const WorkspaceSize& frame)
         && point.y < frame.height - paneAreaTop;
 }
 
+// The height of the first screen's frame; 0 without screens.
+double primaryScreenHeight(const WorkspaceSessionServices& services)
+{
+    const std::vector<platform::Screen> screens = services.screens->screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
 } // namespace
 
 void WorkspaceSessionController::trackExternalDrag()
@@ -74,7 +81,7 @@ void WorkspaceSessionController::trackExternalDrag()
             return;
         const WorkspacePoint pointer = pointerLocation();
         abandonDragIn();
-        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight());
+        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services_));
         drags_.startCandidateRead(spawn(services_.main.executor(),
                                         keepingAlive(shared_from_this(),
                                                      readDragCandidate(accessibilityPoint, drags_.generation(), pointer))));
@@ -248,13 +255,6 @@ bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& b
 {
     const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     return std::ranges::find(panes, pane) != panes.end() && members_.acceptsApplication(pane, bundleIdentifier);
-}
-
-// The height of the first screen's frame; 0 without screens.
-double WorkspaceSessionController::primaryScreenHeight() const
-{
-    const std::vector<platform::Screen> screens = services_.screens->screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
 }
 
 } // namespace sorvan

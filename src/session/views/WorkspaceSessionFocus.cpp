@@ -17,6 +17,17 @@
 
 namespace sorvan {
 
+namespace {
+
+std::optional<platform::RunningApplication> frontmostApplication(const WorkspaceSessionServices& services)
+{
+    if (!services.workspace)
+        return std::nullopt;
+    return services.workspace->frontmostApplication();
+}
+
+} // namespace
+
 // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
 void WorkspaceSessionController::timerTick()
 {
@@ -50,7 +61,7 @@ void WorkspaceSessionController::updateFocusLevel()
     if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
         return;
 
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
     if (!frontmost)
         return;
     if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
@@ -98,7 +109,7 @@ Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
 void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
 {
     // The world may have moved on while the window was read.
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
     if (!frontmost || frontmost->processIdentifier != pid || drags_.dragStart() || operation_.busy())
         return;
     std::optional<QUuid> pane;
@@ -119,13 +130,6 @@ std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() c
     if (!services_.windowServerChanges)
         return std::nullopt;
     return services_.windowServerChanges();
-}
-
-std::optional<platform::RunningApplication> WorkspaceSessionController::frontmostApplication() const
-{
-    if (!services_.workspace)
-        return std::nullopt;
-    return services_.workspace->frontmostApplication();
 }
 
 // The presentation after a bring-to-front: the attached windows raised in pane order

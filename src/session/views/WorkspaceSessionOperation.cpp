@@ -166,6 +166,11 @@ void WorkspaceSessionOperation::takeOver()
     busy_ = true;
 }
 
+void WorkspaceSessionOperation::finishClose()
+{
+    busy_ = false;
+}
+
 void WorkspaceSessionOperation::endClose(std::uint64_t ticket)
 {
     // An operation that still holds `busy` keeps it; the close's own hold ends here.

@@ -97,7 +97,7 @@ public:
     // without recording.
     void takeOver();
     // The close has torn the session down: it is no longer busy, and stays closing until shown.
-    void finishClose() { busy_ = false; }
+    void finishClose();
     // The end of a close that read `ticket` before it took over: its hold on `busy` ends (an
     // operation that still holds it keeps it), and so does closing.
     void endClose(std::uint64_t ticket);

@@ -69,6 +69,20 @@ QImage paneImage(const WorkspaceCapturedWindow& window)
 }
 
 
+// The screens to photograph, in the screen list's order; a screen without a display
+// number is left out.
+std::vector<WorkspaceCaptureScreen> captureScreens(const WorkspaceSessionServices& services)
+{
+    std::vector<WorkspaceCaptureScreen> result;
+    for (const platform::Screen& screen : services.screens->screens()) {
+        const platform::Value* entry = screen.deviceDescription.find(platform::ScreenDeviceKey::screenNumber);
+        if (!entry || !entry->number())
+            continue;
+        result.push_back({entry->number()->uint32Value(), screen.frame, screen.backingScaleFactor});
+    }
+    return result;
+}
+
 } // namespace
 
 // A `move` drag's start while the Scene holds windows: refused without the permission to
@@ -109,7 +123,7 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
     logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
               static_cast<long long>(members_.size()));
 
-    std::vector<WorkspaceCaptureScreen> screens = captureScreens();
+    std::vector<WorkspaceCaptureScreen> screens = captureScreens(services_);
     std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
     const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
     TaskHandle<void> prepare = spawn(
@@ -117,20 +131,6 @@ void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
         keepingAlive(self, prepareSnapshotDrag(drag, point, std::move(screens), std::move(ownWindows))));
     TaskHandle<void> deadline = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
     drags_.trackSnapshotTasks(std::move(prepare), std::move(deadline));
-}
-
-// The screens to photograph, in the screen list's order; a screen without a display
-// number is left out.
-std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens() const
-{
-    std::vector<WorkspaceCaptureScreen> result;
-    for (const platform::Screen& screen : services_.screens->screens()) {
-        const platform::Value* entry = screen.deviceDescription.find(platform::ScreenDeviceKey::screenNumber);
-        if (!entry || !entry->number())
-            continue;
-        result.push_back({entry->number()->uint32Value(), screen.frame, screen.backingScaleFactor});
-    }
-    return result;
 }
 
 // Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
