@@ -66,9 +66,10 @@ class WorkspaceWindowAccess;
 //
 // Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
 // written there only), the members, the drags, the waiting layout, the presentation, the tick
-// and its monitors, and its paced reads. What stays here is the Scene's layout, the selection
-// and the panels. Layouts keep screen points with the origin at the bottom left; the members'
-// frames as read back keep the window server's (origin at the top left, y down).
+// and its monitors, and its paced reads. What stays here, private, is the Scene's layout (as
+// shown and as applied), the selection, the open picker, the zoom's and the group restore's
+// flags and the panels. Layouts keep screen points with the origin at the bottom left; the
+// members' frames as read back keep the window server's (origin at the top left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
     using DragStart = WorkspaceSessionDrags::DragStart;
