@@ -79,15 +79,15 @@ public:
                 return std::optional<WorkspaceWindow>(actor.inspect(
                     actor.windowID(element, WorkspaceApplication{app.bundleIdentifier, app.name}, app.pid)));
             };
-            controller->attachments.insert_or_assign(paneIDs[index], *loop.runTask(access->isolated(inspect)));
+            controller->members().attach(paneIDs[index], *loop.runTask(access->isolated(inspect)));
         }
 
         WorkspaceSessionController& session = *controller;
         session.buildPanels();
-        session.layout = scene;
+        session.layout() = scene;
         if (windows > 0)
-            session.layout = loop.runTask(session.applyLayout(scene, std::nullopt));
-        session.appliedLayout = session.layout;
+            session.layout() = loop.runTask(session.applyLayout(scene, std::nullopt));
+        session.appliedLayout() = session.layout();
         session.updateSurface();
         loop.runUntilIdle();
     }
@@ -128,7 +128,7 @@ public:
     // A point of the title strip, clear of its buttons, in screen points.
     WorkspacePoint titleStrip() const
     {
-        const WorkspaceRect frame = controller->layout.frame;
+        const WorkspaceRect frame = controller->layout().frame;
         return {frame.minX() + frame.width() * 0.5, frame.maxY() - 10};
     }
 

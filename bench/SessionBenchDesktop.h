@@ -45,7 +45,7 @@ struct SessionBenchDesktop {
                 return std::optional<WorkspaceWindow>(actor.inspect(
                     actor.windowID(element, WorkspaceApplication{app.bundleIdentifier, app.name}, app.pid)));
             };
-            controller->attachments.insert_or_assign(panes[index], *loop.runTask(access->isolated(inspect)));
+            controller->members().attach(panes[index], *loop.runTask(access->isolated(inspect)));
         }
     }
 

@@ -59,7 +59,7 @@ void measureFrame(benchmark::State& state, const char* perCall, bool onScreen)
         state.SkipWithError("the panel did not follow the pointer");
         return;
     }
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = desktop.controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = desktop.controller->drags().diagnostics();
     if (!trace || trace->completed < frames) {
         state.SkipWithError("the live moves did not come back on every frame");
         return;

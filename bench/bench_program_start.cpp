@@ -301,18 +301,18 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
         std::vector<QUuid> panes;
         for (int member = 0; member < members; ++member)
             panes.push_back(QUuid::createUuid());
-        session->layout = bench::columnsOfTwo(session->layout.frame, panes, {240, 160});
-        session->appliedLayout = session->layout;
+        session->layout() = bench::columnsOfTwo(session->layout().frame, panes, {240, 160});
+        session->appliedLayout() = session->layout();
         // One at a time, as a person adds them: each attach lays the Scene out anew.
         for (const WorkspaceWindow& window : listed.result()) {
-            const std::size_t before = session->attachments.size();
+            const std::size_t before = session->members().size();
             session->attachWindow(window.id, std::nullopt, window, panes[before]);
-            if (!runEventsUntil([&] { return session->attachments.size() == before + 1 && !session->busy; }, 60s))
+            if (!runEventsUntil([&] { return session->members().size() == before + 1 && !session->operation().busy(); }, 60s))
                 throw std::runtime_error("a window did not join the Scene");
         }
         // The last attach brings the windows to the front one by one.
         const auto ended = [](const std::optional<TaskHandle<void>>& task) { return !task || task->isFinished(); };
-        if (!runEventsUntil([&] { return ended(session->presentationTask) && ended(session->layoutTask); }, 60s))
+        if (!runEventsUntil([&] { return ended(session->presentation().task()) && ended(session->operation().layoutTask()); }, 60s))
             throw std::runtime_error("the Scene did not come to rest");
     }
     // What the start left to do settles first (with the session, its layout pass and the

@@ -66,7 +66,7 @@ public:
     {
         desktop_.press(at);
         loop().runUntilIdle();
-        return session().snapshotDrag && session().snapshotDrag->phase == Phase::dragging;
+        return session().drags().snapshotDrag() && session().drags().snapshotDrag()->phase == Phase::dragging;
     }
 
     // Gives the drag up before any window moved, as Escape does.
@@ -80,12 +80,12 @@ public:
     bool windowsPlaced()
     {
         WorkspaceSessionController& scene = session();
-        if (scene.snapshotDrag || scene.busy)
+        if (scene.drags().snapshotDrag() || scene.operation().busy())
             return false;
-        for (const auto& [pane, window] : scene.attachments) {
-            const auto at = scene.accessibilityFrame(pane, scene.layout);
-            const auto actual = scene.actualBounds.find(pane);
-            if (!at || actual == scene.actualBounds.end() || actual->second.origin != at->origin)
+        for (const auto& [pane, window] : scene.members().attachments()) {
+            const auto at = scene.accessibilityFrame(pane, scene.layout());
+            const auto actual = scene.members().actualBounds().find(pane);
+            if (!at || actual == scene.members().actualBounds().end() || actual->second.origin != at->origin)
                 return false;
         }
         return true;
@@ -221,12 +221,12 @@ void BM_ReleaseToSettled(benchmark::State& state)
     // The baseline: the same windows written to the same places directly, on window control's
     // actor; the CPU of both threads, as the release's.
     std::array<std::vector<WorkspaceWindowAccess::WindowMove>, 2> writes;
-    const WorkspaceLayout home = session.layout;
+    const WorkspaceLayout home = session.layout();
     for (std::size_t place = 0; place < drops.size(); ++place) {
         WorkspaceLayout there = home;
         there.frame.origin = {home.frame.minX() + drops[place].x - drag.start().x,
                               home.frame.minY() + drops[place].y - drag.start().y};
-        for (const auto& [pane, window] : session.attachments)
+        for (const auto& [pane, window] : session.members().attachments())
             writes[place].emplace_back(window.id, session.accessibilityFrame(pane, there)->origin);
     }
     const int rounds = bench::baselineRounds(200);

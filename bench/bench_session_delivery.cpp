@@ -92,7 +92,7 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
     std::vector<std::pair<QUuid, WorkspaceWindowID>> entries;
     for (int index = 0; index < 4; ++index) {
         const WorkspaceWindow window = memberWindow(index + 1);
-        controller->attachments.insert_or_assign(panes[std::size_t(index)], window);
+        controller->members().attach(panes[std::size_t(index)], window);
         entries.emplace_back(panes[std::size_t(index)], window.id);
     }
     controller->buildPanels();
@@ -124,7 +124,7 @@ void BM_DeliverFourWindowMove(benchmark::State& state)
     for (auto _ : state) {
         const double now = clock->uptime();
         WorkspaceLiveMoveResponse response;
-        response.request.generation = controller->liveMoveGeneration;
+        response.request.generation = controller->layoutQueue().generation();
         response.request.entries = entries;
         response.request.event = WorkspaceDragEvent{trace, deliveries + 1, now, now};
         response.request.submittedAt = now;

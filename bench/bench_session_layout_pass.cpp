@@ -28,7 +28,7 @@ void BM_LayoutPassOfFourWindows(benchmark::State& state)
     const auto& access = desktop.access;
     const auto& controller = desktop.controller;
     const auto& panes = desktop.panes;
-    const WorkspaceLayout here = controller->layout;
+    const WorkspaceLayout here = controller->layout();
     WorkspaceLayout there = here;
     there.frame.origin = {140, 40};
     const std::array<std::array<WorkspaceRect, 4>, 2> places{desktop.windowFrames(here), desktop.windowFrames(there)};
@@ -37,7 +37,7 @@ void BM_LayoutPassOfFourWindows(benchmark::State& state)
     // The baseline: the four windows moved to the other place directly, each write verified.
     const auto moveDirectly = [&](std::size_t place) -> Task<void> {
         for (std::size_t index = 0; index < panes.size(); ++index)
-            co_await access->setFrame(controller->attachments.at(panes[index]).id, places[place][index]);
+            co_await access->setFrame(controller->members().attachments().at(panes[index]).id, places[place][index]);
     };
     const int rounds = bench::baselineRounds(40);
     double directNs = 0;

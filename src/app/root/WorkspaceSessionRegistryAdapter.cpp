@@ -15,7 +15,7 @@ public:
     }
 
     void show() override { controller_->show(); }
-    bool hasAttachedWindows() const override { return !controller_->attachments.empty(); }
+    bool hasAttachedWindows() const override { return !controller_->members().empty(); }
     Task<bool> closeSession() override { return controller_->closeSession(); }
 
 private:

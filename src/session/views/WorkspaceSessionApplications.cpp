@@ -24,6 +24,7 @@ namespace sorvan {
 namespace {
 
 using namespace std::chrono_literals;
+using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::whileAlive;
 
 // Between two reads of a launched application's windows, and how many reads at the most.
@@ -34,11 +35,6 @@ constexpr int settledReads = 3;
 // How long the system may take to answer the open request: as long as the window may take
 // to show after it.
 constexpr std::chrono::nanoseconds openAnswerBound = launchPollInterval * launchPollAttempts;
-
-qint64 milliseconds(std::chrono::nanoseconds duration)
-{
-    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
 
 Task<std::vector<WorkspaceWindow>> eligibleWindows(const std::shared_ptr<WorkspaceWindowAccess>& access,
                                                    WorkspaceApplication application)
@@ -77,17 +73,16 @@ std::optional<WorkspaceDrop> besideDrop(const std::optional<QUuid>& beside)
 
 WorkspaceWindowIDSet WorkspaceSessionController::attachedWindowIDs() const
 {
-    WorkspaceWindowIDSet ids;
-    for (const auto& [pane, window] : attachments)
-        ids.insert(window.id);
-    return ids;
+    return members_.windowIDs();
 }
 
 bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
 {
-    return !attachments.contains(pane) && !persistedMemberApplications.contains(pane);
+    return members_.isPaneEmpty(pane);
 }
 
+// Whether the permission to control other applications is given; asks for it and says so
+// in the status line when it is not.
 bool WorkspaceSessionController::ensureAccessibility()
 {
     const std::shared_ptr<platform::Accessibility>& accessibility = services_.accessibility;
@@ -98,29 +93,31 @@ bool WorkspaceSessionController::ensureAccessibility()
     return false;
 }
 
+// The picker's rule for a pane reserved for `saved`: another application is refused;
+// otherwise the owner's rule decides.
 std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
     const std::optional<WorkspaceApplication>& saved, const WorkspaceApplication& application) const
 {
     if (saved && saved->rawValue != application.rawValue)
         return L10n::text(L10n::message("此分区已保存 ", saved->title, "，请选择该应用的窗口"));
-    if (memberAdmissionReason)
-        return memberAdmissionReason(application);
+    if (hooks_.memberAdmissionReason)
+        return hooks_.memberAdmissionReason(application);
     return std::nullopt;
 }
 
 void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
-    if (busy || !services_.makePicker || !ensureAccessibility())
+    if (operation_.busy() || !services_.makePicker || !ensureAccessibility())
         return;
-    if (pane && attachments.contains(*pane))
+    if (pane && members_.holds(*pane))
         return;
     abandonDragIn();
-    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker, nullptr))
+    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker_, nullptr))
         previous->close();
 
     std::optional<QUuid> target = pane;
-    if (!target && layout.root) {
-        for (const QUuid& candidate : layout.root->paneIDs()) {
+    if (!target && layout_.root) {
+        for (const QUuid& candidate : layout_.root->paneIDs()) {
             if (isPaneEmpty(candidate)) {
                 target = candidate;
                 break;
@@ -129,7 +126,7 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     }
     std::optional<WorkspaceApplication> saved;
     if (target) {
-        if (const auto found = persistedMemberApplications.find(*target); found != persistedMemberApplications.end())
+        if (const auto found = members_.savedApplications().find(*target); found != members_.savedApplications().end())
             saved = found->second;
     }
 
@@ -150,29 +147,25 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
         whileAlive(weak, [target, beside](WorkspaceSessionController& self, const WorkspaceApplicationChoice& choice) {
             self.launchApplication(choice, target, beside);
         });
-    picker = made;
+    picker_ = made;
     if (panel_)
         panel_->setLevel(0);
-    made->present(layout.frame);
+    made->present(layout_.frame);
 }
 
 void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
                                                    std::optional<QUuid> beside)
 {
-    if (busy || !services_.workspace)
+    if (operation_.busy() || !services_.workspace)
         return;
-    busy = true;
-    const std::uint64_t launch = ++launches_;
-    launchTask = spawn(services_.main.executor(),
-                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), awaitLaunchedWindow(choice, pane, beside, launch)));
+    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
+    operation_.startLaunch([&](std::uint64_t launch) {
+        return spawn(services_.main.executor(),
+                     WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(choice, pane, beside, launch)));
+    });
     // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
     setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
     updateSurface();
-}
-
-bool WorkspaceSessionController::isCurrentLaunch(std::uint64_t launch) const
-{
-    return launchTask.has_value() && launches_ == launch;
 }
 
 Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationChoice choice,
@@ -184,12 +177,9 @@ Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationC
     // replaced launch leaves the session as it finds it.
     const auto abandoned = [this, launch]() -> Task<bool> {
         const bool cancelled = co_await isCancelled();
-        co_return cancelled || !isCurrentLaunch(launch);
+        co_return cancelled || !operation_.isCurrentLaunch(launch);
     };
-    const auto finish = [this] {
-        busy = false;
-        launchTask.reset();
-    };
+    const auto finish = [this] { operation_.finishLaunch(); };
 
     std::exception_ptr failure;
     try {

@@ -58,39 +58,37 @@ std::vector<QUuid> paneIDs(const WorkspaceLayout& layout)
 void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
                                               std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane)
 {
-    if (busy)
+    if (operation_.busy())
         return;
-    if (std::ranges::any_of(attachments, [&](const auto& entry) { return entry.second.id == window; }))
-        return;
-    if (pane && attachments.contains(*pane))
+    if (!members_.admits(window, pane))
         return;
     abandonDragIn();
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask = spawn(services_.main.executor(),
-                          WorkspaceSessionTasks::keepingAlive(shared_from_this(),
-                                                              runAttach(AttachRequest{window, std::move(drop),
-                                                                                      std::move(knownWindow), std::move(pane)})));
+    operation_.track(spawn(services_.main.executor(),
+                           WorkspaceSessionTasks::keepingAlive(shared_from_this(),
+                                                               runAttach(AttachRequest{window, std::move(drop),
+                                                                                       std::move(knownWindow), std::move(pane)}))));
 }
 
 Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     AttachRun run;
     run.closes = closes;
     run.request = std::move(request);
-    run.before = layout;
-    run.selectedBefore = selected;
-    run.appliedBefore = appliedLayout;
-    const std::vector<QUuid> panesBefore = paneIDs(layout);
+    run.before = layout_;
+    run.selectedBefore = selected_;
+    run.appliedBefore = appliedLayout_;
+    const std::vector<QUuid> panesBefore = paneIDs(layout_);
     const WorkspaceWindowID& id = run.request.window;
     if (run.request.pane) {
         run.target = *run.request.pane;
     } else {
         const auto saved = std::ranges::find_if(panesBefore, [&](const QUuid& pane) {
-            const auto application = persistedMemberApplications.find(pane);
-            return !attachments.contains(pane) && application != persistedMemberApplications.end()
+            const auto application = members_.savedApplications().find(pane);
+            return !members_.holds(pane) && application != members_.savedApplications().end()
                 && application->second.rawValue == id.application.rawValue;
         });
         run.target = saved != panesBefore.end() ? *saved : QUuid::createUuid();
@@ -100,8 +98,8 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     try {
         const WorkspaceWindow window = co_await inspect(windowAccess_, id);
         std::optional<QString> refusal = window.unavailableReason;
-        if (!refusal && memberAdmissionReason)
-            refusal = memberAdmissionReason(id.application);
+        if (!refusal && hooks_.memberAdmissionReason)
+            refusal = hooks_.memberAdmissionReason(id.application);
         // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
         // bringing it in would switch the display away from the Scene.
         if (!refusal && liesOnHiddenDesktop(window))
@@ -120,13 +118,13 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         std::optional<QUuid> beside;
         if (run.request.drop && inLayout(run.request.drop->target))
             beside = run.request.drop->target;
-        else if (selected && inLayout(*selected))
-            beside = selected;
+        else if (selected_ && inLayout(*selected_))
+            beside = selected_;
         else if (!panesBefore.empty())
             beside = panesBefore.back();
         const bool sideChosenHere = !run.request.drop || run.request.drop->placement == WorkspacePlacement::center;
-        run.placement = sideChosenHere ? layout.preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize,
-                                                                   beside, visibleFrame(layout.frame))
+        run.placement = sideChosenHere ? layout_.preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize,
+                                                                   beside, visibleFrame(layout_.frame))
                                        : run.request.drop->placement;
         WorkspaceLayout proposed = run.before;
         if (newPane) {
@@ -137,33 +135,33 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         }
         run.proposed = proposed;
         run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
-        attachments.insert_or_assign(run.target, *run.recorded);
+        members_.attach(run.target, *run.recorded);
         // A new member is looked at by the next check, changed window server or not.
-        membersCheckedAtChange_.reset();
-        actualBounds.insert_or_assign(run.target, window.bounds);
+        memberChecks_.forgetChange();
+        members_.setActualBounds(run.target, window.bounds);
         std::optional<WorkspacePaneInsertion> insertion;
         if (newPane && sideChosenHere)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
 
         const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion), run.target);
-        if (closedSince(closes)) {
+        if (operation_.closedSince(closes)) {
             // The close went on without this attach and put the window back itself.
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));
             co_return;
         }
-        layout = applied;
-        appliedLayout = applied;
-        selected = run.target;
+        layout_ = applied;
+        appliedLayout_ = applied;
+        selected_ = run.target;
         run.committed = true;
-        if (onAttach) {
-            const auto hook = onAttach;
+        if (hooks_.onAttach) {
+            const auto hook = hooks_.onAttach;
             const WorkspaceWindow fresh = co_await inspect(windowAccess_, id);
-            co_await hook(run.target, fresh, layout);
+            co_await hook(run.target, fresh, layout_);
         }
     } catch (...) {
         failure = WorkspaceSessionErrorText::description(std::current_exception());
     }
-    if (closedSince(closes)) {
+    if (operation_.closedSince(closes)) {
         logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1: %2",
                 run.target.toString(QUuid::WithoutBraces), failure.value_or(QStringLiteral("attached")));
         co_return;
@@ -173,7 +171,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
                 run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, rawValue(run.placement));
         setStatus(QString(), false);
     } else {
-        if (run.recorded && attachments.contains(run.target))
+        if (run.recorded && members_.holds(run.target))
             co_await undoAttach(run, *failure);
         else
             reportFailure(*failure);
@@ -181,6 +179,7 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     finishOperation(closes);
 }
 
+// After a failed attach whose window was recorded: the window back, or its pane suspended.
 Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
 {
     std::exception_ptr moveBackFailure;
@@ -191,32 +190,32 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     }
     if (moveBackFailure) {
         // The window stays in its pane, left alone until the user re-fits the Scene.
-        suspended.insert(run.target);
-        layout = *run.proposed;
+        members_.suspend(run.target);
+        layout_ = *run.proposed;
         reportFailure(failure + L10n::text(L10n::message("；恢复原窗口失败："))
                       + WorkspaceSessionErrorText::description(moveBackFailure));
         co_return;
     }
-    attachments.erase(run.target);
-    actualBounds.erase(run.target);
-    layout = run.before;
+    members_.release(run.target);
+    layout_ = run.before;
     reportFailure(failure);
     if (!run.committed)
         co_return;
     // The pass had squeezed the other windows around the new pane and its layout was kept:
     // give them their room back, or a later restore would put them into the removed pane.
-    appliedLayout = run.appliedBefore;
-    selected = run.selectedBefore;
+    appliedLayout_ = run.appliedBefore;
+    selected_ = run.selectedBefore;
     co_await applyAndKeep(run.before, run.closes);
 }
 
+// Abandons a window drag-in under way and clears the drop preview.
 void WorkspaceSessionController::abandonDragIn()
 {
-    ++externalGeneration;
-    externalDrag.reset();
+    drags_.abandonDragIn();
     updateDropPreview();
 }
 
+// An error line and the red status line with the text.
 void WorkspaceSessionController::reportFailure(const QString& text)
 {
     sorvan::logError(lcWorkspaceSession(), "%1", text);

@@ -6,7 +6,6 @@
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
-#include "foundation/PollUntil.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
@@ -34,31 +33,17 @@ constexpr int keepWindowsResponse = 1000;
 constexpr int closeWindowsResponse = 1001;
 constexpr int cancelResponse = 1002;
 
-// How often closing looks whether a running operation has let the session go, and how long
-// it waits at the most: a quit must not hang behind an operation that never ends.
-constexpr auto idlePollInterval = 50ms;
-constexpr int idlePollLimit = 100;
 // How long closing waits for a cancelled operation to end, and for a snapshot placement to
 // place the windows before it is cancelled.
-constexpr auto operationEndBound = 2s;
+constexpr auto operationEndBound = WorkspaceSessionOperation::operationEndBound;
 constexpr auto placementEndBound = 3s;
 // Of the 20 s a quit gives the close, ending what runs may take this much together, and the
 // live moves' quiet operationEndBound more: the rest, 12 s, is for putting the windows back.
 constexpr auto operationsShare = 6s;
 
-qint64 milliseconds(std::chrono::nanoseconds duration)
-{
-    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
-
-// A wait's own bound, cut to what is left of a share that ends at `deadline` (clock uptime).
-std::chrono::nanoseconds within(const Clock& clock, std::chrono::nanoseconds bound, double deadline)
-{
-    const double left = std::clamp(deadline - clock.uptime(), 0.0, std::chrono::duration<double>(bound).count());
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(left));
-}
-
+using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::waitForEnd;
+using WorkspaceSessionTasks::within;
 
 } // namespace
 
@@ -110,8 +95,8 @@ void WorkspaceSessionController::handleCloseResponse(int response)
     // launch still waiting ends with the close.
     if (!behavior || !commandAvailability().close)
         return;
-    if (onRequestClose) {
-        onRequestClose(*behavior);
+    if (hooks_.onRequestClose) {
+        hooks_.onRequestClose(*behavior);
         return;
     }
     Task<void> close = *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows()
@@ -119,34 +104,22 @@ void WorkspaceSessionController::handleCloseResponse(int response)
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), std::move(close)));
 }
 
+// Closing's first steps: the launch cancelled and awaited, the picker closed, the current
+// operation cancelled, a snapshot placement awaited; each wait bounded, and none past
+// `deadline` (clock uptime).
 Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
 {
     Clock& clock = *services_.clock;
-    if (launchTask) {
-        const TaskHandle<void> launch = *launchTask;
-        const std::uint64_t number = launches_;
-        launch.cancel();
-        const auto bound = within(clock, operationEndBound, deadline);
-        const bool ended = co_await waitForEnd(launch, clock, bound);
-        if (!ended)
-            sorvan::logError(lcWorkspaceSession(), "close: the launch did not end %1 ms after its cancel; closing goes on",
-                             milliseconds(bound));
-        // A cancelled launch leaves its clean-up to whoever cancelled it, as Escape does; one
-        // that ended on its own has cleared its handle and handed `busy` on.
-        if (isCurrentLaunch(number)) {
-            launchTask.reset();
-            busy = false;
-        }
-    }
-    if (picker) {
-        picker->close();
-        picker.reset();
+    co_await operation_.endLaunch(deadline);
+    if (picker_) {
+        picker_->close();
+        picker_.reset();
     }
     cancelCurrentOperation();
-    if (snapshotPlacementTask) {
+    if (drags_.snapshotPlacementTask()) {
         // The placement puts the windows where they belong; one that takes too long is
         // cancelled, and then moves them back to where they were photographed.
-        const TaskHandle<void> placing = *snapshotPlacementTask;
+        const TaskHandle<void> placing = *drags_.snapshotPlacementTask();
         bool ended = co_await waitForEnd(placing, clock, within(clock, placementEndBound, deadline));
         if (!ended) {
             placing.cancel();
@@ -157,40 +130,19 @@ Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
     }
 }
 
-Task<void> WorkspaceSessionController::awaitRunningOperation(double deadline)
-{
-    // A running attach or detach finishes first, so that no window is put back under it.
-    if (!busy)
-        co_return;
-    Clock& clock = *services_.clock;
-    const double start = clock.uptime();
-    const auto reads = static_cast<int>(within(clock, idlePollInterval * idlePollLimit, deadline) / idlePollInterval);
-    const bool idle = co_await pollUntil(clock, idlePollInterval, reads, [this] { return !busy; });
-    if (idle)
-        co_return;
-    if (operationTask && !operationTask->isFinished()) {
-        const TaskHandle<void> operation = *operationTask;
-        operation.cancel();
-        const bool ended = co_await waitForEnd(operation, clock, within(clock, operationEndBound, deadline));
-        if (ended && !busy)
-            co_return;
-    }
-    sorvan::logError(lcWorkspaceSession(), "close: an operation still runs after %1 ms; closing goes on",
-                     static_cast<qint64>((clock.uptime() - start) * 1000));
-}
-
+// Every close's start: the operations ended or awaited, then `busy` held and the live
+// moves quiet.
 Task<void> WorkspaceSessionController::takeOverForClose()
 {
-    closing_ = true;
+    operation_.beginClosing();
     const double deadline = services_.clock->uptime() + std::chrono::duration<double>(operationsShare).count();
     co_await endOperationsForClose(deadline);
     // The sheet's answer may come in the turn an attach starts: it ends first, or it would
     // bring back on screen a session already torn down.
-    co_await awaitRunningOperation(deadline);
+    co_await operation_.awaitRunningOperation(deadline);
     // From here the close holds the session: what an operation still running finishes later
     // changes nothing.
-    ++closes_;
-    busy = true;
+    operation_.takeOver();
     // Nothing may attach or detach while the moves in flight end.
     const TaskHandle<void> quieting =
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), quiesceLiveMoves()));
@@ -203,22 +155,25 @@ Task<void> WorkspaceSessionController::takeOverForClose()
     }
 }
 
+// Closes the Scene and leaves its windows where they are: the panels go, the session's
+// state is emptied and its monitors removed; showing it again brings the panels back.
 Task<void> WorkspaceSessionController::closeKeepingWindows()
 {
     co_await takeOverForClose();
     tearDown();
 }
 
+// Closes the Scene together with its windows, as the sheet's second choice says.
 Task<void> WorkspaceSessionController::closeClosingWindows()
 {
     co_await takeOverForClose();
     // The alert promised the windows close too: each in pane order, a refusal does not stop
     // the others.
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     QStringList failures;
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         try {
             co_await windowAccess_->close(attached->second.id);
@@ -234,6 +189,7 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
         showCloseFailure(failures);
 }
 
+// The windows that "close windows too" could not close, in an alert of its own.
 void WorkspaceSessionController::showCloseFailure(const QStringList& failures)
 {
     auto* alert = new QMessageBox;
@@ -254,12 +210,9 @@ QMessageBox* WorkspaceSessionController::closeFailureAlert() const
 
 void WorkspaceSessionController::tearDown()
 {
-    attachments.clear();
-    actualBounds.clear();
-    minimizedByGroup.clear();
-    suspended.clear();
-    selected.reset();
-    busy = false;
+    members_.clear();
+    selected_.reset();
+    operation_.finishClose();
     if (panel_)
         panel_->orderOut();
     if (backdrop_)
@@ -268,21 +221,19 @@ void WorkspaceSessionController::tearDown()
     updateSurface();
 }
 
+// Forgets the pane and removes it from the layout.
 void WorkspaceSessionController::releasePane(const QUuid& pane)
 {
-    attachments.erase(pane);
-    actualBounds.erase(pane);
-    minimizedByGroup.erase(pane);
-    suspended.erase(pane);
-    if (layout.root)
-        layout.root = layout.root->removing(pane);
-    layout.minimumWindowSizes.erase(pane);
+    members_.release(pane);
+    if (layout_.root)
+        layout_.root = layout_.root->removing(pane);
+    layout_.minimumWindowSizes.erase(pane);
 }
 
 Task<bool> WorkspaceSessionController::closeSession()
 {
     const auto self = shared_from_this();
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     // A quit past its bound cancels the close: what it left undone goes to the log, and the
     // cancellation on to the quit.
     const char* step = "ending the running operations";
@@ -296,8 +247,8 @@ Task<bool> WorkspaceSessionController::closeSession()
     }
     if (stopped) {
         QStringList left;
-        for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
-            if (const auto attached = attachments.find(pane); attached != attachments.end()) {
+        for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
+            if (const auto attached = members_.attachments().find(pane); attached != members_.attachments().end()) {
                 const WorkspaceWindowID& id = attached->second.id;
                 left.append(QStringLiteral("%1:%2:%3").arg(id.application.rawValue).arg(id.pid).arg(id.windowID));
             }
@@ -306,26 +257,25 @@ Task<bool> WorkspaceSessionController::closeSession()
                          isCancellation(stopped) ? QStringLiteral("cancelled")
                                                  : WorkspaceSessionErrorText::logged(stopped),
                          step, left.isEmpty() ? QStringLiteral("none") : left.join(QStringLiteral(" ")));
-        // An operation that still holds `busy` keeps it; the close's own hold ends here.
-        if (closedSince(closes))
-            busy = false;
-        closing_ = false;
+        operation_.endClose(closes);
         updateSurface();
         std::rethrow_exception(stopped);
     }
-    busy = false;
-    closing_ = false;
-    appliedLayout = layout;
+    operation_.endClose(closes);
+    appliedLayout_ = layout_;
     updateSurface();
-    co_return attachments.empty();
+    co_return members_.empty();
 }
 
+// closeSession's second half: pane by pane, each window back to its recorded minimised
+// state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
+// it with CancellationError.
 Task<void> WorkspaceSessionController::putWindowsBack()
 {
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         const WorkspaceWindow recorded = attached->second;
         const WorkspaceWindowID id = recorded.id;
@@ -371,17 +321,7 @@ Task<void> WorkspaceSessionController::putWindowsBack()
 
 void WorkspaceSessionController::removeMonitors()
 {
-    screenObserver_.reset();
-    if (timer_)
-        timer_->cancel();
-    timer_.reset();
-    globalMonitor_.reset();
-    if (localMonitor_) {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->removeEventFilter(localMonitor_.get());
-        localMonitor_.reset();
-    }
-    activationObserver_.reset();
+    monitors_.remove();
 }
 
 } // namespace sorvan

@@ -81,25 +81,19 @@ void WorkspaceSessionController::cancelCurrentOperation()
 {
     // The rest of the press is no drag of the session's any more.
     services_.runLoopMode->setTracking(false);
-    if (snapshotDrag) {
+    if (drags_.snapshotDrag()) {
         cancelSnapshotDrag();
         return;
     }
-    ++liveMoveGeneration;
-    liveMoves()->reset(liveMoveGeneration);
-    if (dragDiagnostics)
-        dragDiagnostics->close(WorkspaceDragCloseReason::cancelled);
-    if (launchTask) {
-        const TaskHandle<void> launching = *launchTask;
-        launchTask.reset();
-        launching.cancel();
-        busy = false;
+    layoutQueue_.voidLiveMoves(*liveMoves());
+    if (drags_.diagnostics())
+        drags_.diagnostics()->close(WorkspaceDragCloseReason::cancelled);
+    if (operation_.cancelLaunch())
         setStatus(QString(), false);
-    }
-    if (const std::optional<DragStart> started = std::exchange(dragStart, std::nullopt)) {
+    if (const std::optional<DragStart> started = drags_.takeDragStart()) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
-            layout = started->layout;
+            layout_ = started->layout;
             requestLayout(false, std::nullopt);
         }
     }
@@ -110,19 +104,23 @@ void WorkspaceSessionController::cancelCurrentOperation()
     updateSurface();
 }
 
+// What the panel's commands can do now, from `busy`, the launch and the drags.
 WorkspaceCommandAvailability WorkspaceSessionController::commandAvailability() const
 {
     using Activity = WorkspaceCommandAvailability::Activity;
-    const Activity activity = !busy ? Activity::idle : launchTask ? Activity::launching : Activity::arranging;
-    return WorkspaceCommandAvailability::of(activity, launchTask || dragStart || snapshotDrag);
+    const bool launching = operation_.launching();
+    const Activity activity = !operation_.busy() ? Activity::idle
+                              : launching        ? Activity::launching
+                                                 : Activity::arranging;
+    return WorkspaceCommandAvailability::of(activity, launching || drags_.dragStart() || drags_.snapshotDrag());
 }
 
 void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
 {
-    const auto attached = attachments.find(pane);
-    if (busy || attached == attachments.end())
+    const auto attached = members_.attachments().find(pane);
+    if (operation_.busy() || attached == members_.attachments().end())
         return;
-    selected = pane;
+    selected_ = pane;
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
     QMenu* menu = newMenu();
     addItem(*menu, menuText(L10n::message("在旁边添加应用…")), true, weak,
@@ -141,7 +139,7 @@ void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
 
 WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) const
 {
-    const std::optional<WorkspaceTile> tile = layout.tile(pane);
+    const std::optional<WorkspaceTile> tile = layout_.tile(pane);
     if (!tile)
         return {0, 0};
     const WorkspaceRect button = WorkspaceSurfaceGeometry::paneControlFrames(tile->frame, 0).menuButton;
@@ -150,9 +148,10 @@ WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) c
 
 WorkspacePoint WorkspaceSessionController::workspaceMenuLocation() const
 {
-    return {layout.frame.width() - workspaceMenuInsetX, layout.frame.height() - workspaceMenuInsetY};
+    return {layout_.frame.width() - workspaceMenuInsetX, layout_.frame.height() - workspaceMenuInsetY};
 }
 
+// The Scene's menu near the panel's top right corner.
 void WorkspaceSessionController::makeWorkspaceMenu()
 {
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
@@ -176,6 +175,8 @@ void WorkspaceSessionController::makeWorkspaceMenu()
     popUpMenu(menu, workspaceMenuLocation());
 }
 
+// Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
+// mouse while it is open. The menu deletes itself once closed; without a surface it goes.
 void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at)
 {
     if (!surface_) {
@@ -193,7 +194,7 @@ void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at
     greyDisabledItems(*menu);
     // Through the screen mapping: a panel hosted by the desktop's viewer has no place of its
     // own on the screen, only its frame on the desktop. The surface fills the panel.
-    const WorkspaceRect frame = panel_ ? panel_->frame() : layout.frame;
+    const WorkspaceRect frame = panel_ ? panel_->frame() : layout_.frame;
     const WorkspacePoint screenPoint{frame.minX() + at.x, frame.minY() + at.y};
     if (services_.screenMapping)
         menu->popup(services_.screenMapping->toQt(screenPoint).toPoint());
@@ -209,18 +210,18 @@ void WorkspaceSessionController::runMenu(const QAction& item)
 
 void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
 {
-    const auto attached = attachments.find(pane);
-    if (busy || attached == attachments.end())
+    const auto attached = members_.attachments().find(pane);
+    if (operation_.busy() || attached == members_.attachments().end())
         return;
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask = spawn(services_.main.executor(),
-                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runDetach(pane, attached->second, restore)));
+    operation_.track(spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(
+                                                          shared_from_this(), runDetach(pane, attached->second, restore))));
 }
 
 Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow window, bool restore)
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
     if (restore) {
@@ -230,7 +231,7 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
             failure = std::current_exception();
         }
     }
-    if (!co_await stillOwnsSession(closes, "detach"))
+    if (!co_await operation_.stillOwns(closes, "detach"))
         co_return;
     if (failure) {
         // The window stays in its pane.
@@ -240,21 +241,21 @@ Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow win
     }
     // Also out of the group's minimised panes: a restore would otherwise ask for it forever.
     releasePane(pane);
-    const std::vector<QUuid> remaining = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
-    selected = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
-    appliedLayout = layout;
-    co_await applyAndKeep(layout, closes);
+    const std::vector<QUuid> remaining = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
+    selected_ = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
+    appliedLayout_ = layout_;
+    co_await applyAndKeep(layout_, closes);
     finishOperation(closes);
     co_await bringTakenOutToFront(window.id, closes);
 }
 
+// A window taken out of the Scene comes to the front, over the panel, once the Scene's own
+// presentation has ended: nothing of the Scene covers it. Not after a close or while
+// another operation runs.
 Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes)
 {
-    if (presentationTask) {
-        const TaskHandle<void> presenting = *presentationTask;
-        co_await WorkspaceSessionTasks::waitForEnd(presenting);
-    }
-    if (closedSince(closes) || closing_ || busy || !panel_ || !windowAccess_)
+    co_await presentation_.awaitEnd();
+    if (operation_.closedSince(closes) || operation_.closing() || operation_.busy() || !panel_ || !windowAccess_)
         co_return;
     // At the other windows' level, so that the window raised after it lies over it.
     panel_->setLevel(0);
@@ -273,13 +274,13 @@ Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID wi
 
 void WorkspaceSessionController::refit()
 {
-    suspended.clear();
-    if (busy)
+    members_.resumeAll();
+    if (operation_.busy())
         return;
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout)));
+    operation_.track(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(layout_))));
 }
 
 } // namespace sorvan

@@ -6,13 +6,9 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "platform/ApplicationNotifications.h"
-#include "platform/GlobalMouseMonitor.h"
 #include "platform/MouseState.h"
-#include "platform/NotificationCenter.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
-#include "platform/WorkspaceNotifications.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
@@ -23,12 +19,8 @@
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QMouseEvent>
 
-#include <chrono>
 
 namespace sorvan {
 
@@ -42,44 +34,21 @@ WorkspaceSessionServices withRunLoopMode(WorkspaceSessionServices services)
     return services;
 }
 
-using namespace std::chrono_literals;
+// The frontmost application is read at most this often; the tick runs every 80 ms.
+constexpr double focusReadSpacing = 0.25;
+// How often, in seconds of uptime, the tick looks whether the member windows still exist.
+constexpr double memberCheckSpacing = 1.0;
+
+// Made when the services can record the screen; none refuses whole-Scene drags of windows.
+std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCaptureFor(const WorkspaceSessionServices& services)
+{
+    if (!services.screenCapture || !services.windowList)
+        return nullptr;
+    return WorkspaceDragSnapshotCapture::create(services.actors, services.screenCapture, services.windowList,
+                                                services.clock, services.bundleIdentifier);
+}
+
 using WorkspaceSessionTasks::whileAlive;
-
-constexpr auto tickInterval = 80ms;
-
-// The application's own mouse events, as the session's local monitor sees them: each one
-// updates the pass-through and goes on unchanged.
-class LocalMouseMonitor final : public QObject {
-public:
-    explicit LocalMouseMonitor(std::function<void()> handler) : handler_(std::move(handler)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Mouse events go to windows and widgets. Every other object's events are left unread:
-        // among them the work other threads post to the main thread, which that work's
-        // receiver takes over from its thread first.
-        if ((watched->isWidgetType() || watched->isWindowType()) && monitored(*event))
-            handler_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static bool monitored(const QEvent& event)
-    {
-        switch (event.type()) {
-        case QEvent::MouseMove: return true;
-        case QEvent::MouseButtonPress: {
-            const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
-            return button == Qt::LeftButton || button == Qt::RightButton;
-        }
-        case QEvent::MouseButtonRelease:
-            return static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
-        default: return false;
-        }
-    }
-
-    std::function<void()> handler_;
-};
 
 } // namespace
 
@@ -99,34 +68,29 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
                                                        std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                                        WorkspaceSessionServices services, const QString& name,
                                                        const WorkspaceLayout& layout)
-    : layout(layout)
-    , workspaceID_(workspaceID)
+    : workspaceID_(workspaceID)
     , windowAccess_(std::move(windowAccess))
     , services_(withRunLoopMode(std::move(services)))
     , workspaceName_(name)
+    , layout_(layout)
+    , operation_(services_.main, services_.clock)
+    , drags_(snapshotCaptureFor(services_))
+    , focusReads_(focusReadSpacing, WorkspaceSessionPacedRead::Due::after)
+    , memberChecks_(memberCheckSpacing, WorkspaceSessionPacedRead::Due::from)
 {
-    if (services_.screenCapture && services_.windowList) {
-        snapshotCapture = WorkspaceDragSnapshotCapture::create(services_.actors, services_.screenCapture,
-                                                               services_.windowList, services_.clock,
-                                                               services_.bundleIdentifier);
-    }
 }
 
-WorkspaceSessionController::~WorkspaceSessionController()
-{
-    // The tasks hold the controller, so none runs now; the timer only stops sooner.
-    if (timer_)
-        timer_->cancel();
-}
+// The tasks hold the controller, so none runs now; the tick stops with its monitors.
+WorkspaceSessionController::~WorkspaceSessionController() = default;
 
 void WorkspaceSessionController::show()
 {
-    closing_ = false;
+    operation_.shown();
     if (!panel_)
         buildPanels();
     if (panel_->isMiniaturized())
         panel_->deminiaturize();
-    if (!minimizedByGroup.empty())
+    if (!members_.minimizedByGroup().empty())
         requestGroupRestore();
     installMonitors();
     updateSurface();
@@ -136,8 +100,8 @@ void WorkspaceSessionController::show()
 void WorkspaceSessionController::buildPanels()
 {
     const std::vector<platform::Screen> screens = services_.screens->screens();
-    const WorkspaceRect around = screens.empty() ? layout.frame : screens.front().visibleFrame;
-    layout.frame.origin = {around.midX() - layout.frame.width() * 0.5, around.midY() - layout.frame.height() * 0.5};
+    const WorkspaceRect around = screens.empty() ? layout_.frame : screens.front().visibleFrame;
+    layout_.frame.origin = {around.midX() - layout_.frame.width() * 0.5, around.midY() - layout_.frame.height() * 0.5};
 
     panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled,
                                               services_.ownPanels);
@@ -146,7 +110,7 @@ void WorkspaceSessionController::buildPanels()
     surface->setWorkspaceTitle(workspaceName_);
     panel_->setContentView(surface);
     surface_ = surface;
-    panel_->setFrame(layout.frame);
+    panel_->setFrame(layout_.frame);
 
     for (QAbstractButton* button : {panel_->closeButton(), panel_->miniaturizeButton(), panel_->zoomButton()}) {
         if (button)
@@ -186,72 +150,43 @@ void WorkspaceSessionController::buildPanels()
     backing->onActivate = whileAlive(weak, [](WorkspaceSessionController& self) { self.bringToFront(); });
     backdrop_->setContentView(backing);
     backdropSurface_ = backing;
-    backdrop_->setFrame(layout.frame);
+    backdrop_->setFrame(layout_.frame);
     // One level below the applications' windows: ordered front at their level, it would cover a
     // member window that a raise leaves alone (the focused window of the frontmost application),
     // and that window would show the backdrop's fill instead of itself.
     backdrop_->setLevel(-1);
 
-    appliedLayout = layout;
+    appliedLayout_ = layout_;
 }
 
+// The tick, the screen observer, both mouse monitors and the activation observer; once.
 void WorkspaceSessionController::installMonitors()
 {
-    if (timer_)
-        return;
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    timer_ = spawn(services_.main.executor(), runTimer(weak, services_.clock));
-    if (services_.defaultNotifications) {
-        screenObserver_ = services_.defaultNotifications->addObserver(
-            platform::ApplicationNotifications::didChangeScreenParameters, nullptr,
-            whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }));
-    }
-    const auto passThrough = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); });
-    if (services_.globalMouseMonitor)
-        globalMonitor_ = services_.globalMouseMonitor->addMonitor(passThrough);
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        localMonitor_ = std::make_unique<LocalMouseMonitor>(passThrough);
-        application->installEventFilter(localMonitor_.get());
-    }
-    if (services_.workspaceNotifications) {
-        activationObserver_ = services_.workspaceNotifications->addObserver(
-            platform::WorkspaceNotifications::didActivateApplication, nullptr,
-            whileAlive(weak, [](WorkspaceSessionController& self) {
-                self.lastFocusRead.reset();
-                self.updateFocusLevel();
-            }));
-    }
-}
-
-Task<void> WorkspaceSessionController::runTimer(std::weak_ptr<WorkspaceSessionController> weak,
-                                                std::shared_ptr<Clock> clock)
-{
-    // The clock is the tick's own: the controller is held only while a tick runs. One beat for
-    // the session's life: an idle tick makes and releases no timer.
-    const std::unique_ptr<ClockBeat> beat = clock->beat(tickInterval);
-    for (;;) {
-        co_await beat->next();
-        const auto self = weak.lock();
-        if (!self)
-            co_return;
-        self->timerTick();
-    }
+    monitors_.install(
+        services_,
+        {.tick = whileAlive(weak, [](WorkspaceSessionController& self) { self.timerTick(); }),
+         .screensChanged = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }),
+         .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
+         .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
+             self.focusReads_.setLastRead(std::nullopt);
+             self.updateFocusLevel();
+         })});
 }
 
 void WorkspaceSessionController::bringToFront()
 {
-    if (closing_ || snapshotDrag || !panel_ || panel_->isMiniaturized())
+    if (operation_.closing() || drags_.snapshotDrag() || !panel_ || panel_->isMiniaturized())
         return;
     if (backdrop_)
         backdrop_->orderFront();
     panel_->setLevel(1);
     panel_->orderFront();
-    if (!busy) {
-        if (presentationTask)
-            presentationTask->cancel();
-        presentationTask =
-            spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
-        presentationCancelled_ = false;
+    if (!operation_.busy()) {
+        presentation_.start([this] {
+            return spawn(services_.main.executor(),
+                         WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
+        });
     }
 }
 

@@ -17,6 +17,14 @@
 #include "session/views/WorkspaceCommandAvailability.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
+#include "session/views/WorkspaceSessionDrags.h"
+#include "session/views/WorkspaceSessionLayoutQueue.h"
+#include "session/views/WorkspaceSessionMembers.h"
+#include "session/views/WorkspaceSessionMonitors.h"
+#include "session/views/WorkspaceSessionOperation.h"
+#include "session/views/WorkspaceSessionOwnerHooks.h"
+#include "session/views/WorkspaceSessionPacedRead.h"
+#include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -44,7 +52,6 @@ class QMenu;
 namespace sorvan {
 
 class WorkspaceBackingView;
-class WorkspaceDragDiagnostics;
 class WorkspaceDragSnapshotCapture;
 class WorkspaceLiveMoveQueue;
 class WorkspacePanel;
@@ -57,23 +64,16 @@ class WorkspaceWindowAccess;
 // panel, view, monitor or observer holds it weakly and does nothing once it is gone. Main
 // actor only.
 //
-// The session's state is open to the operations that work on it, as the later operations
-// (attach, layout pass, commands) do: fields keep the layout's coordinates, screen points
-// with the origin at the bottom left, except `actualBounds`, which keeps the window server's
-// (origin at the top left, y down).
+// Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
+// written there only), the members, the drags, the waiting layout, the presentation, the tick
+// and its monitors, and its paced reads. What stays here, private, is the Scene's layout (as
+// shown and as applied), the selection, the open picker, the zoom's and the group restore's
+// flags and the panels. Layouts keep screen points with the origin at the bottom left; the
+// members' frames as read back keep the window server's (origin at the top left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
-    // The pointer position, layout and kind of a surface drag in progress.
-    struct DragStart {
-        WorkspacePoint point;
-        WorkspaceLayout layout;
-        WorkspaceDrag mode;
-    };
-    // A window being dragged over the panel from another application.
-    struct ExternalDrag {
-        WorkspaceWindow window;
-        WorkspacePoint point;
-    };
+    using DragStart = WorkspaceSessionDrags::DragStart;
+    using ExternalDrag = WorkspaceSessionDrags::ExternalDrag;
 
     static std::shared_ptr<WorkspaceSessionController> create(const QUuid& workspaceID,
                                                               std::shared_ptr<WorkspaceWindowAccess> windowAccess,
@@ -94,6 +94,18 @@ public:
     WorkspacePanel* backdrop() const { return backdrop_.get(); }
     WorkspaceSurface* surface() const { return surface_; }
     WorkspaceBackingView* backdropSurface() const { return backdropSurface_; }
+    // The operation in progress: `busy`, what runs and the closes that take the session over.
+    WorkspaceSessionOperation& operation() { return operation_; }
+    const WorkspaceSessionOperation& operation() const { return operation_; }
+    // The Scene's members: each pane's window, its frame as read back, the suspended panes,
+    // the group's minimised panes and the saved applications.
+    WorkspaceSessionMembers& members() { return members_; }
+    const WorkspaceSessionMembers& members() const { return members_; }
+    // The surface drags, the drop preview, the drag-in and the snapshot drag.
+    WorkspaceSessionDrags& drags() { return drags_; }
+    const WorkspaceSessionDrags& drags() const { return drags_; }
+    // What the session's owner decides or is told.
+    WorkspaceSessionOwnerHooks& hooks() { return hooks_; }
 
     // Showing.
 
@@ -103,8 +115,6 @@ public:
     // The Scene panel with its surface and the backdrop with its view, centred on the main
     // screen, their callbacks wired.
     void buildPanels();
-    // The tick, the screen observer, both mouse monitors and the activation observer; once.
-    void installMonitors();
     // The backdrop and then the panel to the front, then the member windows; nothing once a
     // close has begun, until the session is shown again.
     void bringToFront();
@@ -116,7 +126,6 @@ public:
     void updateSurface();
     // Per pane with a saved application or an attached window, the attached one winning.
     std::map<QUuid, WorkspacePanePresentation> panePresentations();
-    WorkspacePanePresentation presentation(const WorkspaceWindow& window);
     // The divider being dragged.
     std::optional<QUuid> activeDividerID() const;
     // Clicks pass through to the window below exactly inside an attached pane under its
@@ -158,8 +167,8 @@ public:
     // Voids the live moves and waits until the presentation, the live-move worker and the
     // layout task have ended. Never from inside the layout task.
     Task<void> quiesceLiveMoves();
-    // The task body that re-fits every window to `layout` and keeps it; callers set `busy`.
-    // Whether the layout was applied and kept.
+    // The task body that re-fits every window to `layout` and keeps it; callers begin the
+    // operation. Whether the layout was applied and kept.
     Task<bool> commitLayout(WorkspaceLayout layout);
     // One line: the label, the layout's frame and each attached pane's window frame.
     void logLayout(const QString& label);
@@ -183,14 +192,6 @@ public:
     // pane whose menu asked), a window that needs a new pane gets it beside that one, whichever
     // pane the focus has selected by the time it is chosen.
     void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
-    // The picker's rule for a pane reserved for `saved`: another application is refused;
-    // otherwise the owner's rule decides.
-    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
-                                                 const WorkspaceApplication& application) const;
-    // Whether the permission to control other applications is given; asks for it and says so
-    // in the status line when it is not.
-    bool ensureAccessibility();
-    WorkspaceWindowIDSet attachedWindowIDs() const;
     // Neither a window nor a saved application.
     bool isPaneEmpty(const QUuid& pane) const;
     // Launches the application and waits for its new window, for `pane` (a new pane beside
@@ -203,20 +204,13 @@ public:
     // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
     // and a launch. An attach or layout pass under way runs on.
     void cancelCurrentOperation();
-    // What the panel's commands can do now, from `busy`, the launch and the drags.
-    WorkspaceCommandAvailability commandAvailability() const;
     // The pane's menu at its header; nothing while busy or for a pane without a window.
     void makePaneMenu(const QUuid& pane);
-    // The Scene's menu near the panel's top right corner.
-    void makeWorkspaceMenu();
     // Where the menus open, in the surface's points (origin at its bottom left): the bottom
     // left of the pane's header ((0, 0) for a pane the layout does not hold), and 190 pt left
     // of the panel's right edge and 44 pt below its top.
     WorkspacePoint paneMenuLocation(const QUuid& pane) const;
     WorkspacePoint workspaceMenuLocation() const;
-    // Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
-    // mouse while it is open. The menu deletes itself once closed; without a surface it goes.
-    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
     // A session menu item was chosen.
     void runMenu(const QAction& item);
     // Takes the pane's window out of the Scene, back where it was before it joined or left
@@ -231,9 +225,6 @@ public:
     // nothing either while an operation other than a launch runs (the close ends a launch).
     // The owner's hook decides when set.
     void handleCloseResponse(int response);
-    // Closes the Scene and leaves its windows where they are: the panels go, the session's
-    // state is emptied and its monitors removed; showing it again brings the panels back.
-    Task<void> closeKeepingWindows();
     // Removes the tick, the event monitors and the observers.
     void removeMonitors();
     // The close sheet open now, for tests; none when none is.
@@ -255,20 +246,12 @@ public:
     // The minimise button: unless an operation other than a launch runs, ends what the user
     // started (a launch too) and minimises the member windows and then the panel as one group.
     void minimizeWorkspace();
-    // The group minimise: every attached window not minimised yet, in pane order, then the
-    // panel; on a failure the windows minimised so far come back and the panel stays.
-    Task<void> minimizeGroup();
     // The panel is back: the windows the group minimised follow, at once unless busy, else
     // when the operation under way ends.
     void requestGroupRestore();
-    // Unminimises the windows the group minimised; one that refuses stays recorded for the
-    // next restore. Callers set `busy`.
-    Task<void> restoreGroup();
 
     // Surface drags.
 
-    // The surface's drag callback: handleDrag while the session lives.
-    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     // One drag report of the surface: a pane drag's drop preview and drop, a divider drag's
     // layout, or an empty Scene moved live; ignored while busy. `point` in screen points,
     // `timestamp` the clock's uptime of the pointer event.
@@ -281,57 +264,14 @@ public:
     // shape while no task runs, sends the windows their new origins at once. Ignored while
     // busy. A full request voids the live moves already submitted.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
-    // Runs `body` as `layoutTask`, which it clears once it ends unless another task has taken
-    // the field meanwhile.
+    // Runs `body` as the layout task while the session lives.
     void startLayoutTask(Task<void> body);
-    // The layout task: takes the newest pending layout until none is left, as a live
-    // translation when it only moved, else as a full pass.
-    Task<void> runLayoutTask();
-    // The windows' new origins for `layout` to the live move queue; sizes stay.
-    void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
-    // The trace's bookkeeping after a full pass that began at `passStart` (uptime).
-    void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
-    // After a failed live move: the windows back to the applied layout, the session given back.
-    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event);
 
     // Whole-Scene snapshot drag: the panel follows the pointer over pictures of its windows and
     // of the screens, and the windows are placed in one batch on release.
 
-    // A `move` drag's start while the Scene holds windows: refused without the permission to
-    // record the screen or with panes no longer kept aligned; otherwise the drag is made and
-    // its pictures prepared under a 3 s deadline. `point` in screen points.
-    void beginSnapshotDrag(const WorkspacePoint& point);
-    // Each report of the drag: the destination follows the pointer, the panel too once the
-    // pictures show; the release places the Scene (at once, or when the pictures appear).
-    void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
-                           const WorkspacePoint& point);
-    // The screens to photograph, in the screen list's order; a screen without a display
-    // number is left out.
-    std::vector<WorkspaceCaptureScreen> captureScreens() const;
-    // Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
-    // back and ends the drag.
-    Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
-                                   std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
-    // Cancels a drag whose pictures are not shown 3 s after it began.
-    Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
-    // Before the windows move: the Scene back where the drag began; while placing: the
-    // placement is cancelled and moves the windows back itself.
-    void cancelSnapshotDrag();
     // Tears the drag down when it is still the current one: pictures, shields, busy, level.
     void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-    // Fixes where the Scene lands (inside its screen's visible frame when it fits) and starts
-    // the placement.
-    void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-    // Moves every window to its pane in one batch and waits until they are there; on a failure
-    // or a cancellation every window goes back to where it was photographed.
-    Task<void> placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::vector<WorkspaceCapturedWindow> windows,
-                                 std::vector<WorkspaceCapturedBackground> backgrounds,
-                                 std::map<QUuid, WorkspaceRect> targets, WorkspaceLayout placement);
-    // The frames the window server reports once the windows are back, by pane.
-    Task<std::map<QUuid, WorkspaceRect>> waitForRestoredPositions(std::shared_ptr<WorkspaceDragSnapshotCapture> capture,
-                                                                  std::vector<WorkspaceCapturedWindow> windows,
-                                                                  std::map<QUuid, WorkspaceRect> targets,
-                                                                  std::shared_ptr<WorkspaceSnapshotDrag> drag);
 
     // Every window back to its recorded frame and minimised state and out of the Scene, pane
     // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
@@ -340,231 +280,156 @@ public:
 
     // Focus level and presentation.
 
-    // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
-    void timerTick();
     // At most once a second while idle and no mouse button is held: whether every member
     // window still exists.
     void watchMembers();
-    // Frees the pane of each member window found gone, as its application closed it or
-    // quit: the pane stays in the layout, empty, and the status line says so.
-    Task<void> checkMembers();
-    // The pane holds no window any more; it stays in the layout.
-    void forgetMember(const QUuid& pane);
     // The panel one level above other windows while Sorvan or one of the Scene's windows has
     // the focus, at their level otherwise; the frontmost application is read at most every
     // 0.25 s (at once after an activation), and the focused window only of an application
     // that has a window in the Scene. Nothing changes during a drag, preview or operation.
     void updateFocusLevel();
-    // The presentation after a bring-to-front: the attached windows raised in pane order
-    // (suspended ones left), then the panel ordered front and the layout logged. A cancelled
-    // presentation stops between windows and does neither.
-    Task<void> runPresentation();
-    // Which of the Scene's windows the process focuses: its pane selected and the panel above
-    // the other windows, or the panel at their level when none. Each different failure is
-    // logged once.
-    Task<void> readFocus(std::int32_t pid);
     // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
     // tile below its 28 pt header.
     bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
-    // "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
-    // pane without a window or without such a frame.
-    std::optional<QString> layoutLogEntry(const QUuid& pane) const;
 
     // Windows dragged in from other applications.
 
     // One sampling of the mouse: a fresh press reads the window under the pointer; while
     // there is a candidate, its frame is read (one read at a time).
     void trackExternalDrag();
-    // The window under the press (window-server coordinates) becomes the candidate if the
-    // press is still current and held, and the window available and not in the Scene yet.
-    Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
-    // The candidate's frame now, judged with the pointer and the button of the tick that
-    // started the read. A failure ends the current drag-in; a failure of a drag-in that is
-    // over is only logged.
-    Task<void> readExternalDrag(ExternalDrag candidate, std::int64_t generation, WorkspacePoint pointer, bool down);
-    // The preview of where the window would go while the button is held; on release, the
-    // window handed to attachWindow. A window that does not follow the pointer over the pane
-    // area shows nothing, and on release ends the drag-in.
-    void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
-                            WorkspacePoint pointer, bool down);
-    // Whether the panel lets the pointer through at `point` (screen points) to what lies below.
-    bool letsPointerThrough(const WorkspacePoint& point) const;
-    // The frontmost window of another application at the point (window-server coordinates) in
-    // the window server's order, looking through Sorvan's own panels; none without the window
-    // list, or over no regular application's window.
-    Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
-    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
-    // fails, a display whose desktop is unknown, or a window on every desktop: false.
-    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
-    // The pane is in the layout, holds no window and is saved for no other application.
-    bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
 
 
-    // The session's state.
-    WorkspaceLayout layout;
-    std::map<QUuid, WorkspaceWindow> attachments;
-    std::map<QUuid, WorkspaceRect> actualBounds;
-    std::set<QUuid> suspended;
-    std::optional<QUuid> selected;
-    bool busy = false;
-    bool updatingFrame = false;
-    std::shared_ptr<WorkspaceApplicationPicking> picker;
-    std::optional<TaskHandle<void>> launchTask;
-    // The attach, detach, re-fit, zoom, pane drop or group operation started last; a close
-    // cancels one that outlasts its wait.
-    std::optional<TaskHandle<void>> operationTask;
-    std::optional<TaskHandle<void>> layoutTask;
-    std::shared_ptr<WorkspaceSnapshotDrag> snapshotDrag;
-    std::optional<TaskHandle<void>> snapshotPrepareTask;
-    std::optional<TaskHandle<void>> snapshotDeadlineTask;
-    std::optional<TaskHandle<void>> snapshotPlacementTask;
-    bool capturePermissionRequested = false;
-    // Made when the services can record the screen; none refuses whole-Scene drags of windows.
-    std::shared_ptr<WorkspaceDragSnapshotCapture> snapshotCapture;
-    std::uint64_t liveMoveGeneration = 0;
-    std::optional<TaskHandle<void>> presentationTask;
-    std::optional<WorkspaceLayout> pendingLayout;
-    bool pendingLiveTranslation = false;
-    std::optional<WorkspaceDragEvent> pendingDragEvent;
-    std::shared_ptr<WorkspaceDragDiagnostics> dragDiagnostics;
-    std::optional<WorkspaceLayout> appliedLayout;
-    std::optional<WorkspaceLayout> preview;
-    std::optional<QUuid> previewPane;
-    std::map<QUuid, WorkspacePanePresentation> previewTitles;
-    std::map<QUuid, WorkspaceApplication> persistedMemberApplications;
-    std::optional<DragStart> dragStart;
-    std::optional<WorkspaceDrop> dragDrop;
-    std::set<QUuid> minimizedByGroup;
-    bool pendingGroupRestore = false;
-    std::optional<WorkspaceRect> zoomRestore;
-    std::optional<TaskHandle<void>> focusTask;
-    // The clock's uptime of the last frontmost-application read; none reads at once. Uptime,
-    // so that a wall clock set back cannot hold the reads off.
-    std::optional<double> lastFocusRead;
-    std::optional<QString> lastFocusError;
-    std::optional<TaskHandle<void>> memberCheckTask;
-    std::optional<double> lastMemberCheck;  // clock uptime of the last member check
-    bool externalDown = false;
-    std::int64_t externalGeneration = 0;
-    std::optional<ExternalDrag> externalDrag;
-    std::optional<TaskHandle<void>> externalRead;
-    QUuid externalPane = QUuid::createUuid();
-    std::function<Task<void>(QUuid pane, WorkspaceWindow window, WorkspaceLayout layout)> onAttach;
-    std::function<void(WorkspaceCloseWindowBehavior)> onRequestClose;
-    // Awaited by detach, re-fit, zoom, a pane drop, a failed attach's undo and the group's
-    // minimise and restore once their window calls are done, before they record what they did:
-    // an owner may hold them there.
-    std::function<Task<void>()> beforeOperationRecords;
-    std::function<std::optional<QString>(const WorkspaceApplication&)> memberAdmissionReason;
+    // The Scene's layout as the panel shows it, and as last applied to the windows.
+    WorkspaceLayout& layout() { return layout_; }
+    const WorkspaceLayout& layout() const { return layout_; }
+    std::optional<WorkspaceLayout>& appliedLayout() { return appliedLayout_; }
+    const std::optional<WorkspaceLayout>& appliedLayout() const { return appliedLayout_; }
+    // The selected pane, if any.
+    std::optional<QUuid>& selected() { return selected_; }
+    const std::optional<QUuid>& selected() const { return selected_; }
+    // The application picker open now; none when none is.
+    std::shared_ptr<WorkspaceApplicationPicking>& picker() { return picker_; }
+    // While the session itself sets the panel's frame: a resize it made is not the user's.
+    bool& updatingFrame() { return updatingFrame_; }
+    // The group restore owed for when the panel shows again, and the frame a zoom goes back to.
+    bool pendingGroupRestore() const { return pendingGroupRestore_; }
+    std::optional<WorkspaceRect>& zoomRestore() { return zoomRestore_; }
 
-    // Whether the tick, the monitors and the observers are installed.
-    bool hasTimer() const { return timer_.has_value(); }
-    bool hasGlobalMonitor() const { return globalMonitor_.has_value(); }
-    bool hasLocalMonitor() const { return localMonitor_ != nullptr; }
+    // The layout waiting for the layout task and the live moves' generation.
+    WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
+    // The tick, the monitors and the observers.
+    const WorkspaceSessionMonitors& monitors() const { return monitors_; }
+    // The presentation that raises the windows after a bring-to-front.
+    WorkspaceSessionPresentation& presentation() { return presentation_; }
+    // The tick's reads of the focus and of the member windows, in clock uptime: a wall clock
+    // set back cannot hold them off.
+    WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
+    const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
 
 private:
+    void installMonitors();
+    WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
+    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
+                                                 const WorkspaceApplication& application) const;
+    bool ensureAccessibility();
+    WorkspaceWindowIDSet attachedWindowIDs() const;
+    WorkspaceCommandAvailability commandAvailability() const;
+    void makeWorkspaceMenu();
+    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
+    Task<void> closeKeepingWindows();
+    Task<void> minimizeGroup();
+    Task<void> restoreGroup();
+    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
+    Task<void> runLayoutTask();
+    void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
+    void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
+    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
+                                       std::uint64_t ticket);
+    void beginSnapshotDrag(const WorkspacePoint& point);
+    void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
+                           const WorkspacePoint& point);
+    Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
+                                   std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
+    Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
+    void cancelSnapshotDrag();
+    void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
+    Task<void> placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::vector<WorkspaceCapturedWindow> windows,
+                                 std::vector<WorkspaceCapturedBackground> backgrounds,
+                                 std::map<QUuid, WorkspaceRect> targets, WorkspaceLayout placement);
+    Task<std::map<QUuid, WorkspaceRect>> waitForRestoredPositions(std::shared_ptr<WorkspaceDragSnapshotCapture> capture,
+                                                                  std::vector<WorkspaceCapturedWindow> windows,
+                                                                  std::map<QUuid, WorkspaceRect> targets,
+                                                                  std::shared_ptr<WorkspaceSnapshotDrag> drag);
+    void timerTick();
+    Task<void> checkMembers();
+    void forgetMember(const QUuid& pane);
+    Task<void> runPresentation();
+    Task<void> readFocus(std::int32_t pid);
+    std::optional<QString> layoutLogEntry(const QUuid& pane) const;
+    Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
+    Task<void> readExternalDrag(ExternalDrag candidate, std::int64_t generation, WorkspacePoint pointer, bool down);
+    void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
+                            WorkspacePoint pointer, bool down);
+    bool letsPointerThrough(const WorkspacePoint& point) const;
+    Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
+    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
+    bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
-    static Task<void> runTimer(std::weak_ptr<WorkspaceSessionController> weak, std::shared_ptr<Clock> clock);
     struct AttachRequest;
     struct AttachRun;
     Task<void> runAttach(AttachRequest request);
     Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
                                    std::optional<QUuid> beside, std::uint64_t launch);
-    // Whether `launch` is still the session's launch task: a cancelled one touches nothing.
-    bool isCurrentLaunch(std::uint64_t launch) const;
     Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
-    // A window taken out of the Scene comes to the front, over the panel, once the Scene's own
-    // presentation has ended: nothing of the Scene covers it. Not after a close or while
-    // another operation runs.
     Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
-    Task<void> runAsLayoutTask(Task<void> body, std::uint64_t number);
-    // Closing's first steps: the launch cancelled and awaited, the picker closed, the current
-    // operation cancelled, a snapshot placement awaited; each wait bounded, and none past
-    // `deadline` (clock uptime).
     Task<void> endOperationsForClose(double deadline);
-    // Waits until no operation holds `busy`, for 5 s at the most; an operation still running
-    // then is cancelled and given 2 s more to end; neither past `deadline`. A close must end:
-    // past that, it goes on and the operation's late end changes nothing.
-    Task<void> awaitRunningOperation(double deadline);
-    // Whether a close began after `closes` was read: an operation that ends then leaves the
-    // session to the close.
-    bool closedSince(std::uint64_t closes) const { return closes_ != closes; }
-    // An operation's step from its window calls to recording them: the owner's hold, then
-    // whether the operation begun before `closes` still owns the session (a late one is logged).
-    Task<bool> stillOwnsSession(std::uint64_t closes, const char* operation);
-    // Every close's start: the operations ended or awaited, then `busy` held and the live
-    // moves quiet.
     Task<void> takeOverForClose();
-    // closeSession's second half: pane by pane, each window back to its recorded minimised
-    // state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
-    // it with CancellationError.
     Task<void> putWindowsBack();
-    // The windows that "close windows too" could not close, in an alert of its own.
     void showCloseFailure(const QStringList& failures);
-    // Closes the Scene together with its windows, as the sheet's second choice says.
     Task<void> closeClosingWindows();
     void tearDown();
-    // Forgets the pane and removes it from the layout.
     void releasePane(const QUuid& pane);
-    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
-    // is reported and leaves both. True on success.
-    // Nothing is kept when a close took the session over since `closes`.
     Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
-    // The end of every operation that set `busy`, begun before `closes`: an operation that ends
-    // after a close took the session over leaves `busy` and the panels to the close.
-    void finishOperation(std::uint64_t closes);
-    // Abandons a window drag-in under way and clears the drop preview.
+    void finishOperation(std::uint64_t ticket);
     void abandonDragIn();
-    // Starts the owed group restore unless busy.
     void startOwedGroupRestore();
-    // Unminimises the group's windows that are still attached; a failure is reported and its
-    // pane stays in `minimizedByGroup`.
     Task<void> unminimizeGroupMembers(std::uint64_t closes);
-    // After a failed attach whose window was recorded: the window back, or its pane suspended.
     Task<void> undoAttach(const AttachRun& run, QString failure);
-    // An error line and the red status line with the text.
     void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
-    // The height of the first screen's frame; 0 without screens.
-    double primaryScreenHeight() const;
-    std::optional<platform::RunningApplication> frontmostApplication() const;
-    // The window server's change count; none without one.
     std::optional<std::uint64_t> windowServerChanges() const;
-    // The focus read's answer, if it still concerns the frontmost application.
     void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
-    // The application's icon, looked up once per bundle identifier.
     std::optional<QImage> icon(const QString& bundleIdentifier);
 
     const QUuid workspaceID_;
     const std::shared_ptr<WorkspaceWindowAccess> windowAccess_;
     const WorkspaceSessionServices services_;
     QString workspaceName_;
+    WorkspaceLayout layout_;
+    std::optional<WorkspaceLayout> appliedLayout_;
+    std::optional<QUuid> selected_;
+    std::shared_ptr<WorkspaceApplicationPicking> picker_;
+    bool updatingFrame_ = false;
+    bool pendingGroupRestore_ = false;
+    std::optional<WorkspaceRect> zoomRestore_;
+    WorkspaceSessionOperation operation_;
+    WorkspaceSessionMembers members_;
+    WorkspaceSessionDrags drags_;
+    WorkspaceSessionOwnerHooks hooks_;
 
     std::unique_ptr<WorkspacePanel> panel_;
     std::unique_ptr<WorkspacePanel> backdrop_;
     WorkspaceSurface* surface_ = nullptr;               // owned by panel_
     WorkspaceBackingView* backdropSurface_ = nullptr;   // owned by backdrop_
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
-    std::optional<TaskHandle<void>> timer_;
-    std::optional<ObservationToken> screenObserver_;
-    std::optional<ObservationToken> globalMonitor_;
-    std::unique_ptr<QObject> localMonitor_;
-    std::optional<ObservationToken> activationObserver_;
-    // The window server's change count when the focus and the member windows were last read
-    // in full; none: read at the next chance.
-    std::optional<std::uint64_t> focusReadAtChange_;
-    std::optional<std::uint64_t> membersCheckedAtChange_;
-    // Whether `presentationTask` was cancelled by the quiesce that waits for it.
-    bool presentationCancelled_ = false;
+    WorkspaceSessionLayoutQueue layoutQueue_;
+    WorkspaceSessionMonitors monitors_;
+    WorkspaceSessionPresentation presentation_;
+    WorkspaceSessionPacedRead focusReads_;
+    WorkspaceSessionPacedRead memberChecks_;
     std::map<QString, std::optional<QImage>> icons_;
-    std::uint64_t launches_ = 0;  // numbers the launch tasks
-    std::uint64_t closes_ = 0;    // numbers the closes, as they take the session over
-    // From the start of a close until the session is shown again (or closeSession ends):
-    // nothing brings the panels to the front.
-    bool closing_ = false;
-    std::uint64_t layoutTasks_ = 0;  // numbers the layout tasks and restores
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox
 };

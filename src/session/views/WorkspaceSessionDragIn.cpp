@@ -56,15 +56,22 @@ bool inPaneArea(const WorkspacePoint& point, const WorkspaceSize& frame)
         && point.y < frame.height - paneAreaTop;
 }
 
+// The height of the first screen's frame; 0 without screens.
+double primaryScreenHeight(const WorkspaceSessionServices& services)
+{
+    const std::vector<platform::Screen> screens = services.screens->screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
 } // namespace
 
 void WorkspaceSessionController::trackExternalDrag()
 {
     const std::uint32_t buttons = services_.mouseState ? services_.mouseState->pressedMouseButtons() : 0;
     const bool down = (buttons & platform::MouseState::leftButton) != 0;
-    const bool wasDown = std::exchange(externalDown, down);
+    const bool wasDown = drags_.sampleButton(down);
 
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || busy || dragStart || !windowAccess_)
+    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || drags_.dragStart() || !windowAccess_)
         return;
     // The pointer and the permission only where a drag-in can begin or is under way: each is a
     // call to the system, which an idle tick must not pay.
@@ -74,19 +81,22 @@ void WorkspaceSessionController::trackExternalDrag()
             return;
         const WorkspacePoint pointer = pointerLocation();
         abandonDragIn();
-        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight());
-        externalRead = spawn(services_.main.executor(),
-                             keepingAlive(shared_from_this(),
-                                          readDragCandidate(accessibilityPoint, externalGeneration, pointer)));
+        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services_));
+        drags_.startCandidateRead(spawn(services_.main.executor(),
+                                        keepingAlive(shared_from_this(),
+                                                     readDragCandidate(accessibilityPoint, drags_.generation(), pointer))));
         return;
     }
-    if (!externalDrag || externalRead || !trusted())
+    if (!drags_.candidate() || drags_.candidateRead() || !trusted())
         return;
     const WorkspacePoint pointer = pointerLocation();
-    externalRead = spawn(services_.main.executor(),
-                         keepingAlive(shared_from_this(), readExternalDrag(*externalDrag, externalGeneration, pointer, down)));
+    drags_.startCandidateRead(
+        spawn(services_.main.executor(), keepingAlive(shared_from_this(), readExternalDrag(*drags_.candidate(),
+                                                                                           drags_.generation(), pointer, down))));
 }
 
+// The window under the press (window-server coordinates) becomes the candidate if the
+// press is still current and held, and the window available and not in the Scene yet.
 Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation,
                                                          WorkspacePoint pressedAt)
 {
@@ -94,22 +104,23 @@ Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessib
         std::optional<WorkspaceWindow> window = co_await windowAccess_->window(accessibilityPoint);
         // The hit test stops at Sorvan's own panels; where the panel lets the pointer through
         // to the window below, that window is the one pressed.
-        if (!window && generation == externalGeneration && externalDown && letsPointerThrough(pressedAt))
+        if (!window && drags_.isCurrent(generation) && drags_.buttonDown() && letsPointerThrough(pressedAt))
             window = co_await windowThroughPanel(accessibilityPoint);
-        const bool attached = window && std::ranges::any_of(attachments, [&](const auto& entry) {
-            return entry.second.id == window->id;
-        });
-        if (window && generation == externalGeneration && externalDown && !window->unavailableReason && !attached)
-            externalDrag = ExternalDrag{*window, pressedAt};
+        const bool attached = window && members_.paneOf(window->id);
+        if (window && drags_.buttonDown() && !window->unavailableReason && !attached)
+            drags_.offerCandidate(generation, ExternalDrag{*window, pressedAt});
     } catch (...) {
         sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
                          WorkspaceSessionErrorText::description(std::current_exception()));
     }
     // A fresh press has its own read by now: that handle is not this read's to clear.
-    if (generation == externalGeneration)
-        externalRead.reset();
+    if (drags_.isCurrent(generation))
+        drags_.endCandidateRead();
 }
 
+// The candidate's frame now, judged with the pointer and the button of the tick that
+// started the read. A failure ends the current drag-in; a failure of a drag-in that is
+// over is only logged.
 Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, std::int64_t generation,
                                                         WorkspacePoint pointer, bool down)
 {
@@ -127,7 +138,7 @@ Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, 
         finishExternalDrag(candidate, generation, *frame, pointer, down);
         co_return;
     }
-    if (generation != externalGeneration) {
+    if (!drags_.isCurrent(generation)) {
         // The drag-in it was read for is over: its window is no longer the one dragged.
         logInfo(lcWorkspaceSession(), "drag-in: stale frame read failed: %1",
                    WorkspaceSessionErrorText::description(failure));
@@ -135,51 +146,55 @@ Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, 
     }
     logError(failure);
     abandonDragIn();
-    externalRead.reset();
+    drags_.endCandidateRead();
 }
 
+// The preview of where the window would go while the button is held; on release, the
+// window handed to attachWindow. A window that does not follow the pointer over the pane
+// area shows nothing, and on release ends the drag-in.
 void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation,
                                                     const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
 {
-    if (generation != externalGeneration)
+    if (!drags_.isCurrent(generation))
         return;
 
-    const WorkspacePoint local{pointer.x - layout.frame.minX(), pointer.y - layout.frame.minY()};
+    const WorkspacePoint local{pointer.x - layout_.frame.minX(), pointer.y - layout_.frame.minY()};
     if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
-        || !inPaneArea(local, layout.frame.size)) {
+        || !inPaneArea(local, layout_.frame.size)) {
         updateDropPreview();
         updateSurface();
         if (!down)
             abandonDragIn();
-        externalRead.reset();
+        drags_.endCandidateRead();
         return;
     }
 
-    std::optional<WorkspaceDrop> drop = layout.dropTarget(local, std::nullopt);
+    std::optional<WorkspaceDrop> drop = layout_.dropTarget(local, std::nullopt);
     std::optional<QUuid> target;
     if (drop && drop->placement == WorkspacePlacement::center) {
         if (paneAccepts(drop->target, candidate.window.id.application.rawValue))
             target = drop->target;
         else
-            drop->placement = layout.preferredPlacement(newWindowMinimum, drop->target, visibleFrame(layout.frame));
+            drop->placement = layout_.preferredPlacement(newWindowMinimum, drop->target, visibleFrame(layout_.frame));
     }
 
     if (down) {
-        WorkspaceLayout proposed = layout;
-        QUuid receiving = externalPane;
+        WorkspaceLayout proposed = layout_;
+        QUuid receiving = drags_.dragInPane();
         if (target)
             receiving = *target;
         else
-            proposed.insertPane(externalPane, drop ? std::optional<QUuid>(drop->target) : std::nullopt,
+            proposed.insertPane(drags_.dragInPane(), drop ? std::optional<QUuid>(drop->target) : std::nullopt,
                                 drop ? drop->placement : WorkspacePlacement::right);
         // A window dragged in answers the picker's question another way: the picker goes.
-        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker, nullptr))
+        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker_, nullptr))
             open->close();
         if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
-            preview = proposed;
-            previewPane = receiving;
+            drags_.setPreview(proposed);
+            drags_.setPreviewPane(receiving);
             // Only the pane receiving the window now names it: one it left behind shows its own again.
-            previewTitles = {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}};
+            drags_.setPreviewTitles(
+                {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}});
         } else {
             updateDropPreview();
         }
@@ -193,14 +208,18 @@ void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidat
         // No check that the preview fitted: the attach fits the Scene to its screen itself.
         attachWindow(candidate.window.id, drop, candidate.window, target);
     }
-    externalRead.reset();
+    drags_.endCandidateRead();
 }
 
+// Whether the panel lets the pointer through at `point` (screen points) to what lies below.
 bool WorkspaceSessionController::letsPointerThrough(const WorkspacePoint& point) const
 {
-    return panel_ && panel_->ignoresMouseEvents() && layout.frame.contains(point);
+    return panel_ && panel_->ignoresMouseEvents() && layout_.frame.contains(point);
 }
 
+// The frontmost window of another application at the point (window-server coordinates) in
+// the window server's order, looking through Sorvan's own panels; none without the window
+// list, or over no regular application's window.
 Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPanel(WorkspacePoint accessibilityPoint)
 {
     const std::optional<platform::Value> list =
@@ -210,7 +229,7 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
     const std::optional<WorkspaceListedWindow> listed =
         list ? workspaceWindowUnderPoint(*list, accessibilityPoint, services_.ownProcessIdentifier) : std::nullopt;
     // A press on a window of the Scene's own is no drag-in: known without listing its windows.
-    if (!listed || std::ranges::any_of(attachments, [&](const auto& entry) {
+    if (!listed || std::ranges::any_of(members_.attachments(), [&](const auto& entry) {
             return entry.second.exactWindowID == listed->number && entry.second.id.pid == listed->ownerPID;
         }))
         co_return std::nullopt;
@@ -231,19 +250,11 @@ Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPa
     co_return found == windows.end() ? std::nullopt : std::optional(*found);
 }
 
+// The pane is in the layout, holds no window and is saved for no other application.
 bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const
 {
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
-    if (std::ranges::find(panes, pane) == panes.end() || attachments.contains(pane))
-        return false;
-    const auto saved = persistedMemberApplications.find(pane);
-    return saved == persistedMemberApplications.end() || saved->second.rawValue == bundleIdentifier;
-}
-
-double WorkspaceSessionController::primaryScreenHeight() const
-{
-    const std::vector<platform::Screen> screens = services_.screens->screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
+    return std::ranges::find(panes, pane) != panes.end() && members_.acceptsApplication(pane, bundleIdentifier);
 }
 
 } // namespace sorvan

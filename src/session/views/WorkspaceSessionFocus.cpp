@@ -19,11 +19,16 @@ namespace sorvan {
 
 namespace {
 
-// The frontmost application is read at most this often; the tick runs every 80 ms.
-constexpr double focusReadSpacing = 0.25;
+std::optional<platform::RunningApplication> frontmostApplication(const WorkspaceSessionServices& services)
+{
+    if (!services.workspace)
+        return std::nullopt;
+    return services.workspace->frontmostApplication();
+}
 
 } // namespace
 
+// The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
 void WorkspaceSessionController::timerTick()
 {
     // A step may end the session's last outside reference; the tick finishes on its own.
@@ -37,49 +42,46 @@ void WorkspaceSessionController::updateFocusLevel()
 {
     // Whatever holds the level back now may have set it: the next chance reads afresh.
     if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized()) {
-        focusReadAtChange_.reset();
+        focusReads_.forgetChange();
         return;
     }
-    if (dragStart || preview || busy) {
-        focusReadAtChange_.reset();
+    if (drags_.dragStart() || drags_.preview() || operation_.busy()) {
+        focusReads_.forgetChange();
         return;
     }
     // A presentation being torn down for a layout, close or snapshot step holds the level.
-    if (presentationTask && presentationCancelled_) {
-        focusReadAtChange_.reset();
+    if (presentation_.isEnding()) {
+        focusReads_.forgetChange();
         return;
     }
-    if (focusTask)
-        return;
-    const double now = services_.clock->uptime();
-    if (lastFocusRead && !(now - *lastFocusRead > focusReadSpacing))
+    if (focusReads_.task())
         return;
     // Neither the frontmost application nor its focused window can have changed while the
-    // window server did not; an activation clears lastFocusRead and reads at once anyway.
-    const std::optional<std::uint64_t> changes = windowServerChanges();
-    if (lastFocusRead && changes && focusReadAtChange_ == changes)
+    // window server did not; an activation forgets the last read and reads at once anyway.
+    if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
         return;
-    lastFocusRead = now;
-    // Counted before the read: a change during it is read again.
-    focusReadAtChange_ = changes;
 
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
     if (!frontmost)
         return;
     if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
-        panel_->setLevel(picker && picker->isVisible() ? 0 : 1);
+        panel_->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
         return;
     }
     const std::int32_t pid = frontmost->processIdentifier;
     const bool holdsAWindowOfIt = std::ranges::any_of(
-        attachments, [pid](const auto& entry) { return entry.second.id.pid == pid; });
+        members_.attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
     if (!holdsAWindowOfIt || !windowAccess_) {
         panel_->setLevel(0);
         return;
     }
-    focusTask = spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid)));
+    focusReads_.run(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid))));
 }
 
+// Which of the Scene's windows the process focuses: its pane selected and the panel above
+// the other windows, or the panel at their level when none. Each different failure is
+// logged once.
 Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
 {
     std::optional<WorkspaceWindowID> focused;
@@ -92,40 +94,37 @@ Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
     }
 
     if (failure) {
-        focusReadAtChange_.reset();
+        focusReads_.forgetChange();
         // Only logged: the log form keeps the window's token.
         const QString text = WorkspaceSessionErrorText::logged(failure);
-        if (text != lastFocusError) {
+        if (focusReads_.noteFailure(text))
             sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
-            lastFocusError = text;
-        }
     } else {
         applyFocusedWindow(pid, focused);
     }
-    focusTask.reset();
+    focusReads_.ended();
 }
 
+// The focus read's answer, if it still concerns the frontmost application.
 void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
 {
     // The world may have moved on while the window was read.
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication();
-    if (!frontmost || frontmost->processIdentifier != pid || dragStart || busy)
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
+    if (!frontmost || frontmost->processIdentifier != pid || drags_.dragStart() || operation_.busy())
         return;
     std::optional<QUuid> pane;
-    if (focused) {
-        const auto match = std::ranges::find_if(attachments, [&](const auto& entry) { return entry.second.id == *focused; });
-        if (match != attachments.end())
-            pane = match->first;
-    }
+    if (focused)
+        pane = members_.paneOf(*focused);
     if (panel_)
         panel_->setLevel(pane ? 1 : 0);
-    if (pane && selected != pane) {
-        selected = pane;
+    if (pane && selected_ != pane) {
+        selected_ = pane;
         updateSurface();
     }
-    lastFocusError.reset();
+    focusReads_.succeeded();
 }
 
+// The window server's change count; none without one.
 std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() const
 {
     if (!services_.windowServerChanges)
@@ -133,22 +132,18 @@ std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() c
     return services_.windowServerChanges();
 }
 
-std::optional<platform::RunningApplication> WorkspaceSessionController::frontmostApplication() const
-{
-    if (!services_.workspace)
-        return std::nullopt;
-    return services_.workspace->frontmostApplication();
-}
-
+// The presentation after a bring-to-front: the attached windows raised in pane order
+// (suspended ones left), then the panel ordered front and the layout logged. A cancelled
+// presentation stops between windows and does neither.
 Task<void> WorkspaceSessionController::runPresentation()
 {
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const bool cancelled = co_await isCancelled();
         if (cancelled)
             break;
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end() || suspended.contains(pane) || !windowAccess_)
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end() || members_.isSuspended(pane) || !windowAccess_)
             continue;
         std::exception_ptr failure;
         try {
@@ -165,25 +160,27 @@ Task<void> WorkspaceSessionController::runPresentation()
     if (cancelled)
         co_return;
     // A close that began meanwhile decides where the panel goes.
-    if (panel_ && !closing_)
+    if (panel_ && !operation_.closing())
         panel_->orderFront();
     logLayout(QStringLiteral("presented"));
 }
 
 bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
 {
-    if (!attachments.contains(tile.id))
+    if (!members_.holds(tile.id))
         return false;
     const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
                              std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
     return body.contains(point);
 }
 
+// "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
+// pane without a window or without such a frame.
 std::optional<QString> WorkspaceSessionController::layoutLogEntry(const QUuid& pane) const
 {
-    const auto attached = attachments.find(pane);
-    const auto bounds = actualBounds.find(pane);
-    if (attached == attachments.end() || bounds == actualBounds.end())
+    const auto attached = members_.attachments().find(pane);
+    const auto bounds = members_.actualBounds().find(pane);
+    if (attached == members_.attachments().end() || bounds == members_.actualBounds().end())
         return std::nullopt;
     const WorkspaceWindowID& id = attached->second.id;
     return QStringLiteral("%1:%2:%3=%4")

@@ -28,45 +28,45 @@ WorkspaceSize WorkspaceSessionController::minimumSceneSize(const WorkspaceLayout
 
 void WorkspaceSessionController::toggleZoom()
 {
-    if (busy)
+    if (operation_.busy())
         return;
-    const std::optional<WorkspaceRect> before = zoomRestore;
+    const std::optional<WorkspaceRect> before = zoomRestore_;
     WorkspaceRect target;
-    if (!zoomRestore) {
-        zoomRestore = layout.frame;
-        target = visibleFrame(layout.frame);
+    if (!zoomRestore_) {
+        zoomRestore_ = layout_.frame;
+        target = visibleFrame(layout_.frame);
     } else {
-        target = *zoomRestore;
-        zoomRestore.reset();
+        target = *zoomRestore_;
+        zoomRestore_.reset();
     }
-    const WorkspaceSize minimum = minimumSceneSize(layout);
+    const WorkspaceSize minimum = minimumSceneSize(layout_);
     const double top = target.maxY();
     const double width = std::max(target.size.width, minimum.width);
     const double height = std::max(target.size.height, minimum.height);
-    WorkspaceLayout zoomed = layout;
+    WorkspaceLayout zoomed = layout_;
     // A frame below the minimum grows downwards: the top edge stays.
     zoomed.frame = {target.minX(), top - height, width, height};
 
-    busy = true;
+    operation_.begin();
     updateSurface();
     auto commit = [](std::shared_ptr<WorkspaceSessionController> self, WorkspaceLayout zoomed,
                      std::optional<WorkspaceRect> before) -> Task<void> {
         // A zoom that did not happen must not flip the next one the wrong way; one that ended
         // after a close leaves the session as the close left it.
-        const std::uint64_t closes = self->closes_;
-        if (!co_await self->commitLayout(std::move(zoomed)) && !self->closedSince(closes))
-            self->zoomRestore = before;
+        const std::uint64_t closes = self->operation_.ticket();
+        if (!co_await self->commitLayout(std::move(zoomed)) && !self->operation_.closedSince(closes))
+            self->zoomRestore() = before;
     };
-    operationTask = spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before));
+    operation_.track(spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before)));
 }
 
 void WorkspaceSessionController::adoptPanelResize()
 {
-    if (updatingFrame || busy || !panel_)
+    if (updatingFrame_ || operation_.busy() || !panel_)
         return;
     const WorkspaceRect frame = panel_->frame();
-    const WorkspaceSize minimum = minimumSceneSize(layout);
-    layout.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
+    const WorkspaceSize minimum = minimumSceneSize(layout_);
+    layout_.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
     updateSurface();
     requestLayout(false, std::nullopt);
 }
@@ -77,30 +77,32 @@ void WorkspaceSessionController::minimizeWorkspace()
         return;
     // A launch waiting for its window ends here, as the rest of what the user started does.
     cancelCurrentOperation();
-    if (busy)
+    if (operation_.busy())
         return;
-    busy = true;
+    operation_.begin();
     updateSurface();
-    operationTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup()));
+    operation_.track(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), minimizeGroup())));
 }
 
+// The group minimise: every attached window not minimised yet, in pane order, then the
+// panel; on a failure the windows minimised so far come back and the panel stays.
 Task<void> WorkspaceSessionController::minimizeGroup()
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     std::exception_ptr failure;
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         const WorkspaceWindowID id = attached->second.id;
         try {
             const std::optional<WorkspaceWindow> fresh = co_await windowAccess_->isolated(
                 [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
             // A close took the session over and put the windows back: minimise no more of them.
-            if (closedSince(closes))
+            if (operation_.closedSince(closes))
                 break;
             if (!fresh->minimized) {
                 throw WorkspaceControlError(
@@ -111,7 +113,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
             // Minimised before the group: not the group's to bring back.
             if (*fresh->minimized)
                 continue;
-            minimizedByGroup.insert(pane);
+            members_.markMinimizedByGroup(pane);
             co_await windowAccess_->setMinimized(true, id, std::nullopt);
         } catch (...) {
             failure = std::current_exception();
@@ -119,7 +121,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         if (failure)
             break;
     }
-    if (!co_await stillOwnsSession(closes, "group minimise"))
+    if (!co_await operation_.stillOwns(closes, "group minimise"))
         co_return;
     if (failure) {
         logError(failure);
@@ -131,53 +133,57 @@ Task<void> WorkspaceSessionController::minimizeGroup()
             panel_->setLevel(0);
             panel_->miniaturize();
         }
-        logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", minimizedByGroup.size(),
+        logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", members_.minimizedByGroup().size(),
                 panel_ && panel_->isMiniaturized() ? "true" : "false");
     }
     // A close that took the session over meanwhile holds `busy` now.
-    if (closedSince(closes))
+    if (!operation_.finish(closes))
         co_return;
-    busy = false;
     updateSurface();
     startOwedGroupRestore();
 }
 
 void WorkspaceSessionController::requestGroupRestore()
 {
-    pendingGroupRestore = true;
+    pendingGroupRestore_ = true;
     startOwedGroupRestore();
 }
 
+// Starts the owed group restore unless busy.
 void WorkspaceSessionController::startOwedGroupRestore()
 {
-    if (!pendingGroupRestore || busy)
+    if (!pendingGroupRestore_ || operation_.busy())
         return;
-    pendingGroupRestore = false;
-    busy = true;
-    operationTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup()));
+    pendingGroupRestore_ = false;
+    operation_.begin();
+    operation_.track(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), restoreGroup())));
 }
 
+// Unminimises the windows the group minimised; one that refuses stays recorded for the
+// next restore. Callers begin the operation.
 Task<void> WorkspaceSessionController::restoreGroup()
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await unminimizeGroupMembers(closes);
-    if (closedSince(closes))
+    if (operation_.closedSince(closes))
         co_return;
     // A restore owed since the minimise ran finds the panel just minimised: the group comes
     // back as a whole.
     if (panel_ && panel_->isMiniaturized())
         panel_->deminiaturize();
     finishOperation(closes);
-    logInfo(lcWorkspaceSession(), "group restored remaining=%1", minimizedByGroup.size());
+    logInfo(lcWorkspaceSession(), "group restored remaining=%1", members_.minimizedByGroup().size());
 }
 
+// Unminimises the group's windows that are still attached; a failure is reported and its
+// pane stays in `minimizedByGroup`.
 Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t closes)
 {
-    const std::vector<QUuid> panes(minimizedByGroup.begin(), minimizedByGroup.end());
+    const std::vector<QUuid> panes(members_.minimizedByGroup().begin(), members_.minimizedByGroup().end());
     for (const QUuid& pane : panes) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end())
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end())
             continue;
         std::exception_ptr failure;
         try {
@@ -185,12 +191,12 @@ Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t clos
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!co_await stillOwnsSession(closes, "group restore"))
+        if (!co_await operation_.stillOwns(closes, "group restore"))
             co_return;
         if (failure)
             logError(failure);
         else
-            minimizedByGroup.erase(pane);
+            members_.unmarkMinimizedByGroup(pane);
     }
 }
 

@@ -60,8 +60,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
 {
     std::vector<std::pair<QUuid, WorkspaceWindowID>> entries;
     for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
-        const auto attached = attachments.find(pane);
-        if (attached != attachments.end() && !suspended.contains(pane))
+        const auto attached = members_.attachments().find(pane);
+        if (attached != members_.attachments().end() && !members_.isSuspended(pane))
             entries.emplace_back(pane, attached->second.id);
     }
     if (entries.empty())
@@ -105,7 +105,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                 const WorkspaceRect actual =
                     co_await windowAccess_->applyFrame(window, *requested, lastKnown[pane], std::nullopt);
                 lastKnown[pane] = actual;
-                actualBounds.insert_or_assign(pane, actual);
+                members_.setActualBounds(pane, actual);
                 placements.push_back({pane, window, *requested, actual});
 
                 if (!working.updateMinimumSize(pane, Actual{actual.size}, Requested{requested->size}))
@@ -143,8 +143,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
             // In its pane by its frame is not enough: a window on a desktop out of sight is not
             // where the person sees the Scene.
             for (const auto& [pane, window] : entries) {
-                const auto member = attachments.find(pane);
-                if (member == attachments.end() || !liesOnHiddenDesktop(member->second))
+                const auto member = members_.attachments().find(pane);
+                if (member == members_.attachments().end() || !liesOnHiddenDesktop(member->second))
                     continue;
                 logInfo(lcWorkspaceSession(), "unverified pane=%1 on a desktop out of sight", pane.toString(QUuid::WithoutBraces));
                 throw WorkspaceControlError(
@@ -162,7 +162,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
     for (const CapturedFrame& each : captured) {
         try {
             co_await windowAccess_->setFrame(each.window, each.frame);
-            actualBounds.insert_or_assign(each.pane, each.frame);
+            members_.setActualBounds(each.pane, each.frame);
         } catch (...) {
             restoreFailures.append(WorkspaceSessionErrorText::description(std::current_exception()));
         }
@@ -175,49 +175,20 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
 
 Task<void> WorkspaceSessionController::quiesceLiveMoves()
 {
-    ++liveMoveGeneration;
     const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
-    queue->reset(liveMoveGeneration);
-    pendingLayout.reset();
-    pendingLiveTranslation = false;
-    if (pendingDragEvent) {
-        if (const std::shared_ptr<WorkspaceDragDiagnostics>& trace = pendingDragEvent->diagnostics)
-            trace->close(WorkspaceDragCloseReason::drained);
-        pendingDragEvent.reset();
-    }
-    if (presentationTask) {
-        const TaskHandle<void> presenting = *presentationTask;
-        presenting.cancel();
-        presentationCancelled_ = true;
-        // A cancelled quiesce leaves too, but never with the focus level held for a
-        // presentation that is ending anyway.
-        std::exception_ptr cancelled;
-        try {
-            co_await waitForEnd(presenting);
-        } catch (...) {
-            cancelled = std::current_exception();
-        }
-        // The Scene shown again meanwhile has a presentation of its own, not this wait's to forget.
-        if (presentationTask == presenting) {
-            presentationTask.reset();
-            presentationCancelled_ = false;
-        }
-        if (cancelled)
-            std::rethrow_exception(cancelled);
-    }
+    layoutQueue_.voidLiveMoves(*queue);
+    layoutQueue_.drain();
+    co_await presentation_.end();
     // Not cancelled: the layout task ends on its own, the restore after a failed move too. It
     // goes first: a pass may submit moves of the new generation before it ends.
-    while (layoutTask && !layoutTask->isFinished()) {
-        const TaskHandle<void> laying = *layoutTask;
-        co_await waitForEnd(laying);
-    }
+    co_await operation_.awaitLayoutTask();
     if (const std::optional<TaskHandle<void>> worker = queue->worker())
         co_await waitForEnd(*worker);
 }
 
 Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
 {
-    const std::uint64_t closes = closes_;
+    const std::uint64_t closes = operation_.ticket();
     co_await quiesceLiveMoves();
     const bool kept = co_await applyAndKeep(std::move(target), closes);
     if (kept) {
@@ -228,6 +199,9 @@ Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
     co_return kept;
 }
 
+// Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
+// is reported and leaves both. True on success.
+// Nothing is kept when a close took the session over since `closes`.
 Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std::uint64_t closes)
 {
     std::exception_ptr failure;
@@ -237,35 +211,23 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!co_await stillOwnsSession(closes, "layout"))
+    if (!co_await operation_.stillOwns(closes, "layout"))
         co_return false;
     if (failure) {
         logError(failure);
         co_return false;
     }
-    layout = *applied;
-    appliedLayout = *applied;
+    layout_ = *applied;
+    appliedLayout_ = *applied;
     co_return true;
 }
 
-Task<bool> WorkspaceSessionController::stillOwnsSession(std::uint64_t closes, const char* operation)
+// The end of every operation that set `busy`, begun with `ticket`: an operation that ends
+// after a close took the session over leaves `busy` and the panels to the close.
+void WorkspaceSessionController::finishOperation(std::uint64_t ticket)
 {
-    if (beforeOperationRecords) {
-        const auto hold = beforeOperationRecords;
-        co_await hold();
-    }
-    if (!closedSince(closes))
-        co_return true;
-    // The close went on without this operation and put the windows back itself.
-    logInfo(lcWorkspaceSession(), "%1 ended after the close", operation);
-    co_return false;
-}
-
-void WorkspaceSessionController::finishOperation(std::uint64_t closes)
-{
-    if (closedSince(closes))
+    if (!operation_.finish(ticket))
         return;
-    busy = false;
     updateSurface();
     bringToFront();
 }
@@ -273,11 +235,11 @@ void WorkspaceSessionController::finishOperation(std::uint64_t closes)
 void WorkspaceSessionController::logLayout(const QString& label)
 {
     QStringList panes;
-    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
+    for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
         if (const std::optional<QString> entry = layoutLogEntry(pane))
             panes.append(*entry);
     }
-    logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout.frame),
+    logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout_.frame),
             panes.join(QStringLiteral(" ")));
 }
 

@@ -25,64 +25,36 @@ WorkspaceDragDiagnostics* traceOf(const std::optional<WorkspaceDragEvent>& event
 
 void WorkspaceSessionController::requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event)
 {
-    if (busy)
+    if (operation_.busy())
         return;
-    if (liveTranslation && !layoutTask && appliedLayout && layout.hasSameShape(*appliedLayout)) {
-        submitLiveMoves(layout, std::move(event));
+    if (liveTranslation && !operation_.layoutTask() && appliedLayout_ && layout_.hasSameShape(*appliedLayout_)) {
+        submitLiveMoves(layout_, std::move(event));
         return;
     }
     if (!liveTranslation) {
         // The windows get a full pass: moves already submitted or in flight are stale.
-        ++liveMoveGeneration;
-        liveMoves()->reset(liveMoveGeneration);
+        layoutQueue_.voidLiveMoves(*liveMoves());
     }
-    if (pendingLayout) {
-        if (WorkspaceDragDiagnostics* trace = traceOf(pendingDragEvent))
-            ++trace->coalesced;
-    }
-    pendingLayout = layout;
-    pendingLiveTranslation = liveTranslation;
-    pendingDragEvent = std::move(event);
-    if (pendingDragEvent)
-        pendingDragEvent->queuedAt = services_.clock->uptime();
-    if (!layoutTask)
+    layoutQueue_.request(layout_, liveTranslation, std::move(event), services_.clock->uptime());
+    if (!operation_.layoutTask())
         startLayoutTask(runLayoutTask());
 }
 
 void WorkspaceSessionController::startLayoutTask(Task<void> body)
 {
-    const std::uint64_t number = ++layoutTasks_;
-    layoutTask = spawn(services_.main.executor(),
-                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), runAsLayoutTask(std::move(body), number)));
+    operation_.startLayoutTask(shared_from_this(), std::move(body));
 }
 
-Task<void> WorkspaceSessionController::runAsLayoutTask(Task<void> body, std::uint64_t number)
-{
-    // Never inside the starter, which is about to set the field this task clears.
-    co_await yieldNow();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A restore started meanwhile holds the field now: its handle is not this task's to clear.
-    if (layoutTasks_ == number)
-        layoutTask.reset();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
+// The layout task: takes the newest pending layout until none is left, as a live
+// translation when it only moved, else as a full pass.
 Task<void> WorkspaceSessionController::runLayoutTask()
 {
     const Clock& clock = *services_.clock;
-    while (pendingLayout) {
-        const WorkspaceLayout requested = *pendingLayout;
-        const bool live = pendingLiveTranslation;
-        const std::optional<WorkspaceDragEvent> event = pendingDragEvent;
-        pendingLayout.reset();
-        pendingDragEvent.reset();
-        if (live && appliedLayout && requested.hasSameShape(*appliedLayout)) {
+    while (std::optional<WorkspaceSessionLayoutQueue::Request> taken = layoutQueue_.take()) {
+        const WorkspaceLayout requested = std::move(taken->layout);
+        const bool live = taken->liveTranslation;
+        const std::optional<WorkspaceDragEvent> event = std::move(taken->event);
+        if (live && appliedLayout_ && requested.hasSameShape(*appliedLayout_)) {
             submitLiveMoves(requested, event);
             continue;
         }
@@ -93,9 +65,8 @@ Task<void> WorkspaceSessionController::runLayoutTask()
             trace->noteRunLoopMode(u"full-layout");
             trace->record(u"layout_queue_ms", (passStart - event->queuedAt) * 1000);
         }
-        ++liveMoveGeneration;
         const std::shared_ptr<WorkspaceLiveMoveQueue> queue = liveMoves();
-        queue->reset(liveMoveGeneration);
+        layoutQueue_.voidLiveMoves(*queue);
         // A batch of an older generation still writing positions would undo the pass.
         if (const std::optional<TaskHandle<void>> worker = queue->worker())
             co_await waitForEnd(*worker);
@@ -111,35 +82,36 @@ Task<void> WorkspaceSessionController::runLayoutTask()
         if (trace)
             trace->record(u"full_layout_ms", (clock.uptime() - applyStart) * 1000);
         if (result) {
-            appliedLayout = *result;
-            if (layout == requested) {
-                layout = *result;
+            appliedLayout_ = *result;
+            if (layout_ == requested) {
+                layout_ = *result;
             } else {
                 // The user kept dragging: keep the newer layout, with what the windows taught.
-                layout.raiseMinimumWindowSizes(result->minimumWindowSizes);
-                pendingLayout = layout;
+                layout_.raiseMinimumWindowSizes(result->minimumWindowSizes);
+                layoutQueue_.requeue(layout_);
             }
         } else {
-            pendingLayout.reset();
-            if (appliedLayout)
-                layout = *appliedLayout;
+            layoutQueue_.dropLayout();
+            if (appliedLayout_)
+                layout_ = *appliedLayout_;
             logError(failure);
         }
         updateSurface();
         recordLayoutPass(event, passStart);
     }
-    if (!dragStart)
+    if (!drags_.dragStart())
         logLayout(QStringLiteral("settled"));
 }
 
+// The windows' new origins for `layout` to the live move queue; sizes stay.
 void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
                                                  std::optional<WorkspaceDragEvent> event)
 {
     WorkspaceLiveMoveRequest request;
-    request.generation = liveMoveGeneration;
+    request.generation = layoutQueue_.generation();
     for (const QUuid& pane : target.root ? target.root->paneIDs() : std::vector<QUuid>{}) {
-        const auto attached = attachments.find(pane);
-        if (attached == attachments.end() || suspended.contains(pane))
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end() || members_.isSuspended(pane))
             continue;
         const std::optional<WorkspaceRect> frame = accessibilityFrame(pane, target);
         if (!frame)
@@ -156,6 +128,7 @@ void WorkspaceSessionController::submitLiveMoves(const WorkspaceLayout& target,
         ++trace->coalesced;
 }
 
+// The trace's bookkeeping after a full pass that began at `passStart` (uptime).
 void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart)
 {
     WorkspaceDragDiagnostics* trace = traceOf(event);
@@ -165,35 +138,38 @@ void WorkspaceSessionController::recordLayoutPass(const std::optional<WorkspaceD
     trace->record(u"layout_pass_ms", (now - passStart) * 1000);
     trace->record(u"event_to_surface_return_ms", (now - event->timestamp) * 1000);
     ++trace->completed;
-    if (trace->inputEnded && !pendingLayout) {
+    if (trace->inputEnded && !layoutQueue_.pendingLayout()) {
         trace->close(WorkspaceDragCloseReason::settled);
         return;
     }
     trace->reportProgress();
 }
 
+// After a failed live move: the windows back to the applied layout, the session given back
+// unless a close took it over since `ticket`.
 Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_ptr error,
-                                                               std::optional<WorkspaceDragEvent> event)
+                                                               std::optional<WorkspaceDragEvent> event,
+                                                               std::uint64_t ticket)
 {
     if (const std::optional<TaskHandle<void>> worker = liveMoves()->worker())
         co_await waitForEnd(*worker);
-    if (!appliedLayout) {
+    if (!appliedLayout_) {
         logError(error);
     } else {
         std::optional<WorkspaceLayout> restored;
         std::exception_ptr restoreFailure;
         try {
-            restored = co_await applyLayout(*appliedLayout, std::nullopt);
+            restored = co_await applyLayout(*appliedLayout_, std::nullopt);
         } catch (...) {
             restoreFailure = std::current_exception();
         }
         if (restored) {
-            layout = *restored;
+            layout_ = *restored;
             logError(error);
         } else {
             // The windows went back near the applied layout: the panel follows them there
             // rather than staying where the drag left it.
-            layout = *appliedLayout;
+            layout_ = *appliedLayout_;
             const WorkspaceControlError failure(
                 L10n::text(L10n::message("移动失败后恢复")),
                 WorkspaceApplication{services_.bundleIdentifier, QStringLiteral("Sorvan")}, std::nullopt,
@@ -202,7 +178,8 @@ Task<void> WorkspaceSessionController::restoreAfterMoveFailure(std::exception_pt
             logError(std::make_exception_ptr(failure));
         }
     }
-    busy = false;
+    // A close that took the session over meanwhile keeps `busy`.
+    operation_.finish(ticket);
     updateSurface();
     if (WorkspaceDragDiagnostics* trace = traceOf(event))
         trace->close(WorkspaceDragCloseReason::moveFailed);

@@ -35,7 +35,7 @@ const std::shared_ptr<WorkspaceLiveMoveQueue>& WorkspaceSessionController::liveM
 void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse response)
 {
     const WorkspaceLiveMoveRequest& request = response.request;
-    if (request.generation != liveMoveGeneration)
+    if (request.generation != layoutQueue_.generation())
         return;
     const Clock& clock = *services_.clock;
     const double now = clock.uptime();
@@ -52,16 +52,14 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
 
     const WorkspaceMoveObservation* observation = response.observation();
     if (!observation) {
-        ++liveMoveGeneration;
-        liveMoves()->reset(liveMoveGeneration);
-        pendingLayout.reset();
-        pendingDragEvent.reset();
-        dragStart.reset();
+        layoutQueue_.voidLiveMoves(*liveMoves());
+        layoutQueue_.clear();
+        drags_.setDragStart(std::nullopt);
         if (surface_)
             surface_->dragging.reset();
-        busy = true;
+        operation_.begin();
         updateSurface();
-        startLayoutTask(restoreAfterMoveFailure(response.failure(), event));
+        startLayoutTask(restoreAfterMoveFailure(response.failure(), event, operation_.ticket()));
         return;
     }
 
@@ -91,9 +89,9 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
 
     for (const auto& [pane, window] : request.entries) {
         if (const auto bounds = observation->bounds.find(window); bounds != observation->bounds.end())
-            actualBounds.insert_or_assign(pane, bounds->second);
+            members_.setActualBounds(pane, bounds->second);
         else
-            actualBounds.erase(pane);
+            members_.forgetActualBounds(pane);
     }
     updateSurface();
 

@@ -1,135 +1,74 @@
-// Member windows that went away while the Scene lived: closed by their application, or with
-// their process. The tick looks now and then, with one read of the window server's list; only
-// a window that list misses is read in full, and a window found gone frees its pane.
+#include "session/views/WorkspaceSessionMembers.h"
 
-#include "session/views/WorkspaceSessionController.h"
-
-#include "foundation/Log.h"
-#include "foundation/LogCategories.h"
-#include "localisation/L10n.h"
-#include "localisation/Localization.h"
-#include "localisation/PluralRules.h"
-#include "localisation/SeparatedList.h"
-#include "localisation/StringInterpolation.h"
-#include "platform/MouseState.h"
-#include "session/views/WorkspaceSessionTasks.h"
-#include "system/windows/WorkspaceWindowAccess.h"
-
-#include <QStringList>
-
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace sorvan {
 
-namespace {
-
-// How often, in seconds of uptime, the tick looks whether the member windows still exist.
-constexpr double memberCheckSpacing = 1.0;
-
-} // namespace
-
-void WorkspaceSessionController::watchMembers()
+const WorkspaceWindow* WorkspaceSessionMembers::window(const QUuid& pane) const
 {
-    if (attachments.empty() || !windowAccess_ || memberCheckTask || busy || dragStart || snapshotDrag)
-        return;
-    // A held button may be a drag about to start, whose reads share the window actor.
-    if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
-        return;
-    const double now = services_.clock->uptime();
-    if (lastMemberCheck && !(now - *lastMemberCheck >= memberCheckSpacing))
-        return;
-    // A window closed or its process gone changes the window server: while it stands still,
-    // the members found last time are all still there.
-    const std::optional<std::uint64_t> changes = windowServerChanges();
-    if (changes && membersCheckedAtChange_ == changes)
-        return;
-    lastMemberCheck = now;
-    // Counted before the read: a change during it is looked at again.
-    membersCheckedAtChange_ = changes;
-    memberCheckTask =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers()));
+    const auto attached = attachments_.find(pane);
+    return attached == attachments_.end() ? nullptr : &attached->second;
 }
 
-Task<void> WorkspaceSessionController::checkMembers()
+std::optional<QUuid> WorkspaceSessionMembers::paneOf(const WorkspaceWindowID& window) const
 {
-    // In pane order: the message names the applications as the Scene shows them.
-    std::vector<std::pair<WorkspaceWindowID, std::optional<std::uint32_t>>> members;
-    for (const QUuid& pane : layout.root ? layout.root->paneIDs() : std::vector<QUuid>{}) {
-        if (const auto attached = attachments.find(pane); attached != attachments.end())
-            members.emplace_back(attached->second.id, attached->second.exactWindowID);
-    }
-    // A window the window server lists as its process's exists: one read of the list for all.
-    // Of the others, a window is gone when its process is, or when a read of it fails and
-    // neither its application nor the window server lists it any more; a read that fails while
-    // the window is still listed (a busy application) proves nothing.
-    auto read = [members](WorkspaceWindowAccess& actor) {
-        std::vector<WorkspaceWindowID> ids;
-        for (const auto& member : members)
-            ids.push_back(member.first);
-        const std::vector<WorkspaceWindowID> unlisted = actor.unlistedWindows(ids);
-        std::vector<WorkspaceWindowID> gone;
-        for (const auto& [id, number] : members) {
-            if (std::ranges::find(unlisted, id) == unlisted.end())
-                continue;
-            bool missing = actor.isProcessGone(id);
-            if (!missing) {
-                try {
-                    actor.inspect(id);
-                } catch (...) {
-                    missing = actor.isWindowGone(id, number, std::current_exception());
-                }
-            }
-            if (missing)
-                gone.push_back(id);
-        }
-        return gone;
-    };
-    std::vector<WorkspaceWindowID> gone;
-    try {
-        gone = co_await windowAccess_->isolated(std::move(read));
-    } catch (...) {
-        // Looked at again on a later tick.
-        membersCheckedAtChange_.reset();
-    }
-    memberCheckTask.reset();
-    // An operation that began meanwhile sees the same windows; the next check frees them.
-    if (busy && !gone.empty())
-        membersCheckedAtChange_.reset();
-    if (gone.empty() || busy)
-        co_return;
-    QStringList names;
-    qint64 windows = 0;
-    for (const WorkspaceWindowID& id : gone) {
-        const auto member = std::ranges::find_if(attachments, [&](const auto& entry) { return entry.second.id == id; });
-        if (member == attachments.end())
-            continue;
-        const QUuid pane = member->first;
-        logInfo(lcWorkspaceSession(), "member gone pane=%1 app=%2 pid=%3 window=%4", pane.toString(QUuid::WithoutBraces),
-                id.application.rawValue, id.pid, id.windowID);
-        if (!names.contains(id.application.title))
-            names.append(id.application.title);
-        ++windows;
-        forgetMember(pane);
-    }
-    if (windows == 0)
-        co_return;
-    if (selected && !attachments.contains(*selected))
-        selected.reset();
-    const QString applications = L10n::separatedList(names, Localization::shared().resolved());
-    const L10n::Message message =
-        windows == 1 ? L10n::message(applications, " 的窗口已关闭，它的分区已空出，可放入其他窗口。")
-                     : L10n::counted(L10n::message(applications, " 的 ", windows, " 个窗口已关闭，它们的分区已空出，可放入其他窗口。"), 1);
-    setStatus(L10n::text(message), false);
-    updateSurface();
+    const auto member = std::ranges::find_if(attachments_, [&](const auto& entry) { return entry.second.id == window; });
+    if (member == attachments_.end())
+        return std::nullopt;
+    return member->first;
 }
 
-void WorkspaceSessionController::forgetMember(const QUuid& pane)
+WorkspaceWindowIDSet WorkspaceSessionMembers::windowIDs() const
 {
-    attachments.erase(pane);
-    actualBounds.erase(pane);
-    minimizedByGroup.erase(pane);
-    suspended.erase(pane);
+    WorkspaceWindowIDSet ids;
+    for (const auto& [pane, window] : attachments_)
+        ids.insert(window.id);
+    return ids;
+}
+
+bool WorkspaceSessionMembers::admits(const WorkspaceWindowID& window, const std::optional<QUuid>& pane) const
+{
+    return !paneOf(window) && !(pane && holds(*pane));
+}
+
+void WorkspaceSessionMembers::attach(const QUuid& pane, WorkspaceWindow window)
+{
+    attachments_.insert_or_assign(pane, std::move(window));
+}
+
+void WorkspaceSessionMembers::release(const QUuid& pane)
+{
+    attachments_.erase(pane);
+    actualBounds_.erase(pane);
+    minimizedByGroup_.erase(pane);
+    suspended_.erase(pane);
+}
+
+void WorkspaceSessionMembers::clear()
+{
+    attachments_.clear();
+    actualBounds_.clear();
+    minimizedByGroup_.clear();
+    suspended_.clear();
+}
+
+void WorkspaceSessionMembers::saveApplication(const QUuid& pane, WorkspaceApplication application)
+{
+    savedApplications_.insert_or_assign(pane, std::move(application));
+}
+
+bool WorkspaceSessionMembers::isPaneEmpty(const QUuid& pane) const
+{
+    return !holds(pane) && !savedApplications_.contains(pane);
+}
+
+bool WorkspaceSessionMembers::acceptsApplication(const QUuid& pane, const QString& bundleIdentifier) const
+{
+    if (holds(pane))
+        return false;
+    const auto saved = savedApplications_.find(pane);
+    return saved == savedApplications_.end() || saved->second.rawValue == bundleIdentifier;
 }
 
 } // namespace sorvan

@@ -69,59 +69,12 @@ QImage paneImage(const WorkspaceCapturedWindow& window)
 }
 
 
-} // namespace
-
-void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
-{
-    const bool permitted = snapshotCapture && services_.screenCapture->preflightScreenCaptureAccess();
-    if (!permitted) {
-        if (surface_)
-            surface_->dragging.reset();
-        setStatus(L10n::text(L10n::message(
-                      "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")),
-                  true);
-        // The system asks the user at most once per session.
-        if (!capturePermissionRequested && services_.screenCapture) {
-            capturePermissionRequested = true;
-            // A strand of its own: the actors' executor may be a pool, and tasks run on serial ones.
-            spawn(asio::make_strand(services_.actors), requestCaptureAccess(services_.screenCapture));
-        }
-        return;
-    }
-    if (!suspended.empty()) {
-        if (surface_)
-            surface_->dragging.reset();
-        setStatus(L10n::text(L10n::message("请先从场景菜单选择“重新贴合”，再拖动整个场景。")), true);
-        return;
-    }
-
-    ++externalGeneration;
-    externalDrag.reset();
-    updateDropPreview();
-    const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
-        layout, point, *services_.clock,
-        std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
-    snapshotDrag = drag;
-    dragStart = DragStart{point, layout, WorkspaceDrag::move()};
-    busy = true;
-    setStatus(QString(), false);
-    updateSurface();
-    logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
-              static_cast<long long>(attachments.size()));
-
-    std::vector<WorkspaceCaptureScreen> screens = captureScreens();
-    std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
-    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
-    snapshotPrepareTask = spawn(
-        services_.main.executor(),
-        keepingAlive(self, prepareSnapshotDrag(drag, point, std::move(screens), std::move(ownWindows))));
-    snapshotDeadlineTask = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
-}
-
-std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens() const
+// The screens to photograph, in the screen list's order; a screen without a display
+// number is left out.
+std::vector<WorkspaceCaptureScreen> captureScreens(const WorkspaceSessionServices& services)
 {
     std::vector<WorkspaceCaptureScreen> result;
-    for (const platform::Screen& screen : services_.screens->screens()) {
+    for (const platform::Screen& screen : services.screens->screens()) {
         const platform::Value* entry = screen.deviceDescription.find(platform::ScreenDeviceKey::screenNumber);
         if (!entry || !entry->number())
             continue;
@@ -130,28 +83,80 @@ std::vector<WorkspaceCaptureScreen> WorkspaceSessionController::captureScreens()
     return result;
 }
 
+} // namespace
+
+// A `move` drag's start while the Scene holds windows: refused without the permission to
+// record the screen or with panes no longer kept aligned; otherwise the drag is made and
+// its pictures prepared under a 3 s deadline. `point` in screen points.
+void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
+{
+    const bool permitted = drags_.snapshotCapture() && services_.screenCapture->preflightScreenCaptureAccess();
+    if (!permitted) {
+        if (surface_)
+            surface_->dragging.reset();
+        setStatus(L10n::text(L10n::message(
+                      "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")),
+                  true);
+        // The system asks the user at most once per session.
+        if (services_.screenCapture && drags_.firstCapturePermissionRequest()) {
+            // A strand of its own: the actors' executor may be a pool, and tasks run on serial ones.
+            spawn(asio::make_strand(services_.actors), requestCaptureAccess(services_.screenCapture));
+        }
+        return;
+    }
+    if (!members_.suspended().empty()) {
+        if (surface_)
+            surface_->dragging.reset();
+        setStatus(L10n::text(L10n::message("请先从场景菜单选择“重新贴合”，再拖动整个场景。")), true);
+        return;
+    }
+
+    abandonDragIn();
+    const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
+        layout_, point, *services_.clock,
+        std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
+    operation_.begin();
+    drags_.setSnapshotDrag(drag, operation_.ticket());
+    drags_.setDragStart(DragStart{point, layout_, WorkspaceDrag::move()});
+    setStatus(QString(), false);
+    updateSurface();
+    logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
+              static_cast<long long>(members_.size()));
+
+    std::vector<WorkspaceCaptureScreen> screens = captureScreens(services_);
+    std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
+    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
+    TaskHandle<void> prepare = spawn(
+        services_.main.executor(),
+        keepingAlive(self, prepareSnapshotDrag(drag, point, std::move(screens), std::move(ownWindows))));
+    TaskHandle<void> deadline = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
+    drags_.trackSnapshotTasks(std::move(prepare), std::move(deadline));
+}
+
+// Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
+// back and ends the drag.
 Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
                                                            WorkspacePoint startPoint,
                                                            std::vector<WorkspaceCaptureScreen> screens,
                                                            std::set<std::uint32_t> ownWindows)
 {
-    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = snapshotCapture;
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = drags_.snapshotCapture();
     std::exception_ptr failure;
     try {
         // Earlier drags' live moves must not move windows or the layout under the pictures.
         co_await quiesceLiveMoves();
         co_await checkCancellation();
-        if (snapshotDrag != drag)
+        if (!drags_.isCurrentSnapshot(drag))
             co_return;
-        drag->rebase(layout);
+        drag->rebase(layout_);
         if (!drag->released)
-            dragStart = DragStart{startPoint, drag->start, WorkspaceDrag::move()};
+            drags_.setDragStart(DragStart{startPoint, drag->start, WorkspaceDrag::move()});
 
         std::vector<WorkspaceCaptureTarget> targets;
         const std::vector<QUuid> panes = drag->start.root ? drag->start.root->paneIDs() : std::vector<QUuid>{};
         for (const QUuid& pane : panes) {
-            const auto attached = attachments.find(pane);
-            if (attached == attachments.end())
+            const auto attached = members_.attachments().find(pane);
+            if (attached == members_.attachments().end())
                 continue;
             const WorkspaceWindowID id = attached->second.id;
             auto read = [id](WorkspaceWindowAccess& access) { return access.frame(id, access.resolveElement(id)); };
@@ -162,14 +167,11 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         WorkspaceDragImages images =
             co_await capture->capture(std::move(targets), std::move(screens), std::move(ownWindows), drag->trace);
         co_await checkCancellation();
-        if (snapshotDrag != drag)
+        if (!drags_.isCurrentSnapshot(drag))
             co_return;
 
-        if (snapshotDeadlineTask)
-            snapshotDeadlineTask->cancel();
-        snapshotDeadlineTask.reset();
-        // This very task: it ends on its own.
-        snapshotPrepareTask.reset();
+        // The deadline goes; this very task ends on its own.
+        drags_.snapshotPrepared();
         if (surface_) {
             for (const WorkspaceCapturedWindow& window : images.windows)
                 surface_->snapshotImages.insert_or_assign(window.target.pane, paneImage(window));
@@ -180,7 +182,7 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
         drag->presentShields(std::move(images.windows), std::move(images.backgrounds));
         drag->phase = WorkspaceSnapshotDrag::Phase::dragging;
         // The panel jumps to where the pointer has taken it meanwhile.
-        layout = drag->destination;
+        layout_ = drag->destination;
         updateSurface();
         if (panel_)
             panel_->orderFront();
@@ -196,14 +198,15 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
     const WorkspaceSessionErrorText::SystemError error = WorkspaceSessionErrorText::systemError(failure);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=%4",
                      drag->trace, error.domain, error.code, error.userInfo);
-    if (snapshotDrag != drag)
+    if (!drags_.isCurrentSnapshot(drag))
         co_return;
-    layout = drag->start;
+    layout_ = drag->start;
     endSnapshotDrag(drag);
     if (!isCancellation(failure))
         logError(failure);
 }
 
+// Cancels a drag whose pictures are not shown 3 s after it began.
 Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag)
 {
     try {
@@ -212,13 +215,15 @@ Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<Works
         // Cancelled: the pictures came in time, or the drag ended.
         co_return;
     }
-    if (snapshotDrag != drag || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
+    if (!drags_.isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
         co_return;
     cancelSnapshotDrag();
     setStatus(L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")), true);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag capture-timeout trace=%1", drag->trace);
 }
 
+// Each report of the drag: the destination follows the pointer, the panel too once the
+// pictures show; the release places the Scene (at once, or when the pictures appear).
 void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag,
                                                    WorkspaceDragPhase phase, const WorkspacePoint& point)
 {
@@ -230,7 +235,7 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
 
     if (phase == WorkspaceDragPhase::ended) {
         drag->released = true;
-        dragStart.reset();
+        drags_.setDragStart(std::nullopt);
         // While preparing, the release waits for the pictures.
         if (drag->phase == WorkspaceSnapshotDrag::Phase::dragging)
             releaseSnapshotDrag(drag);
@@ -239,48 +244,43 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
     // While preparing only the destination follows; no window moves either way.
     if (drag->phase != WorkspaceSnapshotDrag::Phase::dragging)
         return;
-    layout = drag->destination;
+    layout_ = drag->destination;
     if (panel_) {
-        updatingFrame = true;
+        updatingFrame_ = true;
         panel_->setFrame(WorkspaceRect(origin, panel_->frame().size));
-        updatingFrame = false;
+        updatingFrame_ = false;
     }
 }
 
+// Before the windows move: the Scene back where the drag began; while placing: the
+// placement is cancelled and moves the windows back itself.
 void WorkspaceSessionController::cancelSnapshotDrag()
 {
-    const std::shared_ptr<WorkspaceSnapshotDrag> drag = snapshotDrag;
+    const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
     if (!drag)
         return;
     if (drag->phase == WorkspaceSnapshotDrag::Phase::placing) {
         // The placement moves the windows back and ends the drag itself.
-        if (snapshotPlacementTask)
-            snapshotPlacementTask->cancel();
+        if (drags_.snapshotPlacementTask())
+            drags_.snapshotPlacementTask()->cancel();
         return;
     }
-    layout = drag->start;
+    layout_ = drag->start;
     endSnapshotDrag(drag);
     logNotice(lcWorkspaceSession(), "snapshot-drag cancelled-before-move trace=%1", drag->trace);
 }
 
 void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
 {
-    if (!drag || snapshotDrag != drag)
+    if (!drag || !drags_.isCurrentSnapshot(drag))
         return;
     // Held apart: the drag being ended may be the caller's own reference.
     const std::shared_ptr<WorkspaceSnapshotDrag> ending = drag;
-    if (snapshotDeadlineTask)
-        snapshotDeadlineTask->cancel();
-    snapshotDeadlineTask.reset();
-    if (snapshotPrepareTask)
-        snapshotPrepareTask->cancel();
-    snapshotPrepareTask.reset();
-
-    snapshotDrag.reset();
-    dragStart.reset();
+    const std::uint64_t ticket = drags_.endSnapshotDrag();
     if (surface_)
         surface_->dragging.reset();
-    busy = false;
+    // A close that took the session over meanwhile keeps `busy`.
+    operation_.finish(ticket);
     // The panels reach their final frames while the shields still hide the windows; drawn at
     // once only if a change is still waiting to be drawn, as moving the panel needs no paint.
     updateSurface();

@@ -27,9 +27,11 @@ constexpr std::int64_t restoreSequence = -1;
 
 } // namespace
 
+// Fixes where the Scene lands (inside its screen's visible frame when it fits) and starts
+// the placement.
 void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag)
 {
-    if (!drag || snapshotDrag != drag || drag->phase != WorkspaceSnapshotDrag::Phase::dragging || !drag->images)
+    if (!drag || !drags_.isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::dragging || !drag->images)
         return;
     drag->phase = WorkspaceSnapshotDrag::Phase::placing;
 
@@ -38,7 +40,7 @@ void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<Works
     WorkspaceLayout placement = drag->destination;
     constrainOrigin(placement.frame, visibleFrame(placement.frame));
     // The panel and the backdrop take their final frames before any window moves.
-    layout = placement;
+    layout_ = placement;
     updateSurface();
 
     // Only origins are written: each window keeps the size it was photographed with, and is
@@ -54,30 +56,32 @@ void WorkspaceSessionController::releaseSnapshotDrag(const std::shared_ptr<Works
 
     logNotice(lcWorkspaceSession(), "snapshot-drag released trace=%1; issuing one native position batch",
               drag->trace);
-    snapshotPlacementTask =
+    drags_.setSnapshotPlacementTask(
         spawn(services_.main.executor(),
               keepingAlive(shared_from_this(), placeSnapshotDrag(drag, drag->images->windows, drag->images->backgrounds,
-                                                                 std::move(targets), std::move(placement))));
+                                                                 std::move(targets), std::move(placement)))));
 }
 
+// Moves every window to its pane in one batch and waits until they are there; on a failure
+// or a cancellation every window goes back to where it was photographed.
 Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
                                                          std::vector<WorkspaceCapturedWindow> windows,
                                                          [[maybe_unused]] std::vector<WorkspaceCapturedBackground> backgrounds,
                                                          std::map<QUuid, WorkspaceRect> targets,
                                                          WorkspaceLayout placement)
 {
-    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = snapshotCapture;
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = drags_.snapshotCapture();
     const auto finish = [this, &drag] {
-        if (snapshotDrag != drag)
+        if (!drags_.isCurrentSnapshot(drag))
             return;
         endSnapshotDrag(drag);
-        snapshotPlacementTask.reset();
+        drags_.setSnapshotPlacementTask(std::nullopt);
     };
 
     const bool cancelledBeforeBatch = co_await isCancelled();
     if (cancelledBeforeBatch) {
         // Nothing has moved.
-        layout = drag->start;
+        layout_ = drag->start;
         sorvan::logError(lcWorkspaceSession(), "snapshot-drag cancelled-or-failed trace=%1 details=%2", drag->trace,
                          QString());
         finish();
@@ -96,8 +100,8 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
         const std::map<QUuid, WorkspaceRect> settled = co_await capture->waitUntilSettled(windows, targets, drag->trace);
         co_await checkCancellation();
         for (const auto& [pane, frame] : settled)
-            actualBounds.insert_or_assign(pane, frame);
-        appliedLayout = placement;
+            members_.setActualBounds(pane, frame);
+        appliedLayout_ = placement;
         setStatus(QString(), false);
         finish();
         co_return;
@@ -118,7 +122,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
                 return access.frame(id, access.resolveElement(id));
             };
             const WorkspaceRect frame = co_await windowAccess_->isolated(std::move(restore));
-            actualBounds.insert_or_assign(window.target.pane, frame);
+            members_.setActualBounds(window.target.pane, frame);
         } catch (...) {
             restoreFailure = std::current_exception();
         }
@@ -139,7 +143,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
             spawn(services_.main.executor(), waitForRestoredPositions(capture, windows, restoreTargets, drag));
         const std::map<QUuid, WorkspaceRect> restored = co_await WorkspaceSessionTasks::valueDespiteCancellation(verifying);
         for (const auto& [pane, frame] : restored)
-            actualBounds.insert_or_assign(pane, frame);
+            members_.setActualBounds(pane, frame);
     } catch (...) {
         verifyFailure = std::current_exception();
     }
@@ -148,7 +152,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
                        + WorkspaceSessionErrorText::description(verifyFailure));
     }
 
-    layout = drag->start;
+    layout_ = drag->start;
     // The status joins the details as its language does; the log line keeps English punctuation.
     if (!details.isEmpty())
         setStatus(L10n::clauses(details), true);
@@ -157,6 +161,7 @@ Task<void> WorkspaceSessionController::placeSnapshotDrag(std::shared_ptr<Workspa
     finish();
 }
 
+// The frames the window server reports once the windows are back, by pane.
 Task<std::map<QUuid, WorkspaceRect>> WorkspaceSessionController::waitForRestoredPositions(
     std::shared_ptr<WorkspaceDragSnapshotCapture> capture, std::vector<WorkspaceCapturedWindow> windows,
     std::map<QUuid, WorkspaceRect> targets, std::shared_ptr<WorkspaceSnapshotDrag> drag)

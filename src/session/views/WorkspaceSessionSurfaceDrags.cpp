@@ -49,6 +49,7 @@ WorkspacePoint minus(const WorkspacePoint& a, const WorkspacePoint& b)
 } // namespace
 
 std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)>
+// The surface's drag callback: handleDrag while the session lives.
 WorkspaceSessionController::surfaceDragHandler()
 {
     return WorkspaceSessionTasks::whileAlive(
@@ -64,13 +65,13 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
     const bool isMove = std::holds_alternative<WorkspaceDrag::Move>(drag.cases());
     if (isMove) {
         // A Scene holding windows is dragged as a picture of itself; the windows follow once.
-        if (snapshotDrag) {
-            const std::shared_ptr<WorkspaceSnapshotDrag> drag = snapshotDrag;
+        if (drags_.snapshotDrag()) {
+            const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
             movePanelWithDrag(drag, phase, point);
             return;
         }
-        if (phase == WorkspaceDragPhase::began && !attachments.empty()) {
-            if (!busy)
+        if (phase == WorkspaceDragPhase::began && !members_.empty()) {
+            if (!operation_.busy())
                 beginSnapshotDrag(point);
             return;
         }
@@ -78,94 +79,91 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
 
     const Clock& clock = *services_.clock;
     const double handlingStart = clock.uptime();
-    if (busy)
+    if (operation_.busy())
         return;
 
     std::optional<WorkspaceDragEvent> event;
     if (isMove) {
         if (phase == WorkspaceDragPhase::began) {
-            ++liveMoveGeneration;
-            liveMoves()->reset(liveMoveGeneration);
-            if (dragDiagnostics)
-                dragDiagnostics->close(WorkspaceDragCloseReason::nextDrag);
-            dragDiagnostics = WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(attachments.size()),
-                                                               services_.clock, services_.runLoopMode);
+            layoutQueue_.voidLiveMoves(*liveMoves());
+            if (drags_.diagnostics())
+                drags_.diagnostics()->close(WorkspaceDragCloseReason::nextDrag);
+            drags_.setDiagnostics(WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(members_.size()),
+                                                                   services_.clock, services_.runLoopMode));
             if (surface_)
-                surface_->dragDiagnostics = dragDiagnostics;
+                surface_->dragDiagnostics = drags_.diagnostics();
         }
-        if (dragDiagnostics) {
-            event = dragDiagnostics->recordInputDelivery(timestamp, handlingStart);
+        if (drags_.diagnostics()) {
+            event = drags_.diagnostics()->recordInputDelivery(timestamp, handlingStart);
             if (phase == WorkspaceDragPhase::ended)
-                dragDiagnostics->inputEnded = true;
+                drags_.diagnostics()->inputEnded = true;
         }
     }
 
     logDebug(lcWorkspaceSession(), "drag phase=%1 mode=%2 point=(%3, %4)", phaseText(phase), dragText(drag), point.x,
              point.y);
-    const WorkspacePoint layoutOrigin = layout.frame.origin;
+    const WorkspacePoint layoutOrigin = layout_.frame.origin;
 
     switch (phase) {
     case WorkspaceDragPhase::began:
-        ++externalGeneration;
-        externalDrag.reset();
-        updateDropPreview();
-        dragStart = DragStart{point, layout, drag};
-        dragDrop.reset();
+        abandonDragIn();
+        drags_.setDragStart(DragStart{point, layout_, drag});
+        drags_.setDragDrop(std::nullopt);
         if (panel_)
             panel_->setLevel(1);
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
-            selected = pane->id;
+            selected_ = pane->id;
         updateSurface();
         break;
     case WorkspaceDragPhase::changed: {
-        if (!dragStart)
+        if (!drags_.dragStart())
             break;
-        const DragStart start = *dragStart;
+        const DragStart start = *drags_.dragStart();
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases())) {
             const WorkspacePoint moved = minus(point, start.point);
             if (std::hypot(moved.x, moved.y) <= paneDragThreshold)
                 break;
             const std::optional<WorkspaceDrop> drop = start.layout.dropTarget(minus(point, layoutOrigin), pane->id);
             if (!drop) {
-                preview.reset();
-                dragDrop.reset();
+                drags_.setPreview(std::nullopt);
+                drags_.setDragDrop(std::nullopt);
             } else {
                 WorkspaceLayout candidate = start.layout;
                 candidate.applyDrop(*drop, pane->id);
                 if (constrainOrigin(candidate.frame, visibleFrame(candidate.frame))) {
-                    preview = candidate;
-                    previewPane = pane->id;
-                    dragDrop = drop;
+                    drags_.setPreview(candidate);
+                    drags_.setPreviewPane(pane->id);
+                    drags_.setDragDrop(drop);
                 } else {
-                    preview.reset();
-                    dragDrop.reset();
+                    drags_.setPreview(std::nullopt);
+                    drags_.setDragDrop(std::nullopt);
                 }
             }
         } else if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drag.cases())) {
-            layout.dragDivider(divider->id, minus(point, layoutOrigin));
+            layout_.dragDivider(divider->id, minus(point, layoutOrigin));
             requestLayout(false, std::nullopt);
         } else {
             const WorkspacePoint moved = minus(point, start.point);
-            layout.frame.origin = {start.layout.frame.origin.x + moved.x, start.layout.frame.origin.y + moved.y};
+            layout_.frame.origin = {start.layout.frame.origin.x + moved.x, start.layout.frame.origin.y + moved.y};
             requestLayout(true, event);
         }
         updateSurface();
         break;
     }
     case WorkspaceDragPhase::ended: {
-        if (!dragStart)
+        if (!drags_.dragStart())
             break;
-        const DragStart start = *dragStart;
-        const bool dropped = dragDrop.has_value();
-        const std::optional<WorkspaceLayout> shown = preview;
+        const DragStart start = *drags_.dragStart();
+        const bool dropped = drags_.dragDrop().has_value();
+        const std::optional<WorkspaceLayout> shown = drags_.preview();
         updateDropPreview();
-        dragStart.reset();
+        drags_.setDragStart(std::nullopt);
         if (std::holds_alternative<WorkspaceDrag::Pane>(start.mode.cases())) {
             if (dropped && shown) {
-                busy = true;
+                operation_.begin();
                 updateSurface();
-                operationTask = spawn(services_.main.executor(),
-                                      WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown)));
+                operation_.track(spawn(services_.main.executor(),
+                                       WorkspaceSessionTasks::keepingAlive(shared_from_this(), commitLayout(*shown))));
             }
         } else {
             requestLayout(false, event);

@@ -30,70 +30,70 @@ void WorkspaceSessionController::updateSurface()
     if (!panel_ || !surface_)
         return;
     const double t0 = services_.clock->uptime();
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = drags_.diagnostics();
     const auto record = [&](QStringView name, double since) {
         if (trace)
             trace->record(name, (services_.clock->uptime() - since) * 1000);
     };
 
-    updatingFrame = true;
-    if (panel_->frame() != layout.frame)
-        panel_->setFrame(layout.frame);
+    updatingFrame_ = true;
+    if (panel_->frame() != layout_.frame)
+        panel_->setFrame(layout_.frame);
     if (backdrop_) {
         // A plain fill: only a new size shows anything new, and Qt repaints a resized view itself.
-        backdrop_->setFrame(layout.frame);
+        backdrop_->setFrame(layout_.frame);
     }
     record(u"surface_set_frames_ms", t0);
-    updatingFrame = false;
+    updatingFrame_ = false;
 
-    panel_->setMinimumFrameSize(minimumSceneSize(layout));
+    panel_->setMinimumFrameSize(minimumSceneSize(layout_));
 
     // The surface draws in its own points: a move of the panel alone changes none of them,
     // and the window system moves the drawn panel as it is. Only a change of what it shows
     // asks for a layout pass of its controls or a paint.
     WorkspaceSurface& surface = *surface_;
-    WorkspaceLayout placed = layout;
+    WorkspaceLayout placed = layout_;
     placed.frame.origin = surface.geometry.frame.origin;
     const bool reshaped = !(placed == surface.geometry);
-    surface.geometry = layout;
+    surface.geometry = layout_;
 
     std::set<QUuid> occupied;
-    for (const auto& [pane, window] : attachments)
+    for (const auto& [pane, window] : members_.attachments())
         occupied.insert(pane);
     const double t1 = services_.clock->uptime();
     std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
-    for (const auto& [pane, title] : previewTitles)
+    for (const auto& [pane, title] : drags_.previewTitles())
         panes.insert_or_assign(pane, title);
     record(u"surface_presentations_ms", t1);
 
     const std::vector<platform::Screen> screens = services_.screens->screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     std::map<QUuid, WorkspaceRect> nativeFrames;
-    for (const auto& [pane, r] : actualBounds) {
-        nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout.frame.minX(),
-                                                 primaryHeight - r.maxY() - layout.frame.minY(), r.width(),
+    for (const auto& [pane, r] : members_.actualBounds()) {
+        nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout_.frame.minX(),
+                                                 primaryHeight - r.maxY() - layout_.frame.minY(), r.width(),
                                                  r.height()));
     }
     const std::optional<QUuid> divider = activeDividerID();
 
     const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
-        || preview != surface.preview;
+        || drags_.preview() != surface.preview;
     const WorkspaceCommandAvailability can = commandAvailability();
     const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
     const bool relaidOut =
-        shown || selected != surface.selected || busy != surface.busy || busyReason != surface.busyReason;
+        shown || selected_ != surface.selected || operation_.busy() != surface.busy || busyReason != surface.busyReason;
     // A pane showing its window's picture draws no hole: where the window is shows nowhere.
     const auto holes = [&surface](std::map<QUuid, WorkspaceRect> frames) {
         std::erase_if(frames, [&surface](const auto& entry) { return surface.snapshotImages.contains(entry.first); });
         return frames;
     };
     const bool redrawn = shown || holes(nativeFrames) != holes(surface.nativeFrames)
-        || previewPane != surface.previewPane || divider != surface.activeDivider;
+        || drags_.previewPane() != surface.previewPane || divider != surface.activeDivider;
     surface.occupiedPaneIDs = std::move(occupied);
     surface.panes = std::move(panes);
     surface.nativeFrames = std::move(nativeFrames);
-    surface.selected = selected;
-    surface.busy = busy;
+    surface.selected = selected_;
+    surface.busy = operation_.busy();
     surface.busyReason = busyReason;
     // The title bar's buttons: what cannot act now looks so and says why.
     const auto offer = [&busyReason](QAbstractButton* button, bool enabled) {
@@ -105,8 +105,8 @@ void WorkspaceSessionController::updateSurface()
     offer(panel_->closeButton(), can.close);
     offer(panel_->miniaturizeButton(), can.minimize);
     offer(panel_->zoomButton(), can.change);
-    surface.preview = preview;
-    surface.previewPane = previewPane;
+    surface.preview = drags_.preview();
+    surface.previewPane = drags_.previewPane();
     surface.activeDivider = divider;
 
     if (relaidOut)
@@ -122,18 +122,19 @@ void WorkspaceSessionController::updateSurface()
 std::map<QUuid, WorkspacePanePresentation> WorkspaceSessionController::panePresentations()
 {
     std::map<QUuid, WorkspacePanePresentation> result;
-    for (const auto& [pane, application] : persistedMemberApplications)
+    for (const auto& [pane, application] : members_.savedApplications())
         result.insert_or_assign(pane, WorkspacePanePresentation{application.title, icon(application.rawValue)});
-    for (const auto& [pane, window] : attachments)
-        result.insert_or_assign(pane, presentation(window));
+    for (const auto& [pane, window] : members_.attachments())
+        result.insert_or_assign(pane, panePresentation(window));
     return result;
 }
 
-WorkspacePanePresentation WorkspaceSessionController::presentation(const WorkspaceWindow& window)
+WorkspacePanePresentation WorkspaceSessionController::panePresentation(const WorkspaceWindow& window)
 {
     return {window.id.application.title + QStringLiteral(" · ") + window.title, icon(window.id.application.rawValue)};
 }
 
+// The application's icon, looked up once per bundle identifier.
 std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIdentifier)
 {
     // Looked up once: a refresh runs for every live move of a drag.
@@ -150,9 +151,9 @@ std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIden
 
 std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
 {
-    if (!dragStart)
+    if (!drags_.dragStart())
         return std::nullopt;
-    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&dragStart->mode.cases()))
+    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drags_.dragStart()->mode.cases()))
         return divider->id;
     return std::nullopt;
 }
@@ -160,17 +161,17 @@ std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
 void WorkspaceSessionController::updateMousePassThrough()
 {
     const WorkspacePoint pointer = pointerLocation();
-    const WorkspacePoint p{pointer.x - layout.frame.origin.x, pointer.y - layout.frame.origin.y};
+    const WorkspacePoint p{pointer.x - layout_.frame.origin.x, pointer.y - layout_.frame.origin.y};
     if (!panel_)
         return;
-    if (snapshotDrag || dragStart || preview) {
+    if (drags_.any()) {
         panel_->setIgnoresMouseEvents(false);
         return;
     }
     std::vector<WorkspaceTile> tiles;
     std::vector<WorkspaceDivider> dividers;
-    if (layout.root)
-        layout.tileLayout(*layout.root, layout.contentRect(), tiles, dividers);
+    if (layout_.root)
+        layout_.tileLayout(*layout_.root, layout_.contentRect(), tiles, dividers);
     const bool overAttachedWindow =
         std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) { return attachedWindowArea(tile, p); });
     panel_->setIgnoresMouseEvents(overAttachedWindow);
@@ -194,10 +195,7 @@ void WorkspaceSessionController::setStatus(const QString& text, bool isError)
 
 void WorkspaceSessionController::updateDropPreview()
 {
-    preview.reset();
-    previewPane.reset();
-    previewTitles.clear();
-    dragDrop.reset();
+    drags_.clearPreview();
 }
 
 } // namespace sorvan

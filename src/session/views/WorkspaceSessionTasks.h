@@ -11,6 +11,9 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -23,6 +26,18 @@ namespace sorvan {
 class WorkspaceSessionController;
 
 namespace WorkspaceSessionTasks {
+
+inline qint64 milliseconds(std::chrono::nanoseconds duration)
+{
+    return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+}
+
+// A wait's own bound, cut to what is left of a share that ends at `deadline` (clock uptime).
+inline std::chrono::nanoseconds within(const Clock& clock, std::chrono::nanoseconds bound, double deadline)
+{
+    const double left = std::clamp(deadline - clock.uptime(), 0.0, std::chrono::duration<double>(bound).count());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(left));
+}
 
 // Calls `body` with the controller and the arguments when it takes them, else with the
 // controller alone.
@@ -46,9 +61,10 @@ auto whileAlive(const std::weak_ptr<WorkspaceSessionController>& weak, Body body
     };
 }
 
-// A task of the controller's that holds it until the body has ended; a result is dropped.
-template<class Result>
-Task<void> keepingAlive([[maybe_unused]] std::shared_ptr<WorkspaceSessionController> self, Task<Result> body)
+// A task of the controller's (or of one of its parts) that holds it until the body has ended;
+// a result is dropped.
+template<class Owner, class Result>
+Task<void> keepingAlive([[maybe_unused]] std::shared_ptr<Owner> self, Task<Result> body)
 {
     co_await std::move(body);
 }

@@ -96,7 +96,7 @@ protected:
     // Where the viewer draws a point of the Scene's layout (its own coordinates, y up).
     QPoint globalOfLayoutPoint(WorkspacePoint point) const
     {
-        const WorkspaceRect& frame = session->layout.frame;
+        const WorkspaceRect& frame = session->layout().frame;
         return viewer().toQt({frame.minX() + point.x, frame.minY() + point.y}).toPoint();
     }
 
@@ -112,7 +112,7 @@ protected:
     QPoint dragTitleBarOverTheRightEdge(std::uint32_t number)
     {
         const QPoint start = titleBarOf(number);
-        const WorkspaceSize size = session->layout.frame.size;
+        const WorkspaceSize size = session->layout().frame.size;
         const QPoint end = globalOfLayoutPoint({size.width - 40, size.height / 2});
         pointer->press(start);
         loop.runFor(200ms);
@@ -125,7 +125,7 @@ protected:
 
     std::optional<QUuid> paneOf(std::int32_t pid) const
     {
-        for (const auto& [pane, attached] : session->attachments) {
+        for (const auto& [pane, attached] : session->members().attachments()) {
             if (attached.id.pid == pid)
                 return pane;
         }
@@ -138,7 +138,7 @@ protected:
         const std::optional<QUuid> pane = paneOf(pid);
         if (!pane)
             return ::testing::AssertionFailure() << "not in the Scene";
-        const std::optional<WorkspaceRect> area = session->accessibilityFrame(*pane, session->layout);
+        const std::optional<WorkspaceRect> area = session->accessibilityFrame(*pane, session->layout());
         const WorkspaceRect bounds = window(number)->bounds;
         if (!area || std::abs(bounds.minX() - area->minX()) > 1 || std::abs(bounds.minY() - area->minY()) > 1)
             return ::testing::AssertionFailure() << "at (" << bounds.minX() << ", " << bounds.minY() << ")";
@@ -157,7 +157,7 @@ protected:
     void addWindowThroughThePicker(std::int32_t pid)
     {
         click(globalOf(*session->surface()->addButton()));
-        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker().get());
         ASSERT_NE(picker, nullptr) << "the picker opened";
         loop.runFor(1s);
         const auto& rows = picker->windowRows();
@@ -179,7 +179,7 @@ protected:
     void launchThroughThePicker(const QString& title)
     {
         click(globalOf(*session->surface()->addButton()));
-        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+        auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker().get());
         ASSERT_NE(picker, nullptr) << "the picker opened";
         QTabBar* tabs = picker->modeControl();
         click(tabs->mapToGlobal(tabs->tabRect(WorkspaceApplicationPicker::launchMode).center()));

@@ -52,11 +52,11 @@ protected:
 
 TEST_F(Desktops, AWindowOnAnotherDesktopIsRefusedInWordsBeforeAnythingMoves)
 {
-    const WorkspaceLayout before = session->layout;
+    const WorkspaceLayout before = session->layout();
     addWindowThroughThePicker(terminalPID);
 
     EXPECT_FALSE(paneOf(terminalPID));
-    EXPECT_EQ(session->layout, before);
+    EXPECT_EQ(session->layout(), before);
     const std::optional<sim::SimWindow> zsh = window(terminalWindow);
     EXPECT_EQ(zsh->bounds, (WorkspaceRect{200, 120, 720, 460})) << "not moved";
     EXPECT_EQ(zsh->spaces, std::set<std::uint64_t>{secondDesktop});

@@ -48,15 +48,15 @@ protected:
 TEST_F(FrontWindows, AWindowBroughtInFrontOfThePanelIsDraggedIntoIt)
 {
     // Finder brings Documents to the front, its title bar over TextEdit's pane.
-    const WorkspaceRect area = *session->accessibilityFrame(*paneOf(textEditPID), session->layout);
+    const WorkspaceRect area = *session->accessibilityFrame(*paneOf(textEditPID), session->layout());
     program->desktop()->setWindowBounds(documentsWindow, {area.minX() + 40, area.minY() + 80, 500, 320});
     program->desktop()->setFrontmostApplication(finderPID);
     program->desktop()->orderWindowFront(documentsWindow);
     loop.runFor(1s);
 
     const QPoint end = dragTitleBarOverTheRightEdge(documentsWindow);
-    ASSERT_TRUE(session->preview) << "the panel previews the window joining";
-    EXPECT_EQ(session->previewPane, session->externalPane);
+    ASSERT_TRUE(session->drags().preview()) << "the panel previews the window joining";
+    EXPECT_EQ(session->drags().previewPane(), session->drags().dragInPane());
     pointer->release(end);
     loop.runFor(3s);
     ASSERT_TRUE(paneOf(finderPID)) << "Documents joined the Scene";
@@ -84,7 +84,7 @@ TEST_P(TakenOut, ComesToTheFrontOverThePanel)
     ASSERT_FALSE(drawnOverThePanel(textEditWindow)) << "a member lies under the panel";
     // The pane's menu button where the panel draws it.
     const WorkspaceRect button =
-        WorkspaceSurfaceGeometry::paneControlFrames(session->layout.tile(pane)->frame, 0).menuButton;
+        WorkspaceSurfaceGeometry::paneControlFrames(session->layout().tile(pane)->frame, 0).menuButton;
     click(globalOfLayoutPoint({button.midX(), button.midY()}));
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << "the pane's menu opened";

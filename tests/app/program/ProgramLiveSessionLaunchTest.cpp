@@ -48,7 +48,7 @@ protected:
         program->desktop()->installApplication(silentApplication());
         launchThroughThePicker(QStringLiteral("Silent"));
         loop.runFor(1s);
-        ASSERT_TRUE(session->launchTask) << "the launch waits";
+        ASSERT_TRUE(session->operation().launching()) << "the launch waits";
     }
 
     // Whether the viewer draws the panel's title-bar button in its own colour, not greyed.
@@ -121,7 +121,7 @@ TEST_P(DuringALaunch, ThePanelAnswersAndEndsTheLaunch)
         click(DesktopPointer::centreOf(**keep));
         loop.runFor(3s);
         EXPECT_FALSE(panel.isVisible()) << "the Scene closed within the close's bounds";
-        EXPECT_TRUE(session->attachments.empty());
+        EXPECT_TRUE(session->members().empty());
         EXPECT_EQ(window(textEditWindow)->bounds, textEditInScene) << "the window stays where it is";
         break;
     }
@@ -132,8 +132,8 @@ TEST_P(DuringALaunch, ThePanelAnswersAndEndsTheLaunch)
         EXPECT_TRUE(window(textEditWindow)->minimized);
         break;
     }
-    EXPECT_FALSE(session->launchTask) << "the launch ended";
-    EXPECT_FALSE(session->busy);
+    EXPECT_FALSE(session->operation().launching()) << "the launch ended";
+    EXPECT_FALSE(session->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,10 +150,10 @@ TEST_F(ProgramLiveSession, ALaunchWhoseApplicationNeverAnswersEndsNamingIt)
     program->desktop()->installApplication(silentApplication());
     launchThroughThePicker(QStringLiteral("Silent"));
     loop.runFor(1s);
-    ASSERT_TRUE(session->launchTask);
+    ASSERT_TRUE(session->operation().launching());
     loop.runFor(15s);
-    EXPECT_FALSE(session->launchTask);
-    EXPECT_FALSE(session->busy);
+    EXPECT_FALSE(session->operation().launching());
+    EXPECT_FALSE(session->operation().busy());
     const QString status = session->surface()->status()->text();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Silent "))) << status.toStdString();
     EXPECT_EQ(status.toStdString(),

@@ -93,8 +93,8 @@ TEST_P(MemberWindowGone, FreesItsPaneWithAMessageAndNoRepeatedError)
     loop.runFor(2s);
 
     EXPECT_FALSE(paneOf(textEditPID)) << "the pane let the window go";
-    ASSERT_TRUE(session->layout.root);
-    EXPECT_EQ(session->layout.root->paneIDs(), std::vector<QUuid>{*pane}) << "the pane stays, empty";
+    ASSERT_TRUE(session->layout().root);
+    EXPECT_EQ(session->layout().root->paneIDs(), std::vector<QUuid>{*pane}) << "the pane stays, empty";
     EXPECT_TRUE(session->isPaneEmpty(*pane));
     EXPECT_EQ(session->surface()->status()->text(),
               L10n::text(L10n::message(QStringLiteral("TextEdit"), " 的窗口已关闭，它的分区已空出，可放入其他窗口。")));

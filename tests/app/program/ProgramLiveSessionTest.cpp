@@ -28,7 +28,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
 {
     // The empty Scene.
     ASSERT_TRUE(session->panel()->isVisible());
-    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_TRUE(session->members().empty());
     const std::optional<sim::SimWindow> panelWindow = window(session->panel()->windowNumber());
     ASSERT_TRUE(panelWindow);
     EXPECT_TRUE(panelWindow->onScreen);
@@ -44,8 +44,8 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     // Safari's window dragged by its title bar over the panel's right edge joins a new pane.
     const WorkspaceRect safariBefore = window(safariWindow)->bounds;
     const QPoint end = dragTitleBarOverTheRightEdge(safariWindow);
-    ASSERT_TRUE(session->preview) << "the panel previews the new pane";
-    EXPECT_EQ(session->previewPane, session->externalPane);
+    ASSERT_TRUE(session->drags().preview()) << "the panel previews the new pane";
+    EXPECT_EQ(session->drags().previewPane(), session->drags().dragInPane());
     screenshotOfTheScreen(QStringLiteral("live-drag-in-preview"));
     pointer->release(end);
     loop.runFor(3s);
@@ -53,18 +53,18 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     EXPECT_NE(paneOf(safariPID), textEditPane);
     EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
-    EXPECT_FALSE(session->preview);
+    EXPECT_FALSE(session->drags().preview());
     EXPECT_NE(window(safariWindow)->bounds, safariBefore);
     screenshotOfTheScreen(QStringLiteral("live-two-windows"));
 
     // The Scene dragged by its title strip: its windows follow on release.
-    const WorkspaceRect sceneBefore = session->layout.frame;
+    const WorkspaceRect sceneBefore = session->layout().frame;
     const QPoint grip = globalOfLayoutPoint({sceneBefore.width() - 380, sceneBefore.height() - 12});
     // Right and a little down: the Scene stays on its screen.
     const QPoint dropped = grip + QPoint(60, 10);
     pointer->press(grip);
     loop.runFor(1s);
-    ASSERT_TRUE(session->snapshotDrag) << "a Scene holding windows moves as a picture";
+    ASSERT_TRUE(session->drags().snapshotDrag()) << "a Scene holding windows moves as a picture";
     for (int step = 1; step <= 4; ++step) {
         pointer->moveTo(grip + (dropped - grip) * step / 4);
         loop.runFor(100ms);
@@ -72,12 +72,12 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     screenshotOfTheScreen(QStringLiteral("live-scene-drag"));
     pointer->release(dropped);
     loop.runFor(3s);
-    EXPECT_FALSE(session->snapshotDrag);
+    EXPECT_FALSE(session->drags().snapshotDrag());
     const WorkspacePoint moved = viewer().fromQt(dropped);
     const WorkspacePoint from = viewer().fromQt(grip);
-    EXPECT_NEAR(session->layout.frame.minX() - sceneBefore.minX(), moved.x - from.x, 2);
-    EXPECT_NEAR(session->layout.frame.minY() - sceneBefore.minY(), moved.y - from.y, 2);
-    EXPECT_GT(std::abs(session->layout.frame.minX() - sceneBefore.minX()), 50) << "the Scene moved";
+    EXPECT_NEAR(session->layout().frame.minX() - sceneBefore.minX(), moved.x - from.x, 2);
+    EXPECT_NEAR(session->layout().frame.minY() - sceneBefore.minY(), moved.y - from.y, 2);
+    EXPECT_GT(std::abs(session->layout().frame.minX() - sceneBefore.minX()), 50) << "the Scene moved";
     EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     screenshotOfTheScreen(QStringLiteral("live-scene-moved"));
@@ -126,11 +126,11 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     screenshotOfTheScreen(QStringLiteral("live-close-alert"));
     click(DesktopPointer::centreOf(**keep));
     loop.runFor(2s);
-    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_TRUE(session->members().empty());
     EXPECT_EQ(window(safariWindow)->bounds, safariInScene);
-    EXPECT_FALSE(session->hasTimer());
-    EXPECT_FALSE(session->hasGlobalMonitor());
-    EXPECT_FALSE(session->hasLocalMonitor());
+    EXPECT_FALSE(session->monitors().hasTimer());
+    EXPECT_FALSE(session->monitors().hasGlobalMonitor());
+    EXPECT_FALSE(session->monitors().hasLocalMonitor());
     const std::optional<sim::SimWindow> closedPanel = window(panelWindow->number);
     EXPECT_TRUE(!closedPanel || !closedPanel->onScreen) << "the panel is ordered out";
     screenshotOfTheScreen(QStringLiteral("live-closed"));
@@ -171,7 +171,7 @@ TEST_F(ProgramLiveSession, AQuitAfterAMembersApplicationWasTerminatedEndsTheProg
     loop.runFor(3s);
 
     EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(session->attachments.empty());
+    EXPECT_TRUE(session->members().empty());
 }
 
 // A window the Scene cannot let go (its application no longer takes moves) keeps the program
@@ -236,7 +236,7 @@ TEST_F(ProgramLiveSession, AMinimisedSceneComesBackFromTheDock)
     EXPECT_TRUE(window(panelNumber)->onScreen);
     EXPECT_FALSE(window(textEditWindow)->minimized);
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
-    EXPECT_TRUE(session->minimizedByGroup.empty());
+    EXPECT_TRUE(session->members().minimizedByGroup().empty());
     EXPECT_TRUE(viewer().picture().dockEntries.empty());
     EXPECT_TRUE(drawsTheButton()) << "the viewer draws the panel at its frame again";
     EXPECT_EQ(stateChanges.count, 0) << "the panel's own window changed its state";
@@ -251,7 +251,7 @@ TEST_F(ProgramLiveSession, ThePickerClosesWithEscapeOrCancelAndGivesWayToADragIn
     std::shared_ptr<WorkspaceApplicationPicking> held;
     const auto openPicker = [&]() -> WorkspaceApplicationPicker* {
         click(globalOf(*session->surface()->addButton()));
-        held = session->picker;
+        held = session->picker();
         auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
         return picker && picker->isVisible() ? picker : nullptr;
     };
@@ -298,7 +298,7 @@ TEST_P(PickerKeys, ActWhereTheFocusIs)
 {
     const PickerKeyCase& c = GetParam();
     click(globalOf(*session->surface()->addButton()));
-    const std::shared_ptr<WorkspaceApplicationPicking> held = session->picker;
+    const std::shared_ptr<WorkspaceApplicationPicking> held = session->picker();
     auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(held.get());
     ASSERT_NE(picker, nullptr) << "the picker opened";
     QTabBar* tabs = picker->modeControl();
@@ -324,7 +324,7 @@ TEST_P(PickerKeys, ActWhereTheFocusIs)
 
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(paneOf(textEditPID).has_value(), c.launches);
-    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(session->operation().launching());
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramLiveSession, PickerKeys,
@@ -340,8 +340,8 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationAddsItsWindowAtOnce)
     loop.runFor(2s);
     ASSERT_TRUE(paneOf(textEditPID)) << "TextEdit's window joined the Scene";
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
-    EXPECT_FALSE(session->launchTask);
-    EXPECT_FALSE(session->busy);
+    EXPECT_FALSE(session->operation().launching());
+    EXPECT_FALSE(session->operation().busy());
 }
 
 // A running application whose only window has a fixed size: "Launch and Add" says at once why
@@ -378,14 +378,14 @@ TEST_F(ProgramLiveSession, LaunchAndAddOfARunningApplicationWhoseWindowCannotJoi
 
     launchThroughThePicker(QStringLiteral("Calculator"));
     loop.runFor(1s);
-    EXPECT_FALSE(session->busy) << "the launch is over";
-    EXPECT_FALSE(session->launchTask);
+    EXPECT_FALSE(session->operation().busy()) << "the launch is over";
+    EXPECT_FALSE(session->operation().launching());
     EXPECT_FALSE(paneOf(calculator.pid));
     EXPECT_EQ(session->surface()->status()->text().toStdString(),
               L10n::text(L10n::message(QStringLiteral("Calculator"), " 的窗口不能加入场景：", sizeFixed)).toStdString());
 
     click(globalOf(*session->surface()->addButton()));
-    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker.get());
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker().get());
     ASSERT_NE(picker, nullptr) << "the picker opened";
     loop.runFor(1s);
     const auto& rows = picker->windowRows();
@@ -399,7 +399,7 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
 {
     addTextEditThroughThePicker();
     ASSERT_TRUE(paneOf(textEditPID));
-    const WorkspaceRect before = session->layout.frame;
+    const WorkspaceRect before = session->layout().frame;
     const std::uint32_t panelNumber = session->panel()->windowNumber();
     const auto& shown = viewer().picture().windows;
     const auto panel = std::ranges::find(shown, panelNumber, &sim::SimWindowPicture::number);
@@ -416,7 +416,7 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
     loop.runFor(2s);
 
     const double scale = viewer().picture().transform.scale;
-    const WorkspaceRect after = session->layout.frame;
+    const WorkspaceRect after = session->layout().frame;
     EXPECT_NEAR(after.width() - before.width(), 40 / scale, 2 / scale);
     EXPECT_NEAR(after.height() - before.height(), 20 / scale, 2 / scale);
     EXPECT_NEAR(after.maxY(), before.maxY(), 1) << "the top edge stays";
@@ -424,7 +424,7 @@ TEST_F(ProgramLiveSession, ThePanelResizesByItsCornerAndTheWindowsFollow)
     EXPECT_EQ(session->panel()->frame(), after);
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     const WorkspaceRect textEdit = window(textEditWindow)->bounds;
-    const std::optional<WorkspaceRect> area = session->accessibilityFrame(*paneOf(textEditPID), session->layout);
+    const std::optional<WorkspaceRect> area = session->accessibilityFrame(*paneOf(textEditPID), session->layout());
     ASSERT_TRUE(area);
     EXPECT_NEAR(textEdit.width(), area->width(), 1) << "the window took its larger pane";
 }
@@ -484,13 +484,13 @@ protected:
         });
         launchThroughThePicker(QStringLiteral("Slow"));
         loop.runFor(1s);
-        ASSERT_TRUE(session->launchTask) << "the launch waits";
+        ASSERT_TRUE(session->operation().launching()) << "the launch waits";
     }
 
     void expectEndedWithTheWindowsBack()
     {
         EXPECT_EQ(quits, 1) << "the quit went on";
-        EXPECT_TRUE(session->attachments.empty());
+        EXPECT_TRUE(session->members().empty());
         EXPECT_EQ(window(textEditWindow)->bounds, (WorkspaceRect{300, 200, 640, 480})) << "where the setup put it";
     }
 };

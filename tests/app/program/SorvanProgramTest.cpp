@@ -365,7 +365,7 @@ TEST_F(SorvanProgramTest, TheDemonstrationArgumentOpensTheLiveSessionCentredOnTh
               L10n::localizedString(QStringLiteral("自定义桌面"), {}, Localization::shared().resolved()));
 
     const WorkspaceRect visible = program->delegate()->environment().system.screens->screens().front().visibleFrame;
-    const WorkspaceRect frame = controller->layout.frame;
+    const WorkspaceRect frame = controller->layout().frame;
     EXPECT_EQ(frame.width(), 1080);
     EXPECT_EQ(frame.height(), 700);
     EXPECT_DOUBLE_EQ(frame.midX(), visible.midX());

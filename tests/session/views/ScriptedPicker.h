@@ -17,7 +17,7 @@ struct PickerRecord {
 };
 
 // A picker the test plays: it records what the session asks of it; the test chooses through
-// the callbacks the session set (`controller->picker->onChooseWindow(...)`).
+// the callbacks the session set (`controller->picker()->onChooseWindow(...)`).
 class ScriptedPicker final : public WorkspaceApplicationPicking {
 public:
     explicit ScriptedPicker(std::shared_ptr<PickerRecord> record) : record_(std::move(record)) {}

@@ -103,7 +103,7 @@ WorkspaceWindow SessionDesktopTest::inspect(const WorkspaceWindowID& id)
 void SessionDesktopTest::attach(WorkspaceSessionController& controller, const QUuid& pane,
                                 const DesktopWindow& window)
 {
-    controller.attachments.insert_or_assign(pane, inspect(window.id));
+    controller.members().attach(pane, inspect(window.id));
 }
 
 std::shared_ptr<WorkspaceSessionController> SessionDesktopTest::makeSideBySideSession(const QUuid& leftPane,
@@ -114,11 +114,11 @@ std::shared_ptr<WorkspaceSessionController> SessionDesktopTest::makeSideBySideSe
     const WorkspaceRect frame{100, 200, 1000, 600};
     auto controller = makeController(columns(frame, {leftPane, rightPane}));
     controller->buildPanels();
-    controller->layout.frame = frame;
+    controller->layout().frame = frame;
     attach(*controller, leftPane, first);
     attach(*controller, rightPane, second);
-    controller->layout = run(controller->applyLayout(controller->layout, std::nullopt));
-    controller->appliedLayout = controller->layout;
+    controller->layout() = run(controller->applyLayout(controller->layout(), std::nullopt));
+    controller->appliedLayout() = controller->layout();
     capture.clear();
     return controller;
 }

@@ -27,10 +27,10 @@ protected:
         makePicker = ScriptedPicker::factory(pickers);
         controller = makeController(columns({100, 100, 1200, 600}, {left, reserved, empty}));
         controller->buildPanels();
-        controller->layout.frame = {100, 100, 1200, 600};
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = {100, 100, 1200, 600};
+        controller->appliedLayout() = controller->layout();
         attach(*controller, left, notes);
-        controller->persistedMemberApplications[reserved] = mailApplication;
+        controller->members().saveApplication(reserved, mailApplication);
         capture.clear();
     }
 
@@ -60,7 +60,7 @@ protected:
     // The pane holding a window of the application, if any.
     std::optional<QUuid> paneOf(const QString& bundleIdentifier) const
     {
-        for (const auto& [pane, window] : controller->attachments) {
+        for (const auto& [pane, window] : controller->members().attachments()) {
             if (window.id.application.rawValue == bundleIdentifier)
                 return pane;
         }
@@ -99,11 +99,12 @@ class PickerRefusal : public AddingTest, public ::testing::WithParamInterface<Pi
 
 TEST_P(PickerRefusal, OpensNothing)
 {
-    controller->busy = GetParam().busy;
+    if (GetParam().busy)
+        controller->operation().begin();
     controller->openApplicationPicker(GetParam().occupiedPane ? std::optional<QUuid>(left) : std::nullopt);
     EXPECT_TRUE(pickers.empty());
-    EXPECT_FALSE(controller->picker);
-    EXPECT_EQ(controller->externalGeneration, 0);
+    EXPECT_FALSE(controller->picker());
+    EXPECT_EQ(controller->drags().generation(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickerRefusal,
@@ -130,14 +131,14 @@ TEST_F(AddingTest, ThePickerShowsTheSceneWindowsAsTakenAndReplacesAnOpenOne)
     EXPECT_TRUE(pickers[0]->closed);
     EXPECT_FALSE(pickers[1]->closed);
     EXPECT_EQ(pickers[1]->occupied, WorkspaceWindowIDSet{notes.id});
-    EXPECT_EQ(pickers[1]->presentedAround, controller->layout.frame);
+    EXPECT_EQ(pickers[1]->presentedAround, controller->layout().frame);
     EXPECT_EQ(controller->panel()->level(), 0) << "below the picker";
-    EXPECT_EQ(controller->externalGeneration, 2);
+    EXPECT_EQ(controller->drags().generation(), 2);
 }
 
 TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)
 {
-    controller->memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
+    controller->hooks().memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
         if (application.rawValue == QStringLiteral("com.example.mail"))
             return QStringLiteral("owner says no");
         return std::nullopt;
@@ -150,7 +151,7 @@ TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)
               QStringLiteral("此分区已保存 Mail，请选择该应用的窗口"));
     EXPECT_EQ(admission(mailApplication), QStringLiteral("owner says no")) << "then the owner's rule";
 
-    controller->memberAdmissionReason = nullptr;
+    controller->hooks().memberAdmissionReason = nullptr;
     controller->openApplicationPicker(std::nullopt);
     EXPECT_EQ(pickers[1]->admission(mailApplication), std::nullopt) << "the empty pane has no reservation";
 }
@@ -170,11 +171,11 @@ class PickerTarget : public AddingTest, public ::testing::WithParamInterface<Tar
 TEST_P(PickerTarget, WithoutAPaneAChosenWindowGoesToTheFirstEmptyPaneOrANewOne)
 {
     if (!GetParam().emptyPaneLeft)
-        controller->persistedMemberApplications[empty] = mailApplication;
+        controller->members().saveApplication(empty, mailApplication);
     const DesktopWindow editor = openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
     controller->openApplicationPicker(std::nullopt);
-    ASSERT_TRUE(controller->picker);
-    controller->picker->onChooseWindow(inspect(editor.id));
+    ASSERT_TRUE(controller->picker());
+    controller->picker()->onChooseWindow(inspect(editor.id));
     loop.runUntilIdle();
 
     const std::optional<QUuid> pane = paneOf(QStringLiteral("com.example.editor"));
@@ -184,7 +185,7 @@ TEST_P(PickerTarget, WithoutAPaneAChosenWindowGoesToTheFirstEmptyPaneOrANewOne)
     } else {
         EXPECT_NE(pane, empty);
         EXPECT_NE(pane, reserved);
-        EXPECT_EQ(controller->layout.root->paneIDs().size(), 4U);
+        EXPECT_EQ(controller->layout().root->paneIDs().size(), 4U);
     }
 }
 
@@ -221,15 +222,15 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
         openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
 
     controller->launchApplication(editorChoice, empty);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     EXPECT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
     if (c.decidedAt > 10ms) {
         loop.runFor(c.decidedAt - 10ms);
-        EXPECT_TRUE(controller->launchTask) << "still waiting";
+        EXPECT_TRUE(controller->operation().launching()) << "still waiting";
         EXPECT_TRUE(pickers.empty());
     }
     loop.runFor(20ms);
-    EXPECT_FALSE(controller->launchTask) << "decided";
+    EXPECT_FALSE(controller->operation().launching()) << "decided";
     loop.runFor(5s);
 
     switch (c.end) {
@@ -257,7 +258,7 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
         EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
         break;
     }
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +283,7 @@ TEST_P(LaunchTimeout, NamesTheAddButtonAsItReads)
     installEditor(0);
     controller->launchApplication(editorChoice, empty);
     loop.runFor(13s);
-    ASSERT_FALSE(controller->launchTask);
+    ASSERT_FALSE(controller->operation().launching());
     const QString button = L10n::text(L10n::Message(QStringLiteral("添加应用")));
     const QString status = statusText();
     const qsizetype at = status.indexOf(button);
@@ -311,16 +312,16 @@ TEST_P(LaunchIntoAFilledPane, EndsWithoutItsStatusLine)
     const WorkspaceWindow mail = inspect(openWindow(QStringLiteral("com.example.mail"), {700, 400, 300, 200}).id);
     controller->launchApplication(editorChoice, empty);
     loop.runFor(1s);
-    ASSERT_TRUE(controller->launchTask);
+    ASSERT_TRUE(controller->operation().launching());
     ASSERT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
-    controller->attachments.insert_or_assign(empty, mail);
+    controller->members().attach(empty, mail);
     loop.runFor(5s);
 
-    EXPECT_FALSE(controller->launchTask);
+    EXPECT_FALSE(controller->operation().launching());
     EXPECT_FALSE(paneOf(QStringLiteral("com.example.editor")));
     EXPECT_TRUE(pickers.empty());
     EXPECT_EQ(statusText(), QString());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchIntoAFilledPane, ::testing::Values(1, 2), [](const auto& info) {
@@ -347,11 +348,11 @@ TEST_F(AddingTest, ANewWindowThatVanishesStartsTheCountAgain)
     again.title = QStringLiteral("Untitled 2");
     sim().desktop().openWindow(again); // first read at 1.6
     loop.runFor(690ms);
-    EXPECT_TRUE(controller->launchTask) << "three reads of the new window, at 1.6, 1.8 and 2.0 s";
+    EXPECT_TRUE(controller->operation().launching()) << "three reads of the new window, at 1.6, 1.8 and 2.0 s";
     loop.runFor(20ms);
-    EXPECT_FALSE(controller->launchTask) << "the fourth, at 2.2 s";
+    EXPECT_FALSE(controller->operation().launching()) << "the fourth, at 2.2 s";
     loop.runFor(5s);
-    EXPECT_EQ(controller->attachments.at(empty).title, QStringLiteral("Untitled 2"));
+    EXPECT_EQ(controller->members().attachments().at(empty).title, QStringLiteral("Untitled 2"));
 }
 
 // Where a launch is cancelled, as Escape would; another operation then takes the session.
@@ -384,7 +385,7 @@ protected:
         controller->cancelCurrentOperation();
         statusAfterCancel = statusText();
         // Another operation has begun meanwhile.
-        controller->busy = true;
+        controller->operation().begin();
         controller->setStatus(QStringLiteral("next"), false);
     }
 
@@ -425,12 +426,12 @@ TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
 
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(sim().desktop().openRequests().empty(), point == CancelPoint::beforeRead) << "launched only after the read";
-    EXPECT_EQ(controller->attachments.size(), 1U) << "nothing attached";
+    EXPECT_EQ(controller->members().size(), 1U) << "nothing attached";
     EXPECT_TRUE(pickers.empty()) << "no picker";
     EXPECT_EQ(statusAfterCancel, QString()) << "the cancel ended the launch's line";
     EXPECT_EQ(statusText(), QStringLiteral("next")) << "the next operation's line";
-    EXPECT_TRUE(controller->busy) << "the next operation's";
-    EXPECT_FALSE(controller->launchTask);
+    EXPECT_TRUE(controller->operation().busy()) << "the next operation's";
+    EXPECT_FALSE(controller->operation().launching());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelledLaunch,

@@ -23,11 +23,11 @@ protected:
     {
         controller = makeController(columns({100, 300, 920, 420}, {left}));
         controller->buildPanels();
-        controller->layout.frame = {100, 300, 920, 420};
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = {100, 300, 920, 420};
+        controller->appliedLayout() = controller->layout();
         attach(*controller, left, notes);
-        controller->selected = left;
-        before = controller->layout;
+        controller->selected() = left;
+        before = controller->layout();
         sim().desktop().resetCallCounts();
         capture.clear();
     }
@@ -42,7 +42,7 @@ protected:
     // The pane Mail went into.
     std::optional<QUuid> mailPane() const
     {
-        for (const auto& [pane, window] : controller->attachments) {
+        for (const auto& [pane, window] : controller->members().attachments()) {
             if (window.id == mail.id)
                 return pane;
         }
@@ -100,16 +100,17 @@ class AttachRefusal : public AttachTest, public ::testing::WithParamInterface<Re
 TEST_P(AttachRefusal, ChangesNothingAndSaysNothing)
 {
     const RefusalCase& c = GetParam();
-    controller->busy = c.busy;
-    const auto attachments = controller->attachments;
+    if (c.busy)
+        controller->operation().begin();
+    const auto attachments = controller->members().attachments();
     controller->attachWindow(c.notesAgain ? notes.id : mail.id, std::nullopt, std::nullopt,
                              c.intoLeftPane ? std::optional<QUuid>(left) : std::nullopt);
     loop.runUntilIdle();
 
-    EXPECT_EQ(controller->attachments, attachments);
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->busy, c.busy);
-    EXPECT_EQ(controller->externalGeneration, 0);
+    EXPECT_EQ(controller->members().attachments(), attachments);
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_EQ(controller->operation().busy(), c.busy);
+    EXPECT_EQ(controller->drags().generation(), 0);
     EXPECT_EQ(frameWrites(), 0);
     EXPECT_EQ(statusText(), QString());
 }
@@ -123,19 +124,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttachRefusal,
 TEST_F(AttachTest, AWindowOfASavedApplicationFillsItsPaneAndKeepsTheTree)
 {
     const QUuid saved = QUuid::createUuid();
-    controller->layout = columns({100, 200, 1000, 600}, {left, saved});
-    before = controller->layout;
-    controller->persistedMemberApplications[saved] = mail.id.application;
+    controller->layout() = columns({100, 200, 1000, 600}, {left, saved});
+    before = controller->layout();
+    controller->members().saveApplication(saved, mail.id.application);
 
     attachMail();
 
     EXPECT_EQ(mailPane(), saved);
-    EXPECT_EQ(controller->layout.root, before.root) << "the same tree";
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
-    EXPECT_EQ(controller->selected, saved);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(saved, controller->layout));
-    EXPECT_EQ(controller->actualBounds.at(saved), frameOf(mail));
+    EXPECT_EQ(controller->layout().root, before.root) << "the same tree";
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
+    EXPECT_EQ(controller->selected(), saved);
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(saved, controller->layout()));
+    EXPECT_EQ(controller->members().actualBounds().at(saved), frameOf(mail));
     EXPECT_TRUE(attachedLine().startsWith(QStringLiteral("attached pane=%1 app=com.example.mail pid=%2 placement=")
                                               .arg(saved.toString(QUuid::WithoutBraces))
                                               .arg(mail.app.pid)))
@@ -148,12 +149,12 @@ TEST_F(AttachTest, ADropOnAnEdgePutsANewPaneOnThatSide)
 
     const std::optional<QUuid> pane = mailPane();
     ASSERT_TRUE(pane);
-    const WorkspaceNode::Split* split = controller->layout.root->asSplit();
+    const WorkspaceNode::Split* split = controller->layout().root->asSplit();
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->axis, WorkspaceAxis::rows);
-    EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{*pane, left})) << "above the left pane";
-    EXPECT_EQ(controller->selected, pane);
-    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
+    EXPECT_EQ(controller->layout().root->paneIDs(), (std::vector<QUuid>{*pane, left})) << "above the left pane";
+    EXPECT_EQ(controller->selected(), pane);
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout()));
     EXPECT_TRUE(attachedLine().endsWith(QStringLiteral("placement=top")));
 }
 
@@ -182,8 +183,8 @@ TEST_P(ChosenSide, TakesTheSidePreferredForADefaultWindowBesideTheNeighbour)
     ASSERT_TRUE(pane);
     WorkspaceLayout expected = before;
     expected.insertPane(*pane, left, side);
-    EXPECT_EQ(controller->layout.root->asSplit()->axis, expected.root->asSplit()->axis);
-    EXPECT_EQ(controller->layout.root->paneIDs(), expected.root->paneIDs());
+    EXPECT_EQ(controller->layout().root->asSplit()->axis, expected.root->asSplit()->axis);
+    EXPECT_EQ(controller->layout().root->paneIDs(), expected.root->paneIDs());
     EXPECT_TRUE(attachedLine().endsWith(QStringLiteral("placement=") + rawValue(side)));
 }
 
@@ -201,13 +202,13 @@ TEST_F(AttachTest, AnUnavailableWindowIsRefusedWithTheReason)
 
     expectRefusedInWords(*reason);
     EXPECT_FALSE(mailPane());
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(AttachTest, TheOwnersRuleRefusesAnApplication)
 {
-    controller->memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
+    controller->hooks().memberAdmissionReason = [](const WorkspaceApplication& application) -> std::optional<QString> {
         if (application.rawValue == QStringLiteral("com.example.mail"))
             return QStringLiteral("不属于此 Scene");
         return std::nullopt;
@@ -231,11 +232,11 @@ TEST_F(AttachTest, AFailedPassPutsADraggedInWindowBackWhereTheDragBegan)
     EXPECT_EQ(frameOf(mail), mailBefore);
     EXPECT_EQ(frameOf(notes), (WorkspaceRect{50, 60, 300, 250}));
     EXPECT_FALSE(mailPane());
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->attachments.size(), 1U);
-    EXPECT_EQ(controller->actualBounds.size(), 1U) << "only the left pane's frame";
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_EQ(controller->members().size(), 1U);
+    EXPECT_EQ(controller->members().actualBounds().size(), 1U) << "only the left pane's frame";
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("notes · 调整窗口大小"))) << statusText().toStdString();
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
@@ -250,19 +251,19 @@ TEST_F(AttachTest, WhenTheWindowCannotGoBackEitherItsPaneIsSuspended)
 
     const std::optional<QUuid> pane = mailPane();
     ASSERT_TRUE(pane) << "still attached";
-    EXPECT_TRUE(controller->suspended.contains(*pane));
-    EXPECT_TRUE(controller->layout.root->containsPane(*pane)) << "the layout keeps the pane";
+    EXPECT_TRUE(controller->members().isSuspended(*pane));
+    EXPECT_TRUE(controller->layout().root->containsPane(*pane)) << "the layout keeps the pane";
     const QStringList parts = statusText().split(QStringLiteral("；恢复原窗口失败："));
     ASSERT_EQ(parts.size(), 2) << statusText().toStdString();
     EXPECT_TRUE(parts[0].startsWith(QStringLiteral("notes · 调整窗口大小")));
     EXPECT_EQ(parts[1], refusedFrame(mail, mailBefore, {mailBefore.origin, WorkspaceSize{350, 250}}));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
 {
     bool asked = false;
-    controller->onAttach = [&asked](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+    controller->hooks().onAttach = [&asked](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
         asked = true;
         throw std::runtime_error("the owner refused");
         co_return;
@@ -272,12 +273,12 @@ TEST_F(AttachTest, WhenTheOwnerFailsTheOtherWindowsGetTheirRoomBack)
     EXPECT_TRUE(asked);
     EXPECT_FALSE(mailPane());
     EXPECT_EQ(frameOf(mail), mailBefore);
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->appliedLayout, before);
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_EQ(controller->appliedLayout(), before);
+    EXPECT_EQ(controller->selected(), left);
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, before)) << "no longer squeezed";
     EXPECT_EQ(statusText(), QStringLiteral("the owner refused"));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 // A Scene that cannot grow on its screen for the window joining it: the panel names that
@@ -301,7 +302,7 @@ TEST_P(AttachFit, NamesTheWindowJoining)
                                                                              : std::vector{left});
     WorkspaceRect mailFrame = mailBefore;
     if (GetParam().savedPane) {
-        controller->persistedMemberApplications.emplace(right, mail.id.application);
+        controller->members().saveApplication(right, mail.id.application);
         // Mail insists on more room than its pane leaves beside Notes.
         mailFrame = {100, 100, 1100, 300};
         sim().desktop().setWindowBounds(mail.number, mailFrame);
@@ -310,8 +311,8 @@ TEST_P(AttachFit, NamesTheWindowJoining)
         // Notes needs most of the screen: no pane fits beside it.
         wide.minimumWindowSizes[left] = {1100, 700};
     }
-    controller->layout = wide;
-    controller->appliedLayout = wide;
+    controller->layout() = wide;
+    controller->appliedLayout() = wide;
     attachMail();
 
     EXPECT_FALSE(mailPane());
@@ -319,7 +320,7 @@ TEST_P(AttachFit, NamesTheWindowJoining)
     EXPECT_TRUE(shown.startsWith(mail.id.application.title + QStringLiteral(" · 适配分区"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(notes.id.application.title)) << shown.toStdString();
     EXPECT_EQ(frameOf(mail), mailFrame);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttachFit,
@@ -331,19 +332,19 @@ TEST_F(AttachTest, AScenePushedPastItsScreenByANewPaneMovesBackOntoIt)
     // Near the right edge: a pane added on the right grows the Scene past it.
     WorkspaceLayout nearTheEdge = columns({500, 300, 920, 420}, {left});
     nearTheEdge.minimumWindowSizes[left] = {600, 300};
-    controller->layout = nearTheEdge;
-    controller->appliedLayout = nearTheEdge;
+    controller->layout() = nearTheEdge;
+    controller->appliedLayout() = nearTheEdge;
     attachMail(WorkspaceDrop{left, WorkspacePlacement::right});
 
     const std::optional<QUuid> pane = mailPane();
     ASSERT_TRUE(pane) << statusText().toStdString();
-    const WorkspaceRect frame = controller->layout.frame;
+    const WorkspaceRect frame = controller->layout().frame;
     const WorkspaceRect visible = controller->visibleFrame(frame);
     EXPECT_GT(frame.width(), 920) << "the Scene grew";
     EXPECT_LE(frame.maxX(), visible.maxX());
     EXPECT_GE(frame.minX(), visible.minX());
-    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout));
-    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout()));
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout()));
 }
 
 // Where Mail's window lies when it is added: the Scene is on the primary display's desktop.
@@ -376,13 +377,13 @@ TEST_P(AttachDesktop, JoinsFromADesktopInSightAndIsRefusedFromOneOutOfIt)
 
     EXPECT_EQ(mailPane().has_value(), GetParam().joins);
     if (GetParam().joins) {
-        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*mailPane(), controller->layout));
+        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*mailPane(), controller->layout()));
         return;
     }
     expectRefusedInWords(L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。")));
     EXPECT_EQ(frameOf(mail), mailBefore);
     EXPECT_EQ(frameWrites(), 0);
-    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->layout(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttachDesktop,
@@ -396,7 +397,7 @@ TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
 {
     std::optional<QUuid> heardPane;
     std::optional<WorkspaceLayout> heardLayout;
-    controller->onAttach = [&](QUuid pane, WorkspaceWindow window, WorkspaceLayout layout) -> Task<void> {
+    controller->hooks().onAttach = [&](QUuid pane, WorkspaceWindow window, WorkspaceLayout layout) -> Task<void> {
         heardPane = pane;
         heardLayout = layout;
         EXPECT_EQ(window.bounds, frameOf(mail)) << "read again after the pass";
@@ -406,7 +407,7 @@ TEST_F(AttachTest, TheOwnerHearsOfTheNewMemberWithItsLayout)
     attachMail();
 
     EXPECT_EQ(heardPane, mailPane());
-    EXPECT_EQ(heardLayout, controller->layout);
+    EXPECT_EQ(heardLayout, controller->layout());
     EXPECT_EQ(statusText(), QString());
 }
 

@@ -54,14 +54,14 @@ protected:
 TEST_F(CloseBoundsTest, EndingWhatRunsLeavesPuttingTheWindowsBackItsShare)
 {
     Gate placed;
-    controller->snapshotPlacementTask = deafTask(placed);
+    controller->drags().setSnapshotPlacementTask(deafTask(placed));
     Gate attached;
-    controller->onAttach = [this, attached](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+    controller->hooks().onAttach = [this, attached](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
         co_await WorkspaceSessionTasks::valueDespiteCancellation(deafTask(attached));
     };
     controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
     loop.runFor(1s);
-    ASSERT_TRUE(controller->busy) << "the attach waits in its hook";
+    ASSERT_TRUE(controller->operation().busy()) << "the attach waits in its hook";
 
     std::optional<double> notesBack;
     const ObservationToken watching = sim().desktop().observeChanges([&] {
@@ -96,14 +96,14 @@ TEST_F(CloseBoundsTest, ACancelledCloseSaysWhichWindowsItLeftAndReportsNoWindowE
     ASSERT_TRUE(closing.isFinished());
     EXPECT_THROW(closing.result(), CancellationError);
     EXPECT_FALSE(isBack(mail, mailBefore)) << "the close stopped before Mail";
-    EXPECT_TRUE(controller->attachments.contains(right));
+    EXPECT_TRUE(controller->members().holds(right));
     const QStringList errors = sessionErrors();
     ASSERT_EQ(errors.size(), 1) << errors.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(errors.front().startsWith(QStringLiteral("close: cancelled while putting the windows back; not put back: ")))
         << errors.front().toStdString();
     EXPECT_TRUE(errors.front().contains(QStringLiteral("com.example.mail:%1:").arg(mail.id.pid)))
         << errors.front().toStdString();
-    EXPECT_FALSE(controller->busy) << "the session is given back";
+    EXPECT_FALSE(controller->operation().busy()) << "the session is given back";
 }
 
 // A presentation that no cancel reaches keeps the close's quiet waiting past its 2 s; the Scene
@@ -111,18 +111,18 @@ TEST_F(CloseBoundsTest, ACancelledCloseSaysWhichWindowsItLeftAndReportsNoWindowE
 TEST_F(CloseBoundsTest, APresentationStartedAfterTheCloseOutlivesTheOldOnesLateEnd)
 {
     Gate raising;
-    controller->presentationTask = deafTask(raising);
+    controller->presentation().adopt(deafTask(raising));
     const auto closing = spawn(loop.executor(), controller->closeSession());
     loop.runFor(8s);
     ASSERT_TRUE(closing.isFinished());
     ASSERT_TRUE(closing.result());
 
     controller->show();
-    ASSERT_TRUE(controller->presentationTask) << "showing the Scene presents it";
-    const TaskHandle<void> presenting = *controller->presentationTask;
+    ASSERT_TRUE(controller->presentation().task()) << "showing the Scene presents it";
+    const TaskHandle<void> presenting = *controller->presentation().task();
     raising.open();
     loop.runFor(1s);
-    EXPECT_TRUE(controller->presentationTask == presenting) << "the new presentation is still the session's";
+    EXPECT_TRUE(controller->presentation().task() == presenting) << "the new presentation is still the session's";
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
     // gate opens, or, unless it `ignoresCancellation`, once it is cancelled.
     void startSlowAttach(const Gate& gate, bool ignoresCancellation)
     {
-        controller->onAttach = [this, gate, ignoresCancellation](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
+        controller->hooks().onAttach = [this, gate, ignoresCancellation](QUuid, WorkspaceWindow, WorkspaceLayout) -> Task<void> {
             if (!ignoresCancellation) {
                 co_await gate.wait();
                 co_return;
@@ -58,8 +58,8 @@ protected:
         };
         controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
         loop.runFor(1s);
-        ASSERT_TRUE(controller->busy) << "the attach waits in its hook";
-        ASSERT_TRUE(controller->operationTask && !controller->operationTask->isFinished());
+        ASSERT_TRUE(controller->operation().busy()) << "the attach waits in its hook";
+        ASSERT_TRUE(controller->operation().operationTask() && !controller->operation().operationTask()->isFinished());
     }
 
     const WorkspaceRect notesBefore{50, 60, 300, 250};
@@ -80,7 +80,7 @@ TEST_F(CloseTest, EveryCloseRequestAsksFirstAndNothingAsksWhileBusy)
     EXPECT_EQ(alert->text(), QStringLiteral("关闭 Scene「%1」？").arg(controller->workspaceName()));
     delete alert;
 
-    controller->busy = true;
+    controller->operation().begin();
     controller->panel()->closeButton()->click();
     EXPECT_EQ(controller->closeAlert(), nullptr);
 }
@@ -113,16 +113,16 @@ TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
     attached.open();
 
     const bool tornDown = GetParam().tornDown;
-    EXPECT_EQ(controller->attachments.empty(), tornDown);
+    EXPECT_EQ(controller->members().empty(), tornDown);
     EXPECT_EQ(controller->panel()->isVisible(), !tornDown);
     EXPECT_EQ(controller->backdrop()->isVisible(), !tornDown);
-    EXPECT_EQ(controller->hasTimer(), !tornDown);
-    EXPECT_EQ(controller->hasLocalMonitor(), !tornDown);
+    EXPECT_EQ(controller->monitors().hasTimer(), !tornDown);
+    EXPECT_EQ(controller->monitors().hasLocalMonitor(), !tornDown);
     EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
     EXPECT_EQ(!sim().desktop().window(mail.number).has_value(), GetParam().windowsClosed);
     if (!GetParam().windowsClosed)
         EXPECT_EQ(frameOf(notes), notesInScene) << "the windows stay where the Scene put them";
-    EXPECT_TRUE(controller->layout.root) << "the layout is kept for the next show";
+    EXPECT_TRUE(controller->layout().root) << "the layout is kept for the next show";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,16 +143,16 @@ TEST_P(CloseAnswerDuringAttach, TheCloseWaitsForTheAttach)
     controller->confirmClose();
     controller->handleCloseResponse(GetParam().response);
     controller->attachWindow(maps.id, std::nullopt, std::nullopt, std::nullopt);
-    ASSERT_TRUE(controller->busy) << "the attach is under way";
+    ASSERT_TRUE(controller->operation().busy()) << "the attach is under way";
     loop.runFor(10s);
 
-    EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_TRUE(controller->members().empty());
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(controller->panel()->isVisible());
     EXPECT_FALSE(controller->backdrop()->isVisible());
-    EXPECT_FALSE(controller->hasTimer());
-    EXPECT_FALSE(controller->hasLocalMonitor());
-    EXPECT_EQ(controller->layout.root ? controller->layout.root->paneIDs().size() : 0u, 3u)
+    EXPECT_FALSE(controller->monitors().hasTimer());
+    EXPECT_FALSE(controller->monitors().hasLocalMonitor());
+    EXPECT_EQ(controller->layout().root ? controller->layout().root->paneIDs().size() : 0u, 3u)
         << "the attached window's pane is part of the closed Scene";
     EXPECT_EQ(!sim().desktop().window(maps.number).has_value(), GetParam().windowsClosed);
     EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
@@ -166,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswerDuringAttach,
 TEST_F(CloseTest, TheOwnersHookDecidesWhenSet)
 {
     std::vector<WorkspaceCloseWindowBehavior> asked;
-    controller->onRequestClose = [&](WorkspaceCloseWindowBehavior behavior) { asked.push_back(behavior); };
+    controller->hooks().onRequestClose = [&](WorkspaceCloseWindowBehavior behavior) { asked.push_back(behavior); };
     controller->handleCloseResponse(1001);
     loop.runFor(1s);
     EXPECT_EQ(asked, std::vector<WorkspaceCloseWindowBehavior>{WorkspaceCloseWindowBehavior::close});
-    EXPECT_EQ(controller->attachments.size(), 2u);
+    EXPECT_EQ(controller->members().size(), 2u);
 }
 
 TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
@@ -179,10 +179,10 @@ TEST_F(CloseTest, CloseSessionPutsEveryWindowBackAndKeepsThePanels)
     EXPECT_TRUE(closeSession());
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(mail), mailBefore);
-    EXPECT_FALSE(controller->layout.root);
+    EXPECT_FALSE(controller->layout().root);
     EXPECT_TRUE(controller->panel()->isVisible());
-    EXPECT_TRUE(controller->hasTimer());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_TRUE(controller->monitors().hasTimer());
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCannotGoBack)
@@ -191,10 +191,10 @@ TEST_F(CloseTest, CloseSessionReleasesTheWindowOfAQuitProcessAndKeepsOneThatCann
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
 
     EXPECT_FALSE(closeSession());
-    EXPECT_FALSE(controller->attachments.contains(left)) << "nothing to put back";
-    EXPECT_TRUE(controller->attachments.contains(right));
-    EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{right});
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->members().holds(left)) << "nothing to put back";
+    EXPECT_TRUE(controller->members().holds(right));
+    EXPECT_EQ(controller->layout().root->paneIDs(), std::vector<QUuid>{right});
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CloseTest, CloseSessionWaitsForARunningOperation)
@@ -204,21 +204,21 @@ TEST_F(CloseTest, CloseSessionWaitsForARunningOperation)
     auto closing = spawn(loop.executor(), controller->closeSession());
     loop.runFor(1s);
     EXPECT_FALSE(closing.isFinished());
-    EXPECT_EQ(controller->attachments.size(), 3u) << "nothing put back under the operation";
+    EXPECT_EQ(controller->members().size(), 3u) << "nothing put back under the operation";
     attached.open();
     loop.runFor(10s);
     ASSERT_TRUE(closing.isFinished());
     EXPECT_TRUE(closing.result());
-    EXPECT_TRUE(controller->attachments.empty()) << "the new window went back too";
+    EXPECT_TRUE(controller->members().empty()) << "the new window went back too";
     EXPECT_EQ(frameOf(maps), (WorkspaceRect{700, 500, 300, 200}));
 }
 
 TEST_F(CloseTest, DetachingForgetsAGroupMinimisedPane)
 {
-    controller->minimizedByGroup = {right};
+    controller->members().markMinimizedByGroup(right);
     controller->detachPane(right, false);
     loop.runFor(10s);
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
 }
 
 class CloseAlertScreenshot : public CloseTest, public ::testing::WithParamInterface<views::Appearance> {};
@@ -274,16 +274,16 @@ TEST_P(CloseDuringALongAttach, CloseSessionEndsWithinItsBoundAndPutsTheWindowsBa
     ASSERT_TRUE(closing.isFinished()) << "a quit waits a few seconds at the most";
     EXPECT_LE(clock->uptime() - start, 10.0);
     EXPECT_TRUE(closing.result());
-    EXPECT_TRUE(controller->attachments.empty()) << "the windows went back all the same";
+    EXPECT_TRUE(controller->members().empty()) << "the windows went back all the same";
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(maps), (WorkspaceRect{700, 500, 300, 200}));
 
     // The attach ends late, if it had not: the session stays as the close left it.
     attached.open();
     loop.runFor(2s);
-    EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->layout.root) << "no pane comes back";
-    EXPECT_FALSE(controller->busy);
+    EXPECT_TRUE(controller->members().empty());
+    EXPECT_FALSE(controller->layout().root) << "no pane comes back";
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
@@ -294,14 +294,14 @@ TEST_P(CloseDuringALongAttach, KeepingTheWindowsTheClosedPanelDoesNotComeBack)
     startSlowAttach(attached, GetParam().ignoresCancellation);
     loop.runFor(10s);
     ASSERT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
-    ASSERT_FALSE(controller->hasTimer());
+    ASSERT_FALSE(controller->monitors().hasTimer());
 
     attached.open();
     loop.runFor(2s);
     EXPECT_FALSE(controller->panel()->isVisible()) << "the panel does not come back";
     EXPECT_FALSE(controller->backdrop()->isVisible());
-    EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_TRUE(controller->members().empty());
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CloseDuringALongAttach,
@@ -356,38 +356,37 @@ protected:
             controller->minimizeWorkspace();
             loop.runFor(2s);
             ASSERT_TRUE(controller->panel()->isMiniaturized());
-            ASSERT_EQ(controller->minimizedByGroup.size(), 2u);
+            ASSERT_EQ(controller->members().minimizedByGroup().size(), 2u);
         }
         // A failure shown before: a late success must not clear it.
         controller->setStatus(QStringLiteral("An earlier failure."), true);
-        controller->beforeOperationRecords = [this, gate]() -> Task<void> {
+        const std::function<Task<void>()> hold = [this, gate]() -> Task<void> {
             const TaskHandle<void> held = spawn(loop.executor(), gate.wait());
             co_await WorkspaceSessionTasks::valueDespiteCancellation(held);
         };
-        controller->onAttach = [hold = controller->beforeOperationRecords](QUuid, WorkspaceWindow, WorkspaceLayout) {
-            return hold();
-        };
+        controller->operation().holdBeforeRecords(hold);
+        controller->hooks().onAttach = [hold](QUuid, WorkspaceWindow, WorkspaceLayout) { return hold(); };
     }
 
     void start()
     {
         GetParam().start(*controller, LateEndScene{left, right, maps.id});
-        ASSERT_TRUE(controller->busy) << "the operation is under way";
+        ASSERT_TRUE(controller->operation().busy()) << "the operation is under way";
     }
 
     SessionState state() const
     {
         const QLabel* status = controller->surface()->status();
-        return {controller->layout,
-                controller->appliedLayout,
-                controller->attachments,
-                controller->actualBounds,
-                controller->minimizedByGroup,
-                controller->suspended,
-                controller->selected,
-                controller->zoomRestore,
+        return {controller->layout(),
+                controller->appliedLayout(),
+                controller->members().attachments(),
+                controller->members().actualBounds(),
+                controller->members().minimizedByGroup(),
+                controller->members().suspended(),
+                controller->selected(),
+                controller->zoomRestore(),
                 status ? status->text() : QString(),
-                controller->busy,
+                controller->operation().busy(),
                 controller->panel()->isVisible(),
                 controller->panel()->isMiniaturized(),
                 controller->backdrop()->isVisible()};
@@ -428,15 +427,15 @@ TEST_P(CloseDuringALateOperation, CloseSessionLeavesTheSessionAsItPutItBack)
     prepare(held);
     start();
     loop.runFor(1s);
-    ASSERT_TRUE(controller->busy) << "the operation waits at its hold";
+    ASSERT_TRUE(controller->operation().busy()) << "the operation waits at its hold";
     // Mail's window cannot go back: the close leaves it in its pane.
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
     const auto closing = spawn(loop.executor(), controller->closeSession());
     loop.runFor(10s);
     ASSERT_TRUE(closing.isFinished()) << "the close does not wait for the held operation";
     EXPECT_FALSE(closing.result());
-    ASSERT_EQ(controller->attachments.size(), 1u);
-    ASSERT_TRUE(controller->attachments.contains(right));
+    ASSERT_EQ(controller->members().size(), 1u);
+    ASSERT_TRUE(controller->members().holds(right));
     const SessionState closed = state();
     const auto desktop = windows();
     ASSERT_EQ(desktop.front().first, notesBefore) << "the windows went back";
@@ -456,7 +455,7 @@ TEST_P(CloseDuringALateOperation, KeepingTheWindowsTheClosedPanelDoesNotComeBack
     start();
     loop.runFor(10s);
     ASSERT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
-    ASSERT_FALSE(controller->hasTimer());
+    ASSERT_FALSE(controller->monitors().hasTimer());
     const SessionState closed = state();
     const auto desktop = windows();
 

@@ -107,11 +107,12 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
 {
     const SceneMenuCase& c = GetParam();
     Gate never;
-    controller->busy = c.busy;
+    if (c.busy)
+        controller->operation().begin();
     if (c.launching)
-        controller->launchTask = spawn(loop.executor(), waitFor(never));
+        controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     if (c.dragging)
-        controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::Move{}};
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::Move{}});
 
     controller->updateSurface();
     const WorkspacePanel& panel = *controller->panel();
@@ -134,7 +135,7 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
             EXPECT_NE(action->toolTip(), action->text()) << action->text().toStdString() << " says why";
     }
     if (c.launching)
-        controller->launchTask->cancel();
+        controller->operation().launchTask()->cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneMenu,
@@ -158,7 +159,7 @@ TEST_F(CommandsTest, ThePaneMenuSelectsThePaneAndEndsWithItsApplication)
                                                                    {QStringLiteral("移出并留在当前位置"), true},
                                                                    {QStringLiteral("—"), true},
                                                                    {QStringLiteral("mail"), false}}));
-    EXPECT_EQ(controller->selected, right);
+    EXPECT_EQ(controller->selected(), right);
     EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the panel takes the mouse for the menu";
 }
 
@@ -177,12 +178,13 @@ class PaneMenuRefusal : public CommandsTest, public ::testing::WithParamInterfac
 
 TEST_P(PaneMenuRefusal, ShowsNothing)
 {
-    controller->busy = GetParam().busy;
+    if (GetParam().busy)
+        controller->operation().begin();
     if (GetParam().withoutWindow)
-        controller->attachments.erase(right);
+        controller->members().release(right);
     controller->makePaneMenu(right);
     EXPECT_EQ(openMenu(), nullptr);
-    EXPECT_EQ(controller->selected, std::nullopt);
+    EXPECT_EQ(controller->selected(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaneMenuRefusal,
@@ -219,17 +221,17 @@ TEST_F(CommandsTest, CancelEndsOnlyASnapshotDragWhenThereIsOne)
     Gate never;
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
-    controller->dragDiagnostics = trace;
-    controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
-    controller->launchTask = spawn(loop.executor(), waitFor(never));
-    controller->liveMoveGeneration = 5;
+    controller->drags().setDiagnostics(trace);
+    controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr), 0);
+    controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
+    controller->layoutQueue().setGeneration(5);
 
     controller->cancelCurrentOperation();
 
-    EXPECT_EQ(controller->liveMoveGeneration, 5U);
+    EXPECT_EQ(controller->layoutQueue().generation(), 5U);
     EXPECT_FALSE(trace->isFinished());
-    EXPECT_TRUE(controller->launchTask);
-    controller->launchTask->cancel();
+    EXPECT_TRUE(controller->operation().launching());
+    controller->operation().launchTask()->cancel();
 }
 
 struct CancelDragCase {
@@ -251,35 +253,35 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
 {
     const auto trace =
         WorkspaceDragDiagnostics::create(2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
-    controller->dragDiagnostics = trace;
-    controller->liveMoveGeneration = 5;
-    const WorkspaceLayout atStart = controller->layout;
-    controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode};
-    controller->layout.frame.origin = {300, 100}; // moved live
-    const WorkspaceLayout moved = controller->layout;
-    controller->preview = controller->layout;
-    controller->previewPane = left;
-    controller->previewTitles[left] = WorkspacePanePresentation{QStringLiteral("x"), std::nullopt};
-    controller->dragDrop = WorkspaceDrop{left, WorkspacePlacement::right};
+    controller->drags().setDiagnostics(trace);
+    controller->layoutQueue().setGeneration(5);
+    const WorkspaceLayout atStart = controller->layout();
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode});
+    controller->layout().frame.origin = {300, 100}; // moved live
+    const WorkspaceLayout moved = controller->layout();
+    controller->drags().setPreview(controller->layout());
+    controller->drags().setPreviewPane(left);
+    controller->drags().setPreviewTitles({{left, WorkspacePanePresentation{QStringLiteral("x"), std::nullopt}}});
+    controller->drags().setDragDrop(WorkspaceDrop{left, WorkspacePlacement::right});
     controller->surface()->dragging = GetParam().mode;
-    controller->externalDrag = WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}};
+    controller->drags().setCandidate(WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}});
     capture.clear();
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(controller->panel(), &escape);
 
-    EXPECT_EQ(controller->liveMoveGeneration, GetParam().generation);
+    EXPECT_EQ(controller->layoutQueue().generation(), GetParam().generation);
     EXPECT_TRUE(trace->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=cancelled")));
-    EXPECT_FALSE(controller->dragStart);
-    EXPECT_EQ(controller->layout, GetParam().layoutRestored ? atStart : moved);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_FALSE(controller->previewPane);
-    EXPECT_TRUE(controller->previewTitles.empty());
-    EXPECT_FALSE(controller->dragDrop);
+    EXPECT_FALSE(controller->drags().dragStart());
+    EXPECT_EQ(controller->layout(), GetParam().layoutRestored ? atStart : moved);
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_FALSE(controller->drags().previewPane());
+    EXPECT_TRUE(controller->drags().previewTitles().empty());
+    EXPECT_FALSE(controller->drags().dragDrop());
     EXPECT_FALSE(controller->surface()->dragging);
-    EXPECT_EQ(controller->externalGeneration, 1);
-    EXPECT_FALSE(controller->externalDrag);
+    EXPECT_EQ(controller->drags().generation(), 1);
+    EXPECT_FALSE(controller->drags().candidate());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelDrag,
@@ -294,25 +296,25 @@ TEST_F(CommandsTest, CancelLetsARunningPassFinish)
     sim().desktop().setWindowBounds(mail.number, {400, 80, 420, 300});
     controller->refit();
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->busy);
+    ASSERT_TRUE(controller->operation().busy());
     controller->cancelCurrentOperation();
     loop.runFor(10s);
 
-    EXPECT_FALSE(controller->busy);
-    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
-    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout));
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout()));
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout()));
 }
 
 TEST_F(CommandsTest, RefitReleasesSuspendedPanesEvenWhileBusyButStartsNoPassThen)
 {
-    controller->suspended = {left};
-    controller->busy = true;
+    controller->members().suspend(left);
+    controller->operation().begin();
     sim().desktop().resetCallCounts();
     controller->refit();
     loop.runFor(5s);
-    EXPECT_TRUE(controller->suspended.empty());
+    EXPECT_TRUE(controller->members().suspended().empty());
     EXPECT_EQ(frameWrites(), 0);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
 }
 
 struct DetachCase {
@@ -330,20 +332,20 @@ class Detach : public CommandsTest, public ::testing::WithParamInterface<DetachC
 TEST_P(Detach, RemovesThePaneAndLaysTheRestOut)
 {
     const WorkspaceRect inThePane = frameOf(mail);
-    controller->suspended = {right};
+    controller->members().suspend(right);
     controller->detachPane(right, GetParam().restore);
     loop.runFor(10s);
 
     EXPECT_EQ(frameOf(mail), (GetParam().restore ? WorkspaceRect{400, 80, 420, 300} : inThePane));
-    EXPECT_FALSE(controller->attachments.contains(right));
-    EXPECT_FALSE(controller->actualBounds.contains(right));
-    EXPECT_TRUE(controller->suspended.empty());
-    EXPECT_EQ(controller->layout.root->paneIDs(), std::vector<QUuid>{left});
-    EXPECT_FALSE(controller->layout.minimumWindowSizes.contains(right));
-    EXPECT_EQ(controller->selected, left);
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
-    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)) << "the rest laid out";
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->members().holds(right));
+    EXPECT_FALSE(controller->members().actualBounds().contains(right));
+    EXPECT_TRUE(controller->members().suspended().empty());
+    EXPECT_EQ(controller->layout().root->paneIDs(), std::vector<QUuid>{left});
+    EXPECT_FALSE(controller->layout().minimumWindowSizes.contains(right));
+    EXPECT_EQ(controller->selected(), left);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout())) << "the rest laid out";
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Detach,
@@ -353,28 +355,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Detach,
 TEST_F(CommandsTest, AWindowThatCannotGoBackStaysInItsPane)
 {
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     controller->detachPane(right, true);
     loop.runFor(10s);
 
-    EXPECT_TRUE(controller->attachments.contains(right));
-    EXPECT_EQ(controller->layout, before);
+    EXPECT_TRUE(controller->members().holds(right));
+    EXPECT_EQ(controller->layout(), before);
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("mail · 调整窗口大小"))) << statusText().toStdString();
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CommandsTest, AMemberOnADesktopOutOfSightFailsTheRefitInWords)
 {
     const WorkspaceRect notesInPane = frameOf(notes);
     sim().desktop().setWindowSpaces(mail.number, {sim().desktop().addSpace(1).id});
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     controller->refit();
     loop.runFor(10s);
 
     EXPECT_EQ(statusText(), QStringLiteral("mail · 适配分区：这个窗口在另一个桌面上；请把它移到 Scene 所在的桌面，再重新贴合。"));
-    EXPECT_EQ(controller->layout, before);
+    EXPECT_EQ(controller->layout(), before);
     EXPECT_EQ(frameOf(notes), notesInPane);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
@@ -383,10 +385,10 @@ TEST_F(CommandsTest, TheOnlyPaneLeavesAnEmptyScene)
     loop.runFor(10s);
     controller->detachPane(left, false);
     loop.runFor(10s);
-    EXPECT_FALSE(controller->layout.root);
-    EXPECT_EQ(controller->selected, std::nullopt);
-    EXPECT_TRUE(controller->attachments.empty());
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->layout().root);
+    EXPECT_EQ(controller->selected(), std::nullopt);
+    EXPECT_TRUE(controller->members().empty());
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 // Editor shows its window 0.9 s after it is opened.
@@ -443,21 +445,21 @@ TEST_P(AddBeside, PutsTheWindowBesideThePaneWhoseMenuAskedWhereverTheFocusGoes)
     ASSERT_NE(menu, nullptr);
     item(*menu, QStringLiteral("在旁边添加应用…"))->trigger();
     menu->close();
-    ASSERT_TRUE(controller->picker);
+    ASSERT_TRUE(controller->picker());
     // Mail's window takes the focus while the picker is open: the focus rule selects its pane.
-    controller->selected = right;
+    controller->selected() = right;
     if (GetParam().launch)
-        controller->picker->onLaunch(editorChoice);
+        controller->picker()->onLaunch(editorChoice);
     else
-        controller->picker->onChooseWindow(inspect(maps.id));
+        controller->picker()->onChooseWindow(inspect(maps.id));
     loop.runFor(15s);
 
     const QString added = GetParam().launch ? QStringLiteral("com.example.editor") : QStringLiteral("com.example.maps");
-    const auto pane = std::ranges::find_if(controller->attachments, [&](const auto& entry) {
+    const auto pane = std::ranges::find_if(controller->members().attachments(), [&](const auto& entry) {
         return entry.second.id.application.rawValue == added;
     });
-    ASSERT_NE(pane, controller->attachments.end());
-    EXPECT_EQ(controller->layout.root->paneIDs(), (std::vector<QUuid>{left, pane->first, right}))
+    ASSERT_NE(pane, controller->members().attachments().end());
+    EXPECT_EQ(controller->layout().root->paneIDs(), (std::vector<QUuid>{left, pane->first, right}))
         << "beside Notes' pane, whose menu asked";
 }
 
@@ -470,31 +472,31 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
 {
     // 1. From the add button through the picker: the launched window lands in a new pane.
     controller->surface()->onAdd();
-    ASSERT_TRUE(controller->picker);
-    controller->picker->onLaunch(editorChoice);
+    ASSERT_TRUE(controller->picker());
+    controller->picker()->onLaunch(editorChoice);
     loop.runFor(15s);
     std::optional<QUuid> editorPane;
-    for (const auto& [pane, window] : controller->attachments) {
+    for (const auto& [pane, window] : controller->members().attachments()) {
         if (window.id.application.rawValue == QStringLiteral("com.example.editor"))
             editorPane = pane;
     }
     ASSERT_TRUE(editorPane);
-    ASSERT_EQ(controller->layout.root->paneIDs().size(), 3U);
+    ASSERT_EQ(controller->layout().root->paneIDs().size(), 3U);
     const WorkspaceRect editorFrame = frameTitled(QStringLiteral("Untitled"));
-    EXPECT_TRUE(framesMatch(editorFrame, *controller->accessibilityFrame(*editorPane, controller->layout)));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_TRUE(framesMatch(editorFrame, *controller->accessibilityFrame(*editorPane, controller->layout())));
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(statusText(), QString());
 
     // 2. Escape during a second launch: nothing more is attached and the session is free.
     controller->launchApplication(editorChoice, std::nullopt);
     loop.runFor(300ms);
-    ASSERT_TRUE(controller->launchTask);
+    ASSERT_TRUE(controller->operation().launching());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(controller->panel(), &escape);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->launchTask);
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->operation().launching());
     loop.runFor(15s);
-    EXPECT_EQ(controller->attachments.size(), 3U);
+    EXPECT_EQ(controller->members().size(), 3U);
 
     // 3. "移出并恢复原来的位置" from Mail's pane menu puts Mail back.
     controller->surface()->onMenu(right);
@@ -504,10 +506,10 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     menu->close();
     loop.runFor(10s);
     EXPECT_EQ(frameOf(mail), (WorkspaceRect{400, 80, 420, 300}));
-    EXPECT_FALSE(controller->attachments.contains(right));
+    EXPECT_FALSE(controller->members().holds(right));
 
     // 4. "重新贴合" from the Scene menu lays a suspended, displaced window out again.
-    controller->suspended = {left};
+    controller->members().suspend(left);
     sim().desktop().setWindowBounds(notes.number, {20, 30, 300, 250});
     controller->surface()->onWorkspaceMenu();
     menu = openMenu();
@@ -515,9 +517,9 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     item(*menu, QStringLiteral("重新贴合"))->trigger();
     menu->close();
     loop.runFor(10s);
-    EXPECT_TRUE(controller->suspended.empty());
-    EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout)));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_TRUE(controller->members().suspended().empty());
+    EXPECT_TRUE(framesMatch(frameOf(notes), *controller->accessibilityFrame(left, controller->layout())));
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 class MenuScreenshot : public CommandsTest, public ::testing::WithParamInterface<views::Appearance> {};

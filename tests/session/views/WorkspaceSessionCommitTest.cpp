@@ -40,7 +40,7 @@ protected:
             co_return WorkspaceMoveObservation{};
         };
         controller = makeController(columns({100, 200, 1000, 600}, {pane}));
-        controller->liveMoveGeneration = 3;
+        controller->layoutQueue().setGeneration(3);
     }
 
     std::shared_ptr<WorkspaceDragDiagnostics> trace()
@@ -68,11 +68,11 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     Gate laying;
     bool presentationEnded = false;
     bool layoutEnded = false;
-    controller->presentationTask = spawn(loop.executor(), waitThenNote(presenting, &presentationEnded));
-    controller->layoutTask = spawn(loop.executor(), waitThenNote(laying, &layoutEnded));
+    controller->presentation().adopt(spawn(loop.executor(), waitThenNote(presenting, &presentationEnded)));
+    controller->operation().adoptLayoutTask(spawn(loop.executor(), waitThenNote(laying, &layoutEnded)));
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
-    controller->pendingDragEvent = WorkspaceDragEvent{drag, 1, 0, 0};
-    controller->pendingLayout = controller->layout;
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 1, 0, 0});
+    controller->layoutQueue().setPendingLayout(controller->layout());
     controller->liveMoves()->reset(3);
     WorkspaceLiveMoveRequest request;
     request.generation = 3;
@@ -84,13 +84,13 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
     const TaskHandle<void> quiet = spawn(loop.executor(), controller->quiesceLiveMoves());
     loop.runUntilIdle();
 
-    EXPECT_EQ(controller->liveMoveGeneration, 4U);
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_FALSE(controller->pendingDragEvent);
+    EXPECT_EQ(controller->layoutQueue().generation(), 4U);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_FALSE(controller->layoutQueue().pendingDragEvent());
     EXPECT_TRUE(drag->isFinished());
     EXPECT_EQ(drainedReports(), 1);
     EXPECT_TRUE(presentationEnded) << "the presentation was cancelled";
-    EXPECT_FALSE(controller->presentationTask);
+    EXPECT_FALSE(controller->presentation().task());
     EXPECT_FALSE(quiet.isFinished()) << "the move in flight";
 
     moving.open();
@@ -110,14 +110,14 @@ TEST_F(QuiesceTest, VoidsTheLiveMovesAndWaitsForThePresentationTheWorkerAndTheLa
 TEST_F(QuiesceTest, ReportsAnAlreadyFinishedTraceNoMore)
 {
     const std::shared_ptr<WorkspaceDragDiagnostics> drag = trace();
-    controller->pendingDragEvent = WorkspaceDragEvent{drag, 1, 0, 0};
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 1, 0, 0});
     run(controller->quiesceLiveMoves());
-    controller->pendingDragEvent = WorkspaceDragEvent{drag, 2, 0, 0};
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{drag, 2, 0, 0});
     run(controller->quiesceLiveMoves());
 
     EXPECT_EQ(drainedReports(), 1);
-    EXPECT_EQ(controller->liveMoveGeneration, 5U);
-    EXPECT_FALSE(controller->pendingDragEvent);
+    EXPECT_EQ(controller->layoutQueue().generation(), 5U);
+    EXPECT_FALSE(controller->layoutQueue().pendingDragEvent());
 }
 
 // Two windows attached side by side, the panels built.
@@ -127,8 +127,8 @@ protected:
     {
         controller = makeController(columns({100, 200, 1000, 600}, {left, right}));
         controller->buildPanels();
-        controller->layout.frame = {100, 200, 1000, 600};
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = {100, 200, 1000, 600};
+        controller->appliedLayout() = controller->layout();
         attach(*controller, left, notes);
         attach(*controller, right, mail);
         capture.clear();
@@ -146,15 +146,15 @@ protected:
 
 TEST_F(CommitTest, ASuccessKeepsTheAppliedLayoutClearsTheStatusAndLogsIt)
 {
-    WorkspaceLayout target = controller->layout;
+    WorkspaceLayout target = controller->layout();
     target.frame.origin = {120, 150};
-    controller->busy = true;
+    controller->operation().begin();
     controller->setStatus(QStringLiteral("earlier"), true);
     run(controller->commitLayout(target));
 
-    EXPECT_EQ(controller->layout, target);
-    EXPECT_EQ(controller->appliedLayout, target);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(controller->layout(), target);
+    EXPECT_EQ(controller->appliedLayout(), target);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(status()->isHidden());
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, target));
     EXPECT_EQ(sessionLines().filter(QStringLiteral("commit frame=")).value(0),
@@ -167,15 +167,15 @@ TEST_F(CommitTest, ASuccessKeepsTheAppliedLayoutClearsTheStatusAndLogsIt)
 
 TEST_F(CommitTest, AFailureKeepsBothLayoutsAndShowsTheErrorInRed)
 {
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     WorkspaceLayout tooWide = before;
     tooWide.frame = {0, 100, 1500, 600};
-    controller->busy = true;
+    controller->operation().begin();
     run(controller->commitLayout(tooWide));
 
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_EQ(controller->appliedLayout, before);
-    EXPECT_FALSE(controller->busy);
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_EQ(controller->appliedLayout(), before);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(status()->isHidden());
     EXPECT_TRUE(status()->text().contains(QStringLiteral("当前布局需要 1500×600，屏幕可用 1440×875")));
     // The log line names the window that does not fit; the status line does not show its token.
@@ -187,7 +187,7 @@ TEST_F(CommitTest, AFailureKeepsBothLayoutsAndShowsTheErrorInRed)
 
 TEST_F(CommitTest, TheLayoutLineLeavesOutPanesWithoutAFrame)
 {
-    controller->actualBounds[left] = {110, 186, 484, 504};
+    controller->members().setActualBounds(left, {110, 186, 484, 504});
     controller->logLayout(QStringLiteral("presented"));
     EXPECT_EQ(sessionLines(), QStringList{QStringLiteral("presented frame=(100.0, 200.0, 1000.0, 600.0) "
                                                          "panes=com.example.notes:%1:%2=(110.0, 186.0, 484.0, 504.0)")

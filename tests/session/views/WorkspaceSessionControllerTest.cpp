@@ -40,14 +40,14 @@ TEST_F(RegistryTest, AKnownSceneKeepsItsControllerAndLayoutAndTakesTheNewName)
     const QUuid scene = QUuid::createUuid();
     const auto first = registry.controller(scene, QStringLiteral("First"), demoLayout());
     first->buildPanels();
-    const WorkspaceLayout shown = first->layout;
+    const WorkspaceLayout shown = first->layout();
 
     WorkspaceLayout other;
     other.frame = {0, 0, 500, 500};
     const auto second = registry.controller(scene, QStringLiteral("Second"), other);
 
     EXPECT_EQ(second, first);
-    EXPECT_EQ(second->layout, shown) << "the layout passed for a known Scene is not used";
+    EXPECT_EQ(second->layout(), shown) << "the layout passed for a known Scene is not used";
     EXPECT_EQ(second->workspaceName(), QStringLiteral("Second"));
     EXPECT_EQ(second->panel()->windowTitle(), QStringLiteral("Second"));
     EXPECT_EQ(second->surface()->workspaceTitle(), QStringLiteral("Second"));
@@ -56,7 +56,7 @@ TEST_F(RegistryTest, AKnownSceneKeepsItsControllerAndLayoutAndTakesTheNewName)
 
     const auto another = registry.controller(QUuid::createUuid(), QStringLiteral("Other"), other);
     EXPECT_NE(another, first);
-    EXPECT_EQ(another->layout.frame, other.frame);
+    EXPECT_EQ(another->layout().frame, other.frame);
     EXPECT_EQ(registry.sessions().size(), 2U);
 }
 
@@ -75,8 +75,8 @@ TEST_F(ShowTest, TheFirstShowCentresTheSceneOnTheFirstScreenAndInstallsOnce)
 
     // Visible frame (0, 0, 1920, 1055): the centre is (960, 527.5).
     const WorkspaceRect centred{420, 177.5, 1080, 700};
-    EXPECT_EQ(controller->layout.frame, centred);
-    EXPECT_EQ(controller->appliedLayout->frame, centred);
+    EXPECT_EQ(controller->layout().frame, centred);
+    EXPECT_EQ(controller->appliedLayout()->frame, centred);
     EXPECT_EQ(controller->panel()->frame(), centred);
     EXPECT_EQ(controller->backdrop()->frame(), centred);
     EXPECT_TRUE(controller->panel()->isVisible());
@@ -84,13 +84,13 @@ TEST_F(ShowTest, TheFirstShowCentresTheSceneOnTheFirstScreenAndInstallsOnce)
     EXPECT_EQ(controller->panel()->level(), 1);
     EXPECT_EQ(controller->surface()->systemButtons.size(), 3U);
     EXPECT_EQ(controller->panel()->contentView(), controller->surface());
-    EXPECT_TRUE(controller->hasTimer());
-    EXPECT_TRUE(controller->hasGlobalMonitor());
-    EXPECT_TRUE(controller->hasLocalMonitor());
+    EXPECT_TRUE(controller->monitors().hasTimer());
+    EXPECT_TRUE(controller->monitors().hasGlobalMonitor());
+    EXPECT_TRUE(controller->monitors().hasLocalMonitor());
     EXPECT_EQ(mouse->installs, 1);
 
     WorkspacePanel* panel = controller->panel();
-    controller->layout.frame.origin = {0, 0};
+    controller->layout().frame.origin = {0, 0};
     controller->show();
     EXPECT_EQ(controller->panel(), panel) << "built once";
     EXPECT_EQ(mouse->installs, 1) << "installed once";
@@ -102,7 +102,7 @@ TEST_F(ShowTest, WithoutScreensTheLayoutFrameStaysWhereItIs)
     screens->list.clear();
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
-    EXPECT_EQ(controller->layout.frame, demoLayout().frame);
+    EXPECT_EQ(controller->layout().frame, demoLayout().frame);
 }
 
 TEST_F(ShowTest, AMinimisedPanelIsRestored)
@@ -130,12 +130,13 @@ class GroupRestoreTest : public SessionTest, public ::testing::WithParamInterfac
 TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
 {
     const auto controller = makeController(demoLayout());
-    controller->minimizedByGroup = {QUuid::createUuid()};
-    controller->busy = GetParam().busy;
+    controller->members().markMinimizedByGroup(QUuid::createUuid());
+    if (GetParam().busy)
+        controller->operation().begin();
     controller->show();
-    EXPECT_EQ(controller->pendingGroupRestore, GetParam().pendingAfter);
-    EXPECT_EQ(controller->busy, GetParam().busyAfter);
-    EXPECT_FALSE(controller->presentationTask.has_value()) << "no presenting while busy";
+    EXPECT_EQ(controller->pendingGroupRestore(), GetParam().pendingAfter);
+    EXPECT_EQ(controller->operation().busy(), GetParam().busyAfter);
+    EXPECT_FALSE(controller->presentation().task().has_value()) << "no presenting while busy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, GroupRestoreTest,
@@ -147,9 +148,9 @@ TEST_F(ShowTest, WithoutGroupMinimisedWindowsNothingIsOwed)
 {
     const auto controller = makeController(demoLayout());
     controller->show();
-    EXPECT_FALSE(controller->pendingGroupRestore);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_TRUE(controller->presentationTask.has_value());
+    EXPECT_FALSE(controller->pendingGroupRestore());
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_TRUE(controller->presentation().task().has_value());
 }
 
 struct FrontCase {
@@ -168,14 +169,14 @@ TEST_P(BringToFrontIdleTest, ChangesNothing)
     controller->buildPanels();
     controller->panel()->setLevel(0);
     if (GetParam().snapshotDrag)
-        controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr), 0);
     if (GetParam().minimised)
         controller->panel()->setWindowState(Qt::WindowMinimized);
 
     controller->bringToFront();
     EXPECT_EQ(controller->panel()->level(), 0);
     EXPECT_FALSE(controller->backdrop()->isVisible());
-    EXPECT_FALSE(controller->presentationTask.has_value());
+    EXPECT_FALSE(controller->presentation().task().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Front, BringToFrontIdleTest,
@@ -188,18 +189,18 @@ TEST_F(ShowTest, APressOnTheBackdropBringsTheSessionForward)
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
     controller->panel()->setLevel(0);
-    ASSERT_FALSE(controller->presentationTask.has_value());
+    ASSERT_FALSE(controller->presentation().task().has_value());
 
     press(controller->backdropSurface());
     EXPECT_EQ(controller->panel()->level(), 1);
     EXPECT_TRUE(controller->panel()->isVisible());
-    EXPECT_TRUE(controller->presentationTask.has_value());
+    EXPECT_TRUE(controller->presentation().task().has_value());
 
     // A busy session comes forward but presents nothing.
-    controller->presentationTask.reset();
-    controller->busy = true;
+    controller->presentation().adopt(std::nullopt);
+    controller->operation().begin();
     press(controller->backdropSurface());
-    EXPECT_FALSE(controller->presentationTask.has_value());
+    EXPECT_FALSE(controller->presentation().task().has_value());
 }
 
 TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
@@ -208,8 +209,8 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     const QUuid attached = layout.root->paneIDs().front();
     auto controller = makeController(layout);
     controller->show();
-    controller->attachments.emplace(attached, window("com.example.a", "A", "One", 1));
-    const WorkspaceRect frame = controller->layout.frame;
+    controller->members().attach(attached, window("com.example.a", "A", "One", 1));
+    const WorkspaceRect frame = controller->layout().frame;
     // Well inside the left pane's window area.
     pointer = {frame.minX() + 100, frame.minY() + 100};
 
@@ -222,13 +223,13 @@ TEST_F(ShowTest, MonitorsAndObserversReachTheLiveSession)
     EXPECT_FALSE(controller->panel()->ignoresMouseEvents()) << "the local monitor updates the pass-through";
 
     // A read just now holds the next one off for a quarter of a second, but for an activation.
-    controller->lastFocusRead = clock->uptime();
+    controller->focusReads().setLastRead(clock->uptime());
     runFor(10ms);
     const double activated = clock->uptime();
     center->post(platform::WorkspaceNotifications::didActivateApplication);
     runFor(1ms);
-    ASSERT_TRUE(controller->lastFocusRead.has_value());
-    EXPECT_EQ(*controller->lastFocusRead, activated) << "an activation reads the focus at once";
+    ASSERT_TRUE(controller->focusReads().lastRead().has_value());
+    EXPECT_EQ(*controller->focusReads().lastRead(), activated) << "an activation reads the focus at once";
 }
 
 TEST_F(ShowTest, OnceTheControllerIsGoneTicksMonitorsAndNotificationsDoNothing)
@@ -271,9 +272,9 @@ TEST_F(ShowTest, ClosingWithNoAttachedWindowReleasesEverything)
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
     EXPECT_TRUE(loop.runTask(controller->closeSession()));
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 
-    controller->attachments.emplace(QUuid::createUuid(), window("com.example.a", "A", "One", 1));
+    controller->members().attach(QUuid::createUuid(), window("com.example.a", "A", "One", 1));
     EXPECT_FALSE(loop.runTask(controller->closeSession()));
 }
 

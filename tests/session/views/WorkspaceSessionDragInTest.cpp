@@ -56,10 +56,10 @@ protected:
     {
         controller = makeController(layout);
         controller->buildPanels();
-        controller->layout.frame = sceneFrame;
-        controller->appliedLayout = controller->layout;
+        controller->layout().frame = sceneFrame;
+        controller->appliedLayout() = controller->layout();
         controller->panel()->orderFront();
-        before = controller->layout;
+        before = controller->layout();
     }
 
     // One sampling of the tick, and what it started run to its end.
@@ -96,7 +96,7 @@ protected:
 
     std::optional<QUuid> paneOf(const DesktopWindow& window) const
     {
-        for (const auto& [pane, attached] : controller->attachments) {
+        for (const auto& [pane, attached] : controller->members().attachments()) {
             if (attached.id == window.id)
                 return pane;
         }
@@ -155,15 +155,15 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
         makeScene(empty);
     }
     if (c.rightSavedFor)
-        controller->persistedMemberApplications.emplace(right, WorkspaceApplication{*c.rightSavedFor, QStringLiteral("Saved")});
+        controller->members().saveApplication(right, WorkspaceApplication{*c.rightSavedFor, QStringLiteral("Saved")});
     if (c.startOverPanel)
         sim().desktop().setWindowBounds(mail.number, {700, 300, 280, 200});
-    const std::int64_t generation = controller->externalGeneration;
+    const std::int64_t generation = controller->drags().generation();
 
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag) << "Mail is the candidate";
-    EXPECT_EQ(controller->externalDrag->window.id, mail.id);
+    ASSERT_TRUE(controller->drags().candidate()) << "Mail is the candidate";
+    EXPECT_EQ(controller->drags().candidate()->window.id, mail.id);
     if (!c.startOverPanel)
         dragTo(mail, c.to, c.slip, c.grow);
 
@@ -173,26 +173,26 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
     if (c.tickWhileHeld) {
         tick();
         switch (c.outcome) {
-        case Outcome::nothing: EXPECT_FALSE(controller->preview); break;
+        case Outcome::nothing: EXPECT_FALSE(controller->drags().preview()); break;
         case Outcome::intoRight:
-            ASSERT_TRUE(controller->preview);
-            EXPECT_EQ(controller->preview->root, before.root);
-            EXPECT_EQ(controller->previewPane, right);
-            EXPECT_EQ(controller->previewTitles.at(right).title, mail.app.name);
+            ASSERT_TRUE(controller->drags().preview());
+            EXPECT_EQ(controller->drags().preview()->root, before.root);
+            EXPECT_EQ(controller->drags().previewPane(), right);
+            EXPECT_EQ(controller->drags().previewTitles().at(right).title, mail.app.name);
             break;
         case Outcome::besideLeft:
         case Outcome::besideRight:
         case Outcome::alone: {
-            ASSERT_TRUE(controller->preview);
-            EXPECT_EQ(controller->previewPane, controller->externalPane);
+            ASSERT_TRUE(controller->drags().preview());
+            EXPECT_EQ(controller->drags().previewPane(), controller->drags().dragInPane());
             WorkspaceLayout expected = before;
-            expected.insertPane(controller->externalPane, c.outcome == Outcome::alone ? std::nullopt
+            expected.insertPane(controller->drags().dragInPane(), c.outcome == Outcome::alone ? std::nullopt
                                                                                         : std::optional(target),
                                 c.outcome == Outcome::alone ? WorkspacePlacement::right : side);
-            EXPECT_EQ(controller->preview->root->paneIDs(), expected.root->paneIDs());
-            EXPECT_EQ(controller->preview->tile(controller->externalPane)->frame,
-                      expected.tile(controller->externalPane)->frame);
-            EXPECT_EQ(controller->previewTitles.at(controller->externalPane).title, mail.app.name);
+            EXPECT_EQ(controller->drags().preview()->root->paneIDs(), expected.root->paneIDs());
+            EXPECT_EQ(controller->drags().preview()->tile(controller->drags().dragInPane())->frame,
+                      expected.tile(controller->drags().dragInPane())->frame);
+            EXPECT_EQ(controller->drags().previewTitles().at(controller->drags().dragInPane()).title, mail.app.name);
             break;
         }
         }
@@ -200,18 +200,18 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
     }
 
     release();
-    EXPECT_FALSE(controller->externalDrag);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_GT(controller->externalGeneration, generation);
+    EXPECT_FALSE(controller->drags().candidate());
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_GT(controller->drags().generation(), generation);
     const std::optional<QUuid> pane = paneOf(mail);
     switch (c.outcome) {
     case Outcome::nothing:
         EXPECT_FALSE(pane);
-        EXPECT_EQ(controller->layout, before);
+        EXPECT_EQ(controller->layout(), before);
         break;
     case Outcome::intoRight:
         EXPECT_EQ(pane, right);
-        EXPECT_EQ(controller->layout.root, before.root);
+        EXPECT_EQ(controller->layout().root, before.root);
         break;
     case Outcome::besideLeft:
     case Outcome::besideRight:
@@ -220,13 +220,13 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
         WorkspaceLayout expected = before;
         expected.insertPane(*pane, c.outcome == Outcome::alone ? std::nullopt : std::optional(target),
                             c.outcome == Outcome::alone ? WorkspacePlacement::right : side);
-        EXPECT_EQ(controller->layout.root->paneIDs(), expected.root->paneIDs());
-        EXPECT_EQ(controller->layout.tile(*pane)->frame, expected.tile(*pane)->frame);
+        EXPECT_EQ(controller->layout().root->paneIDs(), expected.root->paneIDs());
+        EXPECT_EQ(controller->layout().tile(*pane)->frame, expected.tile(*pane)->frame);
         break;
     }
     }
     if (pane)
-        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout)) << "laid into its pane";
+        EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout())) << "laid into its pane";
 }
 
 // The right pane's middle (748, 276), the left pane's (252, 276); the pane area is x 10 to 990
@@ -268,13 +268,13 @@ TEST_F(DragInTest, ReadsThePointerOnlyFromAPressOn)
 
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag);
+    ASSERT_TRUE(controller->drags().candidate());
     EXPECT_GE(mouse->locationReads, 1);
     const int atPress = mouse->locationReads;
     dragTo(mail, {748, 276});
     tick();
     EXPECT_GT(mouse->locationReads, atPress) << "a drag-in under way follows the pointer";
-    EXPECT_EQ(controller->previewPane, right);
+    EXPECT_EQ(controller->drags().previewPane(), right);
     release();
 }
 
@@ -289,7 +289,7 @@ TEST_F(DragInTest, AsksForThePermissionOnlyFromAPressOn)
 
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag);
+    ASSERT_TRUE(controller->drags().candidate());
     EXPECT_GE(permissionReads(), 1);
     const int atPress = permissionReads();
     dragTo(mail, {748, 276});
@@ -302,16 +302,16 @@ TEST_F(DragInTest, OnlyThePaneReceivingTheWindowNowShowsItsName)
 {
     press(mail);
     tick();
-    ASSERT_TRUE(controller->externalDrag);
+    ASSERT_TRUE(controller->drags().candidate());
     dragTo(mail, {748, 276});  // the middle of the empty right pane
     tick();
-    ASSERT_EQ(controller->previewPane, right);
+    ASSERT_EQ(controller->drags().previewPane(), right);
     ASSERT_TRUE(controller->surface()->panes.contains(right));
 
     dragTo(mail, {30, 276});  // the left edge of the occupied left pane: a new pane beside it
     tick();
-    ASSERT_EQ(controller->previewPane, controller->externalPane);
-    EXPECT_EQ(controller->surface()->panes.at(controller->externalPane).title, mail.app.name);
+    ASSERT_EQ(controller->drags().previewPane(), controller->drags().dragInPane());
+    EXPECT_EQ(controller->surface()->panes.at(controller->drags().dragInPane()).title, mail.app.name);
     EXPECT_FALSE(controller->surface()->panes.contains(right)) << "the pane it left shows no name";
     release();
 }
@@ -322,8 +322,8 @@ TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHa
     WorkspaceLayout wide = columns({20, 20, 1400, 850}, {left});
     wide.minimumWindowSizes[left] = {1100, 700};
     makeScene(wide);
-    controller->layout.frame = {20, 20, 1400, 850};
-    before = controller->layout;
+    controller->layout().frame = {20, 20, 1400, 850};
+    before = controller->layout();
     attach(*controller, left, notes);
 
     press(mail);
@@ -332,13 +332,13 @@ TEST_F(DragInTest, APreviewThatDoesNotFitItsScreenIsNotShownYetTheReleaseStillHa
     sim().desktop().setWindowBounds(mail.number, pressedBounds.offsetBy(p.x - pressedAt.x, -(p.y - pressedAt.y)));
     mouse->location = p;
     tick();
-    EXPECT_FALSE(controller->preview);
+    EXPECT_FALSE(controller->drags().preview());
     EXPECT_TRUE(controller->panel()->ignoresMouseEvents()) << "the window is over the pane area all the same";
 
     release();
     EXPECT_FALSE(paneOf(mail));
     EXPECT_FALSE(controller->surface()->status()->isHidden()) << "the attach tried and said why it could not";
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
 }
 
 enum class NoCandidate { alreadyAttached, unavailable, ownWindow, releasedBeforeTheRead };
@@ -380,8 +380,8 @@ TEST_P(NeverACandidate, IsAWindow)
     }
     loop.runUntilIdle();
 
-    EXPECT_FALSE(controller->externalDrag);
-    EXPECT_FALSE(controller->externalRead && !controller->externalRead->isFinished());
+    EXPECT_FALSE(controller->drags().candidate());
+    EXPECT_FALSE(controller->drags().candidateRead() && !controller->drags().candidateRead()->isFinished());
 }
 
 INSTANTIATE_TEST_SUITE_P(DragIn, NeverACandidate,
@@ -395,7 +395,7 @@ TEST_F(DragInTest, AnOpenPickerGivesWayToAWindowDraggedIn)
 {
     auto record = std::make_shared<PickerRecord>();
     record->presentedAround = sceneFrame;
-    controller->picker = std::make_shared<ScriptedPicker>(record);
+    controller->picker() = std::make_shared<ScriptedPicker>(record);
 
     press(mail);
     tick();
@@ -403,8 +403,8 @@ TEST_F(DragInTest, AnOpenPickerGivesWayToAWindowDraggedIn)
     dragTo(mail, {750, 300});
     tick();
     EXPECT_TRUE(record->closed) << "the drag-in closes it";
-    EXPECT_FALSE(controller->picker);
-    ASSERT_TRUE(controller->preview);
+    EXPECT_FALSE(controller->picker());
+    ASSERT_TRUE(controller->drags().preview());
     release();
     EXPECT_EQ(paneOf(mail), right);
 }
@@ -419,10 +419,10 @@ protected:
         tick();
         dragTo(mail, {748, 276});
         tick();
-        EXPECT_TRUE(controller->preview);
+        EXPECT_TRUE(controller->drags().preview());
         dragTo(mail, {700, 300});
         controller->trackExternalDrag();
-        frameRead = *controller->externalRead;
+        frameRead = *controller->drags().candidateRead();
     }
 
     void pressTheEditorAgain()
@@ -431,7 +431,7 @@ protected:
         controller->trackExternalDrag();
         press(editor);
         controller->trackExternalDrag();
-        candidateRead = *controller->externalRead;
+        candidateRead = *controller->drags().candidateRead();
     }
 
     const DesktopWindow editor = openWindow(QStringLiteral("com.example.editor"), {1150, 600, 250, 200});
@@ -445,13 +445,13 @@ TEST_F(StaleRead, LeavesTheNewerReadsHandleAlone)
     stepUntil([&] { return frameRead.isFinished(); });
     ASSERT_TRUE(frameRead.isFinished());
     ASSERT_FALSE(candidateRead.isFinished());
-    EXPECT_TRUE(controller->externalRead) << "the candidate read still owns the handle";
+    EXPECT_TRUE(controller->drags().candidateRead()) << "the candidate read still owns the handle";
 
     loop.runUntilIdle();
-    ASSERT_TRUE(controller->externalDrag);
-    EXPECT_EQ(controller->externalDrag->window.id, editor.id);
-    EXPECT_FALSE(controller->externalRead);
-    EXPECT_FALSE(controller->preview) << "the old drag's preview went with the fresh press";
+    ASSERT_TRUE(controller->drags().candidate());
+    EXPECT_EQ(controller->drags().candidate()->window.id, editor.id);
+    EXPECT_FALSE(controller->drags().candidateRead());
+    EXPECT_FALSE(controller->drags().preview()) << "the old drag's preview went with the fresh press";
 }
 
 TEST_F(StaleRead, AFailureIsOnlyLoggedWhenItsDragInIsOver)
@@ -460,8 +460,8 @@ TEST_F(StaleRead, AFailureIsOnlyLoggedWhenItsDragInIsOver)
     pressTheEditorAgain();
     loop.runUntilIdle();
 
-    ASSERT_TRUE(controller->externalDrag) << "the editor's drag-in goes on";
-    EXPECT_EQ(controller->externalDrag->window.id, editor.id);
+    ASSERT_TRUE(controller->drags().candidate()) << "the editor's drag-in goes on";
+    EXPECT_EQ(controller->drags().candidate()->window.id, editor.id);
     EXPECT_TRUE(controller->surface()->status()->isHidden()) << "no error about a window no longer dragged";
     EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("drag-in: stale frame read failed")).size(), 1);
 }
@@ -471,9 +471,9 @@ TEST_F(StaleRead, AFailureOfTheCurrentDragInEndsIt)
     sim().desktop().closeWindow(mail.number);
     loop.runUntilIdle();
 
-    EXPECT_FALSE(controller->externalDrag);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_FALSE(controller->externalRead);
+    EXPECT_FALSE(controller->drags().candidate());
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_FALSE(controller->drags().candidateRead());
     EXPECT_FALSE(controller->surface()->status()->isHidden()) << "the window's failure is shown";
 }
 

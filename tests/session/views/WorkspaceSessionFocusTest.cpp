@@ -61,7 +61,7 @@ protected:
         }
         auto controller = makeController(layout);
         controller->buildPanels();
-        controller->layout.frame = frame;
+        controller->layout().frame = frame;
         for (const auto& [pane, window] : panes)
             attach(*controller, pane, window);
         sim().desktop().resetCallCounts();
@@ -109,7 +109,7 @@ TEST_F(PresentationTest, AnEmptySceneIsOrderedFrontAndLoggedWithNoPanes)
     empty.frame = frame;
     auto controller = makeController(empty);
     controller->buildPanels();
-    controller->layout.frame = frame;
+    controller->layout().frame = frame;
     capture.clear();
 
     controller->bringToFront();
@@ -124,8 +124,9 @@ TEST_F(PresentationTest, RaisesInPaneOrderLeavesSuspendedPanesAndLogsOnlyPanesWi
     auto controller = sceneOf({{first, notes}, {second, mail}, {third, editor}});
     const WorkspaceRect notesBounds{110, 128, 590, 544};
     const WorkspaceRect mailBounds{710, 128, 590, 544};
-    controller->actualBounds = {{first, notesBounds}, {second, mailBounds}};
-    controller->suspended = {second};
+    controller->members().setActualBounds(first, notesBounds);
+    controller->members().setActualBounds(second, mailBounds);
+    controller->members().suspend(second);
 
     controller->bringToFront();
     loop.runUntilIdle();
@@ -168,7 +169,7 @@ TEST_F(PresentationTest, ACancelledPresentationRaisesNoMoreAndIsSilent)
     loop.runFor(100ms);
     const int raised = raises();
     ASSERT_GE(raised, 1) << "Notes is being raised";
-    controller->presentationTask->cancel();
+    controller->presentation().task()->cancel();
     loop.runUntilIdle();
 
     EXPECT_EQ(raises(), raised) << "nothing raised after the cancellation";
@@ -218,10 +219,10 @@ protected:
     // Runs the tick until it has just read the frontmost application; returns when.
     static double awaitRead(VirtualLoop& loop, const WorkspaceSessionController& session)
     {
-        const std::optional<double> before = session.lastFocusRead;
-        while (session.lastFocusRead == before)
+        const std::optional<double> before = session.focusReads().lastRead();
+        while (session.focusReads().lastRead() == before)
             loop.runFor(10ms);
-        return *session.lastFocusRead;
+        return *session.focusReads().lastRead();
     }
     // Runs the loop until `seconds` after `since` (uptime).
     void runUntil(double since, double seconds)
@@ -244,7 +245,7 @@ TEST_F(FocusTest, AfterThePresentationTheSceneWindowInFrontHoldsTheLevelAndIsSel
 {
     EXPECT_EQ(sim().desktop().snapshot().frontmostPID, mail.app.pid);
     EXPECT_EQ(level(), 1);
-    EXPECT_EQ(controller->selected, right);
+    EXPECT_EQ(controller->selected(), right);
 }
 
 TEST_F(FocusTest, AnotherApplicationDropsTheLevelAtTheFirstTickPastTheSpacing)
@@ -277,15 +278,15 @@ TEST_F(CountedFocus, ReadsNothingWhileNothingChangesYetFollowsTheFocus)
 {
     ASSERT_EQ(level(), 1);
     loop.runFor(1s);
-    const std::optional<double> lastRead = controller->lastFocusRead;
+    const std::optional<double> lastRead = controller->focusReads().lastRead();
     loop.runFor(2s);
-    EXPECT_EQ(controller->lastFocusRead, lastRead) << "nothing changed: nothing was read";
+    EXPECT_EQ(controller->focusReads().lastRead(), lastRead) << "nothing changed: nothing was read";
     EXPECT_EQ(level(), 1);
 
     // Mail's new window takes the focus; Mail stays in front, so nothing is activated.
     sim().openWindow(mail.app, {900, 400, 300, 200});
     loop.runFor(330ms);
-    EXPECT_NE(controller->lastFocusRead, lastRead);
+    EXPECT_NE(controller->focusReads().lastRead(), lastRead);
     EXPECT_EQ(level(), 0) << "Mail's other window has the focus";
 }
 
@@ -307,12 +308,12 @@ TEST_P(FocusSpacing, ReadsOnlyMoreThanAQuarterSecondAfterTheLastRead)
     controller->removeMonitors();
     sim().desktop().setFrontmostApplication(editor.pid);
     const double now = clock->uptime();
-    controller->lastFocusRead = GetParam().readAgo ? std::optional(now - *GetParam().readAgo) : std::nullopt;
+    controller->focusReads().setLastRead(GetParam().readAgo ? std::optional(now - *GetParam().readAgo) : std::nullopt);
 
     controller->updateFocusLevel();
 
     EXPECT_EQ(level(), GetParam().reads ? 0 : 1);
-    EXPECT_EQ(controller->lastFocusRead == now, GetParam().reads);
+    EXPECT_EQ(controller->focusReads().lastRead() == now, GetParam().reads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Focus, FocusSpacing,
@@ -323,20 +324,20 @@ INSTANTIATE_TEST_SUITE_P(Focus, FocusSpacing,
 
 TEST_F(FocusTest, AnOwnerWhoseFocusedWindowIsNotInTheSceneGivesLevelZeroUntilItIs)
 {
-    controller->selected = left;
+    controller->selected() = left;
     sim().openWindow(mail.app, {900, 400, 300, 200});
     activate(mail.app.pid);
     EXPECT_EQ(level(), 0) << "Mail's other window has the focus";
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->selected(), left);
 
     sim().desktop().orderWindowFront(notes.number);
     activate(notes.app.pid);
     EXPECT_EQ(level(), 1);
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->selected(), left);
     sim().desktop().orderWindowFront(mail.number);
     activate(mail.app.pid);
     EXPECT_EQ(level(), 1);
-    EXPECT_EQ(controller->selected, right) << "the focused window's pane is selected";
+    EXPECT_EQ(controller->selected(), right) << "the focused window's pane is selected";
 }
 
 struct OwnFrontCase {
@@ -360,8 +361,8 @@ TEST_P(OwnApplicationFront, GivesLevelOneUnlessThePickerIsShown)
     if (GetParam().picker) {
         auto record = std::make_shared<PickerRecord>();
         if (GetParam().pickerShown)
-            record->presentedAround = controller->layout.frame;
-        controller->picker = std::make_shared<ScriptedPicker>(record);
+            record->presentedAround = controller->layout().frame;
+        controller->picker() = std::make_shared<ScriptedPicker>(record);
     }
     activate(own.pid);
     EXPECT_EQ(level(), GetParam().level);
@@ -393,20 +394,20 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     auto held = [&gate]() -> Task<void> { co_await gate.wait(); };
     switch (GetParam().hold) {
     case Hold::surfaceDrag:
-        controller->dragStart = WorkspaceSessionController::DragStart{{0, 0}, controller->layout, WorkspaceDrag::move()};
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::move()});
         break;
-    case Hold::dropPreview: controller->preview = controller->layout; break;
-    case Hold::busy: controller->busy = true; break;
-    case Hold::focusRead: controller->focusTask = spawn(loop.executor(), held()); break;
+    case Hold::dropPreview: controller->drags().setPreview(controller->layout()); break;
+    case Hold::busy: controller->operation().begin(); break;
+    case Hold::focusRead: controller->focusReads().run(spawn(loop.executor(), held())); break;
     }
 
     activate(editor.pid);
     loop.runFor(1s);
     EXPECT_EQ(level(), 1);
     gate.open();
-    controller->dragStart.reset();
-    controller->preview.reset();
-    controller->busy = false;
+    controller->drags().setDragStart(std::nullopt);
+    controller->drags().setPreview(std::nullopt);
+    controller->operation().finish(controller->operation().ticket());
     loop.runFor(1ms);
 }
 
@@ -424,17 +425,17 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     sim().desktop().setApplicationPresentation(notes.app.pid, slow);
     controller->bringToFront();
     loop.runFor(100ms);
-    ASSERT_FALSE(controller->presentationTask->isFinished()) << "Notes is being raised";
+    ASSERT_FALSE(controller->presentation().task()->isFinished()) << "Notes is being raised";
 
     // A layout step cancels the presentation and waits for it to end.
-    const std::uint64_t generation = controller->liveMoveGeneration;
+    const std::uint64_t generation = controller->layoutQueue().generation();
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
-    stepUntil([&] { return controller->liveMoveGeneration != generation; });
-    ASSERT_FALSE(controller->presentationTask->isFinished());
+    stepUntil([&] { return controller->layoutQueue().generation() != generation; });
+    ASSERT_FALSE(controller->presentation().task()->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
-    controller->lastFocusRead.reset();
+    controller->focusReads().setLastRead(std::nullopt);
     controller->updateFocusLevel();
-    EXPECT_FALSE(controller->lastFocusRead) << "nothing read";
+    EXPECT_FALSE(controller->focusReads().lastRead()) << "nothing read";
     EXPECT_EQ(level(), 1);
 
     loop.runUntilIdle();
@@ -446,20 +447,20 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
 TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
 {
     controller->removeMonitors();
-    controller->selected = left;
+    controller->selected() = left;
     sim().desktop().orderWindowFront(notes.number);
     sim().desktop().setFrontmostApplication(notes.app.pid);
     controller->panel()->setLevel(0);
-    controller->lastFocusRead.reset();
+    controller->focusReads().setLastRead(std::nullopt);
 
     controller->updateFocusLevel();
-    ASSERT_TRUE(controller->focusTask);
-    controller->busy = true;
+    ASSERT_TRUE(controller->focusReads().task());
+    controller->operation().begin();
     loop.runUntilIdle();
 
     EXPECT_EQ(level(), 0);
-    EXPECT_EQ(controller->selected, left);
-    EXPECT_FALSE(controller->focusTask) << "the read clears its handle";
+    EXPECT_EQ(controller->selected(), left);
+    EXPECT_FALSE(controller->focusReads().task()) << "the read clears its handle";
 }
 
 TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
@@ -472,7 +473,7 @@ TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
     };
     const auto readTimes = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            controller->lastFocusRead.reset();
+            controller->focusReads().setLastRead(std::nullopt);
             controller->updateFocusLevel();
             loop.runUntilIdle();
         }
@@ -491,7 +492,7 @@ TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
     sim().desktop().scriptApplicationElement(mail.app.pid, {});
     readTimes(1);
     EXPECT_EQ(level(), 1);
-    EXPECT_FALSE(controller->lastFocusError);
+    EXPECT_FALSE(controller->focusReads().lastFailure());
     failWith(platform::AXErrorCode::failure);
     readTimes(1);
     EXPECT_EQ(focusLines().size(), 3) << "after a read that set the level, the failure is new again";
@@ -522,8 +523,9 @@ TEST_P(WallClockJump, LeavesTheReadsSpacedAsBefore)
         WorkspaceSessionServices services = this->services();
         services.clock = jumping;
         return services;
-    }(), QStringLiteral("Scene"), controller->layout);
-    session->attachments = controller->attachments;
+    }(), QStringLiteral("Scene"), controller->layout());
+    for (const auto& [pane, window] : controller->members().attachments())
+        session->members().attach(pane, window);
     session->show();
     loop.runFor(1s);
     ASSERT_EQ(session->panel()->level(), 1);

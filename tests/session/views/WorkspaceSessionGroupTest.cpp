@@ -52,26 +52,26 @@ protected:
 TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
 {
     QTest::mouseClick(panel().miniaturizeButton(), Qt::LeftButton);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     loop.runFor(3s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_TRUE(isMinimized(mail));
-    EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left, right}));
+    EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left, right}));
     EXPECT_TRUE(panel().isMiniaturized());
     EXPECT_EQ(panel().level(), 0);
     EXPECT_FALSE(controller->backdrop()->isVisible());
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group minimized members=2 panel=true"))) << sessionLog().toStdString();
 
     panelComesBack();
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     loop.runFor(3s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
     EXPECT_EQ(panel().level(), 1) << "in front again";
     EXPECT_TRUE(controller->backdrop()->isVisible());
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=0")));
@@ -82,7 +82,7 @@ TEST_F(GroupTest, AWindowMinimisedBeforeTheGroupStaysMinimisedAfterTheRestore)
     sim().desktop().setWindowMinimized(mail.number, true);
     controller->minimizeWorkspace();
     loop.runFor(3s);
-    EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
+    EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left}));
 
     controller->show();
     loop.runFor(3s);
@@ -93,7 +93,7 @@ TEST_F(GroupTest, AWindowMinimisedBeforeTheGroupStaysMinimisedAfterTheRestore)
 
 TEST_F(GroupTest, AnEmptySceneMinimisesThePanelAlone)
 {
-    controller->attachments.clear();
+    controller->members().clear();
     controller->minimizeWorkspace();
     loop.runFor(3s);
     EXPECT_TRUE(panel().isMiniaturized());
@@ -106,14 +106,14 @@ TEST_F(GroupTest, ARestoreAskedForDuringTheMinimiseFollowsIt)
     sim().desktop().setWindowPresentation(notes.number, sim::SimWindowPresentation{sim::SimWriteTiming::afterTime(300ms)});
     controller->minimizeWorkspace();
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->busy);
+    ASSERT_TRUE(controller->operation().busy());
     controller->requestGroupRestore();
-    EXPECT_TRUE(controller->pendingGroupRestore) << "owed while the minimise runs";
+    EXPECT_TRUE(controller->pendingGroupRestore()) << "owed while the minimise runs";
     loop.runFor(5s);
 
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->pendingGroupRestore);
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->pendingGroupRestore());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
     EXPECT_FALSE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
     EXPECT_FALSE(panel().isMiniaturized()) << "the panel comes back with its windows";
@@ -123,7 +123,7 @@ TEST_F(GroupTest, ARestoreAskedForDuringTheMinimiseFollowsIt)
 
 TEST_F(GroupTest, IgnoredWhileBusy)
 {
-    controller->busy = true;
+    controller->operation().begin();
     controller->minimizeWorkspace();
     loop.runFor(3s);
     EXPECT_FALSE(isMinimized(notes));
@@ -139,7 +139,7 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     loop.runFor(3s);
     EXPECT_TRUE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));
-    EXPECT_EQ(controller->minimizedByGroup, (std::set<QUuid>{left}));
+    EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left}));
     // The restore's own failure; the presentation that follows may also fail to raise the
     // window that stayed minimised.
     EXPECT_EQ(sessionErrors().filter(QStringLiteral("AXMinimized")).size(), 1);
@@ -149,7 +149,7 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     controller->show();
     loop.runFor(3s);
     EXPECT_FALSE(isMinimized(notes));
-    EXPECT_TRUE(controller->minimizedByGroup.empty());
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
 }
 
 // The second window (right pane) cannot be minimised: the first comes back, the panel stays.
@@ -177,10 +177,10 @@ TEST_P(MinimiseRefused, RollsTheGroupBackAndLeavesThePanelOnScreen)
     controller->minimizeWorkspace();
     loop.runFor(5s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     EXPECT_FALSE(isMinimized(notes)) << "minimised first, then brought back";
     EXPECT_FALSE(isMinimized(mail));
-    EXPECT_EQ(controller->minimizedByGroup,
+    EXPECT_EQ(controller->members().minimizedByGroup(),
               GetParam().refusingWindowRecorded ? std::set<QUuid>{right} : std::set<QUuid>{});
     EXPECT_FALSE(panel().isMiniaturized());
     EXPECT_FALSE(sessionLog().contains(QStringLiteral("group minimized")));

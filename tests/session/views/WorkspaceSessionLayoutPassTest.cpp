@@ -24,7 +24,7 @@ protected:
         capture.clear();
     }
 
-    WorkspaceRect requested(const QUuid& pane) { return *controller->accessibilityFrame(pane, controller->layout); }
+    WorkspaceRect requested(const QUuid& pane) { return *controller->accessibilityFrame(pane, controller->layout()); }
 
     // The pass's error; fails the test when the pass succeeds.
     WorkspaceControlError failureOf(const WorkspaceLayout& layout)
@@ -59,19 +59,19 @@ protected:
 
 TEST_F(LayoutPassTest, PlacesEveryWindowInItsPaneBelowTheHeaderInTheWindowServersSpace)
 {
-    const WorkspaceLayout applied = run(controller->applyLayout(controller->layout, std::nullopt));
+    const WorkspaceLayout applied = run(controller->applyLayout(controller->layout(), std::nullopt));
 
-    EXPECT_EQ(applied, controller->layout) << "nothing had to change";
+    EXPECT_EQ(applied, controller->layout()) << "nothing had to change";
     // The pane's window area below its header, with y measured down from the primary's top (900).
     EXPECT_EQ(frameOf(notes), (WorkspaceRect{110, 186, 484, 504}));
     EXPECT_EQ(frameOf(mail), (WorkspaceRect{606, 186, 484, 504}));
-    EXPECT_EQ(controller->actualBounds.at(left), frameOf(notes));
-    EXPECT_EQ(controller->actualBounds.at(right), frameOf(mail));
+    EXPECT_EQ(controller->members().actualBounds().at(left), frameOf(notes));
+    EXPECT_EQ(controller->members().actualBounds().at(right), frameOf(mail));
 }
 
 TEST_F(LayoutPassTest, ASceneOnTheDisplayAboveGetsFramesAboveThePrimarysTop)
 {
-    WorkspaceLayout above = controller->layout;
+    WorkspaceLayout above = controller->layout();
     above.frame = {0, 950, 1000, 600};
     run(controller->applyLayout(above, std::nullopt));
     EXPECT_EQ(frameOf(notes), (WorkspaceRect{10, -564, 484, 504}));
@@ -94,14 +94,16 @@ class NothingToPlace : public LayoutPassTest, public ::testing::WithParamInterfa
 TEST_P(NothingToPlace, ReturnsTheLayoutUnchangedAndTouchesNoWindow)
 {
     if (!GetParam().attached)
-        controller->attachments.clear();
-    if (GetParam().suspended)
-        controller->suspended = {left, right};
-    const WorkspaceLayout applied = run(controller->applyLayout(controller->layout, std::nullopt));
-    EXPECT_EQ(applied, controller->layout);
+        controller->members().clear();
+    if (GetParam().suspended) {
+        controller->members().suspend(left);
+        controller->members().suspend(right);
+    }
+    const WorkspaceLayout applied = run(controller->applyLayout(controller->layout(), std::nullopt));
+    EXPECT_EQ(applied, controller->layout());
     EXPECT_EQ(frameWrites(), 0);
     EXPECT_EQ(sim().desktop().callCount(QStringLiteral("AXUIElementCopyAttributeValue(AXPosition)")), 0);
-    EXPECT_TRUE(controller->actualBounds.empty());
+    EXPECT_TRUE(controller->members().actualBounds().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NothingToPlace,
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NothingToPlace,
 TEST_F(LayoutPassTest, ASceneWiderThanItsScreenFailsBeforeAnyWindowMoves)
 {
     // On the display above, whose visible frame is 1000 × 700.
-    WorkspaceLayout wide = controller->layout;
+    WorkspaceLayout wide = controller->layout();
     wide.frame = {0, 950, 1200.75, 600};
     const WorkspaceControlError error = failureOf(wide);
     EXPECT_EQ(error.operation, QStringLiteral("适配分区"));
@@ -153,17 +155,17 @@ TEST_P(Tolerance, AcceptsTwoPointsInPositionAndTwelveInSizeAndRestoresEveryWindo
     });
 
     if (std::string(c.operation).empty()) {
-        run(controller->applyLayout(controller->layout, std::nullopt));
+        run(controller->applyLayout(controller->layout(), std::nullopt));
         EXPECT_EQ(frameOf(notes), requested(left));
         return;
     }
-    const WorkspaceControlError error = failureOf(controller->layout);
+    const WorkspaceControlError error = failureOf(controller->layout());
     EXPECT_EQ(error.operation, QString::fromUtf8(c.operation));
     EXPECT_EQ(frameOf(notes), notesBefore);
-    EXPECT_EQ(controller->actualBounds.at(left), notesBefore);
+    EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     if (c.rightRestored) {
         EXPECT_EQ(frameOf(mail), mailBefore);
-        EXPECT_EQ(controller->actualBounds.at(right), mailBefore);
+        EXPECT_EQ(controller->members().actualBounds().at(right), mailBefore);
     }
 }
 
@@ -186,10 +188,10 @@ TEST_F(LayoutPassTest, AWindowWiderThanItsPaneRaisesTheMinimumAndOnlyTheLastSwee
         window.minimumSize = WorkspaceSize{wanted.width() + 30, 100};
     });
 
-    const WorkspaceLayout applied = run(controller->applyLayout(controller->layout, std::nullopt));
+    const WorkspaceLayout applied = run(controller->applyLayout(controller->layout(), std::nullopt));
 
     EXPECT_EQ(applied.minimumWindowSizes.at(right), (WorkspaceSize{wanted.width() + 30, 220}));
-    EXPECT_GE(applied.frame.width(), controller->layout.frame.width() + 30) << "the Scene grew around it";
+    EXPECT_GE(applied.frame.width(), controller->layout().frame.width() + 30) << "the Scene grew around it";
     EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, applied));
     EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, applied));
     EXPECT_EQ(minimumLines(),
@@ -216,7 +218,7 @@ TEST_F(LayoutPassTest, MinimumsThatGrowInEverySweepStopThePassAfterOneSweepMoreT
         }
     });
 
-    const WorkspaceControlError error = failureOf(controller->layout);
+    const WorkspaceControlError error = failureOf(controller->layout());
 
     EXPECT_EQ(error.operation, QStringLiteral("适配分区"));
     EXPECT_EQ(error.detail, QStringLiteral("应用尺寸限制持续变化，已停止布局。"));
@@ -234,7 +236,7 @@ TEST_F(LayoutPassTest, FailedRestoresAreReportedWithThePassesErrorAndEveryRestor
     sim().desktop().updateWindow(notes.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{500, 520}; });
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{400, 280}; });
 
-    const WorkspaceControlError error = failureOf(controller->layout);
+    const WorkspaceControlError error = failureOf(controller->layout());
 
     const QString unverified = describe(WorkspaceLayoutSweep::unverifiedError(
         {right, mail.id, wanted, WorkspaceRect{wanted.origin, WorkspaceSize{400, 280}}}));

@@ -53,8 +53,8 @@ protected:
         controller->buildPanels();
         attach(*controller, left, notes);
         attach(*controller, right, mail);
-        controller->appliedLayout = run(controller->applyLayout(controller->layout, std::nullopt));
-        controller->layout = *controller->appliedLayout;
+        controller->appliedLayout() = run(controller->applyLayout(controller->layout(), std::nullopt));
+        controller->layout() = *controller->appliedLayout();
         capture.clear();
     }
 
@@ -70,7 +70,7 @@ protected:
 
     WorkspaceLayout movedBy(double dx, double dy) const
     {
-        WorkspaceLayout moved = controller->layout;
+        WorkspaceLayout moved = controller->layout();
         moved.frame.origin = {moved.frame.origin.x + dx, moved.frame.origin.y + dy};
         return moved;
     }
@@ -78,7 +78,7 @@ protected:
     // Every window gets a new size, which the pass writes (it skips sizes it already gave).
     WorkspaceLayout widenedBy(double dx) const
     {
-        WorkspaceLayout wider = controller->layout;
+        WorkspaceLayout wider = controller->layout();
         wider.frame.size.width += dx;
         return wider;
     }
@@ -96,22 +96,22 @@ protected:
 
 TEST_F(LayoutRequestsTest, AMoveOfTheAppliedShapeIsSentToTheQueueAtOnceWithoutASuspendedPane)
 {
-    controller->suspended = {right};
-    const std::uint64_t generation = controller->liveMoveGeneration;
-    const WorkspacePoint before = requested(left, controller->layout).origin;
-    controller->layout = movedBy(40, -30);
+    controller->members().suspend(right);
+    const std::uint64_t generation = controller->layoutQueue().generation();
+    const WorkspacePoint before = requested(left, controller->layout()).origin;
+    controller->layout() = movedBy(40, -30);
     controller->requestLayout(true, std::nullopt);
 
-    EXPECT_FALSE(controller->layoutTask) << "no task for a live translation";
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_EQ(controller->liveMoveGeneration, generation);
+    EXPECT_FALSE(controller->operation().layoutTask()) << "no task for a live translation";
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_EQ(controller->layoutQueue().generation(), generation);
     loop.runUntilIdle();
     ASSERT_EQ(batches.size(), 1U);
     ASSERT_EQ(batches.front().size(), 1U) << "the suspended pane's window stays";
     EXPECT_EQ(batches.front().front().first, notes.id);
     // Down 30 pt in the layout's space is 30 pt further down in the window server's.
     EXPECT_EQ(batches.front().front().second, (WorkspacePoint{before.x + 40, before.y + 30}));
-    EXPECT_EQ(frameOf(notes), requested(left, controller->layout)) << "moved, its size kept";
+    EXPECT_EQ(frameOf(notes), requested(left, controller->layout())) << "moved, its size kept";
 }
 
 TEST_F(LayoutRequestsTest, WithoutScreensTheOriginsFlipAgainstAHeightOfZero)
@@ -119,12 +119,12 @@ TEST_F(LayoutRequestsTest, WithoutScreensTheOriginsFlipAgainstAHeightOfZero)
     WorkspaceSessionServices screenless = services();
     screenless.screens = std::make_shared<FakeScreens>();
     const auto bare =
-        WorkspaceSessionController::create(QUuid::createUuid(), access, screenless, QStringLiteral("Scene"), controller->layout);
+        WorkspaceSessionController::create(QUuid::createUuid(), access, screenless, QStringLiteral("Scene"), controller->layout());
     attach(*bare, left, notes);
-    bare->appliedLayout = controller->layout;
-    bare->layout = movedBy(40, -30);
+    bare->appliedLayout() = controller->layout();
+    bare->layout() = movedBy(40, -30);
     // Where the primary display, 900 pt high, puts the window.
-    const WorkspacePoint onPrimary = requested(left, bare->layout).origin;
+    const WorkspacePoint onPrimary = requested(left, bare->layout()).origin;
     bare->requestLayout(true, std::nullopt);
     loop.runUntilIdle();
     ASSERT_EQ(batches.size(), 1U);
@@ -133,37 +133,37 @@ TEST_F(LayoutRequestsTest, WithoutScreensTheOriginsFlipAgainstAHeightOfZero)
 
 TEST_F(LayoutRequestsTest, WithoutAnAppliedLayoutAMoveBecomesAFullPass)
 {
-    controller->appliedLayout.reset();
-    controller->layout = movedBy(40, -30);
+    controller->appliedLayout().reset();
+    controller->layout() = movedBy(40, -30);
     controller->requestLayout(true, std::nullopt);
-    EXPECT_TRUE(controller->layoutTask);
+    EXPECT_TRUE(controller->operation().layoutTask());
     loop.runFor(5s);
 
     EXPECT_TRUE(batches.empty());
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
-    EXPECT_EQ(frameOf(notes), requested(left, controller->layout));
-    EXPECT_EQ(frameOf(mail), requested(right, controller->layout));
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
+    EXPECT_EQ(frameOf(notes), requested(left, controller->layout()));
+    EXPECT_EQ(frameOf(mail), requested(right, controller->layout()));
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_TRUE(capture.texts(lcWorkspaceSession()).join('\n').contains(QStringLiteral("settled"))) << "no drag: settled";
 }
 
 TEST_F(LayoutRequestsTest, FullRequestsCoalesceAndOnlyTheNewestRuns)
 {
     const auto drag = trace();
-    const std::uint64_t generation = controller->liveMoveGeneration;
+    const std::uint64_t generation = controller->layoutQueue().generation();
     WorkspaceLayout last;
     for (int step = 1; step <= 3; ++step) {
-        controller->layout = movedBy(0, -10);
-        last = controller->layout;
+        controller->layout() = movedBy(0, -10);
+        last = controller->layout();
         controller->requestLayout(false, WorkspaceDragEvent{drag, step, 0, 0});
     }
     EXPECT_EQ(drag->coalesced, 2);
-    EXPECT_EQ(controller->liveMoveGeneration, generation + 3) << "each full request voids the live moves";
+    EXPECT_EQ(controller->layoutQueue().generation(), generation + 3) << "each full request voids the live moves";
     sim().desktop().resetCallCounts();
     loop.runFor(5s);
 
-    EXPECT_EQ(controller->liveMoveGeneration, generation + 4) << "and the one pass once more";
-    EXPECT_EQ(controller->appliedLayout, last);
+    EXPECT_EQ(controller->layoutQueue().generation(), generation + 4) << "and the one pass once more";
+    EXPECT_EQ(controller->appliedLayout(), last);
     EXPECT_EQ(frameOf(notes), requested(left, last));
     EXPECT_EQ(drag->completed, 1) << "one pass";
     EXPECT_TRUE(drag->metrics().contains(QStringLiteral("full_layout_ms")));
@@ -176,58 +176,58 @@ TEST_F(LayoutRequestsTest, DraggingOnDuringAFullPassKeepsTheNewerLayoutWithTheLe
     sim().desktop().setFrameBehaviour(notes.number, movesLate());
     sim().desktop().updateWindow(notes.number, [](sim::SimWindow& window) { window.minimumSize = WorkspaceSize{514, 300}; });
     const WorkspaceLayout first = widenedBy(10);
-    controller->layout = first;
+    controller->layout() = first;
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask) << "the pass is still running";
+    ASSERT_TRUE(controller->operation().layoutTask()) << "the pass is still running";
 
     const auto drag = trace();
-    controller->layout = movedBy(60, 0);
-    const WorkspacePoint dragged = controller->layout.frame.origin;
+    controller->layout() = movedBy(60, 0);
+    const WorkspacePoint dragged = controller->layout().frame.origin;
     controller->requestLayout(true, WorkspaceDragEvent{drag, 1, 0, 0});
-    EXPECT_TRUE(controller->pendingLayout) << "queued behind the pass";
+    EXPECT_TRUE(controller->layoutQueue().pendingLayout()) << "queued behind the pass";
     loop.runFor(10s);
 
-    ASSERT_TRUE(controller->appliedLayout);
-    EXPECT_EQ(controller->layout.frame.origin, dragged) << "the drag's origin is kept";
-    EXPECT_EQ(controller->layout.minimumWindowSizes, controller->appliedLayout->minimumWindowSizes)
+    ASSERT_TRUE(controller->appliedLayout());
+    EXPECT_EQ(controller->layout().frame.origin, dragged) << "the drag's origin is kept";
+    EXPECT_EQ(controller->layout().minimumWindowSizes, controller->appliedLayout()->minimumWindowSizes)
         << "learned minimums merged";
-    EXPECT_NE(controller->layout.minimumWindowSizes, first.minimumWindowSizes);
-    EXPECT_EQ(frameOf(mail).origin, requested(right, controller->layout).origin) << "followed the drag";
-    EXPECT_FALSE(controller->layoutTask);
-    EXPECT_FALSE(controller->pendingLayout);
+    EXPECT_NE(controller->layout().minimumWindowSizes, first.minimumWindowSizes);
+    EXPECT_EQ(frameOf(mail).origin, requested(right, controller->layout()).origin) << "followed the drag";
+    EXPECT_FALSE(controller->operation().layoutTask());
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
 }
 
 TEST_F(LayoutRequestsTest, AFailedPassPutsTheAppliedLayoutBackAndDropsTheRequestsMadeMeanwhile)
 {
-    const WorkspaceLayout applied = *controller->appliedLayout;
+    const WorkspaceLayout applied = *controller->appliedLayout();
     sim().desktop().setFrameBehaviour(notes.number, movesLate());
     sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{300, 200}; });
-    controller->layout = widenedBy(10);
+    controller->layout() = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask);
-    controller->layout = widenedBy(10);
+    ASSERT_TRUE(controller->operation().layoutTask());
+    controller->layout() = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(10s);
 
-    EXPECT_EQ(controller->layout, applied);
-    EXPECT_EQ(controller->appliedLayout, applied);
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_EQ(controller->layout(), applied);
+    EXPECT_EQ(controller->appliedLayout(), applied);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_FALSE(controller->operation().layoutTask());
     EXPECT_EQ(sessionErrors().size(), 1) << sessionErrors().join('\n').toStdString();
     EXPECT_FALSE(controller->surface()->status()->isHidden());
 }
 
 TEST_F(LayoutRequestsTest, RequestsWhileBusyAreIgnored)
 {
-    controller->busy = true;
-    controller->layout = movedBy(0, -50);
+    controller->operation().begin();
+    controller->layout() = movedBy(0, -50);
     controller->requestLayout(false, std::nullopt);
     controller->requestLayout(true, std::nullopt);
     loop.runFor(1s);
-    EXPECT_FALSE(controller->layoutTask);
-    EXPECT_FALSE(controller->pendingLayout);
+    EXPECT_FALSE(controller->operation().layoutTask());
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
     EXPECT_TRUE(batches.empty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(LayoutRequestsTest, TheReleasesPassSettlesTheTrace)
 {
     const auto drag = trace();
     drag->inputEnded = true;
-    controller->layout = movedBy(0, -50);
+    controller->layout() = movedBy(0, -50);
     controller->requestLayout(false, WorkspaceDragEvent{drag, 3, 0, 0});
     loop.runFor(5s);
     EXPECT_TRUE(drag->isFinished());
@@ -264,14 +264,14 @@ TEST_F(LayoutRequestsTest, AQuiesceDuringASlowPassReturnsOnlyOnceNoBatchMovesWin
     held.emplace(clock);
     // The pass takes a while: the notes window shows its new position 300 ms late.
     sim().desktop().setFrameBehaviour(notes.number, movesLate());
-    controller->layout = widenedBy(10);
+    controller->layout() = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask) << "the pass is still running";
+    ASSERT_TRUE(controller->operation().layoutTask()) << "the pass is still running";
     // The user drags on: the move waits behind the pass.
-    controller->layout = movedBy(60, 0);
+    controller->layout() = movedBy(60, 0);
     controller->requestLayout(true, std::nullopt);
-    ASSERT_TRUE(controller->pendingLayout);
+    ASSERT_TRUE(controller->layoutQueue().pendingLayout());
 
     QuiesceEnd end;
     spawn(loop.executor(), quiesceAndLook(controller, &*held, &end));
@@ -284,16 +284,16 @@ TEST_F(LayoutRequestsTest, AQuiesceDuringASlowPassReturnsOnlyOnceNoBatchMovesWin
     ASSERT_TRUE(end.ended);
     EXPECT_FALSE(end.workerRunning) << "the worker had ended";
     EXPECT_EQ(end.batchesUnderWay, 0) << "no batch was moving windows";
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
 }
 
 TEST_F(LayoutRequestsTest, ACancelledQuiesceEndsAtOnceWithItsCancellationAndThePassRunsOn)
 {
     sim().desktop().setFrameBehaviour(notes.number, movesLate());
-    controller->layout = widenedBy(10);
+    controller->layout() = widenedBy(10);
     controller->requestLayout(false, std::nullopt);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->layoutTask);
+    ASSERT_TRUE(controller->operation().layoutTask());
     const TaskHandle<void> quiescing = spawn(loop.executor(), controller->quiesceLiveMoves());
     loop.runFor(10ms);
     ASSERT_FALSE(quiescing.isFinished()) << "waiting for the pass";
@@ -302,36 +302,36 @@ TEST_F(LayoutRequestsTest, ACancelledQuiesceEndsAtOnceWithItsCancellationAndTheP
     loop.runFor(10ms);
     ASSERT_TRUE(quiescing.isFinished());
     EXPECT_THROW(quiescing.result(), CancellationError);
-    EXPECT_TRUE(controller->layoutTask) << "the pass runs on";
+    EXPECT_TRUE(controller->operation().layoutTask()) << "the pass runs on";
     loop.runFor(10s);
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
 }
 
 TEST_F(LayoutRequestsTest, ARestoreStartedBeforeAQueuedPassKeepsItsHandleAndAQuiesceWaitsForIt)
 {
-    const WorkspaceLayout applied = *controller->appliedLayout;
+    const WorkspaceLayout applied = *controller->appliedLayout();
     // The restore takes a while: the notes window, moved by the batch that failed, shows each
     // new position 300 ms late.
     sim().desktop().setFrameBehaviour(notes.number, movesLate());
     sim().desktop().setWindowBounds(notes.number, frameOf(notes).offsetBy(80, 0));
     // A move of another shape is queued for a layout task; before it begins, the failure of a
     // batch of the same generation arrives and starts the restore.
-    controller->layout = widenedBy(10);
+    controller->layout() = widenedBy(10);
     controller->requestLayout(true, std::nullopt);
-    ASSERT_TRUE(controller->layoutTask);
+    ASSERT_TRUE(controller->operation().layoutTask());
     WorkspaceLiveMoveResponse failure;
-    failure.request.generation = controller->liveMoveGeneration;
+    failure.request.generation = controller->layoutQueue().generation();
     failure.request.entries = {{left, notes.id}};
     failure.result = std::make_exception_ptr(std::runtime_error("window vanished"));
     controller->receiveLiveMoves(failure);
     loop.runFor(100ms);
-    ASSERT_TRUE(controller->busy) << "the restore is running";
-    EXPECT_TRUE(controller->layoutTask) << "the restore's handle";
+    ASSERT_TRUE(controller->operation().busy()) << "the restore is running";
+    EXPECT_TRUE(controller->operation().layoutTask()) << "the restore's handle";
 
     run(controller->quiesceLiveMoves());
-    EXPECT_FALSE(controller->busy) << "the quiesce waited for the restore";
+    EXPECT_FALSE(controller->operation().busy()) << "the quiesce waited for the restore";
     EXPECT_EQ(frameOf(notes), requested(left, applied));
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->operation().layoutTask());
 }
 
 // A live move fails; the restore puts the windows back to the applied layout, or fails too.
@@ -349,26 +349,26 @@ class MoveFailureRestore : public LayoutRequestsTest, public ::testing::WithPara
 
 TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrace)
 {
-    const WorkspaceLayout applied = *controller->appliedLayout;
+    const WorkspaceLayout applied = *controller->appliedLayout();
     const auto drag = trace();
-    controller->dragDiagnostics = drag;
-    controller->dragStart = WorkspaceSessionController::DragStart{{}, applied, WorkspaceDrag::move()};
+    controller->drags().setDiagnostics(drag);
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, applied, WorkspaceDrag::move()});
     moveFails = true;
     if (GetParam().restoreFails) {
         sim().desktop().setWindowBounds(mail.number, {400, 80, 420, 300});
         sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) { window.maximumSize = WorkspaceSize{420, 300}; });
     }
-    controller->layout = movedBy(80, 0);
+    controller->layout() = movedBy(80, 0);
     controller->requestLayout(true, WorkspaceDragEvent{drag, 1, 0, 0});
     loop.runFor(10s);
 
     ASSERT_EQ(batches.size(), 1U);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->layoutTask);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->operation().layoutTask());
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_TRUE(drag->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=move-failed")));
-    EXPECT_EQ(controller->layout.frame, applied.frame) << "the panel sits over its windows again";
+    EXPECT_EQ(controller->layout().frame, applied.frame) << "the panel sits over its windows again";
     const QStringList errors = sessionErrors();
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     if (!GetParam().restoreFails) {

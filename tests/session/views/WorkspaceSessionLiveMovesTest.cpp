@@ -25,7 +25,7 @@ protected:
         loop.clock().advanceTo(1s);
         controller = makeController(twoPanes(left, right));
         controller->buildPanels();
-        controller->liveMoveGeneration = 4;
+        controller->layoutQueue().setGeneration(4);
         trace = WorkspaceDragDiagnostics::create(
             2, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
         capture.clear();
@@ -79,13 +79,13 @@ protected:
 
 TEST_F(LiveMovesTest, AStaleGenerationChangesAndLogsNothing)
 {
-    controller->actualBounds[right] = {1, 2, 3, 4};
+    controller->members().setActualBounds(right, {1, 2, 3, 4});
     WorkspaceLiveMoveResponse response = success(0.040);
     response.request.generation = 3;
     controller->receiveLiveMoves(response);
 
-    EXPECT_EQ(controller->actualBounds.size(), 1U);
-    EXPECT_EQ(controller->actualBounds.at(right), (WorkspaceRect{1, 2, 3, 4}));
+    EXPECT_EQ(controller->members().actualBounds().size(), 1U);
+    EXPECT_EQ(controller->members().actualBounds().at(right), (WorkspaceRect{1, 2, 3, 4}));
     EXPECT_TRUE(trace->metrics().empty());
     EXPECT_TRUE(trace->runLoopModes().empty());
     EXPECT_EQ(trace->completed, 0);
@@ -94,11 +94,11 @@ TEST_F(LiveMovesTest, AStaleGenerationChangesAndLogsNothing)
 
 TEST_F(LiveMovesTest, ASuccessTakesTheReadFramesAndDropsAMissingWindow)
 {
-    controller->actualBounds[right] = {1, 2, 3, 4};
+    controller->members().setActualBounds(right, {1, 2, 3, 4});
     controller->receiveLiveMoves(success(0.010, false));
 
-    EXPECT_EQ(controller->actualBounds.size(), 1U);
-    EXPECT_EQ(controller->actualBounds.at(left), (WorkspaceRect{10, 20, 800, 600}));
+    EXPECT_EQ(controller->members().actualBounds().size(), 1U);
+    EXPECT_EQ(controller->members().actualBounds().at(left), (WorkspaceRect{10, 20, 800, 600}));
     EXPECT_TRUE(controller->surface()->nativeFrames.contains(left)) << "the surface was refreshed";
     EXPECT_FALSE(controller->surface()->nativeFrames.contains(right));
     EXPECT_TRUE(trace->metrics().empty()) << "no event: no metric";
@@ -157,7 +157,7 @@ protected:
         clock = exact;
         controller = makeController(twoPanes(left, right));
         controller->buildPanels();
-        controller->liveMoveGeneration = 4;
+        controller->layoutQueue().setGeneration(4);
     }
 };
 
@@ -212,9 +212,9 @@ TEST_F(LiveMovesTest, ProgressIsReportedAtMostEveryHalfSecond)
 TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
 {
     const auto& queue = controller->liveMoves();
-    controller->pendingLayout = controller->layout;
-    controller->pendingDragEvent = WorkspaceDragEvent{trace, 1, 0, 0};
-    controller->dragStart = WorkspaceSessionController::DragStart{{}, controller->layout, WorkspaceDrag::move()};
+    controller->layoutQueue().setPendingLayout(controller->layout());
+    controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{trace, 1, 0, 0});
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, controller->layout(), WorkspaceDrag::move()});
     controller->surface()->dragging = WorkspaceDrag::move();
 
     WorkspaceLiveMoveResponse failure = success(0.010);
@@ -222,19 +222,19 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     const WorkspaceLiveMoveResponse late = success(0.010);
     controller->receiveLiveMoves(failure);
 
-    EXPECT_EQ(controller->liveMoveGeneration, 5U);
-    EXPECT_FALSE(controller->pendingLayout);
-    EXPECT_FALSE(controller->pendingDragEvent);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_EQ(controller->layoutQueue().generation(), 5U);
+    EXPECT_FALSE(controller->layoutQueue().pendingLayout());
+    EXPECT_FALSE(controller->layoutQueue().pendingDragEvent());
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_FALSE(controller->surface()->dragging);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     EXPECT_TRUE(controller->surface()->busy) << "the surface was refreshed";
-    EXPECT_TRUE(controller->layoutTask.has_value());
+    EXPECT_TRUE(controller->operation().layoutTask().has_value());
     EXPECT_EQ(controller->liveMoves(), queue) << "the same queue";
 
     // A success of the abandoned drag delivered later is dropped.
     controller->receiveLiveMoves(late);
-    EXPECT_FALSE(controller->actualBounds.contains(left));
+    EXPECT_FALSE(controller->members().actualBounds().contains(left));
 
     // The queue was reset to the new generation: it refuses the old one and takes the new.
     WorkspaceLiveMoveRequest request;
@@ -247,10 +247,25 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     loop.runUntilIdle();
     EXPECT_EQ(batchMoves, 1);
     EXPECT_TRUE(trace->isFinished()) << "the restore closes the trace";
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->layoutTask.has_value());
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->operation().layoutTask().has_value());
     EXPECT_FALSE(controller->surface()->status()->isHidden());
     EXPECT_EQ(controller->surface()->status()->text(), QStringLiteral("window vanished"));
+}
+
+// The restore after a failed move outlasted a close's wait, and the close took the session
+// over: the restore's late end leaves `busy` to the close, which is still putting windows back.
+TEST_F(LiveMovesTest, ARestoreEndingAfterACloseTookOverLeavesBusyToTheClose)
+{
+    WorkspaceLiveMoveResponse failure = success(0.010);
+    failure.result = std::make_exception_ptr(std::runtime_error("window vanished"));
+    controller->receiveLiveMoves(failure);
+    ASSERT_TRUE(controller->operation().busy());
+    controller->operation().takeOver();
+    loop.runUntilIdle();
+
+    EXPECT_TRUE(trace->isFinished()) << "the restore ended";
+    EXPECT_TRUE(controller->operation().busy()) << "the close still holds the session";
 }
 
 TEST_F(LiveMovesTest, ResultsOfTheQueueReachTheSessionOnlyWhileItLives)
@@ -259,14 +274,14 @@ TEST_F(LiveMovesTest, ResultsOfTheQueueReachTheSessionOnlyWhileItLives)
     WorkspaceLiveMoveRequest request;
     request.generation = 4;
     request.entries = {{left, leftWindow}};
-    controller->actualBounds[left] = {1, 1, 1, 1};
+    controller->members().setActualBounds(left, {1, 1, 1, 1});
     queue->reset(4);
     queue->submit(request);
     loop.runUntilIdle();
     EXPECT_EQ(batchMoves, 1);
-    EXPECT_FALSE(controller->actualBounds.contains(left)) << "delivered: nothing read back drops the entry";
+    EXPECT_FALSE(controller->members().actualBounds().contains(left)) << "delivered: nothing read back drops the entry";
 
-    controller->actualBounds[left] = {1, 1, 1, 1};
+    controller->members().setActualBounds(left, {1, 1, 1, 1});
     queue->submit(request);
     const std::weak_ptr<WorkspaceSessionController> weak = controller;
     controller.reset();

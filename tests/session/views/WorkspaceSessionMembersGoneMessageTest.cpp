@@ -52,7 +52,7 @@ TEST_P(MembersGone, TheStatusNamesTheApplicationsAsTheLanguageListsThemAndCounts
         sim().desktop().closeWindow(numbers[closed]);
     loop.runFor(2s);
 
-    EXPECT_EQ(controller->attachments.size(), 2u - GetParam().windowsClosed);
+    EXPECT_EQ(controller->members().size(), 2u - GetParam().windowsClosed);
     EXPECT_EQ(controller->surface()->status()->text(), QString::fromUtf8(GetParam().status));
 }
 

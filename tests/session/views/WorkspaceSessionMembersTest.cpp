@@ -1,195 +1,84 @@
-#include "SessionDesktopSupport.h"
+#include "session/views/WorkspaceSessionMembers.h"
 
-#include "foundation/LogCategories.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimDesktopChangeCount.h"
-#include "session/views/WorkspaceSurface.h"
+#include <gtest/gtest.h>
 
-#include <QLabel>
-
-#include <chrono>
+#include <optional>
 #include <ostream>
-#include <vector>
+#include <string>
 
 namespace sorvan::test {
 namespace {
 
-using namespace std::chrono_literals;
+WorkspaceWindow windowOf(const QString& bundle, std::int32_t pid, std::int32_t token)
+{
+    return WorkspaceWindow::standard(WorkspaceWindowID{WorkspaceApplication{bundle, bundle}, pid, token, std::nullopt},
+                                     bundle);
+}
 
-// The mouse as the test holds it.
-class HeldMouse final : public platform::MouseState {
-public:
-    std::uint32_t pressedMouseButtons() const override { return buttons; }
-    WorkspacePoint mouseLocation() const override { return {-1000, -1000}; }
-
-    std::uint32_t buttons = 0;
-};
-
-// A Scene whose panes hold one window each, of an application of its own, its panel built.
-// The tick's member check is driven by hand, a second after the last one.
-class MembersTest : public SessionDesktopTest {
+class MemberRecordsTest : public ::testing::Test {
 protected:
-    MembersTest() { mouseState = mouse; }
+    MemberRecordsTest() { members.attach(held, notes); }
 
-    void makeScene(int members)
-    {
-        std::vector<QUuid> panes;
-        for (int index = 0; index < members; ++index) {
-            panes.push_back(QUuid::createUuid());
-            windows.push_back(openWindow(QStringLiteral("com.example.app%1").arg(index),
-                                         {50.0 + 20 * index, 60, 300, 250}));
-        }
-        controller = makeController(columns({100, 200, 1000, 600}, panes));
-        controller->buildPanels();
-        for (int index = 0; index < members; ++index)
-            attach(*controller, panes[std::size_t(index)], windows[std::size_t(index)]);
-        sim().desktop().resetCallCounts();
-        capture.clear();
-    }
-
-    void check()
-    {
-        loop.runFor(1s);
-        controller->watchMembers();
-        loop.runUntilIdle();
-    }
-
-    int calls() { return sim().desktop().totalCallCount(); }
-    int listReads()
-    {
-        return sim().desktop().callCount(QStringLiteral("CGWindowListCreateDescriptionFromArray"));
-    }
-
-    bool isMember(const DesktopWindow& window) const
-    {
-        return std::ranges::any_of(controller->attachments,
-                                   [&](const auto& entry) { return entry.second.id == window.id; });
-    }
-
-    const std::shared_ptr<HeldMouse> mouse = std::make_shared<HeldMouse>();
-    std::vector<DesktopWindow> windows;
-    std::shared_ptr<WorkspaceSessionController> controller;
+    WorkspaceSessionMembers members;
+    const QUuid held = QUuid::createUuid();
+    const QUuid free = QUuid::createUuid();
+    const WorkspaceWindow notes = windowOf(QStringLiteral("com.example.notes"), 10, 1);
+    const WorkspaceWindow mail = windowOf(QStringLiteral("com.example.mail"), 20, 2);
 };
 
-class MemberCheckReads : public MembersTest, public ::testing::WithParamInterface<int> {};
-
-// However many members, a check is one read of the window server's list and nothing else:
-// no accessibility read, no process read.
-TEST_P(MemberCheckReads, AreOneListReadWhateverTheMembers)
-{
-    makeScene(GetParam());
-
-    check();
-    EXPECT_EQ(listReads(), 1);
-    EXPECT_EQ(calls(), 1);
-
-    check();
-    EXPECT_EQ(calls(), 2);
-    EXPECT_EQ(controller->attachments.size(), std::size_t(GetParam()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Members, MemberCheckReads, ::testing::Values(1, 3, 8),
-                         [](const auto& info) { return std::to_string(info.param) + "Members"; });
-
-// A held button may start a drag at any moment: no check reads anything until it is up.
-TEST_F(MembersTest, NothingIsReadWhileAButtonIsHeld)
-{
-    makeScene(2);
-    for (const std::uint32_t button :
-         {platform::MouseState::leftButton, platform::MouseState::rightButton, platform::MouseState::otherButton}) {
-        mouse->buttons = button;
-        check();
-        EXPECT_EQ(calls(), 0) << "button " << button;
-        mouse->buttons = 0;
-        check();
-        EXPECT_EQ(calls(), 1) << "button " << button << " up";
-        sim().desktop().resetCallCounts();
-    }
-}
-
-// How a member window goes away.
-struct VanishCase {
+struct AdmitCase {
     const char* name;
-    bool quit;  // its application quits; else the application closes it
+    bool alreadyMember;
+    std::optional<bool> intoHeldPane;  // none: no pane named
+    bool admitted;
 };
 
-void PrintTo(const VanishCase& c, std::ostream* os)
+void PrintTo(const AdmitCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class VanishedMember : public MembersTest, public ::testing::WithParamInterface<VanishCase> {};
+class Admission : public MemberRecordsTest, public ::testing::WithParamInterface<AdmitCase> {};
 
-// The list misses the window: it is read in full, found gone and its pane freed, while the
-// others stay; the next check is one list read again.
-TEST_P(VanishedMember, IsFoundByTheNextCheck)
+// One window in one pane: a member window joins no second pane, and a pane holding a window
+// takes no other.
+TEST_P(Admission, KeepsOneWindowPerPaneAndOnePanePerWindow)
 {
-    makeScene(3);
-    const DesktopWindow& vanished = windows[1];
-    if (GetParam().quit)
-        sim().desktop().terminateProcess(vanished.app.pid);
-    else
-        sim().desktop().closeWindow(vanished.number);
-
-    check();
-    EXPECT_FALSE(isMember(vanished));
-    EXPECT_TRUE(isMember(windows[0]));
-    EXPECT_TRUE(isMember(windows[2]));
-    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member gone")).size(), 1);
-    QLabel* status = controller->surface()->status();
-    EXPECT_FALSE(status->isHidden());
-    EXPECT_TRUE(status->text().contains(vanished.app.name)) << status->text().toStdString();
-
-    sim().desktop().resetCallCounts();
-    check();
-    EXPECT_EQ(calls(), 1);
-    EXPECT_EQ(controller->attachments.size(), 2u);
+    const AdmitCase& c = GetParam();
+    const WorkspaceWindowID& window = c.alreadyMember ? notes.id : mail.id;
+    std::optional<QUuid> pane;
+    if (c.intoHeldPane)
+        pane = *c.intoHeldPane ? held : free;
+    EXPECT_EQ(members.admits(window, pane), c.admitted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VanishedMember,
-                         ::testing::Values(VanishCase{"ClosedByItsApplication", false},
-                                           VanishCase{"ItsApplicationQuit", true}),
+INSTANTIATE_TEST_SUITE_P(Cases, Admission,
+                         ::testing::Values(AdmitCase{"NewWindowAnywhere", false, std::nullopt, true},
+                                           AdmitCase{"NewWindowIntoAFreePane", false, false, true},
+                                           AdmitCase{"NewWindowIntoAHeldPane", false, true, false},
+                                           AdmitCase{"MemberWindowAnywhere", true, std::nullopt, false},
+                                           AdmitCase{"MemberWindowIntoAFreePane", true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The session given the window server's change count: a check while nothing changed reads
-// nothing, and a member closed or gone with its process is still found by the next check.
-class CountedVanishedMember : public VanishedMember {
-protected:
-    CountedVanishedMember()
-    {
-        windowServerChanges = [changes = changes_] { return changes->count(); };
-    }
-
-    const std::shared_ptr<sim::SimDesktopChangeCount> changes_ =
-        std::make_shared<sim::SimDesktopChangeCount>(sim().desktop().shared_from_this());
-};
-
-TEST_P(CountedVanishedMember, IsFoundByTheNextCheckAfterChecksThatReadNothing)
+TEST_F(MemberRecordsTest, AReleasedPaneForgetsEveryRecordOfItsWindow)
 {
-    makeScene(3);
-    check();
-    EXPECT_EQ(calls(), 1) << "the first check reads the list";
-    sim().desktop().resetCallCounts();
-    check();
-    check();
-    EXPECT_EQ(calls(), 0) << "nothing changed: nothing is read";
+    members.setActualBounds(held, {1, 2, 3, 4});
+    members.suspend(held);
+    members.markMinimizedByGroup(held);
+    members.saveApplication(held, notes.id.application);
 
-    const DesktopWindow& vanished = windows[1];
-    if (GetParam().quit)
-        sim().desktop().terminateProcess(vanished.app.pid);
-    else
-        sim().desktop().closeWindow(vanished.number);
-    check();
-    EXPECT_FALSE(isMember(vanished));
-    EXPECT_TRUE(isMember(windows[0]));
-    EXPECT_TRUE(isMember(windows[2]));
-    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member gone")).size(), 1);
+    members.release(held);
+
+    EXPECT_FALSE(members.holds(held));
+    EXPECT_FALSE(members.paneOf(notes.id));
+    EXPECT_TRUE(members.actualBounds().empty());
+    EXPECT_TRUE(members.suspended().empty());
+    EXPECT_TRUE(members.minimizedByGroup().empty());
+    EXPECT_TRUE(members.savedApplications().contains(held)) << "the pane stays reserved for its application";
+    EXPECT_FALSE(members.isPaneEmpty(held));
+    EXPECT_TRUE(members.acceptsApplication(held, QStringLiteral("com.example.notes")));
+    EXPECT_FALSE(members.acceptsApplication(held, QStringLiteral("com.example.mail")));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, CountedVanishedMember,
-                         ::testing::Values(VanishCase{"ClosedByItsApplication", false},
-                                           VanishCase{"ItsApplicationQuit", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -56,7 +56,7 @@ protected:
         controller = session;
         controller->updateSurface();
         show(*controller->panel(), views::Appearance::light);
-        startLayout = controller->layout;
+        startLayout = controller->layout();
         notesBefore = frameOf(notes);
         mailBefore = frameOf(mail);
         writesBefore = frameWrites();
@@ -80,8 +80,8 @@ protected:
     {
         press(titleStrip());
         loop.runFor(1s);
-        ASSERT_TRUE(controller->snapshotDrag);
-        ASSERT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::dragging);
+        ASSERT_TRUE(controller->drags().snapshotDrag());
+        ASSERT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::dragging);
     }
     static WorkspacePoint offset(WorkspacePoint p, double dx, double dy) { return {p.x + dx, p.y + dy}; }
     WorkspacePoint startOrigin() const { return startLayout.frame.origin; }
@@ -98,20 +98,20 @@ protected:
         for (const auto& [pane, window, before] :
              {std::tuple{left, notes, notesBefore}, std::tuple{right, mail, mailBefore}}) {
             const WorkspaceRect now = frameOf(window);
-            EXPECT_EQ(now.origin, controller->accessibilityFrame(pane, controller->layout)->origin);
+            EXPECT_EQ(now.origin, controller->accessibilityFrame(pane, controller->layout())->origin);
             EXPECT_EQ(now.size, before.size) << "a snapshot drag never resizes";
-            EXPECT_EQ(controller->actualBounds.at(pane), now);
+            EXPECT_EQ(controller->members().actualBounds().at(pane), now);
         }
     }
     // The drag has ended: no pictures, no shields, the panel back at its usual level.
     void expectEnded() const
     {
-        EXPECT_FALSE(controller->snapshotDrag);
-        EXPECT_FALSE(controller->busy);
-        EXPECT_FALSE(controller->dragStart);
+        EXPECT_FALSE(controller->drags().snapshotDrag());
+        EXPECT_FALSE(controller->operation().busy());
+        EXPECT_FALSE(controller->drags().dragStart());
         EXPECT_TRUE(controller->surface()->snapshotImages.empty());
         EXPECT_EQ(controller->panel()->level(), 1);
-        EXPECT_EQ(controller->panel()->frame(), controller->layout.frame);
+        EXPECT_EQ(controller->panel()->frame(), controller->layout().frame);
     }
 
     std::shared_ptr<sim::SimFlatFramePainter> painter = std::make_shared<sim::SimFlatFramePainter>();
@@ -138,13 +138,13 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     }();
 
     press(titleStrip());
-    ASSERT_TRUE(controller->snapshotDrag);
-    EXPECT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::preparing);
-    EXPECT_TRUE(controller->busy);
-    EXPECT_FALSE(controller->dragDiagnostics) << "no live-move trace";
+    ASSERT_TRUE(controller->drags().snapshotDrag());
+    EXPECT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::preparing);
+    EXPECT_TRUE(controller->operation().busy());
+    EXPECT_FALSE(controller->drags().diagnostics()) << "no live-move trace";
 
     loop.runFor(1s);
-    const std::shared_ptr<WorkspaceSnapshotDrag> drag = controller->snapshotDrag;
+    const std::shared_ptr<WorkspaceSnapshotDrag> drag = controller->drags().snapshotDrag();
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->phase, WorkspaceSnapshotDrag::Phase::dragging);
     EXPECT_EQ(drag->shields.size(), 2U) << "one per display";
@@ -157,7 +157,7 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     moveTo(offset(titleStrip(), 150, -100));
     const WorkspacePoint moved = offset(startOrigin(), 150, -100);
     EXPECT_EQ(controller->panel()->frame().origin, moved) << "the panel follows";
-    EXPECT_EQ(controller->layout.frame.origin, moved);
+    EXPECT_EQ(controller->layout().frame.origin, moved);
     EXPECT_EQ(frameWrites(), writesBefore) << "no window moves while the pointer does";
 
     release(offset(titleStrip(), 150, -100));
@@ -165,8 +165,8 @@ TEST_F(SnapshotDragTest, ThePanelFollowsOverPicturesAndTheWindowsArePlacedInOneB
     loop.runFor(3s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, moved);
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, moved);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
     EXPECT_EQ(statusText(), QString());
     std::vector<std::uint32_t> orderAfter;
@@ -224,18 +224,18 @@ TEST_P(SnapshotDragRefusal, CreatesNoDragAndSaysWhy)
     service->setAccessAllowed(GetParam().permitted);
     service->answerAccessRequest(false);
     if (GetParam().suspended)
-        controller->suspended.insert(right);
+        controller->members().suspend(right);
 
     press(titleStrip());
     moveTo(offset(titleStrip(), 100, 0));
     release(offset(titleStrip(), 100, 0));
     loop.runFor(1s);
 
-    EXPECT_FALSE(controller->snapshotDrag);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().snapshotDrag());
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_FALSE(controller->drags().dragStart());
     EXPECT_FALSE(controller->surface()->dragging);
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(statusText(), GetParam().text());
     EXPECT_TRUE(service->captureRequests().empty());
 }
@@ -269,13 +269,13 @@ TEST_F(SnapshotDragTest, AReleaseBeforeThePicturesPlacesTheSceneWhenTheyAppear)
     moveTo(offset(titleStrip(), 150, -100));
     release(offset(titleStrip(), 150, -100));
     EXPECT_EQ(controller->panel()->frame().origin, startOrigin()) << "the panel waits for the pictures";
-    EXPECT_TRUE(controller->snapshotDrag->released);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_TRUE(controller->drags().snapshotDrag()->released);
+    EXPECT_FALSE(controller->drags().dragStart());
 
     loop.runFor(5s);
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, offset(startOrigin(), 150, -100)) << "at the release point";
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, offset(startOrigin(), 150, -100)) << "at the release point";
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
     EXPECT_LT(log().indexOf(QStringLiteral("snapshot-drag visible")), log().indexOf(QStringLiteral("snapshot-drag released")));
 }
@@ -290,8 +290,8 @@ TEST_F(SnapshotDragTest, APointerMovedBeforeThePicturesTakesThePanelAlongWhenThe
     EXPECT_EQ(frameWrites(), writesBefore);
 
     loop.runFor(5s);
-    ASSERT_TRUE(controller->snapshotDrag);
-    EXPECT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::dragging);
+    ASSERT_TRUE(controller->drags().snapshotDrag());
+    EXPECT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::dragging);
     EXPECT_EQ(controller->panel()->frame().origin, offset(startOrigin(), -40, 30));
     EXPECT_EQ(frameWrites(), writesBefore);
 }
@@ -301,14 +301,14 @@ TEST_F(SnapshotDragTest, ACaptureSlowerThanThreeSecondsEndsTheDragBeforeAnyWindo
     start();
     service->delayCapture(4s);
     press(titleStrip());
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     moveTo(offset(titleStrip(), 150, -100));
     loop.runFor(2900ms);
-    ASSERT_TRUE(controller->snapshotDrag) << "still preparing";
+    ASSERT_TRUE(controller->drags().snapshotDrag()) << "still preparing";
     loop.runFor(200ms);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout) << "the panel is back at its start";
+    EXPECT_EQ(controller->layout(), startLayout) << "the panel is back at its start";
     EXPECT_EQ(statusText(),
               L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")));
     EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag cancelled-before-move trace=") + trace));
@@ -319,7 +319,7 @@ TEST_F(SnapshotDragTest, ACaptureSlowerThanThreeSecondsEndsTheDragBeforeAnyWindo
     loop.runFor(10s);
     EXPECT_EQ(frameWrites(), writesBefore);
     EXPECT_EQ(frameOf(notes), notesBefore);
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(statusText(),
               L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")));
 }
@@ -332,12 +332,12 @@ TEST_F(SnapshotDragTest, AFailedCaptureEndsTheDragWithItsErrorBeforeAnyWindowMov
                                      QStringLiteral("The window is no longer available."));
     service->failCapture(mail.number, gone);
     press(titleStrip());
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     moveTo(offset(titleStrip(), 150, -100));
     loop.runFor(2s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(frameWrites(), writesBefore);
     EXPECT_EQ(statusText(), WorkspaceSessionErrorText::report(std::make_exception_ptr(gone)));
     EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=")
@@ -345,16 +345,34 @@ TEST_F(SnapshotDragTest, AFailedCaptureEndsTheDragWithItsErrorBeforeAnyWindowMov
                                    .arg(gone.code())));
 }
 
+// A close that took the session over while the pictures were still coming: the drag's late
+// failure ends the drag but leaves `busy` to the close, which is still putting windows back.
+TEST_F(SnapshotDragTest, ADragEndingAfterACloseTookOverLeavesBusyToTheClose)
+{
+    start();
+    service->delayCapture(2s);
+    service->failCapture(mail.number, platform::ErrorObject(platform::ScreenCaptureStreamError::domain,
+                                                            platform::ScreenCaptureStreamError::noCaptureSource,
+                                                            QStringLiteral("The window is no longer available.")));
+    press(titleStrip());
+    ASSERT_TRUE(controller->drags().snapshotDrag());
+    controller->operation().takeOver();
+    loop.runFor(3s);
+
+    EXPECT_FALSE(controller->drags().snapshotDrag()) << "the drag ended";
+    EXPECT_TRUE(controller->operation().busy()) << "the close still holds the session";
+}
+
 TEST_F(SnapshotDragTest, CancellingWhileThePicturesShowPutsThePanelBackWithoutMovingAWindow)
 {
     start();
     pickUp();
     moveTo(offset(titleStrip(), 150, -100));
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
 
     controller->cancelCurrentOperation();
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     loop.runFor(3s);
     EXPECT_EQ(frameWrites(), writesBefore);
     EXPECT_TRUE(log().contains(QStringLiteral("snapshot-drag cancelled-before-move trace=") + trace));
@@ -366,10 +384,10 @@ TEST_F(SnapshotDragTest, APaneWithoutAWindowHasNoPicture)
     const QUuid empty = QUuid::createUuid();
     auto session = makeController(columns({100, 200, 1200, 600}, {left, empty, right}));
     session->buildPanels();
-    session->layout.frame = {100, 200, 1200, 600};
+    session->layout().frame = {100, 200, 1200, 600};
     attach(*session, left, notes);
     attach(*session, right, mail);
-    session->layout = run(session->applyLayout(session->layout, std::nullopt));
+    session->layout() = run(session->applyLayout(session->layout(), std::nullopt));
     startWith(session);
 
     pickUp();
@@ -377,7 +395,7 @@ TEST_F(SnapshotDragTest, APaneWithoutAWindowHasNoPicture)
     for (const auto& [pane, picture] : controller->surface()->snapshotImages)
         pictured.insert(pane);
     EXPECT_EQ(pictured, (std::set<QUuid>{left, right}));
-    EXPECT_EQ(controller->snapshotDrag->images->windows.size(), 2U);
+    EXPECT_EQ(controller->drags().snapshotDrag()->images->windows.size(), 2U);
 }
 
 // Where the Scene lands when it is dropped: inside the visible frame of the screen holding
@@ -389,11 +407,11 @@ TEST_F(SnapshotDragTest, ADropPartlyOffItsScreenIsMovedInsideAndTheWindowsFollow
     moveTo(offset(titleStrip(), -160, -260));
     EXPECT_EQ(controller->panel()->frame().origin, offset(startOrigin(), -160, -260)) << "unclamped while dragging";
     release(offset(titleStrip(), -160, -260));
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{0, 0})) << "the panel lands first";
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{0, 0})) << "the panel lands first";
     loop.runFor(3s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{0, 0}));
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{0, 0}));
     expectWindowsAtTheirPanes();
 }
 
@@ -401,7 +419,7 @@ TEST_F(SnapshotDragTest, ASceneLargerThanItsScreenLandsWhereItWasDropped)
 {
     auto session = makeController(columns({100, 0, 1000, 890}, {left, right}));
     session->buildPanels();
-    session->layout.frame = {100, 0, 1000, 890};
+    session->layout().frame = {100, 0, 1000, 890};
     attach(*session, left, notes);
     attach(*session, right, mail);
     startWith(session);
@@ -411,8 +429,8 @@ TEST_F(SnapshotDragTest, ASceneLargerThanItsScreenLandsWhereItWasDropped)
     release(offset(titleStrip(), 30, -20));
     loop.runFor(3s);
     expectEnded();
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{130, -20}));
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{130, -20}));
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
 }
 
@@ -422,14 +440,14 @@ TEST_F(SnapshotDragTest, AWindowClosedDuringTheDragFailsThePlacementAndTheOthers
     pickUp();
     moveTo(offset(titleStrip(), 150, -100));
     sim().desktop().closeWindow(mail.number);
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     release(offset(titleStrip(), 150, -100));
     loop.runFor(10s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout) << "the panel is back at its start";
+    EXPECT_EQ(controller->layout(), startLayout) << "the panel is back at its start";
     EXPECT_EQ(frameOf(notes), notesBefore) << "moved back where it was photographed";
-    EXPECT_EQ(controller->actualBounds.at(left), notesBefore);
+    EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     // The batch's failure, then the closed window's own restore failing the same way, then
     // the verification of the restored positions that cannot find it.
     const QString status = statusText();
@@ -454,23 +472,23 @@ TEST_F(SnapshotDragTest, CancellingDuringThePlacementPutsTheWindowsBackQuietly)
     start();
     pickUp();
     moveTo(offset(titleStrip(), 150, -100));
-    const QString trace = controller->snapshotDrag->trace;
+    const QString trace = controller->drags().snapshotDrag()->trace;
     release(offset(titleStrip(), 150, -100));
     // Until the batch has moved the windows, while their settling is awaited.
     for (int step = 0; step < 1000 && frameOf(notes) == notesBefore; ++step)
         loop.runFor(1ms);
     ASSERT_NE(frameOf(notes), notesBefore);
-    ASSERT_TRUE(controller->snapshotDrag);
+    ASSERT_TRUE(controller->drags().snapshotDrag());
 
     controller->cancelCurrentOperation();
-    EXPECT_TRUE(controller->snapshotDrag) << "the placement ends the drag itself";
+    EXPECT_TRUE(controller->drags().snapshotDrag()) << "the placement ends the drag itself";
     loop.runFor(5s);
 
     expectEnded();
-    EXPECT_EQ(controller->layout, startLayout);
+    EXPECT_EQ(controller->layout(), startLayout);
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(mail), mailBefore);
-    EXPECT_EQ(controller->actualBounds.at(left), notesBefore);
+    EXPECT_EQ(controller->members().actualBounds().at(left), notesBefore);
     EXPECT_EQ(statusText(), QString());
     EXPECT_TRUE(capture.texts(lcWorkspaceSession())
                     .contains(QStringLiteral("snapshot-drag cancelled-or-failed trace=%1 details=").arg(trace)));
@@ -493,8 +511,8 @@ TEST_F(SnapshotDragTest, AWindowKeptWiderThanItsPaneIsPlacedAtItsOwnSize)
 
     expectEnded();
     EXPECT_EQ(statusText(), QString());
-    EXPECT_EQ(controller->layout.frame.origin, offset(startOrigin(), 150, -100));
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->layout().frame.origin, offset(startOrigin(), 150, -100));
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     expectWindowsAtTheirPanes();
 }
 

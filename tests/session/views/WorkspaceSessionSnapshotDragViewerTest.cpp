@@ -67,16 +67,16 @@ protected:
 
 TEST_P(SnapshotDragViewerTest, TheSceneIsDraggedByItsTitleStripOverPicturesAndPlaced)
 {
-    const WorkspaceRect start = controller->layout.frame;
+    const WorkspaceRect start = controller->layout().frame;
     const WorkspaceRect notesBefore = frameOf(notes);
     // The title strip, right of the Scene's title.
     const WorkspacePoint grip{start.minX() + 700, start.maxY() - 12};
     const WorkspacePoint dropped{grip.x + 200, grip.y - 120};
 
     QTest::mousePress(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, inViewer(grip));
-    ASSERT_TRUE(controller->snapshotDrag);
+    ASSERT_TRUE(controller->drags().snapshotDrag());
     loop.runFor(1s);
-    ASSERT_EQ(controller->snapshotDrag->phase, WorkspaceSnapshotDrag::Phase::dragging);
+    ASSERT_EQ(controller->drags().snapshotDrag()->phase, WorkspaceSnapshotDrag::Phase::dragging);
     const std::uint32_t panel = controller->panel()->windowNumber();
     EXPECT_EQ(sim().desktop().window(panel)->layer, 4) << "above the shields";
 
@@ -89,10 +89,10 @@ TEST_P(SnapshotDragViewerTest, TheSceneIsDraggedByItsTitleStripOverPicturesAndPl
     QTest::mouseRelease(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, inViewer(dropped));
     loop.runFor(3s);
     settle();
-    EXPECT_FALSE(controller->snapshotDrag);
+    EXPECT_FALSE(controller->drags().snapshotDrag());
     EXPECT_EQ(sim().desktop().window(panel)->layer, 1);
-    expectNear(controller->layout.frame.origin, {start.minX() + 200, start.minY() - 120});
-    EXPECT_EQ(frameOf(notes).origin, controller->accessibilityFrame(left, controller->layout)->origin);
+    expectNear(controller->layout().frame.origin, {start.minX() + 200, start.minY() - 120});
+    EXPECT_EQ(frameOf(notes).origin, controller->accessibilityFrame(left, controller->layout())->origin);
     EXPECT_EQ(frameOf(notes).size, notesBefore.size);
     saveScreenshot(viewer->grab().toImage(), name("snapshot-placed"));
 }

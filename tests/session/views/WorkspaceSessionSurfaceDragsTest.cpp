@@ -72,31 +72,31 @@ TEST_P(PaneDrag, ShowsAPreviewBeyondSixPointsAndCommitsOnlyAValidDrop)
     start(true);
     if (GetParam().tallWindows) {
         for (const QUuid& pane : {left, right})
-            controller->layout.minimumWindowSizes[pane] = {400, 500};
+            controller->layout().minimumWindowSizes[pane] = {400, 500};
     }
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     const WorkspacePoint down{100.5, 528.5};
     press(down);
-    EXPECT_EQ(controller->selected, left);
+    EXPECT_EQ(controller->selected(), left);
     moveTo(GetParam().to);
     if (GetParam().back)
         moveTo(*GetParam().back);
-    EXPECT_EQ(controller->preview.has_value(), GetParam().commits);
+    EXPECT_EQ(controller->drags().preview().has_value(), GetParam().commits);
     release(GetParam().back.value_or(GetParam().to));
-    EXPECT_FALSE(controller->preview) << "the release takes the preview away";
-    EXPECT_FALSE(controller->dragStart);
-    EXPECT_EQ(controller->busy, GetParam().commits);
+    EXPECT_FALSE(controller->drags().preview()) << "the release takes the preview away";
+    EXPECT_FALSE(controller->drags().dragStart());
+    EXPECT_EQ(controller->operation().busy(), GetParam().commits);
     loop.runFor(10s);
 
-    EXPECT_FALSE(controller->busy);
+    EXPECT_FALSE(controller->operation().busy());
     if (!GetParam().commits) {
-        EXPECT_EQ(controller->layout, before);
+        EXPECT_EQ(controller->layout(), before);
         return;
     }
-    EXPECT_NE(controller->layout.root, before.root) << "the panes changed places";
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
-    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout));
-    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout));
+    EXPECT_NE(controller->layout().root, before.root) << "the panes changed places";
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
+    EXPECT_EQ(frameOf(notes), *controller->accessibilityFrame(left, controller->layout()));
+    EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(right, controller->layout()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,18 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SurfaceDragsTest, ADividerDragLaysTheWindowsOutAfterTheMoves)
 {
     start(true);
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     press({500.5, 530.5});
     moveTo({450.5, 530.5});
     moveTo({400.5, 530.5});
-    EXPECT_NE(controller->layout, before) << "the ratio follows the pointer";
-    EXPECT_TRUE(controller->layoutTask);
+    EXPECT_NE(controller->layout(), before) << "the ratio follows the pointer";
+    EXPECT_TRUE(controller->operation().layoutTask());
     release({400.5, 530.5});
     loop.runFor(10s);
 
-    EXPECT_EQ(controller->appliedLayout, controller->layout);
+    EXPECT_EQ(controller->appliedLayout(), controller->layout());
     const WorkspaceRect placed = frameOf(notes);
-    EXPECT_EQ(placed, *controller->accessibilityFrame(left, controller->layout));
+    EXPECT_EQ(placed, *controller->accessibilityFrame(left, controller->layout()));
     EXPECT_LT(placed.size.width, 484) << "the left pane got narrower";
 }
 
@@ -134,7 +134,7 @@ TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
 {
     start(false);
     press({600.5, 590.5});
-    const std::shared_ptr<WorkspaceDragDiagnostics> first = controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> first = controller->drags().diagnostics();
     ASSERT_TRUE(first);
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("windows=0")));
 
@@ -142,13 +142,13 @@ TEST_F(SurfaceDragsTest, AnEmptySceneMovesLiveWithATraceThatSettles)
     press({600.5, 590.5});
     EXPECT_TRUE(first->isFinished());
     EXPECT_TRUE(capture.texts(lcWorkspaceDragTiming()).join('\n').contains(QStringLiteral("reason=next-drag")));
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->drags().diagnostics();
     ASSERT_NE(trace, first);
 
-    const WorkspacePoint origin = controller->layout.frame.origin;
+    const WorkspacePoint origin = controller->layout().frame.origin;
     moveTo({640.5, 560.5});
-    EXPECT_EQ(controller->layout.frame.origin, (WorkspacePoint{origin.x + 40, origin.y - 30}));
-    EXPECT_EQ(controller->panel()->frame().origin, controller->layout.frame.origin) << "the panel follows";
+    EXPECT_EQ(controller->layout().frame.origin, (WorkspacePoint{origin.x + 40, origin.y - 30}));
+    EXPECT_EQ(controller->panel()->frame().origin, controller->layout().frame.origin) << "the panel follows";
     release({640.5, 560.5});
     loop.runFor(5s);
     EXPECT_TRUE(trace->inputEnded);
@@ -177,7 +177,7 @@ TEST_P(DragPaint, OnlyAChangeOfWhatTheSurfaceShowsIsPainted)
     start(false);
     QApplication::processEvents();
     views::PaintCounter surface(*controller->surface());
-    const WorkspaceLayout before = controller->layout;
+    const WorkspaceLayout before = controller->layout();
     press(GetParam().down);
     QApplication::processEvents();
     const int pressed = surface.paints();
@@ -187,7 +187,7 @@ TEST_P(DragPaint, OnlyAChangeOfWhatTheSurfaceShowsIsPainted)
         loop.runUntilIdle();
         QApplication::processEvents();
     }
-    ASSERT_NE(controller->layout, before) << "the drag changed the Scene";
+    ASSERT_NE(controller->layout(), before) << "the drag changed the Scene";
     EXPECT_EQ(surface.paints() > pressed, GetParam().paints);
     release(GetParam().to);
     loop.runFor(5s);
@@ -208,7 +208,7 @@ TEST_F(SurfaceDragsTest, WhileTheButtonIsHeldTheStagesCountAsTrackingUntilTheRel
     moveTo({640.5, 560.5});
     release({640.5, 560.5});
     EXPECT_EQ(mode.current(), QStringLiteral("default"));
-    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->dragDiagnostics;
+    const std::shared_ptr<WorkspaceDragDiagnostics> trace = controller->drags().diagnostics();
     ASSERT_TRUE(trace);
     const auto& modes = trace->runLoopModes();
     EXPECT_TRUE(modes.contains(QStringLiteral("input:tracking")));
@@ -227,24 +227,24 @@ TEST_F(SurfaceDragsTest, AWholeSceneDragOfHeldWindowsStartsNoLiveMove)
     start(true);
     press({600.5, 590.5});
     EXPECT_FALSE(controller->surface()->dragging) << "the press is silenced";
-    EXPECT_FALSE(controller->dragDiagnostics);
-    EXPECT_FALSE(controller->dragStart);
+    EXPECT_FALSE(controller->drags().diagnostics());
+    EXPECT_FALSE(controller->drags().dragStart());
 }
 
 TEST_F(SurfaceDragsTest, EveryReportWhileBusyIsIgnored)
 {
     start(true);
-    controller->busy = true;
-    const WorkspaceLayout before = controller->layout;
+    controller->operation().begin();
+    const WorkspaceLayout before = controller->layout();
     for (const WorkspaceDragPhase phase :
          {WorkspaceDragPhase::began, WorkspaceDragPhase::changed, WorkspaceDragPhase::ended}) {
         controller->handleDrag(WorkspaceDrag::pane(left), phase, {900, 500}, 1);
         controller->handleDrag(WorkspaceDrag::divider(QUuid::createUuid()), phase, {900, 500}, 1);
     }
-    EXPECT_FALSE(controller->dragStart);
-    EXPECT_FALSE(controller->preview);
-    EXPECT_EQ(controller->layout, before);
-    EXPECT_FALSE(controller->layoutTask);
+    EXPECT_FALSE(controller->drags().dragStart());
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_FALSE(controller->operation().layoutTask());
 }
 
 } // namespace

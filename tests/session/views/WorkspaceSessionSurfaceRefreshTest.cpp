@@ -68,12 +68,12 @@ TEST_P(PaneTitleTest, AttachedBeatsSavedAndAPreviewBeatsBoth)
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     icons->colours[QStringLiteral("com.example.mail")] = Qt::blue;
     if (GetParam().saved)
-        controller->persistedMemberApplications[pane] = {QStringLiteral("com.example.mail"), QStringLiteral("Mail")};
+        controller->members().saveApplication(pane, {QStringLiteral("com.example.mail"), QStringLiteral("Mail")});
     if (GetParam().attached)
-        controller->attachments.insert_or_assign(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
+        controller->members().attach(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
                                                QStringLiteral("Inbox"), 1));
     if (GetParam().previewing)
-        controller->previewTitles[pane] = {QStringLiteral("Notes"), std::nullopt};
+        controller->drags().setPreviewTitles({{pane, {QStringLiteral("Notes"), std::nullopt}}});
     controller->buildPanels();
     controller->updateSurface();
 
@@ -96,7 +96,7 @@ TEST_F(SurfaceRefreshTest, AnApplicationWithoutABundleKeepsItsTitleWithoutAnIcon
 {
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
-    controller->persistedMemberApplications[pane] = {QStringLiteral("com.example.gone"), QStringLiteral("Gone")};
+    controller->members().saveApplication(pane, {QStringLiteral("com.example.gone"), QStringLiteral("Gone")});
     const auto presentations = controller->panePresentations();
     EXPECT_EQ(presentations.at(pane), (WorkspacePanePresentation{QStringLiteral("Gone"), std::nullopt}));
 }
@@ -106,7 +106,7 @@ TEST_F(SurfaceRefreshTest, IconsAreLookedUpOncePerBundle)
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     icons->colours[QStringLiteral("com.example.mail")] = Qt::blue;
-    controller->attachments.insert_or_assign(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
+    controller->members().attach(pane, window(QStringLiteral("com.example.mail"), QStringLiteral("Mail"),
                                            QStringLiteral("Inbox"), 1));
     controller->buildPanels();
     for (int refresh = 0; refresh < 3; ++refresh)
@@ -122,8 +122,8 @@ TEST_F(SurfaceRefreshTest, WindowServerFramesBecomeSurfaceFrames)
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     controller->buildPanels();
-    controller->layout.frame = {100, 200, 1000, 600};
-    controller->actualBounds[pane] = {0, 0, 800, 600};
+    controller->layout().frame = {100, 200, 1000, 600};
+    controller->members().setActualBounds(pane, {0, 0, 800, 600});
     controller->updateSurface();
 
     const WorkspaceRect expected{-100, 280, 800, 600};
@@ -147,12 +147,12 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
                                        WorkspaceNode::pane(QUuid::createUuid()));
     const auto controller = makeController(layout);
     controller->buildPanels();
-    controller->selected = pane;
-    controller->busy = true;
-    controller->preview = layout;
-    controller->previewPane = pane;
-    controller->dragStart = WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)};
-    controller->layout.frame = {300, 300, 1000, 600};
+    controller->selected() = pane;
+    controller->operation().begin();
+    controller->drags().setPreview(layout);
+    controller->drags().setPreviewPane(pane);
+    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)});
+    controller->layout().frame = {300, 300, 1000, 600};
     controller->updateSurface();
 
     const WorkspaceSurface& surface = *controller->surface();
@@ -161,12 +161,14 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     EXPECT_EQ(surface.preview, layout);
     EXPECT_EQ(surface.previewPane, pane);
     EXPECT_EQ(surface.activeDivider, split);
-    EXPECT_EQ(surface.geometry, controller->layout);
-    EXPECT_EQ(controller->panel()->frame(), controller->layout.frame);
-    EXPECT_EQ(controller->backdrop()->frame(), controller->layout.frame);
-    EXPECT_FALSE(controller->updatingFrame);
+    EXPECT_EQ(surface.geometry, controller->layout());
+    EXPECT_EQ(controller->panel()->frame(), controller->layout().frame);
+    EXPECT_EQ(controller->backdrop()->frame(), controller->layout().frame);
+    EXPECT_FALSE(controller->updatingFrame());
 
-    controller->dragStart->mode = WorkspaceDrag::pane(pane);
+    controller->drags().setDragStart(
+        WorkspaceSessionController::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
+                                              WorkspaceDrag::pane(pane)});
     EXPECT_EQ(controller->activeDividerID(), std::nullopt);
 }
 
@@ -174,18 +176,18 @@ TEST_F(SurfaceRefreshTest, TheRefreshIsTimedIntoTheDragsTrace)
 {
     const auto controller = makeController(demoLayout());
     controller->buildPanels();
-    controller->dragDiagnostics = WorkspaceDragDiagnostics::create(
-        0, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor())));
+    controller->drags().setDiagnostics(WorkspaceDragDiagnostics::create(
+        0, clock, std::make_shared<WorkspaceRunLoopMode>(MainExecutor(loop.executor()))));
     controller->updateSurface();
     for (const char* name : {"surface_set_frames_ms", "surface_presentations_ms", "surface_update_ms"})
-        EXPECT_EQ(controller->dragDiagnostics->metrics().at(QString::fromLatin1(name)).count, 1) << name;
+        EXPECT_EQ(controller->drags().diagnostics()->metrics().at(QString::fromLatin1(name)).count, 1) << name;
 }
 
 TEST_F(SurfaceRefreshTest, NothingHappensWithoutPanels)
 {
     const QUuid left = QUuid::createUuid();
     const auto controller = makeController(twoPanes(left, QUuid::createUuid()));
-    controller->persistedMemberApplications[left] = WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")};
+    controller->members().saveApplication(left, WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")});
     controller->updateSurface();
     controller->setStatus(QStringLiteral("x"), true);
     controller->updateMousePassThrough();
@@ -214,16 +216,16 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     const WorkspaceLayout layout = twoPanes(left, QUuid::createUuid());
     const auto controller = makeController(layout);
     controller->buildPanels();
-    controller->layout = layout;
+    controller->layout() = layout;
     if (GetParam().attached)
-        controller->attachments.insert_or_assign(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
+        controller->members().attach(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
     const std::string state = GetParam().state;
     if (state == "drag")
-        controller->dragStart = WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()};
+        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()});
     else if (state == "preview")
-        controller->preview = layout;
+        controller->drags().setPreview(layout);
     else if (state == "snapshot")
-        controller->snapshotDrag = std::make_shared<WorkspaceSnapshotDrag>(controller->layout, WorkspacePoint{}, *clock, nullptr);
+        controller->drags().setSnapshotDrag(std::make_shared<WorkspaceSnapshotDrag>(controller->layout(), WorkspacePoint{}, *clock, nullptr), 0);
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 
@@ -269,15 +271,15 @@ TEST_F(SurfaceRefreshTest, TheStatusLineShowsErrorsInRedAndHidesWhenEmpty)
 TEST_F(SurfaceRefreshTest, ClearingTheDropPreviewEmptiesAllItsFields)
 {
     const auto controller = makeController(demoLayout());
-    controller->preview = demoLayout();
-    controller->previewPane = QUuid::createUuid();
-    controller->previewTitles[QUuid::createUuid()] = {QStringLiteral("A"), std::nullopt};
-    controller->dragDrop = WorkspaceDrop{};
+    controller->drags().setPreview(demoLayout());
+    controller->drags().setPreviewPane(QUuid::createUuid());
+    controller->drags().setPreviewTitles({{QUuid::createUuid(), {QStringLiteral("A"), std::nullopt}}});
+    controller->drags().setDragDrop(WorkspaceDrop{});
     controller->updateDropPreview();
-    EXPECT_FALSE(controller->preview);
-    EXPECT_FALSE(controller->previewPane);
-    EXPECT_TRUE(controller->previewTitles.empty());
-    EXPECT_FALSE(controller->dragDrop);
+    EXPECT_FALSE(controller->drags().preview());
+    EXPECT_FALSE(controller->drags().previewPane());
+    EXPECT_TRUE(controller->drags().previewTitles().empty());
+    EXPECT_FALSE(controller->drags().dragDrop());
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
     ZoomTest()
     {
         controller = makeController(columns({100, 200, 1000, 600}, {pane}));
-        controller->layout.frame = {100, 200, 1000, 600};
+        controller->layout().frame = {100, 200, 1000, 600};
     }
 
     const QUuid pane = QUuid::createUuid();
@@ -61,34 +61,34 @@ protected:
 TEST_F(ZoomTest, TheZoomButtonFillsTheVisibleFrameAndComesBackWithItsTopEdge)
 {
     controller->buildPanels();
-    controller->layout.frame = {100, 200, 1000, 600};
+    controller->layout().frame = {100, 200, 1000, 600};
     QTest::mouseClick(controller->panel()->zoomButton(), Qt::LeftButton);
-    EXPECT_TRUE(controller->busy);
+    EXPECT_TRUE(controller->operation().busy());
     loop.runFor(2s);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{0, 0, 1440, 875}));
-    EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{0, 0, 1440, 875}));
+    EXPECT_EQ(controller->zoomRestore(), (WorkspaceRect{100, 200, 1000, 600}));
 
     QTest::mouseClick(controller->panel()->zoomButton(), Qt::LeftButton);
     loop.runFor(2s);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
-    EXPECT_FALSE(controller->zoomRestore);
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_FALSE(controller->zoomRestore());
 }
 
 TEST_F(ZoomTest, ASceneOnNoScreenFillsTheFirstScreen)
 {
-    controller->layout.frame = {5000, 5000, 1000, 600};
+    controller->layout().frame = {5000, 5000, 1000, 600};
     controller->toggleZoom();
     loop.runFor(2s);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{0, 0, 1440, 875}));
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{0, 0, 1440, 875}));
 }
 
 TEST_F(ZoomTest, ASavedFrameBelowTheMinimumComesBackAtTheMinimumGrownDownwards)
 {
-    controller->zoomRestore = WorkspaceRect{100, 500, 600, 300};
+    controller->zoomRestore() = WorkspaceRect{100, 500, 600, 300};
     controller->toggleZoom();
     loop.runFor(2s);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 380, 920, 420})) << "top edge at 800 kept";
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 380, 920, 420})) << "top edge at 800 kept";
 }
 
 TEST_F(ZoomTest, AFailedZoomLeavesTheZoomStateAsItWas)
@@ -96,21 +96,21 @@ TEST_F(ZoomTest, AFailedZoomLeavesTheZoomStateAsItWas)
     // Wider than any screen: the pass refuses it once a window is attached.
     const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 700, 560});
     attach(*controller, pane, notes);
-    controller->zoomRestore = WorkspaceRect{0, 100, 3000, 600};
+    controller->zoomRestore() = WorkspaceRect{0, 100, 3000, 600};
     controller->toggleZoom();
     loop.runFor(2s);
-    EXPECT_FALSE(controller->busy);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
-    EXPECT_EQ(controller->zoomRestore, (WorkspaceRect{0, 100, 3000, 600})) << "the next zoom still goes back";
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_EQ(controller->zoomRestore(), (WorkspaceRect{0, 100, 3000, 600})) << "the next zoom still goes back";
 }
 
 TEST_F(ZoomTest, IgnoredWhileBusy)
 {
-    controller->busy = true;
+    controller->operation().begin();
     controller->toggleZoom();
     loop.runFor(2s);
-    EXPECT_FALSE(controller->zoomRestore);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_FALSE(controller->zoomRestore());
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 200, 1000, 600}));
 }
 
 // The panel resized by the user to `panel`; what the layout frame becomes.
@@ -131,13 +131,13 @@ class PanelResize : public ZoomTest, public ::testing::WithParamInterface<Resize
 TEST_P(PanelResize, IsTakenAtLeastAtTheMinimumSizeUnlessTheSessionMadeIt)
 {
     controller->buildPanels();
-    controller->layout.frame = {100, 200, 1000, 600};
+    controller->layout().frame = {100, 200, 1000, 600};
     controller->panel()->setFrame(GetParam().panel);
-    controller->updatingFrame = GetParam().updatingFrame;
+    controller->updatingFrame() = GetParam().updatingFrame;
     controller->adoptPanelResize();
-    EXPECT_EQ(controller->layout.frame, GetParam().expected);
-    EXPECT_EQ(controller->layoutTask.has_value(), !GetParam().updatingFrame) << "a full layout follows";
-    controller->updatingFrame = false;
+    EXPECT_EQ(controller->layout().frame, GetParam().expected);
+    EXPECT_EQ(controller->operation().layoutTask().has_value(), !GetParam().updatingFrame) << "a full layout follows";
+    controller->updatingFrame() = false;
     loop.runFor(2s);
 }
 
@@ -151,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ZoomTest, AResizeByTheWindowSystemKeepsTheTopEdgeAndLaysTheWindowsOut)
 {
     controller->buildPanels();
-    controller->layout.frame = {100, 200, 1000, 600};
+    controller->layout().frame = {100, 200, 1000, 600};
     controller->updateSurface();
     controller->panel()->show();
     controller->panel()->resize(1200, 700);
-    EXPECT_EQ(controller->layout.frame, (WorkspaceRect{100, 100, 1200, 700})) << "top edge at 800 kept";
-    EXPECT_TRUE(controller->layoutTask);
+    EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 100, 1200, 700})) << "top edge at 800 kept";
+    EXPECT_TRUE(controller->operation().layoutTask());
     loop.runFor(2s);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/Task.h"
+#include "foundation/TaskHandle.h"
+
+#include <functional>
+#include <optional>
+
+namespace sorvan {
+
+// The presentation of one live session after it came to the front: the task that raises the
+// attached windows in pane order and then orders the panel front.
+//
+// Keeps the rule that a newer presentation replaces the one running, and that whoever ends a
+// presentation forgets it only while it is still the session's: the Scene shown again
+// meanwhile has a presentation of its own, which nobody cancelled.
+class WorkspaceSessionPresentation {
+public:
+    const std::optional<TaskHandle<void>>& task() const { return task_; }
+    // The running presentation is cancelled, then `spawnPresentation` starts the new one.
+    void start(const std::function<TaskHandle<void>()>& spawnPresentation);
+    // A task run as the presentation, replacing the handle without cancelling anything.
+    void adopt(std::optional<TaskHandle<void>> task);
+    // Whether the presentation is being torn down for a layout, close or snapshot step.
+    bool isEnding() const { return task_ && ending_; }
+    // Cancels the presentation and waits for it to end. A cancellation of the waiting task
+    // ends the wait too, and never leaves the presentation marked as ending.
+    Task<void> end();
+    // Until the presentation running now has ended, whatever it ends with.
+    Task<void> awaitEnd() const;
+
+private:
+    std::optional<TaskHandle<void>> task_;
+    bool ending_ = false;
+};
+
+} // namespace sorvan
