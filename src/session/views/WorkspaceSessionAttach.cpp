@@ -208,7 +208,6 @@ Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString 
     co_await applyAndKeep(run.before, run.closes);
 }
 
-// Abandons a window drag-in under way and clears the drop preview.
 void WorkspaceSessionController::abandonDragIn()
 {
     drags_.abandonDragIn();

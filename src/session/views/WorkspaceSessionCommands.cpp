@@ -9,6 +9,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 #include "session/views/WorkspaceSurfaceGeometry.h"
@@ -82,7 +83,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
     // The rest of the press is no drag of the session's any more.
     services_.runLoopMode->setTracking(false);
     if (drags_.snapshotDrag()) {
-        cancelSnapshotDrag();
+        WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(*this);
         return;
     }
     layoutQueue_.voidLiveMoves(*liveMoves());

@@ -15,6 +15,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -166,7 +167,9 @@ void WorkspaceSessionController::installMonitors()
     monitors_.install(
         services_,
         {.tick = whileAlive(weak, [](WorkspaceSessionController& self) { self.timerTick(); }),
-         .screensChanged = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }),
+         .screensChanged = whileAlive(
+             weak,
+             [](WorkspaceSessionController& self) { WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(self); }),
          .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
              self.focusReads_.setLastRead(std::nullopt);

@@ -135,6 +135,8 @@ public:
     void setStatus(const QString& text, bool isError);
     // Clears the drop preview.
     void updateDropPreview();
+    // Abandons a window drag-in under way and clears the drop preview.
+    void abandonDragIn();
 
     // Live moves.
 
@@ -345,21 +347,6 @@ private:
     void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
-    void beginSnapshotDrag(const WorkspacePoint& point);
-    void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
-                           const WorkspacePoint& point);
-    Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
-                                   std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
-    Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
-    void cancelSnapshotDrag();
-    void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-    Task<void> placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::vector<WorkspaceCapturedWindow> windows,
-                                 std::vector<WorkspaceCapturedBackground> backgrounds,
-                                 std::map<QUuid, WorkspaceRect> targets, WorkspaceLayout placement);
-    Task<std::map<QUuid, WorkspaceRect>> waitForRestoredPositions(std::shared_ptr<WorkspaceDragSnapshotCapture> capture,
-                                                                  std::vector<WorkspaceCapturedWindow> windows,
-                                                                  std::map<QUuid, WorkspaceRect> targets,
-                                                                  std::shared_ptr<WorkspaceSnapshotDrag> drag);
     void timerTick();
     Task<void> checkMembers();
     void forgetMember(const QUuid& pane);
@@ -393,7 +380,6 @@ private:
     void releasePane(const QUuid& pane);
     Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
     void finishOperation(std::uint64_t ticket);
-    void abandonDragIn();
     void startOwedGroupRestore();
     Task<void> unminimizeGroupMembers(std::uint64_t closes);
     Task<void> undoAttach(const AttachRun& run, QString failure);

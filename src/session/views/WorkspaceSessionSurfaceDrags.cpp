@@ -6,6 +6,7 @@
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -67,12 +68,12 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         // A Scene holding windows is dragged as a picture of itself; the windows follow once.
         if (drags_.snapshotDrag()) {
             const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
-            movePanelWithDrag(drag, phase, point);
+            WorkspaceSessionSnapshotDragFlow::movePanelWithDrag(*this, drag, phase, point);
             return;
         }
         if (phase == WorkspaceDragPhase::began && !members_.empty()) {
             if (!operation_.busy())
-                beginSnapshotDrag(point);
+                WorkspaceSessionSnapshotDragFlow::beginSnapshotDrag(*this, point);
             return;
         }
     }
