@@ -214,7 +214,6 @@ void WorkspaceSessionController::abandonDragIn()
     updateDropPreview();
 }
 
-// An error line and the red status line with the text.
 void WorkspaceSessionController::reportFailure(const QString& text)
 {
     sorvan::logError(lcWorkspaceSession(), "%1", text);

@@ -176,6 +176,15 @@ public:
     void logLayout(const QString& label);
     // The session's failure report: an error line and the red status line.
     void logError(std::exception_ptr error);
+    // An error line and the red status line with the text.
+    void reportFailure(const QString& text);
+    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
+    // is reported and leaves both. Nothing is kept when a close took the session over since
+    // `closes`. True on success.
+    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
+    // The end of every operation that set `busy`, begun with `ticket`: an operation that ends
+    // after a close took the session over leaves `busy` and the panels to the close.
+    void finishOperation(std::uint64_t ticket);
 
     // Attaching.
 
@@ -218,6 +227,8 @@ public:
     // Takes the pane's window out of the Scene, back where it was before it joined or left
     // where it is, and removes the pane.
     void detachPane(const QUuid& pane, bool restore);
+    // Forgets the pane and removes it from the layout.
+    void releasePane(const QUuid& pane);
     // Releases every suspended pane and lays all windows out again.
     void refit();
     // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
@@ -331,62 +342,31 @@ public:
 private:
     void installMonitors();
     WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
-    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
-                                                 const WorkspaceApplication& application) const;
-    bool ensureAccessibility();
-    WorkspaceWindowIDSet attachedWindowIDs() const;
     WorkspaceCommandAvailability commandAvailability() const;
     void makeWorkspaceMenu();
-    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
-    Task<void> closeKeepingWindows();
     Task<void> minimizeGroup();
     Task<void> restoreGroup();
     std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
-    Task<void> runLayoutTask();
-    void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
-    void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
     void timerTick();
     Task<void> checkMembers();
     void forgetMember(const QUuid& pane);
     Task<void> runPresentation();
-    Task<void> readFocus(std::int32_t pid);
     std::optional<QString> layoutLogEntry(const QUuid& pane) const;
-    Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
-    Task<void> readExternalDrag(ExternalDrag candidate, std::int64_t generation, WorkspacePoint pointer, bool down);
-    void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
-                            WorkspacePoint pointer, bool down);
-    bool letsPointerThrough(const WorkspacePoint& point) const;
-    Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
     bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
-    bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
     struct AttachRequest;
     struct AttachRun;
     Task<void> runAttach(AttachRequest request);
-    Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
-                                   std::optional<QUuid> beside, std::uint64_t launch);
-    Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
-    Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
-    Task<void> endOperationsForClose(double deadline);
-    Task<void> takeOverForClose();
-    Task<void> putWindowsBack();
     void showCloseFailure(const QStringList& failures);
     Task<void> closeClosingWindows();
-    void tearDown();
-    void releasePane(const QUuid& pane);
-    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
-    void finishOperation(std::uint64_t ticket);
     void startOwedGroupRestore();
-    Task<void> unminimizeGroupMembers(std::uint64_t closes);
     Task<void> undoAttach(const AttachRun& run, QString failure);
-    void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
     std::optional<std::uint64_t> windowServerChanges() const;
-    void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
     std::optional<QImage> icon(const QString& bundleIdentifier);
 
     const QUuid workspaceID_;

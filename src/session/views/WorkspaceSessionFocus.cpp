@@ -26,6 +26,52 @@ std::optional<platform::RunningApplication> frontmostApplication(const Workspace
     return services.workspace->frontmostApplication();
 }
 
+// The focus read's answer, if it still concerns the frontmost application.
+void applyFocusedWindow(WorkspaceSessionController& session, std::int32_t pid,
+                        const std::optional<WorkspaceWindowID>& focused)
+{
+    // The world may have moved on while the window was read.
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(session.services());
+    if (!frontmost || frontmost->processIdentifier != pid || session.drags().dragStart() || session.operation().busy())
+        return;
+    std::optional<QUuid> pane;
+    if (focused)
+        pane = session.members().paneOf(*focused);
+    if (session.panel())
+        session.panel()->setLevel(pane ? 1 : 0);
+    if (pane && session.selected() != pane) {
+        session.selected() = pane;
+        session.updateSurface();
+    }
+    session.focusReads().succeeded();
+}
+
+// Which of the Scene's windows the process focuses: its pane selected and the panel above
+// the other windows, or the panel at their level when none. Each different failure is
+// logged once.
+Task<void> readFocus(WorkspaceSessionController& session, std::int32_t pid)
+{
+    std::optional<WorkspaceWindowID> focused;
+    std::exception_ptr failure;
+    try {
+        auto read = [pid](WorkspaceWindowAccess& access) { return access.focusedWindow(pid); };
+        focused = co_await session.windowAccess()->isolated(std::move(read));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        session.focusReads().forgetChange();
+        // Only logged: the log form keeps the window's token.
+        const QString text = WorkspaceSessionErrorText::logged(failure);
+        if (session.focusReads().noteFailure(text))
+            sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
+    } else {
+        applyFocusedWindow(session, pid, focused);
+    }
+    session.focusReads().ended();
+}
+
 } // namespace
 
 // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
@@ -75,53 +121,8 @@ void WorkspaceSessionController::updateFocusLevel()
         panel_->setLevel(0);
         return;
     }
-    focusReads_.run(
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid))));
-}
-
-// Which of the Scene's windows the process focuses: its pane selected and the panel above
-// the other windows, or the panel at their level when none. Each different failure is
-// logged once.
-Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
-{
-    std::optional<WorkspaceWindowID> focused;
-    std::exception_ptr failure;
-    try {
-        auto read = [pid](WorkspaceWindowAccess& access) { return access.focusedWindow(pid); };
-        focused = co_await windowAccess_->isolated(std::move(read));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-
-    if (failure) {
-        focusReads_.forgetChange();
-        // Only logged: the log form keeps the window's token.
-        const QString text = WorkspaceSessionErrorText::logged(failure);
-        if (focusReads_.noteFailure(text))
-            sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
-    } else {
-        applyFocusedWindow(pid, focused);
-    }
-    focusReads_.ended();
-}
-
-// The focus read's answer, if it still concerns the frontmost application.
-void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
-{
-    // The world may have moved on while the window was read.
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
-    if (!frontmost || frontmost->processIdentifier != pid || drags_.dragStart() || operation_.busy())
-        return;
-    std::optional<QUuid> pane;
-    if (focused)
-        pane = members_.paneOf(*focused);
-    if (panel_)
-        panel_->setLevel(pane ? 1 : 0);
-    if (pane && selected_ != pane) {
-        selected_ = pane;
-        updateSurface();
-    }
-    focusReads_.succeeded();
+    focusReads_.run(spawn(services_.main.executor(),
+                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(*this, pid))));
 }
 
 // The window server's change count; none without one.

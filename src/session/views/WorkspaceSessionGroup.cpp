@@ -15,6 +15,35 @@
 
 namespace sorvan {
 
+namespace {
+
+// Unminimises the group's windows that are still attached; a failure is reported and its
+// pane stays in `minimizedByGroup`.
+Task<void> unminimizeGroupMembers(WorkspaceSessionController& session, std::uint64_t closes)
+{
+    const std::vector<QUuid> panes(session.members().minimizedByGroup().begin(),
+                                   session.members().minimizedByGroup().end());
+    for (const QUuid& pane : panes) {
+        const auto attached = session.members().attachments().find(pane);
+        if (attached == session.members().attachments().end())
+            continue;
+        std::exception_ptr failure;
+        try {
+            co_await session.windowAccess()->setMinimized(false, attached->second.id, std::nullopt);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!co_await session.operation().stillOwns(closes, "group restore"))
+            co_return;
+        if (failure)
+            session.logError(failure);
+        else
+            session.members().unmarkMinimizedByGroup(pane);
+    }
+}
+
+} // namespace
+
 WorkspaceSize WorkspaceSessionController::minimumSceneSize(const WorkspaceLayout& layout)
 {
     using namespace WorkspaceLayoutMetrics;
@@ -125,7 +154,7 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         co_return;
     if (failure) {
         logError(failure);
-        co_await unminimizeGroupMembers(closes);
+        co_await unminimizeGroupMembers(*this, closes);
     } else {
         if (backdrop_)
             backdrop_->orderOut();
@@ -165,7 +194,7 @@ void WorkspaceSessionController::startOwedGroupRestore()
 Task<void> WorkspaceSessionController::restoreGroup()
 {
     const std::uint64_t closes = operation_.ticket();
-    co_await unminimizeGroupMembers(closes);
+    co_await unminimizeGroupMembers(*this, closes);
     if (operation_.closedSince(closes))
         co_return;
     // A restore owed since the minimise ran finds the panel just minimised: the group comes
@@ -174,30 +203,6 @@ Task<void> WorkspaceSessionController::restoreGroup()
         panel_->deminiaturize();
     finishOperation(closes);
     logInfo(lcWorkspaceSession(), "group restored remaining=%1", members_.minimizedByGroup().size());
-}
-
-// Unminimises the group's windows that are still attached; a failure is reported and its
-// pane stays in `minimizedByGroup`.
-Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t closes)
-{
-    const std::vector<QUuid> panes(members_.minimizedByGroup().begin(), members_.minimizedByGroup().end());
-    for (const QUuid& pane : panes) {
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end())
-            continue;
-        std::exception_ptr failure;
-        try {
-            co_await windowAccess_->setMinimized(false, attached->second.id, std::nullopt);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!co_await operation_.stillOwns(closes, "group restore"))
-            co_return;
-        if (failure)
-            logError(failure);
-        else
-            members_.unmarkMinimizedByGroup(pane);
-    }
 }
 
 } // namespace sorvan

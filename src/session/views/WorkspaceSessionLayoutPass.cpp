@@ -199,9 +199,6 @@ Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
     co_return kept;
 }
 
-// Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
-// is reported and leaves both. True on success.
-// Nothing is kept when a close took the session over since `closes`.
 Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std::uint64_t closes)
 {
     std::exception_ptr failure;
@@ -222,8 +219,6 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
     co_return true;
 }
 
-// The end of every operation that set `busy`, begun with `ticket`: an operation that ends
-// after a close took the session over leaves `busy` and the panels to the close.
 void WorkspaceSessionController::finishOperation(std::uint64_t ticket)
 {
     if (!operation_.finish(ticket))
