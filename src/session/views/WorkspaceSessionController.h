@@ -301,6 +301,9 @@ public:
     // 0.25 s (at once after an activation), and the focused window only of an application
     // that has a window in the Scene. Nothing changes during a drag, preview or operation.
     void updateFocusLevel();
+    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
+    // fails, a display whose desktop is unknown, or a window on every desktop: false.
+    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
     // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
     // tile below its 28 pt header.
     bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
@@ -338,6 +341,7 @@ public:
     // set back cannot hold them off.
     WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
+    WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
 
 private:
     void installMonitors();
@@ -350,21 +354,14 @@ private:
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
     void timerTick();
-    Task<void> checkMembers();
-    void forgetMember(const QUuid& pane);
     Task<void> runPresentation();
     std::optional<QString> layoutLogEntry(const QUuid& pane) const;
-    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
-    struct AttachRequest;
-    struct AttachRun;
-    Task<void> runAttach(AttachRequest request);
     void showCloseFailure(const QStringList& failures);
     Task<void> closeClosingWindows();
     void startOwedGroupRestore();
-    Task<void> undoAttach(const AttachRun& run, QString failure);
     WorkspacePoint pointerLocation() const;
     std::optional<std::uint64_t> windowServerChanges() const;
     std::optional<QImage> icon(const QString& bundleIdentifier);
