@@ -171,6 +171,20 @@ Task<void> closeKeepingWindows(WorkspaceSessionController& session)
     tearDown(session);
 }
 
+// The windows that "close windows too" could not close, in an alert of its own.
+QMessageBox* showCloseFailure(const QStringList& failures)
+{
+    auto* alert = new QMessageBox;
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::NonModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(L10n::text(L10n::message("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。")));
+    alert->setInformativeText(failures.join(QStringLiteral("\n")));
+    alert->setStandardButtons(QMessageBox::Ok);
+    alert->show();
+    return alert;
+}
+
 } // namespace
 
 QMessageBox* WorkspaceSessionController::closeAlert() const
@@ -253,21 +267,7 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
     tearDown(*this);
     // The panel is gone with its status line: an alert says what stayed open.
     if (!failures.isEmpty())
-        showCloseFailure(failures);
-}
-
-// The windows that "close windows too" could not close, in an alert of its own.
-void WorkspaceSessionController::showCloseFailure(const QStringList& failures)
-{
-    auto* alert = new QMessageBox;
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::NonModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(L10n::text(L10n::message("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。")));
-    alert->setInformativeText(failures.join(QStringLiteral("\n")));
-    alert->setStandardButtons(QMessageBox::Ok);
-    closeFailureAlert_ = alert;
-    alert->show();
+        closeFailureAlert_ = showCloseFailure(failures);
 }
 
 QMessageBox* WorkspaceSessionController::closeFailureAlert() const

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "foundation/Geometry.h"
-#include "foundation/Observable.h"
 #include "foundation/Task.h"
-#include "foundation/TaskHandle.h"
 #include "model/WorkspaceDrop.h"
 #include "model/WorkspaceLayout.h"
-#include "platform/SystemWorkspace.h"
-#include "scenes/coordinator/WorkspaceCloseWindowBehavior.h"
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
 #include "session/pipeline/WorkspaceLiveMoveResponse.h"
@@ -32,7 +28,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -41,13 +36,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
-#include <vector>
 
 class QAction;
 class QMessageBox;
-class QMenu;
 
 namespace sorvan {
 
@@ -355,11 +347,9 @@ private:
                                        std::uint64_t ticket);
     void timerTick();
     Task<void> runPresentation();
-    std::optional<QString> layoutLogEntry(const QUuid& pane) const;
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
-    void showCloseFailure(const QStringList& failures);
     Task<void> closeClosingWindows();
     void startOwedGroupRestore();
     WorkspacePoint pointerLocation() const;

@@ -175,18 +175,4 @@ bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, c
     return body.contains(point);
 }
 
-// "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
-// pane without a window or without such a frame.
-std::optional<QString> WorkspaceSessionController::layoutLogEntry(const QUuid& pane) const
-{
-    const auto attached = members_.attachments().find(pane);
-    const auto bounds = members_.actualBounds().find(pane);
-    if (attached == members_.attachments().end() || bounds == members_.actualBounds().end())
-        return std::nullopt;
-    const WorkspaceWindowID& id = attached->second.id;
-    return QStringLiteral("%1:%2:%3=%4")
-        .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
-             L10n::argumentText(bounds->second));
-}
-
 } // namespace sorvan

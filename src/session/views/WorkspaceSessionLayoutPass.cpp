@@ -34,6 +34,20 @@ struct CapturedFrame {
     WorkspaceRect frame;
 };
 
+// "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
+// pane without a window or without such a frame.
+std::optional<QString> layoutLogEntry(const WorkspaceSessionMembers& members, const QUuid& pane)
+{
+    const auto attached = members.attachments().find(pane);
+    const auto bounds = members.actualBounds().find(pane);
+    if (attached == members.attachments().end() || bounds == members.actualBounds().end())
+        return std::nullopt;
+    const WorkspaceWindowID& id = attached->second.id;
+    return QStringLiteral("%1:%2:%3=%4")
+        .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
+             L10n::argumentText(bounds->second));
+}
+
 } // namespace
 
 WorkspaceRect WorkspaceSessionController::visibleFrame(const WorkspaceRect& rect) const
@@ -231,7 +245,7 @@ void WorkspaceSessionController::logLayout(const QString& label)
 {
     QStringList panes;
     for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
-        if (const std::optional<QString> entry = layoutLogEntry(pane))
+        if (const std::optional<QString> entry = layoutLogEntry(members_, pane))
             panes.append(*entry);
     }
     logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout_.frame),
