@@ -281,8 +281,8 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
             self.launchApplication(choice, target, beside);
         });
     picker_ = made;
-    if (panel_)
-        panel_->setLevel(0);
+    if (panels_.panel())
+        panels_.panel()->setLevel(0);
     made->present(layout_.frame);
 }
 

@@ -195,12 +195,12 @@ QMessageBox* WorkspaceSessionController::closeAlert() const
 void WorkspaceSessionController::confirmClose()
 {
     // A launch waiting for its window does not hold the close: the close ends it.
-    if (!commandAvailability().close || !panel_)
+    if (!commandAvailability().close || !panels_.panel())
         return;
     if (QMessageBox* open = closeAlert())
         open->close();
     // A sheet on the panel that answers later: no nested event loop holds the session's tasks.
-    auto* alert = new QMessageBox(panel_.get());
+    auto* alert = new QMessageBox(panels_.panel());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);

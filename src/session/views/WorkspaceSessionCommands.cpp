@@ -181,8 +181,8 @@ void WorkspaceSessionController::cancelCurrentOperation()
             requestLayout(false, std::nullopt);
         }
     }
-    if (surface_)
-        surface_->dragging.reset();
+    if (panels_.surface())
+        panels_.surface()->dragging.reset();
     updateDropPreview();
     abandonDragIn();
     updateSurface();

@@ -20,6 +20,7 @@
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionPacedRead.h"
+#include "session/views/WorkspaceSessionPanels.h"
 #include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
@@ -57,10 +58,10 @@ class WorkspaceWindowAccess;
 // actor only.
 //
 // Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
-// written there only), the members, the drags, the waiting layout, the presentation, the tick
-// and its monitors, and its paced reads. What stays here, private, is the Scene's layout (as
-// shown and as applied), the selection, the open picker, the zoom's and the group restore's
-// flags and the panels. Layouts keep screen points with the origin at the bottom left; the
+// written there only), the members, the drags, the panels, the waiting layout, the
+// presentation, the tick and its monitors, and its paced reads. What stays here, private, is
+// the Scene's layout (as shown and as applied), the selection, the open picker, and the
+// zoom's and the group restore's flags. Layouts keep screen points with the origin at the bottom left; the
 // members' frames as read back keep the window server's (origin at the top left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
@@ -82,10 +83,11 @@ public:
     const WorkspaceSessionServices& services() const { return services_; }
     const QString& workspaceName() const { return workspaceName_; }
 
-    WorkspacePanel* panel() const { return panel_.get(); }
-    WorkspacePanel* backdrop() const { return backdrop_.get(); }
-    WorkspaceSurface* surface() const { return surface_; }
-    WorkspaceBackingView* backdropSurface() const { return backdropSurface_; }
+    // The Scene panel with its surface and the backdrop with its view; none before the first show.
+    WorkspacePanel* panel() const { return panels_.panel(); }
+    WorkspacePanel* backdrop() const { return panels_.backdrop(); }
+    WorkspaceSurface* surface() const { return panels_.surface(); }
+    WorkspaceBackingView* backdropSurface() const { return panels_.backdropSurface(); }
     // The operation in progress: `busy`, what runs and the closes that take the session over.
     WorkspaceSessionOperation& operation() { return operation_; }
     const WorkspaceSessionOperation& operation() const { return operation_; }
@@ -372,10 +374,7 @@ private:
     WorkspaceSessionDrags drags_;
     WorkspaceSessionOwnerHooks hooks_;
 
-    std::unique_ptr<WorkspacePanel> panel_;
-    std::unique_ptr<WorkspacePanel> backdrop_;
-    WorkspaceSurface* surface_ = nullptr;               // owned by panel_
-    WorkspaceBackingView* backdropSurface_ = nullptr;   // owned by backdrop_
+    WorkspaceSessionPanels panels_;
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
     WorkspaceSessionLayoutQueue layoutQueue_;
     WorkspaceSessionMonitors monitors_;

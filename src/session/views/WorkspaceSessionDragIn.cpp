@@ -240,8 +240,8 @@ void WorkspaceSessionController::trackExternalDrag()
     const bool down = (buttons & platform::MouseState::leftButton) != 0;
     const bool wasDown = drags_.sampleButton(down);
 
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || drags_.dragStart()
-        || !windowAccess_)
+    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized() || operation_.busy()
+        || drags_.dragStart() || !windowAccess_)
         return;
     // The pointer and the permission only where a drag-in can begin or is under way: each is a
     // call to the system, which an idle tick must not pay.

@@ -87,7 +87,7 @@ void WorkspaceSessionController::timerTick()
 void WorkspaceSessionController::updateFocusLevel()
 {
     // Whatever holds the level back now may have set it: the next chance reads afresh.
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized()) {
+    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized()) {
         focusReads_.forgetChange();
         return;
     }
@@ -111,14 +111,14 @@ void WorkspaceSessionController::updateFocusLevel()
     if (!frontmost)
         return;
     if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
-        panel_->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
+        panels_.panel()->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
         return;
     }
     const std::int32_t pid = frontmost->processIdentifier;
     const bool holdsAWindowOfIt = std::ranges::any_of(
         members_.attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
     if (!holdsAWindowOfIt || !windowAccess_) {
-        panel_->setLevel(0);
+        panels_.panel()->setLevel(0);
         return;
     }
     focusReads_.run(spawn(services_.main.executor(),
@@ -161,8 +161,8 @@ Task<void> WorkspaceSessionController::runPresentation()
     if (cancelled)
         co_return;
     // A close that began meanwhile decides where the panel goes.
-    if (panel_ && !operation_.closing())
-        panel_->orderFront();
+    if (panels_.panel() && !operation_.closing())
+        panels_.panel()->orderFront();
     logLayout(QStringLiteral("presented"));
 }
 

@@ -91,9 +91,9 @@ void WorkspaceSessionController::toggleZoom()
 
 void WorkspaceSessionController::adoptPanelResize()
 {
-    if (updatingFrame_ || operation_.busy() || !panel_)
+    if (updatingFrame_ || operation_.busy() || !panels_.panel())
         return;
-    const WorkspaceRect frame = panel_->frame();
+    const WorkspaceRect frame = panels_.panel()->frame();
     const WorkspaceSize minimum = minimumSceneSize(layout_);
     layout_.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
     updateSurface();
@@ -156,14 +156,14 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         logError(failure);
         co_await unminimizeGroupMembers(*this, closes);
     } else {
-        if (backdrop_)
-            backdrop_->orderOut();
-        if (panel_) {
-            panel_->setLevel(0);
-            panel_->miniaturize();
+        if (panels_.backdrop())
+            panels_.backdrop()->orderOut();
+        if (panels_.panel()) {
+            panels_.panel()->setLevel(0);
+            panels_.panel()->miniaturize();
         }
         logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", members_.minimizedByGroup().size(),
-                panel_ && panel_->isMiniaturized() ? "true" : "false");
+                panels_.panel() && panels_.panel()->isMiniaturized() ? "true" : "false");
     }
     // A close that took the session over meanwhile holds `busy` now.
     if (!operation_.finish(closes))
@@ -199,8 +199,8 @@ Task<void> WorkspaceSessionController::restoreGroup()
         co_return;
     // A restore owed since the minimise ran finds the panel just minimised: the group comes
     // back as a whole.
-    if (panel_ && panel_->isMiniaturized())
-        panel_->deminiaturize();
+    if (panels_.panel() && panels_.panel()->isMiniaturized())
+        panels_.panel()->deminiaturize();
     finishOperation(closes);
     logInfo(lcWorkspaceSession(), "group restored remaining=%1", members_.minimizedByGroup().size());
 }

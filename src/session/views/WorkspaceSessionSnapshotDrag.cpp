@@ -283,26 +283,26 @@ void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<Workspace
     // Held apart: the drag being ended may be the caller's own reference.
     const std::shared_ptr<WorkspaceSnapshotDrag> ending = drag;
     const std::uint64_t ticket = drags_.endSnapshotDrag();
-    if (surface_)
-        surface_->dragging.reset();
+    if (panels_.surface())
+        panels_.surface()->dragging.reset();
     // A close that took the session over meanwhile keeps `busy`.
     operation_.finish(ticket);
     // The panels reach their final frames while the shields still hide the windows; drawn at
     // once only if a change is still waiting to be drawn, as moving the panel needs no paint.
     updateSurface();
-    if (surface_)
-        surface_->displayIfNeeded();
+    if (panels_.surface())
+        panels_.surface()->displayIfNeeded();
     ending->removeShields();
     // The pictures lie where the windows now are: the panes may show them a turn of the
     // event loop longer, so the paint without them waits for it rather than holding it up.
-    if (surface_) {
-        surface_->snapshotImages.clear();
-        surface_->setNeedsDisplay();
+    if (panels_.surface()) {
+        panels_.surface()->snapshotImages.clear();
+        panels_.surface()->setNeedsDisplay();
     }
     updateSurface();
     // The windows keep their stacking and activation: nothing is raised or activated here.
-    if (panel_)
-        panel_->setLevel(restingLevel);
+    if (panels_.panel())
+        panels_.panel()->setLevel(restingLevel);
     logNotice(lcWorkspaceSession(), "snapshot-drag ended trace=%1 handoff=preserve-window-order", ending->trace);
 }
 
