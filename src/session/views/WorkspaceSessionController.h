@@ -45,7 +45,6 @@ class QMessageBox;
 namespace sorvan {
 
 class WorkspaceBackingView;
-class WorkspaceDragSnapshotCapture;
 class WorkspaceLiveMoveQueue;
 class WorkspacePanel;
 class WorkspaceSurface;
@@ -61,8 +60,9 @@ class WorkspaceWindowAccess;
 // written there only), the members, the drags, the panels, the waiting layout, the
 // presentation, the tick and its monitors, and its paced reads. What stays here, private, is
 // the Scene's layout (as shown and as applied), the selection, the open picker, and the
-// zoom's and the group restore's flags. Layouts keep screen points with the origin at the bottom left; the
-// members' frames as read back keep the window server's (origin at the top left, y down).
+// zoom's and the group restore's flags. Layouts keep screen points with the origin at the
+// bottom left; the members' frames as read back keep the window server's (origin at the top
+// left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
     using DragStart = WorkspaceSessionDrags::DragStart;
