@@ -69,45 +69,177 @@ std::optional<WorkspaceDrop> besideDrop(const std::optional<QUuid>& beside)
     return WorkspaceDrop{*beside, WorkspacePlacement::center};
 }
 
-} // namespace
-
-WorkspaceWindowIDSet WorkspaceSessionController::attachedWindowIDs() const
+// The picker's rule for a pane reserved for `saved`: another application is refused;
+// otherwise the owner's rule decides.
+std::optional<QString> pickerAdmissionReason(WorkspaceSessionController& session,
+                                             const std::optional<WorkspaceApplication>& saved,
+                                             const WorkspaceApplication& application)
 {
-    return members_.windowIDs();
+    if (saved && saved->rawValue != application.rawValue)
+        return L10n::text(L10n::message("此分区已保存 ", saved->title, "，请选择该应用的窗口"));
+    if (session.hooks().memberAdmissionReason)
+        return session.hooks().memberAdmissionReason(application);
+    return std::nullopt;
 }
+
+// Whether the permission to control other applications is given; asks for it and says so
+// in the status line when it is not.
+bool ensureAccessibility(WorkspaceSessionController& session)
+{
+    const std::shared_ptr<platform::Accessibility>& accessibility = session.services().accessibility;
+    if (!accessibility || accessibility->isProcessTrusted())
+        return true;
+    session.setStatus(L10n::text(L10n::message("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。")),
+                      true);
+    accessibility->isProcessTrustedWithOptions(true);
+    return false;
+}
+
+WorkspaceWindowIDSet attachedWindowIDs(WorkspaceSessionController& session)
+{
+    return session.members().windowIDs();
+}
+
+Task<void> awaitLaunchedWindow(WorkspaceSessionController& session, WorkspaceApplicationChoice choice,
+                               std::optional<QUuid> pane, std::optional<QUuid> beside, std::uint64_t launch)
+{
+    const WorkspaceApplication application = choice.application;
+    // Whoever cancelled the launch has cleaned up after it: after every wait, a cancelled or
+    // replaced launch leaves the session as it finds it.
+    const auto abandoned = [&session, launch]() -> Task<bool> {
+        const bool cancelled = co_await isCancelled();
+        co_return cancelled || !session.operation().isCurrentLaunch(launch);
+    };
+    const auto finish = [&session] { session.operation().finishLaunch(); };
+
+    std::exception_ptr failure;
+    try {
+        const std::vector<WorkspaceWindow> existing = co_await eligibleWindows(session.windowAccess(), application);
+        if (const bool gone = co_await abandoned(); gone)
+            co_return;
+        // A running application's window that no pane holds is the one to add: no new window
+        // would come for it.
+        const WorkspaceWindowIDSet held = attachedWindowIDs(session);
+        const auto free = std::ranges::find_if(existing, [&held](const WorkspaceWindow& window) {
+            return !window.unavailableReason && !held.contains(window.id);
+        });
+        if (free != existing.end()) {
+            finish();
+            session.setStatus(QString(), false);
+            session.updateSurface();
+            session.attachWindow(free->id, besideDrop(beside), std::nullopt, pane);
+            co_return;
+        }
+        // Its windows are there but none can join (a fixed size, say): opening it brings no
+        // other, so the person learns why at once instead of after the whole wait.
+        const auto refused = std::ranges::find_if(existing, [&held](const WorkspaceWindow& window) {
+            return window.unavailableReason && !held.contains(window.id);
+        });
+        if (refused != existing.end()) {
+            finish();
+            session.reportFailure(
+                L10n::text(L10n::message(application.title, " 的窗口不能加入场景：", *refused->unavailableReason)));
+            session.updateSurface();
+            co_return;
+        }
+        WorkspaceWindowIDSet before;
+        for (const WorkspaceWindow& window : existing)
+            before.insert(window.id);
+        std::exception_ptr openFailure;
+        bool answered = false;
+        try {
+            answered = co_await openApplication(session.services().workspace, choice.url, *session.services().clock,
+                                                openAnswerBound);
+        } catch (...) {
+            openFailure = std::current_exception();
+        }
+        if (const bool gone = co_await abandoned(); gone)
+            co_return;
+        if (isCancellation(openFailure))
+            std::rethrow_exception(openFailure);
+        if (openFailure) {
+            // In words, naming the application; the error's domain and number go to the log.
+            finish();
+            sorvan::logError(lcWorkspaceSession(), "launch: %1 could not be opened: %2", application.rawValue,
+                             WorkspaceSessionErrorText::logged(openFailure));
+            session.setStatus(L10n::text(L10n::message("无法打开「", application.title, "」：",
+                                                       WorkspaceSessionErrorText::description(openFailure))),
+                              true);
+            session.updateSurface();
+            co_return;
+        }
+        if (!answered) {
+            finish();
+            sorvan::logError(lcWorkspaceSession(), "launch: %1 did not answer the open request within %2 ms",
+                             application.rawValue, milliseconds(openAnswerBound));
+            session.setStatus(
+                L10n::text(L10n::message(application.title,
+                                         " 没有回应打开请求。它打开后，可把它的窗口拖入场景，或从“添加应用”选择。")),
+                true);
+            session.updateSurface();
+            co_return;
+        }
+
+        WorkspaceWindowIDSet previous;
+        int stable = 0;
+        for (int attempt = 0;;) {
+            co_await checkCancellation();
+            const std::vector<WorkspaceWindow> windows = co_await eligibleWindows(session.windowAccess(), application);
+            if (const bool gone = co_await abandoned(); gone)
+                co_return;
+            const WorkspaceWindowIDSet attached = attachedWindowIDs(session);
+            std::vector<WorkspaceWindowID> candidates;
+            WorkspaceWindowIDSet fresh;
+            for (const WorkspaceWindow& window : windows) {
+                if (!before.contains(window.id) && !attached.contains(window.id) && fresh.insert(window.id).second)
+                    candidates.push_back(window.id);
+            }
+            stable = fresh.empty() ? 0 : (fresh == previous ? stable + 1 : 0);
+            if (stable >= settledReads) {
+                finish();
+                // The attach or the picker says why it refuses, if it does; the launch is over.
+                session.setStatus(QString(), false);
+                session.updateSurface();
+                if (candidates.size() == 1)
+                    session.attachWindow(candidates.front(), besideDrop(beside), std::nullopt, pane);
+                else
+                    session.openApplicationPicker(pane, beside);
+                co_return;
+            }
+            co_await session.services().clock->sleep(launchPollInterval);
+            if (const bool gone = co_await abandoned(); gone)
+                co_return;
+            if (++attempt >= launchPollAttempts) {
+                finish();
+                session.setStatus(L10n::text(L10n::message(application.title, " 已打开；窗口出现后可拖入场景，或从“",
+                                                           WorkspaceSurface::addApplicationText(), "”选择。")),
+                                  false);
+                session.updateSurface();
+                co_return;
+            }
+            previous = std::move(fresh);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool gone = co_await abandoned();
+    if (gone || isCancellation(failure))
+        co_return;
+    finish();
+    session.logError(failure);
+    session.updateSurface();
+}
+
+} // namespace
 
 bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
 {
     return members_.isPaneEmpty(pane);
 }
 
-// Whether the permission to control other applications is given; asks for it and says so
-// in the status line when it is not.
-bool WorkspaceSessionController::ensureAccessibility()
-{
-    const std::shared_ptr<platform::Accessibility>& accessibility = services_.accessibility;
-    if (!accessibility || accessibility->isProcessTrusted())
-        return true;
-    setStatus(L10n::text(L10n::message("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。")), true);
-    accessibility->isProcessTrustedWithOptions(true);
-    return false;
-}
-
-// The picker's rule for a pane reserved for `saved`: another application is refused;
-// otherwise the owner's rule decides.
-std::optional<QString> WorkspaceSessionController::pickerAdmissionReason(
-    const std::optional<WorkspaceApplication>& saved, const WorkspaceApplication& application) const
-{
-    if (saved && saved->rawValue != application.rawValue)
-        return L10n::text(L10n::message("此分区已保存 ", saved->title, "，请选择该应用的窗口"));
-    if (hooks_.memberAdmissionReason)
-        return hooks_.memberAdmissionReason(application);
-    return std::nullopt;
-}
-
 void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
-    if (operation_.busy() || !services_.makePicker || !ensureAccessibility())
+    if (operation_.busy() || !services_.makePicker || !ensureAccessibility(*this))
         return;
     if (pane && members_.holds(*pane))
         return;
@@ -131,12 +263,13 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     }
 
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    WorkspaceAdmissionRule admission = [weak, saved](const WorkspaceApplication& application) -> std::optional<QString> {
+    WorkspaceAdmissionRule admission = [weak,
+                                        saved](const WorkspaceApplication& application) -> std::optional<QString> {
         const auto self = weak.lock();
-        return self ? self->pickerAdmissionReason(saved, application) : std::nullopt;
+        return self ? pickerAdmissionReason(*self, saved, application) : std::nullopt;
     };
     std::shared_ptr<WorkspaceApplicationPicking> made =
-        services_.makePicker(windowAccess_, attachedWindowIDs(), std::move(admission));
+        services_.makePicker(windowAccess_, attachedWindowIDs(*this), std::move(admission));
     if (!made)
         return;
     made->onChooseWindow =
@@ -148,8 +281,8 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
             self.launchApplication(choice, target, beside);
         });
     picker_ = made;
-    if (panel_)
-        panel_->setLevel(0);
+    if (panels_.panel())
+        panels_.panel()->setLevel(0);
     made->present(layout_.frame);
 }
 
@@ -160,140 +293,12 @@ void WorkspaceSessionController::launchApplication(const WorkspaceApplicationCho
         return;
     const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
     operation_.startLaunch([&](std::uint64_t launch) {
-        return spawn(services_.main.executor(),
-                     WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(choice, pane, beside, launch)));
+        return spawn(
+            services_.main.executor(),
+            WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(*this, choice, pane, beside, launch)));
     });
     // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
     setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
-    updateSurface();
-}
-
-Task<void> WorkspaceSessionController::awaitLaunchedWindow(WorkspaceApplicationChoice choice,
-                                                           std::optional<QUuid> pane, std::optional<QUuid> beside,
-                                                           std::uint64_t launch)
-{
-    const WorkspaceApplication application = choice.application;
-    // Whoever cancelled the launch has cleaned up after it: after every wait, a cancelled or
-    // replaced launch leaves the session as it finds it.
-    const auto abandoned = [this, launch]() -> Task<bool> {
-        const bool cancelled = co_await isCancelled();
-        co_return cancelled || !operation_.isCurrentLaunch(launch);
-    };
-    const auto finish = [this] { operation_.finishLaunch(); };
-
-    std::exception_ptr failure;
-    try {
-        const std::vector<WorkspaceWindow> existing = co_await eligibleWindows(windowAccess_, application);
-        if (const bool gone = co_await abandoned(); gone)
-            co_return;
-        // A running application's window that no pane holds is the one to add: no new window
-        // would come for it.
-        const WorkspaceWindowIDSet held = attachedWindowIDs();
-        const auto free = std::ranges::find_if(existing, [&held](const WorkspaceWindow& window) {
-            return !window.unavailableReason && !held.contains(window.id);
-        });
-        if (free != existing.end()) {
-            finish();
-            setStatus(QString(), false);
-            updateSurface();
-            attachWindow(free->id, besideDrop(beside), std::nullopt, pane);
-            co_return;
-        }
-        // Its windows are there but none can join (a fixed size, say): opening it brings no
-        // other, so the person learns why at once instead of after the whole wait.
-        const auto refused = std::ranges::find_if(existing, [&held](const WorkspaceWindow& window) {
-            return window.unavailableReason && !held.contains(window.id);
-        });
-        if (refused != existing.end()) {
-            finish();
-            reportFailure(
-                L10n::text(L10n::message(application.title, " 的窗口不能加入场景：", *refused->unavailableReason)));
-            updateSurface();
-            co_return;
-        }
-        WorkspaceWindowIDSet before;
-        for (const WorkspaceWindow& window : existing)
-            before.insert(window.id);
-        std::exception_ptr openFailure;
-        bool answered = false;
-        try {
-            answered = co_await openApplication(services_.workspace, choice.url, *services_.clock, openAnswerBound);
-        } catch (...) {
-            openFailure = std::current_exception();
-        }
-        if (const bool gone = co_await abandoned(); gone)
-            co_return;
-        if (isCancellation(openFailure))
-            std::rethrow_exception(openFailure);
-        if (openFailure) {
-            // In words, naming the application; the error's domain and number go to the log.
-            finish();
-            sorvan::logError(lcWorkspaceSession(), "launch: %1 could not be opened: %2", application.rawValue,
-                             WorkspaceSessionErrorText::logged(openFailure));
-            setStatus(L10n::text(L10n::message("无法打开「", application.title, "」：",
-                                               WorkspaceSessionErrorText::description(openFailure))),
-                      true);
-            updateSurface();
-            co_return;
-        }
-        if (!answered) {
-            finish();
-            sorvan::logError(lcWorkspaceSession(), "launch: %1 did not answer the open request within %2 ms",
-                             application.rawValue, milliseconds(openAnswerBound));
-            setStatus(L10n::text(L10n::message(application.title,
-                                               " 没有回应打开请求。它打开后，可把它的窗口拖入场景，或从“添加应用”选择。")),
-                      true);
-            updateSurface();
-            co_return;
-        }
-
-        WorkspaceWindowIDSet previous;
-        int stable = 0;
-        for (int attempt = 0;;) {
-            co_await checkCancellation();
-            const std::vector<WorkspaceWindow> windows = co_await eligibleWindows(windowAccess_, application);
-            if (const bool gone = co_await abandoned(); gone)
-                co_return;
-            const WorkspaceWindowIDSet attached = attachedWindowIDs();
-            std::vector<WorkspaceWindowID> candidates;
-            WorkspaceWindowIDSet fresh;
-            for (const WorkspaceWindow& window : windows) {
-                if (!before.contains(window.id) && !attached.contains(window.id) && fresh.insert(window.id).second)
-                    candidates.push_back(window.id);
-            }
-            stable = fresh.empty() ? 0 : (fresh == previous ? stable + 1 : 0);
-            if (stable >= settledReads) {
-                finish();
-                // The attach or the picker says why it refuses, if it does; the launch is over.
-                setStatus(QString(), false);
-                updateSurface();
-                if (candidates.size() == 1)
-                    attachWindow(candidates.front(), besideDrop(beside), std::nullopt, pane);
-                else
-                    openApplicationPicker(pane, beside);
-                co_return;
-            }
-            co_await services_.clock->sleep(launchPollInterval);
-            if (const bool gone = co_await abandoned(); gone)
-                co_return;
-            if (++attempt >= launchPollAttempts) {
-                finish();
-                setStatus(L10n::text(L10n::message(application.title, " 已打开；窗口出现后可拖入场景，或从“",
-                                                   WorkspaceSurface::addApplicationText(), "”选择。")),
-                          false);
-                updateSurface();
-                co_return;
-            }
-            previous = std::move(fresh);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const bool gone = co_await abandoned();
-    if (gone || isCancellation(failure))
-        co_return;
-    finish();
-    logError(failure);
     updateSurface();
 }
 

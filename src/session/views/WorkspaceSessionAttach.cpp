@@ -15,7 +15,10 @@
 
 namespace sorvan {
 
-struct WorkspaceSessionController::AttachRequest {
+namespace {
+
+// What an attach was asked to do.
+struct AttachRequest {
     WorkspaceWindowID window;
     std::optional<WorkspaceDrop> drop;
     std::optional<WorkspaceWindow> knownWindow;
@@ -23,7 +26,7 @@ struct WorkspaceSessionController::AttachRequest {
 };
 
 // What one attach has worked out so far; the undo reads it.
-struct WorkspaceSessionController::AttachRun {
+struct AttachRun {
     AttachRequest request;
     WorkspaceLayout before;
     std::optional<QUuid> selectedBefore;
@@ -35,8 +38,6 @@ struct WorkspaceSessionController::AttachRun {
     bool committed = false;                  // the pass succeeded and its layout was kept
     std::uint64_t closes = 0;                // the session's closes when the attach began
 };
-
-namespace {
 
 Task<WorkspaceWindow> inspect(const std::shared_ptr<WorkspaceWindowAccess>& access, WorkspaceWindowID window)
 {
@@ -53,42 +54,53 @@ std::vector<QUuid> paneIDs(const WorkspaceLayout& layout)
     return layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
 }
 
-} // namespace
-
-void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
-                                              std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane)
+// After a failed attach whose window was recorded: the window back, or its pane suspended.
+Task<void> undoAttach(WorkspaceSessionController& session, const AttachRun& run, QString failure)
 {
-    if (operation_.busy())
-        return;
-    if (!members_.admits(window, pane))
-        return;
-    abandonDragIn();
-    operation_.begin();
-    updateSurface();
-    operation_.track(spawn(services_.main.executor(),
-                           WorkspaceSessionTasks::keepingAlive(shared_from_this(),
-                                                               runAttach(AttachRequest{window, std::move(drop),
-                                                                                       std::move(knownWindow), std::move(pane)}))));
+    std::exception_ptr moveBackFailure;
+    try {
+        co_await session.windowAccess()->setFrame(run.request.window, run.recorded->bounds);
+    } catch (...) {
+        moveBackFailure = std::current_exception();
+    }
+    if (moveBackFailure) {
+        // The window stays in its pane, left alone until the user re-fits the Scene.
+        session.members().suspend(run.target);
+        session.layout() = *run.proposed;
+        session.reportFailure(failure + L10n::text(L10n::message("；恢复原窗口失败："))
+                              + WorkspaceSessionErrorText::description(moveBackFailure));
+        co_return;
+    }
+    session.members().release(run.target);
+    session.layout() = run.before;
+    session.reportFailure(failure);
+    if (!run.committed)
+        co_return;
+    // The pass had squeezed the other windows around the new pane and its layout was kept:
+    // give them their room back, or a later restore would put them into the removed pane.
+    session.appliedLayout() = run.appliedBefore;
+    session.selected() = run.selectedBefore;
+    co_await session.applyAndKeep(run.before, run.closes);
 }
 
-Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
+Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
 {
-    const std::uint64_t closes = operation_.ticket();
-    co_await quiesceLiveMoves();
+    const std::uint64_t closes = session.operation().ticket();
+    co_await session.quiesceLiveMoves();
     AttachRun run;
     run.closes = closes;
     run.request = std::move(request);
-    run.before = layout_;
-    run.selectedBefore = selected_;
-    run.appliedBefore = appliedLayout_;
-    const std::vector<QUuid> panesBefore = paneIDs(layout_);
+    run.before = session.layout();
+    run.selectedBefore = session.selected();
+    run.appliedBefore = session.appliedLayout();
+    const std::vector<QUuid> panesBefore = paneIDs(session.layout());
     const WorkspaceWindowID& id = run.request.window;
     if (run.request.pane) {
         run.target = *run.request.pane;
     } else {
         const auto saved = std::ranges::find_if(panesBefore, [&](const QUuid& pane) {
-            const auto application = members_.savedApplications().find(pane);
-            return !members_.holds(pane) && application != members_.savedApplications().end()
+            const auto application = session.members().savedApplications().find(pane);
+            return !session.members().holds(pane) && application != session.members().savedApplications().end()
                 && application->second.rawValue == id.application.rawValue;
         });
         run.target = saved != panesBefore.end() ? *saved : QUuid::createUuid();
@@ -96,13 +108,13 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
 
     std::optional<QString> failure;
     try {
-        const WorkspaceWindow window = co_await inspect(windowAccess_, id);
+        const WorkspaceWindow window = co_await inspect(session.windowAccess(), id);
         std::optional<QString> refusal = window.unavailableReason;
-        if (!refusal && hooks_.memberAdmissionReason)
-            refusal = hooks_.memberAdmissionReason(id.application);
+        if (!refusal && session.hooks().memberAdmissionReason)
+            refusal = session.hooks().memberAdmissionReason(id.application);
         // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
         // bringing it in would switch the display away from the Scene.
-        if (!refusal && liesOnHiddenDesktop(window))
+        if (!refusal && session.liesOnHiddenDesktop(window))
             refusal = L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
         if (refusal) {
             // The panel names the application and the reason; the window's number is for the log.
@@ -118,50 +130,52 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
         std::optional<QUuid> beside;
         if (run.request.drop && inLayout(run.request.drop->target))
             beside = run.request.drop->target;
-        else if (selected_ && inLayout(*selected_))
-            beside = selected_;
+        else if (session.selected() && inLayout(*session.selected()))
+            beside = session.selected();
         else if (!panesBefore.empty())
             beside = panesBefore.back();
         const bool sideChosenHere = !run.request.drop || run.request.drop->placement == WorkspacePlacement::center;
-        run.placement = sideChosenHere ? layout_.preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize,
-                                                                   beside, visibleFrame(layout_.frame))
-                                       : run.request.drop->placement;
+        run.placement = sideChosenHere
+            ? session.layout().preferredPlacement(WorkspaceLayoutMetrics::defaultMinimumWindowSize, beside,
+                                                  session.visibleFrame(session.layout().frame))
+            : run.request.drop->placement;
         WorkspaceLayout proposed = run.before;
         if (newPane) {
             proposed.insertPane(run.target, beside, run.placement);
             // A Scene that grew keeps to its screen: moved back onto it where it still fits
             // (one that does not fit is refused by the pass).
-            constrainOrigin(proposed.frame, visibleFrame(proposed.frame));
+            constrainOrigin(proposed.frame, session.visibleFrame(proposed.frame));
         }
         run.proposed = proposed;
         run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
-        members_.attach(run.target, *run.recorded);
+        session.members().attach(run.target, *run.recorded);
         // A new member is looked at by the next check, changed window server or not.
-        memberChecks_.forgetChange();
-        members_.setActualBounds(run.target, window.bounds);
+        session.memberChecks().forgetChange();
+        session.members().setActualBounds(run.target, window.bounds);
         std::optional<WorkspacePaneInsertion> insertion;
         if (newPane && sideChosenHere)
             insertion = WorkspacePaneInsertion{run.target, beside, run.before};
 
-        const WorkspaceLayout applied = co_await applyLayout(std::move(proposed), std::move(insertion), run.target);
-        if (operation_.closedSince(closes)) {
+        const WorkspaceLayout applied =
+            co_await session.applyLayout(std::move(proposed), std::move(insertion), run.target);
+        if (session.operation().closedSince(closes)) {
             // The close went on without this attach and put the window back itself.
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));
             co_return;
         }
-        layout_ = applied;
-        appliedLayout_ = applied;
-        selected_ = run.target;
+        session.layout() = applied;
+        session.appliedLayout() = applied;
+        session.selected() = run.target;
         run.committed = true;
-        if (hooks_.onAttach) {
-            const auto hook = hooks_.onAttach;
-            const WorkspaceWindow fresh = co_await inspect(windowAccess_, id);
-            co_await hook(run.target, fresh, layout_);
+        if (session.hooks().onAttach) {
+            const auto hook = session.hooks().onAttach;
+            const WorkspaceWindow fresh = co_await inspect(session.windowAccess(), id);
+            co_await hook(run.target, fresh, session.layout());
         }
     } catch (...) {
         failure = WorkspaceSessionErrorText::description(std::current_exception());
     }
-    if (operation_.closedSince(closes)) {
+    if (session.operation().closedSince(closes)) {
         logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1: %2",
                 run.target.toString(QUuid::WithoutBraces), failure.value_or(QStringLiteral("attached")));
         co_return;
@@ -169,53 +183,41 @@ Task<void> WorkspaceSessionController::runAttach(AttachRequest request)
     if (!failure) {
         logInfo(lcWorkspaceSession(), "attached pane=%1 app=%2 pid=%3 placement=%4",
                 run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, rawValue(run.placement));
-        setStatus(QString(), false);
+        session.setStatus(QString(), false);
     } else {
-        if (run.recorded && members_.holds(run.target))
-            co_await undoAttach(run, *failure);
+        if (run.recorded && session.members().holds(run.target))
+            co_await undoAttach(session, run, *failure);
         else
-            reportFailure(*failure);
+            session.reportFailure(*failure);
     }
-    finishOperation(closes);
+    session.finishOperation(closes);
 }
 
-// After a failed attach whose window was recorded: the window back, or its pane suspended.
-Task<void> WorkspaceSessionController::undoAttach(const AttachRun& run, QString failure)
+} // namespace
+
+void WorkspaceSessionController::attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
+                                              std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane)
 {
-    std::exception_ptr moveBackFailure;
-    try {
-        co_await windowAccess_->setFrame(run.request.window, run.recorded->bounds);
-    } catch (...) {
-        moveBackFailure = std::current_exception();
-    }
-    if (moveBackFailure) {
-        // The window stays in its pane, left alone until the user re-fits the Scene.
-        members_.suspend(run.target);
-        layout_ = *run.proposed;
-        reportFailure(failure + L10n::text(L10n::message("；恢复原窗口失败："))
-                      + WorkspaceSessionErrorText::description(moveBackFailure));
-        co_return;
-    }
-    members_.release(run.target);
-    layout_ = run.before;
-    reportFailure(failure);
-    if (!run.committed)
-        co_return;
-    // The pass had squeezed the other windows around the new pane and its layout was kept:
-    // give them their room back, or a later restore would put them into the removed pane.
-    appliedLayout_ = run.appliedBefore;
-    selected_ = run.selectedBefore;
-    co_await applyAndKeep(run.before, run.closes);
+    if (operation_.busy())
+        return;
+    if (!members_.admits(window, pane))
+        return;
+    abandonDragIn();
+    operation_.begin();
+    updateSurface();
+    operation_.track(
+        spawn(services_.main.executor(),
+              WorkspaceSessionTasks::keepingAlive(
+                  shared_from_this(),
+                  runAttach(*this, AttachRequest{window, std::move(drop), std::move(knownWindow), std::move(pane)}))));
 }
 
-// Abandons a window drag-in under way and clears the drop preview.
 void WorkspaceSessionController::abandonDragIn()
 {
     drags_.abandonDragIn();
     updateDropPreview();
 }
 
-// An error line and the red status line with the text.
 void WorkspaceSessionController::reportFailure(const QString& text)
 {
     sorvan::logError(lcWorkspaceSession(), "%1", text);

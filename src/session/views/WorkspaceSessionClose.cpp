@@ -45,6 +45,146 @@ using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::waitForEnd;
 using WorkspaceSessionTasks::within;
 
+// Closing's first steps: the launch cancelled and awaited, the picker closed, the current
+// operation cancelled, a snapshot placement awaited; each wait bounded, and none past
+// `deadline` (clock uptime).
+Task<void> endOperationsForClose(WorkspaceSessionController& session, double deadline)
+{
+    Clock& clock = *session.services().clock;
+    co_await session.operation().endLaunch(deadline);
+    if (session.picker()) {
+        session.picker()->close();
+        session.picker().reset();
+    }
+    session.cancelCurrentOperation();
+    if (session.drags().snapshotPlacementTask()) {
+        // The placement puts the windows where they belong; one that takes too long is
+        // cancelled, and then moves them back to where they were photographed.
+        const TaskHandle<void> placing = *session.drags().snapshotPlacementTask();
+        bool ended = co_await waitForEnd(placing, clock, within(clock, placementEndBound, deadline));
+        if (!ended) {
+            placing.cancel();
+            ended = co_await waitForEnd(placing, clock, within(clock, operationEndBound, deadline));
+        }
+        if (!ended)
+            sorvan::logError(lcWorkspaceSession(), "close: the snapshot placement still runs; closing goes on");
+    }
+}
+
+// Every close's start: the operations ended or awaited, then `busy` held and the live
+// moves quiet.
+Task<void> takeOverForClose(WorkspaceSessionController& session)
+{
+    session.operation().beginClosing();
+    const double deadline = session.services().clock->uptime() + std::chrono::duration<double>(operationsShare).count();
+    co_await endOperationsForClose(session, deadline);
+    // The sheet's answer may come in the turn an attach starts: it ends first, or it would
+    // bring back on screen a session already torn down.
+    co_await session.operation().awaitRunningOperation(deadline);
+    // From here the close holds the session: what an operation still running finishes later
+    // changes nothing.
+    session.operation().takeOver();
+    // Nothing may attach or detach while the moves in flight end.
+    const TaskHandle<void> quieting =
+        spawn(session.services().main.executor(),
+              WorkspaceSessionTasks::keepingAlive(session.shared_from_this(), session.quiesceLiveMoves()));
+    const bool quiet = co_await waitForEnd(quieting, *session.services().clock, operationEndBound);
+    if (!quiet) {
+        // Left running, its late end would forget whatever presentation runs by then.
+        quieting.cancel();
+        sorvan::logError(lcWorkspaceSession(), "close: the live moves did not end within %1 ms; closing goes on",
+                         milliseconds(operationEndBound));
+    }
+}
+
+// closeSession's second half: pane by pane, each window back to its recorded minimised
+// state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
+// it with CancellationError.
+Task<void> putWindowsBack(WorkspaceSessionController& session)
+{
+    const std::vector<QUuid> panes = session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{};
+    for (const QUuid& pane : panes) {
+        const auto attached = session.members().attachments().find(pane);
+        if (attached == session.members().attachments().end())
+            continue;
+        const WorkspaceWindow recorded = attached->second;
+        const WorkspaceWindowID id = recorded.id;
+        std::optional<WorkspaceWindow> fresh;
+        std::exception_ptr failure;
+        try {
+            fresh = co_await session.windowAccess()->isolated(
+                [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // A cancelled close is no failure of the window's.
+        if (isCancellation(failure))
+            std::rethrow_exception(failure);
+        if (failure) {
+            // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
+            const std::optional<std::uint32_t> number = recorded.exactWindowID;
+            const bool gone =
+                co_await session.windowAccess()->isolated([id, number, failure](WorkspaceWindowAccess& actor) {
+                    return actor.isWindowGone(id, number, failure);
+                });
+            if (gone)
+                session.releasePane(pane);
+            else
+                session.logError(failure);
+            continue;
+        }
+        try {
+            if (recorded.minimized && (!fresh->minimized || *fresh->minimized != *recorded.minimized))
+                co_await session.windowAccess()->setMinimized(*recorded.minimized, id, std::nullopt);
+            co_await session.windowAccess()->setFrame(id, recorded.bounds);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (isCancellation(failure))
+            std::rethrow_exception(failure);
+        if (failure) {
+            session.logError(failure);
+            continue;
+        }
+        session.releasePane(pane);
+    }
+}
+
+void tearDown(WorkspaceSessionController& session)
+{
+    session.members().clear();
+    session.selected().reset();
+    session.operation().finishClose();
+    if (session.panel())
+        session.panel()->orderOut();
+    if (session.backdrop())
+        session.backdrop()->orderOut();
+    session.removeMonitors();
+    session.updateSurface();
+}
+
+// Closes the Scene and leaves its windows where they are: the panels go, the session's
+// state is emptied and its monitors removed; showing it again brings the panels back.
+Task<void> closeKeepingWindows(WorkspaceSessionController& session)
+{
+    co_await takeOverForClose(session);
+    tearDown(session);
+}
+
+// The windows that "close windows too" could not close, in an alert of its own.
+QMessageBox* showCloseFailure(const QStringList& failures)
+{
+    auto* alert = new QMessageBox;
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::NonModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(L10n::text(L10n::message("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。")));
+    alert->setInformativeText(failures.join(QStringLiteral("\n")));
+    alert->setStandardButtons(QMessageBox::Ok);
+    alert->show();
+    return alert;
+}
+
 } // namespace
 
 QMessageBox* WorkspaceSessionController::closeAlert() const
@@ -55,12 +195,12 @@ QMessageBox* WorkspaceSessionController::closeAlert() const
 void WorkspaceSessionController::confirmClose()
 {
     // A launch waiting for its window does not hold the close: the close ends it.
-    if (!commandAvailability().close || !panel_)
+    if (!commandAvailability().close || !panels_.panel())
         return;
     if (QMessageBox* open = closeAlert())
         open->close();
     // A sheet on the panel that answers later: no nested event loop holds the session's tasks.
-    auto* alert = new QMessageBox(panel_.get());
+    auto* alert = new QMessageBox(panels_.panel());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);
@@ -99,74 +239,15 @@ void WorkspaceSessionController::handleCloseResponse(int response)
         hooks_.onRequestClose(*behavior);
         return;
     }
-    Task<void> close = *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows()
-                                                                           : closeClosingWindows();
+    Task<void> close =
+        *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows(*this) : closeClosingWindows();
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), std::move(close)));
-}
-
-// Closing's first steps: the launch cancelled and awaited, the picker closed, the current
-// operation cancelled, a snapshot placement awaited; each wait bounded, and none past
-// `deadline` (clock uptime).
-Task<void> WorkspaceSessionController::endOperationsForClose(double deadline)
-{
-    Clock& clock = *services_.clock;
-    co_await operation_.endLaunch(deadline);
-    if (picker_) {
-        picker_->close();
-        picker_.reset();
-    }
-    cancelCurrentOperation();
-    if (drags_.snapshotPlacementTask()) {
-        // The placement puts the windows where they belong; one that takes too long is
-        // cancelled, and then moves them back to where they were photographed.
-        const TaskHandle<void> placing = *drags_.snapshotPlacementTask();
-        bool ended = co_await waitForEnd(placing, clock, within(clock, placementEndBound, deadline));
-        if (!ended) {
-            placing.cancel();
-            ended = co_await waitForEnd(placing, clock, within(clock, operationEndBound, deadline));
-        }
-        if (!ended)
-            sorvan::logError(lcWorkspaceSession(), "close: the snapshot placement still runs; closing goes on");
-    }
-}
-
-// Every close's start: the operations ended or awaited, then `busy` held and the live
-// moves quiet.
-Task<void> WorkspaceSessionController::takeOverForClose()
-{
-    operation_.beginClosing();
-    const double deadline = services_.clock->uptime() + std::chrono::duration<double>(operationsShare).count();
-    co_await endOperationsForClose(deadline);
-    // The sheet's answer may come in the turn an attach starts: it ends first, or it would
-    // bring back on screen a session already torn down.
-    co_await operation_.awaitRunningOperation(deadline);
-    // From here the close holds the session: what an operation still running finishes later
-    // changes nothing.
-    operation_.takeOver();
-    // Nothing may attach or detach while the moves in flight end.
-    const TaskHandle<void> quieting =
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), quiesceLiveMoves()));
-    const bool quiet = co_await waitForEnd(quieting, *services_.clock, operationEndBound);
-    if (!quiet) {
-        // Left running, its late end would forget whatever presentation runs by then.
-        quieting.cancel();
-        sorvan::logError(lcWorkspaceSession(), "close: the live moves did not end within %1 ms; closing goes on",
-                         milliseconds(operationEndBound));
-    }
-}
-
-// Closes the Scene and leaves its windows where they are: the panels go, the session's
-// state is emptied and its monitors removed; showing it again brings the panels back.
-Task<void> WorkspaceSessionController::closeKeepingWindows()
-{
-    co_await takeOverForClose();
-    tearDown();
 }
 
 // Closes the Scene together with its windows, as the sheet's second choice says.
 Task<void> WorkspaceSessionController::closeClosingWindows()
 {
-    co_await takeOverForClose();
+    co_await takeOverForClose(*this);
     // The alert promised the windows close too: each in pane order, a refusal does not stop
     // the others.
     const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
@@ -183,24 +264,10 @@ Task<void> WorkspaceSessionController::closeClosingWindows()
             failures.append(WorkspaceSessionErrorText::report(std::current_exception()));
         }
     }
-    tearDown();
+    tearDown(*this);
     // The panel is gone with its status line: an alert says what stayed open.
     if (!failures.isEmpty())
-        showCloseFailure(failures);
-}
-
-// The windows that "close windows too" could not close, in an alert of its own.
-void WorkspaceSessionController::showCloseFailure(const QStringList& failures)
-{
-    auto* alert = new QMessageBox;
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::NonModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(L10n::text(L10n::message("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。")));
-    alert->setInformativeText(failures.join(QStringLiteral("\n")));
-    alert->setStandardButtons(QMessageBox::Ok);
-    closeFailureAlert_ = alert;
-    alert->show();
+        closeFailureAlert_ = showCloseFailure(failures);
 }
 
 QMessageBox* WorkspaceSessionController::closeFailureAlert() const
@@ -208,20 +275,6 @@ QMessageBox* WorkspaceSessionController::closeFailureAlert() const
     return qobject_cast<QMessageBox*>(closeFailureAlert_.data());
 }
 
-void WorkspaceSessionController::tearDown()
-{
-    members_.clear();
-    selected_.reset();
-    operation_.finishClose();
-    if (panel_)
-        panel_->orderOut();
-    if (backdrop_)
-        backdrop_->orderOut();
-    removeMonitors();
-    updateSurface();
-}
-
-// Forgets the pane and removes it from the layout.
 void WorkspaceSessionController::releasePane(const QUuid& pane)
 {
     members_.release(pane);
@@ -239,9 +292,9 @@ Task<bool> WorkspaceSessionController::closeSession()
     const char* step = "ending the running operations";
     std::exception_ptr stopped;
     try {
-        co_await takeOverForClose();
+        co_await takeOverForClose(*this);
         step = "putting the windows back";
-        co_await putWindowsBack();
+        co_await putWindowsBack(*this);
     } catch (...) {
         stopped = std::current_exception();
     }
@@ -265,58 +318,6 @@ Task<bool> WorkspaceSessionController::closeSession()
     appliedLayout_ = layout_;
     updateSurface();
     co_return members_.empty();
-}
-
-// closeSession's second half: pane by pane, each window back to its recorded minimised
-// state and frame and out of the Scene; one that cannot go back stays. A cancellation ends
-// it with CancellationError.
-Task<void> WorkspaceSessionController::putWindowsBack()
-{
-    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
-    for (const QUuid& pane : panes) {
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end())
-            continue;
-        const WorkspaceWindow recorded = attached->second;
-        const WorkspaceWindowID id = recorded.id;
-        std::optional<WorkspaceWindow> fresh;
-        std::exception_ptr failure;
-        try {
-            fresh = co_await windowAccess_->isolated(
-                [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // A cancelled close is no failure of the window's.
-        if (isCancellation(failure))
-            std::rethrow_exception(failure);
-        if (failure) {
-            // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
-            const std::optional<std::uint32_t> number = recorded.exactWindowID;
-            const bool gone = co_await windowAccess_->isolated([id, number, failure](WorkspaceWindowAccess& actor) {
-                return actor.isWindowGone(id, number, failure);
-            });
-            if (gone)
-                releasePane(pane);
-            else
-                logError(failure);
-            continue;
-        }
-        try {
-            if (recorded.minimized && (!fresh->minimized || *fresh->minimized != *recorded.minimized))
-                co_await windowAccess_->setMinimized(*recorded.minimized, id, std::nullopt);
-            co_await windowAccess_->setFrame(id, recorded.bounds);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (isCancellation(failure))
-            std::rethrow_exception(failure);
-        if (failure) {
-            logError(failure);
-            continue;
-        }
-        releasePane(pane);
-    }
 }
 
 void WorkspaceSessionController::removeMonitors()

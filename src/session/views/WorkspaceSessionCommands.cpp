@@ -9,6 +9,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 #include "session/views/WorkspaceSurfaceGeometry.h"
@@ -75,6 +76,89 @@ QString menuText(const L10n::Message& message)
     return L10n::text(message);
 }
 
+// Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
+// mouse while it is open. The menu deletes itself once closed; without a surface it goes.
+void popUpMenu(WorkspaceSessionController& session, QMenu* menu, const WorkspacePoint& at)
+{
+    if (!session.surface()) {
+        delete menu;
+        return;
+    }
+    if (session.panel()) {
+        session.panel()->setIgnoresMouseEvents(false);
+        session.panel()->orderFront();
+        session.panel()->activateWindow();
+    }
+    const std::weak_ptr<WorkspaceSessionController> weak = session.weak_from_this();
+    QObject::connect(menu, &QMenu::aboutToHide, menu,
+                     whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }));
+    greyDisabledItems(*menu);
+    // Through the screen mapping: a panel hosted by the desktop's viewer has no place of its
+    // own on the screen, only its frame on the desktop. The surface fills the panel.
+    const WorkspaceRect frame = session.panel() ? session.panel()->frame() : session.layout().frame;
+    const WorkspacePoint screenPoint{frame.minX() + at.x, frame.minY() + at.y};
+    if (session.services().screenMapping)
+        menu->popup(session.services().screenMapping->toQt(screenPoint).toPoint());
+    else
+        menu->popup(session.surface()->mapToGlobal(
+            session.surface()->qtRect(WorkspaceRect{at, WorkspaceSize{0, 0}}).topLeft().toPoint()));
+}
+
+// A window taken out of the Scene comes to the front, over the panel, once the Scene's own
+// presentation has ended: nothing of the Scene covers it. Not after a close or while
+// another operation runs.
+Task<void> bringTakenOutToFront(WorkspaceSessionController& session, WorkspaceWindowID window, std::uint64_t closes)
+{
+    co_await session.presentation().awaitEnd();
+    if (session.operation().closedSince(closes) || session.operation().closing() || session.operation().busy()
+        || !session.panel() || !session.windowAccess())
+        co_return;
+    // At the other windows' level, so that the window raised after it lies over it.
+    session.panel()->setLevel(0);
+    std::exception_ptr failure;
+    try {
+        co_await session.windowAccess()->raise(window, emptyCheckpoint());
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // It is out of the Scene either way; the person hears why it is not in front.
+    if (failure)
+        session.logError(failure);
+}
+
+Task<void> runDetach(WorkspaceSessionController& session, QUuid pane, WorkspaceWindow window, bool restore)
+{
+    const std::uint64_t closes = session.operation().ticket();
+    co_await session.quiesceLiveMoves();
+    std::exception_ptr failure;
+    if (restore) {
+        try {
+            co_await session.windowAccess()->setFrame(window.id, window.bounds);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!co_await session.operation().stillOwns(closes, "detach"))
+        co_return;
+    if (failure) {
+        // The window stays in its pane.
+        session.logError(failure);
+        session.finishOperation(closes);
+        co_return;
+    }
+    // Also out of the group's minimised panes: a restore would otherwise ask for it forever.
+    session.releasePane(pane);
+    const std::vector<QUuid> remaining =
+        session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{};
+    session.selected() = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
+    session.appliedLayout() = session.layout();
+    co_await session.applyAndKeep(session.layout(), closes);
+    session.finishOperation(closes);
+    co_await bringTakenOutToFront(session, window.id, closes);
+}
+
 } // namespace
 
 void WorkspaceSessionController::cancelCurrentOperation()
@@ -82,7 +166,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
     // The rest of the press is no drag of the session's any more.
     services_.runLoopMode->setTracking(false);
     if (drags_.snapshotDrag()) {
-        cancelSnapshotDrag();
+        WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(*this);
         return;
     }
     layoutQueue_.voidLiveMoves(*liveMoves());
@@ -97,8 +181,8 @@ void WorkspaceSessionController::cancelCurrentOperation()
             requestLayout(false, std::nullopt);
         }
     }
-    if (surface_)
-        surface_->dragging.reset();
+    if (panels_.surface())
+        panels_.surface()->dragging.reset();
     updateDropPreview();
     abandonDragIn();
     updateSurface();
@@ -134,7 +218,7 @@ void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
     // An information line, as it stands: the application's own name.
     addItem(*menu, attached->second.id.application.title, false, weak, nullptr);
 
-    popUpMenu(menu, paneMenuLocation(pane));
+    popUpMenu(*this, menu, paneMenuLocation(pane));
 }
 
 WorkspacePoint WorkspaceSessionController::paneMenuLocation(const QUuid& pane) const
@@ -172,34 +256,7 @@ void WorkspaceSessionController::makeWorkspaceMenu()
     explain(addItem(*menu, menuText(L10n::message("关闭 Scene…")), can.close, weak,
                     [](WorkspaceSessionController& self) { self.confirmClose(); }),
             can.busyReason);
-    popUpMenu(menu, workspaceMenuLocation());
-}
-
-// Shows `menu` at a point of the surface (origin at its bottom left); the session takes the
-// mouse while it is open. The menu deletes itself once closed; without a surface it goes.
-void WorkspaceSessionController::popUpMenu(QMenu* menu, const WorkspacePoint& at)
-{
-    if (!surface_) {
-        delete menu;
-        return;
-    }
-    if (panel_) {
-        panel_->setIgnoresMouseEvents(false);
-        panel_->orderFront();
-        panel_->activateWindow();
-    }
-    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    QObject::connect(menu, &QMenu::aboutToHide, menu,
-                     whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }));
-    greyDisabledItems(*menu);
-    // Through the screen mapping: a panel hosted by the desktop's viewer has no place of its
-    // own on the screen, only its frame on the desktop. The surface fills the panel.
-    const WorkspaceRect frame = panel_ ? panel_->frame() : layout_.frame;
-    const WorkspacePoint screenPoint{frame.minX() + at.x, frame.minY() + at.y};
-    if (services_.screenMapping)
-        menu->popup(services_.screenMapping->toQt(screenPoint).toPoint());
-    else
-        menu->popup(surface_->mapToGlobal(surface_->qtRect(WorkspaceRect{at, WorkspaceSize{0, 0}}).topLeft().toPoint()));
+    popUpMenu(*this, menu, workspaceMenuLocation());
 }
 
 void WorkspaceSessionController::runMenu(const QAction& item)
@@ -215,61 +272,9 @@ void WorkspaceSessionController::detachPane(const QUuid& pane, bool restore)
         return;
     operation_.begin();
     updateSurface();
-    operation_.track(spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(
-                                                          shared_from_this(), runDetach(pane, attached->second, restore))));
-}
-
-Task<void> WorkspaceSessionController::runDetach(QUuid pane, WorkspaceWindow window, bool restore)
-{
-    const std::uint64_t closes = operation_.ticket();
-    co_await quiesceLiveMoves();
-    std::exception_ptr failure;
-    if (restore) {
-        try {
-            co_await windowAccess_->setFrame(window.id, window.bounds);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (!co_await operation_.stillOwns(closes, "detach"))
-        co_return;
-    if (failure) {
-        // The window stays in its pane.
-        logError(failure);
-        finishOperation(closes);
-        co_return;
-    }
-    // Also out of the group's minimised panes: a restore would otherwise ask for it forever.
-    releasePane(pane);
-    const std::vector<QUuid> remaining = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
-    selected_ = remaining.empty() ? std::nullopt : std::optional<QUuid>(remaining.back());
-    appliedLayout_ = layout_;
-    co_await applyAndKeep(layout_, closes);
-    finishOperation(closes);
-    co_await bringTakenOutToFront(window.id, closes);
-}
-
-// A window taken out of the Scene comes to the front, over the panel, once the Scene's own
-// presentation has ended: nothing of the Scene covers it. Not after a close or while
-// another operation runs.
-Task<void> WorkspaceSessionController::bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes)
-{
-    co_await presentation_.awaitEnd();
-    if (operation_.closedSince(closes) || operation_.closing() || operation_.busy() || !panel_ || !windowAccess_)
-        co_return;
-    // At the other windows' level, so that the window raised after it lies over it.
-    panel_->setLevel(0);
-    std::exception_ptr failure;
-    try {
-        co_await windowAccess_->raise(window, emptyCheckpoint());
-    } catch (const CancellationError&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // It is out of the Scene either way; the person hears why it is not in front.
-    if (failure)
-        logError(failure);
+    operation_.track(spawn(
+        services_.main.executor(),
+        WorkspaceSessionTasks::keepingAlive(shared_from_this(), runDetach(*this, pane, attached->second, restore))));
 }
 
 void WorkspaceSessionController::refit()

@@ -15,6 +15,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -86,10 +87,10 @@ WorkspaceSessionController::~WorkspaceSessionController() = default;
 void WorkspaceSessionController::show()
 {
     operation_.shown();
-    if (!panel_)
+    if (!panels_.panel())
         buildPanels();
-    if (panel_->isMiniaturized())
-        panel_->deminiaturize();
+    if (panels_.panel()->isMiniaturized())
+        panels_.panel()->deminiaturize();
     if (!members_.minimizedByGroup().empty())
         requestGroupRestore();
     installMonitors();
@@ -103,58 +104,60 @@ void WorkspaceSessionController::buildPanels()
     const WorkspaceRect around = screens.empty() ? layout_.frame : screens.front().visibleFrame;
     layout_.frame.origin = {around.midX() - layout_.frame.width() * 0.5, around.midY() - layout_.frame.height() * 0.5};
 
-    panel_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled,
-                                              services_.ownPanels);
-    panel_->setWindowTitle(workspaceName_);
+    auto panel =
+        std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::titled, services_.ownPanels);
+    panel->setWindowTitle(workspaceName_);
     auto* surface = new WorkspaceSurface(services_.clock, services_.defaultNotifications);
     surface->setWorkspaceTitle(workspaceName_);
-    panel_->setContentView(surface);
-    surface_ = surface;
-    panel_->setFrame(layout_.frame);
+    panel->setContentView(surface);
+    panel->setFrame(layout_.frame);
 
-    for (QAbstractButton* button : {panel_->closeButton(), panel_->miniaturizeButton(), panel_->zoomButton()}) {
+    for (QAbstractButton* button : {panel->closeButton(), panel->miniaturizeButton(), panel->zoomButton()}) {
         if (button)
-            surface_->systemButtons.push_back(button);
+            surface->systemButtons.push_back(button);
     }
 
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    panel_->onCancel = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
-    panel_->onCloseRequest = whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); });
-    if (QAbstractButton* close = panel_->closeButton()) {
-        QObject::connect(close, &QAbstractButton::clicked, panel_.get(),
+    panel->onCancel = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
+    panel->onCloseRequest = whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); });
+    if (QAbstractButton* close = panel->closeButton()) {
+        QObject::connect(close, &QAbstractButton::clicked, panel.get(),
                          whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); }));
     }
-    if (QAbstractButton* minimize = panel_->miniaturizeButton()) {
-        QObject::connect(minimize, &QAbstractButton::clicked, panel_.get(),
+    if (QAbstractButton* minimize = panel->miniaturizeButton()) {
+        QObject::connect(minimize, &QAbstractButton::clicked, panel.get(),
                          whileAlive(weak, [](WorkspaceSessionController& self) { self.minimizeWorkspace(); }));
     }
-    if (QAbstractButton* zoom = panel_->zoomButton()) {
-        QObject::connect(zoom, &QAbstractButton::clicked, panel_.get(),
+    if (QAbstractButton* zoom = panel->zoomButton()) {
+        QObject::connect(zoom, &QAbstractButton::clicked, panel.get(),
                          whileAlive(weak, [](WorkspaceSessionController& self) { self.toggleZoom(); }));
     }
-    panel_->onDeminiaturize = whileAlive(weak, [](WorkspaceSessionController& self) { self.requestGroupRestore(); });
-    panel_->onResize = whileAlive(weak, [](WorkspaceSessionController& self) { self.adoptPanelResize(); });
-    surface_->onAdd = whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
-    surface_->onAddToPane =
+    panel->onDeminiaturize = whileAlive(weak, [](WorkspaceSessionController& self) { self.requestGroupRestore(); });
+    panel->onResize = whileAlive(weak, [](WorkspaceSessionController& self) { self.adoptPanelResize(); });
+    surface->onAdd =
+        whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
+    surface->onAddToPane =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
-    surface_->onMenu = whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
-    surface_->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
-    surface_->onDrag = surfaceDragHandler();
-    surface_->onButtonHeld = [mode = services_.runLoopMode](bool held) { mode->setTracking(held); };
+    surface->onMenu =
+        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
+    surface->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
+    surface->onDrag = surfaceDragHandler();
+    surface->onButtonHeld = [mode = services_.runLoopMode](bool held) { mode->setTracking(held); };
+    panels_.setPanel(std::move(panel), surface);
 
-    backdrop_ = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
-                                                 services_.ownPanels);
-    backdrop_->setWindowTitle(
+    auto backdrop = std::make_unique<WorkspacePanel>(services_.screenMapping, WorkspacePanel::Style::borderless,
+                                                     services_.ownPanels);
+    backdrop->setWindowTitle(
         L10n::localizedString(QStringLiteral("Sorvan · 场景背景"), {}, Localization::shared().resolved()));
     auto* backing = new WorkspaceBackingView;
     backing->onActivate = whileAlive(weak, [](WorkspaceSessionController& self) { self.bringToFront(); });
-    backdrop_->setContentView(backing);
-    backdropSurface_ = backing;
-    backdrop_->setFrame(layout_.frame);
+    backdrop->setContentView(backing);
+    backdrop->setFrame(layout_.frame);
     // One level below the applications' windows: ordered front at their level, it would cover a
     // member window that a raise leaves alone (the focused window of the frontmost application),
     // and that window would show the backdrop's fill instead of itself.
-    backdrop_->setLevel(-1);
+    backdrop->setLevel(-1);
+    panels_.setBackdrop(std::move(backdrop), backing);
 
     appliedLayout_ = layout_;
 }
@@ -166,7 +169,9 @@ void WorkspaceSessionController::installMonitors()
     monitors_.install(
         services_,
         {.tick = whileAlive(weak, [](WorkspaceSessionController& self) { self.timerTick(); }),
-         .screensChanged = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelSnapshotDrag(); }),
+         .screensChanged = whileAlive(
+             weak,
+             [](WorkspaceSessionController& self) { WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(self); }),
          .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
              self.focusReads_.setLastRead(std::nullopt);
@@ -176,12 +181,12 @@ void WorkspaceSessionController::installMonitors()
 
 void WorkspaceSessionController::bringToFront()
 {
-    if (operation_.closing() || drags_.snapshotDrag() || !panel_ || panel_->isMiniaturized())
+    if (operation_.closing() || drags_.snapshotDrag() || !panels_.panel() || panels_.panel()->isMiniaturized())
         return;
-    if (backdrop_)
-        backdrop_->orderFront();
-    panel_->setLevel(1);
-    panel_->orderFront();
+    if (panels_.backdrop())
+        panels_.backdrop()->orderFront();
+    panels_.panel()->setLevel(1);
+    panels_.panel()->orderFront();
     if (!operation_.busy()) {
         presentation_.start([this] {
             return spawn(services_.main.executor(),
@@ -193,10 +198,10 @@ void WorkspaceSessionController::bringToFront()
 void WorkspaceSessionController::updateName(const QString& name)
 {
     workspaceName_ = name;
-    if (surface_)
-        surface_->setWorkspaceTitle(name);
-    if (panel_)
-        panel_->setWindowTitle(name);
+    if (panels_.surface())
+        panels_.surface()->setWorkspaceTitle(name);
+    if (panels_.panel())
+        panels_.panel()->setWindowTitle(name);
 }
 
 WorkspacePoint WorkspaceSessionController::pointerLocation() const

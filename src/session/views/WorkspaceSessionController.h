@@ -1,13 +1,9 @@
 #pragma once
 
 #include "foundation/Geometry.h"
-#include "foundation/Observable.h"
 #include "foundation/Task.h"
-#include "foundation/TaskHandle.h"
 #include "model/WorkspaceDrop.h"
 #include "model/WorkspaceLayout.h"
-#include "platform/SystemWorkspace.h"
-#include "scenes/coordinator/WorkspaceCloseWindowBehavior.h"
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
 #include "session/pipeline/WorkspaceLiveMoveResponse.h"
@@ -24,6 +20,7 @@
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionPacedRead.h"
+#include "session/views/WorkspaceSessionPanels.h"
 #include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 #include "system/windows/records/WorkspaceApplication.h"
@@ -32,7 +29,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
@@ -41,18 +37,14 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
-#include <vector>
 
 class QAction;
 class QMessageBox;
-class QMenu;
 
 namespace sorvan {
 
 class WorkspaceBackingView;
-class WorkspaceDragSnapshotCapture;
 class WorkspaceLiveMoveQueue;
 class WorkspacePanel;
 class WorkspaceSurface;
@@ -65,11 +57,12 @@ class WorkspaceWindowAccess;
 // actor only.
 //
 // Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
-// written there only), the members, the drags, the waiting layout, the presentation, the tick
-// and its monitors, and its paced reads. What stays here, private, is the Scene's layout (as
-// shown and as applied), the selection, the open picker, the zoom's and the group restore's
-// flags and the panels. Layouts keep screen points with the origin at the bottom left; the
-// members' frames as read back keep the window server's (origin at the top left, y down).
+// written there only), the members, the drags, the panels, the waiting layout, the
+// presentation, the tick and its monitors, and its paced reads. What stays here, private, is
+// the Scene's layout (as shown and as applied), the selection, the open picker, and the
+// zoom's and the group restore's flags. Layouts keep screen points with the origin at the
+// bottom left; the members' frames as read back keep the window server's (origin at the top
+// left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
     using DragStart = WorkspaceSessionDrags::DragStart;
@@ -90,10 +83,11 @@ public:
     const WorkspaceSessionServices& services() const { return services_; }
     const QString& workspaceName() const { return workspaceName_; }
 
-    WorkspacePanel* panel() const { return panel_.get(); }
-    WorkspacePanel* backdrop() const { return backdrop_.get(); }
-    WorkspaceSurface* surface() const { return surface_; }
-    WorkspaceBackingView* backdropSurface() const { return backdropSurface_; }
+    // The Scene panel with its surface and the backdrop with its view; none before the first show.
+    WorkspacePanel* panel() const { return panels_.panel(); }
+    WorkspacePanel* backdrop() const { return panels_.backdrop(); }
+    WorkspaceSurface* surface() const { return panels_.surface(); }
+    WorkspaceBackingView* backdropSurface() const { return panels_.backdropSurface(); }
     // The operation in progress: `busy`, what runs and the closes that take the session over.
     WorkspaceSessionOperation& operation() { return operation_; }
     const WorkspaceSessionOperation& operation() const { return operation_; }
@@ -135,6 +129,8 @@ public:
     void setStatus(const QString& text, bool isError);
     // Clears the drop preview.
     void updateDropPreview();
+    // Abandons a window drag-in under way and clears the drop preview.
+    void abandonDragIn();
 
     // Live moves.
 
@@ -174,6 +170,15 @@ public:
     void logLayout(const QString& label);
     // The session's failure report: an error line and the red status line.
     void logError(std::exception_ptr error);
+    // An error line and the red status line with the text.
+    void reportFailure(const QString& text);
+    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
+    // is reported and leaves both. Nothing is kept when a close took the session over since
+    // `closes`. True on success.
+    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
+    // The end of every operation that set `busy`, begun with `ticket`: an operation that ends
+    // after a close took the session over leaves `busy` and the panels to the close.
+    void finishOperation(std::uint64_t ticket);
 
     // Attaching.
 
@@ -216,6 +221,8 @@ public:
     // Takes the pane's window out of the Scene, back where it was before it joined or left
     // where it is, and removes the pane.
     void detachPane(const QUuid& pane, bool restore);
+    // Forgets the pane and removes it from the layout.
+    void releasePane(const QUuid& pane);
     // Releases every suspended pane and lays all windows out again.
     void refit();
     // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
@@ -288,6 +295,9 @@ public:
     // 0.25 s (at once after an activation), and the focused window only of an application
     // that has a window in the Scene. Nothing changes during a drag, preview or operation.
     void updateFocusLevel();
+    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
+    // fails, a display whose desktop is unknown, or a window on every desktop: false.
+    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
     // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
     // tile below its 28 pt header.
     bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
@@ -325,82 +335,27 @@ public:
     // set back cannot hold them off.
     WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
+    WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
 
 private:
     void installMonitors();
     WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
-    std::optional<QString> pickerAdmissionReason(const std::optional<WorkspaceApplication>& saved,
-                                                 const WorkspaceApplication& application) const;
-    bool ensureAccessibility();
-    WorkspaceWindowIDSet attachedWindowIDs() const;
     WorkspaceCommandAvailability commandAvailability() const;
     void makeWorkspaceMenu();
-    void popUpMenu(QMenu* menu, const WorkspacePoint& at);
-    Task<void> closeKeepingWindows();
     Task<void> minimizeGroup();
     Task<void> restoreGroup();
     std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
-    Task<void> runLayoutTask();
-    void submitLiveMoves(const WorkspaceLayout& layout, std::optional<WorkspaceDragEvent> event);
-    void recordLayoutPass(const std::optional<WorkspaceDragEvent>& event, double passStart);
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
-    void beginSnapshotDrag(const WorkspacePoint& point);
-    void movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag, WorkspaceDragPhase phase,
-                           const WorkspacePoint& point);
-    Task<void> prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, WorkspacePoint startPoint,
-                                   std::vector<WorkspaceCaptureScreen> screens, std::set<std::uint32_t> ownWindows);
-    Task<void> runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag);
-    void cancelSnapshotDrag();
-    void releaseSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-    Task<void> placeSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag, std::vector<WorkspaceCapturedWindow> windows,
-                                 std::vector<WorkspaceCapturedBackground> backgrounds,
-                                 std::map<QUuid, WorkspaceRect> targets, WorkspaceLayout placement);
-    Task<std::map<QUuid, WorkspaceRect>> waitForRestoredPositions(std::shared_ptr<WorkspaceDragSnapshotCapture> capture,
-                                                                  std::vector<WorkspaceCapturedWindow> windows,
-                                                                  std::map<QUuid, WorkspaceRect> targets,
-                                                                  std::shared_ptr<WorkspaceSnapshotDrag> drag);
     void timerTick();
-    Task<void> checkMembers();
-    void forgetMember(const QUuid& pane);
     Task<void> runPresentation();
-    Task<void> readFocus(std::int32_t pid);
-    std::optional<QString> layoutLogEntry(const QUuid& pane) const;
-    Task<void> readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation, WorkspacePoint pressedAt);
-    Task<void> readExternalDrag(ExternalDrag candidate, std::int64_t generation, WorkspacePoint pointer, bool down);
-    void finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation, const WorkspaceRect& frame,
-                            WorkspacePoint pointer, bool down);
-    bool letsPointerThrough(const WorkspacePoint& point) const;
-    Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspacePoint accessibilityPoint);
-    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
-    bool paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const;
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
-    struct AttachRequest;
-    struct AttachRun;
-    Task<void> runAttach(AttachRequest request);
-    Task<void> awaitLaunchedWindow(WorkspaceApplicationChoice choice, std::optional<QUuid> pane,
-                                   std::optional<QUuid> beside, std::uint64_t launch);
-    Task<void> runDetach(QUuid pane, WorkspaceWindow window, bool restore);
-    Task<void> bringTakenOutToFront(WorkspaceWindowID window, std::uint64_t closes);
-    Task<void> endOperationsForClose(double deadline);
-    Task<void> takeOverForClose();
-    Task<void> putWindowsBack();
-    void showCloseFailure(const QStringList& failures);
     Task<void> closeClosingWindows();
-    void tearDown();
-    void releasePane(const QUuid& pane);
-    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
-    void finishOperation(std::uint64_t ticket);
-    void abandonDragIn();
     void startOwedGroupRestore();
-    Task<void> unminimizeGroupMembers(std::uint64_t closes);
-    Task<void> undoAttach(const AttachRun& run, QString failure);
-    void reportFailure(const QString& text);
     WorkspacePoint pointerLocation() const;
     std::optional<std::uint64_t> windowServerChanges() const;
-    void applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused);
     std::optional<QImage> icon(const QString& bundleIdentifier);
 
     const QUuid workspaceID_;
@@ -419,10 +374,7 @@ private:
     WorkspaceSessionDrags drags_;
     WorkspaceSessionOwnerHooks hooks_;
 
-    std::unique_ptr<WorkspacePanel> panel_;
-    std::unique_ptr<WorkspacePanel> backdrop_;
-    WorkspaceSurface* surface_ = nullptr;               // owned by panel_
-    WorkspaceBackingView* backdropSurface_ = nullptr;   // owned by backdrop_
+    WorkspaceSessionPanels panels_;
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
     WorkspaceSessionLayoutQueue layoutQueue_;
     WorkspaceSessionMonitors monitors_;

@@ -7,8 +7,6 @@
 
 namespace sorvan {
 
-// Whether the window lies only on desktops (Spaces) that no display shows now. A read that
-// fails, a display whose desktop is unknown, or a window on every desktop: false.
 bool WorkspaceSessionController::liesOnHiddenDesktop(const WorkspaceWindow& window) const
 {
     if (!windowAccess_ || !window.exactWindowID)

@@ -63,6 +63,175 @@ double primaryScreenHeight(const WorkspaceSessionServices& services)
     return screens.empty() ? 0 : screens.front().frame.height();
 }
 
+// Whether the panel lets the pointer through at `point` (screen points) to what lies below.
+bool letsPointerThrough(WorkspaceSessionController& session, const WorkspacePoint& point)
+{
+    return session.panel() && session.panel()->ignoresMouseEvents() && session.layout().frame.contains(point);
+}
+
+// The frontmost window of another application at the point (window-server coordinates) in
+// the window server's order, looking through Sorvan's own panels; none without the window
+// list, or over no regular application's window.
+Task<std::optional<WorkspaceWindow>> windowThroughPanel(WorkspaceSessionController& session,
+                                                        WorkspacePoint accessibilityPoint)
+{
+    const std::optional<platform::Value> list = session.services().windowList
+        ? session.services().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly
+                                                        | platform::WindowListOption::excludeDesktopElements)
+        : std::nullopt;
+    const std::optional<WorkspaceListedWindow> listed = list
+        ? workspaceWindowUnderPoint(*list, accessibilityPoint, session.services().ownProcessIdentifier)
+        : std::nullopt;
+    // A press on a window of the Scene's own is no drag-in: known without listing its windows.
+    if (!listed || std::ranges::any_of(session.members().attachments(), [&](const auto& entry) {
+            return entry.second.exactWindowID == listed->number && entry.second.id.pid == listed->ownerPID;
+        }))
+        co_return std::nullopt;
+    const std::optional<platform::RunningApplication> running = session.services().workspace
+        ? session.services().workspace->runningApplication(listed->ownerPID)
+        : std::nullopt;
+    // As the hit test: only a regular application's window can join.
+    if (!running || !running->bundleIdentifier
+        || running->activationPolicy != platform::ApplicationActivationPolicy::regular)
+        co_return std::nullopt;
+    const WorkspaceApplication application{*running->bundleIdentifier,
+                                           running->localizedName.value_or(*running->bundleIdentifier)};
+    auto read = [application, pid = listed->ownerPID](WorkspaceWindowAccess& access) {
+        return access.windows(application, pid, false);
+    };
+    const std::vector<WorkspaceWindow> windows = co_await session.windowAccess()->isolated(std::move(read));
+    const auto found = std::ranges::find(windows, std::optional(listed->number), &WorkspaceWindow::exactWindowID);
+    logInfo(lcWorkspaceSession(), "drag-in: window=%1 pid=%2 under the panel%3", listed->number, listed->ownerPID,
+            found == windows.end() ? QStringLiteral(" not found") : QString());
+    co_return found == windows.end() ? std::nullopt : std::optional(*found);
+}
+
+// The window under the press (window-server coordinates) becomes the candidate if the
+// press is still current and held, and the window available and not in the Scene yet.
+Task<void> readDragCandidate(WorkspaceSessionController& session, WorkspacePoint accessibilityPoint,
+                             std::int64_t generation, WorkspacePoint pressedAt)
+{
+    try {
+        std::optional<WorkspaceWindow> window = co_await session.windowAccess()->window(accessibilityPoint);
+        // The hit test stops at Sorvan's own panels; where the panel lets the pointer through
+        // to the window below, that window is the one pressed.
+        if (!window && session.drags().isCurrent(generation) && session.drags().buttonDown()
+            && letsPointerThrough(session, pressedAt))
+            window = co_await windowThroughPanel(session, accessibilityPoint);
+        const bool attached = window && session.members().paneOf(window->id);
+        if (window && session.drags().buttonDown() && !window->unavailableReason && !attached)
+            session.drags().offerCandidate(generation, WorkspaceSessionController::ExternalDrag{*window, pressedAt});
+    } catch (...) {
+        sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
+                         WorkspaceSessionErrorText::description(std::current_exception()));
+    }
+    // A fresh press has its own read by now: that handle is not this read's to clear.
+    if (session.drags().isCurrent(generation))
+        session.drags().endCandidateRead();
+}
+
+// The pane is in the layout, holds no window and is saved for no other application.
+bool paneAccepts(WorkspaceSessionController& session, const QUuid& pane, const QString& bundleIdentifier)
+{
+    const std::vector<QUuid> panes = session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{};
+    return std::ranges::find(panes, pane) != panes.end()
+        && session.members().acceptsApplication(pane, bundleIdentifier);
+}
+
+// The preview of where the window would go while the button is held; on release, the
+// window handed to attachWindow. A window that does not follow the pointer over the pane
+// area shows nothing, and on release ends the drag-in.
+void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSessionController::ExternalDrag& candidate,
+                        std::int64_t generation, const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
+{
+    if (!session.drags().isCurrent(generation))
+        return;
+
+    const WorkspacePoint local{pointer.x - session.layout().frame.minX(), pointer.y - session.layout().frame.minY()};
+    if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
+        || !inPaneArea(local, session.layout().frame.size)) {
+        session.updateDropPreview();
+        session.updateSurface();
+        if (!down)
+            session.abandonDragIn();
+        session.drags().endCandidateRead();
+        return;
+    }
+
+    std::optional<WorkspaceDrop> drop = session.layout().dropTarget(local, std::nullopt);
+    std::optional<QUuid> target;
+    if (drop && drop->placement == WorkspacePlacement::center) {
+        if (paneAccepts(session, drop->target, candidate.window.id.application.rawValue))
+            target = drop->target;
+        else
+            drop->placement = session.layout().preferredPlacement(newWindowMinimum, drop->target,
+                                                                  session.visibleFrame(session.layout().frame));
+    }
+
+    if (down) {
+        WorkspaceLayout proposed = session.layout();
+        QUuid receiving = session.drags().dragInPane();
+        if (target)
+            receiving = *target;
+        else
+            proposed.insertPane(session.drags().dragInPane(), drop ? std::optional<QUuid>(drop->target) : std::nullopt,
+                                drop ? drop->placement : WorkspacePlacement::right);
+        // A window dragged in answers the picker's question another way: the picker goes.
+        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(session.picker(), nullptr))
+            open->close();
+        if (constrainOrigin(proposed.frame, session.visibleFrame(proposed.frame))) {
+            session.drags().setPreview(proposed);
+            session.drags().setPreviewPane(receiving);
+            // Only the pane receiving the window now names it: one it left behind shows its own again.
+            session.drags().setPreviewTitles(
+                {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}});
+        } else {
+            session.updateDropPreview();
+        }
+        session.updateSurface();
+        if (session.panel()) {
+            session.panel()->setIgnoresMouseEvents(true);
+            session.panel()->setLevel(1);
+        }
+    } else {
+        session.abandonDragIn();
+        // No check that the preview fitted: the attach fits the Scene to its screen itself.
+        session.attachWindow(candidate.window.id, drop, candidate.window, target);
+    }
+    session.drags().endCandidateRead();
+}
+
+// The candidate's frame now, judged with the pointer and the button of the tick that
+// started the read. A failure ends the current drag-in; a failure of a drag-in that is
+// over is only logged.
+Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessionController::ExternalDrag candidate,
+                            std::int64_t generation, WorkspacePoint pointer, bool down)
+{
+    std::optional<WorkspaceRect> frame;
+    std::exception_ptr failure;
+    try {
+        auto read = [id = candidate.window.id](WorkspaceWindowAccess& access) {
+            return std::optional<WorkspaceRect>(access.frame(id, access.resolveElement(id)));
+        };
+        frame = co_await session.windowAccess()->isolated(std::move(read));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        finishExternalDrag(session, candidate, generation, *frame, pointer, down);
+        co_return;
+    }
+    if (!session.drags().isCurrent(generation)) {
+        // The drag-in it was read for is over: its window is no longer the one dragged.
+        logInfo(lcWorkspaceSession(), "drag-in: stale frame read failed: %1",
+                WorkspaceSessionErrorText::description(failure));
+        co_return;
+    }
+    session.logError(failure);
+    session.abandonDragIn();
+    session.drags().endCandidateRead();
+}
+
 } // namespace
 
 void WorkspaceSessionController::trackExternalDrag()
@@ -71,7 +240,8 @@ void WorkspaceSessionController::trackExternalDrag()
     const bool down = (buttons & platform::MouseState::leftButton) != 0;
     const bool wasDown = drags_.sampleButton(down);
 
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized() || operation_.busy() || drags_.dragStart() || !windowAccess_)
+    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized() || operation_.busy()
+        || drags_.dragStart() || !windowAccess_)
         return;
     // The pointer and the permission only where a drag-in can begin or is under way: each is a
     // call to the system, which an idle tick must not pay.
@@ -82,179 +252,19 @@ void WorkspaceSessionController::trackExternalDrag()
         const WorkspacePoint pointer = pointerLocation();
         abandonDragIn();
         const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services_));
-        drags_.startCandidateRead(spawn(services_.main.executor(),
-                                        keepingAlive(shared_from_this(),
-                                                     readDragCandidate(accessibilityPoint, drags_.generation(), pointer))));
+        drags_.startCandidateRead(
+            spawn(services_.main.executor(),
+                  keepingAlive(shared_from_this(),
+                               readDragCandidate(*this, accessibilityPoint, drags_.generation(), pointer))));
         return;
     }
     if (!drags_.candidate() || drags_.candidateRead() || !trusted())
         return;
     const WorkspacePoint pointer = pointerLocation();
     drags_.startCandidateRead(
-        spawn(services_.main.executor(), keepingAlive(shared_from_this(), readExternalDrag(*drags_.candidate(),
-                                                                                           drags_.generation(), pointer, down))));
-}
-
-// The window under the press (window-server coordinates) becomes the candidate if the
-// press is still current and held, and the window available and not in the Scene yet.
-Task<void> WorkspaceSessionController::readDragCandidate(WorkspacePoint accessibilityPoint, std::int64_t generation,
-                                                         WorkspacePoint pressedAt)
-{
-    try {
-        std::optional<WorkspaceWindow> window = co_await windowAccess_->window(accessibilityPoint);
-        // The hit test stops at Sorvan's own panels; where the panel lets the pointer through
-        // to the window below, that window is the one pressed.
-        if (!window && drags_.isCurrent(generation) && drags_.buttonDown() && letsPointerThrough(pressedAt))
-            window = co_await windowThroughPanel(accessibilityPoint);
-        const bool attached = window && members_.paneOf(window->id);
-        if (window && drags_.buttonDown() && !window->unavailableReason && !attached)
-            drags_.offerCandidate(generation, ExternalDrag{*window, pressedAt});
-    } catch (...) {
-        sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
-                         WorkspaceSessionErrorText::description(std::current_exception()));
-    }
-    // A fresh press has its own read by now: that handle is not this read's to clear.
-    if (drags_.isCurrent(generation))
-        drags_.endCandidateRead();
-}
-
-// The candidate's frame now, judged with the pointer and the button of the tick that
-// started the read. A failure ends the current drag-in; a failure of a drag-in that is
-// over is only logged.
-Task<void> WorkspaceSessionController::readExternalDrag(ExternalDrag candidate, std::int64_t generation,
-                                                        WorkspacePoint pointer, bool down)
-{
-    std::optional<WorkspaceRect> frame;
-    std::exception_ptr failure;
-    try {
-        auto read = [id = candidate.window.id](WorkspaceWindowAccess& access) {
-            return std::optional<WorkspaceRect>(access.frame(id, access.resolveElement(id)));
-        };
-        frame = co_await windowAccess_->isolated(std::move(read));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        finishExternalDrag(candidate, generation, *frame, pointer, down);
-        co_return;
-    }
-    if (!drags_.isCurrent(generation)) {
-        // The drag-in it was read for is over: its window is no longer the one dragged.
-        logInfo(lcWorkspaceSession(), "drag-in: stale frame read failed: %1",
-                   WorkspaceSessionErrorText::description(failure));
-        co_return;
-    }
-    logError(failure);
-    abandonDragIn();
-    drags_.endCandidateRead();
-}
-
-// The preview of where the window would go while the button is held; on release, the
-// window handed to attachWindow. A window that does not follow the pointer over the pane
-// area shows nothing, and on release ends the drag-in.
-void WorkspaceSessionController::finishExternalDrag(const ExternalDrag& candidate, std::int64_t generation,
-                                                    const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
-{
-    if (!drags_.isCurrent(generation))
-        return;
-
-    const WorkspacePoint local{pointer.x - layout_.frame.minX(), pointer.y - layout_.frame.minY()};
-    if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
-        || !inPaneArea(local, layout_.frame.size)) {
-        updateDropPreview();
-        updateSurface();
-        if (!down)
-            abandonDragIn();
-        drags_.endCandidateRead();
-        return;
-    }
-
-    std::optional<WorkspaceDrop> drop = layout_.dropTarget(local, std::nullopt);
-    std::optional<QUuid> target;
-    if (drop && drop->placement == WorkspacePlacement::center) {
-        if (paneAccepts(drop->target, candidate.window.id.application.rawValue))
-            target = drop->target;
-        else
-            drop->placement = layout_.preferredPlacement(newWindowMinimum, drop->target, visibleFrame(layout_.frame));
-    }
-
-    if (down) {
-        WorkspaceLayout proposed = layout_;
-        QUuid receiving = drags_.dragInPane();
-        if (target)
-            receiving = *target;
-        else
-            proposed.insertPane(drags_.dragInPane(), drop ? std::optional<QUuid>(drop->target) : std::nullopt,
-                                drop ? drop->placement : WorkspacePlacement::right);
-        // A window dragged in answers the picker's question another way: the picker goes.
-        if (const std::shared_ptr<WorkspaceApplicationPicking> open = std::exchange(picker_, nullptr))
-            open->close();
-        if (constrainOrigin(proposed.frame, visibleFrame(proposed.frame))) {
-            drags_.setPreview(proposed);
-            drags_.setPreviewPane(receiving);
-            // Only the pane receiving the window now names it: one it left behind shows its own again.
-            drags_.setPreviewTitles(
-                {{receiving, WorkspacePanePresentation{candidate.window.id.application.title, std::nullopt}}});
-        } else {
-            updateDropPreview();
-        }
-        updateSurface();
-        if (panel_) {
-            panel_->setIgnoresMouseEvents(true);
-            panel_->setLevel(1);
-        }
-    } else {
-        abandonDragIn();
-        // No check that the preview fitted: the attach fits the Scene to its screen itself.
-        attachWindow(candidate.window.id, drop, candidate.window, target);
-    }
-    drags_.endCandidateRead();
-}
-
-// Whether the panel lets the pointer through at `point` (screen points) to what lies below.
-bool WorkspaceSessionController::letsPointerThrough(const WorkspacePoint& point) const
-{
-    return panel_ && panel_->ignoresMouseEvents() && layout_.frame.contains(point);
-}
-
-// The frontmost window of another application at the point (window-server coordinates) in
-// the window server's order, looking through Sorvan's own panels; none without the window
-// list, or over no regular application's window.
-Task<std::optional<WorkspaceWindow>> WorkspaceSessionController::windowThroughPanel(WorkspacePoint accessibilityPoint)
-{
-    const std::optional<platform::Value> list =
-        services_.windowList ? services_.windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly
-                                                                    | platform::WindowListOption::excludeDesktopElements)
-                             : std::nullopt;
-    const std::optional<WorkspaceListedWindow> listed =
-        list ? workspaceWindowUnderPoint(*list, accessibilityPoint, services_.ownProcessIdentifier) : std::nullopt;
-    // A press on a window of the Scene's own is no drag-in: known without listing its windows.
-    if (!listed || std::ranges::any_of(members_.attachments(), [&](const auto& entry) {
-            return entry.second.exactWindowID == listed->number && entry.second.id.pid == listed->ownerPID;
-        }))
-        co_return std::nullopt;
-    const std::optional<platform::RunningApplication> running =
-        services_.workspace ? services_.workspace->runningApplication(listed->ownerPID) : std::nullopt;
-    // As the hit test: only a regular application's window can join.
-    if (!running || !running->bundleIdentifier || running->activationPolicy != platform::ApplicationActivationPolicy::regular)
-        co_return std::nullopt;
-    const WorkspaceApplication application{*running->bundleIdentifier,
-                                           running->localizedName.value_or(*running->bundleIdentifier)};
-    auto read = [application, pid = listed->ownerPID](WorkspaceWindowAccess& access) {
-        return access.windows(application, pid, false);
-    };
-    const std::vector<WorkspaceWindow> windows = co_await windowAccess_->isolated(std::move(read));
-    const auto found = std::ranges::find(windows, std::optional(listed->number), &WorkspaceWindow::exactWindowID);
-    logInfo(lcWorkspaceSession(), "drag-in: window=%1 pid=%2 under the panel%3", listed->number, listed->ownerPID,
-            found == windows.end() ? QStringLiteral(" not found") : QString());
-    co_return found == windows.end() ? std::nullopt : std::optional(*found);
-}
-
-// The pane is in the layout, holds no window and is saved for no other application.
-bool WorkspaceSessionController::paneAccepts(const QUuid& pane, const QString& bundleIdentifier) const
-{
-    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
-    return std::ranges::find(panes, pane) != panes.end() && members_.acceptsApplication(pane, bundleIdentifier);
+        spawn(services_.main.executor(),
+              keepingAlive(shared_from_this(),
+                           readExternalDrag(*this, *drags_.candidate(), drags_.generation(), pointer, down))));
 }
 
 } // namespace sorvan

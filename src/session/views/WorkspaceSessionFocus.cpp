@@ -26,6 +26,52 @@ std::optional<platform::RunningApplication> frontmostApplication(const Workspace
     return services.workspace->frontmostApplication();
 }
 
+// The focus read's answer, if it still concerns the frontmost application.
+void applyFocusedWindow(WorkspaceSessionController& session, std::int32_t pid,
+                        const std::optional<WorkspaceWindowID>& focused)
+{
+    // The world may have moved on while the window was read.
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(session.services());
+    if (!frontmost || frontmost->processIdentifier != pid || session.drags().dragStart() || session.operation().busy())
+        return;
+    std::optional<QUuid> pane;
+    if (focused)
+        pane = session.members().paneOf(*focused);
+    if (session.panel())
+        session.panel()->setLevel(pane ? 1 : 0);
+    if (pane && session.selected() != pane) {
+        session.selected() = pane;
+        session.updateSurface();
+    }
+    session.focusReads().succeeded();
+}
+
+// Which of the Scene's windows the process focuses: its pane selected and the panel above
+// the other windows, or the panel at their level when none. Each different failure is
+// logged once.
+Task<void> readFocus(WorkspaceSessionController& session, std::int32_t pid)
+{
+    std::optional<WorkspaceWindowID> focused;
+    std::exception_ptr failure;
+    try {
+        auto read = [pid](WorkspaceWindowAccess& access) { return access.focusedWindow(pid); };
+        focused = co_await session.windowAccess()->isolated(std::move(read));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        session.focusReads().forgetChange();
+        // Only logged: the log form keeps the window's token.
+        const QString text = WorkspaceSessionErrorText::logged(failure);
+        if (session.focusReads().noteFailure(text))
+            sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
+    } else {
+        applyFocusedWindow(session, pid, focused);
+    }
+    session.focusReads().ended();
+}
+
 } // namespace
 
 // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
@@ -41,7 +87,7 @@ void WorkspaceSessionController::timerTick()
 void WorkspaceSessionController::updateFocusLevel()
 {
     // Whatever holds the level back now may have set it: the next chance reads afresh.
-    if (!panel_ || !panel_->isVisible() || panel_->isMiniaturized()) {
+    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized()) {
         focusReads_.forgetChange();
         return;
     }
@@ -65,63 +111,18 @@ void WorkspaceSessionController::updateFocusLevel()
     if (!frontmost)
         return;
     if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
-        panel_->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
+        panels_.panel()->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
         return;
     }
     const std::int32_t pid = frontmost->processIdentifier;
     const bool holdsAWindowOfIt = std::ranges::any_of(
         members_.attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
     if (!holdsAWindowOfIt || !windowAccess_) {
-        panel_->setLevel(0);
+        panels_.panel()->setLevel(0);
         return;
     }
-    focusReads_.run(
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(pid))));
-}
-
-// Which of the Scene's windows the process focuses: its pane selected and the panel above
-// the other windows, or the panel at their level when none. Each different failure is
-// logged once.
-Task<void> WorkspaceSessionController::readFocus(std::int32_t pid)
-{
-    std::optional<WorkspaceWindowID> focused;
-    std::exception_ptr failure;
-    try {
-        auto read = [pid](WorkspaceWindowAccess& access) { return access.focusedWindow(pid); };
-        focused = co_await windowAccess_->isolated(std::move(read));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-
-    if (failure) {
-        focusReads_.forgetChange();
-        // Only logged: the log form keeps the window's token.
-        const QString text = WorkspaceSessionErrorText::logged(failure);
-        if (focusReads_.noteFailure(text))
-            sorvan::logError(lcWorkspaceSession(), "focus: %1", text);
-    } else {
-        applyFocusedWindow(pid, focused);
-    }
-    focusReads_.ended();
-}
-
-// The focus read's answer, if it still concerns the frontmost application.
-void WorkspaceSessionController::applyFocusedWindow(std::int32_t pid, const std::optional<WorkspaceWindowID>& focused)
-{
-    // The world may have moved on while the window was read.
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
-    if (!frontmost || frontmost->processIdentifier != pid || drags_.dragStart() || operation_.busy())
-        return;
-    std::optional<QUuid> pane;
-    if (focused)
-        pane = members_.paneOf(*focused);
-    if (panel_)
-        panel_->setLevel(pane ? 1 : 0);
-    if (pane && selected_ != pane) {
-        selected_ = pane;
-        updateSurface();
-    }
-    focusReads_.succeeded();
+    focusReads_.run(spawn(services_.main.executor(),
+                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(*this, pid))));
 }
 
 // The window server's change count; none without one.
@@ -160,8 +161,8 @@ Task<void> WorkspaceSessionController::runPresentation()
     if (cancelled)
         co_return;
     // A close that began meanwhile decides where the panel goes.
-    if (panel_ && !operation_.closing())
-        panel_->orderFront();
+    if (panels_.panel() && !operation_.closing())
+        panels_.panel()->orderFront();
     logLayout(QStringLiteral("presented"));
 }
 
@@ -172,20 +173,6 @@ bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, c
     const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
                              std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
     return body.contains(point);
-}
-
-// "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
-// pane without a window or without such a frame.
-std::optional<QString> WorkspaceSessionController::layoutLogEntry(const QUuid& pane) const
-{
-    const auto attached = members_.attachments().find(pane);
-    const auto bounds = members_.actualBounds().find(pane);
-    if (attached == members_.attachments().end() || bounds == members_.actualBounds().end())
-        return std::nullopt;
-    const WorkspaceWindowID& id = attached->second.id;
-    return QStringLiteral("%1:%2:%3=%4")
-        .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
-             L10n::argumentText(bounds->second));
 }
 
 } // namespace sorvan

@@ -15,6 +15,35 @@
 
 namespace sorvan {
 
+namespace {
+
+// Unminimises the group's windows that are still attached; a failure is reported and its
+// pane stays in `minimizedByGroup`.
+Task<void> unminimizeGroupMembers(WorkspaceSessionController& session, std::uint64_t closes)
+{
+    const std::vector<QUuid> panes(session.members().minimizedByGroup().begin(),
+                                   session.members().minimizedByGroup().end());
+    for (const QUuid& pane : panes) {
+        const auto attached = session.members().attachments().find(pane);
+        if (attached == session.members().attachments().end())
+            continue;
+        std::exception_ptr failure;
+        try {
+            co_await session.windowAccess()->setMinimized(false, attached->second.id, std::nullopt);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!co_await session.operation().stillOwns(closes, "group restore"))
+            co_return;
+        if (failure)
+            session.logError(failure);
+        else
+            session.members().unmarkMinimizedByGroup(pane);
+    }
+}
+
+} // namespace
+
 WorkspaceSize WorkspaceSessionController::minimumSceneSize(const WorkspaceLayout& layout)
 {
     using namespace WorkspaceLayoutMetrics;
@@ -62,9 +91,9 @@ void WorkspaceSessionController::toggleZoom()
 
 void WorkspaceSessionController::adoptPanelResize()
 {
-    if (updatingFrame_ || operation_.busy() || !panel_)
+    if (updatingFrame_ || operation_.busy() || !panels_.panel())
         return;
-    const WorkspaceRect frame = panel_->frame();
+    const WorkspaceRect frame = panels_.panel()->frame();
     const WorkspaceSize minimum = minimumSceneSize(layout_);
     layout_.frame = {frame.origin, {std::max(frame.size.width, minimum.width), std::max(frame.size.height, minimum.height)}};
     updateSurface();
@@ -125,16 +154,16 @@ Task<void> WorkspaceSessionController::minimizeGroup()
         co_return;
     if (failure) {
         logError(failure);
-        co_await unminimizeGroupMembers(closes);
+        co_await unminimizeGroupMembers(*this, closes);
     } else {
-        if (backdrop_)
-            backdrop_->orderOut();
-        if (panel_) {
-            panel_->setLevel(0);
-            panel_->miniaturize();
+        if (panels_.backdrop())
+            panels_.backdrop()->orderOut();
+        if (panels_.panel()) {
+            panels_.panel()->setLevel(0);
+            panels_.panel()->miniaturize();
         }
         logInfo(lcWorkspaceSession(), "group minimized members=%1 panel=%2", members_.minimizedByGroup().size(),
-                panel_ && panel_->isMiniaturized() ? "true" : "false");
+                panels_.panel() && panels_.panel()->isMiniaturized() ? "true" : "false");
     }
     // A close that took the session over meanwhile holds `busy` now.
     if (!operation_.finish(closes))
@@ -165,39 +194,15 @@ void WorkspaceSessionController::startOwedGroupRestore()
 Task<void> WorkspaceSessionController::restoreGroup()
 {
     const std::uint64_t closes = operation_.ticket();
-    co_await unminimizeGroupMembers(closes);
+    co_await unminimizeGroupMembers(*this, closes);
     if (operation_.closedSince(closes))
         co_return;
     // A restore owed since the minimise ran finds the panel just minimised: the group comes
     // back as a whole.
-    if (panel_ && panel_->isMiniaturized())
-        panel_->deminiaturize();
+    if (panels_.panel() && panels_.panel()->isMiniaturized())
+        panels_.panel()->deminiaturize();
     finishOperation(closes);
     logInfo(lcWorkspaceSession(), "group restored remaining=%1", members_.minimizedByGroup().size());
-}
-
-// Unminimises the group's windows that are still attached; a failure is reported and its
-// pane stays in `minimizedByGroup`.
-Task<void> WorkspaceSessionController::unminimizeGroupMembers(std::uint64_t closes)
-{
-    const std::vector<QUuid> panes(members_.minimizedByGroup().begin(), members_.minimizedByGroup().end());
-    for (const QUuid& pane : panes) {
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end())
-            continue;
-        std::exception_ptr failure;
-        try {
-            co_await windowAccess_->setMinimized(false, attached->second.id, std::nullopt);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!co_await operation_.stillOwns(closes, "group restore"))
-            co_return;
-        if (failure)
-            logError(failure);
-        else
-            members_.unmarkMinimizedByGroup(pane);
-    }
 }
 
 } // namespace sorvan

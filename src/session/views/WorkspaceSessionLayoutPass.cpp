@@ -34,6 +34,20 @@ struct CapturedFrame {
     WorkspaceRect frame;
 };
 
+// "bundle:pid:token=(x, y, w, h)" of the pane's window as last read back; none for a
+// pane without a window or without such a frame.
+std::optional<QString> layoutLogEntry(const WorkspaceSessionMembers& members, const QUuid& pane)
+{
+    const auto attached = members.attachments().find(pane);
+    const auto bounds = members.actualBounds().find(pane);
+    if (attached == members.attachments().end() || bounds == members.actualBounds().end())
+        return std::nullopt;
+    const WorkspaceWindowID& id = attached->second.id;
+    return QStringLiteral("%1:%2:%3=%4")
+        .arg(id.application.rawValue, QString::number(id.pid), QString::number(id.windowID),
+             L10n::argumentText(bounds->second));
+}
+
 } // namespace
 
 WorkspaceRect WorkspaceSessionController::visibleFrame(const WorkspaceRect& rect) const
@@ -199,9 +213,6 @@ Task<bool> WorkspaceSessionController::commitLayout(WorkspaceLayout target)
     co_return kept;
 }
 
-// Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
-// is reported and leaves both. True on success.
-// Nothing is kept when a close took the session over since `closes`.
 Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std::uint64_t closes)
 {
     std::exception_ptr failure;
@@ -222,8 +233,6 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
     co_return true;
 }
 
-// The end of every operation that set `busy`, begun with `ticket`: an operation that ends
-// after a close took the session over leaves `busy` and the panels to the close.
 void WorkspaceSessionController::finishOperation(std::uint64_t ticket)
 {
     if (!operation_.finish(ticket))
@@ -236,7 +245,7 @@ void WorkspaceSessionController::logLayout(const QString& label)
 {
     QStringList panes;
     for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
-        if (const std::optional<QString> entry = layoutLogEntry(pane))
+        if (const std::optional<QString> entry = layoutLogEntry(members_, pane))
             panes.append(*entry);
     }
     logInfo(lcWorkspaceSession(), "%1 frame=%2 panes=%3", label, L10n::argumentText(layout_.frame),

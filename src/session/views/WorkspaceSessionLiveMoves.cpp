@@ -55,8 +55,8 @@ void WorkspaceSessionController::receiveLiveMoves(WorkspaceLiveMoveResponse resp
         layoutQueue_.voidLiveMoves(*liveMoves());
         layoutQueue_.clear();
         drags_.setDragStart(std::nullopt);
-        if (surface_)
-            surface_->dragging.reset();
+        if (panels_.surface())
+            panels_.surface()->dragging.reset();
         operation_.begin();
         updateSurface();
         startLayoutTask(restoreAfterMoveFailure(response.failure(), event, operation_.ticket()));

@@ -22,29 +22,23 @@
 
 namespace sorvan {
 
-void WorkspaceSessionController::watchMembers()
+namespace {
+
+// The pane holds no window any more; it stays in the layout.
+void forgetMember(WorkspaceSessionController& session, const QUuid& pane)
 {
-    if (members_.empty() || !windowAccess_ || memberChecks_.task() || operation_.busy() || drags_.dragStart() || drags_.snapshotDrag())
-        return;
-    // A held button may be a drag about to start, whose reads share the window actor.
-    if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
-        return;
-    // A window closed or its process gone changes the window server: while it stands still,
-    // the members found last time are all still there.
-    if (!memberChecks_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
-        return;
-    memberChecks_.run(
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers())));
+    session.members().release(pane);
 }
 
 // Frees the pane of each member window found gone, as its application closed it or
 // quit: the pane stays in the layout, empty, and the status line says so.
-Task<void> WorkspaceSessionController::checkMembers()
+Task<void> checkMembers(WorkspaceSessionController& session)
 {
     // In pane order: the message names the applications as the Scene shows them.
     std::vector<std::pair<WorkspaceWindowID, std::optional<std::uint32_t>>> members;
-    for (const QUuid& pane : layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{}) {
-        if (const auto attached = members_.attachments().find(pane); attached != members_.attachments().end())
+    for (const QUuid& pane : session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{}) {
+        if (const auto attached = session.members().attachments().find(pane);
+            attached != session.members().attachments().end())
             members.emplace_back(attached->second.id, attached->second.exactWindowID);
     }
     // A window the window server lists as its process's exists: one read of the list for all.
@@ -75,21 +69,21 @@ Task<void> WorkspaceSessionController::checkMembers()
     };
     std::vector<WorkspaceWindowID> gone;
     try {
-        gone = co_await windowAccess_->isolated(std::move(read));
+        gone = co_await session.windowAccess()->isolated(std::move(read));
     } catch (...) {
         // Looked at again on a later tick.
-        memberChecks_.forgetChange();
+        session.memberChecks().forgetChange();
     }
-    memberChecks_.ended();
+    session.memberChecks().ended();
     // An operation that began meanwhile sees the same windows; the next check frees them.
-    if (operation_.busy() && !gone.empty())
-        memberChecks_.forgetChange();
-    if (gone.empty() || operation_.busy())
+    if (session.operation().busy() && !gone.empty())
+        session.memberChecks().forgetChange();
+    if (gone.empty() || session.operation().busy())
         co_return;
     QStringList names;
     qint64 windows = 0;
     for (const WorkspaceWindowID& id : gone) {
-        const std::optional<QUuid> member = members_.paneOf(id);
+        const std::optional<QUuid> member = session.members().paneOf(id);
         if (!member)
             continue;
         const QUuid pane = *member;
@@ -98,24 +92,36 @@ Task<void> WorkspaceSessionController::checkMembers()
         if (!names.contains(id.application.title))
             names.append(id.application.title);
         ++windows;
-        forgetMember(pane);
+        forgetMember(session, pane);
     }
     if (windows == 0)
         co_return;
-    if (selected_ && !members_.holds(*selected_))
-        selected_.reset();
+    if (session.selected() && !session.members().holds(*session.selected()))
+        session.selected().reset();
     const QString applications = L10n::separatedList(names, Localization::shared().resolved());
     const L10n::Message message =
         windows == 1 ? L10n::message(applications, " 的窗口已关闭，它的分区已空出，可放入其他窗口。")
                      : L10n::counted(L10n::message(applications, " 的 ", windows, " 个窗口已关闭，它们的分区已空出，可放入其他窗口。"), 1);
-    setStatus(L10n::text(message), false);
-    updateSurface();
+    session.setStatus(L10n::text(message), false);
+    session.updateSurface();
 }
 
-// The pane holds no window any more; it stays in the layout.
-void WorkspaceSessionController::forgetMember(const QUuid& pane)
+} // namespace
+
+void WorkspaceSessionController::watchMembers()
 {
-    members_.release(pane);
+    if (members_.empty() || !windowAccess_ || memberChecks_.task() || operation_.busy() || drags_.dragStart()
+        || drags_.snapshotDrag())
+        return;
+    // A held button may be a drag about to start, whose reads share the window actor.
+    if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
+        return;
+    // A window closed or its process gone changes the window server: while it stands still,
+    // the members found last time are all still there.
+    if (!memberChecks_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
+        return;
+    memberChecks_.run(
+        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers(*this))));
 }
 
 } // namespace sorvan

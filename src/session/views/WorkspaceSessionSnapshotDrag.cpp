@@ -12,6 +12,7 @@
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceShieldPanel.h"
 #include "session/views/WorkspaceSurface.h"
@@ -83,113 +84,63 @@ std::vector<WorkspaceCaptureScreen> captureScreens(const WorkspaceSessionService
     return result;
 }
 
-} // namespace
-
-// A `move` drag's start while the Scene holds windows: refused without the permission to
-// record the screen or with panes no longer kept aligned; otherwise the drag is made and
-// its pictures prepared under a 3 s deadline. `point` in screen points.
-void WorkspaceSessionController::beginSnapshotDrag(const WorkspacePoint& point)
-{
-    const bool permitted = drags_.snapshotCapture() && services_.screenCapture->preflightScreenCaptureAccess();
-    if (!permitted) {
-        if (surface_)
-            surface_->dragging.reset();
-        setStatus(L10n::text(L10n::message(
-                      "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")),
-                  true);
-        // The system asks the user at most once per session.
-        if (services_.screenCapture && drags_.firstCapturePermissionRequest()) {
-            // A strand of its own: the actors' executor may be a pool, and tasks run on serial ones.
-            spawn(asio::make_strand(services_.actors), requestCaptureAccess(services_.screenCapture));
-        }
-        return;
-    }
-    if (!members_.suspended().empty()) {
-        if (surface_)
-            surface_->dragging.reset();
-        setStatus(L10n::text(L10n::message("请先从场景菜单选择“重新贴合”，再拖动整个场景。")), true);
-        return;
-    }
-
-    abandonDragIn();
-    const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
-        layout_, point, *services_.clock,
-        std::make_shared<WorkspaceShieldPanels>(services_.screenMapping, services_.ownPanels));
-    operation_.begin();
-    drags_.setSnapshotDrag(drag, operation_.ticket());
-    drags_.setDragStart(DragStart{point, layout_, WorkspaceDrag::move()});
-    setStatus(QString(), false);
-    updateSurface();
-    logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
-              static_cast<long long>(members_.size()));
-
-    std::vector<WorkspaceCaptureScreen> screens = captureScreens(services_);
-    std::set<std::uint32_t> ownWindows = ownWindowNumbers(*this);
-    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
-    TaskHandle<void> prepare = spawn(
-        services_.main.executor(),
-        keepingAlive(self, prepareSnapshotDrag(drag, point, std::move(screens), std::move(ownWindows))));
-    TaskHandle<void> deadline = spawn(services_.main.executor(), keepingAlive(self, runSnapshotDeadline(drag)));
-    drags_.trackSnapshotTasks(std::move(prepare), std::move(deadline));
-}
-
 // Reads the windows' frames, takes the pictures and shows them; a failure puts the Scene
 // back and ends the drag.
-Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<WorkspaceSnapshotDrag> drag,
-                                                           WorkspacePoint startPoint,
-                                                           std::vector<WorkspaceCaptureScreen> screens,
-                                                           std::set<std::uint32_t> ownWindows)
+Task<void> prepareSnapshotDrag(WorkspaceSessionController& session, std::shared_ptr<WorkspaceSnapshotDrag> drag,
+                               WorkspacePoint startPoint, std::vector<WorkspaceCaptureScreen> screens,
+                               std::set<std::uint32_t> ownWindows)
 {
-    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = drags_.snapshotCapture();
+    const std::shared_ptr<WorkspaceDragSnapshotCapture> capture = session.drags().snapshotCapture();
     std::exception_ptr failure;
     try {
         // Earlier drags' live moves must not move windows or the layout under the pictures.
-        co_await quiesceLiveMoves();
+        co_await session.quiesceLiveMoves();
         co_await checkCancellation();
-        if (!drags_.isCurrentSnapshot(drag))
+        if (!session.drags().isCurrentSnapshot(drag))
             co_return;
-        drag->rebase(layout_);
+        drag->rebase(session.layout());
         if (!drag->released)
-            drags_.setDragStart(DragStart{startPoint, drag->start, WorkspaceDrag::move()});
+            session.drags().setDragStart(
+                WorkspaceSessionController::DragStart{startPoint, drag->start, WorkspaceDrag::move()});
 
         std::vector<WorkspaceCaptureTarget> targets;
         const std::vector<QUuid> panes = drag->start.root ? drag->start.root->paneIDs() : std::vector<QUuid>{};
         for (const QUuid& pane : panes) {
-            const auto attached = members_.attachments().find(pane);
-            if (attached == members_.attachments().end())
+            const auto attached = session.members().attachments().find(pane);
+            if (attached == session.members().attachments().end())
                 continue;
             const WorkspaceWindowID id = attached->second.id;
             auto read = [id](WorkspaceWindowAccess& access) { return access.frame(id, access.resolveElement(id)); };
-            const WorkspaceRect bounds = co_await windowAccess_->isolated(std::move(read));
+            const WorkspaceRect bounds = co_await session.windowAccess()->isolated(std::move(read));
             targets.push_back({pane, id, bounds});
         }
 
         WorkspaceDragImages images =
             co_await capture->capture(std::move(targets), std::move(screens), std::move(ownWindows), drag->trace);
         co_await checkCancellation();
-        if (!drags_.isCurrentSnapshot(drag))
+        if (!session.drags().isCurrentSnapshot(drag))
             co_return;
 
         // The deadline goes; this very task ends on its own.
-        drags_.snapshotPrepared();
-        if (surface_) {
+        session.drags().snapshotPrepared();
+        if (session.surface()) {
             for (const WorkspaceCapturedWindow& window : images.windows)
-                surface_->snapshotImages.insert_or_assign(window.target.pane, paneImage(window));
-            surface_->setNeedsDisplay();
+                session.surface()->snapshotImages.insert_or_assign(window.target.pane, paneImage(window));
+            session.surface()->setNeedsDisplay();
         }
-        if (panel_)
-            panel_->setLevel(draggingLevel);
+        if (session.panel())
+            session.panel()->setLevel(draggingLevel);
         drag->presentShields(std::move(images.windows), std::move(images.backgrounds));
         drag->phase = WorkspaceSnapshotDrag::Phase::dragging;
         // The panel jumps to where the pointer has taken it meanwhile.
-        layout_ = drag->destination;
-        updateSurface();
-        if (panel_)
-            panel_->orderFront();
+        session.layout() = drag->destination;
+        session.updateSurface();
+        if (session.panel())
+            session.panel()->orderFront();
         logNotice(lcWorkspaceSession(), "snapshot-drag visible trace=%1 prepare_ms=%2", drag->trace,
-                  (services_.clock->uptime() - drag->startedAt) * 1000);
+                  (session.services().clock->uptime() - drag->startedAt) * 1000);
         if (drag->released)
-            releaseSnapshotDrag(drag);
+            WorkspaceSessionSnapshotDragFlow::releaseSnapshotDrag(session, drag);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -198,34 +149,89 @@ Task<void> WorkspaceSessionController::prepareSnapshotDrag(std::shared_ptr<Works
     const WorkspaceSessionErrorText::SystemError error = WorkspaceSessionErrorText::systemError(failure);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag prepare-failed trace=%1 domain=%2 code=%3 details=%4",
                      drag->trace, error.domain, error.code, error.userInfo);
-    if (!drags_.isCurrentSnapshot(drag))
+    if (!session.drags().isCurrentSnapshot(drag))
         co_return;
-    layout_ = drag->start;
-    endSnapshotDrag(drag);
+    session.layout() = drag->start;
+    session.endSnapshotDrag(drag);
     if (!isCancellation(failure))
-        logError(failure);
+        session.logError(failure);
 }
-
 // Cancels a drag whose pictures are not shown 3 s after it began.
-Task<void> WorkspaceSessionController::runSnapshotDeadline(std::shared_ptr<WorkspaceSnapshotDrag> drag)
+Task<void> runSnapshotDeadline(WorkspaceSessionController& session, std::shared_ptr<WorkspaceSnapshotDrag> drag)
 {
     try {
-        co_await services_.clock->sleep(prepareDeadline);
+        co_await session.services().clock->sleep(prepareDeadline);
     } catch (...) {
         // Cancelled: the pictures came in time, or the drag ended.
         co_return;
     }
-    if (!drags_.isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
+    if (!session.drags().isCurrentSnapshot(drag) || drag->phase != WorkspaceSnapshotDrag::Phase::preparing)
         co_return;
-    cancelSnapshotDrag();
-    setStatus(L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")), true);
+    WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(session);
+    session.setStatus(L10n::text(L10n::message("拖动截图准备超过 3 秒，已取消本次移动。请重试；日志保留了截图阶段。")),
+                      true);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag capture-timeout trace=%1", drag->trace);
+}
+
+} // namespace
+
+// A `move` drag's start while the Scene holds windows: refused without the permission to
+// record the screen or with panes no longer kept aligned; otherwise the drag is made and
+// its pictures prepared under a 3 s deadline. `point` in screen points.
+void WorkspaceSessionSnapshotDragFlow::beginSnapshotDrag(WorkspaceSessionController& session,
+                                                         const WorkspacePoint& point)
+{
+    const bool permitted =
+        session.drags().snapshotCapture() && session.services().screenCapture->preflightScreenCaptureAccess();
+    if (!permitted) {
+        if (session.surface())
+            session.surface()->dragging.reset();
+        session.setStatus(
+            L10n::text(L10n::message(
+                "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")),
+            true);
+        // The system asks the user at most once per session.
+        if (session.services().screenCapture && session.drags().firstCapturePermissionRequest()) {
+            // A strand of its own: the actors' executor may be a pool, and tasks run on serial ones.
+            spawn(asio::make_strand(session.services().actors), requestCaptureAccess(session.services().screenCapture));
+        }
+        return;
+    }
+    if (!session.members().suspended().empty()) {
+        if (session.surface())
+            session.surface()->dragging.reset();
+        session.setStatus(L10n::text(L10n::message("请先从场景菜单选择“重新贴合”，再拖动整个场景。")), true);
+        return;
+    }
+
+    session.abandonDragIn();
+    const auto drag = std::make_shared<WorkspaceSnapshotDrag>(
+        session.layout(), point, *session.services().clock,
+        std::make_shared<WorkspaceShieldPanels>(session.services().screenMapping, session.services().ownPanels));
+    session.operation().begin();
+    session.drags().setSnapshotDrag(drag, session.operation().ticket());
+    session.drags().setDragStart(WorkspaceSessionController::DragStart{point, session.layout(), WorkspaceDrag::move()});
+    session.setStatus(QString(), false);
+    session.updateSurface();
+    logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
+              static_cast<long long>(session.members().size()));
+
+    std::vector<WorkspaceCaptureScreen> screens = captureScreens(session.services());
+    std::set<std::uint32_t> ownWindows = ownWindowNumbers(session);
+    const std::shared_ptr<WorkspaceSessionController> self = session.shared_from_this();
+    TaskHandle<void> prepare =
+        spawn(session.services().main.executor(),
+              keepingAlive(self, prepareSnapshotDrag(session, drag, point, std::move(screens), std::move(ownWindows))));
+    TaskHandle<void> deadline =
+        spawn(session.services().main.executor(), keepingAlive(self, runSnapshotDeadline(session, drag)));
+    session.drags().trackSnapshotTasks(std::move(prepare), std::move(deadline));
 }
 
 // Each report of the drag: the destination follows the pointer, the panel too once the
 // pictures show; the release places the Scene (at once, or when the pictures appear).
-void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag,
-                                                   WorkspaceDragPhase phase, const WorkspacePoint& point)
+void WorkspaceSessionSnapshotDragFlow::movePanelWithDrag(WorkspaceSessionController& session,
+                                                         const std::shared_ptr<WorkspaceSnapshotDrag>& drag,
+                                                         WorkspaceDragPhase phase, const WorkspacePoint& point)
 {
     if (!drag || drag->phase == WorkspaceSnapshotDrag::Phase::placing)
         return;
@@ -235,38 +241,38 @@ void WorkspaceSessionController::movePanelWithDrag(const std::shared_ptr<Workspa
 
     if (phase == WorkspaceDragPhase::ended) {
         drag->released = true;
-        drags_.setDragStart(std::nullopt);
+        session.drags().setDragStart(std::nullopt);
         // While preparing, the release waits for the pictures.
         if (drag->phase == WorkspaceSnapshotDrag::Phase::dragging)
-            releaseSnapshotDrag(drag);
+            WorkspaceSessionSnapshotDragFlow::releaseSnapshotDrag(session, drag);
         return;
     }
     // While preparing only the destination follows; no window moves either way.
     if (drag->phase != WorkspaceSnapshotDrag::Phase::dragging)
         return;
-    layout_ = drag->destination;
-    if (panel_) {
-        updatingFrame_ = true;
-        panel_->setFrame(WorkspaceRect(origin, panel_->frame().size));
-        updatingFrame_ = false;
+    session.layout() = drag->destination;
+    if (session.panel()) {
+        session.updatingFrame() = true;
+        session.panel()->setFrame(WorkspaceRect(origin, session.panel()->frame().size));
+        session.updatingFrame() = false;
     }
 }
 
 // Before the windows move: the Scene back where the drag began; while placing: the
 // placement is cancelled and moves the windows back itself.
-void WorkspaceSessionController::cancelSnapshotDrag()
+void WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(WorkspaceSessionController& session)
 {
-    const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
+    const std::shared_ptr<WorkspaceSnapshotDrag> drag = session.drags().snapshotDrag();
     if (!drag)
         return;
     if (drag->phase == WorkspaceSnapshotDrag::Phase::placing) {
         // The placement moves the windows back and ends the drag itself.
-        if (drags_.snapshotPlacementTask())
-            drags_.snapshotPlacementTask()->cancel();
+        if (session.drags().snapshotPlacementTask())
+            session.drags().snapshotPlacementTask()->cancel();
         return;
     }
-    layout_ = drag->start;
-    endSnapshotDrag(drag);
+    session.layout() = drag->start;
+    session.endSnapshotDrag(drag);
     logNotice(lcWorkspaceSession(), "snapshot-drag cancelled-before-move trace=%1", drag->trace);
 }
 
@@ -277,26 +283,26 @@ void WorkspaceSessionController::endSnapshotDrag(const std::shared_ptr<Workspace
     // Held apart: the drag being ended may be the caller's own reference.
     const std::shared_ptr<WorkspaceSnapshotDrag> ending = drag;
     const std::uint64_t ticket = drags_.endSnapshotDrag();
-    if (surface_)
-        surface_->dragging.reset();
+    if (panels_.surface())
+        panels_.surface()->dragging.reset();
     // A close that took the session over meanwhile keeps `busy`.
     operation_.finish(ticket);
     // The panels reach their final frames while the shields still hide the windows; drawn at
     // once only if a change is still waiting to be drawn, as moving the panel needs no paint.
     updateSurface();
-    if (surface_)
-        surface_->displayIfNeeded();
+    if (panels_.surface())
+        panels_.surface()->displayIfNeeded();
     ending->removeShields();
     // The pictures lie where the windows now are: the panes may show them a turn of the
     // event loop longer, so the paint without them waits for it rather than holding it up.
-    if (surface_) {
-        surface_->snapshotImages.clear();
-        surface_->setNeedsDisplay();
+    if (panels_.surface()) {
+        panels_.surface()->snapshotImages.clear();
+        panels_.surface()->setNeedsDisplay();
     }
     updateSurface();
     // The windows keep their stacking and activation: nothing is raised or activated here.
-    if (panel_)
-        panel_->setLevel(restingLevel);
+    if (panels_.panel())
+        panels_.panel()->setLevel(restingLevel);
     logNotice(lcWorkspaceSession(), "snapshot-drag ended trace=%1 handoff=preserve-window-order", ending->trace);
 }
 

@@ -6,6 +6,7 @@
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -67,12 +68,12 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         // A Scene holding windows is dragged as a picture of itself; the windows follow once.
         if (drags_.snapshotDrag()) {
             const std::shared_ptr<WorkspaceSnapshotDrag> drag = drags_.snapshotDrag();
-            movePanelWithDrag(drag, phase, point);
+            WorkspaceSessionSnapshotDragFlow::movePanelWithDrag(*this, drag, phase, point);
             return;
         }
         if (phase == WorkspaceDragPhase::began && !members_.empty()) {
             if (!operation_.busy())
-                beginSnapshotDrag(point);
+                WorkspaceSessionSnapshotDragFlow::beginSnapshotDrag(*this, point);
             return;
         }
     }
@@ -90,8 +91,8 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
                 drags_.diagnostics()->close(WorkspaceDragCloseReason::nextDrag);
             drags_.setDiagnostics(WorkspaceDragDiagnostics::create(static_cast<std::int64_t>(members_.size()),
                                                                    services_.clock, services_.runLoopMode));
-            if (surface_)
-                surface_->dragDiagnostics = drags_.diagnostics();
+            if (panels_.surface())
+                panels_.surface()->dragDiagnostics = drags_.diagnostics();
         }
         if (drags_.diagnostics()) {
             event = drags_.diagnostics()->recordInputDelivery(timestamp, handlingStart);
@@ -109,8 +110,8 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         abandonDragIn();
         drags_.setDragStart(DragStart{point, layout_, drag});
         drags_.setDragDrop(std::nullopt);
-        if (panel_)
-            panel_->setLevel(1);
+        if (panels_.panel())
+            panels_.panel()->setLevel(1);
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
             selected_ = pane->id;
         updateSurface();

@@ -27,7 +27,7 @@ constexpr int iconPixels = 36;
 
 void WorkspaceSessionController::updateSurface()
 {
-    if (!panel_ || !surface_)
+    if (!panels_.panel() || !panels_.surface())
         return;
     const double t0 = services_.clock->uptime();
     const std::shared_ptr<WorkspaceDragDiagnostics> trace = drags_.diagnostics();
@@ -37,21 +37,21 @@ void WorkspaceSessionController::updateSurface()
     };
 
     updatingFrame_ = true;
-    if (panel_->frame() != layout_.frame)
-        panel_->setFrame(layout_.frame);
-    if (backdrop_) {
+    if (panels_.panel()->frame() != layout_.frame)
+        panels_.panel()->setFrame(layout_.frame);
+    if (panels_.backdrop()) {
         // A plain fill: only a new size shows anything new, and Qt repaints a resized view itself.
-        backdrop_->setFrame(layout_.frame);
+        panels_.backdrop()->setFrame(layout_.frame);
     }
     record(u"surface_set_frames_ms", t0);
     updatingFrame_ = false;
 
-    panel_->setMinimumFrameSize(minimumSceneSize(layout_));
+    panels_.panel()->setMinimumFrameSize(minimumSceneSize(layout_));
 
     // The surface draws in its own points: a move of the panel alone changes none of them,
     // and the window system moves the drawn panel as it is. Only a change of what it shows
     // asks for a layout pass of its controls or a paint.
-    WorkspaceSurface& surface = *surface_;
+    WorkspaceSurface& surface = *panels_.surface();
     WorkspaceLayout placed = layout_;
     placed.frame.origin = surface.geometry.frame.origin;
     const bool reshaped = !(placed == surface.geometry);
@@ -102,9 +102,9 @@ void WorkspaceSessionController::updateSurface()
         button->setEnabled(enabled);
         button->setToolTip(enabled ? QString() : busyReason);
     };
-    offer(panel_->closeButton(), can.close);
-    offer(panel_->miniaturizeButton(), can.minimize);
-    offer(panel_->zoomButton(), can.change);
+    offer(panels_.panel()->closeButton(), can.close);
+    offer(panels_.panel()->miniaturizeButton(), can.minimize);
+    offer(panels_.panel()->zoomButton(), can.change);
     surface.preview = drags_.preview();
     surface.previewPane = drags_.previewPane();
     surface.activeDivider = divider;
@@ -162,10 +162,10 @@ void WorkspaceSessionController::updateMousePassThrough()
 {
     const WorkspacePoint pointer = pointerLocation();
     const WorkspacePoint p{pointer.x - layout_.frame.origin.x, pointer.y - layout_.frame.origin.y};
-    if (!panel_)
+    if (!panels_.panel())
         return;
     if (drags_.any()) {
-        panel_->setIgnoresMouseEvents(false);
+        panels_.panel()->setIgnoresMouseEvents(false);
         return;
     }
     std::vector<WorkspaceTile> tiles;
@@ -174,15 +174,15 @@ void WorkspaceSessionController::updateMousePassThrough()
         layout_.tileLayout(*layout_.root, layout_.contentRect(), tiles, dividers);
     const bool overAttachedWindow =
         std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) { return attachedWindowArea(tile, p); });
-    panel_->setIgnoresMouseEvents(overAttachedWindow);
+    panels_.panel()->setIgnoresMouseEvents(overAttachedWindow);
 }
 
 void WorkspaceSessionController::setStatus(const QString& text, bool isError)
 {
-    if (!surface_)
+    if (!panels_.surface())
         return;
-    QLabel* status = surface_->status();
-    const views::Appearance appearance = views::appearanceOf(surface_->palette());
+    QLabel* status = panels_.surface()->status();
+    const views::Appearance appearance = views::appearanceOf(panels_.surface()->palette());
     const QColor colour = isError ? views::systemColor(views::SystemColor::red, appearance)
                                   : views::secondaryColor(appearance);
     QPalette palette = status->palette();
