@@ -14,6 +14,7 @@
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionDrags.h"
+#include "session/views/WorkspaceSessionGroup.h"
 #include "session/views/WorkspaceSessionLayoutQueue.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionMonitors.h"
@@ -58,9 +59,9 @@ class WorkspaceWindowAccess;
 //
 // Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
 // written there only), the members, the drags, the panels, the waiting layout, the
-// presentation, the tick and its monitors, and its paced reads. What stays here, private, is
-// the Scene's layout (as shown and as applied), the selection, the open picker, and the
-// zoom's and the group restore's flags. Layouts keep screen points with the origin at the
+// presentation, the tick and its monitors, its paced reads, and the group minimise and zoom.
+// What stays here, private, is the Scene's layout (as shown and as applied), the selection and
+// the open picker. Layouts keep screen points with the origin at the
 // bottom left; the members' frames as read back keep the window server's (origin at the top
 // left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
@@ -239,11 +240,8 @@ public:
     // The alert that names the windows "close windows too" left open; null when none shows.
     QMessageBox* closeFailureAlert() const;
 
-    // Group minimise and zoom.
+    // Group minimise and zoom, over the group part.
 
-    // The least size of the Scene's panel: 920 × 420, or the panes' minimum with the margins
-    // and the title area around it.
-    static WorkspaceSize minimumSceneSize(const WorkspaceLayout& layout);
     // Between the visible frame of the Scene's screen and the frame from before, keeping the
     // top edge; nothing while busy.
     void toggleZoom();
@@ -319,11 +317,10 @@ public:
     const std::optional<QUuid>& selected() const { return selected_; }
     // The application picker open now; none when none is.
     std::shared_ptr<WorkspaceApplicationPicking>& picker() { return picker_; }
-    // While the session itself sets the panel's frame: a resize it made is not the user's.
-    bool& updatingFrame() { return updatingFrame_; }
-    // The group restore owed for when the panel shows again, and the frame a zoom goes back to.
-    bool pendingGroupRestore() const { return pendingGroupRestore_; }
-    std::optional<WorkspaceRect>& zoomRestore() { return zoomRestore_; }
+    // The group restore owed, the frame a zoom goes back to, and whether the session sets the
+    // panel's frame itself.
+    WorkspaceSessionGroup& group() { return group_; }
+    const WorkspaceSessionGroup& group() const { return group_; }
 
     // The layout waiting for the layout task and the live moves' generation.
     WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
@@ -342,8 +339,6 @@ private:
     WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
     WorkspaceCommandAvailability commandAvailability() const;
     void makeWorkspaceMenu();
-    Task<void> minimizeGroup();
-    Task<void> restoreGroup();
     std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
@@ -353,7 +348,6 @@ private:
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
     Task<void> closeClosingWindows();
-    void startOwedGroupRestore();
     WorkspacePoint pointerLocation() const;
     std::optional<std::uint64_t> windowServerChanges() const;
     std::optional<QImage> icon(const QString& bundleIdentifier);
@@ -366,9 +360,7 @@ private:
     std::optional<WorkspaceLayout> appliedLayout_;
     std::optional<QUuid> selected_;
     std::shared_ptr<WorkspaceApplicationPicking> picker_;
-    bool updatingFrame_ = false;
-    bool pendingGroupRestore_ = false;
-    std::optional<WorkspaceRect> zoomRestore_;
+    WorkspaceSessionGroup group_;
     WorkspaceSessionOperation operation_;
     WorkspaceSessionMembers members_;
     WorkspaceSessionDrags drags_;

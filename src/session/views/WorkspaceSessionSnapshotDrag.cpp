@@ -252,9 +252,9 @@ void WorkspaceSessionSnapshotDragFlow::movePanelWithDrag(WorkspaceSessionControl
         return;
     session.layout() = drag->destination;
     if (session.panel()) {
-        session.updatingFrame() = true;
+        session.group().setUpdatingFrame(true);
         session.panel()->setFrame(WorkspaceRect(origin, session.panel()->frame().size));
-        session.updatingFrame() = false;
+        session.group().setUpdatingFrame(false);
     }
 }
 

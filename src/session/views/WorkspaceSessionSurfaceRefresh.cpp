@@ -36,7 +36,7 @@ void WorkspaceSessionController::updateSurface()
             trace->record(name, (services_.clock->uptime() - since) * 1000);
     };
 
-    updatingFrame_ = true;
+    group_.setUpdatingFrame(true);
     if (panels_.panel()->frame() != layout_.frame)
         panels_.panel()->setFrame(layout_.frame);
     if (panels_.backdrop()) {
@@ -44,9 +44,9 @@ void WorkspaceSessionController::updateSurface()
         panels_.backdrop()->setFrame(layout_.frame);
     }
     record(u"surface_set_frames_ms", t0);
-    updatingFrame_ = false;
+    group_.setUpdatingFrame(false);
 
-    panels_.panel()->setMinimumFrameSize(minimumSceneSize(layout_));
+    panels_.panel()->setMinimumFrameSize(WorkspaceSessionGroup::minimumSceneSize(layout_));
 
     // The surface draws in its own points: a move of the panel alone changes none of them,
     // and the window system moves the drawn panel as it is. Only a change of what it shows

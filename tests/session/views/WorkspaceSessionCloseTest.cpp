@@ -384,7 +384,7 @@ protected:
                 controller->members().minimizedByGroup(),
                 controller->members().suspended(),
                 controller->selected(),
-                controller->zoomRestore(),
+                controller->group().zoomRestore(),
                 status ? status->text() : QString(),
                 controller->operation().busy(),
                 controller->panel()->isVisible(),

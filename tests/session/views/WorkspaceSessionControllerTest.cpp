@@ -134,7 +134,7 @@ TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
     if (GetParam().busy)
         controller->operation().begin();
     controller->show();
-    EXPECT_EQ(controller->pendingGroupRestore(), GetParam().pendingAfter);
+    EXPECT_EQ(controller->group().restoreOwed(), GetParam().pendingAfter);
     EXPECT_EQ(controller->operation().busy(), GetParam().busyAfter);
     EXPECT_FALSE(controller->presentation().task().has_value()) << "no presenting while busy";
 }
@@ -148,7 +148,7 @@ TEST_F(ShowTest, WithoutGroupMinimisedWindowsNothingIsOwed)
 {
     const auto controller = makeController(demoLayout());
     controller->show();
-    EXPECT_FALSE(controller->pendingGroupRestore());
+    EXPECT_FALSE(controller->group().restoreOwed());
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(controller->presentation().task().has_value());
 }

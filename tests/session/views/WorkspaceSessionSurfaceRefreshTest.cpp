@@ -164,7 +164,7 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     EXPECT_EQ(surface.geometry, controller->layout());
     EXPECT_EQ(controller->panel()->frame(), controller->layout().frame);
     EXPECT_EQ(controller->backdrop()->frame(), controller->layout().frame);
-    EXPECT_FALSE(controller->updatingFrame());
+    EXPECT_FALSE(controller->group().updatingFrame());
 
     controller->drags().setDragStart(
         WorkspaceSessionController::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
