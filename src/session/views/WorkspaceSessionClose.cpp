@@ -10,6 +10,7 @@
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -195,7 +196,7 @@ QMessageBox* WorkspaceSessionController::closeAlert() const
 void WorkspaceSessionController::confirmClose()
 {
     // A launch waiting for its window does not hold the close: the close ends it.
-    if (!commandAvailability().close || !panels_.panel())
+    if (!WorkspaceSessionMenus::commandAvailability(*this).close || !panels_.panel())
         return;
     if (QMessageBox* open = closeAlert())
         open->close();
@@ -233,7 +234,7 @@ void WorkspaceSessionController::handleCloseResponse(int response)
         behavior = WorkspaceCloseWindowBehavior::close;
     // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene; a
     // launch still waiting ends with the close.
-    if (!behavior || !commandAvailability().close)
+    if (!behavior || !WorkspaceSessionMenus::commandAvailability(*this).close)
         return;
     if (hooks_.onRequestClose) {
         hooks_.onRequestClose(*behavior);

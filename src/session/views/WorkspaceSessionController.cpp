@@ -15,6 +15,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
@@ -139,8 +140,9 @@ void WorkspaceSessionController::buildPanels()
     surface->onAddToPane =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
     surface->onMenu =
-        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
-    surface->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
+        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { WorkspaceSessionMenus::makePaneMenu(self, pane); });
+    surface->onWorkspaceMenu =
+        whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionMenus::makeWorkspaceMenu(self); });
     surface->onDrag = surfaceDragHandler();
     surface->onButtonHeld = [mode = services_.runLoopMode](bool held) { mode->setTracking(held); };
     panels_.setPanel(std::move(panel), surface);

@@ -10,7 +10,6 @@
 #include "session/pipeline/WorkspacePaneInsertion.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
 #include "session/views/WorkspaceApplicationPicking.h"
-#include "session/views/WorkspaceCommandAvailability.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionDrags.h"
@@ -210,14 +209,7 @@ public:
     // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
     // and a launch. An attach or layout pass under way runs on.
     void cancelCurrentOperation();
-    // The pane's menu at its header; nothing while busy or for a pane without a window.
-    void makePaneMenu(const QUuid& pane);
-    // Where the menus open, in the surface's points (origin at its bottom left): the bottom
-    // left of the pane's header ((0, 0) for a pane the layout does not hold), and 190 pt left
-    // of the panel's right edge and 44 pt below its top.
-    WorkspacePoint paneMenuLocation(const QUuid& pane) const;
-    WorkspacePoint workspaceMenuLocation() const;
-    // A session menu item was chosen.
+    // A session menu item was chosen (the menus are WorkspaceSessionMenus).
     void runMenu(const QAction& item);
     // Takes the pane's window out of the Scene, back where it was before it joined or left
     // where it is, and removes the pane.
@@ -337,8 +329,6 @@ public:
 private:
     void installMonitors();
     WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
-    WorkspaceCommandAvailability commandAvailability() const;
-    void makeWorkspaceMenu();
     std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);

@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "system/windows/records/WorkspaceControlError.h"
@@ -180,7 +181,7 @@ void WorkspaceSessionController::adoptPanelResize()
 
 void WorkspaceSessionController::minimizeWorkspace()
 {
-    if (!commandAvailability().minimize)
+    if (!WorkspaceSessionMenus::commandAvailability(*this).minimize)
         return;
     // A launch waiting for its window ends here, as the rest of what the user started does.
     cancelCurrentOperation();

@@ -8,6 +8,7 @@
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
 
@@ -78,7 +79,7 @@ void WorkspaceSessionController::updateSurface()
 
     const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
         || drags_.preview() != surface.preview;
-    const WorkspaceCommandAvailability can = commandAvailability();
+    const WorkspaceCommandAvailability can = WorkspaceSessionMenus::commandAvailability(*this);
     const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
     const bool relaidOut =
         shown || selected_ != surface.selected || operation_.busy() != surface.busy || busyReason != surface.busyReason;

@@ -10,6 +10,7 @@
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
@@ -182,7 +183,7 @@ TEST_P(PaneMenuRefusal, ShowsNothing)
         controller->operation().begin();
     if (GetParam().withoutWindow)
         controller->members().release(right);
-    controller->makePaneMenu(right);
+    WorkspaceSessionMenus::makePaneMenu(*controller, right);
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_EQ(controller->selected(), std::nullopt);
 }
@@ -196,10 +197,10 @@ TEST_F(CommandsTest, MenusOpenAtThePanesHeaderButtonAndNearThePanelsTopRight)
 {
     // Tiles of 484 × 532 at x 10 and 506, y 10, in the 1000 × 600 panel: a little inside the
     // header buttons' bottom left corners.
-    EXPECT_EQ(controller->paneMenuLocation(left), (WorkspacePoint{468, 519}));
-    EXPECT_EQ(controller->paneMenuLocation(right), (WorkspacePoint{964, 519}));
-    EXPECT_EQ(controller->paneMenuLocation(QUuid::createUuid()), (WorkspacePoint{0, 0}));
-    EXPECT_EQ(controller->workspaceMenuLocation(), (WorkspacePoint{810, 556}));
+    EXPECT_EQ(WorkspaceSessionMenus::paneMenuLocation(controller->layout(), left), (WorkspacePoint{468, 519}));
+    EXPECT_EQ(WorkspaceSessionMenus::paneMenuLocation(controller->layout(), right), (WorkspacePoint{964, 519}));
+    EXPECT_EQ(WorkspaceSessionMenus::paneMenuLocation(controller->layout(), QUuid::createUuid()), (WorkspacePoint{0, 0}));
+    EXPECT_EQ(WorkspaceSessionMenus::workspaceMenuLocation(controller->layout()), (WorkspacePoint{810, 556}));
 }
 
 TEST_F(CommandsTest, AMenuItemOfASessionThatIsGoneDoesNothing)
