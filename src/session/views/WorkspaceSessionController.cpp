@@ -6,7 +6,6 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "platform/MouseState.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
@@ -21,7 +20,6 @@
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
-#include <QCursor>
 
 
 namespace sorvan {
@@ -204,15 +202,6 @@ void WorkspaceSessionController::updateName(const QString& name)
         panels_.surface()->setWorkspaceTitle(name);
     if (panels_.panel())
         panels_.panel()->setWindowTitle(name);
-}
-
-WorkspacePoint WorkspaceSessionController::pointerLocation() const
-{
-    if (services_.pointerLocation)
-        return services_.pointerLocation();
-    if (services_.mouseState)
-        return services_.mouseState->mouseLocation();
-    return services_.screenMapping->fromQt(QCursor::pos());
 }
 
 } // namespace sorvan

@@ -338,8 +338,6 @@ private:
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
     Task<void> closeClosingWindows();
-    WorkspacePoint pointerLocation() const;
-    std::optional<std::uint64_t> windowServerChanges() const;
     std::optional<QImage> icon(const QString& bundleIdentifier);
 
     const QUuid workspaceID_;

@@ -249,7 +249,7 @@ void WorkspaceSessionController::trackExternalDrag()
     if (down && !wasDown) {
         if (!trusted())
             return;
-        const WorkspacePoint pointer = pointerLocation();
+        const WorkspacePoint pointer = currentPointerLocation(services_);
         abandonDragIn();
         const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services_));
         drags_.startCandidateRead(
@@ -260,7 +260,7 @@ void WorkspaceSessionController::trackExternalDrag()
     }
     if (!drags_.candidate() || drags_.candidateRead() || !trusted())
         return;
-    const WorkspacePoint pointer = pointerLocation();
+    const WorkspacePoint pointer = currentPointerLocation(services_);
     drags_.startCandidateRead(
         spawn(services_.main.executor(),
               keepingAlive(shared_from_this(),

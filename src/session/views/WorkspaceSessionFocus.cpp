@@ -104,7 +104,7 @@ void WorkspaceSessionController::updateFocusLevel()
         return;
     // Neither the frontmost application nor its focused window can have changed while the
     // window server did not; an activation forgets the last read and reads at once anyway.
-    if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
+    if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChangeCount(services_); }))
         return;
 
     const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
@@ -123,14 +123,6 @@ void WorkspaceSessionController::updateFocusLevel()
     }
     focusReads_.run(spawn(services_.main.executor(),
                           WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(*this, pid))));
-}
-
-// The window server's change count; none without one.
-std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() const
-{
-    if (!services_.windowServerChanges)
-        return std::nullopt;
-    return services_.windowServerChanges();
 }
 
 // The presentation after a bring-to-front: the attached windows raised in pane order

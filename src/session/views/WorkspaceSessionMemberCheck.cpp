@@ -118,7 +118,7 @@ void WorkspaceSessionController::watchMembers()
         return;
     // A window closed or its process gone changes the window server: while it stands still,
     // the members found last time are all still there.
-    if (!memberChecks_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
+    if (!memberChecks_.claim(services_.clock->uptime(), [this] { return windowServerChangeCount(services_); }))
         return;
     memberChecks_.run(
         spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers(*this))));

@@ -161,7 +161,7 @@ std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
 
 void WorkspaceSessionController::updateMousePassThrough()
 {
-    const WorkspacePoint pointer = pointerLocation();
+    const WorkspacePoint pointer = currentPointerLocation(services_);
     const WorkspacePoint p{pointer.x - layout_.frame.origin.x, pointer.y - layout_.frame.origin.y};
     if (!panels_.panel())
         return;
