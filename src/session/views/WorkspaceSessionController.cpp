@@ -77,6 +77,7 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , drags_(snapshotCaptureFor(services_))
     , focusReads_(focusReadSpacing, WorkspaceSessionPacedRead::Due::after)
     , memberChecks_(memberCheckSpacing, WorkspaceSessionPacedRead::Due::from)
+    , panePresentations_(services_.applicationIcons)
 {
 }
 

@@ -11,7 +11,6 @@
 #include "session/applications/WorkspaceApplicationChoice.h"
 #include "session/views/WorkspaceApplicationPicking.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
-#include "session/views/WorkspacePanePresentation.h"
 #include "session/views/WorkspaceSessionDrags.h"
 #include "session/views/WorkspaceSessionGroup.h"
 #include "session/views/WorkspaceSessionLayoutQueue.h"
@@ -20,6 +19,7 @@
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionPacedRead.h"
+#include "session/views/WorkspaceSessionPanePresentations.h"
 #include "session/views/WorkspaceSessionPanels.h"
 #include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
@@ -118,8 +118,8 @@ public:
 
     // Pushes the session's state into both panels and the surface; nothing without them.
     void updateSurface();
-    // Per pane with a saved application or an attached window, the attached one winning.
-    std::map<QUuid, WorkspacePanePresentation> panePresentations();
+    // What the panes show in their headers.
+    WorkspaceSessionPanePresentations& panePresentations() { return panePresentations_; }
     // The divider being dragged.
     std::optional<QUuid> activeDividerID() const;
     // Clicks pass through to the window below exactly inside an attached pane under its
@@ -328,7 +328,6 @@ public:
 
 private:
     void installMonitors();
-    WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
     std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
@@ -338,7 +337,6 @@ private:
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 
     Task<void> closeClosingWindows();
-    std::optional<QImage> icon(const QString& bundleIdentifier);
 
     const QUuid workspaceID_;
     const std::shared_ptr<WorkspaceWindowAccess> windowAccess_;
@@ -361,7 +359,7 @@ private:
     WorkspaceSessionPresentation presentation_;
     WorkspaceSessionPacedRead focusReads_;
     WorkspaceSessionPacedRead memberChecks_;
-    std::map<QString, std::optional<QImage>> icons_;
+    WorkspaceSessionPanePresentations panePresentations_;
     QPointer<QObject> closeAlert_;  // a QMessageBox
     QPointer<QObject> closeFailureAlert_;  // a QMessageBox
 };

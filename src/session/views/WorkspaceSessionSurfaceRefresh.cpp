@@ -2,9 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "model/WorkspaceLayoutMetrics.h"
-#include "platform/ApplicationIcons.h"
 #include "platform/ScreenList.h"
-#include "platform/views/BitmapImage.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
@@ -18,13 +16,6 @@
 #include <algorithm>
 
 namespace sorvan {
-
-namespace {
-
-// Header icons are drawn at 18 pt; twice that keeps them sharp on a 2× screen.
-constexpr int iconPixels = 36;
-
-} // namespace
 
 void WorkspaceSessionController::updateSurface()
 {
@@ -62,7 +53,7 @@ void WorkspaceSessionController::updateSurface()
     for (const auto& [pane, window] : members_.attachments())
         occupied.insert(pane);
     const double t1 = services_.clock->uptime();
-    std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
+    std::map<QUuid, WorkspacePanePresentation> panes = panePresentations_.of(members_);
     for (const auto& [pane, title] : drags_.previewTitles())
         panes.insert_or_assign(pane, title);
     record(u"surface_presentations_ms", t1);
@@ -118,36 +109,6 @@ void WorkspaceSessionController::updateSurface()
         surface.resetCursorRects();
     updateMousePassThrough();
     record(u"surface_update_ms", t0);
-}
-
-std::map<QUuid, WorkspacePanePresentation> WorkspaceSessionController::panePresentations()
-{
-    std::map<QUuid, WorkspacePanePresentation> result;
-    for (const auto& [pane, application] : members_.savedApplications())
-        result.insert_or_assign(pane, WorkspacePanePresentation{application.title, icon(application.rawValue)});
-    for (const auto& [pane, window] : members_.attachments())
-        result.insert_or_assign(pane, panePresentation(window));
-    return result;
-}
-
-WorkspacePanePresentation WorkspaceSessionController::panePresentation(const WorkspaceWindow& window)
-{
-    return {window.id.application.title + QStringLiteral(" · ") + window.title, icon(window.id.application.rawValue)};
-}
-
-// The application's icon, looked up once per bundle identifier.
-std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIdentifier)
-{
-    // Looked up once: a refresh runs for every live move of a drag.
-    if (const auto cached = icons_.find(bundleIdentifier); cached != icons_.end())
-        return cached->second;
-    std::optional<QImage> image;
-    if (services_.applicationIcons) {
-        if (const auto bitmap = services_.applicationIcons->icon(bundleIdentifier, iconPixels); bitmap && !bitmap->isNull())
-            image = platform::imageOf(*bitmap);
-    }
-    icons_.emplace(bundleIdentifier, image);
-    return image;
 }
 
 std::optional<QUuid> WorkspaceSessionController::activeDividerID() const

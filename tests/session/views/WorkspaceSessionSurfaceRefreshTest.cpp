@@ -97,7 +97,7 @@ TEST_F(SurfaceRefreshTest, AnApplicationWithoutABundleKeepsItsTitleWithoutAnIcon
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     controller->members().saveApplication(pane, {QStringLiteral("com.example.gone"), QStringLiteral("Gone")});
-    const auto presentations = controller->panePresentations();
+    const auto presentations = controller->panePresentations().of(controller->members());
     EXPECT_EQ(presentations.at(pane), (WorkspacePanePresentation{QStringLiteral("Gone"), std::nullopt}));
 }
 
