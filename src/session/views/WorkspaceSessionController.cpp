@@ -142,7 +142,10 @@ void WorkspaceSessionController::buildPanels()
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { WorkspaceSessionMenus::makePaneMenu(self, pane); });
     surface->onWorkspaceMenu =
         whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionMenus::makeWorkspaceMenu(self); });
-    surface->onDrag = surfaceDragHandler();
+    surface->onDrag = whileAlive(weak, [](WorkspaceSessionController& self, const WorkspaceDrag& drag,
+                                          WorkspaceDragPhase phase, const WorkspacePoint& point, double timestamp) {
+        self.handleDrag(drag, phase, point, timestamp);
+    });
     surface->onButtonHeld = [mode = services_.runLoopMode](bool held) { mode->setTracking(held); };
     panels_.setPanel(std::move(panel), surface);
 
@@ -169,7 +172,16 @@ void WorkspaceSessionController::installMonitors()
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
     monitors_.install(
         services_,
-        {.tick = whileAlive(weak, [](WorkspaceSessionController& self) { self.timerTick(); }),
+        // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
+        {.tick = whileAlive(weak,
+                            [](WorkspaceSessionController& self) {
+                                // A step may end the session's last outside reference; the tick
+                                // finishes on its own.
+                                const auto keep = self.shared_from_this();
+                                self.trackExternalDrag();
+                                self.updateFocusLevel();
+                                self.watchMembers();
+                            }),
          .screensChanged = whileAlive(
              weak,
              [](WorkspaceSessionController& self) { WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(self); }),
@@ -178,22 +190,6 @@ void WorkspaceSessionController::installMonitors()
              self.focusReads_.setLastRead(std::nullopt);
              self.updateFocusLevel();
          })});
-}
-
-void WorkspaceSessionController::bringToFront()
-{
-    if (operation_.closing() || drags_.snapshotDrag() || !panels_.panel() || panels_.panel()->isMiniaturized())
-        return;
-    if (panels_.backdrop())
-        panels_.backdrop()->orderFront();
-    panels_.panel()->setLevel(1);
-    panels_.panel()->orderFront();
-    if (!operation_.busy()) {
-        presentation_.start([this] {
-            return spawn(services_.main.executor(),
-                         WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
-        });
-    }
 }
 
 void WorkspaceSessionController::updateName(const QString& name)

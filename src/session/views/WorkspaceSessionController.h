@@ -142,10 +142,6 @@ public:
 
     // The visible frame of the screen the rectangle overlaps most.
     WorkspaceRect visibleFrame(const WorkspaceRect& rect) const;
-    // Throws the window-control error of a layout frame too large for `available`, reported
-    // against `window`.
-    void screenFitMessage(const WorkspaceLayout& layout, const std::pair<QUuid, WorkspaceWindowID>& window,
-                          const WorkspaceRect& available) const;
     // The pane's window area where windows are moved to (origin at the top left); none for a
     // pane the layout does not hold.
     std::optional<WorkspaceRect> accessibilityFrame(const QUuid& pane, const WorkspaceLayout& layout) const;
@@ -328,11 +324,8 @@ public:
 
 private:
     void installMonitors();
-    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
-    void timerTick();
-    Task<void> runPresentation();
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
 

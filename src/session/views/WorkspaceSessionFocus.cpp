@@ -72,17 +72,42 @@ Task<void> readFocus(WorkspaceSessionController& session, std::int32_t pid)
     session.focusReads().ended();
 }
 
-} // namespace
-
-// The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
-void WorkspaceSessionController::timerTick()
+// The presentation after a bring-to-front: the attached windows raised in pane order
+// (suspended ones left), then the panel ordered front and the layout logged. A cancelled
+// presentation stops between windows and does neither.
+Task<void> runPresentation(WorkspaceSessionController& session)
 {
-    // A step may end the session's last outside reference; the tick finishes on its own.
-    const auto self = shared_from_this();
-    trackExternalDrag();
-    updateFocusLevel();
-    watchMembers();
+    const WorkspaceLayout& layout = session.layout();
+    const WorkspaceSessionMembers& members = session.members();
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    for (const QUuid& pane : panes) {
+        const bool cancelled = co_await isCancelled();
+        if (cancelled)
+            break;
+        const auto attached = members.attachments().find(pane);
+        if (attached == members.attachments().end() || members.isSuspended(pane) || !session.windowAccess())
+            continue;
+        std::exception_ptr failure;
+        try {
+            co_await session.windowAccess()->raise(attached->second.id, emptyCheckpoint());
+        } catch (const CancellationError&) {
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            session.logError(failure);
+    }
+    const bool cancelled = co_await isCancelled();
+    if (cancelled)
+        co_return;
+    // A close that began meanwhile decides where the panel goes.
+    if (session.panel() && !session.operation().closing())
+        session.panel()->orderFront();
+    session.logLayout(QStringLiteral("presented"));
 }
+
+} // namespace
 
 void WorkspaceSessionController::updateFocusLevel()
 {
@@ -125,37 +150,20 @@ void WorkspaceSessionController::updateFocusLevel()
                           WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(*this, pid))));
 }
 
-// The presentation after a bring-to-front: the attached windows raised in pane order
-// (suspended ones left), then the panel ordered front and the layout logged. A cancelled
-// presentation stops between windows and does neither.
-Task<void> WorkspaceSessionController::runPresentation()
+void WorkspaceSessionController::bringToFront()
 {
-    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
-    for (const QUuid& pane : panes) {
-        const bool cancelled = co_await isCancelled();
-        if (cancelled)
-            break;
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end() || members_.isSuspended(pane) || !windowAccess_)
-            continue;
-        std::exception_ptr failure;
-        try {
-            co_await windowAccess_->raise(attached->second.id, emptyCheckpoint());
-        } catch (const CancellationError&) {
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure)
-            logError(failure);
+    if (operation_.closing() || drags_.snapshotDrag() || !panels_.panel() || panels_.panel()->isMiniaturized())
+        return;
+    if (panels_.backdrop())
+        panels_.backdrop()->orderFront();
+    panels_.panel()->setLevel(1);
+    panels_.panel()->orderFront();
+    if (!operation_.busy()) {
+        presentation_.start([this] {
+            return spawn(services_.main.executor(),
+                         WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation(*this)));
+        });
     }
-    const bool cancelled = co_await isCancelled();
-    if (cancelled)
-        co_return;
-    // A close that began meanwhile decides where the panel goes.
-    if (panels_.panel() && !operation_.closing())
-        panels_.panel()->orderFront();
-    logLayout(QStringLiteral("presented"));
 }
 
 bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const

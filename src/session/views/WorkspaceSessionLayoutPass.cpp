@@ -55,13 +55,6 @@ WorkspaceRect WorkspaceSessionController::visibleFrame(const WorkspaceRect& rect
     return WorkspaceSessionGeometry::visibleFrame(rect, *services_.screens);
 }
 
-void WorkspaceSessionController::screenFitMessage(const WorkspaceLayout& layout,
-                                                  const std::pair<QUuid, WorkspaceWindowID>& window,
-                                                  const WorkspaceRect& available) const
-{
-    WorkspaceSessionGeometry::screenFitMessage(layout, window, available);
-}
-
 std::optional<WorkspaceRect> WorkspaceSessionController::accessibilityFrame(const QUuid& pane,
                                                                             const WorkspaceLayout& layout) const
 {
@@ -89,7 +82,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
     const std::pair<QUuid, WorkspaceWindowID>& fitSubject =
         joiningEntry != entries.end() ? *joiningEntry : entries.front();
     // Nothing has moved yet: a Scene too large for its screen fails without a restore.
-    screenFitMessage(layout, fitSubject, visible);
+    WorkspaceSessionGeometry::screenFitMessage(layout, fitSubject, visible);
 
     std::vector<CapturedFrame> captured;
     std::exception_ptr failure;
@@ -136,7 +129,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                     working = std::move(replaced);
                     insertionRearranged = true;
                 }
-                screenFitMessage(working, fitSubject, visible);
+                WorkspaceSessionGeometry::screenFitMessage(working, fitSubject, visible);
                 constrainOrigin(working.frame, visible);
                 logInfo(lcWorkspaceSession(), "minimum pane=%1 requested=%2 actual=%3",
                         pane.toString(QUuid::WithoutBraces), L10n::argumentText(requested->size),

@@ -49,17 +49,6 @@ WorkspacePoint minus(const WorkspacePoint& a, const WorkspacePoint& b)
 
 } // namespace
 
-std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)>
-// The surface's drag callback: handleDrag while the session lives.
-WorkspaceSessionController::surfaceDragHandler()
-{
-    return WorkspaceSessionTasks::whileAlive(
-        weak_from_this(), [](WorkspaceSessionController& self, const WorkspaceDrag& drag, WorkspaceDragPhase phase,
-                             const WorkspacePoint& point, double timestamp) {
-            self.handleDrag(drag, phase, point, timestamp);
-        });
-}
-
 void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase,
                                             const WorkspacePoint& point, double timestamp)
 {
