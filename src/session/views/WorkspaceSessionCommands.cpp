@@ -90,7 +90,7 @@ void WorkspaceSessionController::cancelCurrentOperation()
         drags_.diagnostics()->close(WorkspaceDragCloseReason::cancelled);
     if (operation_.cancelLaunch())
         setStatus(QString(), false);
-    if (const std::optional<DragStart> started = drags_.takeDragStart()) {
+    if (const std::optional<WorkspaceSessionDrags::DragStart> started = drags_.takeDragStart()) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
             layout_ = started->layout;

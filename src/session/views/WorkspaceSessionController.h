@@ -65,9 +65,6 @@ class WorkspaceWindowAccess;
 // left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
-    using DragStart = WorkspaceSessionDrags::DragStart;
-    using ExternalDrag = WorkspaceSessionDrags::ExternalDrag;
-
     static std::shared_ptr<WorkspaceSessionController> create(const QUuid& workspaceID,
                                                               std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                                               WorkspaceSessionServices services, const QString& name,
@@ -120,8 +117,6 @@ public:
     void updateSurface();
     // What the panes show in their headers.
     WorkspaceSessionPanePresentations& panePresentations() { return panePresentations_; }
-    // The divider being dragged.
-    std::optional<QUuid> activeDividerID() const;
     // Clicks pass through to the window below exactly inside an attached pane under its
     // header, while no drag, preview or snapshot drag exists.
     void updateMousePassThrough();

@@ -120,7 +120,7 @@ Task<void> readDragCandidate(WorkspaceSessionController& session, WorkspacePoint
             window = co_await windowThroughPanel(session, accessibilityPoint);
         const bool attached = window && session.members().paneOf(window->id);
         if (window && session.drags().buttonDown() && !window->unavailableReason && !attached)
-            session.drags().offerCandidate(generation, WorkspaceSessionController::ExternalDrag{*window, pressedAt});
+            session.drags().offerCandidate(generation, WorkspaceSessionDrags::ExternalDrag{*window, pressedAt});
     } catch (...) {
         sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
                          WorkspaceSessionErrorText::description(std::current_exception()));
@@ -141,7 +141,7 @@ bool paneAccepts(WorkspaceSessionController& session, const QUuid& pane, const Q
 // The preview of where the window would go while the button is held; on release, the
 // window handed to attachWindow. A window that does not follow the pointer over the pane
 // area shows nothing, and on release ends the drag-in.
-void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSessionController::ExternalDrag& candidate,
+void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSessionDrags::ExternalDrag& candidate,
                         std::int64_t generation, const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
 {
     if (!session.drags().isCurrent(generation))
@@ -204,7 +204,7 @@ void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSess
 // The candidate's frame now, judged with the pointer and the button of the tick that
 // started the read. A failure ends the current drag-in; a failure of a drag-in that is
 // over is only logged.
-Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessionController::ExternalDrag candidate,
+Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessionDrags::ExternalDrag candidate,
                             std::int64_t generation, WorkspacePoint pointer, bool down)
 {
     std::optional<WorkspaceRect> frame;

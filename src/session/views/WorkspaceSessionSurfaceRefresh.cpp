@@ -66,7 +66,7 @@ void WorkspaceSessionController::updateSurface()
                                                  primaryHeight - r.maxY() - layout_.frame.minY(), r.width(),
                                                  r.height()));
     }
-    const std::optional<QUuid> divider = activeDividerID();
+    const std::optional<QUuid> divider = drags_.activeDividerID();
 
     const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
         || drags_.preview() != surface.preview;
@@ -109,15 +109,6 @@ void WorkspaceSessionController::updateSurface()
         surface.resetCursorRects();
     updateMousePassThrough();
     record(u"surface_update_ms", t0);
-}
-
-std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
-{
-    if (!drags_.dragStart())
-        return std::nullopt;
-    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drags_.dragStart()->mode.cases()))
-        return divider->id;
-    return std::nullopt;
 }
 
 void WorkspaceSessionController::updateMousePassThrough()

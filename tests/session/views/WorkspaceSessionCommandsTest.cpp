@@ -113,7 +113,7 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
     if (c.launching)
         controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     if (c.dragging)
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::Move{}});
+        controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::Move{}});
 
     controller->updateSurface();
     const WorkspacePanel& panel = *controller->panel();
@@ -257,7 +257,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     controller->drags().setDiagnostics(trace);
     controller->layoutQueue().setGeneration(5);
     const WorkspaceLayout atStart = controller->layout();
-    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode});
+    controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{0, 0}, atStart, GetParam().mode});
     controller->layout().frame.origin = {300, 100}; // moved live
     const WorkspaceLayout moved = controller->layout();
     controller->drags().setPreview(controller->layout());
@@ -265,7 +265,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     controller->drags().setPreviewTitles({{left, WorkspacePanePresentation{QStringLiteral("x"), std::nullopt}}});
     controller->drags().setDragDrop(WorkspaceDrop{left, WorkspacePlacement::right});
     controller->surface()->dragging = GetParam().mode;
-    controller->drags().setCandidate(WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}});
+    controller->drags().setCandidate(WorkspaceSessionDrags::ExternalDrag{inspect(mail.id), {1, 2}});
     capture.clear();
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

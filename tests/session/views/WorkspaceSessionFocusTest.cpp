@@ -394,7 +394,7 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     auto held = [&gate]() -> Task<void> { co_await gate.wait(); };
     switch (GetParam().hold) {
     case Hold::surfaceDrag:
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::move()});
+        controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::move()});
         break;
     case Hold::dropPreview: controller->drags().setPreview(controller->layout()); break;
     case Hold::busy: controller->operation().begin(); break;

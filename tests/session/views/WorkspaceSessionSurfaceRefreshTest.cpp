@@ -151,7 +151,7 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     controller->operation().begin();
     controller->drags().setPreview(layout);
     controller->drags().setPreviewPane(pane);
-    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)});
+    controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{}, layout, WorkspaceDrag::divider(split)});
     controller->layout().frame = {300, 300, 1000, 600};
     controller->updateSurface();
 
@@ -167,9 +167,9 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     EXPECT_FALSE(controller->group().updatingFrame());
 
     controller->drags().setDragStart(
-        WorkspaceSessionController::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
+        WorkspaceSessionDrags::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
                                               WorkspaceDrag::pane(pane)});
-    EXPECT_EQ(controller->activeDividerID(), std::nullopt);
+    EXPECT_EQ(controller->drags().activeDividerID(), std::nullopt);
 }
 
 TEST_F(SurfaceRefreshTest, TheRefreshIsTimedIntoTheDragsTrace)
@@ -221,7 +221,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
         controller->members().attach(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
     const std::string state = GetParam().state;
     if (state == "drag")
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()});
+        controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{}, layout, WorkspaceDrag::move()});
     else if (state == "preview")
         controller->drags().setPreview(layout);
     else if (state == "snapshot")
