@@ -9,6 +9,7 @@
 #include "platform/sim/SimDesktopSetup.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSurface.h"

@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationNotifications.h"
 #include "platform/WorkspaceNotifications.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
