@@ -232,11 +232,6 @@ Task<void> awaitLaunchedWindow(WorkspaceSessionController& session, WorkspaceApp
 
 } // namespace
 
-bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
-{
-    return members_.isPaneEmpty(pane);
-}
-
 void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
     if (operation_.busy() || !services_.makePicker || !ensureAccessibility(*this))
@@ -250,7 +245,7 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     std::optional<QUuid> target = pane;
     if (!target && layout_.root) {
         for (const QUuid& candidate : layout_.root->paneIDs()) {
-            if (isPaneEmpty(candidate)) {
+            if (members_.isPaneEmpty(candidate)) {
                 target = candidate;
                 break;
             }

@@ -17,6 +17,7 @@
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
@@ -178,9 +179,9 @@ void WorkspaceSessionController::installMonitors()
                                 // A step may end the session's last outside reference; the tick
                                 // finishes on its own.
                                 const auto keep = self.shared_from_this();
-                                self.trackExternalDrag();
-                                self.updateFocusLevel();
-                                self.watchMembers();
+                                WorkspaceSessionTickFlow::trackExternalDrag(self);
+                                WorkspaceSessionTickFlow::updateFocusLevel(self);
+                                WorkspaceSessionTickFlow::watchMembers(self);
                             }),
          .screensChanged = whileAlive(
              weak,
@@ -188,7 +189,7 @@ void WorkspaceSessionController::installMonitors()
          .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
              self.focusReads_.setLastRead(std::nullopt);
-             self.updateFocusLevel();
+             WorkspaceSessionTickFlow::updateFocusLevel(self);
          })});
 }
 

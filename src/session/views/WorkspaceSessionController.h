@@ -175,8 +175,6 @@ public:
     // pane whose menu asked), a window that needs a new pane gets it beside that one, whichever
     // pane the focus has selected by the time it is chosen.
     void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
-    // Neither a window nor a saved application.
-    bool isPaneEmpty(const QUuid& pane) const;
     // Launches the application and waits for its new window, for `pane` (a new pane beside
     // `beside`, as the picker's); refuses while busy or without a workspace to launch with.
     void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
@@ -240,18 +238,7 @@ public:
     // Tears the whole-Scene snapshot drag down when it is still the current one: pictures,
     // shields, busy, level.
     void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-    // One sampling of the mouse for a window dragged in: a fresh press reads the window under
-    // the pointer; while there is a candidate, its frame is read (one read at a time).
-    void trackExternalDrag();
 
-    // At most once a second while idle and no mouse button is held: whether every member
-    // window still exists.
-    void watchMembers();
-    // The panel one level above other windows while Sorvan or one of the Scene's windows has
-    // the focus, at their level otherwise; the frontmost application is read at most every
-    // 0.25 s (at once after an activation), and the focused window only of an application
-    // that has a window in the Scene. Nothing changes during a drag, preview or operation.
-    void updateFocusLevel();
     // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
     // fails, a display whose desktop is unknown, or a window on every desktop: false.
     bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;

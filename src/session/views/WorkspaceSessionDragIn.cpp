@@ -12,6 +12,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
@@ -234,37 +235,44 @@ Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessio
 
 } // namespace
 
-void WorkspaceSessionController::trackExternalDrag()
-{
-    const std::uint32_t buttons = services_.mouseState ? services_.mouseState->pressedMouseButtons() : 0;
-    const bool down = (buttons & platform::MouseState::leftButton) != 0;
-    const bool wasDown = drags_.sampleButton(down);
+namespace WorkspaceSessionTickFlow {
 
-    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized() || operation_.busy()
-        || drags_.dragStart() || !windowAccess_)
+void trackExternalDrag(WorkspaceSessionController& session)
+{
+    const WorkspaceSessionServices& services = session.services();
+    WorkspaceSessionDrags& drags = session.drags();
+    const std::uint32_t buttons = services.mouseState ? services.mouseState->pressedMouseButtons() : 0;
+    const bool down = (buttons & platform::MouseState::leftButton) != 0;
+    const bool wasDown = drags.sampleButton(down);
+
+    WorkspacePanel* panel = session.panel();
+    if (!panel || !panel->isVisible() || panel->isMiniaturized() || session.operation().busy() || drags.dragStart()
+        || !session.windowAccess())
         return;
     // The pointer and the permission only where a drag-in can begin or is under way: each is a
     // call to the system, which an idle tick must not pay.
-    const auto trusted = [this] { return !services_.accessibility || services_.accessibility->isProcessTrusted(); };
+    const auto trusted = [&services] { return !services.accessibility || services.accessibility->isProcessTrusted(); };
     if (down && !wasDown) {
         if (!trusted())
             return;
-        const WorkspacePoint pointer = currentPointerLocation(services_);
-        abandonDragIn();
-        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services_));
-        drags_.startCandidateRead(
-            spawn(services_.main.executor(),
-                  keepingAlive(shared_from_this(),
-                               readDragCandidate(*this, accessibilityPoint, drags_.generation(), pointer))));
+        const WorkspacePoint pointer = currentPointerLocation(services);
+        session.abandonDragIn();
+        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services));
+        drags.startCandidateRead(
+            spawn(services.main.executor(),
+                  keepingAlive(session.shared_from_this(),
+                               readDragCandidate(session, accessibilityPoint, drags.generation(), pointer))));
         return;
     }
-    if (!drags_.candidate() || drags_.candidateRead() || !trusted())
+    if (!drags.candidate() || drags.candidateRead() || !trusted())
         return;
-    const WorkspacePoint pointer = currentPointerLocation(services_);
-    drags_.startCandidateRead(
-        spawn(services_.main.executor(),
-              keepingAlive(shared_from_this(),
-                           readExternalDrag(*this, *drags_.candidate(), drags_.generation(), pointer, down))));
+    const WorkspacePoint pointer = currentPointerLocation(services);
+    drags.startCandidateRead(
+        spawn(services.main.executor(),
+              keepingAlive(session.shared_from_this(),
+                           readExternalDrag(session, *drags.candidate(), drags.generation(), pointer, down))));
 }
+
+} // namespace WorkspaceSessionTickFlow
 
 } // namespace sorvan

@@ -9,6 +9,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -109,46 +110,52 @@ Task<void> runPresentation(WorkspaceSessionController& session)
 
 } // namespace
 
-void WorkspaceSessionController::updateFocusLevel()
+namespace WorkspaceSessionTickFlow {
+
+void updateFocusLevel(WorkspaceSessionController& session)
 {
+    const WorkspaceSessionServices& services = session.services();
+    WorkspaceSessionPacedRead& reads = session.focusReads();
     // Whatever holds the level back now may have set it: the next chance reads afresh.
-    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized()) {
-        focusReads_.forgetChange();
+    if (!session.panel() || !session.panel()->isVisible() || session.panel()->isMiniaturized()) {
+        reads.forgetChange();
         return;
     }
-    if (drags_.dragStart() || drags_.preview() || operation_.busy()) {
-        focusReads_.forgetChange();
+    if (session.drags().dragStart() || session.drags().preview() || session.operation().busy()) {
+        reads.forgetChange();
         return;
     }
     // A presentation being torn down for a layout, close or snapshot step holds the level.
-    if (presentation_.isEnding()) {
-        focusReads_.forgetChange();
+    if (session.presentation().isEnding()) {
+        reads.forgetChange();
         return;
     }
-    if (focusReads_.task())
+    if (reads.task())
         return;
     // Neither the frontmost application nor its focused window can have changed while the
     // window server did not; an activation forgets the last read and reads at once anyway.
-    if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChangeCount(services_); }))
+    if (!reads.claim(services.clock->uptime(), [&services] { return windowServerChangeCount(services); }))
         return;
 
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services);
     if (!frontmost)
         return;
-    if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
-        panels_.panel()->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
+    if (services.ownProcessIdentifier != 0 && frontmost->processIdentifier == services.ownProcessIdentifier) {
+        session.panel()->setLevel(session.picker() && session.picker()->isVisible() ? 0 : 1);
         return;
     }
     const std::int32_t pid = frontmost->processIdentifier;
     const bool holdsAWindowOfIt = std::ranges::any_of(
-        members_.attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
-    if (!holdsAWindowOfIt || !windowAccess_) {
-        panels_.panel()->setLevel(0);
+        session.members().attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
+    if (!holdsAWindowOfIt || !session.windowAccess()) {
+        session.panel()->setLevel(0);
         return;
     }
-    focusReads_.run(spawn(services_.main.executor(),
-                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(*this, pid))));
+    reads.run(spawn(services.main.executor(),
+                    WorkspaceSessionTasks::keepingAlive(session.shared_from_this(), readFocus(session, pid))));
 }
+
+} // namespace WorkspaceSessionTickFlow
 
 void WorkspaceSessionController::bringToFront()
 {

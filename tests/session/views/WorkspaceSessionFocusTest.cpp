@@ -10,6 +10,7 @@
 #include "platform/WorkspaceNotifications.h"
 #include "platform/sim/SimDesktopChangeCount.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -310,7 +311,7 @@ TEST_P(FocusSpacing, ReadsOnlyMoreThanAQuarterSecondAfterTheLastRead)
     const double now = clock->uptime();
     controller->focusReads().setLastRead(GetParam().readAgo ? std::optional(now - *GetParam().readAgo) : std::nullopt);
 
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
 
     EXPECT_EQ(level(), GetParam().reads ? 0 : 1);
     EXPECT_EQ(controller->focusReads().lastRead() == now, GetParam().reads);
@@ -434,13 +435,13 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     ASSERT_FALSE(controller->presentation().task()->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
     controller->focusReads().setLastRead(std::nullopt);
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
     EXPECT_FALSE(controller->focusReads().lastRead()) << "nothing read";
     EXPECT_EQ(level(), 1);
 
     loop.runUntilIdle();
     ASSERT_TRUE(quiescing.isFinished());
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
     EXPECT_EQ(level(), 0) << "once it has ended, the level follows again";
 }
 
@@ -453,7 +454,7 @@ TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
     controller->panel()->setLevel(0);
     controller->focusReads().setLastRead(std::nullopt);
 
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
     ASSERT_TRUE(controller->focusReads().task());
     controller->operation().begin();
     loop.runUntilIdle();
@@ -474,7 +475,7 @@ TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
     const auto readTimes = [&](int count) {
         for (int i = 0; i < count; ++i) {
             controller->focusReads().setLastRead(std::nullopt);
-            controller->updateFocusLevel();
+            WorkspaceSessionTickFlow::updateFocusLevel(*controller);
             loop.runUntilIdle();
         }
     };
