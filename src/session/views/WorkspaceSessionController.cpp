@@ -14,6 +14,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -136,9 +137,9 @@ void WorkspaceSessionController::buildPanels()
     panel->onDeminiaturize = whileAlive(weak, [](WorkspaceSessionController& self) { self.requestGroupRestore(); });
     panel->onResize = whileAlive(weak, [](WorkspaceSessionController& self) { self.adoptPanelResize(); });
     surface->onAdd =
-        whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
+        whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionApplicationsFlow::openApplicationPicker(self, std::nullopt); });
     surface->onAddToPane =
-        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
+        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { WorkspaceSessionApplicationsFlow::openApplicationPicker(self, pane); });
     surface->onMenu =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { WorkspaceSessionMenus::makePaneMenu(self, pane); });
     surface->onWorkspaceMenu =

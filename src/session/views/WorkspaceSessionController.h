@@ -39,7 +39,6 @@ class WorkspacePanel;
 class WorkspaceSnapshotDrag;
 class WorkspaceSurface;
 class WorkspaceWindowAccess;
-struct WorkspaceApplicationChoice;
 struct WorkspaceLiveMoveResponse;
 
 // One live Scene session: the Scene panel over its backdrop, the real windows attached to its
@@ -170,15 +169,6 @@ public:
     void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
                       std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
 
-    // Opens the picker for `pane`, or for the first empty pane; refuses while busy, without
-    // the permission to control windows, or for a pane that holds a window. With `beside` (the
-    // pane whose menu asked), a window that needs a new pane gets it beside that one, whichever
-    // pane the focus has selected by the time it is chosen.
-    void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
-    // Launches the application and waits for its new window, for `pane` (a new pane beside
-    // `beside`, as the picker's); refuses while busy or without a workspace to launch with.
-    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
-                           std::optional<QUuid> beside = std::nullopt);
 
     // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
     // and a launch. An attach or layout pass under way runs on.

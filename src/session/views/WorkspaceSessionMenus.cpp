@@ -5,6 +5,7 @@
 #include "platform/ScreenMapping.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionController.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
@@ -117,7 +118,7 @@ void makePaneMenu(WorkspaceSessionController& session, const QUuid& pane)
     const std::weak_ptr<WorkspaceSessionController> weak = session.weak_from_this();
     QMenu* menu = newMenu();
     addItem(*menu, menuText(L10n::message("在旁边添加应用…")), true, weak,
-            [pane](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt, pane); });
+            [pane](WorkspaceSessionController& self) { WorkspaceSessionApplicationsFlow::openApplicationPicker(self, std::nullopt, pane); });
     menu->addSeparator();
     addItem(*menu, menuText(L10n::message("移出并恢复原来的位置")), true, weak,
             [pane](WorkspaceSessionController& self) { self.detachPane(pane, true); });

@@ -11,6 +11,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -490,7 +491,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     EXPECT_EQ(statusText(), QString());
 
     // 2. Escape during a second launch: nothing more is attached and the session is free.
-    controller->launchApplication(editorChoice, std::nullopt);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, std::nullopt);
     loop.runFor(300ms);
     ASSERT_TRUE(controller->operation().launching());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
