@@ -5,6 +5,7 @@
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
 #include "session/pipeline/WorkspacePaneInsertion.h"
+#include "session/views/WorkspaceSessionCloseAlerts.h"
 #include "session/views/WorkspaceSessionDrags.h"
 #include "session/views/WorkspaceSessionGroup.h"
 #include "session/views/WorkspaceSessionLayoutQueue.h"
@@ -18,8 +19,6 @@
 #include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -29,7 +28,6 @@
 #include <optional>
 
 class QAction;
-class QMessageBox;
 
 namespace sorvan {
 
@@ -102,6 +100,8 @@ public:
     WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
     WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
+    WorkspaceSessionCloseAlerts& closeAlerts() { return closeAlerts_; }
+    const WorkspaceSessionCloseAlerts& closeAlerts() const { return closeAlerts_; }
 
     // Builds the panels on first use, restores a minimised panel, resumes an owed group
     // restore, installs the tick and monitors, refreshes the surface and comes to the front.
@@ -169,7 +169,6 @@ public:
     void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
                       std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
 
-
     // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
     // and a launch. An attach or layout pass under way runs on.
     void cancelCurrentOperation();
@@ -196,10 +195,6 @@ public:
     Task<bool> closeSession();
     // Removes the tick, the event monitors and the observers.
     void removeMonitors();
-    // The close sheet, and the alert naming the windows "close windows too" left open; null
-    // when none shows.
-    QMessageBox* closeAlert() const;
-    QMessageBox* closeFailureAlert() const;
 
     // Group minimise and zoom, over the group part; each does nothing while busy.
     // Between the visible frame of the Scene's screen and the frame from before, top edge kept.
@@ -242,7 +237,6 @@ private:
     void installMonitors();
     Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
                                        std::uint64_t ticket);
-    Task<void> closeClosingWindows();
 
     const QUuid workspaceID_;
     const std::shared_ptr<WorkspaceWindowAccess> windowAccess_;
@@ -265,8 +259,7 @@ private:
     WorkspaceSessionPacedRead focusReads_;
     WorkspaceSessionPacedRead memberChecks_;
     WorkspaceSessionPanePresentations panePresentations_;
-    QPointer<QObject> closeAlert_;  // a QMessageBox
-    QPointer<QObject> closeFailureAlert_;  // a QMessageBox
+    WorkspaceSessionCloseAlerts closeAlerts_;
 };
 
 } // namespace sorvan
