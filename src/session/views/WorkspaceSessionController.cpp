@@ -16,6 +16,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionMenus.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSessionTickFlow.h"
@@ -187,7 +188,7 @@ void WorkspaceSessionController::installMonitors()
          .screensChanged = whileAlive(
              weak,
              [](WorkspaceSessionController& self) { WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(self); }),
-         .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
+         .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionPassThrough::updateMousePassThrough(self); }),
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
              self.focusReads_.setLastRead(std::nullopt);
              WorkspaceSessionTickFlow::updateFocusLevel(self);

@@ -115,9 +115,6 @@ public:
 
     // Pushes the session's state into both panels and the surface; nothing without them.
     void updateSurface();
-    // Clicks pass through to the window below exactly inside an attached pane under its
-    // header, while no drag, preview or snapshot drag exists.
-    void updateMousePassThrough();
     // The session's one status line: empty hides it; errors are red.
     void setStatus(const QString& text, bool isError);
     // Clears the drop preview.
@@ -224,12 +221,6 @@ public:
     // shields, busy, level.
     void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
 
-    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
-    // fails, a display whose desktop is unknown, or a window on every desktop: false.
-    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
-    // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
-    // tile below its 28 pt header.
-    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
 
 private:
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,

@@ -4,7 +4,6 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
-#include "model/WorkspaceLayoutMetrics.h"
 #include "platform/SystemWorkspace.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
@@ -171,15 +170,6 @@ void WorkspaceSessionController::bringToFront()
                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation(*this)));
         });
     }
-}
-
-bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
-{
-    if (!members_.holds(tile.id))
-        return false;
-    const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
-                             std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
-    return body.contains(point);
 }
 
 } // namespace sorvan

@@ -10,6 +10,7 @@
 #include "session/pipeline/WorkspaceLayoutSweep.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceSessionGeometry.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -151,7 +152,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
             // where the person sees the Scene.
             for (const auto& [pane, window] : entries) {
                 const auto member = members_.attachments().find(pane);
-                if (member == members_.attachments().end() || !liesOnHiddenDesktop(member->second))
+                if (member == members_.attachments().end()
+                    || !WorkspaceSessionDesktop::liesOnHiddenDesktop(*this, member->second))
                     continue;
                 logInfo(lcWorkspaceSession(), "unverified pane=%1 on a desktop out of sight", pane.toString(QUuid::WithoutBraces));
                 throw WorkspaceControlError(

@@ -7,6 +7,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionController.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
 #include "session/views/WorkspaceSurfaceGeometry.h"
@@ -84,7 +85,7 @@ void popUpMenu(WorkspaceSessionController& session, QMenu* menu, const Workspace
     }
     const std::weak_ptr<WorkspaceSessionController> weak = session.weak_from_this();
     QObject::connect(menu, &QMenu::aboutToHide, menu,
-                     whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }));
+                     whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionPassThrough::updateMousePassThrough(self); }));
     greyDisabledItems(*menu);
     // Through the screen mapping: a panel hosted by the desktop's viewer has no place of its
     // own on the screen, only its frame on the desktop. The surface fills the panel.

@@ -7,6 +7,7 @@
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionMenus.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
 
@@ -107,27 +108,8 @@ void WorkspaceSessionController::updateSurface()
         surface.setNeedsDisplay();
     if (reshaped)
         surface.resetCursorRects();
-    updateMousePassThrough();
+    WorkspaceSessionPassThrough::updateMousePassThrough(*this);
     record(u"surface_update_ms", t0);
-}
-
-void WorkspaceSessionController::updateMousePassThrough()
-{
-    const WorkspacePoint pointer = currentPointerLocation(services_);
-    const WorkspacePoint p{pointer.x - layout_.frame.origin.x, pointer.y - layout_.frame.origin.y};
-    if (!panels_.panel())
-        return;
-    if (drags_.any()) {
-        panels_.panel()->setIgnoresMouseEvents(false);
-        return;
-    }
-    std::vector<WorkspaceTile> tiles;
-    std::vector<WorkspaceDivider> dividers;
-    if (layout_.root)
-        layout_.tileLayout(*layout_.root, layout_.contentRect(), tiles, dividers);
-    const bool overAttachedWindow =
-        std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) { return attachedWindowArea(tile, p); });
-    panels_.panel()->setIgnoresMouseEvents(overAttachedWindow);
 }
 
 void WorkspaceSessionController::setStatus(const QString& text, bool isError)

@@ -10,6 +10,7 @@
 #include "platform/WorkspaceNotifications.h"
 #include "platform/sim/SimDesktopChangeCount.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
@@ -565,7 +566,9 @@ TEST_P(WindowArea, IsTheAttachedTileBelowItsHeader)
     auto controller = makeController(columns({0, 0, 1000, 600}, {pane}));
     if (GetParam().attached)
         attach(*controller, pane, openWindow(QStringLiteral("com.example.notes"), {50, 60, 300, 250}));
-    EXPECT_EQ(controller->attachedWindowArea(WorkspaceTile{pane, GetParam().tile}, GetParam().point), GetParam().inside);
+    const WorkspaceTile tile{pane, GetParam().tile};
+    EXPECT_EQ(WorkspaceSessionPassThrough::attachedWindowArea(controller->members(), tile, GetParam().point),
+              GetParam().inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(

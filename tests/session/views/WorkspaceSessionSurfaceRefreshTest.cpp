@@ -5,6 +5,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
 
@@ -191,7 +192,7 @@ TEST_F(SurfaceRefreshTest, NothingHappensWithoutPanels)
     controller->members().saveApplication(left, WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")});
     controller->updateSurface();
     controller->setStatus(QStringLiteral("x"), true);
-    controller->updateMousePassThrough();
+    WorkspaceSessionPassThrough::updateMousePassThrough(*controller);
     EXPECT_EQ(controller->panel(), nullptr);
     EXPECT_EQ(controller->backdrop(), nullptr);
     EXPECT_EQ(icons->lookups, 0) << "no pane was presented";
@@ -230,7 +231,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 
-    controller->updateMousePassThrough();
+    WorkspaceSessionPassThrough::updateMousePassThrough(*controller);
     EXPECT_EQ(controller->panel()->ignoresMouseEvents(), GetParam().ignores);
 }
 
