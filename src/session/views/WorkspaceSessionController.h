@@ -45,9 +45,10 @@ struct WorkspaceLiveMoveResponse;
 // panel, view, monitor or observer holds it weakly and does nothing once it is gone. Main
 // actor only.
 //
-// Its state lives in parts that each keep their own rule, named by the accessors below. What
-// stays here, private, is the Scene's layout (as shown and as applied), the selection and the
-// open picker. Layouts keep screen points with the origin at the bottom left; the members'
+// Its state lives in parts that each keep their own rule, named by the accessors below; steps
+// that need no more than this face live in files of their own (the flows, the menus, the
+// pass-through, the desktop check). What stays here, private, is the Scene's layout (as shown
+// and as applied), the selection and the open picker. Layouts keep screen points with the origin at the bottom left; the members'
 // frames as read back keep the window server's (origin at the top left, y down).
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
@@ -97,11 +98,11 @@ public:
     const WorkspaceSessionMonitors& monitors() const { return monitors_; }
     WorkspaceSessionPresentation& presentation() { return presentation_; }
     WorkspaceSessionPanePresentations& panePresentations() { return panePresentations_; }
+    // The tick's reads of the focus and of the member windows.
     WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
     WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
     WorkspaceSessionCloseAlerts& closeAlerts() { return closeAlerts_; }
-    const WorkspaceSessionCloseAlerts& closeAlerts() const { return closeAlerts_; }
 
     // Builds the panels on first use, restores a minimised panel, resumes an owed group
     // restore, installs the tick and monitors, refreshes the surface and comes to the front.
