@@ -137,14 +137,12 @@ void WorkspaceSessionController::buildPanels()
     }
     panel->onDeminiaturize = whileAlive(weak, [](WorkspaceSessionController& self) { self.requestGroupRestore(); });
     panel->onResize = whileAlive(weak, [](WorkspaceSessionController& self) { self.adoptPanelResize(); });
-    surface->onAdd =
-        whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionApplicationsFlow::openApplicationPicker(self, std::nullopt); });
+    surface->onAdd = whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
     surface->onAddToPane =
-        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { WorkspaceSessionApplicationsFlow::openApplicationPicker(self, pane); });
+        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
     surface->onMenu =
-        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { WorkspaceSessionMenus::makePaneMenu(self, pane); });
-    surface->onWorkspaceMenu =
-        whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionMenus::makeWorkspaceMenu(self); });
+        whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
+    surface->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
     surface->onDrag = whileAlive(weak, [](WorkspaceSessionController& self, const WorkspaceDrag& drag,
                                           WorkspaceDragPhase phase, const WorkspacePoint& point, double timestamp) {
         self.handleDrag(drag, phase, point, timestamp);
@@ -181,18 +179,64 @@ void WorkspaceSessionController::installMonitors()
                                 // A step may end the session's last outside reference; the tick
                                 // finishes on its own.
                                 const auto keep = self.shared_from_this();
-                                WorkspaceSessionTickFlow::trackExternalDrag(self);
-                                WorkspaceSessionTickFlow::updateFocusLevel(self);
-                                WorkspaceSessionTickFlow::watchMembers(self);
+                                self.trackExternalDrag();
+                                self.updateFocusLevel();
+                                self.watchMembers();
                             }),
          .screensChanged = whileAlive(
              weak,
              [](WorkspaceSessionController& self) { WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(self); }),
-         .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { WorkspaceSessionPassThrough::updateMousePassThrough(self); }),
+         .mouse = whileAlive(weak, [](WorkspaceSessionController& self) { self.updateMousePassThrough(); }),
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
              self.focusReads_.setLastRead(std::nullopt);
-             WorkspaceSessionTickFlow::updateFocusLevel(self);
+             self.updateFocusLevel();
          })});
+}
+
+void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
+{
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*this, pane, beside);
+}
+
+void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                                                   std::optional<QUuid> beside)
+{
+    WorkspaceSessionApplicationsFlow::launchApplication(*this, choice, pane, beside);
+}
+
+void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
+{
+    WorkspaceSessionMenus::makePaneMenu(*this, pane);
+}
+
+void WorkspaceSessionController::makeWorkspaceMenu()
+{
+    WorkspaceSessionMenus::makeWorkspaceMenu(*this);
+}
+
+void WorkspaceSessionController::trackExternalDrag()
+{
+    WorkspaceSessionTickFlow::trackExternalDrag(*this);
+}
+
+void WorkspaceSessionController::updateFocusLevel()
+{
+    WorkspaceSessionTickFlow::updateFocusLevel(*this);
+}
+
+void WorkspaceSessionController::watchMembers()
+{
+    WorkspaceSessionTickFlow::watchMembers(*this);
+}
+
+void WorkspaceSessionController::updateMousePassThrough()
+{
+    WorkspaceSessionPassThrough::updateMousePassThrough(*this);
+}
+
+bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
+{
+    return WorkspaceSessionPassThrough::attachedWindowArea(members_, tile, point);
 }
 
 void WorkspaceSessionController::updateName(const QString& name)

@@ -37,7 +37,9 @@ class WorkspacePanel;
 class WorkspaceSnapshotDrag;
 class WorkspaceSurface;
 class WorkspaceWindowAccess;
+struct WorkspaceApplicationChoice;
 struct WorkspaceLiveMoveResponse;
+struct WorkspaceTile;
 
 // One live Scene session: the Scene panel over its backdrop, the real windows attached to its
 // panes, and the tick, monitors and observers that keep them in step. Owned by a shared_ptr
@@ -46,10 +48,9 @@ struct WorkspaceLiveMoveResponse;
 // actor only.
 //
 // Its state lives in parts that each keep their own rule, named by the accessors below; steps
-// that need no more than this face live in files of their own (the flows, the menus, the
-// pass-through, the desktop check). What stays here, private, is the Scene's layout (as shown
-// and as applied), the selection and the open picker. Layouts keep screen points with the origin at the bottom left; the members'
-// frames as read back keep the window server's (origin at the top left, y down).
+// that need no more than this face live in files of their own. What stays here is the Scene's
+// layout (as shown and as applied), the selection and the open picker. Layouts keep screen
+// points, origin at the bottom left; members' frames as read back keep the window server's.
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
     static std::shared_ptr<WorkspaceSessionController> create(const QUuid& workspaceID,
@@ -134,12 +135,10 @@ public:
     // pane the layout does not hold.
     std::optional<WorkspaceRect> accessibilityFrame(const QUuid& pane, const WorkspaceLayout& layout) const;
 
-    // The layout pass: every attached window that is not suspended into its pane of `layout`,
-    // learning the minimum sizes windows insist on, the result proved; returns the layout
-    // applied. On a failure every window goes back to its frame from before and the error is
-    // thrown. Neither stores the layout nor touches `busy` or the surface: callers do, after
-    // quiesceLiveMoves() (but the layout task itself). `joining`: the pane whose window joins
-    // the Scene, named when the Scene does not fit its screen (it is what made it grow).
+    // The layout pass: every attached window not suspended into its pane of `layout`, minimum
+    // sizes learnt, the result proved; returns the layout applied, or puts every window back and
+    // throws. Stores nothing and leaves `busy` and the surface to callers, who quiesce first (but
+    // the layout task). `joining`: the pane named when the Scene outgrows its screen.
     Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion,
                                       std::optional<QUuid> joining = std::nullopt);
     // Voids the live moves and waits until the presentation, the live-move worker and the
@@ -147,9 +146,8 @@ public:
     Task<void> quiesceLiveMoves();
     // Re-fits every window to `layout` and keeps it; callers begin the operation. Whether kept.
     Task<bool> commitLayout(WorkspaceLayout layout);
-    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
-    // is reported and leaves both. Nothing is kept when a close took the session over since
-    // `closes`. True on success.
+    // Applies and keeps the result in `layout` and `appliedLayout`; a failure is reported and
+    // leaves both, and nothing is kept once a close took over since `closes`. True on success.
     Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
     // The end of every operation that set `busy`, begun with `ticket` (see the operation part).
     void finishOperation(std::uint64_t ticket);
@@ -159,11 +157,9 @@ public:
     void logError(std::exception_ptr error);
     void reportFailure(const QString& text);
 
-    // Attaching: puts the window into `pane`, or the pane saved for its application, or a new
-    // pane beside the drop's or the selected pane, and lays the Scene out; puts the window back
-    // on failure. Refuses silently while busy, for a window already attached, or for an
-    // occupied pane. `knownWindow`: the window as read when a drag-in began; its frame is where
-    // the window goes back to.
+    // Puts the window into `pane`, the pane saved for its application, or a new pane beside the
+    // drop's or the selected one, and lays out; puts it back on failure (to `knownWindow`'s frame,
+    // read when a drag-in began). Refuses silently while busy, attached, or for an occupied pane.
     void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
                       std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
 
@@ -172,6 +168,18 @@ public:
     void cancelCurrentOperation();
     // An item of a session menu (WorkspaceSessionMenus) was chosen.
     void runMenu(const QAction& item);
+    // The session's own steps that live in the files of their flows, where each is described
+    // (the applications', the menus', the tick's and the pass-through's); each forwards there.
+    void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
+    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                           std::optional<QUuid> beside = std::nullopt);
+    void makePaneMenu(const QUuid& pane);
+    void makeWorkspaceMenu();
+    void trackExternalDrag();
+    void updateFocusLevel();
+    void watchMembers();
+    void updateMousePassThrough();
+    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
     // Takes the pane's window out of the Scene, back where it was before it joined or left
     // where it is, and removes the pane.
     void detachPane(const QUuid& pane, bool restore);
@@ -183,13 +191,11 @@ public:
     // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
     // them too; nothing while an operation other than a launch runs, or without a panel.
     void confirmClose();
-    // The sheet's answer: 1000 keeps the windows, 1001 closes them, anything else does nothing;
-    // nothing either while an operation other than a launch runs (the close ends a launch).
-    // The owner's hook decides when set.
+    // The sheet's answer: 1000 keeps the windows, 1001 closes them, else nothing; nothing either
+    // while an operation other than a launch runs. The owner's hook decides when set.
     void handleCloseResponse(int response);
-    // Every window back to its recorded frame and minimised state and out of the Scene, pane
-    // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
-    // window is left attached.
+    // Every window back to its recorded frame and minimised state and out of the Scene; one that
+    // cannot go back stays, as do the panels and monitors. True when no window is left attached.
     Task<bool> closeSession();
     // Removes the tick, the event monitors and the observers.
     void removeMonitors();
@@ -197,31 +203,26 @@ public:
     // Group minimise and zoom, over the group part; each does nothing while busy.
     // Between the visible frame of the Scene's screen and the frame from before, top edge kept.
     void toggleZoom();
-    // A resize of the panel that the session did not make: the layout takes the panel's frame,
-    // at least the minimum Scene size, and the windows get a full pass.
+    // A resize the session did not make: the layout takes the panel's frame, windows a full pass.
     void adoptPanelResize();
     // The minimise button: unless an operation other than a launch runs, ends what the user
     // started (a launch too) and minimises the member windows and then the panel as one group.
     void minimizeWorkspace();
-    // The panel is back: the windows the group minimised follow, at once unless busy, else
-    // when the operation under way ends.
+    // The panel is back: the group's windows follow, at once unless busy, else when it ends.
     void requestGroupRestore();
 
-    // One drag report of the surface: a pane drag's drop preview and drop, a divider drag's
-    // layout, or an empty Scene moved live; ignored while busy. `point` in screen points,
-    // `timestamp` the clock's uptime of the pointer event.
+    // One drag report of the surface (pane, divider, or an empty Scene moved live); ignored while
+    // busy. `point` in screen points, `timestamp` the clock's uptime of the pointer event.
     void handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase, const WorkspacePoint& point,
                     double timestamp);
-    // Records `layout` for the layout task, or, for a move that keeps the applied layout's
-    // shape while no task runs, sends the windows their new origins at once. Ignored while
-    // busy. A full request voids the live moves already submitted.
+    // Records `layout` for the layout task, or sends a move that keeps the applied shape at once
+    // while no task runs. Ignored while busy; a full request voids the live moves submitted.
     void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
     // Runs `body` as the layout task while the session lives.
     void startLayoutTask(Task<void> body);
     // Tears the whole-Scene snapshot drag down when it is still the current one: pictures,
     // shields, busy, level.
     void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-
 
 private:
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
