@@ -9,6 +9,7 @@
 #include "platform/ApplicationOpenRequest.h"
 #include "platform/SystemWorkspace.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
@@ -203,7 +204,7 @@ Task<void> awaitLaunchedWindow(WorkspaceSessionController& session, WorkspaceApp
                 if (candidates.size() == 1)
                     session.attachWindow(candidates.front(), besideDrop(beside), std::nullopt, pane);
                 else
-                    session.openApplicationPicker(pane, beside);
+                    WorkspaceSessionApplicationsFlow::openApplicationPicker(session, pane, beside);
                 co_return;
             }
             co_await session.services().clock->sleep(launchPollInterval);
@@ -232,25 +233,23 @@ Task<void> awaitLaunchedWindow(WorkspaceSessionController& session, WorkspaceApp
 
 } // namespace
 
-bool WorkspaceSessionController::isPaneEmpty(const QUuid& pane) const
-{
-    return members_.isPaneEmpty(pane);
-}
+namespace WorkspaceSessionApplicationsFlow {
 
-void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
+void openApplicationPicker(WorkspaceSessionController& session, std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
-    if (operation_.busy() || !services_.makePicker || !ensureAccessibility(*this))
+    const WorkspaceSessionMembers& members = session.members();
+    if (session.operation().busy() || !session.services().makePicker || !ensureAccessibility(session))
         return;
-    if (pane && members_.holds(*pane))
+    if (pane && members.holds(*pane))
         return;
-    abandonDragIn();
-    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(picker_, nullptr))
+    session.abandonDragIn();
+    if (const std::shared_ptr<WorkspaceApplicationPicking> previous = std::exchange(session.picker(), nullptr))
         previous->close();
 
     std::optional<QUuid> target = pane;
-    if (!target && layout_.root) {
-        for (const QUuid& candidate : layout_.root->paneIDs()) {
-            if (isPaneEmpty(candidate)) {
+    if (!target && session.layout().root) {
+        for (const QUuid& candidate : session.layout().root->paneIDs()) {
+            if (members.isPaneEmpty(candidate)) {
                 target = candidate;
                 break;
             }
@@ -258,18 +257,18 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
     }
     std::optional<WorkspaceApplication> saved;
     if (target) {
-        if (const auto found = members_.savedApplications().find(*target); found != members_.savedApplications().end())
+        if (const auto found = members.savedApplications().find(*target); found != members.savedApplications().end())
             saved = found->second;
     }
 
-    const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
+    const std::weak_ptr<WorkspaceSessionController> weak = session.weak_from_this();
     WorkspaceAdmissionRule admission = [weak,
                                         saved](const WorkspaceApplication& application) -> std::optional<QString> {
         const auto self = weak.lock();
         return self ? pickerAdmissionReason(*self, saved, application) : std::nullopt;
     };
     std::shared_ptr<WorkspaceApplicationPicking> made =
-        services_.makePicker(windowAccess_, attachedWindowIDs(*this), std::move(admission));
+        session.services().makePicker(session.windowAccess(), attachedWindowIDs(session), std::move(admission));
     if (!made)
         return;
     made->onChooseWindow =
@@ -278,28 +277,30 @@ void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane
         });
     made->onLaunch =
         whileAlive(weak, [target, beside](WorkspaceSessionController& self, const WorkspaceApplicationChoice& choice) {
-            self.launchApplication(choice, target, beside);
+            launchApplication(self, choice, target, beside);
         });
-    picker_ = made;
-    if (panels_.panel())
-        panels_.panel()->setLevel(0);
-    made->present(layout_.frame);
+    session.picker() = made;
+    if (session.panel())
+        session.panel()->setLevel(0);
+    made->present(session.layout().frame);
 }
 
-void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
-                                                   std::optional<QUuid> beside)
+void launchApplication(WorkspaceSessionController& session, const WorkspaceApplicationChoice& choice,
+                       std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
-    if (operation_.busy() || !services_.workspace)
+    if (session.operation().busy() || !session.services().workspace)
         return;
-    const std::shared_ptr<WorkspaceSessionController> self = shared_from_this();
-    operation_.startLaunch([&](std::uint64_t launch) {
+    const std::shared_ptr<WorkspaceSessionController> self = session.shared_from_this();
+    session.operation().startLaunch([&](std::uint64_t launch) {
         return spawn(
-            services_.main.executor(),
-            WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(*this, choice, pane, beside, launch)));
+            session.services().main.executor(),
+            WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(session, choice, pane, beside, launch)));
     });
     // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
-    setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
-    updateSurface();
+    session.setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
+    session.updateSurface();
 }
+
+} // namespace WorkspaceSessionApplicationsFlow
 
 } // namespace sorvan

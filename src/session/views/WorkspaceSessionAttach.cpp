@@ -6,6 +6,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLayoutMetrics.h"
 #include "model/WorkspaceOriginConstraint.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -114,7 +115,7 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
             refusal = session.hooks().memberAdmissionReason(id.application);
         // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
         // bringing it in would switch the display away from the Scene.
-        if (!refusal && session.liesOnHiddenDesktop(window))
+        if (!refusal && WorkspaceSessionDesktop::liesOnHiddenDesktop(session, window))
             refusal = L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
         if (refusal) {
             // The panel names the application and the reason; the window's number is for the log.

@@ -10,6 +10,7 @@
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -185,19 +186,41 @@ QMessageBox* showCloseFailure(const QStringList& failures)
     return alert;
 }
 
-} // namespace
-
-QMessageBox* WorkspaceSessionController::closeAlert() const
+// Closes the Scene together with its windows, as the sheet's second choice says.
+Task<void> closeClosingWindows(WorkspaceSessionController& session)
 {
-    return qobject_cast<QMessageBox*>(closeAlert_.data());
+    co_await takeOverForClose(session);
+    // The alert promised the windows close too: each in pane order, a refusal does not stop
+    // the others.
+    const WorkspaceLayout& layout = session.layout();
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
+    QStringList failures;
+    for (const QUuid& pane : panes) {
+        const auto attached = session.members().attachments().find(pane);
+        if (attached == session.members().attachments().end())
+            continue;
+        try {
+            co_await session.windowAccess()->close(attached->second.id);
+        } catch (...) {
+            sorvan::logError(lcWorkspaceSession(), "close windows: %1",
+                             WorkspaceSessionErrorText::logged(std::current_exception()));
+            failures.append(WorkspaceSessionErrorText::report(std::current_exception()));
+        }
+    }
+    tearDown(session);
+    // The panel is gone with its status line: an alert says what stayed open.
+    if (!failures.isEmpty())
+        session.closeAlerts().setFailureAlert(showCloseFailure(failures));
 }
+
+} // namespace
 
 void WorkspaceSessionController::confirmClose()
 {
     // A launch waiting for its window does not hold the close: the close ends it.
-    if (!commandAvailability().close || !panels_.panel())
+    if (!WorkspaceSessionMenus::commandAvailability(*this).close || !panels_.panel())
         return;
-    if (QMessageBox* open = closeAlert())
+    if (QMessageBox* open = closeAlerts_.sheet())
         open->close();
     // A sheet on the panel that answers later: no nested event loop holds the session's tasks.
     auto* alert = new QMessageBox(panels_.panel());
@@ -220,7 +243,7 @@ void WorkspaceSessionController::confirmClose()
         if (const auto self = weak.lock())
             self->handleCloseResponse(response);
     });
-    closeAlert_ = alert;
+    closeAlerts_.setSheet(alert);
     alert->show();
 }
 
@@ -233,46 +256,15 @@ void WorkspaceSessionController::handleCloseResponse(int response)
         behavior = WorkspaceCloseWindowBehavior::close;
     // The answer comes later: an operation started meanwhile (a drag-in) keeps the Scene; a
     // launch still waiting ends with the close.
-    if (!behavior || !commandAvailability().close)
+    if (!behavior || !WorkspaceSessionMenus::commandAvailability(*this).close)
         return;
     if (hooks_.onRequestClose) {
         hooks_.onRequestClose(*behavior);
         return;
     }
     Task<void> close =
-        *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows(*this) : closeClosingWindows();
+        *behavior == WorkspaceCloseWindowBehavior::keepOpen ? closeKeepingWindows(*this) : closeClosingWindows(*this);
     spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), std::move(close)));
-}
-
-// Closes the Scene together with its windows, as the sheet's second choice says.
-Task<void> WorkspaceSessionController::closeClosingWindows()
-{
-    co_await takeOverForClose(*this);
-    // The alert promised the windows close too: each in pane order, a refusal does not stop
-    // the others.
-    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
-    QStringList failures;
-    for (const QUuid& pane : panes) {
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end())
-            continue;
-        try {
-            co_await windowAccess_->close(attached->second.id);
-        } catch (...) {
-            sorvan::logError(lcWorkspaceSession(), "close windows: %1",
-                             WorkspaceSessionErrorText::logged(std::current_exception()));
-            failures.append(WorkspaceSessionErrorText::report(std::current_exception()));
-        }
-    }
-    tearDown(*this);
-    // The panel is gone with its status line: an alert says what stayed open.
-    if (!failures.isEmpty())
-        closeFailureAlert_ = showCloseFailure(failures);
-}
-
-QMessageBox* WorkspaceSessionController::closeFailureAlert() const
-{
-    return qobject_cast<QMessageBox*>(closeFailureAlert_.data());
 }
 
 void WorkspaceSessionController::releasePane(const QUuid& pane)

@@ -6,7 +6,6 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "platform/MouseState.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
@@ -15,12 +14,15 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
+#include "session/views/WorkspaceSessionMenus.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
-#include <QCursor>
 
 
 namespace sorvan {
@@ -78,6 +80,7 @@ WorkspaceSessionController::WorkspaceSessionController(const QUuid& workspaceID,
     , drags_(snapshotCaptureFor(services_))
     , focusReads_(focusReadSpacing, WorkspaceSessionPacedRead::Due::after)
     , memberChecks_(memberCheckSpacing, WorkspaceSessionPacedRead::Due::from)
+    , panePresentations_(services_.applicationIcons)
 {
 }
 
@@ -134,14 +137,16 @@ void WorkspaceSessionController::buildPanels()
     }
     panel->onDeminiaturize = whileAlive(weak, [](WorkspaceSessionController& self) { self.requestGroupRestore(); });
     panel->onResize = whileAlive(weak, [](WorkspaceSessionController& self) { self.adoptPanelResize(); });
-    surface->onAdd =
-        whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
+    surface->onAdd = whileAlive(weak, [](WorkspaceSessionController& self) { self.openApplicationPicker(std::nullopt); });
     surface->onAddToPane =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.openApplicationPicker(pane); });
     surface->onMenu =
         whileAlive(weak, [](WorkspaceSessionController& self, const QUuid& pane) { self.makePaneMenu(pane); });
     surface->onWorkspaceMenu = whileAlive(weak, [](WorkspaceSessionController& self) { self.makeWorkspaceMenu(); });
-    surface->onDrag = surfaceDragHandler();
+    surface->onDrag = whileAlive(weak, [](WorkspaceSessionController& self, const WorkspaceDrag& drag,
+                                          WorkspaceDragPhase phase, const WorkspacePoint& point, double timestamp) {
+        self.handleDrag(drag, phase, point, timestamp);
+    });
     surface->onButtonHeld = [mode = services_.runLoopMode](bool held) { mode->setTracking(held); };
     panels_.setPanel(std::move(panel), surface);
 
@@ -168,7 +173,16 @@ void WorkspaceSessionController::installMonitors()
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
     monitors_.install(
         services_,
-        {.tick = whileAlive(weak, [](WorkspaceSessionController& self) { self.timerTick(); }),
+        // The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
+        {.tick = whileAlive(weak,
+                            [](WorkspaceSessionController& self) {
+                                // A step may end the session's last outside reference; the tick
+                                // finishes on its own.
+                                const auto keep = self.shared_from_this();
+                                self.trackExternalDrag();
+                                self.updateFocusLevel();
+                                self.watchMembers();
+                            }),
          .screensChanged = whileAlive(
              weak,
              [](WorkspaceSessionController& self) { WorkspaceSessionSnapshotDragFlow::cancelSnapshotDrag(self); }),
@@ -179,20 +193,50 @@ void WorkspaceSessionController::installMonitors()
          })});
 }
 
-void WorkspaceSessionController::bringToFront()
+void WorkspaceSessionController::openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside)
 {
-    if (operation_.closing() || drags_.snapshotDrag() || !panels_.panel() || panels_.panel()->isMiniaturized())
-        return;
-    if (panels_.backdrop())
-        panels_.backdrop()->orderFront();
-    panels_.panel()->setLevel(1);
-    panels_.panel()->orderFront();
-    if (!operation_.busy()) {
-        presentation_.start([this] {
-            return spawn(services_.main.executor(),
-                         WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation()));
-        });
-    }
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*this, pane, beside);
+}
+
+void WorkspaceSessionController::launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                                                   std::optional<QUuid> beside)
+{
+    WorkspaceSessionApplicationsFlow::launchApplication(*this, choice, pane, beside);
+}
+
+void WorkspaceSessionController::makePaneMenu(const QUuid& pane)
+{
+    WorkspaceSessionMenus::makePaneMenu(*this, pane);
+}
+
+void WorkspaceSessionController::makeWorkspaceMenu()
+{
+    WorkspaceSessionMenus::makeWorkspaceMenu(*this);
+}
+
+void WorkspaceSessionController::trackExternalDrag()
+{
+    WorkspaceSessionTickFlow::trackExternalDrag(*this);
+}
+
+void WorkspaceSessionController::updateFocusLevel()
+{
+    WorkspaceSessionTickFlow::updateFocusLevel(*this);
+}
+
+void WorkspaceSessionController::watchMembers()
+{
+    WorkspaceSessionTickFlow::watchMembers(*this);
+}
+
+void WorkspaceSessionController::updateMousePassThrough()
+{
+    WorkspaceSessionPassThrough::updateMousePassThrough(*this);
+}
+
+bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
+{
+    return WorkspaceSessionPassThrough::attachedWindowArea(members_, tile, point);
 }
 
 void WorkspaceSessionController::updateName(const QString& name)
@@ -202,15 +246,6 @@ void WorkspaceSessionController::updateName(const QString& name)
         panels_.surface()->setWorkspaceTitle(name);
     if (panels_.panel())
         panels_.panel()->setWindowTitle(name);
-}
-
-WorkspacePoint WorkspaceSessionController::pointerLocation() const
-{
-    if (services_.pointerLocation)
-        return services_.pointerLocation();
-    if (services_.mouseState)
-        return services_.mouseState->mouseLocation();
-    return services_.screenMapping->fromQt(QCursor::pos());
 }
 
 } // namespace sorvan

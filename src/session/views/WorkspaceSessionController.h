@@ -1,54 +1,45 @@
 #pragma once
 
-#include "foundation/Geometry.h"
 #include "foundation/Task.h"
-#include "model/WorkspaceDrop.h"
 #include "model/WorkspaceLayout.h"
 #include "session/pipeline/WorkspaceDrag.h"
 #include "session/pipeline/WorkspaceDragEvent.h"
-#include "session/pipeline/WorkspaceLiveMoveResponse.h"
 #include "session/pipeline/WorkspacePaneInsertion.h"
-#include "session/applications/WorkspaceApplicationChoice.h"
-#include "session/views/WorkspaceApplicationPicking.h"
-#include "session/views/WorkspaceCommandAvailability.h"
-#include "session/pipeline/WorkspaceSnapshotDrag.h"
-#include "session/views/WorkspacePanePresentation.h"
+#include "session/views/WorkspaceSessionCloseAlerts.h"
 #include "session/views/WorkspaceSessionDrags.h"
+#include "session/views/WorkspaceSessionGroup.h"
 #include "session/views/WorkspaceSessionLayoutQueue.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionMonitors.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionPacedRead.h"
+#include "session/views/WorkspaceSessionPanePresentations.h"
 #include "session/views/WorkspaceSessionPanels.h"
 #include "session/views/WorkspaceSessionPresentation.h"
 #include "session/views/WorkspaceSessionServices.h"
-#include "system/windows/records/WorkspaceApplication.h"
-#include "system/windows/records/WorkspaceWindow.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUuid>
 
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 
 class QAction;
-class QMessageBox;
 
 namespace sorvan {
 
 class WorkspaceBackingView;
 class WorkspaceLiveMoveQueue;
 class WorkspacePanel;
+class WorkspaceSnapshotDrag;
 class WorkspaceSurface;
 class WorkspaceWindowAccess;
+struct WorkspaceApplicationChoice;
+struct WorkspaceLiveMoveResponse;
+struct WorkspaceTile;
 
 // One live Scene session: the Scene panel over its backdrop, the real windows attached to its
 // panes, and the tick, monitors and observers that keep them in step. Owned by a shared_ptr
@@ -56,18 +47,12 @@ class WorkspaceWindowAccess;
 // panel, view, monitor or observer holds it weakly and does nothing once it is gone. Main
 // actor only.
 //
-// Its state lives in parts that each keep their own rule: the operation in progress (`busy`,
-// written there only), the members, the drags, the panels, the waiting layout, the
-// presentation, the tick and its monitors, and its paced reads. What stays here, private, is
-// the Scene's layout (as shown and as applied), the selection, the open picker, and the
-// zoom's and the group restore's flags. Layouts keep screen points with the origin at the
-// bottom left; the members' frames as read back keep the window server's (origin at the top
-// left, y down).
+// Its state lives in parts that each keep their own rule, named by the accessors below; steps
+// that need no more than this face live in files of their own. What stays here is the Scene's
+// layout (as shown and as applied), the selection and the open picker. Layouts keep screen
+// points, origin at the bottom left; members' frames as read back keep the window server's.
 class WorkspaceSessionController : public std::enable_shared_from_this<WorkspaceSessionController> {
 public:
-    using DragStart = WorkspaceSessionDrags::DragStart;
-    using ExternalDrag = WorkspaceSessionDrags::ExternalDrag;
-
     static std::shared_ptr<WorkspaceSessionController> create(const QUuid& workspaceID,
                                                               std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                                               WorkspaceSessionServices services, const QString& name,
@@ -88,226 +73,6 @@ public:
     WorkspacePanel* backdrop() const { return panels_.backdrop(); }
     WorkspaceSurface* surface() const { return panels_.surface(); }
     WorkspaceBackingView* backdropSurface() const { return panels_.backdropSurface(); }
-    // The operation in progress: `busy`, what runs and the closes that take the session over.
-    WorkspaceSessionOperation& operation() { return operation_; }
-    const WorkspaceSessionOperation& operation() const { return operation_; }
-    // The Scene's members: each pane's window, its frame as read back, the suspended panes,
-    // the group's minimised panes and the saved applications.
-    WorkspaceSessionMembers& members() { return members_; }
-    const WorkspaceSessionMembers& members() const { return members_; }
-    // The surface drags, the drop preview, the drag-in and the snapshot drag.
-    WorkspaceSessionDrags& drags() { return drags_; }
-    const WorkspaceSessionDrags& drags() const { return drags_; }
-    // What the session's owner decides or is told.
-    WorkspaceSessionOwnerHooks& hooks() { return hooks_; }
-
-    // Showing.
-
-    // Builds the panels on first use, restores a minimised panel, resumes an owed group
-    // restore, installs the tick and monitors, refreshes the surface and comes to the front.
-    void show();
-    // The Scene panel with its surface and the backdrop with its view, centred on the main
-    // screen, their callbacks wired.
-    void buildPanels();
-    // The backdrop and then the panel to the front, then the member windows; nothing once a
-    // close has begun, until the session is shown again.
-    void bringToFront();
-    void updateName(const QString& name);
-
-    // Surface refresh.
-
-    // Pushes the session's state into both panels and the surface; nothing without them.
-    void updateSurface();
-    // Per pane with a saved application or an attached window, the attached one winning.
-    std::map<QUuid, WorkspacePanePresentation> panePresentations();
-    // The divider being dragged.
-    std::optional<QUuid> activeDividerID() const;
-    // Clicks pass through to the window below exactly inside an attached pane under its
-    // header, while no drag, preview or snapshot drag exists.
-    void updateMousePassThrough();
-    // The session's one status line: empty hides it; errors are red.
-    void setStatus(const QString& text, bool isError);
-    // Clears the drop preview.
-    void updateDropPreview();
-    // Abandons a window drag-in under way and clears the drop preview.
-    void abandonDragIn();
-
-    // Live moves.
-
-    // Made on first use; its results come back to receiveLiveMoves while this session lives.
-    const std::shared_ptr<WorkspaceLiveMoveQueue>& liveMoves();
-    void receiveLiveMoves(WorkspaceLiveMoveResponse response);
-
-    // Screen geometry of the session's flows (screen points, origin at the bottom left).
-
-    // The visible frame of the screen the rectangle overlaps most.
-    WorkspaceRect visibleFrame(const WorkspaceRect& rect) const;
-    // Throws the window-control error of a layout frame too large for `available`, reported
-    // against `window`.
-    void screenFitMessage(const WorkspaceLayout& layout, const std::pair<QUuid, WorkspaceWindowID>& window,
-                          const WorkspaceRect& available) const;
-    // The pane's window area where windows are moved to (origin at the top left); none for a
-    // pane the layout does not hold.
-    std::optional<WorkspaceRect> accessibilityFrame(const QUuid& pane, const WorkspaceLayout& layout) const;
-
-    // Layout pass.
-
-    // Moves every attached window that is not suspended into its pane of `layout`, learning
-    // the minimum sizes that windows insist on, and proves the result; returns the layout
-    // applied. On a failure every window goes back to the frame it had before, and the error
-    // is thrown. Neither stores the layout nor touches `busy` or the surface: callers do, after
-    // quiesceLiveMoves() (except the layout task itself). `joining`: the pane whose window is
-    // joining the Scene, named when the Scene does not fit its screen (it is what made it grow).
-    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion,
-                                      std::optional<QUuid> joining = std::nullopt);
-    // Voids the live moves and waits until the presentation, the live-move worker and the
-    // layout task have ended. Never from inside the layout task.
-    Task<void> quiesceLiveMoves();
-    // The task body that re-fits every window to `layout` and keeps it; callers begin the
-    // operation. Whether the layout was applied and kept.
-    Task<bool> commitLayout(WorkspaceLayout layout);
-    // One line: the label, the layout's frame and each attached pane's window frame.
-    void logLayout(const QString& label);
-    // The session's failure report: an error line and the red status line.
-    void logError(std::exception_ptr error);
-    // An error line and the red status line with the text.
-    void reportFailure(const QString& text);
-    // Applies the layout and keeps what was applied in `layout` and `appliedLayout`; a failure
-    // is reported and leaves both. Nothing is kept when a close took the session over since
-    // `closes`. True on success.
-    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
-    // The end of every operation that set `busy`, begun with `ticket`: an operation that ends
-    // after a close took the session over leaves `busy` and the panels to the close.
-    void finishOperation(std::uint64_t ticket);
-
-    // Attaching.
-
-    // Puts the window into `pane`, or the pane saved for its application, or a new pane
-    // beside the drop's or the selected pane, and lays the Scene out; puts the window back on
-    // failure. Refuses silently while busy, for a window already attached, or for an occupied
-    // pane. `knownWindow`: the window as read when a drag-in began; its frame is where the
-    // window goes back to.
-    void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
-                      std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
-
-    // Adding applications.
-
-    // Opens the picker for `pane`, or for the first empty pane; refuses while busy, without
-    // the permission to control windows, or for a pane that holds a window. With `beside` (the
-    // pane whose menu asked), a window that needs a new pane gets it beside that one, whichever
-    // pane the focus has selected by the time it is chosen.
-    void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
-    // Neither a window nor a saved application.
-    bool isPaneEmpty(const QUuid& pane) const;
-    // Launches the application and waits for its new window, for `pane` (a new pane beside
-    // `beside`, as the picker's); refuses while busy or without a workspace to launch with.
-    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
-                           std::optional<QUuid> beside = std::nullopt);
-
-    // Commands and menus.
-
-    // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
-    // and a launch. An attach or layout pass under way runs on.
-    void cancelCurrentOperation();
-    // The pane's menu at its header; nothing while busy or for a pane without a window.
-    void makePaneMenu(const QUuid& pane);
-    // Where the menus open, in the surface's points (origin at its bottom left): the bottom
-    // left of the pane's header ((0, 0) for a pane the layout does not hold), and 190 pt left
-    // of the panel's right edge and 44 pt below its top.
-    WorkspacePoint paneMenuLocation(const QUuid& pane) const;
-    WorkspacePoint workspaceMenuLocation() const;
-    // A session menu item was chosen.
-    void runMenu(const QAction& item);
-    // Takes the pane's window out of the Scene, back where it was before it joined or left
-    // where it is, and removes the pane.
-    void detachPane(const QUuid& pane, bool restore);
-    // Forgets the pane and removes it from the layout.
-    void releasePane(const QUuid& pane);
-    // Releases every suspended pane and lays all windows out again.
-    void refit();
-    // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
-    // them too; nothing while an operation other than a launch runs, or without a panel.
-    void confirmClose();
-    // The sheet's answer: 1000 keeps the windows, 1001 closes them, anything else does nothing;
-    // nothing either while an operation other than a launch runs (the close ends a launch).
-    // The owner's hook decides when set.
-    void handleCloseResponse(int response);
-    // Removes the tick, the event monitors and the observers.
-    void removeMonitors();
-    // The close sheet open now, for tests; none when none is.
-    QMessageBox* closeAlert() const;
-    // The alert that names the windows "close windows too" left open; null when none shows.
-    QMessageBox* closeFailureAlert() const;
-
-    // Group minimise and zoom.
-
-    // The least size of the Scene's panel: 920 × 420, or the panes' minimum with the margins
-    // and the title area around it.
-    static WorkspaceSize minimumSceneSize(const WorkspaceLayout& layout);
-    // Between the visible frame of the Scene's screen and the frame from before, keeping the
-    // top edge; nothing while busy.
-    void toggleZoom();
-    // A resize of the panel that the session did not make: the layout takes the panel's frame,
-    // at least the minimum Scene size, and the windows get a full pass.
-    void adoptPanelResize();
-    // The minimise button: unless an operation other than a launch runs, ends what the user
-    // started (a launch too) and minimises the member windows and then the panel as one group.
-    void minimizeWorkspace();
-    // The panel is back: the windows the group minimised follow, at once unless busy, else
-    // when the operation under way ends.
-    void requestGroupRestore();
-
-    // Surface drags.
-
-    // One drag report of the surface: a pane drag's drop preview and drop, a divider drag's
-    // layout, or an empty Scene moved live; ignored while busy. `point` in screen points,
-    // `timestamp` the clock's uptime of the pointer event.
-    void handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase, const WorkspacePoint& point,
-                    double timestamp);
-
-    // Layout requests.
-
-    // Records `layout` for the layout task, or, for a move that keeps the applied layout's
-    // shape while no task runs, sends the windows their new origins at once. Ignored while
-    // busy. A full request voids the live moves already submitted.
-    void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
-    // Runs `body` as the layout task while the session lives.
-    void startLayoutTask(Task<void> body);
-
-    // Whole-Scene snapshot drag: the panel follows the pointer over pictures of its windows and
-    // of the screens, and the windows are placed in one batch on release.
-
-    // Tears the drag down when it is still the current one: pictures, shields, busy, level.
-    void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
-
-    // Every window back to its recorded frame and minimised state and out of the Scene, pane
-    // by pane; a window that cannot go back stays. The panels and monitors stay. True when no
-    // window is left attached.
-    Task<bool> closeSession();
-
-    // Focus level and presentation.
-
-    // At most once a second while idle and no mouse button is held: whether every member
-    // window still exists.
-    void watchMembers();
-    // The panel one level above other windows while Sorvan or one of the Scene's windows has
-    // the focus, at their level otherwise; the frontmost application is read at most every
-    // 0.25 s (at once after an activation), and the focused window only of an application
-    // that has a window in the Scene. Nothing changes during a drag, preview or operation.
-    void updateFocusLevel();
-    // Whether the window lies only on desktops (Spaces) that no display shows now. A read that
-    // fails, a display whose desktop is unknown, or a window on every desktop: false.
-    bool liesOnHiddenDesktop(const WorkspaceWindow& window) const;
-    // Whether `point` (layout coordinates) lies on the attached window of the tile's pane: the
-    // tile below its 28 pt header.
-    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
-
-    // Windows dragged in from other applications.
-
-    // One sampling of the mouse: a fresh press reads the window under the pointer; while
-    // there is a candidate, its frame is read (one read at a time).
-    void trackExternalDrag();
-
 
     // The Scene's layout as the panel shows it, and as last applied to the windows.
     WorkspaceLayout& layout() { return layout_; }
@@ -319,44 +84,152 @@ public:
     const std::optional<QUuid>& selected() const { return selected_; }
     // The application picker open now; none when none is.
     std::shared_ptr<WorkspaceApplicationPicking>& picker() { return picker_; }
-    // While the session itself sets the panel's frame: a resize it made is not the user's.
-    bool& updatingFrame() { return updatingFrame_; }
-    // The group restore owed for when the panel shows again, and the frame a zoom goes back to.
-    bool pendingGroupRestore() const { return pendingGroupRestore_; }
-    std::optional<WorkspaceRect>& zoomRestore() { return zoomRestore_; }
 
-    // The layout waiting for the layout task and the live moves' generation.
+    // The parts.
+    WorkspaceSessionOperation& operation() { return operation_; }
+    const WorkspaceSessionOperation& operation() const { return operation_; }
+    WorkspaceSessionMembers& members() { return members_; }
+    const WorkspaceSessionMembers& members() const { return members_; }
+    WorkspaceSessionDrags& drags() { return drags_; }
+    const WorkspaceSessionDrags& drags() const { return drags_; }
+    WorkspaceSessionGroup& group() { return group_; }
+    const WorkspaceSessionGroup& group() const { return group_; }
+    WorkspaceSessionOwnerHooks& hooks() { return hooks_; }
     WorkspaceSessionLayoutQueue& layoutQueue() { return layoutQueue_; }
-    // The tick, the monitors and the observers.
     const WorkspaceSessionMonitors& monitors() const { return monitors_; }
-    // The presentation that raises the windows after a bring-to-front.
     WorkspaceSessionPresentation& presentation() { return presentation_; }
-    // The tick's reads of the focus and of the member windows, in clock uptime: a wall clock
-    // set back cannot hold them off.
+    WorkspaceSessionPanePresentations& panePresentations() { return panePresentations_; }
+    // The tick's reads of the focus and of the member windows.
     WorkspaceSessionPacedRead& focusReads() { return focusReads_; }
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
     WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
+    WorkspaceSessionCloseAlerts& closeAlerts() { return closeAlerts_; }
+
+    // Builds the panels on first use, restores a minimised panel, resumes an owed group
+    // restore, installs the tick and monitors, refreshes the surface and comes to the front.
+    void show();
+    // Both panels, centred on the main screen, their callbacks wired.
+    void buildPanels();
+    // The backdrop and then the panel to the front, then the member windows; nothing once a
+    // close has begun, until the session is shown again.
+    void bringToFront();
+    void updateName(const QString& name);
+
+    // Pushes the session's state into both panels and the surface; nothing without them.
+    void updateSurface();
+    // The session's one status line: empty hides it; errors are red.
+    void setStatus(const QString& text, bool isError);
+    // Clears the drop preview.
+    void updateDropPreview();
+    // Abandons a window drag-in under way and clears the drop preview.
+    void abandonDragIn();
+
+    // Live moves: the queue is made on first use; its results come back to receiveLiveMoves
+    // while this session lives.
+    const std::shared_ptr<WorkspaceLiveMoveQueue>& liveMoves();
+    void receiveLiveMoves(WorkspaceLiveMoveResponse response);
+
+    // The visible frame of the screen the rectangle overlaps most (screen points).
+    WorkspaceRect visibleFrame(const WorkspaceRect& rect) const;
+    // The pane's window area where windows are moved to (origin at the top left); none for a
+    // pane the layout does not hold.
+    std::optional<WorkspaceRect> accessibilityFrame(const QUuid& pane, const WorkspaceLayout& layout) const;
+
+    // The layout pass: every attached window not suspended into its pane of `layout`, minimum
+    // sizes learnt, the result proved; returns the layout applied, or puts every window back and
+    // throws. Stores nothing and leaves `busy` and the surface to callers, who quiesce first (but
+    // the layout task). `joining`: the pane named when the Scene outgrows its screen.
+    Task<WorkspaceLayout> applyLayout(WorkspaceLayout layout, std::optional<WorkspacePaneInsertion> insertion,
+                                      std::optional<QUuid> joining = std::nullopt);
+    // Voids the live moves and waits until the presentation, the live-move worker and the
+    // layout task have ended. Never from inside the layout task.
+    Task<void> quiesceLiveMoves();
+    // Re-fits every window to `layout` and keeps it; callers begin the operation. Whether kept.
+    Task<bool> commitLayout(WorkspaceLayout layout);
+    // Applies and keeps the result in `layout` and `appliedLayout`; a failure is reported and
+    // leaves both, and nothing is kept once a close took over since `closes`. True on success.
+    Task<bool> applyAndKeep(WorkspaceLayout target, std::uint64_t closes);
+    // The end of every operation that set `busy`, begun with `ticket` (see the operation part).
+    void finishOperation(std::uint64_t ticket);
+    // One line: the label, the layout's frame and each attached pane's window frame.
+    void logLayout(const QString& label);
+    // The session's failure report: an error line and the red status line.
+    void logError(std::exception_ptr error);
+    void reportFailure(const QString& text);
+
+    // Puts the window into `pane`, the pane saved for its application, or a new pane beside the
+    // drop's or the selected one, and lays out; puts it back on failure (to `knownWindow`'s frame,
+    // read when a drag-in began). Refuses silently while busy, attached, or for an occupied pane.
+    void attachWindow(const WorkspaceWindowID& window, std::optional<WorkspaceDrop> drop,
+                      std::optional<WorkspaceWindow> knownWindow, std::optional<QUuid> pane);
+
+    // Ends what the user started: a snapshot drag alone, or the live moves, a drag, a drag-in
+    // and a launch. An attach or layout pass under way runs on.
+    void cancelCurrentOperation();
+    // An item of a session menu (WorkspaceSessionMenus) was chosen.
+    void runMenu(const QAction& item);
+    // The session's own steps that live in the files of their flows, where each is described
+    // (the applications', the menus', the tick's and the pass-through's); each forwards there.
+    void openApplicationPicker(std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
+    void launchApplication(const WorkspaceApplicationChoice& choice, std::optional<QUuid> pane,
+                           std::optional<QUuid> beside = std::nullopt);
+    void makePaneMenu(const QUuid& pane);
+    void makeWorkspaceMenu();
+    void trackExternalDrag();
+    void updateFocusLevel();
+    void watchMembers();
+    void updateMousePassThrough();
+    bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
+    // Takes the pane's window out of the Scene, back where it was before it joined or left
+    // where it is, and removes the pane.
+    void detachPane(const QUuid& pane, bool restore);
+    // Forgets the pane and removes it from the layout.
+    void releasePane(const QUuid& pane);
+    // Releases every suspended pane and lays all windows out again.
+    void refit();
+
+    // Asks, in a sheet on the panel, whether to close the Scene and keep its windows or close
+    // them too; nothing while an operation other than a launch runs, or without a panel.
+    void confirmClose();
+    // The sheet's answer: 1000 keeps the windows, 1001 closes them, else nothing; nothing either
+    // while an operation other than a launch runs. The owner's hook decides when set.
+    void handleCloseResponse(int response);
+    // Every window back to its recorded frame and minimised state and out of the Scene; one that
+    // cannot go back stays, as do the panels and monitors. True when no window is left attached.
+    Task<bool> closeSession();
+    // Removes the tick, the event monitors and the observers.
+    void removeMonitors();
+
+    // Group minimise and zoom, over the group part; each does nothing while busy.
+    // Between the visible frame of the Scene's screen and the frame from before, top edge kept.
+    void toggleZoom();
+    // A resize the session did not make: the layout takes the panel's frame, windows a full pass.
+    void adoptPanelResize();
+    // The minimise button: unless an operation other than a launch runs, ends what the user
+    // started (a launch too) and minimises the member windows and then the panel as one group.
+    void minimizeWorkspace();
+    // The panel is back: the group's windows follow, at once unless busy, else when it ends.
+    void requestGroupRestore();
+
+    // One drag report of the surface (pane, divider, or an empty Scene moved live); ignored while
+    // busy. `point` in screen points, `timestamp` the clock's uptime of the pointer event.
+    void handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase, const WorkspacePoint& point,
+                    double timestamp);
+    // Records `layout` for the layout task, or sends a move that keeps the applied shape at once
+    // while no task runs. Ignored while busy; a full request voids the live moves submitted.
+    void requestLayout(bool liveTranslation, std::optional<WorkspaceDragEvent> event);
+    // Runs `body` as the layout task while the session lives.
+    void startLayoutTask(Task<void> body);
+    // Tears the whole-Scene snapshot drag down when it is still the current one: pictures,
+    // shields, busy, level.
+    void endSnapshotDrag(const std::shared_ptr<WorkspaceSnapshotDrag>& drag);
 
 private:
-    void installMonitors();
-    WorkspacePanePresentation panePresentation(const WorkspaceWindow& window);
-    WorkspaceCommandAvailability commandAvailability() const;
-    void makeWorkspaceMenu();
-    Task<void> minimizeGroup();
-    Task<void> restoreGroup();
-    std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)> surfaceDragHandler();
-    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
-                                       std::uint64_t ticket);
-    void timerTick();
-    Task<void> runPresentation();
     WorkspaceSessionController(const QUuid& workspaceID, std::shared_ptr<WorkspaceWindowAccess> windowAccess,
                                WorkspaceSessionServices services, const QString& name, const WorkspaceLayout& layout);
-
-    Task<void> closeClosingWindows();
-    void startOwedGroupRestore();
-    WorkspacePoint pointerLocation() const;
-    std::optional<std::uint64_t> windowServerChanges() const;
-    std::optional<QImage> icon(const QString& bundleIdentifier);
+    void installMonitors();
+    Task<void> restoreAfterMoveFailure(std::exception_ptr error, std::optional<WorkspaceDragEvent> event,
+                                       std::uint64_t ticket);
 
     const QUuid workspaceID_;
     const std::shared_ptr<WorkspaceWindowAccess> windowAccess_;
@@ -366,14 +239,11 @@ private:
     std::optional<WorkspaceLayout> appliedLayout_;
     std::optional<QUuid> selected_;
     std::shared_ptr<WorkspaceApplicationPicking> picker_;
-    bool updatingFrame_ = false;
-    bool pendingGroupRestore_ = false;
-    std::optional<WorkspaceRect> zoomRestore_;
+    WorkspaceSessionGroup group_;
     WorkspaceSessionOperation operation_;
     WorkspaceSessionMembers members_;
     WorkspaceSessionDrags drags_;
     WorkspaceSessionOwnerHooks hooks_;
-
     WorkspaceSessionPanels panels_;
     std::shared_ptr<WorkspaceLiveMoveQueue> liveMoves_;
     WorkspaceSessionLayoutQueue layoutQueue_;
@@ -381,9 +251,8 @@ private:
     WorkspaceSessionPresentation presentation_;
     WorkspaceSessionPacedRead focusReads_;
     WorkspaceSessionPacedRead memberChecks_;
-    std::map<QString, std::optional<QImage>> icons_;
-    QPointer<QObject> closeAlert_;  // a QMessageBox
-    QPointer<QObject> closeFailureAlert_;  // a QMessageBox
+    WorkspaceSessionPanePresentations panePresentations_;
+    WorkspaceSessionCloseAlerts closeAlerts_;
 };
 
 } // namespace sorvan

@@ -1,24 +1,25 @@
-#include "session/views/WorkspaceSessionController.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 
 #include "model/WorkspaceSpaceTopology.h"
+#include "session/views/WorkspaceSessionController.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
 
-namespace sorvan {
+namespace sorvan::WorkspaceSessionDesktop {
 
-bool WorkspaceSessionController::liesOnHiddenDesktop(const WorkspaceWindow& window) const
+bool liesOnHiddenDesktop(const WorkspaceSessionController& session, const WorkspaceWindow& window)
 {
-    if (!windowAccess_ || !window.exactWindowID)
+    if (!session.windowAccess() || !window.exactWindowID)
         return false;
-    const WorkspaceSpaceAccess& spaces = windowAccess_->environment().spaceAccess;
-    const WorkspaceSpaceReadBatch batch = WorkspaceSpaceReadBatch::make(services_.clock->now());
+    const WorkspaceSpaceAccess& spaces = session.windowAccess()->environment().spaceAccess;
+    const WorkspaceSpaceReadBatch batch = WorkspaceSpaceReadBatch::make(session.services().clock->now());
     const WorkspaceSpaceRead<std::set<WorkspaceSpaceID>> windowSpaces =
         spaces.readWindowSpaces(*window.exactWindowID, window.id.pid, batch);
     // On no Space at all it shows on every one.
     if (!windowSpaces.value || windowSpaces.value->empty())
         return false;
-    const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = spaces.readTopology(services_.main, batch);
+    const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = spaces.readTopology(session.services().main, batch);
     if (!topology.value || topology.value->groups.empty())
         return false;
     // A window on the desktop another display shows is in sight: moved into the Scene, it
@@ -28,4 +29,4 @@ bool WorkspaceSessionController::liesOnHiddenDesktop(const WorkspaceWindow& wind
     });
 }
 
-} // namespace sorvan
+} // namespace sorvan::WorkspaceSessionDesktop

@@ -12,6 +12,7 @@
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ Task<void> readDragCandidate(WorkspaceSessionController& session, WorkspacePoint
             window = co_await windowThroughPanel(session, accessibilityPoint);
         const bool attached = window && session.members().paneOf(window->id);
         if (window && session.drags().buttonDown() && !window->unavailableReason && !attached)
-            session.drags().offerCandidate(generation, WorkspaceSessionController::ExternalDrag{*window, pressedAt});
+            session.drags().offerCandidate(generation, WorkspaceSessionDrags::ExternalDrag{*window, pressedAt});
     } catch (...) {
         sorvan::logError(lcWorkspaceSession(), "drag candidate: %1",
                          WorkspaceSessionErrorText::description(std::current_exception()));
@@ -141,7 +142,7 @@ bool paneAccepts(WorkspaceSessionController& session, const QUuid& pane, const Q
 // The preview of where the window would go while the button is held; on release, the
 // window handed to attachWindow. A window that does not follow the pointer over the pane
 // area shows nothing, and on release ends the drag-in.
-void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSessionController::ExternalDrag& candidate,
+void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSessionDrags::ExternalDrag& candidate,
                         std::int64_t generation, const WorkspaceRect& frame, WorkspacePoint pointer, bool down)
 {
     if (!session.drags().isCurrent(generation))
@@ -204,7 +205,7 @@ void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSess
 // The candidate's frame now, judged with the pointer and the button of the tick that
 // started the read. A failure ends the current drag-in; a failure of a drag-in that is
 // over is only logged.
-Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessionController::ExternalDrag candidate,
+Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessionDrags::ExternalDrag candidate,
                             std::int64_t generation, WorkspacePoint pointer, bool down)
 {
     std::optional<WorkspaceRect> frame;
@@ -234,37 +235,44 @@ Task<void> readExternalDrag(WorkspaceSessionController& session, WorkspaceSessio
 
 } // namespace
 
-void WorkspaceSessionController::trackExternalDrag()
-{
-    const std::uint32_t buttons = services_.mouseState ? services_.mouseState->pressedMouseButtons() : 0;
-    const bool down = (buttons & platform::MouseState::leftButton) != 0;
-    const bool wasDown = drags_.sampleButton(down);
+namespace WorkspaceSessionTickFlow {
 
-    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized() || operation_.busy()
-        || drags_.dragStart() || !windowAccess_)
+void trackExternalDrag(WorkspaceSessionController& session)
+{
+    const WorkspaceSessionServices& services = session.services();
+    WorkspaceSessionDrags& drags = session.drags();
+    const std::uint32_t buttons = services.mouseState ? services.mouseState->pressedMouseButtons() : 0;
+    const bool down = (buttons & platform::MouseState::leftButton) != 0;
+    const bool wasDown = drags.sampleButton(down);
+
+    WorkspacePanel* panel = session.panel();
+    if (!panel || !panel->isVisible() || panel->isMiniaturized() || session.operation().busy() || drags.dragStart()
+        || !session.windowAccess())
         return;
     // The pointer and the permission only where a drag-in can begin or is under way: each is a
     // call to the system, which an idle tick must not pay.
-    const auto trusted = [this] { return !services_.accessibility || services_.accessibility->isProcessTrusted(); };
+    const auto trusted = [&services] { return !services.accessibility || services.accessibility->isProcessTrusted(); };
     if (down && !wasDown) {
         if (!trusted())
             return;
-        const WorkspacePoint pointer = pointerLocation();
-        abandonDragIn();
-        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services_));
-        drags_.startCandidateRead(
-            spawn(services_.main.executor(),
-                  keepingAlive(shared_from_this(),
-                               readDragCandidate(*this, accessibilityPoint, drags_.generation(), pointer))));
+        const WorkspacePoint pointer = currentPointerLocation(services);
+        session.abandonDragIn();
+        const WorkspacePoint accessibilityPoint = flipped(pointer, primaryScreenHeight(services));
+        drags.startCandidateRead(
+            spawn(services.main.executor(),
+                  keepingAlive(session.shared_from_this(),
+                               readDragCandidate(session, accessibilityPoint, drags.generation(), pointer))));
         return;
     }
-    if (!drags_.candidate() || drags_.candidateRead() || !trusted())
+    if (!drags.candidate() || drags.candidateRead() || !trusted())
         return;
-    const WorkspacePoint pointer = pointerLocation();
-    drags_.startCandidateRead(
-        spawn(services_.main.executor(),
-              keepingAlive(shared_from_this(),
-                           readExternalDrag(*this, *drags_.candidate(), drags_.generation(), pointer, down))));
+    const WorkspacePoint pointer = currentPointerLocation(services);
+    drags.startCandidateRead(
+        spawn(services.main.executor(),
+              keepingAlive(session.shared_from_this(),
+                           readExternalDrag(session, *drags.candidate(), drags.generation(), pointer, down))));
 }
+
+} // namespace WorkspaceSessionTickFlow
 
 } // namespace sorvan

@@ -65,4 +65,13 @@ std::uint64_t WorkspaceSessionDrags::endSnapshotDrag()
     return snapshotTicket_;
 }
 
+std::optional<QUuid> WorkspaceSessionDrags::activeDividerID() const
+{
+    if (!dragStart_)
+        return std::nullopt;
+    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&dragStart_->mode.cases()))
+        return divider->id;
+    return std::nullopt;
+}
+
 } // namespace sorvan

@@ -55,6 +55,8 @@ public:
     void setDragStart(std::optional<DragStart> start) { dragStart_ = std::move(start); }
     // The drag's start, which it no longer has.
     std::optional<DragStart> takeDragStart();
+    // The divider being dragged; none during any other drag.
+    std::optional<QUuid> activeDividerID() const;
     // The timing trace of the surface drag begun last.
     const std::shared_ptr<WorkspaceDragDiagnostics>& diagnostics() const { return diagnostics_; }
     void setDiagnostics(std::shared_ptr<WorkspaceDragDiagnostics> trace) { diagnostics_ = std::move(trace); }

@@ -4,11 +4,11 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
-#include "model/WorkspaceLayoutMetrics.h"
 #include "platform/SystemWorkspace.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -72,107 +72,104 @@ Task<void> readFocus(WorkspaceSessionController& session, std::int32_t pid)
     session.focusReads().ended();
 }
 
-} // namespace
-
-// The 80 ms tick: the drag-in's sampling, the focus level, then the member windows.
-void WorkspaceSessionController::timerTick()
-{
-    // A step may end the session's last outside reference; the tick finishes on its own.
-    const auto self = shared_from_this();
-    trackExternalDrag();
-    updateFocusLevel();
-    watchMembers();
-}
-
-void WorkspaceSessionController::updateFocusLevel()
-{
-    // Whatever holds the level back now may have set it: the next chance reads afresh.
-    if (!panels_.panel() || !panels_.panel()->isVisible() || panels_.panel()->isMiniaturized()) {
-        focusReads_.forgetChange();
-        return;
-    }
-    if (drags_.dragStart() || drags_.preview() || operation_.busy()) {
-        focusReads_.forgetChange();
-        return;
-    }
-    // A presentation being torn down for a layout, close or snapshot step holds the level.
-    if (presentation_.isEnding()) {
-        focusReads_.forgetChange();
-        return;
-    }
-    if (focusReads_.task())
-        return;
-    // Neither the frontmost application nor its focused window can have changed while the
-    // window server did not; an activation forgets the last read and reads at once anyway.
-    if (!focusReads_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
-        return;
-
-    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services_);
-    if (!frontmost)
-        return;
-    if (services_.ownProcessIdentifier != 0 && frontmost->processIdentifier == services_.ownProcessIdentifier) {
-        panels_.panel()->setLevel(picker_ && picker_->isVisible() ? 0 : 1);
-        return;
-    }
-    const std::int32_t pid = frontmost->processIdentifier;
-    const bool holdsAWindowOfIt = std::ranges::any_of(
-        members_.attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
-    if (!holdsAWindowOfIt || !windowAccess_) {
-        panels_.panel()->setLevel(0);
-        return;
-    }
-    focusReads_.run(spawn(services_.main.executor(),
-                          WorkspaceSessionTasks::keepingAlive(shared_from_this(), readFocus(*this, pid))));
-}
-
-// The window server's change count; none without one.
-std::optional<std::uint64_t> WorkspaceSessionController::windowServerChanges() const
-{
-    if (!services_.windowServerChanges)
-        return std::nullopt;
-    return services_.windowServerChanges();
-}
-
 // The presentation after a bring-to-front: the attached windows raised in pane order
 // (suspended ones left), then the panel ordered front and the layout logged. A cancelled
 // presentation stops between windows and does neither.
-Task<void> WorkspaceSessionController::runPresentation()
+Task<void> runPresentation(WorkspaceSessionController& session)
 {
-    const std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
+    const WorkspaceLayout& layout = session.layout();
+    const WorkspaceSessionMembers& members = session.members();
+    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
     for (const QUuid& pane : panes) {
         const bool cancelled = co_await isCancelled();
         if (cancelled)
             break;
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end() || members_.isSuspended(pane) || !windowAccess_)
+        const auto attached = members.attachments().find(pane);
+        if (attached == members.attachments().end() || members.isSuspended(pane) || !session.windowAccess())
             continue;
         std::exception_ptr failure;
         try {
-            co_await windowAccess_->raise(attached->second.id, emptyCheckpoint());
+            co_await session.windowAccess()->raise(attached->second.id, emptyCheckpoint());
         } catch (const CancellationError&) {
             co_return;
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure)
-            logError(failure);
+            session.logError(failure);
     }
     const bool cancelled = co_await isCancelled();
     if (cancelled)
         co_return;
     // A close that began meanwhile decides where the panel goes.
-    if (panels_.panel() && !operation_.closing())
-        panels_.panel()->orderFront();
-    logLayout(QStringLiteral("presented"));
+    if (session.panel() && !session.operation().closing())
+        session.panel()->orderFront();
+    session.logLayout(QStringLiteral("presented"));
 }
 
-bool WorkspaceSessionController::attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const
+} // namespace
+
+namespace WorkspaceSessionTickFlow {
+
+void updateFocusLevel(WorkspaceSessionController& session)
 {
-    if (!members_.holds(tile.id))
-        return false;
-    const WorkspaceRect body(tile.frame.minX(), tile.frame.minY(), tile.frame.width(),
-                             std::max(tile.frame.height() - WorkspaceLayoutMetrics::paneHeaderHeight, 0.0));
-    return body.contains(point);
+    const WorkspaceSessionServices& services = session.services();
+    WorkspaceSessionPacedRead& reads = session.focusReads();
+    // Whatever holds the level back now may have set it: the next chance reads afresh.
+    if (!session.panel() || !session.panel()->isVisible() || session.panel()->isMiniaturized()) {
+        reads.forgetChange();
+        return;
+    }
+    if (session.drags().dragStart() || session.drags().preview() || session.operation().busy()) {
+        reads.forgetChange();
+        return;
+    }
+    // A presentation being torn down for a layout, close or snapshot step holds the level.
+    if (session.presentation().isEnding()) {
+        reads.forgetChange();
+        return;
+    }
+    if (reads.task())
+        return;
+    // Neither the frontmost application nor its focused window can have changed while the
+    // window server did not; an activation forgets the last read and reads at once anyway.
+    if (!reads.claim(services.clock->uptime(), [&services] { return windowServerChangeCount(services); }))
+        return;
+
+    const std::optional<platform::RunningApplication> frontmost = frontmostApplication(services);
+    if (!frontmost)
+        return;
+    if (services.ownProcessIdentifier != 0 && frontmost->processIdentifier == services.ownProcessIdentifier) {
+        session.panel()->setLevel(session.picker() && session.picker()->isVisible() ? 0 : 1);
+        return;
+    }
+    const std::int32_t pid = frontmost->processIdentifier;
+    const bool holdsAWindowOfIt = std::ranges::any_of(
+        session.members().attachments(), [pid](const auto& entry) { return entry.second.id.pid == pid; });
+    if (!holdsAWindowOfIt || !session.windowAccess()) {
+        session.panel()->setLevel(0);
+        return;
+    }
+    reads.run(spawn(services.main.executor(),
+                    WorkspaceSessionTasks::keepingAlive(session.shared_from_this(), readFocus(session, pid))));
+}
+
+} // namespace WorkspaceSessionTickFlow
+
+void WorkspaceSessionController::bringToFront()
+{
+    if (operation_.closing() || drags_.snapshotDrag() || !panels_.panel() || panels_.panel()->isMiniaturized())
+        return;
+    if (panels_.backdrop())
+        panels_.backdrop()->orderFront();
+    panels_.panel()->setLevel(1);
+    panels_.panel()->orderFront();
+    if (!operation_.busy()) {
+        presentation_.start([this] {
+            return spawn(services_.main.executor(),
+                         WorkspaceSessionTasks::keepingAlive(shared_from_this(), runPresentation(*this)));
+        });
+    }
 }
 
 } // namespace sorvan

@@ -10,6 +10,7 @@
 #include "session/pipeline/WorkspaceLayoutSweep.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceSessionGeometry.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -55,13 +56,6 @@ WorkspaceRect WorkspaceSessionController::visibleFrame(const WorkspaceRect& rect
     return WorkspaceSessionGeometry::visibleFrame(rect, *services_.screens);
 }
 
-void WorkspaceSessionController::screenFitMessage(const WorkspaceLayout& layout,
-                                                  const std::pair<QUuid, WorkspaceWindowID>& window,
-                                                  const WorkspaceRect& available) const
-{
-    WorkspaceSessionGeometry::screenFitMessage(layout, window, available);
-}
-
 std::optional<WorkspaceRect> WorkspaceSessionController::accessibilityFrame(const QUuid& pane,
                                                                             const WorkspaceLayout& layout) const
 {
@@ -89,7 +83,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
     const std::pair<QUuid, WorkspaceWindowID>& fitSubject =
         joiningEntry != entries.end() ? *joiningEntry : entries.front();
     // Nothing has moved yet: a Scene too large for its screen fails without a restore.
-    screenFitMessage(layout, fitSubject, visible);
+    WorkspaceSessionGeometry::screenFitMessage(layout, fitSubject, visible);
 
     std::vector<CapturedFrame> captured;
     std::exception_ptr failure;
@@ -136,7 +130,7 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                     working = std::move(replaced);
                     insertionRearranged = true;
                 }
-                screenFitMessage(working, fitSubject, visible);
+                WorkspaceSessionGeometry::screenFitMessage(working, fitSubject, visible);
                 constrainOrigin(working.frame, visible);
                 logInfo(lcWorkspaceSession(), "minimum pane=%1 requested=%2 actual=%3",
                         pane.toString(QUuid::WithoutBraces), L10n::argumentText(requested->size),
@@ -158,7 +152,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
             // where the person sees the Scene.
             for (const auto& [pane, window] : entries) {
                 const auto member = members_.attachments().find(pane);
-                if (member == members_.attachments().end() || !liesOnHiddenDesktop(member->second))
+                if (member == members_.attachments().end()
+                    || !WorkspaceSessionDesktop::liesOnHiddenDesktop(*this, member->second))
                     continue;
                 logInfo(lcWorkspaceSession(), "unverified pane=%1 on a desktop out of sight", pane.toString(QUuid::WithoutBraces));
                 throw WorkspaceControlError(

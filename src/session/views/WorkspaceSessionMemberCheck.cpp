@@ -13,6 +13,7 @@
 #include "localisation/StringInterpolation.h"
 #include "platform/MouseState.h"
 #include "session/views/WorkspaceSessionTasks.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QStringList>
@@ -108,20 +109,26 @@ Task<void> checkMembers(WorkspaceSessionController& session)
 
 } // namespace
 
-void WorkspaceSessionController::watchMembers()
+namespace WorkspaceSessionTickFlow {
+
+void watchMembers(WorkspaceSessionController& session)
 {
-    if (members_.empty() || !windowAccess_ || memberChecks_.task() || operation_.busy() || drags_.dragStart()
-        || drags_.snapshotDrag())
+    const WorkspaceSessionServices& services = session.services();
+    WorkspaceSessionPacedRead& checks = session.memberChecks();
+    if (session.members().empty() || !session.windowAccess() || checks.task() || session.operation().busy()
+        || session.drags().dragStart() || session.drags().snapshotDrag())
         return;
     // A held button may be a drag about to start, whose reads share the window actor.
-    if (services_.mouseState && services_.mouseState->pressedMouseButtons() != 0)
+    if (services.mouseState && services.mouseState->pressedMouseButtons() != 0)
         return;
     // A window closed or its process gone changes the window server: while it stands still,
     // the members found last time are all still there.
-    if (!memberChecks_.claim(services_.clock->uptime(), [this] { return windowServerChanges(); }))
+    if (!checks.claim(services.clock->uptime(), [&services] { return windowServerChangeCount(services); }))
         return;
-    memberChecks_.run(
-        spawn(services_.main.executor(), WorkspaceSessionTasks::keepingAlive(shared_from_this(), checkMembers(*this))));
+    checks.run(spawn(services.main.executor(),
+                     WorkspaceSessionTasks::keepingAlive(session.shared_from_this(), checkMembers(session))));
 }
+
+} // namespace WorkspaceSessionTickFlow
 
 } // namespace sorvan

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sorvan::platform {
 class Accessibility;
@@ -78,5 +79,11 @@ struct WorkspaceSessionServices {
     // again. Optional: without it they are read at their spacing whatever happened.
     std::function<std::uint64_t()> windowServerChanges = nullptr;
 };
+
+// The pointer in screen points (origin bottom left): the services' own reader, else the mouse
+// state's, else the Qt cursor through the mapping.
+WorkspacePoint currentPointerLocation(const WorkspaceSessionServices& services);
+// The window server's change count; none without a counter.
+std::optional<std::uint64_t> windowServerChangeCount(const WorkspaceSessionServices& services);
 
 } // namespace sorvan

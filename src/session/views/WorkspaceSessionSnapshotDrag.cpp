@@ -101,7 +101,7 @@ Task<void> prepareSnapshotDrag(WorkspaceSessionController& session, std::shared_
         drag->rebase(session.layout());
         if (!drag->released)
             session.drags().setDragStart(
-                WorkspaceSessionController::DragStart{startPoint, drag->start, WorkspaceDrag::move()});
+                WorkspaceSessionDrags::DragStart{startPoint, drag->start, WorkspaceDrag::move()});
 
         std::vector<WorkspaceCaptureTarget> targets;
         const std::vector<QUuid> panes = drag->start.root ? drag->start.root->paneIDs() : std::vector<QUuid>{};
@@ -210,7 +210,7 @@ void WorkspaceSessionSnapshotDragFlow::beginSnapshotDrag(WorkspaceSessionControl
         std::make_shared<WorkspaceShieldPanels>(session.services().screenMapping, session.services().ownPanels));
     session.operation().begin();
     session.drags().setSnapshotDrag(drag, session.operation().ticket());
-    session.drags().setDragStart(WorkspaceSessionController::DragStart{point, session.layout(), WorkspaceDrag::move()});
+    session.drags().setDragStart(WorkspaceSessionDrags::DragStart{point, session.layout(), WorkspaceDrag::move()});
     session.setStatus(QString(), false);
     session.updateSurface();
     logNotice(lcWorkspaceSession(), "snapshot-drag began trace=%1 windows=%2", drag->trace,
@@ -252,9 +252,9 @@ void WorkspaceSessionSnapshotDragFlow::movePanelWithDrag(WorkspaceSessionControl
         return;
     session.layout() = drag->destination;
     if (session.panel()) {
-        session.updatingFrame() = true;
+        session.group().setUpdatingFrame(true);
         session.panel()->setFrame(WorkspaceRect(origin, session.panel()->frame().size));
-        session.updatingFrame() = false;
+        session.group().setUpdatingFrame(false);
     }
 }
 

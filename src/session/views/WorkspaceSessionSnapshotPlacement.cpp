@@ -8,6 +8,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceOriginConstraint.h"
 #include "session/pipeline/WorkspaceDragSnapshotCapture.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"

@@ -49,17 +49,6 @@ WorkspacePoint minus(const WorkspacePoint& a, const WorkspacePoint& b)
 
 } // namespace
 
-std::function<void(const WorkspaceDrag&, WorkspaceDragPhase, const WorkspacePoint&, double)>
-// The surface's drag callback: handleDrag while the session lives.
-WorkspaceSessionController::surfaceDragHandler()
-{
-    return WorkspaceSessionTasks::whileAlive(
-        weak_from_this(), [](WorkspaceSessionController& self, const WorkspaceDrag& drag, WorkspaceDragPhase phase,
-                             const WorkspacePoint& point, double timestamp) {
-            self.handleDrag(drag, phase, point, timestamp);
-        });
-}
-
 void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, WorkspaceDragPhase phase,
                                             const WorkspacePoint& point, double timestamp)
 {
@@ -108,7 +97,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
     switch (phase) {
     case WorkspaceDragPhase::began:
         abandonDragIn();
-        drags_.setDragStart(DragStart{point, layout_, drag});
+        drags_.setDragStart(WorkspaceSessionDrags::DragStart{point, layout_, drag});
         drags_.setDragDrop(std::nullopt);
         if (panels_.panel())
             panels_.panel()->setLevel(1);
@@ -119,7 +108,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
     case WorkspaceDragPhase::changed: {
         if (!drags_.dragStart())
             break;
-        const DragStart start = *drags_.dragStart();
+        const WorkspaceSessionDrags::DragStart start = *drags_.dragStart();
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases())) {
             const WorkspacePoint moved = minus(point, start.point);
             if (std::hypot(moved.x, moved.y) <= paneDragThreshold)
@@ -154,7 +143,7 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
     case WorkspaceDragPhase::ended: {
         if (!drags_.dragStart())
             break;
-        const DragStart start = *drags_.dragStart();
+        const WorkspaceSessionDrags::DragStart start = *drags_.dragStart();
         const bool dropped = drags_.dragDrop().has_value();
         const std::optional<WorkspaceLayout> shown = drags_.preview();
         updateDropPreview();

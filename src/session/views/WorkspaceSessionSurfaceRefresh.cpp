@@ -2,12 +2,12 @@
 
 #include "localisation/L10n.h"
 #include "model/WorkspaceLayoutMetrics.h"
-#include "platform/ApplicationIcons.h"
 #include "platform/ScreenList.h"
-#include "platform/views/BitmapImage.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionMenus.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
 
@@ -17,13 +17,6 @@
 #include <algorithm>
 
 namespace sorvan {
-
-namespace {
-
-// Header icons are drawn at 18 pt; twice that keeps them sharp on a 2× screen.
-constexpr int iconPixels = 36;
-
-} // namespace
 
 void WorkspaceSessionController::updateSurface()
 {
@@ -36,7 +29,7 @@ void WorkspaceSessionController::updateSurface()
             trace->record(name, (services_.clock->uptime() - since) * 1000);
     };
 
-    updatingFrame_ = true;
+    group_.setUpdatingFrame(true);
     if (panels_.panel()->frame() != layout_.frame)
         panels_.panel()->setFrame(layout_.frame);
     if (panels_.backdrop()) {
@@ -44,9 +37,9 @@ void WorkspaceSessionController::updateSurface()
         panels_.backdrop()->setFrame(layout_.frame);
     }
     record(u"surface_set_frames_ms", t0);
-    updatingFrame_ = false;
+    group_.setUpdatingFrame(false);
 
-    panels_.panel()->setMinimumFrameSize(minimumSceneSize(layout_));
+    panels_.panel()->setMinimumFrameSize(WorkspaceSessionGroup::minimumSceneSize(layout_));
 
     // The surface draws in its own points: a move of the panel alone changes none of them,
     // and the window system moves the drawn panel as it is. Only a change of what it shows
@@ -61,7 +54,7 @@ void WorkspaceSessionController::updateSurface()
     for (const auto& [pane, window] : members_.attachments())
         occupied.insert(pane);
     const double t1 = services_.clock->uptime();
-    std::map<QUuid, WorkspacePanePresentation> panes = panePresentations();
+    std::map<QUuid, WorkspacePanePresentation> panes = panePresentations_.of(members_);
     for (const auto& [pane, title] : drags_.previewTitles())
         panes.insert_or_assign(pane, title);
     record(u"surface_presentations_ms", t1);
@@ -74,11 +67,11 @@ void WorkspaceSessionController::updateSurface()
                                                  primaryHeight - r.maxY() - layout_.frame.minY(), r.width(),
                                                  r.height()));
     }
-    const std::optional<QUuid> divider = activeDividerID();
+    const std::optional<QUuid> divider = drags_.activeDividerID();
 
     const bool shown = reshaped || occupied != surface.occupiedPaneIDs || panes != surface.panes
         || drags_.preview() != surface.preview;
-    const WorkspaceCommandAvailability can = commandAvailability();
+    const WorkspaceCommandAvailability can = WorkspaceSessionMenus::commandAvailability(*this);
     const QString busyReason = can.busyReason ? L10n::text(*can.busyReason) : QString();
     const bool relaidOut =
         shown || selected_ != surface.selected || operation_.busy() != surface.busy || busyReason != surface.busyReason;
@@ -115,66 +108,8 @@ void WorkspaceSessionController::updateSurface()
         surface.setNeedsDisplay();
     if (reshaped)
         surface.resetCursorRects();
-    updateMousePassThrough();
+    WorkspaceSessionPassThrough::updateMousePassThrough(*this);
     record(u"surface_update_ms", t0);
-}
-
-std::map<QUuid, WorkspacePanePresentation> WorkspaceSessionController::panePresentations()
-{
-    std::map<QUuid, WorkspacePanePresentation> result;
-    for (const auto& [pane, application] : members_.savedApplications())
-        result.insert_or_assign(pane, WorkspacePanePresentation{application.title, icon(application.rawValue)});
-    for (const auto& [pane, window] : members_.attachments())
-        result.insert_or_assign(pane, panePresentation(window));
-    return result;
-}
-
-WorkspacePanePresentation WorkspaceSessionController::panePresentation(const WorkspaceWindow& window)
-{
-    return {window.id.application.title + QStringLiteral(" · ") + window.title, icon(window.id.application.rawValue)};
-}
-
-// The application's icon, looked up once per bundle identifier.
-std::optional<QImage> WorkspaceSessionController::icon(const QString& bundleIdentifier)
-{
-    // Looked up once: a refresh runs for every live move of a drag.
-    if (const auto cached = icons_.find(bundleIdentifier); cached != icons_.end())
-        return cached->second;
-    std::optional<QImage> image;
-    if (services_.applicationIcons) {
-        if (const auto bitmap = services_.applicationIcons->icon(bundleIdentifier, iconPixels); bitmap && !bitmap->isNull())
-            image = platform::imageOf(*bitmap);
-    }
-    icons_.emplace(bundleIdentifier, image);
-    return image;
-}
-
-std::optional<QUuid> WorkspaceSessionController::activeDividerID() const
-{
-    if (!drags_.dragStart())
-        return std::nullopt;
-    if (const auto* divider = std::get_if<WorkspaceDrag::Divider>(&drags_.dragStart()->mode.cases()))
-        return divider->id;
-    return std::nullopt;
-}
-
-void WorkspaceSessionController::updateMousePassThrough()
-{
-    const WorkspacePoint pointer = pointerLocation();
-    const WorkspacePoint p{pointer.x - layout_.frame.origin.x, pointer.y - layout_.frame.origin.y};
-    if (!panels_.panel())
-        return;
-    if (drags_.any()) {
-        panels_.panel()->setIgnoresMouseEvents(false);
-        return;
-    }
-    std::vector<WorkspaceTile> tiles;
-    std::vector<WorkspaceDivider> dividers;
-    if (layout_.root)
-        layout_.tileLayout(*layout_.root, layout_.contentRect(), tiles, dividers);
-    const bool overAttachedWindow =
-        std::ranges::any_of(tiles, [&](const WorkspaceTile& tile) { return attachedWindowArea(tile, p); });
-    panels_.panel()->setIgnoresMouseEvents(overAttachedWindow);
 }
 
 void WorkspaceSessionController::setStatus(const QString& text, bool isError)

@@ -111,7 +111,7 @@ TEST_P(DuringALaunch, ThePanelAnswersAndEndsTheLaunch)
     }
     case Gesture::closeKeepingTheWindows: {
         click(globalOf(*panel.closeButton()));
-        QMessageBox* alert = session->closeAlert();
+        QMessageBox* alert = session->closeAlerts().sheet();
         ASSERT_NE(alert, nullptr) << "the close asks first";
         const QString keepText = L10n::text(L10n::message("保留窗口"));
         const QList<QAbstractButton*> buttons = alert->buttons();

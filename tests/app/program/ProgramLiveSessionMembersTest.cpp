@@ -95,7 +95,7 @@ TEST_P(MemberWindowGone, FreesItsPaneWithAMessageAndNoRepeatedError)
     EXPECT_FALSE(paneOf(textEditPID)) << "the pane let the window go";
     ASSERT_TRUE(session->layout().root);
     EXPECT_EQ(session->layout().root->paneIDs(), std::vector<QUuid>{*pane}) << "the pane stays, empty";
-    EXPECT_TRUE(session->isPaneEmpty(*pane));
+    EXPECT_TRUE(session->members().isPaneEmpty(*pane));
     EXPECT_EQ(session->surface()->status()->text(),
               L10n::text(L10n::message(QStringLiteral("TextEdit"), " 的窗口已关闭，它的分区已空出，可放入其他窗口。")));
     loop.runFor(3s);

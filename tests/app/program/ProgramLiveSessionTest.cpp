@@ -117,7 +117,7 @@ TEST_F(ProgramLiveSession, ASceneIsBuiltDraggedIntoAndClosedWithTheMouse)
     const WorkspaceRect safariInScene = window(safariWindow)->bounds;
     ASSERT_NE(session->panel()->closeButton(), nullptr);
     click(globalOf(*session->panel()->closeButton()));
-    QMessageBox* alert = session->closeAlert();
+    QMessageBox* alert = session->closeAlerts().sheet();
     ASSERT_NE(alert, nullptr) << "the close asks first";
     const QString keepText = L10n::text(L10n::message("保留窗口"));
     const QList<QAbstractButton*> buttons = alert->buttons();

@@ -6,6 +6,7 @@
 #include "localisation/testing/InLanguage.h"
 #include "platform/sim/SimDesktopSetup.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -101,7 +102,7 @@ TEST_P(PickerRefusal, OpensNothing)
 {
     if (GetParam().busy)
         controller->operation().begin();
-    controller->openApplicationPicker(GetParam().occupiedPane ? std::optional<QUuid>(left) : std::nullopt);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, GetParam().occupiedPane ? std::optional<QUuid>(left) : std::nullopt);
     EXPECT_TRUE(pickers.empty());
     EXPECT_FALSE(controller->picker());
     EXPECT_EQ(controller->drags().generation(), 0);
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerRefusal,
 TEST_F(AddingTest, WithoutThePermissionThePickerStaysClosedAndTheSystemAsks)
 {
     sim().desktop().setAccessibilityTrusted(false);
-    controller->openApplicationPicker(std::nullopt);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, std::nullopt);
 
     EXPECT_TRUE(pickers.empty());
     EXPECT_EQ(statusText(), QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。"));
@@ -124,8 +125,8 @@ TEST_F(AddingTest, WithoutThePermissionThePickerStaysClosedAndTheSystemAsks)
 
 TEST_F(AddingTest, ThePickerShowsTheSceneWindowsAsTakenAndReplacesAnOpenOne)
 {
-    controller->openApplicationPicker(empty);
-    controller->openApplicationPicker(empty);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, empty);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, empty);
 
     ASSERT_EQ(pickers.size(), 2U);
     EXPECT_TRUE(pickers[0]->closed);
@@ -143,7 +144,7 @@ TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)
             return QStringLiteral("owner says no");
         return std::nullopt;
     };
-    controller->openApplicationPicker(reserved);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, reserved);
     ASSERT_EQ(pickers.size(), 1U);
     const WorkspaceAdmissionRule& admission = pickers[0]->admission;
 
@@ -152,7 +153,7 @@ TEST_F(AddingTest, APaneReservedForAnApplicationAdmitsOnlyThatApplication)
     EXPECT_EQ(admission(mailApplication), QStringLiteral("owner says no")) << "then the owner's rule";
 
     controller->hooks().memberAdmissionReason = nullptr;
-    controller->openApplicationPicker(std::nullopt);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, std::nullopt);
     EXPECT_EQ(pickers[1]->admission(mailApplication), std::nullopt) << "the empty pane has no reservation";
 }
 
@@ -173,7 +174,7 @@ TEST_P(PickerTarget, WithoutAPaneAChosenWindowGoesToTheFirstEmptyPaneOrANewOne)
     if (!GetParam().emptyPaneLeft)
         controller->members().saveApplication(empty, mailApplication);
     const DesktopWindow editor = openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
-    controller->openApplicationPicker(std::nullopt);
+    WorkspaceSessionApplicationsFlow::openApplicationPicker(*controller, std::nullopt);
     ASSERT_TRUE(controller->picker());
     controller->picker()->onChooseWindow(inspect(editor.id));
     loop.runUntilIdle();
@@ -221,7 +222,7 @@ TEST_P(Launch, WaitsUntilTheSameNewWindowsWereReadFourTimes)
     if (c.alreadyRunning)
         openWindow(QStringLiteral("com.example.editor"), {600, 300, 400, 300});
 
-    controller->launchApplication(editorChoice, empty);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, empty);
     EXPECT_TRUE(controller->operation().busy());
     EXPECT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
     if (c.decidedAt > 10ms) {
@@ -281,7 +282,7 @@ TEST_P(LaunchTimeout, NamesTheAddButtonAsItReads)
 {
     const InLanguage language(GetParam());
     installEditor(0);
-    controller->launchApplication(editorChoice, empty);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, empty);
     loop.runFor(13s);
     ASSERT_FALSE(controller->operation().launching());
     const QString button = L10n::text(L10n::Message(QStringLiteral("添加应用")));
@@ -310,7 +311,7 @@ TEST_P(LaunchIntoAFilledPane, EndsWithoutItsStatusLine)
     installEditor(GetParam());
     // Read before the launch: reading runs the loop.
     const WorkspaceWindow mail = inspect(openWindow(QStringLiteral("com.example.mail"), {700, 400, 300, 200}).id);
-    controller->launchApplication(editorChoice, empty);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, empty);
     loop.runFor(1s);
     ASSERT_TRUE(controller->operation().launching());
     ASSERT_EQ(statusText(), QStringLiteral("正在启动 Editor…"));
@@ -331,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchIntoAFilledPane, ::testing::Values(1, 2), 
 TEST_F(AddingTest, ANewWindowThatVanishesStartsTheCountAgain)
 {
     installEditor(1);
-    controller->launchApplication(editorChoice, empty);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, empty);
     loop.runFor(1300ms); // read at 1.0 and 1.2
     const std::optional<sim::SimWindow> first = [&] {
         for (const sim::SimWindow& window : sim().desktop().snapshot().windows) {
@@ -418,7 +419,7 @@ TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
             sim().desktop().scriptApplicationElement(editorPID, hanging());
     });
 
-    controller->launchApplication(editorChoice, empty);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, empty);
     loop.runFor(100ms); // the first poll read is done, its sleep runs
     if (point == CancelPoint::sleep)
         cancelOnce();

@@ -75,14 +75,14 @@ TEST_F(CloseTest, EveryCloseRequestAsksFirstAndNothingAsksWhileBusy)
 {
     controller->panel()->close();
     EXPECT_TRUE(controller->panel()->isVisible()) << "the panel never closes itself";
-    QMessageBox* alert = controller->closeAlert();
+    QMessageBox* alert = controller->closeAlerts().sheet();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("关闭 Scene「%1」？").arg(controller->workspaceName()));
     delete alert;
 
     controller->operation().begin();
     controller->panel()->closeButton()->click();
-    EXPECT_EQ(controller->closeAlert(), nullptr);
+    EXPECT_EQ(controller->closeAlerts().sheet(), nullptr);
 }
 
 // What each answer of the sheet does.
@@ -229,7 +229,7 @@ TEST_P(CloseAlertScreenshot, TheAlert)
     const QPalette before = QApplication::palette();
     QApplication::setPalette(views::ViewEnvironment::palette(GetParam()));
     controller->confirmClose();
-    QMessageBox* alert = controller->closeAlert();
+    QMessageBox* alert = controller->closeAlerts().sheet();
     ASSERT_NE(alert, nullptr);
     const QImage image = screenshot(*alert, QStringLiteral("close-alert-") + suffix);
     const QColor background = views::ViewEnvironment::palette(GetParam()).color(QPalette::Window);
@@ -384,7 +384,7 @@ protected:
                 controller->members().minimizedByGroup(),
                 controller->members().suspended(),
                 controller->selected(),
-                controller->zoomRestore(),
+                controller->group().zoomRestore(),
                 status ? status->text() : QString(),
                 controller->operation().busy(),
                 controller->panel()->isVisible(),
@@ -496,7 +496,7 @@ TEST_F(CloseTest, WindowsThatDoNotCloseAreNamedInAnAlert)
 
     EXPECT_FALSE(controller->panel()->isVisible()) << "the Scene closed";
     EXPECT_TRUE(sim().desktop().window(mail.number).has_value());
-    QMessageBox* alert = controller->closeFailureAlert();
+    QMessageBox* alert = controller->closeAlerts().failureAlert();
     ASSERT_NE(alert, nullptr) << "the failure shows where the user can read it";
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->text(), QStringLiteral("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。"));

@@ -9,7 +9,10 @@
 #include "platform/sim/SimDesktopSetup.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
+#include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
@@ -112,7 +115,7 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
     if (c.launching)
         controller->operation().adoptLaunch(spawn(loop.executor(), waitFor(never)));
     if (c.dragging)
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::Move{}});
+        controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::Move{}});
 
     controller->updateSurface();
     const WorkspacePanel& panel = *controller->panel();
@@ -182,7 +185,7 @@ TEST_P(PaneMenuRefusal, ShowsNothing)
         controller->operation().begin();
     if (GetParam().withoutWindow)
         controller->members().release(right);
-    controller->makePaneMenu(right);
+    WorkspaceSessionMenus::makePaneMenu(*controller, right);
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_EQ(controller->selected(), std::nullopt);
 }
@@ -196,10 +199,10 @@ TEST_F(CommandsTest, MenusOpenAtThePanesHeaderButtonAndNearThePanelsTopRight)
 {
     // Tiles of 484 × 532 at x 10 and 506, y 10, in the 1000 × 600 panel: a little inside the
     // header buttons' bottom left corners.
-    EXPECT_EQ(controller->paneMenuLocation(left), (WorkspacePoint{468, 519}));
-    EXPECT_EQ(controller->paneMenuLocation(right), (WorkspacePoint{964, 519}));
-    EXPECT_EQ(controller->paneMenuLocation(QUuid::createUuid()), (WorkspacePoint{0, 0}));
-    EXPECT_EQ(controller->workspaceMenuLocation(), (WorkspacePoint{810, 556}));
+    EXPECT_EQ(WorkspaceSessionMenus::paneMenuLocation(controller->layout(), left), (WorkspacePoint{468, 519}));
+    EXPECT_EQ(WorkspaceSessionMenus::paneMenuLocation(controller->layout(), right), (WorkspacePoint{964, 519}));
+    EXPECT_EQ(WorkspaceSessionMenus::paneMenuLocation(controller->layout(), QUuid::createUuid()), (WorkspacePoint{0, 0}));
+    EXPECT_EQ(WorkspaceSessionMenus::workspaceMenuLocation(controller->layout()), (WorkspacePoint{810, 556}));
 }
 
 TEST_F(CommandsTest, AMenuItemOfASessionThatIsGoneDoesNothing)
@@ -256,7 +259,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     controller->drags().setDiagnostics(trace);
     controller->layoutQueue().setGeneration(5);
     const WorkspaceLayout atStart = controller->layout();
-    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, atStart, GetParam().mode});
+    controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{0, 0}, atStart, GetParam().mode});
     controller->layout().frame.origin = {300, 100}; // moved live
     const WorkspaceLayout moved = controller->layout();
     controller->drags().setPreview(controller->layout());
@@ -264,7 +267,7 @@ TEST_P(CancelDrag, EndsTheDragTheLiveMovesTheTraceThePreviewAndADragIn)
     controller->drags().setPreviewTitles({{left, WorkspacePanePresentation{QStringLiteral("x"), std::nullopt}}});
     controller->drags().setDragDrop(WorkspaceDrop{left, WorkspacePlacement::right});
     controller->surface()->dragging = GetParam().mode;
-    controller->drags().setCandidate(WorkspaceSessionController::ExternalDrag{inspect(mail.id), {1, 2}});
+    controller->drags().setCandidate(WorkspaceSessionDrags::ExternalDrag{inspect(mail.id), {1, 2}});
     capture.clear();
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -488,7 +491,7 @@ TEST_F(SessionScenario, LaunchEscapeDetachAndRefit)
     EXPECT_EQ(statusText(), QString());
 
     // 2. Escape during a second launch: nothing more is attached and the session is free.
-    controller->launchApplication(editorChoice, std::nullopt);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, std::nullopt);
     loop.runFor(300ms);
     ASSERT_TRUE(controller->operation().launching());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

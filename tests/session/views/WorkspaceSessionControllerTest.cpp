@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationNotifications.h"
 #include "platform/WorkspaceNotifications.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspaceBackingView.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
@@ -134,7 +135,7 @@ TEST_P(GroupRestoreTest, AnOwedRestoreStartsOnlyWhenIdle)
     if (GetParam().busy)
         controller->operation().begin();
     controller->show();
-    EXPECT_EQ(controller->pendingGroupRestore(), GetParam().pendingAfter);
+    EXPECT_EQ(controller->group().restoreOwed(), GetParam().pendingAfter);
     EXPECT_EQ(controller->operation().busy(), GetParam().busyAfter);
     EXPECT_FALSE(controller->presentation().task().has_value()) << "no presenting while busy";
 }
@@ -148,7 +149,7 @@ TEST_F(ShowTest, WithoutGroupMinimisedWindowsNothingIsOwed)
 {
     const auto controller = makeController(demoLayout());
     controller->show();
-    EXPECT_FALSE(controller->pendingGroupRestore());
+    EXPECT_FALSE(controller->group().restoreOwed());
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(controller->presentation().task().has_value());
 }

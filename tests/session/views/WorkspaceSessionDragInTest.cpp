@@ -6,6 +6,7 @@
 #include "model/WorkspaceNode.h"
 #include "platform/sim/SimDesktop.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -65,7 +66,7 @@ protected:
     // One sampling of the tick, and what it started run to its end.
     void tick()
     {
-        controller->trackExternalDrag();
+        WorkspaceSessionTickFlow::trackExternalDrag(*controller);
         loop.runUntilIdle();
     }
     // The left button down on the window's title bar (top-left coordinates).
@@ -372,11 +373,11 @@ TEST_P(NeverACandidate, IsAWindow)
     }
 
     press(pressed);
-    controller->trackExternalDrag();
+    WorkspaceSessionTickFlow::trackExternalDrag(*controller);
     if (GetParam().kind == NoCandidate::releasedBeforeTheRead) {
         // The next tick sees the button up before the read has come back.
         mouse->buttons = 0;
-        controller->trackExternalDrag();
+        WorkspaceSessionTickFlow::trackExternalDrag(*controller);
     }
     loop.runUntilIdle();
 
@@ -421,16 +422,16 @@ protected:
         tick();
         EXPECT_TRUE(controller->drags().preview());
         dragTo(mail, {700, 300});
-        controller->trackExternalDrag();
+        WorkspaceSessionTickFlow::trackExternalDrag(*controller);
         frameRead = *controller->drags().candidateRead();
     }
 
     void pressTheEditorAgain()
     {
         mouse->buttons = 0;
-        controller->trackExternalDrag();
+        WorkspaceSessionTickFlow::trackExternalDrag(*controller);
         press(editor);
-        controller->trackExternalDrag();
+        WorkspaceSessionTickFlow::trackExternalDrag(*controller);
         candidateRead = *controller->drags().candidateRead();
     }
 

@@ -10,6 +10,8 @@
 #include "platform/WorkspaceNotifications.h"
 #include "platform/sim/SimDesktopChangeCount.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -310,7 +312,7 @@ TEST_P(FocusSpacing, ReadsOnlyMoreThanAQuarterSecondAfterTheLastRead)
     const double now = clock->uptime();
     controller->focusReads().setLastRead(GetParam().readAgo ? std::optional(now - *GetParam().readAgo) : std::nullopt);
 
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
 
     EXPECT_EQ(level(), GetParam().reads ? 0 : 1);
     EXPECT_EQ(controller->focusReads().lastRead() == now, GetParam().reads);
@@ -394,7 +396,7 @@ TEST_P(FocusHeld, TheLevelStaysAsItIs)
     auto held = [&gate]() -> Task<void> { co_await gate.wait(); };
     switch (GetParam().hold) {
     case Hold::surfaceDrag:
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::move()});
+        controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{0, 0}, controller->layout(), WorkspaceDrag::move()});
         break;
     case Hold::dropPreview: controller->drags().setPreview(controller->layout()); break;
     case Hold::busy: controller->operation().begin(); break;
@@ -434,13 +436,13 @@ TEST_F(FocusTest, APresentationBeingTornDownHoldsTheLevel)
     ASSERT_FALSE(controller->presentation().task()->isFinished());
     sim().desktop().setFrontmostApplication(editor.pid);
     controller->focusReads().setLastRead(std::nullopt);
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
     EXPECT_FALSE(controller->focusReads().lastRead()) << "nothing read";
     EXPECT_EQ(level(), 1);
 
     loop.runUntilIdle();
     ASSERT_TRUE(quiescing.isFinished());
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
     EXPECT_EQ(level(), 0) << "once it has ended, the level follows again";
 }
 
@@ -453,7 +455,7 @@ TEST_F(FocusTest, AReadThatComesBackToABusySessionChangesNothing)
     controller->panel()->setLevel(0);
     controller->focusReads().setLastRead(std::nullopt);
 
-    controller->updateFocusLevel();
+    WorkspaceSessionTickFlow::updateFocusLevel(*controller);
     ASSERT_TRUE(controller->focusReads().task());
     controller->operation().begin();
     loop.runUntilIdle();
@@ -474,7 +476,7 @@ TEST_F(FocusTest, EachDifferentFocusFailureIsLoggedOnce)
     const auto readTimes = [&](int count) {
         for (int i = 0; i < count; ++i) {
             controller->focusReads().setLastRead(std::nullopt);
-            controller->updateFocusLevel();
+            WorkspaceSessionTickFlow::updateFocusLevel(*controller);
             loop.runUntilIdle();
         }
     };
@@ -564,7 +566,9 @@ TEST_P(WindowArea, IsTheAttachedTileBelowItsHeader)
     auto controller = makeController(columns({0, 0, 1000, 600}, {pane}));
     if (GetParam().attached)
         attach(*controller, pane, openWindow(QStringLiteral("com.example.notes"), {50, 60, 300, 250}));
-    EXPECT_EQ(controller->attachedWindowArea(WorkspaceTile{pane, GetParam().tile}, GetParam().point), GetParam().inside);
+    const WorkspaceTile tile{pane, GetParam().tile};
+    EXPECT_EQ(WorkspaceSessionPassThrough::attachedWindowArea(controller->members(), tile, GetParam().point),
+              GetParam().inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -108,11 +108,11 @@ TEST_F(GroupTest, ARestoreAskedForDuringTheMinimiseFollowsIt)
     loop.runFor(100ms);
     ASSERT_TRUE(controller->operation().busy());
     controller->requestGroupRestore();
-    EXPECT_TRUE(controller->pendingGroupRestore()) << "owed while the minimise runs";
+    EXPECT_TRUE(controller->group().restoreOwed()) << "owed while the minimise runs";
     loop.runFor(5s);
 
     EXPECT_FALSE(controller->operation().busy());
-    EXPECT_FALSE(controller->pendingGroupRestore());
+    EXPECT_FALSE(controller->group().restoreOwed());
     EXPECT_TRUE(controller->members().minimizedByGroup().empty());
     EXPECT_FALSE(isMinimized(notes));
     EXPECT_FALSE(isMinimized(mail));

@@ -352,7 +352,7 @@ TEST_P(MoveFailureRestore, PutsTheWindowsBackGivesTheSessionBackAndClosesTheTrac
     const WorkspaceLayout applied = *controller->appliedLayout();
     const auto drag = trace();
     controller->drags().setDiagnostics(drag);
-    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, applied, WorkspaceDrag::move()});
+    controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{}, applied, WorkspaceDrag::move()});
     moveFails = true;
     if (GetParam().restoreFails) {
         sim().desktop().setWindowBounds(mail.number, {400, 80, 420, 300});

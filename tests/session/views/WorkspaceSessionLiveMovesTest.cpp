@@ -214,7 +214,7 @@ TEST_F(LiveMovesTest, AFailureVoidsTheDragAndStartsTheRestore)
     const auto& queue = controller->liveMoves();
     controller->layoutQueue().setPendingLayout(controller->layout());
     controller->layoutQueue().setPendingDragEvent(WorkspaceDragEvent{trace, 1, 0, 0});
-    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, controller->layout(), WorkspaceDrag::move()});
+    controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{}, controller->layout(), WorkspaceDrag::move()});
     controller->surface()->dragging = WorkspaceDrag::move();
 
     WorkspaceLiveMoveResponse failure = success(0.010);

@@ -3,6 +3,7 @@
 #include "foundation/LogCategories.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopChangeCount.h"
+#include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
 #include <QLabel>
@@ -50,7 +51,7 @@ protected:
     void check()
     {
         loop.runFor(1s);
-        controller->watchMembers();
+        WorkspaceSessionTickFlow::watchMembers(*controller);
         loop.runUntilIdle();
     }
 

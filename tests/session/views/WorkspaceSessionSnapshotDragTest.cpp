@@ -6,6 +6,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/testing/SimFlatFramePainter.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSurface.h"

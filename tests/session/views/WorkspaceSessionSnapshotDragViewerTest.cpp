@@ -3,6 +3,7 @@
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimWindowPainter.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
 
 #include <QApplication>

@@ -3,7 +3,9 @@
 #include "model/WorkspaceNode.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
+#include "session/pipeline/WorkspaceSnapshotDrag.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/Appearance.h"
 
@@ -97,7 +99,7 @@ TEST_F(SurfaceRefreshTest, AnApplicationWithoutABundleKeepsItsTitleWithoutAnIcon
     const QUuid pane = QUuid::createUuid();
     const auto controller = makeController(twoPanes(pane, QUuid::createUuid()));
     controller->members().saveApplication(pane, {QStringLiteral("com.example.gone"), QStringLiteral("Gone")});
-    const auto presentations = controller->panePresentations();
+    const auto presentations = controller->panePresentations().of(controller->members());
     EXPECT_EQ(presentations.at(pane), (WorkspacePanePresentation{QStringLiteral("Gone"), std::nullopt}));
 }
 
@@ -151,7 +153,7 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     controller->operation().begin();
     controller->drags().setPreview(layout);
     controller->drags().setPreviewPane(pane);
-    controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::divider(split)});
+    controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{}, layout, WorkspaceDrag::divider(split)});
     controller->layout().frame = {300, 300, 1000, 600};
     controller->updateSurface();
 
@@ -164,12 +166,12 @@ TEST_F(SurfaceRefreshTest, TheStateIsCopiedAndTheFramesSetWithoutTheUsersResizeH
     EXPECT_EQ(surface.geometry, controller->layout());
     EXPECT_EQ(controller->panel()->frame(), controller->layout().frame);
     EXPECT_EQ(controller->backdrop()->frame(), controller->layout().frame);
-    EXPECT_FALSE(controller->updatingFrame());
+    EXPECT_FALSE(controller->group().updatingFrame());
 
     controller->drags().setDragStart(
-        WorkspaceSessionController::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
+        WorkspaceSessionDrags::DragStart{controller->drags().dragStart()->point, controller->drags().dragStart()->layout,
                                               WorkspaceDrag::pane(pane)});
-    EXPECT_EQ(controller->activeDividerID(), std::nullopt);
+    EXPECT_EQ(controller->drags().activeDividerID(), std::nullopt);
 }
 
 TEST_F(SurfaceRefreshTest, TheRefreshIsTimedIntoTheDragsTrace)
@@ -190,7 +192,7 @@ TEST_F(SurfaceRefreshTest, NothingHappensWithoutPanels)
     controller->members().saveApplication(left, WorkspaceApplication{QStringLiteral("com.example.a"), QStringLiteral("A")});
     controller->updateSurface();
     controller->setStatus(QStringLiteral("x"), true);
-    controller->updateMousePassThrough();
+    WorkspaceSessionPassThrough::updateMousePassThrough(*controller);
     EXPECT_EQ(controller->panel(), nullptr);
     EXPECT_EQ(controller->backdrop(), nullptr);
     EXPECT_EQ(icons->lookups, 0) << "no pane was presented";
@@ -221,7 +223,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
         controller->members().attach(left, window(QStringLiteral("com.example.a"), QStringLiteral("A"), {}, 1));
     const std::string state = GetParam().state;
     if (state == "drag")
-        controller->drags().setDragStart(WorkspaceSessionController::DragStart{{}, layout, WorkspaceDrag::move()});
+        controller->drags().setDragStart(WorkspaceSessionDrags::DragStart{{}, layout, WorkspaceDrag::move()});
     else if (state == "preview")
         controller->drags().setPreview(layout);
     else if (state == "snapshot")
@@ -229,7 +231,7 @@ TEST_P(PassThroughTest, ClicksPassOnlyBelowAnAttachedPanesHeader)
     pointer = {100 + GetParam().pointer.x, 200 + GetParam().pointer.y};
     controller->panel()->setIgnoresMouseEvents(!GetParam().ignores);
 
-    controller->updateMousePassThrough();
+    WorkspaceSessionPassThrough::updateMousePassThrough(*controller);
     EXPECT_EQ(controller->panel()->ignoresMouseEvents(), GetParam().ignores);
 }
 

@@ -13,38 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct MinimumCase {
-    const char* name;
-    bool tree;
-    WorkspaceSize windowMinimum;  // of the one pane; its header adds 28 pt to the content
-    WorkspaceSize expected;
-};
-
-void PrintTo(const MinimumCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class MinimumSceneSize : public ::testing::TestWithParam<MinimumCase> {};
-
-TEST_P(MinimumSceneSize, AddsTheMarginsAndTheTitleAreaToThePanesMinimum)
-{
-    const QUuid pane = QUuid::createUuid();
-    WorkspaceLayout layout;
-    layout.frame = {0, 0, 1000, 600};
-    if (GetParam().tree) {
-        layout.root = WorkspaceNode::pane(pane);
-        layout.minimumWindowSizes[pane] = GetParam().windowMinimum;
-    }
-    EXPECT_EQ(WorkspaceSessionController::minimumSceneSize(layout), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MinimumSceneSize,
-                         ::testing::Values(MinimumCase{"NoTree", false, {}, {920, 420}},
-                                           MinimumCase{"SmallPanesKeepTheFloor", true, {100, 100}, {920, 420}},
-                                           MinimumCase{"LargeContent", true, {1000, 472}, {1020, 568}}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // An empty Scene of one pane on the primary display (visible frame (0, 0, 1440, 875)).
 class ZoomTest : public SessionDesktopTest {
 protected:
@@ -67,12 +35,12 @@ TEST_F(ZoomTest, TheZoomButtonFillsTheVisibleFrameAndComesBackWithItsTopEdge)
     loop.runFor(2s);
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(controller->layout().frame, (WorkspaceRect{0, 0, 1440, 875}));
-    EXPECT_EQ(controller->zoomRestore(), (WorkspaceRect{100, 200, 1000, 600}));
+    EXPECT_EQ(controller->group().zoomRestore(), (WorkspaceRect{100, 200, 1000, 600}));
 
     QTest::mouseClick(controller->panel()->zoomButton(), Qt::LeftButton);
     loop.runFor(2s);
     EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 200, 1000, 600}));
-    EXPECT_FALSE(controller->zoomRestore());
+    EXPECT_FALSE(controller->group().zoomRestore());
 }
 
 TEST_F(ZoomTest, ASceneOnNoScreenFillsTheFirstScreen)
@@ -85,7 +53,7 @@ TEST_F(ZoomTest, ASceneOnNoScreenFillsTheFirstScreen)
 
 TEST_F(ZoomTest, ASavedFrameBelowTheMinimumComesBackAtTheMinimumGrownDownwards)
 {
-    controller->zoomRestore() = WorkspaceRect{100, 500, 600, 300};
+    controller->group().setZoomRestore(WorkspaceRect{100, 500, 600, 300});
     controller->toggleZoom();
     loop.runFor(2s);
     EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 380, 920, 420})) << "top edge at 800 kept";
@@ -96,12 +64,12 @@ TEST_F(ZoomTest, AFailedZoomLeavesTheZoomStateAsItWas)
     // Wider than any screen: the pass refuses it once a window is attached.
     const DesktopWindow notes = openWindow(QStringLiteral("com.example.notes"), {50, 60, 700, 560});
     attach(*controller, pane, notes);
-    controller->zoomRestore() = WorkspaceRect{0, 100, 3000, 600};
+    controller->group().setZoomRestore(WorkspaceRect{0, 100, 3000, 600});
     controller->toggleZoom();
     loop.runFor(2s);
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 200, 1000, 600}));
-    EXPECT_EQ(controller->zoomRestore(), (WorkspaceRect{0, 100, 3000, 600})) << "the next zoom still goes back";
+    EXPECT_EQ(controller->group().zoomRestore(), (WorkspaceRect{0, 100, 3000, 600})) << "the next zoom still goes back";
 }
 
 TEST_F(ZoomTest, IgnoredWhileBusy)
@@ -109,7 +77,7 @@ TEST_F(ZoomTest, IgnoredWhileBusy)
     controller->operation().begin();
     controller->toggleZoom();
     loop.runFor(2s);
-    EXPECT_FALSE(controller->zoomRestore());
+    EXPECT_FALSE(controller->group().zoomRestore());
     EXPECT_EQ(controller->layout().frame, (WorkspaceRect{100, 200, 1000, 600}));
 }
 
@@ -133,11 +101,11 @@ TEST_P(PanelResize, IsTakenAtLeastAtTheMinimumSizeUnlessTheSessionMadeIt)
     controller->buildPanels();
     controller->layout().frame = {100, 200, 1000, 600};
     controller->panel()->setFrame(GetParam().panel);
-    controller->updatingFrame() = GetParam().updatingFrame;
+    controller->group().setUpdatingFrame(GetParam().updatingFrame);
     controller->adoptPanelResize();
     EXPECT_EQ(controller->layout().frame, GetParam().expected);
     EXPECT_EQ(controller->operation().layoutTask().has_value(), !GetParam().updatingFrame) << "a full layout follows";
-    controller->updatingFrame() = false;
+    controller->group().setUpdatingFrame(false);
     loop.runFor(2s);
 }
 
