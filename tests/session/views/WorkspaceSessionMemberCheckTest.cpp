@@ -119,24 +119,31 @@ void PrintTo(const VanishCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class VanishedMember : public MembersTest, public ::testing::WithParamInterface<VanishCase> {};
+class VanishedMember : public MembersTest, public ::testing::WithParamInterface<VanishCase> {
+protected:
+    // The Scene's middle window goes as the case says, and the next check frees its pane alone.
+    const DesktopWindow& vanishMiddleAndCheck()
+    {
+        const DesktopWindow& vanished = windows[1];
+        if (GetParam().quit)
+            sim().desktop().terminateProcess(vanished.app.pid);
+        else
+            sim().desktop().closeWindow(vanished.number);
+        check();
+        EXPECT_FALSE(isMember(vanished));
+        EXPECT_TRUE(isMember(windows[0]));
+        EXPECT_TRUE(isMember(windows[2]));
+        EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member gone")).size(), 1);
+        return vanished;
+    }
+};
 
 // The list misses the window: it is read in full, found gone and its pane freed, while the
 // others stay; the next check is one list read again.
 TEST_P(VanishedMember, IsFoundByTheNextCheck)
 {
     makeScene(3);
-    const DesktopWindow& vanished = windows[1];
-    if (GetParam().quit)
-        sim().desktop().terminateProcess(vanished.app.pid);
-    else
-        sim().desktop().closeWindow(vanished.number);
-
-    check();
-    EXPECT_FALSE(isMember(vanished));
-    EXPECT_TRUE(isMember(windows[0]));
-    EXPECT_TRUE(isMember(windows[2]));
-    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member gone")).size(), 1);
+    const DesktopWindow& vanished = vanishMiddleAndCheck();
     QLabel* status = controller->surface()->status();
     EXPECT_FALSE(status->isHidden());
     EXPECT_TRUE(status->text().contains(vanished.app.name)) << status->text().toStdString();
@@ -175,16 +182,7 @@ TEST_P(CountedVanishedMember, IsFoundByTheNextCheckAfterChecksThatReadNothing)
     check();
     EXPECT_EQ(calls(), 0) << "nothing changed: nothing is read";
 
-    const DesktopWindow& vanished = windows[1];
-    if (GetParam().quit)
-        sim().desktop().terminateProcess(vanished.app.pid);
-    else
-        sim().desktop().closeWindow(vanished.number);
-    check();
-    EXPECT_FALSE(isMember(vanished));
-    EXPECT_TRUE(isMember(windows[0]));
-    EXPECT_TRUE(isMember(windows[2]));
-    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member gone")).size(), 1);
+    vanishMiddleAndCheck();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CountedVanishedMember,
