@@ -1,30 +1,16 @@
 // An editor open on a Scene that is deleted meanwhile, here or by another copy of the program
 // sharing the catalog file: the save says so in words, keeps the edit, and saving again keeps
 // the person's work as a Scene.
-#include "EditorApplicationsTest.h"
+#include "EditorSharedCatalogTest.h"
 
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
-#include "model/WorkspaceRuntimeSession.h"
-
-#include <QTemporaryDir>
 
 #include <functional>
 
 namespace sorvan::test {
 namespace {
-
-const QString kNotes = QStringLiteral("com.example.notes");
-
-class RecordingEditorWindow final : public WorkspaceEditorWindowing {
-public:
-    void close() override { ++closes; }
-    void bringToFront() override {}
-    QPointer<QObject> chooserParent() const override { return {}; }
-
-    int closes = 0;
-};
 
 struct DeletionCase {
     const char* name;
@@ -39,52 +25,8 @@ void PrintTo(const DeletionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// The coordinator's repository over a catalog file in a temporary folder, and a Scene of Notes'
-// window saved there from its editor, which stays open.
-class EditorSaveOfADeletedScene : public EditorApplicationsTest, public ::testing::WithParamInterface<DeletionCase> {
-protected:
-    void SetUp() override
-    {
-        EditorApplicationsTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        catalogStorage = nullptr;
-        repository = openCopy();
-        buildCoordinator();
-        const sim::SimProcess notes = runInstalled(kNotes, QStringLiteral("Notes"));
-        const sim::SimWindow window = openWindow(notes, WorkspaceRect{{100, 100}, {600, 400}});
-        model = makeModel();
-        model->setName(QStringLiteral("Desk"));
-        model->setWindow(editorWindow);
-        reload(*model);
-        const std::vector<QUuid> leaves = model->layout().root->leafIDs();
-        run(model->assignWindow(kNotes, leaves[0], listed(*model, kNotes, window)));
-        run(model->saveAndApply(false));
-        ASSERT_TRUE(model->savedDefinition());
-        editorWindow->closes = 0;
-    }
-
-public:
-    // Another copy of the program over the same catalog file.
-    std::shared_ptr<WorkspaceRepository> openCopy()
-    {
-        return std::make_shared<WorkspaceRepository>(
-            loop.executor(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("Sorvan"))),
-            std::make_shared<const WorkspaceReopenAdapterRegistry>(*adapters), currentRuntimeSessionID());
-    }
-    // The Scenes in the file, by ID, as a fresh start would read them.
-    std::map<QUuid, QString> scenesOnDisk()
-    {
-        std::map<QUuid, QString> names;
-        for (const WorkspaceDefinition& scene : run(openCopy()->latestDocument()).workspaces) {
-            names.emplace(scene.workspaceID, scene.name);
-        }
-        return names;
-    }
-
-    QTemporaryDir folder;
-    std::shared_ptr<WorkspaceEditorModel> model;
-    std::shared_ptr<RecordingEditorWindow> editorWindow = std::make_shared<RecordingEditorWindow>();
-};
+class EditorSaveOfADeletedScene : public EditorSharedCatalogTest,
+                                  public ::testing::WithParamInterface<DeletionCase> {};
 
 TEST_P(EditorSaveOfADeletedScene, SaysSoKeepsTheEditAndSavingAgainKeepsItAsAScene)
 {

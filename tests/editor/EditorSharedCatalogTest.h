@@ -1,0 +1,73 @@
+#pragma once
+
+#include "EditorApplicationsTest.h"
+
+#include "model/WorkspaceRuntimeSession.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace sorvan::test {
+
+class RecordingEditorWindow final : public WorkspaceEditorWindowing {
+public:
+    void close() override { ++closes; }
+    void bringToFront() override {}
+    QPointer<QObject> chooserParent() const override { return {}; }
+
+    int closes = 0;
+};
+
+// The coordinator's repository over a catalog file in a temporary folder, which another copy
+// of the program may share, and a Scene "Desk" of Notes' window saved there from its editor,
+// which stays open.
+class EditorSharedCatalogTest : public EditorApplicationsTest {
+protected:
+    void SetUp() override
+    {
+        EditorApplicationsTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        catalogStorage = nullptr;
+        repository = openCopy();
+        buildCoordinator();
+        const sim::SimProcess notes = runInstalled(notesID(), QStringLiteral("Notes"));
+        const sim::SimWindow window = openWindow(notes, WorkspaceRect{{100, 100}, {600, 400}});
+        model = makeModel();
+        model->setName(QStringLiteral("Desk"));
+        model->setWindow(editorWindow);
+        reload(*model);
+        const std::vector<QUuid> leaves = model->layout().root->leafIDs();
+        run(model->assignWindow(notesID(), leaves[0], listed(*model, notesID(), window)));
+        run(model->saveAndApply(false));
+        ASSERT_TRUE(model->savedDefinition());
+        editorWindow->closes = 0;
+    }
+
+public:
+    static QString notesID() { return QStringLiteral("com.example.notes"); }
+    // Another copy of the program over the same catalog file.
+    std::shared_ptr<WorkspaceRepository> openCopy()
+    {
+        return std::make_shared<WorkspaceRepository>(
+            loop.executor(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("Sorvan"))),
+            std::make_shared<const WorkspaceReopenAdapterRegistry>(*adapters), currentRuntimeSessionID());
+    }
+    // The Scenes in the file, by ID, as a fresh start would read them.
+    std::map<QUuid, QString> scenesOnDisk()
+    {
+        std::map<QUuid, QString> names;
+        for (const WorkspaceDefinition& scene : run(openCopy()->latestDocument()).workspaces) {
+            names.emplace(scene.workspaceID, scene.name);
+        }
+        return names;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<WorkspaceEditorModel> model;
+    std::shared_ptr<RecordingEditorWindow> editorWindow = std::make_shared<RecordingEditorWindow>();
+};
+
+} // namespace sorvan::test
