@@ -10,6 +10,7 @@
 #include "model/WorkspaceAppliedLayout.h"
 #include "model/WorkspaceFrameMatching.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "repository/WorkspaceCatalogWriteFailure.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <QStringList>
@@ -49,6 +50,25 @@ std::map<QUuid, WorkspaceRect> reachedFrames(const WorkspaceApplyRun& run)
         }
     }
     return frames;
+}
+
+// Why what the apply reached was not saved with the Scene, and what to do about it; the windows
+// stay where the apply put them either way.
+QString refusedCommitLine(const std::exception_ptr& refused)
+{
+    using Cause = WorkspaceCatalogWriteFailure::Cause;
+    const std::optional<WorkspaceCatalogWriteFailure> write = WorkspaceCatalogWriteFailure::of(refused);
+    if (write && write->cause == Cause::catalogChanged) {
+        return L10n::text(L10n::Message(QStringLiteral(
+            "窗口的位置没有保存到这个 Scene：另一个程序或另一个 Sorvan 副本同时更改了 Scene 清单。它的更改已载入；再次应用这个 "
+            "Scene 即可保存窗口的位置。")));
+    }
+    if (write && write->cause == Cause::sceneChanged) {
+        return L10n::text(L10n::Message(QStringLiteral(
+            "窗口的位置没有保存到这个 Scene：另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。再次应用这个 Scene，即可按它现在"
+            "的内容排列窗口并保存窗口的位置。")));
+    }
+    return errorDetailText(refused);
 }
 
 } // namespace
@@ -134,7 +154,11 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
         }
         if (refused) {
             // The stored Scene stays as it was; what the apply learned is lost with the commit.
-            run.failures.push_back(errorDetailText(refused));
+            // Every window in its tile is said first: only the saving failed.
+            if (run.failures.empty() && run.pendingCount == 0 && placed == total) {
+                run.failures.push_back(L10n::text(L10n::Message(QStringLiteral("所有窗口都已放入布局位置。"))));
+            }
+            run.failures.push_back(refusedCommitLine(refused));
             status = failedStatus(placed, run.failures);
         }
     }

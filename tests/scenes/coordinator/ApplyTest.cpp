@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <functional>
+#include <ostream>
 
 namespace sorvan::test {
 namespace {
@@ -155,28 +157,77 @@ Task<void> editScene(std::shared_ptr<WorkspaceRepository> repository, WorkspaceD
     co_await repository->apply(request);
 }
 
-TEST_F(Apply, ACommitThatMeetsAnEditIsPartialAndLeavesTheStoredSceneAsEdited)
+// Another writer changes the catalog while the apply verifies its window, after the
+// verification read the Scene's revision.
+struct AnotherWriterCase {
+    const char* name;
+    std::function<void(class ApplyMeetingAnotherWriter&)> write;
+    QString storedName; // the Scene's name once the other writer is done
+    QString line;       // what the apply says of the commit it could not make
+};
+
+void PrintTo(const AnotherWriterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApplyMeetingAnotherWriter : public Apply, public ::testing::WithParamInterface<AnotherWriterCase> {
+public:
+    std::optional<TaskHandle<void>> edit;
+    bool written = false;
+};
+
+TEST_P(ApplyMeetingAnotherWriter, SaysTheWindowsArePlacedWhyTheirPlacesWereNotSavedAndThatApplyingAgainSavesThem)
 {
     makeScene(1);
-    // Edited while the window is verified, after the verification read the revision.
-    std::optional<TaskHandle<void>> edit;
     onPaneState = [&](const QUuid&, State state) {
-        if (state == State::verifying) {
-            edit.emplace(spawn(loop.executor(), editScene(repository, definition)));
+        if (state == State::verifying && !written) {
+            written = true;
+            GetParam().write(*this);
         }
     };
 
     const std::vector<QString> failures = apply();
 
     const WorkspaceDefinition saved = stored();
-    ASSERT_EQ(saved.name, QStringLiteral("Edited elsewhere"));
+    ASSERT_EQ(saved.name, GetParam().storedName);
     EXPECT_FALSE(saved.appliedLayout) << "the apply's commit was refused";
-    ASSERT_EQ(failures.size(), 1u) << "no summary without an earlier failure";
-    EXPECT_EQ(failures[0], QStringLiteral("另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。"))
-        << "the conflict in words, without the Scene's identifier or the error's code";
-    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::partial(failures[0]));
+    EXPECT_EQ(failures, (std::vector<QString>{QStringLiteral("所有窗口都已放入布局位置。"), GetParam().line}))
+        << "what happened and what to do, without the Scene's identifier or the error's code";
+    EXPECT_EQ(coordinator->status(definition.workspaceID),
+              WorkspaceRuntimeStatus::partial(failures[0] + QStringLiteral("；") + failures[1]));
     EXPECT_EQ(pane(0), State::arranged);
+    EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]);
+
+    // What the words advise: applying again saves where the window is.
+    onPaneState = nullptr;
+    EXPECT_TRUE(apply().empty());
+    ASSERT_TRUE(stored().appliedLayout);
+    EXPECT_EQ(stored().name, GetParam().storedName);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Apply, ApplyMeetingAnotherWriter,
+    ::testing::Values(
+        AnotherWriterCase{"ThisScene",
+                          [](ApplyMeetingAnotherWriter& test) {
+                              test.edit.emplace(spawn(test.loop.executor(), editScene(test.repository, test.definition)));
+                          },
+                          QStringLiteral("Edited elsewhere"),
+                          QStringLiteral("窗口的位置没有保存到这个 Scene：另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。再次应用"
+                                         "这个 Scene，即可按它现在的内容排列窗口并保存窗口的位置。")},
+        AnotherWriterCase{"TheCatalogFile",
+                          [](ApplyMeetingAnotherWriter& test) {
+                              // Another copy of the program commits the catalog as it holds it.
+                              WorkspaceCatalogDocument theirs =
+                                  WorkspaceRepository::decodeDocument(test.catalogStorage->load().value());
+                              ++theirs.catalogRevision;
+                              test.catalogStorage->writeFromOutside(WorkspaceRepository::encode(theirs.toJson()));
+                          },
+                          QStringLiteral("Scene 1"),
+                          QStringLiteral("窗口的位置没有保存到这个 Scene：另一个程序或另一个 Sorvan 副本同时更改了 Scene 清单。它的更改"
+                                         "已载入；再次应用这个 Scene 即可保存窗口的位置。")}),
+    [](const ::testing::TestParamInfo<AnotherWriterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Apply, AnApplicationThatKeepsAWiderWindowConvergesThroughTheFitPasses)
 {
