@@ -54,8 +54,7 @@ QString causeText(const std::exception_ptr& error, const QString& context)
     return type + QStringLiteral("(") + described + QStringLiteral("); ") + errorLogText(error);
 }
 
-// What a person does in the editor about a Scene catalog that could not be written; none for a
-// Scene another writer changed, which the issue's own kind describes.
+// What a person does in the editor about a Scene catalog that could not be written.
 std::optional<L10n::Message> editorRecovery(WorkspaceCatalogWriteFailure::Cause cause)
 {
     using Cause = WorkspaceCatalogWriteFailure::Cause;
@@ -73,7 +72,8 @@ std::optional<L10n::Message> editorRecovery(WorkspaceCatalogWriteFailure::Cause 
     case Cause::sceneDeleted:
         return L10n::Message(QStringLiteral("编辑器中的内容已保留；再次保存即可将它重新保存为 Scene。"));
     case Cause::sceneChanged:
-        break;
+        return L10n::Message(QStringLiteral("编辑器中的内容已保留。点按「保留我的版本」保存它，另一版本会另存为一个单独的 Scene；或点按「使用"
+                                            "另一版本」载入另一版本，放弃编辑器中的更改。"));
     }
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "model/WorkspaceWindowMatch.h"
 #include "platform/ScreenList.h"
 #include "model/WorkspaceLocationEvidence.h"
+#include "repository/WorkspaceRepositoryRequest.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
 #include "session/applications/ApplicationFolderScan.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
@@ -85,6 +86,9 @@ public:
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
         // A save found the saved Scene deleted from the catalog; the next one creates it again.
         Observable<bool> savedSceneDeleted{false};
+        // The saved Scene as another writer changed it meanwhile, met by a save; set until the
+        // person keeps their version (keepEditedVersion) or takes this one (useOtherVersion).
+        Observable<std::optional<WorkspaceDefinition>> conflictingDefinition;
     };
 
     // A model over `definition` (none: a new Scene, named "" over two fresh positions of two
@@ -163,7 +167,17 @@ public:
     // editor window when everything succeeded, shows the issue otherwise. A save that finds the
     // saved Scene deleted keeps the edit and marks it so that saving again creates it anew. Does nothing unless
     // canSave. Busy for the whole run; the apply does not keep the model alive. Never fails.
+    // A save that finds the saved Scene changed by another writer keeps the edit, says so and
+    // holds that writer's version in conflictingDefinition until the person chooses.
     Task<void> saveAndApply(bool apply);
+    // Saves the edit over the version another writer saved meanwhile, after keeping that version
+    // as a Scene of its own (named after it, marked as the other version; a repeated attempt
+    // keeps it once), then closes or applies as the save that met it would have. Does nothing
+    // without conflictingDefinition or unless canSave. Never fails.
+    Task<void> keepEditedVersion();
+    // Drops the edit and brings in the Scene as the catalog holds it now (see load). Does
+    // nothing without conflictingDefinition or while busy. Never fails.
+    Task<void> useOtherVersion();
     // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
     QString reportIssue(WorkspaceEditorIssueKind kind, const QString& result, const std::exception_ptr& error,
                         const QString& context) const;
@@ -213,6 +227,10 @@ private:
     // Shows a failed save or apply as an internal-failure issue.
     void showIssue(const QString& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
+    // Holds another writer's version of the saved Scene for the person's choice, with the
+    // request that keeps it as a Scene of its own: the same version met again keeps its request,
+    // so that retries never keep it twice.
+    void holdConflict(const WorkspaceDefinition& theirs, bool apply);
     // The screen showing the display the definition is bound to; without one, the first
     // screen matching its saved screen hint, when it has one and one does.
     void selectSavedScreen(const WorkspaceDefinition& definition);
@@ -229,6 +247,10 @@ private:
     std::thread::id mainThread_;
     WorkspaceEditorApplicationScan scan_;
     std::uint64_t scanGeneration_ = 0;  // unsigned: it wraps instead of overflowing
+    // With conflictingDefinition: the request that keeps it as a Scene of its own, and whether
+    // the save that met it was to apply too.
+    std::optional<WorkspaceRepositoryRequest> keptCopy_;
+    bool conflictApply_ = false;
 };
 
 } // namespace sorvan

@@ -4,6 +4,8 @@
 
 #include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
+#include "repository/WorkspaceCatalogWriteFailure.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
@@ -28,6 +30,20 @@ bool isSavedSceneMissing(const std::exception_ptr& error)
     } catch (...) {
     }
     return false;
+}
+
+// A save refused because another writer changed the saved Scene itself: the Scene it names.
+std::optional<QUuid> sceneChangedElsewhere(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceRepositoryError& failure) {
+        const auto* conflict = std::get_if<WorkspaceRepositoryError::RevisionConflict>(&failure.cases());
+        if (conflict && !conflict->workspaceID.isNull() && conflict->actual)
+            return conflict->workspaceID;
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -102,16 +118,27 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
                                                       platform::Screen screen, bool apply)
 {
     WorkspaceDefinition saved;
+    std::exception_ptr failure;
     try {
         // The save reads the model's values when it starts and holds it weakly after that.
         saved = co_await coordinator->save(weak, screen);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The other writer's version, as the catalog holds it now, for the person to choose from.
+        std::optional<WorkspaceDefinition> theirs;
+        if (const std::optional<QUuid> changed = sceneChangedElsewhere(failure)) {
+            theirs = co_await coordinator->repository()->workspace(*changed);
+        }
         if (const std::shared_ptr<WorkspaceEditorModel> self = weak.lock()) {
-            if (isSavedSceneMissing(error)) {
+            if (isSavedSceneMissing(failure)) {
                 self->fields.savedSceneDeleted.set(true);
             }
-            self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), error, QString());
+            if (theirs) {
+                self->holdConflict(*theirs, apply);
+            }
+            self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), failure, QString());
         }
         co_return;
     }
@@ -121,6 +148,8 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     }
     self->fields.savedDefinition.set(saved);
     self->fields.savedSceneDeleted.set(false);
+    self->fields.conflictingDefinition.set(std::nullopt);
+    self->keptCopy_.reset();
     if (!apply) {
         self->closeWindow();
         co_return;
@@ -177,6 +206,100 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window()) {
         shown->bringToFront();
     }
+}
+
+void WorkspaceEditorModel::holdConflict(const WorkspaceDefinition& theirs, bool apply)
+{
+    conflictApply_ = apply;
+    const std::optional<WorkspaceDefinition>& held = fields.conflictingDefinition.value();
+    if (!keptCopy_ || !held || held->revision != theirs.revision) {
+        // Their version under a name of its own, so that neither Scene hides the other in the drawer.
+        WorkspaceDefinition copy = theirs;
+        copy.workspaceID = QUuid::createUuid();
+        copy.name = L10n::text(L10n::message(theirs.name, "（另一版本）"));
+        copy.revision = 0;
+        // The cover picture belongs to the Scene it was taken of.
+        copy.lastClosedSnapshot.reset();
+        keptCopy_ = WorkspaceRepositoryRequest{copy.workspaceID, std::nullopt, QUuid::createUuid(),
+                                               WorkspaceRepositoryRequest::Change::create(std::move(copy))};
+    }
+    fields.conflictingDefinition.set(theirs);
+}
+
+Task<void> WorkspaceEditorModel::keepEditedVersion()
+{
+    requireMainActor("WorkspaceEditorModel::keepEditedVersion");
+    auto body = [](std::weak_ptr<WorkspaceEditorModel> weak) -> Task<void> {
+        std::shared_ptr<WorkspaceCoordinator> coordinator;
+        WorkspaceRepositoryRequest copy;
+        WorkspaceDefinition theirs;
+        bool apply = false;
+        {
+            const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+            const std::optional<WorkspaceDefinition> held =
+                self ? self->fields.conflictingDefinition.value() : std::nullopt;
+            coordinator = self ? self->coordinator() : nullptr;
+            if (!coordinator || !held || !self->keptCopy_ || !self->canSave()) {
+                co_return;
+            }
+            copy = *self->keptCopy_;
+            theirs = *held;
+            apply = self->conflictApply_;
+            self->fields.isBusy.set(true);
+            self->fields.messageContent.set(std::nullopt);
+            self->fields.progress.set(lookedUp("正在保存…"));
+        }
+        // Their version first, as a Scene of its own: nothing they wrote goes with the save
+        // over it. A repeated request with the same identifier keeps it once.
+        std::exception_ptr failure;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            failure = nullptr;
+            try {
+                co_await coordinator->repository()->apply(copy);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // A catalog another writer changed again is loaded by the refusal; the copy, a
+            // Scene of its own, goes in beside whatever it holds.
+            const std::optional<WorkspaceCatalogWriteFailure> write = WorkspaceCatalogWriteFailure::of(failure);
+            if (!write || write->cause != WorkspaceCatalogWriteFailure::Cause::catalogChanged) {
+                break;
+            }
+        }
+        std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+        if (!self) {
+            co_return;
+        }
+        self->fields.isBusy.set(false);
+        self->fields.progress.set(QString());
+        if (failure) {
+            self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), failure, QString());
+            co_return;
+        }
+        self->fields.savedDefinition.set(theirs);
+        self->fields.conflictingDefinition.set(std::nullopt);
+        self->keptCopy_.reset();
+        // The save holds the model only weakly, as it does when started from its button.
+        Task<void> save = self->saveAndApply(apply);
+        self.reset();
+        co_await std::move(save);
+    };
+    return body(weak_from_this());
+}
+
+Task<void> WorkspaceEditorModel::useOtherVersion()
+{
+    requireMainActor("WorkspaceEditorModel::useOtherVersion");
+    auto body = [](std::shared_ptr<WorkspaceEditorModel> self) -> Task<void> {
+        if (!self->fields.conflictingDefinition.value() || self->fields.isBusy.value()) {
+            co_return;
+        }
+        self->fields.conflictingDefinition.set(std::nullopt);
+        self->keptCopy_.reset();
+        self->fields.messageContent.set(std::nullopt);
+        co_await self->load();
+    };
+    return body(shared_from_this());
 }
 
 void WorkspaceEditorModel::showIssue(const QString& result, const std::exception_ptr& error, const QString& context)

@@ -100,10 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"CatalogChangedByAnotherCopy", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(QUuid(), 2, 3)), "SCENE-108",
                         "另一个程序或另一个 Sorvan 副本更改了 Scene 清单。", "它的更改已载入；请再次保存，两边的更改都会保留。"},
-        DescriptionCase{"ASceneRevisionConflictIsNoCatalogConflict", WorkspaceEditorIssueKind::internalFailure,
+        DescriptionCase{"SceneChangedByAnotherCopyOffersBothVersions", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(
                             QUuid::fromString(QStringLiteral("{5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B}")), 2, 3)),
-                        "SCENE-199", "发生内部错误。", "请重试；若仍失败，请提供此日志码以便排查。"},
+                        "SCENE-112", "另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。",
+                        "编辑器中的内容已保留。点按「保留我的版本」保存它，另一版本会另存为一个单独的 Scene；或点按「使用另一版本」载入另"
+                        "一版本，放弃编辑器中的更改。"},
         DescriptionCase{"MissingPermissionOverTheKind", WorkspaceEditorIssueKind::windowsUnreadable,
                         controlError(true), "SCENE-100", permissionTitle, permissionRecovery},
         DescriptionCase{"MissingPermissionEvenForAnInternalFailure", WorkspaceEditorIssueKind::internalFailure,

@@ -54,6 +54,9 @@ WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFoote
     }
     state.saveEnabled = input.canSave && !input.editingLocked;
     state.saveAndApplyEnabled = state.saveEnabled && input.memberCount > 0;
+    state.showsVersionChoice = input.sceneChangedElsewhere;
+    state.keepMineEnabled = input.sceneChangedElsewhere && state.saveEnabled;
+    state.useOtherEnabled = input.sceneChangedElsewhere && !input.operationRunning;
     setSaveToolTips(state, input);
     return state;
 }

@@ -28,6 +28,8 @@ struct WorkspaceEditorFooterInput {
     bool unfinishedMigration = false;
     // Draft editing with a pending migration and its engine at hand.
     bool offersDraftButton = false;
+    // A save met the saved Scene as another writer changed it: the person chooses a version.
+    bool sceneChangedElsewhere = false;
 };
 
 // The footer's status line and which buttons it shows and enables.
@@ -40,6 +42,10 @@ struct WorkspaceEditorFooterState {
     bool draftEnabled = false;
     bool saveEnabled = false;
     bool saveAndApplyEnabled = false;
+    // "保留我的版本" and "使用另一版本", shown while a save's conflict waits for the choice.
+    bool showsVersionChoice = false;
+    bool keepMineEnabled = false;
+    bool useOtherEnabled = false;
     // Why a greyed Save button is greyed, for its tooltip; none while it is enabled, while an
     // operation runs (the status says so) or when the reason has no words of its own.
     std::optional<L10n::Message> saveToolTip;

@@ -323,20 +323,27 @@ void WorkspaceEditorView::buildFooter(QBoxLayout* content)
     progress_->setFont(views::systemFont(12));
     footer->addWidget(progress_);
     footer->addStretch(1);
+    keepMine_ = new QPushButton(this);
+    useOther_ = new QPushButton(this);
     close_ = new QPushButton(this);
     save_ = new QPushButton(this);
     saveAndApply_ = new QPushButton(this);
     draft_ = new QPushButton(this);
-    for (QPushButton* button : {close_, save_, saveAndApply_, draft_})
+    for (QPushButton* button : {keepMine_, useOther_, close_, save_, saveAndApply_, draft_})
         footer->addWidget(button);
     content->addLayout(footer);
     spinner_->hide();
     draft_->hide();
+    keepMine_->hide();
+    useOther_->hide();
     saveAndApply_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(save_, &QPushButton::clicked, this, [this] { startSave(false); });
     connect(saveAndApply_, &QPushButton::clicked, this, [this] { startSave(true); });
     connect(draft_, &QPushButton::clicked, this, [this] { startDraft(); });
+    connect(keepMine_, &QPushButton::clicked, this,
+            [this] { startEditorTask(*model_, model_->keepEditedVersion()); });
+    connect(useOther_, &QPushButton::clicked, this, [this] { startEditorTask(*model_, model_->useOtherVersion()); });
 }
 
 void WorkspaceEditorView::observe()
@@ -358,6 +365,7 @@ void WorkspaceEditorView::observe()
     observed.push_back(fields.isAssigning.observe(changed));
     observed.push_back(fields.messageContent.observe(changed));
     observed.push_back(fields.progress.observe(changed));
+    observed.push_back(fields.conflictingDefinition.observe(changed));
     observed.push_back(fields.savedDefinition.observe([this](const auto&) {
         observeMigration();
         refresh();
@@ -396,6 +404,8 @@ void WorkspaceEditorView::retranslate()
     save_->setText(lookedUp("保存"));
     saveAndApply_->setText(lookedUp("保存并应用"));
     draft_->setText(lookedUp("保存布局草稿并继续"));
+    keepMine_->setText(lookedUp("保留我的版本"));
+    useOther_->setText(lookedUp("使用另一版本"));
     refresh();
 }
 
@@ -517,6 +527,7 @@ void WorkspaceEditorView::refresh()
     input.unfinishedMigration =
         !now.running && now.pending && now.pending->status == WorkspaceMigrationStatus::active;
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
+    input.sceneChangedElsewhere = fields.conflictingDefinition.value().has_value();
     const WorkspaceEditorFooterState footer = workspaceEditorFooterState(input);
 
     applicationList_->setEditingLocked(now.editingLocked);
@@ -534,6 +545,10 @@ void WorkspaceEditorView::refresh()
     save_->setToolTip(footer.saveToolTip ? L10n::text(*footer.saveToolTip) : QString());
     saveAndApply_->setToolTip(footer.saveAndApplyToolTip ? L10n::text(*footer.saveAndApplyToolTip) : QString());
     draft_->setEnabled(footer.draftEnabled);
+    keepMine_->setVisible(footer.showsVersionChoice);
+    useOther_->setVisible(footer.showsVersionChoice);
+    keepMine_->setEnabled(footer.keepMineEnabled);
+    useOther_->setEnabled(footer.useOtherEnabled);
 
     const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();
     const bool migrationShown = now.migration && saved && now.migration->workspaceID().value() == saved->workspaceID

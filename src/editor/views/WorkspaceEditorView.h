@@ -108,6 +108,8 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* saveAndApplyButton() const { return saveAndApply_; }
     QPushButton* draftButton() const { return draft_; }
+    QPushButton* keepMineButton() const { return keepMine_; }
+    QPushButton* useOtherButton() const { return useOther_; }
 
     // The derived values, as read now.
     std::optional<WorkspaceMigrationOperation> pendingMigration() const;
@@ -224,6 +226,8 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* saveAndApply_ = nullptr;
     QPushButton* draft_ = nullptr;
+    QPushButton* keepMine_ = nullptr;
+    QPushButton* useOther_ = nullptr;
     // Covers the content while the modal window chooser is open, so no click reaches it,
     // without greying it.
     QWidget* pointerShield_ = nullptr;

@@ -197,8 +197,15 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<Wo
     if (refused) {
         // Another writer's catalog, now loaded, may no longer hold the Scene: saying so lets the
         // person keep the edit as a Scene again instead of retrying an update that cannot succeed.
-        if (update && isCatalogConflict(refused) && !(co_await repository_->workspace(workspaceID))) {
-            throw WorkspaceRepositoryError::workspaceNotFound(workspaceID);
+        if (update && isCatalogConflict(refused)) {
+            const std::optional<WorkspaceDefinition> current = co_await repository_->workspace(workspaceID);
+            if (!current) {
+                throw WorkspaceRepositoryError::workspaceNotFound(workspaceID);
+            }
+            // Nor saving again over the same Scene changed there: that is said at once.
+            if (current->revision != saved->revision) {
+                throw WorkspaceRepositoryError::revisionConflict(workspaceID, saved->revision, current->revision);
+            }
         }
         std::rethrow_exception(refused);
     }

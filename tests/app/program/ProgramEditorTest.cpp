@@ -10,6 +10,7 @@
 #include "editor/views/WorkspaceLocationPicker.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "localisation/testing/InLanguage.h"
 #include "overview/views/CardCircleButton.h"
 #include "overview/views/WorkspaceOverviewCard.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStringList>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -140,6 +142,95 @@ TEST_F(ProgramEditor, ASceneDeletedByAnotherCopyIsSavedAgainFromItsEditor)
     EXPECT_EQ(saved.at(0).toObject().value(QStringLiteral("workspaceID")).toString(), sceneID);
     EXPECT_EQ(saved.at(0).toObject().value(QStringLiteral("name")).toString(), sceneName + QStringLiteral(" 2"));
 }
+
+// Another copy of Sorvan renames the Scene while its editor here renames it too. Every save says
+// in words that the Scene was changed elsewhere, keeps what was typed and writes nothing; the
+// person's click on one version is honoured, and keeping theirs keeps the other as a Scene too.
+struct VersionChoice {
+    const char* name;
+    QPushButton* (WorkspaceEditorView::*button)() const;
+    bool keepsMine;
+};
+
+void PrintTo(const VersionChoice& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramEditorAfterAChangeElsewhere : public ProgramEditor, public ::testing::WithParamInterface<VersionChoice> {
+protected:
+    QStringList namesOnDisk() const
+    {
+        QStringList names;
+        for (const QJsonValue scene :
+             QJsonDocument::fromJson(contents(catalogPath())).object().value(QStringLiteral("workspaces")).toArray())
+            names.append(scene.toObject().value(QStringLiteral("name")).toString());
+        names.sort();
+        return names;
+    }
+};
+
+TEST_P(ProgramEditorAfterAChangeElsewhere, SaysSoOnEverySaveAndHonoursTheClickedVersion)
+{
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    const QString theirs = QStringLiteral("Renamed elsewhere");
+    QJsonObject catalog = QJsonDocument::fromJson(contents(catalogPath())).object();
+    QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
+    QJsonObject scene = scenes.at(0).toObject();
+    scene.insert(QStringLiteral("name"), theirs);
+    scene.insert(QStringLiteral("revision"), scene.value(QStringLiteral("revision")).toInteger() + 1);
+    scenes.replace(0, scene);
+    catalog.insert(QStringLiteral("workspaces"), scenes);
+    catalog.insert(QStringLiteral("catalogRevision"), catalog.value(QStringLiteral("catalogRevision")).toInteger() + 1);
+    {
+        QSaveFile other(catalogPath());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QJsonDocument(catalog).toJson());
+        ASSERT_TRUE(other.commit());
+    }
+    clickOn(*editor->nameField());
+    QTest::keyClick(editor->nameField(), Qt::Key_End);
+    QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
+    loop.runUntilIdle();
+    const QString mine = sceneName + QStringLiteral(" 2");
+
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        clickOn(*editor->saveButton());
+        ASSERT_TRUE(editor->window()->isVisible());
+        const QString message = editor->messageLabel()->text();
+        EXPECT_TRUE(message.contains(
+            L10n::text(L10n::Message(QStringLiteral("另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。")))))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("SCENE-199"))) << message.toStdString();
+        EXPECT_EQ(editor->nameField()->text(), mine);
+        EXPECT_EQ(namesOnDisk(), QStringList{theirs});
+        EXPECT_TRUE(editor->keepMineButton()->isVisible());
+        EXPECT_TRUE(editor->useOtherButton()->isVisible());
+    }
+
+    clickOn(*(editor->*GetParam().button)());
+
+    if (GetParam().keepsMine) {
+        EXPECT_FALSE(editor->window()->isVisible()) << editor->messageLabel()->text().toStdString();
+        QStringList expected{mine, L10n::text(L10n::message(theirs, "（另一版本）"))};
+        expected.sort();
+        EXPECT_EQ(namesOnDisk(), expected);
+    } else {
+        ASSERT_TRUE(editor->window()->isVisible());
+        EXPECT_EQ(editor->nameField()->text(), theirs);
+        EXPECT_EQ(editor->messageLabel()->text(), QString());
+        EXPECT_FALSE(editor->keepMineButton()->isVisible());
+        EXPECT_EQ(namesOnDisk(), QStringList{theirs});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramEditor, ProgramEditorAfterAChangeElsewhere,
+    ::testing::Values(VersionChoice{"KeepMine", &WorkspaceEditorView::keepMineButton, true},
+                      VersionChoice{"UseTheirs", &WorkspaceEditorView::useOtherButton, false}),
+    [](const ::testing::TestParamInfo<VersionChoice>& info) { return std::string(info.param.name); });
 
 // A run changes the engine once per step of a member: a press on "停止后续迁移" before such a
 // change and the release after it still make one click.

@@ -78,6 +78,21 @@ WorkspaceEditorFooterState withToolTips(WorkspaceEditorFooterState state, std::o
     return state;
 }
 
+// A save met the Scene as another writer changed it.
+WorkspaceEditorFooterInput changedElsewhere(WorkspaceEditorFooterInput input)
+{
+    input.sceneChangedElsewhere = true;
+    return input;
+}
+
+WorkspaceEditorFooterState withVersionChoice(WorkspaceEditorFooterState state, bool keepMine, bool useOther)
+{
+    state.showsVersionChoice = true;
+    state.keepMineEnabled = keepMine;
+    state.useOtherEnabled = useOther;
+    return state;
+}
+
 WorkspaceEditorFooterInput blankName(std::size_t members)
 {
     WorkspaceEditorFooterInput input = idle(false, members);
@@ -140,6 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    withToolTips(shown(members(2), false, true, false, false), continueMigrationFirst,
                                 continueMigrationFirst)},
+        FooterCase{"ChangedElsewhereOffersBothVersions", changedElsewhere(idle(true, 2)),
+                   withVersionChoice(shown(members(2), false, true, true, true), true, true)},
+        // The person's version needs what a save needs; the other one can always be taken.
+        FooterCase{"ChangedElsewhereWithABlankNameOffersOnlyTheOther", changedElsewhere(blankName(2)),
+                   withVersionChoice(withToolTips(shown(members(2), false, true, false, false), needsName, needsName),
+                                     false, true)},
+        FooterCase{"ChangedElsewhereWhileRunningOffersNeither",
+                   changedElsewhere(running(QStringLiteral("正在保存…"))),
+                   withVersionChoice(shown(L10n::readyText(QStringLiteral("正在保存…")), true, false, false, false),
+                                     false, false)},
         FooterCase{"DraftButtonReplacesTheSaveButtons", lockedByMigration(true), withDraft(members(2), false, true)},
         FooterCase{"DraftButtonWhileRunning",
                    [] {

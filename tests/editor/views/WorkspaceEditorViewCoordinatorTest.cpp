@@ -8,9 +8,12 @@
 #include "editor/views/WorkspaceEditorView.h"
 #include "views/testing/ViewTest.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 #include <memory>
+#include <ostream>
 
 namespace sorvan::test {
 namespace {
@@ -113,6 +116,82 @@ TEST_F(EditorViewOverCoordinator, AClickOnAListRowFillsTheSelectedPositionAndNot
     ASSERT_EQ(model->selectedWindows().count(leaves[0]), 1u) << model->message().value_or(QString()).toStdString();
     EXPECT_EQ(model->selectedWindows().at(leaves[0]).application.rawValue, QStringLiteral("com.example.notes"));
 }
+
+// Another copy of the program renames the Scene while its editor is open: the editor's Save says
+// so in words and offers both versions, and the person's click on either is honoured.
+struct VersionChoice {
+    const char* name;
+    QPushButton* (WorkspaceEditorView::*button)() const;
+    QString editorName;   // in the name field afterwards
+    QStringList onDisk;   // the catalog's Scene names, sorted
+};
+
+void PrintTo(const VersionChoice& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorViewChoosingAVersion : public EditorViewOverCoordinator,
+                                   public ::testing::WithParamInterface<VersionChoice> {
+public:
+    // The other copy's commit: the Scene renamed, its revision and the catalog's moved on.
+    void renameElsewhere(const QString& name)
+    {
+        WorkspaceCatalogDocument theirs = WorkspaceRepository::decodeDocument(catalogStorage->load().value());
+        ++theirs.catalogRevision;
+        ++theirs.workspaces.at(0).revision;
+        theirs.workspaces.at(0).name = name;
+        catalogStorage->writeFromOutside(WorkspaceRepository::encode(theirs.toJson()));
+    }
+    QStringList namesOnDisk()
+    {
+        QStringList names;
+        for (const WorkspaceDefinition& scene : run(repository->latestDocument()).workspaces)
+            names.append(scene.name);
+        names.sort();
+        return names;
+    }
+};
+
+TEST_P(EditorViewChoosingAVersion, SaysTheSceneChangedElsewhereAndHonoursTheClickedVersion)
+{
+    ASSERT_EQ(saved.name, QStringLiteral("Scene 2")) << "fixture";
+    ASSERT_FALSE(view->keepMineButton()->isVisibleTo(view.get()));
+    renameElsewhere(QStringLiteral("Theirs"));
+    model->setName(QStringLiteral("Mine"));
+    loop.runUntilIdle();
+
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        Clicks::click(*view->saveButton());
+        loop.runUntilIdle();
+        const QString shown = view->messageLabel()->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("SCENE-199"))) << shown.toStdString();
+        EXPECT_TRUE(view->keepMineButton()->isVisibleTo(view.get()));
+        EXPECT_TRUE(view->useOtherButton()->isVisibleTo(view.get()));
+        EXPECT_TRUE(view->keepMineButton()->isEnabled());
+        EXPECT_EQ(model->name(), QStringLiteral("Mine"));
+        EXPECT_EQ(namesOnDisk(), QStringList{QStringLiteral("Theirs")});
+    }
+
+    Clicks::click(*(view.get()->*GetParam().button)());
+    loop.runUntilIdle();
+
+    EXPECT_EQ(namesOnDisk(), GetParam().onDisk);
+    EXPECT_EQ(model->name(), GetParam().editorName);
+    EXPECT_EQ(view->messageLabel()->text(), QString());
+    EXPECT_FALSE(view->keepMineButton()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->useOtherButton()->isVisibleTo(view.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorView, EditorViewChoosingAVersion,
+    ::testing::Values(VersionChoice{"KeepMine", &WorkspaceEditorView::keepMineButton, QStringLiteral("Mine"),
+                                    QStringList{QStringLiteral("Mine"), QStringLiteral("Theirs（另一版本）")}},
+                      VersionChoice{"UseTheirs", &WorkspaceEditorView::useOtherButton, QStringLiteral("Theirs"),
+                                    QStringList{QStringLiteral("Theirs")}}),
+    [](const ::testing::TestParamInfo<VersionChoice>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test
