@@ -103,6 +103,22 @@ Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
     return Actor::onActor([self = shared_from_this()] { return self->reloadOnActor(); });
 }
 
+Task<bool> WorkspaceRepository::reloadIfChangedElsewhere()
+{
+    return Actor::onActor([self = shared_from_this()] {
+        // A file that cannot be read stays another writer's until it is read: every change of
+        // it may be its repair.
+        if (!self->unreadable_ && !self->storage_->changedSinceLastAccess())
+            return false;
+        try {
+            self->reloadOnActor();
+        } catch (const WorkspaceRepositoryError&) {
+            // Kept as unreadable_ and logged; the reload's listener shows it.
+        }
+        return true;
+    });
+}
+
 Task<std::optional<WorkspaceRepositoryError>> WorkspaceRepository::unreadableCatalog() const
 {
     return onActor([self = shared_from_this()] { return self->unreadable_; });

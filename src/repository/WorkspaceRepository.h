@@ -62,6 +62,11 @@ public:
     // document while nothing was ever committed, readFailed (file not found) otherwise. On any
     // failure the catalog in memory stays as it was, and the file counts as unreadable.
     Task<WorkspaceCatalogDocument> reload();
+    // Reloads (as reload does, failures kept as unreadableCatalog) only when the file is no
+    // longer the one this repository last read or wrote: another writer's change, or a repair of
+    // a file that could not be read. Returns whether it read the file. Called whenever the file
+    // may have changed; its own commits read nothing.
+    Task<bool> reloadIfChangedElsewhere();
 
     // Why the catalog file cannot be read now, as readFailed naming the file (its detail is the
     // error the reload met: the file system's, the decoder's, unsupportedSchema or

@@ -1,6 +1,8 @@
 // A Scene's card in the drawer, on an X server: its edit button opens the editor, its trash
-// button asks a question that answers to the keyboard.
+// button asks a question that answers to the keyboard; the cards follow the catalog file.
 #include "RealDisplayTest.h"
+
+#include <QFile>
 
 namespace sorvan::test {
 namespace {
@@ -70,6 +72,31 @@ TEST_F(SceneCardJourney, TheDeleteQuestionAnswersToTheKeyboardAndGoesWithTheDraw
     x().click();
     EXPECT_TRUE(waitForWindowGone(theDrawer())) << "the drawer stayed";
     EXPECT_TRUE(waitForWindowGone(question())) << "the question stayed without its drawer";
+}
+
+// Another program rewrites the catalog file while the drawer shows it: the card goes without a
+// save, the file no longer reading, and comes back once the file is put right.
+TEST_F(SceneCardJourney, TheCardsFollowTheCatalogFileWithoutASave)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const QString catalog =
+        sorvan().dataHome() + QStringLiteral("/sorvan-sim/Library/Application Support/Sorvan/workspaces-v2.json");
+    const auto write = [&catalog](const QByteArray& bytes) {
+        QFile file(catalog);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << catalog.toStdString();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    QFile read(catalog);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << catalog.toStdString();
+    const QByteArray good = read.readAll();
+    ASSERT_TRUE(good.contains("\"schemaVersion\": 2"));
+
+    ASSERT_NO_FATAL_FAILURE(write(QByteArray(good).replace("\"schemaVersion\": 2", "\"schemaVersion\": 3")));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); })) << "the card of an unreadable file stayed";
+    screenshot(QStringLiteral("catalog-unreadable"));
+
+    ASSERT_NO_FATAL_FAILURE(write(good));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the repaired file's card did not come back";
 }
 
 // The editor's window is mapped where it comes to rest.

@@ -51,6 +51,23 @@ TEST_F(TwoWriters, ACommitOverAnotherWritersCatalogFailsAsAConflictAndLosesNeith
     EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("From copy A, renamed"), QStringLiteral("From copy B")}));
 }
 
+TEST_F(TwoWriters, AnotherWritersCommitIsReadWithoutACommitOfItsOwn)
+{
+    const auto a = open();
+    const auto b = open();
+    run(a->apply(createRequest(101, sceneNamed(1, "From copy A"))));
+
+    EXPECT_TRUE(run(b->reloadIfChangedElsewhere()));
+    const std::vector<WorkspaceDefinition> scenes = run(b->latestDocument()).workspaces;
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].name, QStringLiteral("From copy A"));
+    EXPECT_FALSE(run(b->reloadIfChangedElsewhere()));
+    EXPECT_FALSE(run(a->reloadIfChangedElsewhere())) << "A wrote it";
+    // B goes on from A's catalog without a conflict.
+    run(b->apply(createRequest(102, sceneNamed(2, "From copy B"))));
+    EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("From copy A"), QStringLiteral("From copy B")}));
+}
+
 // A file put back with the same bytes, or only touched, is not another writer's change.
 TEST_F(TwoWriters, TheSameBytesUnderANewIdentityAreNoConflict)
 {
@@ -108,6 +125,36 @@ TEST_P(AnotherWritersUnreadableFile, IsNeverWrittenOverAndEveryCommitSaysWhy)
     run(repository->apply(createRequest(110, sceneNamed(3, "After"))));
     EXPECT_EQ(run(repository->unreadableCatalog()), std::nullopt);
     EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("After"), QStringLiteral("Mine")}));
+}
+
+// What a watch of the file asks on every change: the file is read only when it is no longer
+// the one the repository knows, and then shown as it reads, unreadable or repaired.
+TEST_P(AnotherWritersUnreadableFile, IsReadWhenItChangesWithoutACommitAndSoIsItsRepair)
+{
+    const auto repository = open();
+    int reloads = 0;
+    repository->setOnReload([&reloads] { ++reloads; });
+    run(repository->apply(createRequest(101, sceneNamed(1, "Mine"))));
+    EXPECT_FALSE(run(repository->reloadIfChangedElsewhere())) << "its own commit is no other writer's";
+    const QByteArray mine = readFile();
+    writeFile(GetParam().fromGoodBytes(mine));
+
+    EXPECT_TRUE(run(repository->reloadIfChangedElsewhere()));
+    EXPECT_EQ(reloads, 1) << "what shows the catalog hears of it";
+    const std::optional<WorkspaceRepositoryError> unreadable = run(repository->unreadableCatalog());
+    ASSERT_TRUE(unreadable.has_value());
+    EXPECT_EQ(WorkspaceCatalogReadFailure::causeOf(*unreadable), GetParam().cause);
+
+    // A repair by hand: the catalog reads again, with what the repair put in it.
+    writeFile(QByteArray(mine).replace("Mine", "Repaired"));
+    EXPECT_TRUE(run(repository->reloadIfChangedElsewhere()));
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(run(repository->unreadableCatalog()), std::nullopt);
+    const std::vector<WorkspaceDefinition> scenes = run(repository->latestDocument()).workspaces;
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].name, QStringLiteral("Repaired"));
+    EXPECT_FALSE(run(repository->reloadIfChangedElsewhere())) << "read once";
+    EXPECT_EQ(reloads, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include "editor/views/WorkspaceEditorFactory.h"
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/ExceptionDescription.h"
+#include "foundation/FileWatch.h"
 #include "foundation/SorvanIdentity.h"
 #include "foundation/TaskHandle.h"
 #include "layout-picker/controller/WindowLayoutController.h"
@@ -263,6 +264,16 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         if (const auto bridge = weakBridge.lock(); bridge && bridge->store())
             bridge->enqueueWindowNotification(event);
     });
+    if (workspaceRepository_) {
+        // The repository reads the file only when it is no longer the one it knows, and its
+        // reload refreshes the drawer (above).
+        catalogWatch_ = std::make_unique<FileWatch>(
+            workspaceRepository_->fileURL().toLocalFile(),
+            [repository = std::weak_ptr<WorkspaceRepository>(workspaceRepository_), main = mainActor.executor()] {
+                if (const std::shared_ptr<WorkspaceRepository> held = repository.lock())
+                    spawn(main, held->reloadIfChangedElsewhere());
+            });
+    }
     if (workspaceCoordinator_) {
         workspaceCoordinator_->setOnChange([weakBridge] {
             if (const auto bridge = weakBridge.lock())

@@ -16,6 +16,7 @@ namespace sorvan {
 
 struct AppEnvironment;
 class DrawerAlertPresenter;
+class FileWatch;
 class OverviewPreviewScheduler;
 class OverviewStore;
 class OverviewStoreBridge;
@@ -86,6 +87,8 @@ private:
     std::shared_ptr<WindowNotificationMonitor> notificationMonitor_;
     std::shared_ptr<OverviewStoreBridge> overviewBridge_;
     std::shared_ptr<DrawerAlertPresenter> alertPresenter_;
+    // Another writer's change of the catalog file reaches the drawer without waiting for a save.
+    std::unique_ptr<FileWatch> catalogWatch_;
 };
 
 } // namespace sorvan

@@ -1,8 +1,11 @@
 // A catalog that another program damages, or a newer Sorvan rewrites, while this one runs: it
 // is the catalog that could not be read at start. A save says so in the drawer's words and
 // writes nothing; the drawer lists none of the Scenes it held, shows the banner and greys
-// "新建 Scene" with its reason.
+// "新建 Scene" with its reason, as soon as the file changes, without waiting for a save; a repair
+// of the file brings the Scenes back as soon.
 #include "ProgramEndToEnd.h"
+
+#include "foundation/testing/TestDeadline.h"
 
 #include "localisation/L10n.h"
 #include "overview/views/BorderedButton.h"
@@ -12,11 +15,14 @@
 #include "overview/views/WorkspaceOverviewCard.h"
 #include "repository/WorkspaceCatalogReadFailure.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -48,7 +54,66 @@ protected:
         file.close();
         ASSERT_EQ(std::rename(QFile::encodeName(written).constData(), QFile::encodeName(catalogPath()).constData()), 0);
     }
+    // Writes the bytes into the catalog file itself, as a text editor may.
+    void writeCatalogInPlace(const QByteArray& bytes)
+    {
+        QFile file(catalogPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    // Lets the program hear the file system and answer until `shown` holds; false when it does
+    // not before a deadline far beyond the second it may take.
+    bool shownWithoutASave(const std::function<bool()>& shown)
+    {
+        using namespace std::chrono_literals;
+        const QDeadlineTimer deadline(sorvan::testing::scaledDeadline(5000ms).count());
+        for (;;) {
+            loop.runUntilIdle();
+            if (shown())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+    QStringList sceneCardNames() const
+    {
+        QStringList names;
+        for (const WorkspaceOverviewCard* card : shownCards<WorkspaceOverviewCard>())
+            names << card->card().name;
+        return names;
+    }
 };
+
+TEST_P(ACatalogMadeUnreadableWhileRunning, ShowsInTheDrawerWithoutASaveAndSoDoesItsRepair)
+{
+    startShowing(defaultSetup());
+    openTab(OverviewCategory::workspace);
+    const QStringList before = sceneCardNames();
+    ASSERT_EQ(before.size(), 1);
+    const QByteArray good = contents(catalogPath());
+    const QByteArray theirs = GetParam().fromGoodBytes(good);
+    replaceCatalog(theirs);
+
+    const CategoryContent& content = *console()->content();
+    const BorderedButton& create = *console()->footerCreateButton();
+    const WorkspaceCatalogReadFailure expected{
+        GetParam().cause, QDir::toNativeSeparators(homePath() + QStringLiteral("/Library/Application Support/Sorvan"))};
+    ASSERT_TRUE(shownWithoutASave([&] { return sceneCardNames().isEmpty() && !create.isEnabled(); }))
+        << "the drawer still lists " << sceneCardNames().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(content.issueBanner()->isVisibleTo(&drawer()));
+    EXPECT_EQ(content.issueBanner()->title(), L10n::text(expected.title()));
+    EXPECT_EQ(contents(catalogPath()), theirs);
+
+    // A repair by hand, written into the file itself.
+    QByteArray repaired = good;
+    repaired.replace(before[0].toUtf8(), "Repaired by hand");
+    writeCatalogInPlace(repaired);
+    ASSERT_TRUE(shownWithoutASave([&] { return !sceneCardNames().isEmpty() && create.isEnabled(); }));
+    EXPECT_EQ(sceneCardNames(), QStringList{QStringLiteral("Repaired by hand")});
+    EXPECT_FALSE(content.issueBanner()->isVisibleTo(&drawer()));
+    EXPECT_EQ(contents(catalogPath()), repaired);
+}
 
 TEST_P(ACatalogMadeUnreadableWhileRunning, SaysSoInTheDrawersWordsAndWritesNothing)
 {
@@ -92,6 +157,11 @@ TEST_P(ACatalogMadeUnreadableWhileRunning, SaysSoInTheDrawersWordsAndWritesNothi
 INSTANTIATE_TEST_SUITE_P(
     Cases, ACatalogMadeUnreadableWhileRunning,
     ::testing::Values(UnreadableCatalog{"Damaged", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); },
+                                        WorkspaceCatalogReadFailure::Cause::damaged},
+                      UnreadableCatalog{"Mistyped",
+                                        [](QByteArray bytes) {
+                                            return bytes.replace("\"schemaVersion\": 2", "\"schemaVersion\": \"2\"");
+                                        },
                                         WorkspaceCatalogReadFailure::Cause::damaged},
                       UnreadableCatalog{"NewerVersion",
                                         [](QByteArray bytes) {

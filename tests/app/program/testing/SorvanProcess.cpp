@@ -40,7 +40,8 @@ SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QSt
     std::vector<std::string> environment = platform;
     environment.push_back("SORVAN_RESOURCES_DIR=" + resources.toStdString());
     // The simulated home goes into XDG_DATA_HOME.
-    environment.push_back("XDG_DATA_HOME=" + (dataHome.isEmpty() ? home_.path() : dataHome).toStdString());
+    dataHome_ = dataHome.isEmpty() ? home_.path() : dataHome;
+    environment.push_back("XDG_DATA_HOME=" + dataHome_.toStdString());
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
     process_ = std::make_unique<testing::ChildProcess>(SORVAN_PROGRAM_PATH, programArguments, environment);
 }

@@ -36,6 +36,8 @@ public:
     static QString defaultSetupPath();
 
     long pid() const;
+    // The folder the simulated home went into ("sorvan-sim" in it, unless the setup names one).
+    const QString& dataHome() const { return dataHome_; }
     // Lines so far: a mark to wait for later lines from.
     qsizetype lineCount() const { return lines_.size(); }
     const QStringList& lines() const { return lines_; }
@@ -65,6 +67,7 @@ private:
     bool readUntil(Clock::time_point deadline);
 
     QTemporaryDir home_;
+    QString dataHome_;
     std::unique_ptr<testing::ChildProcess> process_;
     QStringList lines_;
     std::size_t consumed_ = 0;
