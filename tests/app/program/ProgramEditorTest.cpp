@@ -89,6 +89,26 @@ protected:
         ASSERT_TRUE(offersStop(editor)) << "the run is under way";
     }
 
+    // Another copy of Sorvan commits `catalog`: its catalog revision moved on, the file
+    // replaced whole.
+    void commitAsAnotherCopy(QJsonObject catalog)
+    {
+        catalog.insert(QStringLiteral("catalogRevision"),
+                       catalog.value(QStringLiteral("catalogRevision")).toInteger() + 1);
+        QSaveFile other(catalogPath());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QJsonDocument(catalog).toJson());
+        ASSERT_TRUE(other.commit());
+    }
+
+    void typeAtTheEndOfTheName(WorkspaceEditorView& editor, const QString& text)
+    {
+        clickOn(*editor.nameField());
+        QTest::keyClick(editor.nameField(), Qt::Key_End);
+        QTest::keyClicks(editor.nameField(), text);
+        loop.runUntilIdle();
+    }
+
     static bool offersStop(const WorkspaceEditorView& editor)
     {
         const WorkspaceMigrationPanel* panel = editor.migrationPanel();
@@ -112,18 +132,9 @@ TEST_F(ProgramEditor, ASceneDeletedByAnotherCopyIsSavedAgainFromItsEditor)
                                 .value(QStringLiteral("workspaceID")).toString();
     ASSERT_FALSE(sceneID.isEmpty());
     catalog.insert(QStringLiteral("workspaces"), QJsonArray());
-    catalog.insert(QStringLiteral("catalogRevision"), catalog.value(QStringLiteral("catalogRevision")).toInteger() + 1);
-    {
-        QSaveFile other(catalogPath());
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write(QJsonDocument(catalog).toJson());
-        ASSERT_TRUE(other.commit());
-    }
+    ASSERT_NO_FATAL_FAILURE(commitAsAnotherCopy(catalog));
 
-    clickOn(*editor->nameField());
-    QTest::keyClick(editor->nameField(), Qt::Key_End);
-    QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
-    loop.runUntilIdle();
+    typeAtTheEndOfTheName(*editor, QStringLiteral(" 2"));
     clickOn(*editor->saveButton());
 
     ASSERT_TRUE(editor->window()->isVisible());
@@ -182,17 +193,8 @@ TEST_P(ProgramEditorAfterAChangeElsewhere, SaysSoOnEverySaveAndHonoursTheClicked
     scene.insert(QStringLiteral("revision"), scene.value(QStringLiteral("revision")).toInteger() + 1);
     scenes.replace(0, scene);
     catalog.insert(QStringLiteral("workspaces"), scenes);
-    catalog.insert(QStringLiteral("catalogRevision"), catalog.value(QStringLiteral("catalogRevision")).toInteger() + 1);
-    {
-        QSaveFile other(catalogPath());
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write(QJsonDocument(catalog).toJson());
-        ASSERT_TRUE(other.commit());
-    }
-    clickOn(*editor->nameField());
-    QTest::keyClick(editor->nameField(), Qt::Key_End);
-    QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
-    loop.runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(commitAsAnotherCopy(catalog));
+    typeAtTheEndOfTheName(*editor, QStringLiteral(" 2"));
     const QString mine = sceneName + QStringLiteral(" 2");
 
     for (int save = 1; save <= 3; ++save) {
