@@ -536,11 +536,17 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
         } else if (const SimDockEntry* entry = picture_.dockEntryAt(position)) {
             desktop_->setWindowMinimized(entry->number, false);
             desktop_->orderWindowFront(entry->number);
-        } else if (const SimWindowPicture* window = pointerTarget(position);
-                   window && window->titleBar.contains(position)) {
+        } else if (const SimWindowPicture* window = pointerTarget(position)) {
+            const std::optional<SimWindow> found = desktop_->window(window->number);
+            if (!found)
+                return;
+            // As the window server does with a click on another application's window: the
+            // window comes forward and its application becomes the frontmost one.
+            desktop_->orderWindowFront(found->number);
+            desktop_->setFrontmostApplication(found->ownerPID);
             // A full-screen window is its Space's whole content: the system does not move it.
-            if (const std::optional<SimWindow> found = desktop_->window(window->number); found && !found->fullScreen)
-                drag_ = Drag{window->number, found->bounds, position};
+            if (window->titleBar.contains(position) && !found->fullScreen)
+                drag_ = Drag{found->number, found->bounds, position};
         }
     } catch (const std::invalid_argument&) {
     }

@@ -28,6 +28,7 @@ class SimStatusItem;
 
 // A window onto the simulated desktop: it draws the picture of the desktop (see
 // SimDesktopPicture) and lets a person use it: a click on a Space tab switches to that Space,
+// a press on a window brings it forward and makes its application the frontmost one,
 // dragging a title bar moves the window, a click on a Dock entry brings the minimised window
 // back as its application would, and a resizable panel's right and bottom edges resize it.
 // It shows one display at a time at a size a person can read, the primary one first; the
