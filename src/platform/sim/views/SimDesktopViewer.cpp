@@ -1,6 +1,7 @@
 #include "platform/sim/views/SimDesktopViewer.h"
 
 #include "foundation/CheckedConversion.h"
+#include "platform/sim/SimDesktopAllocation.h"
 #include "platform/sim/views/SimDesktopDrawing.h"
 #include "platform/sim/views/SimStatusItem.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ranges>
+#include <set>
 #include <stdexcept>
 
 namespace sorvan::sim {
@@ -305,7 +307,18 @@ void SimDesktopViewer::orderFront(std::uint32_t number)
     if (panel == panels_.end())
         return;
     const QString title = panel->second.widget ? panel->second.widget->windowTitle() : QString();
-    desktop_->updateWindow(number, [&title](SimWindow& window) {
+    const bool joinsAllSpaces = panel->second.joinsAllSpaces;
+    // Ordered in, a window that cannot join all Spaces lands on the Space on show where it
+    // lies and stays there; one on show already keeps its Space.
+    const std::optional<std::uint64_t> space = desktop_->look([number](const SimDesktopState& state) {
+        const auto window = std::ranges::find(state.desktop.windows, number, &SimWindow::number);
+        return window == state.desktop.windows.end() ? std::nullopt : currentSpaceUnder(state.desktop, window->bounds);
+    });
+    desktop_->updateWindow(number, [&title, joinsAllSpaces, space](SimWindow& window) {
+        if (joinsAllSpaces)
+            window.spaces.clear();
+        else if ((!window.orderedIn || window.spaces.empty()) && space)
+            window.spaces = {*space};
         window.onScreen = true;
         window.orderedIn = true;
         window.title = title;
@@ -380,6 +393,28 @@ void SimDesktopViewer::setIgnoresMouseEvents(std::uint32_t number, bool ignores)
 {
     if (const auto panel = panels_.find(number); panel != panels_.end())
         panel->second.ignoresMouse = ignores;
+}
+
+void SimDesktopViewer::setCollectionBehavior(std::uint32_t number, std::uint64_t behavior)
+{
+    const auto panel = panels_.find(number);
+    if (panel == panels_.end())
+        return;
+    const bool joins = (behavior & platform::WindowCollectionBehavior::canJoinAllSpaces) != 0;
+    if (joins == panel->second.joinsAllSpaces)
+        return;
+    panel->second.joinsAllSpaces = joins;
+    const std::optional<SimWindow> window = desktop_->window(number);
+    if (!window || !window->orderedIn)
+        return;
+    // On show already: on every Space now, or on the one on show where it lies.
+    std::set<std::uint64_t> spaces;
+    if (!joins) {
+        if (const std::optional<std::uint64_t> space =
+                desktop_->look([&](const SimDesktopState& state) { return currentSpaceUnder(state.desktop, window->bounds); }))
+            spaces = {*space};
+    }
+    desktop_->setWindowSpaces(number, std::move(spaces));
 }
 
 bool SimDesktopViewer::eventFilter(QObject* watched, QEvent* event)

@@ -32,16 +32,17 @@ class SimStatusItem;
 // dragging a title bar moves the window, a click on a Dock entry brings the minimised window
 // back as its application would, and a resizable panel's right and bottom edges resize it.
 // It shows one display at a time at a size a person can read, the primary one first; the
-// switcher above it shows another, or all of them scaled down together. It redraws when the desktop announces a change, at
-// most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
-// (its strip holds the one status item), maps screen coordinates onto its drawing, and
-// reports the mouse-downs and moves over the desktop as global mouse events, and the keys
-// pressed on it as global key events. Sorvan's own
-// panels can be windows of the desktop through it: each gets a window of Sorvan's process,
-// is drawn in its place in the stacking at the desktop's scale, and gets the pointer events
-// over it (unless it ignores them) from the press to the release. Its mouse state is the
-// system's: the buttons held over the desktop (a title-bar drag holds the left one) and the
-// cursor's position on it.
+// switcher above it shows another, or all of them scaled down together. It redraws when the
+// desktop announces a change, at most once a frame, timed on its clock. It is also the menu
+// bar of the simulated desktop (its strip holds the one status item), maps screen
+// coordinates onto its drawing, and reports the mouse-downs and moves over the desktop as
+// global mouse events, and the keys pressed on it as global key events. Sorvan's own panels
+// can be windows of the desktop through it: each gets a window of Sorvan's process, is drawn
+// in its place in the stacking at the desktop's scale, lives on the Space it was ordered in
+// on (or on every Space when it can join all of them), and gets the pointer events over it
+// (unless it ignores them) from the press to the release. Its mouse state is the system's:
+// the buttons held over the desktop (a title-bar drag holds the left one) and the cursor's
+// position on it.
 // Main actor only: `mainExecutor` runs on the viewer's thread. The clock must outlive it.
 class SimDesktopViewer final : public QWidget,
                                public platform::StatusBar,
@@ -104,6 +105,7 @@ public:
     void setMinimized(std::uint32_t number, bool minimized) override;
     void setResizable(std::uint32_t number, bool resizable) override;
     void setIgnoresMouseEvents(std::uint32_t number, bool ignores) override;
+    void setCollectionBehavior(std::uint32_t number, std::uint64_t behavior) override;
 
     // The status item's slot in screen coordinates; none without displays.
     std::optional<WorkspaceRect> statusItemFrame() const;
@@ -146,6 +148,8 @@ private:
         // While above the normal level: the normal window it stood in front of when last
         // ordered front, where it goes back when lowered.
         std::optional<std::uint32_t> lowerNeighbour;
+        // Shown on every Space; otherwise on the one it was ordered in on.
+        bool joinsAllSpaces = false;
     };
     // A resizable panel's edge dragged: its size in points when the press came.
     struct PanelResize {
