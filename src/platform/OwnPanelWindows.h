@@ -22,10 +22,11 @@ inline constexpr std::uint64_t fullScreenNone = 0x200;
 // Sorvan's own panels as windows of the window system it manages, where a panel must line up
 // with other applications' windows: each is a window of Sorvan's process with a number, its
 // level as its layer (higher layers stay in front), its frame as its bounds, ordered in and
-// out with the panel; the window system draws it in its stacking order and hands it the
-// pointer over it. The panel's widget is never shown as a window of its own: its window
-// state is never touched either, since a window system shows a window that leaves the
-// minimised state, so the panel hears a restore through `restored`.
+// out with the panel; the window system draws it in its stacking order, hands it the pointer
+// over it, and the keys while it has the focus (a click on it gives it the focus, a click on
+// another window takes the focus away). The panel's widget is never shown as a window of its
+// own: its window state is never touched either, since a window system shows a window that
+// leaves the minimised state, so the panel hears a restore through `restored`.
 class OwnPanelWindows {
 public:
     virtual ~OwnPanelWindows() = default;

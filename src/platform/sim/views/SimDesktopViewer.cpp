@@ -50,6 +50,18 @@ std::uint32_t mouseButtonBits(Qt::MouseButtons buttons)
     return bits;
 }
 
+// As the window system does with a press in a window: the first widget from the one pressed
+// up to the window that takes the focus by a click gets it.
+void giveClickFocus(QWidget* pressed)
+{
+    for (QWidget* widget = pressed; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            widget->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 SimDesktopViewer::SimDesktopViewer(std::shared_ptr<SimDesktop> desktop, Executor mainExecutor, Clock& clock,
@@ -250,6 +262,8 @@ void SimDesktopViewer::removePanel(std::uint32_t number)
         panelPress_.reset();
     if (hoveredPanel_ == number)
         hoveredPanel_.reset();
+    if (keyPanel_ == number)
+        keyPanel_.reset();
     try {
         desktop_->closeWindow(number);
     } catch (const std::invalid_argument&) {
@@ -459,6 +473,9 @@ bool SimDesktopViewer::deliver(std::uint32_t number, const QMouseEvent& event, Q
     if (!target) {
         QWidget* child = widget->childAt(local.toPoint());
         target = child ? child : widget;
+        // Sent, not from the window system: Qt gives no focus for it.
+        if (type == QEvent::MouseButtonPress)
+            giveClickFocus(target);
     }
     const QPointF inTarget = target->mapFrom(widget, local);
     QMouseEvent handed(type, inTarget, local, event.globalPosition(), event.button(), event.buttons(),
@@ -514,6 +531,34 @@ ObservationToken SimDesktopViewer::addKeyDownMonitor(std::function<void(const pl
     return keyMonitors_.add(std::move(handler));
 }
 
+bool SimDesktopViewer::event(QEvent* event)
+{
+    // Before the viewer's own handling (Tab moves no focus of the viewer's): the panel with the
+    // focus takes every key, as its window would.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        && deliverKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::event(event);
+}
+
+bool SimDesktopViewer::deliverKey(const QKeyEvent& event)
+{
+    if (!keyPanel_)
+        return false;
+    const auto panel = panels_.find(*keyPanel_);
+    // Only a panel on show: one ordered out, minimised or on another Space has no keys.
+    if (panel == panels_.end() || !panel->second.widget
+        || std::ranges::find(picture_.windows, *keyPanel_, &SimWindowPicture::number) == picture_.windows.end())
+        return false;
+    QWidget* widget = panel->second.widget;
+    QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+    // A copy: Qt hands one the target ignores on to its parents, up to the panel.
+    QKeyEvent handed(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
+                     event.nativeModifiers(), event.text(), event.isAutoRepeat(), static_cast<quint16>(event.count()));
+    QCoreApplication::sendEvent(target, &handed);
+    return true;
+}
+
 void SimDesktopViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
@@ -552,12 +597,17 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
             }
         }
         const std::uint32_t number = target->number;
+        // A panel takes the focus without activating Sorvan, as a non-activating panel does.
+        keyPanel_ = number;
         pressTarget_ = nullptr;
         panelPress_ = number;
         if (!deliver(number, *event, QEvent::MouseButtonPress, pressTarget_))
             panelPress_.reset();
         return;
     }
+    // The desktop or another application's window takes the keys from Sorvan's panels.
+    if (!picture_.overDesktopControls(position) && picture_.onDisplay(position))
+        keyPanel_.reset();
     QPointer<SimDesktopViewer> self(this);
     report(mouseDownType(event->button()), position);
     if (!self || event->button() != Qt::LeftButton)

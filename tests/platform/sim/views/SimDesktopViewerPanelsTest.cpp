@@ -1,4 +1,5 @@
-// Sorvan's own panels as windows of the simulated desktop: the Spaces they live on.
+// Sorvan's own panels as windows of the simulated desktop: the Spaces they live on and the keys
+// they take.
 #include "foundation/VirtualLoop.h"
 #include "platform/OwnPanelWindows.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
@@ -6,7 +7,9 @@
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,24 @@ namespace sorvan::sim {
 namespace {
 
 namespace Behavior = platform::WindowCollectionBehavior;
+
+// A panel that notes the keys it is handed, with a button that keeps the focus once clicked
+// and passes every key on to the panel.
+class KeyPanel final : public QWidget {
+public:
+    KeyPanel()
+    {
+        button = new QPushButton(QStringLiteral("OK"), this);
+        button->setGeometry(0, 0, 100, 40);
+        button->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    std::vector<int> keys;
+    QPushButton* button = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
 
 // The two-display desktop in a view of 1704 × 564, scaled by a half with 12 pixels around:
 // a desktop point (x, y) shows at (12 + x/2, 12 + y/2). Notes has a window on Space 1 of the
@@ -59,11 +80,22 @@ protected:
         loop.runUntilIdle();
     }
     void clickSpace(std::size_t index) { click(viewer->picture().displays[0].tabs[index].frame.center()); }
+    void key(int code)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(&*viewer, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        QApplication::sendEvent(&*viewer, &release);
+    }
     bool panelShown() const
     {
         return std::ranges::find(viewer->picture().windows, number, &SimWindowPicture::number)
                != viewer->picture().windows.end();
     }
+
+    // The panel's middle, desktop (300, 450); Notes' body, desktop (300, 216).
+    static constexpr QPointF onPanel{162, 237};
+    static constexpr QPointF onNotes{162, 120};
 
     VirtualLoop loop;
     SimDesktopHarness harness;
@@ -71,7 +103,7 @@ protected:
     SimProcess notes;
     SimWindow window;
     std::optional<SimDesktopViewer> viewer;
-    QWidget panel;
+    KeyPanel panel;
     std::uint32_t number = 0;
 };
 
@@ -135,6 +167,51 @@ TEST_F(SimDesktopViewerPanelsTest, APanelOrderedInAgainLivesOnTheSpaceOnShowThen
     viewer->setCollectionBehavior(number, Behavior::managed);
     clickSpace(1);
     EXPECT_FALSE(panelShown()) << "stays on Space 1, where it was on show";
+}
+
+// Escape goes to the other applications' windows (the global key monitor) until the panel is
+// clicked; then the panel takes every key, through the widget that has its focus, until
+// another application's window is clicked, or while the panel is off show on another Space.
+TEST_F(SimDesktopViewerPanelsTest, KeysGoToThePanelClickedLastWhileItIsOnShow)
+{
+    viewer->orderFront(number);
+    loop.runUntilIdle();
+    int escapesElsewhere = 0;
+    const ObservationToken monitor = viewer->addKeyDownMonitor([&](const platform::KeyEvent& event) {
+        if (event.keyCode == platform::KeyEvent::escape)
+            ++escapesElsewhere;
+    });
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(escapesElsewhere, 1) << "before any click on the panel";
+    EXPECT_TRUE(panel.keys.empty());
+
+    click(onPanel);
+    EXPECT_EQ(viewer->keyPanel(), number);
+    EXPECT_EQ(harness.desktop().snapshot().frontmostPID, notes.pid) << "the panel does not activate Sorvan";
+    key(Qt::Key_Escape);
+    key(Qt::Key_A);
+    EXPECT_EQ(panel.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_A}));
+    EXPECT_EQ(escapesElsewhere, 1);
+
+    // Its button has the focus: the keys go through it, on to the panel.
+    click(QPointF(80, 170));
+    EXPECT_EQ(panel.focusWidget(), panel.button);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(panel.keys.size(), 3u);
+
+    clickSpace(1);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(escapesElsewhere, 2) << "the panel is on another Space";
+    clickSpace(0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(panel.keys.size(), 4u) << "on show again, it still has the focus";
+
+    click(onNotes);
+    EXPECT_EQ(viewer->keyPanel(), std::nullopt);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(escapesElsewhere, 3) << "Notes has the keys";
+    EXPECT_EQ(panel.keys.size(), 4u);
 }
 
 } // namespace
