@@ -9,13 +9,24 @@ class QWidget;
 
 namespace sorvan::platform {
 
+// How a window takes part in Spaces, by the window system's bits; the ones Sorvan's panels use.
+namespace WindowCollectionBehavior {
+inline constexpr std::uint64_t canJoinAllSpaces = 0x1;  // on every Space
+inline constexpr std::uint64_t managed = 0x4;           // on the Space it was shown on
+inline constexpr std::uint64_t transient = 0x8;
+inline constexpr std::uint64_t ignoresCycle = 0x40;
+inline constexpr std::uint64_t fullScreenAuxiliary = 0x100;
+inline constexpr std::uint64_t fullScreenNone = 0x200;
+} // namespace WindowCollectionBehavior
+
 // Sorvan's own panels as windows of the window system it manages, where a panel must line up
 // with other applications' windows: each is a window of Sorvan's process with a number, its
 // level as its layer (higher layers stay in front), its frame as its bounds, ordered in and
-// out with the panel; the window system draws it in its stacking order and hands it the
-// pointer over it. The panel's widget is never shown as a window of its own: its window
-// state is never touched either, since a window system shows a window that leaves the
-// minimised state, so the panel hears a restore through `restored`.
+// out with the panel; the window system draws it in its stacking order, hands it the pointer
+// over it, and the keys while it has the focus (a click on it gives it the focus, a click on
+// another window takes the focus away). The panel's widget is never shown as a window of its
+// own: its window state is never touched either, since a window system shows a window that
+// leaves the minimised state, so the panel hears a restore through `restored`.
 class OwnPanelWindows {
 public:
     virtual ~OwnPanelWindows() = default;
@@ -39,6 +50,10 @@ public:
     virtual void setResizable(std::uint32_t /*number*/, bool /*resizable*/) {}
     // Clicks pass through to the windows below while set.
     virtual void setIgnoresMouseEvents(std::uint32_t number, bool ignores) = 0;
+    // The window's WindowCollectionBehavior bits. One that can join all Spaces shows on every
+    // Space; any other (and one never set) lives on the Space it was ordered in on and shows
+    // only there.
+    virtual void setCollectionBehavior(std::uint32_t /*number*/, std::uint64_t /*behavior*/) {}
 };
 
 } // namespace sorvan::platform

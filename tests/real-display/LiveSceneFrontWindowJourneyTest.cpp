@@ -1,9 +1,7 @@
 // Another application's window brought in front of the live Scene's panel, seen on the screen.
 #include "LiveSceneTest.h"
+#include "SetupFile.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -14,26 +12,12 @@ namespace {
 // edge, so that it lies over the panel's title strip and not only over its see-through pane.
 QString setupWithDocumentsOverThePanelsTop(const QTemporaryDir& folder)
 {
-    QFile file(SorvanProcess::defaultSetupPath());
-    if (!file.open(QIODevice::ReadOnly))
+    QJsonObject setup = defaultSetupFile();
+    if (setup.isEmpty())
         return {};
-    QJsonObject setup = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray windows = setup.value(QStringLiteral("fileManagerWindows")).toArray();
-    for (auto entry : windows) {
-        QJsonObject window = entry.toObject();
-        if (window.value(QStringLiteral("title")) == QStringLiteral("Documents")) {
-            window.insert(QStringLiteral("bounds"), QJsonObject{{QStringLiteral("x"), 420}, {QStringLiteral("y"), 90},
-                                                                {QStringLiteral("width"), 500},
-                                                                {QStringLiteral("height"), 400}});
-            entry = window;
-        }
-    }
-    setup.insert(QStringLiteral("fileManagerWindows"), windows);
-    const QString path = folder.filePath(QStringLiteral("documents-over-the-panel-setup.json"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(setup).toJson()) < 0)
-        return {};
-    return path;
+    setWindowBounds(setup, QStringLiteral("fileManagerWindows"), QStringLiteral("title"), QStringLiteral("Documents"),
+                    QRect(420, 90, 500, 400));
+    return writeSetupFile(folder, QStringLiteral("documents-over-the-panel-setup.json"), setup);
 }
 
 class LiveSceneFrontWindowJourney : public LiveSceneTest {};

@@ -186,6 +186,7 @@ void SorvanProgram::start()
         .bundleIdentifier = sorvanBundleIdentifier,
         .ownProcessIdentifier = ownPID,
         .windowServerChanges = [changes = desktopChanges_] { return changes->count(); },
+        .globalKeyMonitor = viewer_,
     };
 
     delegate_ = AppDelegate::create(AppEnvironment{

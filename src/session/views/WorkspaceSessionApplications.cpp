@@ -148,6 +148,7 @@ Task<void> awaitLaunchedWindow(WorkspaceSessionController& session, WorkspaceApp
             before.insert(window.id);
         std::exception_ptr openFailure;
         bool answered = false;
+        logInfo(lcWorkspaceSession(), "launch: opening %1", application.rawValue);
         try {
             answered = co_await openApplication(session.services().workspace, choice.url, *session.services().clock,
                                                 openAnswerBound);

@@ -167,7 +167,8 @@ void WorkspaceSessionController::buildPanels()
     appliedLayout_ = layout_;
 }
 
-// The tick, the screen observer, both mouse monitors and the activation observer; once.
+// The tick, the screen observer, both mouse monitors, the activation observer and the key
+// monitor; once.
 void WorkspaceSessionController::installMonitors()
 {
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
@@ -190,6 +191,15 @@ void WorkspaceSessionController::installMonitors()
          .activated = whileAlive(weak, [](WorkspaceSessionController& self) {
              self.focusReads_.setLastRead(std::nullopt);
              self.updateFocusLevel();
+         }),
+         // A window dragged in by its title bar belongs to the application that has the keys:
+         // Escape there ends the drag-in, as the preview's hint says. Elsewhere it is that
+         // application's own.
+         .escape = whileAlive(weak, [](WorkspaceSessionController& self) {
+             if (!self.drags_.candidate())
+                 return;
+             logInfo(lcWorkspaceSession(), "drag-in: ended by Escape");
+             self.cancelCurrentOperation();
          })});
 }
 

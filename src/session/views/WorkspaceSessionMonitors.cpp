@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "platform/ApplicationNotifications.h"
+#include "platform/GlobalKeyMonitor.h"
 #include "platform/GlobalMouseMonitor.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WorkspaceNotifications.h"
@@ -96,6 +97,13 @@ void WorkspaceSessionMonitors::install(const WorkspaceSessionServices& services,
             platform::WorkspaceNotifications::didActivateApplication, nullptr,
             [activated = std::move(callbacks.activated)](const auto&...) { activated(); });
     }
+    if (services.globalKeyMonitor && callbacks.escape) {
+        keyMonitor_ = services.globalKeyMonitor->addKeyDownMonitor(
+            [escape = std::move(callbacks.escape)](const platform::KeyEvent& event) {
+                if (event.keyCode == platform::KeyEvent::escape)
+                    escape();
+            });
+    }
 }
 
 void WorkspaceSessionMonitors::remove()
@@ -111,6 +119,7 @@ void WorkspaceSessionMonitors::remove()
         localMonitor_.reset();
     }
     activationObserver_.reset();
+    keyMonitor_.reset();
 }
 
 } // namespace sorvan

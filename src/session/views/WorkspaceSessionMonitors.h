@@ -15,8 +15,8 @@ namespace sorvan {
 struct WorkspaceSessionServices;
 
 // The tick of one live session and the monitors that keep it in step: the 80 ms tick, the
-// screen observer, the global and the application's own mouse monitors, and the activation
-// observer.
+// screen observer, the global and the application's own mouse monitors, the activation
+// observer and the global key monitor.
 //
 // Keeps the rule that they are installed once and go together, and that the tick holds nothing
 // of its session between beats: each callback is the session's to make safe once it is gone.
@@ -28,6 +28,8 @@ public:
         // A mouse event of any application's, the session's own included.
         std::function<void()> mouse;
         std::function<void()> activated;
+        // Escape pressed in another application's window.
+        std::function<void()> escape;
     };
 
     WorkspaceSessionMonitors() = default;
@@ -50,6 +52,7 @@ private:
     std::optional<ObservationToken> globalMonitor_;
     std::unique_ptr<QObject> localMonitor_;
     std::optional<ObservationToken> activationObserver_;
+    std::optional<ObservationToken> keyMonitor_;
 };
 
 } // namespace sorvan

@@ -17,6 +17,7 @@
 namespace sorvan::platform {
 class Accessibility;
 class ApplicationIcons;
+class GlobalKeyMonitor;
 class GlobalMouseMonitor;
 class MouseState;
 class NotificationCenter;
@@ -78,6 +79,9 @@ struct WorkspaceSessionServices {
     // thread. While it stands still, the tick reads neither the focus nor the member windows
     // again. Optional: without it they are read at their spacing whatever happened.
     std::function<std::uint64_t()> windowServerChanges = nullptr;
+    // The keys pressed in other applications' windows; optional: without it, Escape ends a
+    // drag-in only from the panel.
+    std::shared_ptr<platform::GlobalKeyMonitor> globalKeyMonitor = nullptr;
 };
 
 // The pointer in screen points (origin bottom left): the services' own reader, else the mouse

@@ -30,6 +30,23 @@ void setInstalledApplication(QJsonObject& setup, const QString& bundleIdentifier
     setup.insert(QStringLiteral("installedApplications"), installed);
 }
 
+void setWindowBounds(QJsonObject& setup, const QString& list, const QString& key, const QJsonValue& value,
+                     const QRect& bounds)
+{
+    QJsonArray windows = setup.value(list).toArray();
+    for (auto entry : windows) {
+        QJsonObject window = entry.toObject();
+        if (window.value(key) == value) {
+            window.insert(QStringLiteral("bounds"),
+                          QJsonObject{{QStringLiteral("x"), bounds.x()}, {QStringLiteral("y"), bounds.y()},
+                                      {QStringLiteral("width"), bounds.width()},
+                                      {QStringLiteral("height"), bounds.height()}});
+            entry = window;
+        }
+    }
+    setup.insert(list, windows);
+}
+
 QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup)
 {
     const QString path = folder.filePath(name);

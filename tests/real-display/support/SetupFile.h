@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +14,11 @@ QJsonObject defaultSetupFile();
 // Sets `key` of the installed application `bundleIdentifier` (a timing, a refusal to answer).
 void setInstalledApplication(QJsonObject& setup, const QString& bundleIdentifier, const QString& key,
                              const QJsonValue& value);
+
+// Moves the windows of `list` ("windows", "fileManagerWindows") whose `key` has `value` to
+// `bounds` (top-left origin, points).
+void setWindowBounds(QJsonObject& setup, const QString& list, const QString& key, const QJsonValue& value,
+                     const QRect& bounds);
 
 // Writes `setup` as `name` into `folder`: its path, or empty when it could not be written.
 QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup);

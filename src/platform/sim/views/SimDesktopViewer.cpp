@@ -1,6 +1,7 @@
 #include "platform/sim/views/SimDesktopViewer.h"
 
 #include "foundation/CheckedConversion.h"
+#include "platform/sim/SimDesktopAllocation.h"
 #include "platform/sim/views/SimDesktopDrawing.h"
 #include "platform/sim/views/SimStatusItem.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ranges>
+#include <set>
 #include <stdexcept>
 
 namespace sorvan::sim {
@@ -46,6 +48,18 @@ std::uint32_t mouseButtonBits(Qt::MouseButtons buttons)
     if (buttons & ~(Qt::LeftButton | Qt::RightButton))
         bits |= platform::MouseState::otherButton;
     return bits;
+}
+
+// As the window system does with a press in a window: the first widget from the one pressed
+// up to the window that takes the focus by a click gets it.
+void giveClickFocus(QWidget* pressed)
+{
+    for (QWidget* widget = pressed; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            widget->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -248,6 +262,8 @@ void SimDesktopViewer::removePanel(std::uint32_t number)
         panelPress_.reset();
     if (hoveredPanel_ == number)
         hoveredPanel_.reset();
+    if (keyPanel_ == number)
+        keyPanel_.reset();
     try {
         desktop_->closeWindow(number);
     } catch (const std::invalid_argument&) {
@@ -305,7 +321,18 @@ void SimDesktopViewer::orderFront(std::uint32_t number)
     if (panel == panels_.end())
         return;
     const QString title = panel->second.widget ? panel->second.widget->windowTitle() : QString();
-    desktop_->updateWindow(number, [&title](SimWindow& window) {
+    const bool joinsAllSpaces = panel->second.joinsAllSpaces;
+    // Ordered in, a window that cannot join all Spaces lands on the Space on show where it
+    // lies and stays there; one on show already keeps its Space.
+    const std::optional<std::uint64_t> space = desktop_->look([number](const SimDesktopState& state) {
+        const auto window = std::ranges::find(state.desktop.windows, number, &SimWindow::number);
+        return window == state.desktop.windows.end() ? std::nullopt : currentSpaceUnder(state.desktop, window->bounds);
+    });
+    desktop_->updateWindow(number, [&title, joinsAllSpaces, space](SimWindow& window) {
+        if (joinsAllSpaces)
+            window.spaces.clear();
+        else if ((!window.orderedIn || window.spaces.empty()) && space)
+            window.spaces = {*space};
         window.onScreen = true;
         window.orderedIn = true;
         window.title = title;
@@ -382,6 +409,28 @@ void SimDesktopViewer::setIgnoresMouseEvents(std::uint32_t number, bool ignores)
         panel->second.ignoresMouse = ignores;
 }
 
+void SimDesktopViewer::setCollectionBehavior(std::uint32_t number, std::uint64_t behavior)
+{
+    const auto panel = panels_.find(number);
+    if (panel == panels_.end())
+        return;
+    const bool joins = (behavior & platform::WindowCollectionBehavior::canJoinAllSpaces) != 0;
+    if (joins == panel->second.joinsAllSpaces)
+        return;
+    panel->second.joinsAllSpaces = joins;
+    const std::optional<SimWindow> window = desktop_->window(number);
+    if (!window || !window->orderedIn)
+        return;
+    // On show already: on every Space now, or on the one on show where it lies.
+    std::set<std::uint64_t> spaces;
+    if (!joins) {
+        if (const std::optional<std::uint64_t> space =
+                desktop_->look([&](const SimDesktopState& state) { return currentSpaceUnder(state.desktop, window->bounds); }))
+            spaces = {*space};
+    }
+    desktop_->setWindowSpaces(number, std::move(spaces));
+}
+
 bool SimDesktopViewer::eventFilter(QObject* watched, QEvent* event)
 {
     // A panel's widget repaints offscreen; the viewer shows the new picture.
@@ -424,6 +473,9 @@ bool SimDesktopViewer::deliver(std::uint32_t number, const QMouseEvent& event, Q
     if (!target) {
         QWidget* child = widget->childAt(local.toPoint());
         target = child ? child : widget;
+        // Sent, not from the window system: Qt gives no focus for it.
+        if (type == QEvent::MouseButtonPress)
+            giveClickFocus(target);
     }
     const QPointF inTarget = target->mapFrom(widget, local);
     QMouseEvent handed(type, inTarget, local, event.globalPosition(), event.button(), event.buttons(),
@@ -479,6 +531,34 @@ ObservationToken SimDesktopViewer::addKeyDownMonitor(std::function<void(const pl
     return keyMonitors_.add(std::move(handler));
 }
 
+bool SimDesktopViewer::event(QEvent* event)
+{
+    // Before the viewer's own handling (Tab moves no focus of the viewer's): the panel with the
+    // focus takes every key, as its window would.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        && deliverKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::event(event);
+}
+
+bool SimDesktopViewer::deliverKey(const QKeyEvent& event)
+{
+    if (!keyPanel_)
+        return false;
+    const auto panel = panels_.find(*keyPanel_);
+    // Only a panel on show: one ordered out, minimised or on another Space has no keys.
+    if (panel == panels_.end() || !panel->second.widget
+        || std::ranges::find(picture_.windows, *keyPanel_, &SimWindowPicture::number) == picture_.windows.end())
+        return false;
+    QWidget* widget = panel->second.widget;
+    QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+    // A copy: Qt hands one the target ignores on to its parents, up to the panel.
+    QKeyEvent handed(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
+                     event.nativeModifiers(), event.text(), event.isAutoRepeat(), static_cast<quint16>(event.count()));
+    QCoreApplication::sendEvent(target, &handed);
+    return true;
+}
+
 void SimDesktopViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
@@ -517,12 +597,17 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
             }
         }
         const std::uint32_t number = target->number;
+        // A panel takes the focus without activating Sorvan, as a non-activating panel does.
+        keyPanel_ = number;
         pressTarget_ = nullptr;
         panelPress_ = number;
         if (!deliver(number, *event, QEvent::MouseButtonPress, pressTarget_))
             panelPress_.reset();
         return;
     }
+    // The desktop or another application's window takes the keys from Sorvan's panels.
+    if (!picture_.overDesktopControls(position) && picture_.onDisplay(position))
+        keyPanel_.reset();
     QPointer<SimDesktopViewer> self(this);
     report(mouseDownType(event->button()), position);
     if (!self || event->button() != Qt::LeftButton)
@@ -536,11 +621,17 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
         } else if (const SimDockEntry* entry = picture_.dockEntryAt(position)) {
             desktop_->setWindowMinimized(entry->number, false);
             desktop_->orderWindowFront(entry->number);
-        } else if (const SimWindowPicture* window = pointerTarget(position);
-                   window && window->titleBar.contains(position)) {
+        } else if (const SimWindowPicture* window = pointerTarget(position)) {
+            const std::optional<SimWindow> found = desktop_->window(window->number);
+            if (!found)
+                return;
+            // As the window server does with a click on another application's window: the
+            // window comes forward and its application becomes the frontmost one.
+            desktop_->orderWindowFront(found->number);
+            desktop_->setFrontmostApplication(found->ownerPID);
             // A full-screen window is its Space's whole content: the system does not move it.
-            if (const std::optional<SimWindow> found = desktop_->window(window->number); found && !found->fullScreen)
-                drag_ = Drag{window->number, found->bounds, position};
+            if (window->titleBar.contains(position) && !found->fullScreen)
+                drag_ = Drag{found->number, found->bounds, position};
         }
     } catch (const std::invalid_argument&) {
     }

@@ -22,25 +22,30 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
+
 namespace sorvan::sim {
 
 class SimStatusItem;
 
 // A window onto the simulated desktop: it draws the picture of the desktop (see
 // SimDesktopPicture) and lets a person use it: a click on a Space tab switches to that Space,
+// a press on a window brings it forward and makes its application the frontmost one,
 // dragging a title bar moves the window, a click on a Dock entry brings the minimised window
 // back as its application would, and a resizable panel's right and bottom edges resize it.
 // It shows one display at a time at a size a person can read, the primary one first; the
-// switcher above it shows another, or all of them scaled down together. It redraws when the desktop announces a change, at
-// most once a frame, timed on its clock. It is also the menu bar of the simulated desktop
-// (its strip holds the one status item), maps screen coordinates onto its drawing, and
-// reports the mouse-downs and moves over the desktop as global mouse events, and the keys
-// pressed on it as global key events. Sorvan's own
-// panels can be windows of the desktop through it: each gets a window of Sorvan's process,
-// is drawn in its place in the stacking at the desktop's scale, and gets the pointer events
-// over it (unless it ignores them) from the press to the release. Its mouse state is the
-// system's: the buttons held over the desktop (a title-bar drag holds the left one) and the
-// cursor's position on it.
+// switcher above it shows another, or all of them scaled down together. It redraws when the
+// desktop announces a change, at most once a frame, timed on its clock. It is also the menu
+// bar of the simulated desktop (its strip holds the one status item), maps screen
+// coordinates onto its drawing, and reports the mouse-downs and moves over the desktop as
+// global mouse events, and the keys pressed on it as global key events. Sorvan's own panels
+// can be windows of the desktop through it: each gets a window of Sorvan's process, is drawn
+// in its place in the stacking at the desktop's scale, lives on the Space it was ordered in
+// on (or on every Space when it can join all of them), and gets the pointer events over it
+// (unless it ignores them) from the press to the release, and the keys while it has the
+// focus: a press on it gives it the focus, a press on another window or on the desktop takes
+// the focus away. Its mouse state is the system's: the buttons held over the desktop (a
+// title-bar drag holds the left one) and the cursor's position on it.
 // Main actor only: `mainExecutor` runs on the viewer's thread. The clock must outlive it.
 class SimDesktopViewer final : public QWidget,
                                public platform::StatusBar,
@@ -81,8 +86,9 @@ public:
     // Mouse-downs and moves over the desktop; not those on the status item, which are the
     // program's own.
     ObservationToken addMonitor(std::function<void(const platform::MouseEvent&)> handler) override;
-    // Keys pressed while the desktop has the keyboard: the other applications' windows have it
-    // there. Only Escape is reported; the simulated applications take no other key.
+    // Keys pressed while the desktop has the keyboard and none of Sorvan's panels has the
+    // focus: the other applications' windows have it there. Only Escape is reported; the
+    // simulated applications take no other key.
     ObservationToken addKeyDownMonitor(std::function<void(const platform::KeyEvent&)> handler) override;
 
     // The buttons held since a press on the desktop (or on a panel drawn in it).
@@ -103,6 +109,9 @@ public:
     void setMinimized(std::uint32_t number, bool minimized) override;
     void setResizable(std::uint32_t number, bool resizable) override;
     void setIgnoresMouseEvents(std::uint32_t number, bool ignores) override;
+    void setCollectionBehavior(std::uint32_t number, std::uint64_t behavior) override;
+    // The panel that has the keyboard focus; none while another application's window has it.
+    std::optional<std::uint32_t> keyPanel() const { return keyPanel_; }
 
     // The status item's slot in screen coordinates; none without displays.
     std::optional<WorkspaceRect> statusItemFrame() const;
@@ -115,6 +124,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -145,6 +155,8 @@ private:
         // While above the normal level: the normal window it stood in front of when last
         // ordered front, where it goes back when lowered.
         std::optional<std::uint32_t> lowerNeighbour;
+        // Shown on every Space; otherwise on the one it was ordered in on.
+        bool joinsAllSpaces = false;
     };
     // A resizable panel's edge dragged: its size in points when the press came.
     struct PanelResize {
@@ -168,6 +180,9 @@ private:
     // Notes the normal window the panel now stands directly in front of, when it is above
     // the normal level.
     void noteLowerNeighbour(std::uint32_t number);
+    // Hands a key event to the focus widget of the panel that has the focus, when it is on
+    // show; false when no panel takes it.
+    bool deliverKey(const QKeyEvent& event);
 
     std::shared_ptr<SimDesktop> desktop_;
     Executor executor_;
@@ -192,6 +207,7 @@ private:
     QPointer<QWidget> pressTarget_;
     std::optional<std::uint32_t> hoveredPanel_;
     QPointer<QWidget> hoverTarget_;
+    std::optional<std::uint32_t> keyPanel_;
     // While drawPanel renders a panel: the panel's paint events then ask for no new frame.
     mutable bool renderingPanel_ = false;
     bool frameScheduled_ = false;

@@ -214,6 +214,34 @@ TEST_F(SimDesktopViewerTest, LeavesAFullScreenWindowWhereItIs)
     EXPECT_EQ(harness.desktop().window(window.number)->bounds, (WorkspaceRect{100, 125, 400, 300}));
 }
 
+// Mail's window lies in front of Notes' right half and Mail is the frontmost application: a
+// click on Notes' body brings Notes forward, a press on Mail's title bar brings Mail back,
+// each window in front of the other and its application the frontmost one.
+TEST_F(SimDesktopViewerTest, APressOnAWindowBringsItForwardAndActivatesItsApplication)
+{
+    const SimProcess mail = harness.launchApp(QStringLiteral("com.example.mail"));
+    const SimWindow message = harness.openWindow(mail, {300, 200, 400, 300});
+    harness.desktop().setFrontmostApplication(mail.pid);
+    loop.runUntilIdle();
+    ASSERT_EQ(windowsShown(), (std::vector<std::uint32_t>{window.number, message.number}));
+
+    // Notes' body at desktop (176, 276), left of Mail's window.
+    press({100, 150});
+    release({100, 150});
+    loop.runUntilIdle();
+    EXPECT_EQ(windowsShown(), (std::vector<std::uint32_t>{message.number, window.number}));
+    EXPECT_EQ(harness.desktop().snapshot().frontmostPID, notes.pid);
+
+    // Mail's title bar at desktop (576, 212), right of Notes' window; the drag moves it.
+    press({300, 118});
+    dragTo({310, 118});
+    release({310, 118});
+    loop.runUntilIdle();
+    EXPECT_EQ(windowsShown(), (std::vector<std::uint32_t>{window.number, message.number}));
+    EXPECT_EQ(harness.desktop().snapshot().frontmostPID, mail.pid);
+    EXPECT_EQ(harness.desktop().window(message.number)->bounds, (WorkspaceRect{320, 200, 400, 300}));
+}
+
 TEST_F(SimDesktopViewerTest, MovesNothingDraggedByTheWindowsBody)
 {
     press({162, 150});
