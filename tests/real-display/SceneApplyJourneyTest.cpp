@@ -82,5 +82,25 @@ TEST_F(SceneApplyJourney, EscapeOnTheDesktopStopsAnApplyWaitingForAnApplicationT
     screenshot(QStringLiteral("apply-stopped"));
 }
 
+// Started from the card, an apply waiting for Notes: the panes cover the display, the drawer
+// with them, and the keyboard is still the drawer's. Escape stops the apply at once.
+TEST_F(SceneApplyJourney, EscapeStraightAfterTheCardsClickStopsTheApply)
+{
+    const QTemporaryDir folder;
+    const QString setup = setupWithSilentNotesInTheScene(folder);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+    x().key("Escape");
+
+    EXPECT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark).isEmpty())
+        << "Escape did not stop the apply";
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Notes")))) << "Notes' pane stayed";
+    screenshot(QStringLiteral("apply-stopped"));
+}
+
 } // namespace
 } // namespace sorvan::test

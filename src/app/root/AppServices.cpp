@@ -197,7 +197,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     }
     if (workspaceRepository_) {
         const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping,
-                                                    environment.windowCompositing, environment.globalKeyMonitor};
+                                                    environment.windowCompositing, environment.globalKeyMonitor,
+                                                    environment.reportedGlobally};
         workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
