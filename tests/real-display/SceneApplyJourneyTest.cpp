@@ -102,5 +102,54 @@ TEST_F(SceneApplyJourney, EscapeStraightAfterTheCardsClickStopsTheApply)
     screenshot(QStringLiteral("apply-stopped"));
 }
 
+// The drawer the person opened stays in view over the panes of the apply it started, and
+// the status item's clicks put it away and bring it back over them, one click each: its busy
+// card's ✕ stops the apply.
+TEST_F(SceneApplyJourney, DuringAnApplyTheDrawerIsInViewAndOneStatusItemClickTogglesIt)
+{
+    const QTemporaryDir folder;
+    const QString setup = setupWithSilentNotesInTheScene(folder);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+    const auto isDrawer = [](const NativeWindow& w) {
+        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
+    };
+    const auto drawer = sorvanWindow(isDrawer);
+    ASSERT_TRUE(drawer) << "the drawer went";
+    // Covered, the drawer's place shows the panes' grey, as Safari's pane does beside it; in
+    // view while the apply still waits.
+    const QPoint besideTheDrawer = display().toScreen(QPointF(850, 600)).toPoint();
+    const auto inView = [&] {
+        bool shown = false;
+        waitForScreen([&](const QImage& screen) {
+            if (!sorvanWindow(titled(QStringLiteral("Notes"))))
+                return true;
+            shown = shareOf(screen, drawer->geometry, screen.pixelColor(besideTheDrawer), 4) < 0.2;
+            return shown;
+        });
+        return shown;
+    };
+    x().glideTo(display().toScreen(QPointF(700, 900)).toPoint());
+    EXPECT_TRUE(inView()) << "the panes cover the drawer";
+    screenshot(QStringLiteral("drawer-over-panes"));
+
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "one click did not put the drawer away";
+    x().click();
+    ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "one click did not bring the drawer back";
+    EXPECT_TRUE(inView()) << "the drawer came back under the panes";
+
+    // The busy card's ✕, at its bottom right.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(266, 239));
+    x().click();
+    EXPECT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark).isEmpty())
+        << "the card's ✕ did not stop the apply";
+}
+
 } // namespace
 } // namespace sorvan::test

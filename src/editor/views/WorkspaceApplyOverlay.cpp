@@ -8,6 +8,7 @@
 #include "views/ProgramEscapeMonitor.h"
 #include "views/WidgetGeometry.h"
 #include "views/WindowCompositing.h"
+#include "views/WindowLevel.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -30,6 +31,8 @@ std::unique_ptr<QWidget> makePanel(const QRect& geometry, std::shared_ptr<Worksp
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setFocusPolicy(Qt::NoFocus);
+    // Below the drawer, whose busy card stops the apply.
+    views::setWindowLevel(*panel, views::WindowLevel::floating);
     panel->setWindowTitle(model->title());
     auto* content = new QVBoxLayout(panel.get());
     content->setContentsMargins(0, 0, 0, 0);
