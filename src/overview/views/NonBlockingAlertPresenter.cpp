@@ -2,6 +2,7 @@
 
 #include "foundation/Gate.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <memory>
@@ -28,7 +29,19 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     QObject::connect(alert, &QObject::destroyed, [closed] { closed->open(); });
     current_ = alert;
     alert->show();
+    // Over its parent, wherever the parent was last shown: one place, also when the parent
+    // has been put away meanwhile (the window system would centre it on the screen).
+    if (const QWidget* parent = parent_ ? parent_->window() : nullptr) {
+        const QRect over = parent->frameGeometry();
+        alert->move(over.center() - QPoint(alert->frameGeometry().width() / 2, alert->frameGeometry().height() / 2));
+    }
+    // It takes the keys: Return answers its default button, Escape dismisses it.
+    alert->raise();
+    alert->activateWindow();
     co_await closed->wait();
+    // The keyboard goes back to the parent it was taken from, when it is still in view.
+    if (parent_ && parent_->isVisible() && (!QApplication::activeWindow() || QApplication::activeWindow() == parent_->window()))
+        parent_->window()->activateWindow();
 }
 
 } // namespace sorvan
