@@ -210,9 +210,12 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
                     actors, ApplicationFolderScanServices{system.folders, system.bundles, system.workspace,
                                                           environment.userDirectories->homeDirectory(),
                                                           sorvanBundleIdentifier}},
-                WorkspaceEditorControllerServices{environment.screenMapping, system.screens,
-                                                  environment.defaultNotifications, environment.activateApplication,
-                                                  environment.applicationIcons, environment.workspaceNotifications}),
+                WorkspaceEditorControllerServices{
+                    environment.screenMapping, system.screens, environment.defaultNotifications,
+                    environment.activateApplication, environment.applicationIcons, environment.workspaceNotifications,
+                    [drawerFrame = drawerFrame_]() -> std::optional<WorkspaceRect> {
+                        return *drawerFrame ? (*drawerFrame)() : std::nullopt;
+                    }}),
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
                 [] { return QPointer<QObject>(QApplication::activeWindow()); }})});

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/Geometry.h"
 #include "system/finder/NSErrorSnapshot.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +71,10 @@ public:
     // The overview's alerts; the delegate sets the drawer as their parent.
     const std::shared_ptr<DrawerAlertPresenter>& alertPresenter() const { return alertPresenter_; }
 
+    // Where the drawer stands when open, for the editors to open clear of it; the delegate
+    // sets it once the drawer exists.
+    void setDrawerFrame(std::function<std::optional<WorkspaceRect>()> drawerFrame) { *drawerFrame_ = std::move(drawerFrame); }
+
     // The coordinator's change callback: a refresh of the store, while it exists.
     static void scheduleOverviewRefresh(const std::shared_ptr<OverviewStoreBridge>& bridge);
 
@@ -86,6 +92,8 @@ private:
     std::shared_ptr<WindowNotificationMonitor> notificationMonitor_;
     std::shared_ptr<OverviewStoreBridge> overviewBridge_;
     std::shared_ptr<DrawerAlertPresenter> alertPresenter_;
+    std::shared_ptr<std::function<std::optional<WorkspaceRect>()>> drawerFrame_ =
+        std::make_shared<std::function<std::optional<WorkspaceRect>()>>();
 };
 
 } // namespace sorvan
