@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <iostream>
+#include <ostream>
 
 namespace sorvan::test {
 namespace {
@@ -44,7 +44,8 @@ void PrintTo(const AlertKeyCase& c, std::ostream* out)
 
 using SceneApplyEnd = OnDisplayTest<SceneApplyOnDisplay>;
 
-class SceneApplyAlert : public OnDisplayTest<SceneApplyOnDisplay>, public ::testing::WithParamInterface<AlertKeyCase> {};
+class SceneApplyAlert : public OnDisplayTest<SceneApplyOnDisplay>,
+                        public ::testing::WithParamInterface<AlertKeyCase> {};
 
 // Notes never answers: the apply gives up on it and says so in an alert, over the drawer the
 // apply was started from (where it was, when it was put away). Its one button answers Return
@@ -100,7 +101,8 @@ TEST_F(SceneApplyEnd, KeepsTheMenuThePersonHasOpen)
     const QPoint settingsItem = menu->geometry.topLeft() + QPoint(40, 11);
     x().glideTo(settingsItem);
 
-    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
+    ASSERT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
         << "the apply did not end";
     ASSERT_TRUE(sorvan().waitUntil([&] { return !sorvanWindow(titled(QStringLiteral("Notes"))); }))
         << "Notes' pane stayed";

@@ -73,7 +73,10 @@ public:
 
     // Where the drawer stands when open, for the editors to open clear of it; the delegate
     // sets it once the drawer exists.
-    void setDrawerFrame(std::function<std::optional<WorkspaceRect>()> drawerFrame) { *drawerFrame_ = std::move(drawerFrame); }
+    void setDrawerFrame(std::function<std::optional<WorkspaceRect>()> drawerFrame)
+    {
+        *drawerFrame_ = std::move(drawerFrame);
+    }
 
     // The coordinator's change callback: a refresh of the store, while it exists.
     static void scheduleOverviewRefresh(const std::shared_ptr<OverviewStoreBridge>& bridge);

@@ -78,7 +78,8 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     alert->activateWindow();
     co_await closed->wait();
     // The keyboard goes back to the parent it was taken from, when it is still in view.
-    if (parent_ && parent_->isVisible() && (!QApplication::activeWindow() || QApplication::activeWindow() == parent_->window()))
+    const QWidget* active = QApplication::activeWindow();
+    if (parent_ && parent_->isVisible() && (!active || active == parent_->window()))
         parent_->window()->activateWindow();
 }
 

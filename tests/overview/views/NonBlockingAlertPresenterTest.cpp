@@ -69,7 +69,8 @@ TEST_F(NonBlockingAlert, ComesOnceTheOpenMenuHasClosed)
     menu.popup(QPoint(10, 10));
     ASSERT_EQ(QApplication::activePopupWidget(), &menu);
     NonBlockingAlertPresenter presenter(mainActor, nullptr);
-    const TaskHandle<void> alert = spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}));
+    const TaskHandle<void> alert =
+        spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}));
     loop.runUntilIdle();
     EXPECT_EQ(presenter.currentAlert(), nullptr);
     EXPECT_TRUE(menu.isVisible());
