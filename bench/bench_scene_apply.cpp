@@ -42,7 +42,7 @@ public:
     ApplyScene()
     {
         const WorkspaceApplyOverlayServices overlay{mainActor_, clock_, sim_.system().workspace,
-                                                    std::make_shared<platform::IdentityScreenMapping>(), nullptr, nullptr};
+                                                    std::make_shared<platform::IdentityScreenMapping>(), nullptr, nullptr, {}};
         coordinator_ = makeCoordinator(
             [this, overlay]() -> std::shared_ptr<WorkspaceApplyPresenting> {
                 if (showsPanes_)

@@ -1,65 +1,14 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
-#include "SetupFile.h"
+#include "SceneApplyOnDisplay.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace sorvan::test {
 namespace {
 
-class SceneApplyJourney : public RealDisplayTest {
-protected:
-    // Opens the drawer, shows the Scenes tab and clicks the Scene's card, the only one; false
-    // when the card did not show.
-    bool clickTheScenesCard()
-    {
-        const auto drawer = openDrawer();
-        if (!drawer)
-            return false;
-        // Along the header and down the sidebar: over a Finder card the drawer would grow its
-        // preview pane, and a click while it grows is not what these journeys are about.
-        x().glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
-        x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
-        x().click();
-        const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
-        if (!sorvan().waitUntil([&] {
-                return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf),
-                               24) > 0.3;
-            }))
-            return false;
-        x().glideTo(card);
-        x().click();
-        return true;
-    }
-};
-
-// The default setup with Notes, whose open requests the system never answers, in place of
-// TextEdit in its Scene.
-QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
-{
-    QJsonObject setup = defaultSetupFile();
-    setInstalledApplication(setup, QStringLiteral("com.apple.Notes"), QStringLiteral("openNeverAnswers"), true);
-    QJsonObject catalog = setup.value(QStringLiteral("sceneCatalog")).toObject();
-    QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
-    QJsonObject scene = scenes.at(0).toObject();
-    QJsonArray members = scene.value(QStringLiteral("members")).toArray();
-    QJsonObject member = members.at(0).toObject();
-    QJsonObject descriptor = member.value(QStringLiteral("reopenDescriptor")).toObject();
-    member.insert(QStringLiteral("applicationBundleIdentifier"), QStringLiteral("com.apple.Notes"));
-    descriptor.insert(QStringLiteral("applicationBundleIdentifier"), QStringLiteral("com.apple.Notes"));
-    descriptor.insert(QStringLiteral("payloadJSON"),
-                      QString::fromLatin1(QByteArray(R"({"bundleIdentifier":"com.apple.Notes"})").toBase64()));
-    member.insert(QStringLiteral("reopenDescriptor"), descriptor);
-    members[0] = member;
-    scene.insert(QStringLiteral("members"), members);
-    scenes[0] = scene;
-    catalog.insert(QStringLiteral("workspaces"), scenes);
-    setup.insert(QStringLiteral("sceneCatalog"), catalog);
-    return writeSetupFile(folder, QStringLiteral("silent-notes-setup.json"), setup);
-}
+using SceneApplyJourney = OnDisplayTest<SceneApplyOnDisplay>;
 
 TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInTheirTiles)
 {
@@ -131,6 +80,75 @@ TEST_F(SceneApplyJourney, EscapeOnTheDesktopStopsAnApplyWaitingForAnApplicationT
     EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Notes")))) << "Notes' pane stayed";
     EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Safari")))) << "Safari's pane stayed";
     screenshot(QStringLiteral("apply-stopped"));
+}
+
+// Started from the card, an apply waiting for Notes: the panes cover the display, the drawer
+// with them, and the keyboard is still the drawer's. Escape stops the apply at once.
+TEST_F(SceneApplyJourney, EscapeStraightAfterTheCardsClickStopsTheApply)
+{
+    const QTemporaryDir folder;
+    const QString setup = setupWithSilentNotesInTheScene(folder);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+    x().key("Escape");
+
+    EXPECT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark).isEmpty())
+        << "Escape did not stop the apply";
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Notes")))) << "Notes' pane stayed";
+    screenshot(QStringLiteral("apply-stopped"));
+}
+
+// The drawer the person opened stays in view over the panes of the apply it started, and
+// the status item's clicks put it away and bring it back over them, one click each: its busy
+// card's ✕ stops the apply.
+TEST_F(SceneApplyJourney, DuringAnApplyTheDrawerIsInViewAndOneStatusItemClickTogglesIt)
+{
+    const QTemporaryDir folder;
+    const QString setup = setupWithSilentNotesInTheScene(folder);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+    const auto isDrawer = [](const NativeWindow& w) {
+        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
+    };
+    const auto drawer = sorvanWindow(isDrawer);
+    ASSERT_TRUE(drawer) << "the drawer went";
+    // Covered, the drawer's place shows the panes' grey, as Safari's pane does beside it; in
+    // view while the apply still waits.
+    const QPoint besideTheDrawer = display().toScreen(QPointF(850, 600)).toPoint();
+    const auto inView = [&] {
+        bool shown = false;
+        waitForScreen([&](const QImage& screen) {
+            if (!sorvanWindow(titled(QStringLiteral("Notes"))))
+                return true;
+            shown = shareOf(screen, drawer->geometry, screen.pixelColor(besideTheDrawer), 4) < 0.2;
+            return shown;
+        });
+        return shown;
+    };
+    x().glideTo(display().toScreen(QPointF(700, 900)).toPoint());
+    EXPECT_TRUE(inView()) << "the panes cover the drawer";
+    screenshot(QStringLiteral("drawer-over-panes"));
+
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "one click did not put the drawer away";
+    x().click();
+    ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "one click did not bring the drawer back";
+    EXPECT_TRUE(inView()) << "the drawer came back under the panes";
+
+    // The busy card's ✕, at its bottom right.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(266, 239));
+    x().click();
+    EXPECT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark).isEmpty())
+        << "the card's ✕ did not stop the apply";
 }
 
 } // namespace

@@ -119,5 +119,32 @@ TEST_F(SceneCardJourney, TheEditorIsMappedWhereItRests)
     screenshot(QStringLiteral("editor"));
 }
 
+// The editor opened from the card, and the drawer put away and opened again over it: neither
+// covers the other's controls, and the editor's Close, in its footer, takes the click.
+TEST_F(SceneCardJourney, WithTheDrawerOpenTheEditorsFooterTakesTheClick)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const auto isEditor = titled(QStringLiteral("Scene · Layout"));
+    x().glideTo(editButton());
+    x().click();
+    const auto editor = waitForSettledWindow(isEditor);
+    ASSERT_TRUE(editor) << "the editor did not open";
+    if (sorvanWindow(theDrawer())) {
+        x().glideTo(statusItem());
+        x().click();
+        ASSERT_TRUE(waitForWindowGone(theDrawer())) << "the drawer stayed";
+    }
+    ASSERT_TRUE(openDrawer()) << "the drawer did not open again";
+    screenshot(QStringLiteral("editor-and-drawer"));
+    EXPECT_FALSE(editor->geometry.intersects(drawer.geometry))
+        << "the editor spans " << editor->geometry.left() << " to " << editor->geometry.right() << ", the drawer "
+        << drawer.geometry.left() << " to " << drawer.geometry.right();
+
+    // Close, the first of the footer's buttons at its right end.
+    x().glideTo(editor->geometry.bottomRight() + QPoint(-284, -32));
+    x().click();
+    EXPECT_TRUE(waitForWindowGone(isEditor)) << "Close did not close the editor";
+}
+
 } // namespace
 } // namespace sorvan::test

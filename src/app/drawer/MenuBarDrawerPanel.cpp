@@ -5,6 +5,7 @@
 #include "views/ScreenPlacedMouseInput.h"
 #include "views/WindowCompositing.h"
 #include "views/WidgetGeometry.h"
+#include "views/WindowLevel.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -22,6 +23,8 @@ MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMap
     setWindowTitle(QStringLiteral("Sorvan"));
     views::prepareSeeThroughWindow(*this, compositing);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Above the panes an apply shows, as a menu is: the drawer the person opened stays in view.
+    views::setWindowLevel(*this, views::WindowLevel::popUpMenu);
     setMouseTracking(true);
     // The window resizes under a resting pointer (the preview pane grows out of it): a click
     // goes to what the panel draws where it lands.

@@ -218,6 +218,13 @@ std::optional<WorkspaceRect> MenuBarDrawerPanelController::drawerFrame() const
     return sorvan::drawerFrame(*lastVisibleFrame_, preferredHeight_, drawerProgress_);
 }
 
+std::optional<WorkspaceRect> MenuBarDrawerPanelController::openFrame() const
+{
+    if (!lastAnchorFrame_ || !lastVisibleFrame_)
+        return std::nullopt;
+    return sorvan::drawerFrame(*lastVisibleFrame_, preferredHeight_, 1);
+}
+
 QPointer<QWidget> MenuBarDrawerPanelController::installHostedView(std::unique_ptr<QWidget> content,
                                                                   DrawerHostingContainer& container)
 {

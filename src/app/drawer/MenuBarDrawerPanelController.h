@@ -83,6 +83,8 @@ public:
 
     // The drawer at the current progress; none before the first show.
     std::optional<WorkspaceRect> drawerFrame() const;
+    // Where the drawer stands when open; none before the first show.
+    std::optional<WorkspaceRect> openFrame() const;
     // Hosts `content` in the container in place of what it held; returns the hosted content.
     static QPointer<QWidget> installHostedView(std::unique_ptr<QWidget> content, DrawerHostingContainer& container);
 

@@ -175,6 +175,10 @@ void AppDelegate::launch()
     });
 
     services_->alertPresenter()->setParentWindow(&statusItemController_->drawerPanelController().panel());
+    services_->setDrawerFrame([weak = std::weak_ptr<StatusItemController>(statusItemController_)] {
+        const auto controller = weak.lock();
+        return controller ? controller->drawerPanelController().openFrame() : std::nullopt;
+    });
 
     if (environment_.arguments.contains(workspaceDemoArgument, Qt::CaseSensitive))
         openDiagnosticSession();

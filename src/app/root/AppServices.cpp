@@ -198,7 +198,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     }
     if (workspaceRepository_) {
         const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping,
-                                                    environment.windowCompositing, environment.globalKeyMonitor};
+                                                    environment.windowCompositing, environment.globalKeyMonitor,
+                                                    environment.reportedGlobally};
         workspaceCoordinator_ = WorkspaceCoordinator::create(WorkspaceCoordinatorServices{
             mainActor, clock, workspaceRepository_,
             std::make_shared<WorkspaceConfigurationWindowAccessAdapter>(workspaceWindowAccess_), spaces,
@@ -210,9 +211,12 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
                     actors, ApplicationFolderScanServices{system.folders, system.bundles, system.workspace,
                                                           environment.userDirectories->homeDirectory(),
                                                           sorvanBundleIdentifier}},
-                WorkspaceEditorControllerServices{environment.screenMapping, system.screens,
-                                                  environment.defaultNotifications, environment.activateApplication,
-                                                  environment.applicationIcons, environment.workspaceNotifications}),
+                WorkspaceEditorControllerServices{
+                    environment.screenMapping, system.screens, environment.defaultNotifications,
+                    environment.activateApplication, environment.applicationIcons, environment.workspaceNotifications,
+                    [drawerFrame = drawerFrame_]() -> std::optional<WorkspaceRect> {
+                        return *drawerFrame ? (*drawerFrame)() : std::nullopt;
+                    }}),
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
                 [] { return QPointer<QObject>(QApplication::activeWindow()); }})});

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/Geometry.h"
 #include "system/finder/NSErrorSnapshot.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +72,13 @@ public:
     // The overview's alerts; the delegate sets the drawer as their parent.
     const std::shared_ptr<DrawerAlertPresenter>& alertPresenter() const { return alertPresenter_; }
 
+    // Where the drawer stands when open, for the editors to open clear of it; the delegate
+    // sets it once the drawer exists.
+    void setDrawerFrame(std::function<std::optional<WorkspaceRect>()> drawerFrame)
+    {
+        *drawerFrame_ = std::move(drawerFrame);
+    }
+
     // The coordinator's change callback: a refresh of the store, while it exists.
     static void scheduleOverviewRefresh(const std::shared_ptr<OverviewStoreBridge>& bridge);
 
@@ -89,6 +98,8 @@ private:
     std::shared_ptr<DrawerAlertPresenter> alertPresenter_;
     // Another writer's change of the catalog file reaches the drawer without waiting for a save.
     std::unique_ptr<FileWatch> catalogWatch_;
+    std::shared_ptr<std::function<std::optional<WorkspaceRect>()>> drawerFrame_ =
+        std::make_shared<std::function<std::optional<WorkspaceRect>()>>();
 };
 
 } // namespace sorvan

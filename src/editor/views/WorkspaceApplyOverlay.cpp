@@ -5,8 +5,10 @@
 #include "platform/GlobalKeyMonitor.h"
 #include "platform/ScreenMapping.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "views/ProgramEscapeMonitor.h"
 #include "views/WidgetGeometry.h"
 #include "views/WindowCompositing.h"
+#include "views/WindowLevel.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,6 +31,8 @@ std::unique_ptr<QWidget> makePanel(const QRect& geometry, std::shared_ptr<Worksp
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setFocusPolicy(Qt::NoFocus);
+    // Below the drawer, whose busy card stops the apply.
+    views::setWindowLevel(*panel, views::WindowLevel::floating);
     panel->setWindowTitle(model->title());
     auto* content = new QVBoxLayout(panel.get());
     content->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +106,10 @@ void WorkspaceApplyOverlay::setState(WorkspaceApplyPaneState state, const QUuid&
 void WorkspaceApplyOverlay::setCancelAction(std::function<void()> cancel)
 {
     services_.mainActor.requireCurrent("WorkspaceApplyOverlay::setCancelAction");
-    if (!services_.keyMonitor || !cancel)
+    if (!cancel)
+        return;
+    localEscape_ = std::make_unique<views::ProgramEscapeMonitor>(cancel, services_.reportedGlobally);
+    if (!services_.keyMonitor)
         return;
     escape_ = services_.keyMonitor->addKeyDownMonitor([cancel = std::move(cancel)](const platform::KeyEvent& event) {
         if (event.keyCode == platform::KeyEvent::escape)
@@ -114,6 +121,7 @@ void WorkspaceApplyOverlay::dismissAll()
 {
     services_.mainActor.requireCurrent("WorkspaceApplyOverlay::dismissAll");
     escape_.reset();
+    localEscape_.reset();
     std::vector<std::unique_ptr<QWidget>> lingering;
     for (auto& [leaf, pane] : panes_) {
         if (pane.model->state.value() == WorkspaceApplyPaneState::pending)

@@ -7,14 +7,13 @@
 #include "foundation/TaskHandle.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QUuid>
 
 #include <map>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace sorvan {
 
@@ -25,8 +24,9 @@ class SystemWorkspace;
 } // namespace platform
 
 namespace views {
+class ProgramEscapeMonitor;
 class WindowCompositing;
-}
+} // namespace views
 
 struct WorkspaceApplyOverlayServices {
     MainExecutor mainActor;
@@ -36,13 +36,15 @@ struct WorkspaceApplyOverlayServices {
     // Whether the panes may be translucent; null: windows are blended, and they are.
     std::shared_ptr<const views::WindowCompositing> compositing;
     std::shared_ptr<platform::GlobalKeyMonitor> keyMonitor;        // optional: Escape cancels
+    // Optional: a window of the program whose keys the key monitor reports (the desktop viewer).
+    QPointer<QWidget> reportedGlobally;
 };
 
 // The progress of one apply over the Scene's tiles: one click-through pane per tile, a
 // frameless window above the others that never takes focus, showing its member's state.
 // Panes are keyed by layout leaf. Once dismissed, a pane that shows "skipped" stays 0.8 s
-// longer than the others, so the user can read it. Until it is dismissed, Escape pressed on the
-// desktop stops the apply. Main actor only.
+// longer than the others, so the user can read it. Until it is dismissed, Escape stops the apply,
+// pressed on the desktop or wherever the keyboard is within the program. Main actor only.
 class WorkspaceApplyOverlay final : public WorkspaceApplyPresenting {
 public:
     struct Pane {
@@ -77,6 +79,7 @@ private:
     WorkspaceApplyOverlayServices services_;
     std::map<QUuid, Pane> panes_;
     ObservationToken escape_;
+    std::unique_ptr<views::ProgramEscapeMonitor> localEscape_;
     TaskHandle<void> delayedClose_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenMapping.h"
 #include "views/WidgetGeometry.h"
+#include "views/WindowLevel.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -116,6 +117,8 @@ WorkspaceEditorController::WorkspaceEditorController(Token, std::shared_ptr<Work
     , widget_(std::make_unique<WorkspaceEditorWindowWidget>())
     , frame_({0, 0}, initialSize)
 {
+    // Below the drawer, shown or not when the editor shows.
+    views::setWindowLevel(*widget_, views::WindowLevel::normal);
     content_ = new WorkspaceEditorView(
         model_,
         WorkspaceEditorViewServices{services_.icons, services_.notifications, services_.workspaceNotifications},
@@ -180,9 +183,10 @@ void WorkspaceEditorController::fitWindow(const std::optional<platform::Screen>&
     const WorkspaceSize minimum{std::min(visible.width(), minimumWindowSize.width),
                                 std::min(visible.height(), minimumWindowSize.height)};
     minimumSize_ = minimum;
-    const double width = std::min(std::max(frame_.width(), minimum.width), visible.width());
+    const WorkspaceRect room = centered ? roomBesideTheDrawer(visible, minimum.width) : visible;
+    const double width = std::min(std::max(frame_.width(), minimum.width), room.width());
     const double height = std::min(std::max(frame_.height(), minimum.height), visible.height());
-    const double x = centered ? visible.midX() - width / 2
+    const double x = centered ? room.midX() - width / 2
                               : std::max(visible.minX(), std::min(visible.maxX() - width, frame_.minX()));
     const double y = centered ? visible.midY() - height / 2
                               : std::max(visible.minY(), std::min(visible.maxY() - height, frame_.minY()));
@@ -196,6 +200,20 @@ void WorkspaceEditorController::fitWindow(const std::optional<platform::Screen>&
     const WorkspaceRect fitted(x, y, width, height);
     if (!(fitted == frame_))
         setFrame(fitted);
+}
+
+WorkspaceRect WorkspaceEditorController::roomBesideTheDrawer(const WorkspaceRect& visible, double minimumWidth) const
+{
+    const std::optional<WorkspaceRect> drawer = services_.drawerFrame ? services_.drawerFrame() : std::nullopt;
+    if (!drawer || !drawer->isFinite() || !visible.intersection(*drawer))
+        return visible;
+    // The wider side of the drawer, a margin from it.
+    const double left = drawer->minX() - margin - visible.minX();
+    const double right = visible.maxX() - (drawer->maxX() + margin);
+    const WorkspaceRect room = left >= right
+        ? WorkspaceRect(visible.minX(), visible.minY(), left, visible.height())
+        : WorkspaceRect(drawer->maxX() + margin, visible.minY(), right, visible.height());
+    return room.width() >= minimumWidth ? room : visible;
 }
 
 std::optional<platform::Screen> WorkspaceEditorController::screen() const

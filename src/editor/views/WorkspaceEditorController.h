@@ -40,12 +40,16 @@ struct WorkspaceEditorControllerServices {
     std::shared_ptr<const platform::ApplicationIcons> icons;
     // The shared workspace's centre, where the active Space's changes are posted; optional.
     std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
+    // Where the drawer stands when open, in screen coordinates (none before it first opened);
+    // optional. The drawer stays above the editor: a new editor is placed clear of it.
+    std::function<std::optional<WorkspaceRect>()> drawerFrame;
 };
 
 // The window of one Scene editor, owning its model: a top-level window of 1080 x 700 points
 // placed in screen coordinates (origin bottom left) through the mapping, at natural size. It
 // keeps itself inside its screen's visible frame less 32 points on every side (at least
-// 880 x 580 where the screen allows), refuses the user's close while the model is busy, and
+// 880 x 580 where the screen allows), opens centred in the room the open drawer leaves (on the
+// whole visible frame where that room is too narrow), refuses the user's close while the model is busy, and
 // titles itself in the language in effect. Closing only hides it. Main actor only.
 class WorkspaceEditorController final : public WorkspaceEditorWindow,
                                         public WorkspaceEditorWindowing,
@@ -75,6 +79,9 @@ public:
     void setFrame(const WorkspaceRect& frame);
 
     // Keeps the window inside `screen`'s visible frame less the margin, centred or where it is.
+    // The part of `visible` beside the open drawer that is at least `minimumWidth` wide, or
+    // `visible` where there is none.
+    WorkspaceRect roomBesideTheDrawer(const WorkspaceRect& visible, double minimumWidth) const;
     void fitWindow(const std::optional<platform::Screen>& screen, bool centered);
     // The screen that holds most of the window; none when it overlaps none.
     std::optional<platform::Screen> screen() const;

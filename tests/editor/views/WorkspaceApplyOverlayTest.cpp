@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<WorkspaceApplyOverlay> makeOverlay(std::shared_ptr<const WindowCompositing> compositing = nullptr)
     {
         return std::make_unique<WorkspaceApplyOverlay>(WorkspaceApplyOverlayServices{
-            mainActor, clock, sim.system().workspace, mapping, std::move(compositing), nullptr});
+            mainActor, clock, sim.system().workspace, mapping, std::move(compositing), nullptr, nullptr});
     }
 
     static WorkspaceApplyPaneView& view(const WorkspaceApplyOverlay::Pane& pane)

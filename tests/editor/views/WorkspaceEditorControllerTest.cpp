@@ -43,7 +43,8 @@ protected:
         return WorkspaceEditorController::create(
             std::move(model),
             WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
-                                              notifications, [this] { ++activations; }, nullptr, nullptr});
+                                              notifications, [this] { ++activations; }, nullptr, nullptr,
+                                              [this] { return drawer; }});
     }
 
     VirtualLoop loop;
@@ -51,6 +52,8 @@ protected:
     std::shared_ptr<platform::NotificationCenter> notifications =
         std::make_shared<platform::NotificationCenter>(loop.executor());
     int activations = 0;
+    // Where the drawer stands when open; none: it never opened.
+    std::optional<WorkspaceRect> drawer;
 };
 
 struct FitCase {
@@ -61,6 +64,7 @@ struct FitCase {
     WorkspaceRect frame;
     std::optional<WorkspaceSize> minimum;
     std::optional<WorkspaceSize> maximum;
+    std::optional<WorkspaceRect> drawer = std::nullopt;
 };
 
 void PrintTo(const FitCase& c, std::ostream* os)
@@ -73,6 +77,7 @@ class EditorControllerFit : public EditorController, public ::testing::WithParam
 TEST_P(EditorControllerFit, KeepsTheWindowInsideItsScreen)
 {
     const FitCase& c = GetParam();
+    drawer = c.drawer;
     for (const WorkspaceRect& frame : c.screens) {
         screens->list.push_back(screen(frame));
     }
@@ -108,7 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {1600, 200, 1080, 700},
                 WorkspaceSize{880, 580},
                 WorkspaceSize{2496, 1351}},
-        FitCase{"NoMainScreenLeavesItAsMade", {}, std::nullopt, {0, 0, 1080, 700}, std::nullopt, std::nullopt}));
+        FitCase{"NoMainScreenLeavesItAsMade", {}, std::nullopt, {0, 0, 1080, 700}, std::nullopt, std::nullopt},
+        // The drawer stays above the editor: the editor opens in the room it leaves, narrower.
+        FitCase{"OpensInTheRoomLeftOfTheOpenDrawer", {{0, 0, 1512, 875}}, std::nullopt, {32, 87.5, 916, 700},
+                WorkspaceSize{880, 580}, WorkspaceSize{1448, 811}, WorkspaceRect{980, 77.5, 520, 720}},
+        FitCase{"OpensInTheRoomRightOfADrawerAtTheLeft", {{0, 0, 1512, 875}}, std::nullopt, {564, 87.5, 916, 700},
+                WorkspaceSize{880, 580}, WorkspaceSize{1448, 811}, WorkspaceRect{12, 77.5, 520, 720}},
+        FitCase{"WhereTheRoomIsTooNarrowItOpensCentred", {{0, 0, 1200, 875}}, std::nullopt, {60, 87.5, 1080, 700},
+                WorkspaceSize{880, 580}, WorkspaceSize{1136, 811}, WorkspaceRect{668, 77.5, 520, 720}},
+        FitCase{"ADrawerOnAnotherScreenLeavesItCentred", {{0, 0, 1440, 875}}, std::nullopt, {180, 87.5, 1080, 700},
+                WorkspaceSize{880, 580}, WorkspaceSize{1376, 811}, WorkspaceRect{2000, 77.5, 520, 720}}));
 
 TEST_F(EditorController, ZoomFillsTheScreenLessTheMarginAndZoomsBack)
 {

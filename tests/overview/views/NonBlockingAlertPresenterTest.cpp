@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -58,6 +59,28 @@ TEST_F(NonBlockingAlert, EndsTheWaitWhenItsParentGoes)
     parent.reset();
     loop.runUntilIdle();
     EXPECT_TRUE(alert.isFinished());
+}
+
+// Shown, it would close the menu the person has open: it waits until the menu has closed.
+TEST_F(NonBlockingAlert, ComesOnceTheOpenMenuHasClosed)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("退出"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    NonBlockingAlertPresenter presenter(mainActor, nullptr);
+    const TaskHandle<void> alert =
+        spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}));
+    loop.runUntilIdle();
+    EXPECT_EQ(presenter.currentAlert(), nullptr);
+    EXPECT_TRUE(menu.isVisible());
+
+    menu.hide();
+    loop.runUntilIdle();
+    ASSERT_NE(presenter.currentAlert(), nullptr);
+    EXPECT_TRUE(presenter.currentAlert()->isVisible());
+    presenter.currentAlert()->close();
+    loop.runUntilIdle();
 }
 
 } // namespace
