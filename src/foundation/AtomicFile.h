@@ -34,6 +34,9 @@ struct FileIdentity {
 
 // The identity of the file at `path`, through links; nothing when there is none.
 std::optional<FileIdentity> fileIdentity(const QString& path);
+// The identity of the file open as `descriptor`, whatever its path names by now; nothing (with
+// errno set) when the system cannot say.
+std::optional<FileIdentity> fileIdentity(int descriptor);
 
 // The file that `path` names once its symbolic links are followed, chains included, the last
 // one possibly missing: `path` itself when it is no link. Nothing (with `failure` set) when a
@@ -46,6 +49,10 @@ std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* 
 struct AtomicFileWritten {
     QString path;
     FileIdentity identity;
+    // The folder the file went into, as the system resolved it (links and ".." followed, as
+    // the rename did): the one to sync. Cleaning `path` as text would name another folder when
+    // a link's text climbs out of a linked folder.
+    QString folder;
 };
 
 // Looks at the temporary file, whole and synced, before it replaces the target: nothing when

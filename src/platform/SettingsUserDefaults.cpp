@@ -284,7 +284,7 @@ std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QVariant
     AtomicFileWritten written;
     if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(fileName_, *bytes, &written, readsBack))
         return failed(failure->reason, causeOf(failure->kind()));
-    syncFolder(QFileInfo(written.path).absolutePath());
+    syncFolder(written.folder);
     return std::nullopt;
 }
 

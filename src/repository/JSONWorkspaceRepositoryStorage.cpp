@@ -91,8 +91,8 @@ void makeDirectory(const QString& directory)
 
 } // namespace
 
-JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer)
-    : directoryURL_(std::move(directoryURL)), writer_(std::move(writer))
+JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer, OpenedHook opened)
+    : directoryURL_(std::move(directoryURL)), writer_(std::move(writer)), opened_(std::move(opened))
 {
     if (!writer_)
         writer_ = [](const QString& path, const QByteArray& bytes, AtomicFileWritten* written) {
@@ -128,8 +128,14 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
-    // The identity before the bytes: a file replaced while it is read then shows as changed.
-    std::optional<FileIdentity> before = identity();
+    if (opened_)
+        opened_();
+    // The identity of the open file, not of whatever the path names by now (another writer's
+    // file renamed into place), and before the bytes: a file rewritten while it is read then
+    // shows as changed.
+    const std::optional<FileIdentity> before = fileIdentity(file.handle());
+    if (!before)
+        throw WorkspaceFileError(Kind::readUnknown, path, systemErrorText(errno));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
@@ -158,7 +164,7 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     known_ = Version{written.identity, bytes};
     // The new file is the catalog now, for every reader; failing the save here would leave
     // the repository holding a document older than the file.
-    if (const int error = syncFolder(QFileInfo(written.path).absolutePath()))
+    if (const int error = syncFolder(written.folder))
         logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
 }
 

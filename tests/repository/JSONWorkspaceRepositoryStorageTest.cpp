@@ -129,6 +129,26 @@ TEST_F(JSONStorage, AnotherWritersRenameRightAfterASaveIsSeenAsAChange)
     EXPECT_EQ(fileBytes(), QByteArray("xxxxxx"));
 }
 
+// Another writer renames its catalog into place while a load has the old one open: the bytes
+// read are the old file's, and so must be the identity kept with them, or the next commit
+// would take the other writer's file for the one it read and write over it.
+TEST_F(JSONStorage, AnotherWritersRenameWhileALoadReadsIsSeenAsAChange)
+{
+    const QString theirs = temp_.filePath(QStringLiteral("theirs.json"));
+    storage().save("first");
+    JSONWorkspaceRepositoryStorage catalog(QUrl::fromLocalFile(directoryPath()), {}, [&] {
+        // The same size, so that only the file's identity tells the two apart.
+        QFile file(theirs);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("xxxxx");
+        file.close();
+        EXPECT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(filePath()).constData()), 0);
+    });
+    EXPECT_EQ(catalog.load(), QByteArray("first"));
+    catalog.acceptLoaded();
+    EXPECT_TRUE(catalog.changedSinceLastAccess());
+}
+
 TEST_F(JSONStorage, LoadingADirectoryFailsAsAReadError)
 {
     ASSERT_TRUE(QDir().mkpath(filePath()));

@@ -120,7 +120,7 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
         throw std::runtime_error(
             QStringLiteral("cannot write the Scene catalog %1: %2").arg(path, failure->reason).toStdString());
     }
-    syncFolder(QFileInfo(written.path).absolutePath());
+    syncFolder(written.folder);
     return true;
 }
 
