@@ -44,6 +44,17 @@ HomeLock::Refused::Cause HomeLock::Refused::causeOf(int error)
     case EACCES:
     case EPERM:
         return Cause::noPermission;
+    case EISDIR:
+        return Cause::notAFile;
+    // Every folder on the way was made or found, so a missing one is where a link leads.
+    case ENOENT:
+    case ELOOP:
+        return Cause::unfollowableLink;
+    // What flock answers on a file system without locks; open never does.
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+        return Cause::noLocks;
     default:
         return Cause::other;
     }

@@ -23,6 +23,13 @@ public:
             noSpace,
             readOnly,
             noPermission,
+            // Something other than a file stands where the lock file goes (a folder).
+            notAFile,
+            // The lock file, or a folder on its way, is a link that cannot be followed: a loop,
+            // or a link into a folder that is not there.
+            unfollowableLink,
+            // The file system keeps no locks (some network or FUSE file systems).
+            noLocks,
             other,
         };
         Cause cause;

@@ -37,6 +37,17 @@ L10n::Message lockUnavailableMessage(const QString& path, HomeLock::Refused::Cau
     case HomeLock::Refused::Cause::noPermission:
         return L10n::message("Sorvan 无法启动：没有权限创建或打开锁文件“", path,
                              "”。请允许写入它所在的文件夹，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::notAFile:
+        return L10n::message("Sorvan 无法启动：锁文件“", path,
+                             "”是一个文件夹，不是文件。请移走或重命名这个文件夹，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::unfollowableLink:
+        return L10n::message("Sorvan 无法启动：锁文件“", path,
+                             "”或它所在的文件夹是一个无法跟随的链接：它形成循环，或指向一个不存在的文件夹（也许在一个未连接的驱动器上）。"
+                             "请连接该驱动器，或修正或移除这个链接，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::noLocks:
+        return L10n::message("Sorvan 无法启动：锁文件“", path,
+                             "”所在的文件系统不支持文件锁，因此 Sorvan 无法确保只有一个副本使用这个主文件夹。请在设置文件的“home”中为 "
+                             "Sorvan 指定一个本地磁盘上的主文件夹。");
     case HomeLock::Refused::Cause::held:
     case HomeLock::Refused::Cause::other:
         break;

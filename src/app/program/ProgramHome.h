@@ -33,8 +33,9 @@ public:
     public:
         explicit InUse(const QString& homePath);
     };
-    // The home's lock file cannot be made or opened (a full or read-only disk, a folder Sorvan
-    // may not write): the message names the file, why, and what to do.
+    // The home's lock file cannot be made, opened or locked (a full or read-only disk, a folder
+    // Sorvan may not write, a folder in the file's place, a link that cannot be followed, a file
+    // system without locks): the message names the file, what is wrong with it, and what to do.
     class LockUnavailable : public Refusal {
     public:
         LockUnavailable(const QString& lockPath, int error);
