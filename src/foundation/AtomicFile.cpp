@@ -170,6 +170,28 @@ std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* 
     return std::nullopt;
 }
 
+std::optional<AtomicFileFailure> unfollowableLink(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    AtomicFileFailure unresolved;
+    const std::optional<QString> resolved = resolvedFilePath(path, &unresolved);
+    if (!resolved)
+        return unresolved;
+    if (::stat(QFile::encodeName(*resolved).constData(), &info) == 0)
+        return std::nullopt;
+    if (errno == ELOOP)
+        return failure(ELOOP, path);
+    // The file may be missing (a write makes it), its folder may not.
+    const QString folder = folderPart(*resolved);
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::nullopt;
+    if (errno == ELOOP)
+        return failure(ELOOP, path);
+    return failure(ENOENT, QDir::cleanPath(folder));
+}
+
 AtomicFileFailure::Kind AtomicFileFailure::kind() const
 {
     switch (systemError) {

@@ -43,6 +43,12 @@ std::optional<FileIdentity> fileIdentity(int descriptor);
 // chain loops or a link cannot be read.
 std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* failure = nullptr);
 
+// Why `path`, a symbolic link, cannot be followed to a file that is or can be made there: ELOOP
+// for a loop (in the chain or in a folder on the way), ENOENT for a link into a folder that is
+// not there (a drive not connected; `path` of the failure is that folder). Nothing when `path`
+// is no link, or leads to an item or to a missing file in a folder that is there.
+std::optional<AtomicFileFailure> unfollowableLink(const QString& path);
+
 // What writeFileAtomically replaced: the file itself (the final target of a link) and its
 // identity, read from the open file before the rename, so that another writer's rename just
 // after it is never taken for this one.

@@ -120,6 +120,12 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     removeLeftoverSaveFiles(path);
     const QFileInfo info(path);
     if (!info.exists()) {
+        // A link that cannot be followed is no missing catalog: a save would fail on it, or
+        // write a new catalog somewhere the person never meant.
+        for (const QString& item : {directoryURL_.toLocalFile(), path}) {
+            if (const std::optional<AtomicFileFailure> link = unfollowableLink(item))
+                throw WorkspaceFileError(Kind::readNoSuchFile, item, link->reason);
+        }
         loaded_ = Version{};
         return std::nullopt;
     }
@@ -176,7 +182,11 @@ std::optional<FileIdentity> JSONWorkspaceRepositoryStorage::identity() const
 bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
 {
     const std::optional<FileIdentity> now = identity();
-    if (!now || now == known_.identity)
+    // A catalog made a link that cannot be followed is another writer's doing, which the next
+    // load reports; a missing one is saved again.
+    if (!now)
+        return unfollowableLink(directoryURL_.toLocalFile()) || unfollowableLink(fileURL().toLocalFile());
+    if (now == known_.identity)
         return false;
     // Another identity may hold the same bytes (a copy put back, a file touched).
     QFile file(fileURL().toLocalFile());

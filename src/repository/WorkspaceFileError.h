@@ -14,6 +14,8 @@ public:
         noSuchFile = 4,
         readUnknown = 256,
         readNoPermission = 257,
+        // A link that leads to no file: it loops, or into a folder that is not there.
+        readNoSuchFile = 260,
         writeUnknown = 512,
         writeNoPermission = 513,
         writeOutOfSpace = 640,

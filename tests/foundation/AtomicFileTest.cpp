@@ -217,5 +217,73 @@ TEST(AtomicFile, AReplacedFileKeepsItsOwnerAndGroup)
     EXPECT_EQ(bytesOf(path), QByteArray("new"));
 }
 
+// What a link that cannot be followed is, by the link's state: a loop, or a folder that is not
+// there, is; a missing file in a folder that is there is not (a write makes it).
+struct LinkStateCase {
+    const char* name;
+    // Makes the item at "item" in the folder.
+    std::function<void(const QDir&)> arrange;
+    int error; // 0: it can be followed, or is no link
+};
+
+void PrintTo(const LinkStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ALinkState : public ::testing::TestWithParam<LinkStateCase> {};
+
+TEST_P(ALinkState, IsUnfollowableOnlyForALoopOrAMissingFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    GetParam().arrange(dir);
+    const std::optional<AtomicFileFailure> failure = unfollowableLink(dir.filePath(QStringLiteral("item")));
+    EXPECT_EQ(failure ? failure->systemError : 0, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ALinkState,
+    ::testing::Values(
+        LinkStateCase{"Missing", [](const QDir&) {}, 0},
+        LinkStateCase{"AFile", [](const QDir& dir) { QFile(dir.filePath(QStringLiteral("item"))).open(QIODevice::WriteOnly); },
+                      0},
+        LinkStateCase{"AFolder", [](const QDir& dir) { dir.mkdir(QStringLiteral("item")); }, 0},
+        LinkStateCase{"ALinkToAFile",
+                      [](const QDir& dir) {
+                          QFile(dir.filePath(QStringLiteral("target"))).open(QIODevice::WriteOnly);
+                          QFile::link(QStringLiteral("target"), dir.filePath(QStringLiteral("item")));
+                      },
+                      0},
+        LinkStateCase{"ALinkToAMissingFileInAFolderThatIsThere",
+                      [](const QDir& dir) { QFile::link(QStringLiteral("target"), dir.filePath(QStringLiteral("item"))); },
+                      0},
+        LinkStateCase{"ALoop",
+                      [](const QDir& dir) {
+                          QFile::link(QStringLiteral("other"), dir.filePath(QStringLiteral("item")));
+                          QFile::link(QStringLiteral("item"), dir.filePath(QStringLiteral("other")));
+                      },
+                      ELOOP},
+        LinkStateCase{"ALinkIntoAMissingFolder",
+                      [](const QDir& dir) {
+                          QFile::link(dir.filePath(QStringLiteral("drive/Sorvan/item")), dir.filePath(QStringLiteral("item")));
+                      },
+                      ENOENT},
+        LinkStateCase{"AChainEndingInAMissingFolder",
+                      [](const QDir& dir) {
+                          QFile::link(QStringLiteral("middle"), dir.filePath(QStringLiteral("item")));
+                          QFile::link(QStringLiteral("drive/item"), dir.filePath(QStringLiteral("middle")));
+                      },
+                      ENOENT},
+        LinkStateCase{"ALinkThroughAFolderLoop",
+                      [](const QDir& dir) {
+                          QFile::link(QStringLiteral("b"), dir.filePath(QStringLiteral("a")));
+                          QFile::link(QStringLiteral("a"), dir.filePath(QStringLiteral("b")));
+                          QFile::link(QStringLiteral("a/item"), dir.filePath(QStringLiteral("item")));
+                      },
+                      ELOOP}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sorvan

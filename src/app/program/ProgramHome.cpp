@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -119,6 +120,13 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
     const QString path = QDir(directory).filePath(QString::fromLatin1(JSONWorkspaceRepositoryStorage::fileName));
     if (QFileInfo::exists(path))
         return false;
+    // A link that loops is no catalog to seed: said in words, not in the system's.
+    if (const std::optional<AtomicFileFailure> link = unfollowableLink(path); link && link->systemError == ELOOP)
+        throw std::runtime_error(QStringLiteral("cannot write the Scene catalog %1: it is a link that cannot be "
+                                                "followed, as it leads round in a loop. Mend the link, or remove it to "
+                                                "start with the setup file's Scenes.")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
     makeFolder(directory);
     AtomicFileWritten written;
     if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, json::encodePretty(seed), &written)) {
