@@ -91,8 +91,12 @@ void makeDirectory(const QString& directory)
 
 } // namespace
 
-JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer, OpenedHook opened)
-    : directoryURL_(std::move(directoryURL)), writer_(std::move(writer)), opened_(std::move(opened))
+JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer, OpenedHook opened,
+                                                               SaveGuard guard)
+    : directoryURL_(std::move(directoryURL))
+    , writer_(std::move(writer))
+    , opened_(std::move(opened))
+    , guard_(std::move(guard))
 {
     if (!writer_)
         writer_ = [](const QString& path, const QByteArray& bytes, AtomicFileWritten* written) {
@@ -157,6 +161,8 @@ void JSONWorkspaceRepositoryStorage::acceptLoaded()
 
 void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
 {
+    if (guard_)
+        guard_();
     const QString directory = directoryURL_.toLocalFile();
     makeDirectory(directory);
     const QString path = fileURL().toLocalFile();

@@ -25,7 +25,12 @@ public:
     // writer that renames its file into place just then.
     using OpenedHook = std::function<void()>;
 
-    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer = {}, OpenedHook opened = {});
+    // What runs before a save makes its directory or writes: throws WorkspaceFileError to refuse
+    // the save (another copy of Sorvan took the home meanwhile).
+    using SaveGuard = std::function<void()>;
+
+    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer = {}, OpenedHook opened = {},
+                                            SaveGuard guard = {});
 
     // The user's data folder plus "Sorvan": where the program keeps its catalog.
     static QUrl defaultDirectoryURL();
@@ -61,6 +66,7 @@ private:
     QUrl directoryURL_;
     FileWriter writer_;
     OpenedHook opened_;
+    SaveGuard guard_;
     // What the last load read, until it is accepted or another load replaces it.
     mutable std::optional<Version> loaded_;
     // What this storage last accepted or saved; no identity before the first access or without

@@ -11,6 +11,8 @@ namespace sorvan {
 class WorkspaceFileError final : public Error {
 public:
     enum class Kind {
+        // The file's lock is another's: another copy of Sorvan holds the home.
+        lockingFailure = 255,
         noSuchFile = 4,
         readUnknown = 256,
         readNoPermission = 257,

@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceFileError.h"
 
 #include "foundation/Log.h"
 
@@ -99,6 +100,24 @@ std::unique_ptr<HomeLock> ProgramHome::lock(const QString& homePath)
     if (refused.cause == HomeLock::Refused::Cause::held)
         throw InUse(homePath);
     throw LockUnavailable(path, refused.error);
+}
+
+std::function<void()> ProgramHome::catalogSaveGuard(std::weak_ptr<HomeLock> lock)
+{
+    return [lock = std::move(lock)] {
+        const std::shared_ptr<HomeLock> held = lock.lock();
+        if (!held)
+            return;
+        const std::optional<HomeLock::Refused> refused = held->keep();
+        if (!refused)
+            return;
+        logError(lcWorkspaceRepository(), "event=homeLockLost errno=%1 reason=%2", refused->error,
+                 QString::fromLocal8Bit(std::strerror(refused->error)));
+        // Only another copy's lock refuses the save; any other failure is the save's own to say.
+        if (refused->cause == HomeLock::Refused::Cause::held)
+            throw WorkspaceFileError(WorkspaceFileError::Kind::lockingFailure, held->path(),
+                                     QStringLiteral("another copy of Sorvan holds the home's lock"));
+    };
 }
 
 bool ProgramHome::isTakenByFile(const QString& homePath)

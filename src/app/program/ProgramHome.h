@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -53,6 +54,10 @@ public:
     // that ended, however it ended. Throws InUse while another running copy holds it, and
     // LockUnavailable when the file cannot be made or opened.
     static std::unique_ptr<HomeLock> lock(const QString& homePath);
+    // What a save of the Scene catalog runs first: the home removed while the program runs is
+    // made again with its lock (HomeLock::keep); once another copy took it, the save is refused
+    // with WorkspaceFileError (lockingFailure). Nothing once the lock is gone.
+    static std::function<void()> catalogSaveGuard(std::weak_ptr<HomeLock> lock);
     // Whether something other than a folder (a file) stands where the home goes.
     static bool isTakenByFile(const QString& homePath);
     // Creates the home folder, with its parents, when it is missing. Throws NotAFolder when
