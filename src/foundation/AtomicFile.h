@@ -68,8 +68,9 @@ using AtomicFileCheck = std::function<std::optional<QString>(const QString& temp
 // Makes `bytes` the content of the file at `path`, whole or not at all: writes a temporary
 // file beside it (the target's name, ".sorvan-tmp-" and six letters or digits), checks every write,
 // syncs it and renames it over the target; the caller then syncs the target's folder
-// (syncFolder), where a failure no longer undoes the save. A target that exists keeps its
-// permissions; one that is not writable is refused, as it would be edited in place. On failure
+// (written->folder), where a failure no longer undoes the save. A target that exists keeps its
+// permissions, and its owner and group where the process may (its new contents stay private
+// until then); one that is not writable is refused, as it would be edited in place. On failure
 // the target is untouched and the temporary file removed. The folder must exist.
 //
 // A `path` that is a symbolic link is written through: the temporary file goes beside the
