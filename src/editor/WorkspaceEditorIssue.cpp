@@ -71,6 +71,8 @@ std::optional<L10n::Message> editorRecovery(WorkspaceCatalogWriteFailure::Cause 
         return L10n::Message(QStringLiteral("它的更改已载入；请再次保存，两边的更改都会保留。"));
     case Cause::sceneDeleted:
         return L10n::Message(QStringLiteral("编辑器中的内容已保留；再次保存即可将它重新保存为 Scene。"));
+    case Cause::homeInUse:
+        return L10n::Message(QStringLiteral("请退出这个 Sorvan 副本，改用另一个副本。编辑器中的内容尚未保存。"));
     case Cause::sceneChanged:
         return L10n::Message(QStringLiteral("编辑器中的内容已保留。点按「保留我的版本」保存它，另一版本会另存为一个单独的 Scene；或点按「使用"
                                             "另一版本」载入另一版本，放弃编辑器中的更改。"));

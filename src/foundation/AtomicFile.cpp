@@ -95,6 +95,30 @@ QString folderPart(const QString& path)
     return slash < 0 ? QStringLiteral("./") : path.left(slash + 1);
 }
 
+// The folder of `path` with every link and ".." resolved by the system; the text itself when
+// it cannot be (which the system still resolves the same way when given it).
+QString realFolder(const QString& path)
+{
+    const QString folder = folderPart(path);
+    char buffer[PATH_MAX];
+    if (::realpath(QFile::encodeName(folder).constData(), buffer) == nullptr)
+        return folder;
+    return QFile::decodeName(buffer);
+}
+
+// Gives the temporary file the target's owner and group where this process may (root may
+// give it to anyone, an owner only to a group of their own) and then the target's mode: it
+// was made private, so nothing of the new contents is readable beyond what the target allows.
+// After the owner: a change of owner clears the set-user and set-group bits.
+int takeOverOwnerAndMode(int descriptor, const struct stat& target)
+{
+    if (::fchown(descriptor, target.st_uid, target.st_gid) != 0
+        && ::fchown(descriptor, static_cast<uid_t>(-1), target.st_gid) != 0) {
+        // The process's own owner and group then: the contents are written all the same.
+    }
+    return ::fchmod(descriptor, target.st_mode & 07777) == 0 ? 0 : errno;
+}
+
 FileIdentity identityOf(const struct stat& info)
 {
     return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
@@ -108,6 +132,14 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
+std::optional<FileIdentity> fileIdentity(int descriptor)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
         return std::nullopt;
     return identityOf(info);
 }
@@ -136,6 +168,28 @@ std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* 
     if (unresolved)
         *unresolved = failure(ELOOP, path);
     return std::nullopt;
+}
+
+std::optional<AtomicFileFailure> unfollowableLink(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    AtomicFileFailure unresolved;
+    const std::optional<QString> resolved = resolvedFilePath(path, &unresolved);
+    if (!resolved)
+        return unresolved;
+    if (::stat(QFile::encodeName(*resolved).constData(), &info) == 0)
+        return std::nullopt;
+    if (errno == ELOOP)
+        return failure(ELOOP, path);
+    // The file may be missing (a write makes it), its folder may not.
+    const QString folder = folderPart(*resolved);
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::nullopt;
+    if (errno == ELOOP)
+        return failure(ELOOP, path);
+    return failure(ENOENT, QDir::cleanPath(folder));
 }
 
 AtomicFileFailure::Kind AtomicFileFailure::kind() const
@@ -192,9 +246,11 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
     int descriptorValue = -1;
     for (int attempt = 0; attempt < 100 && descriptorValue < 0; ++attempt) {
         temporaryPath = filePath + temporaryMark + randomSuffix();
-        // 0666 less the umask, as any new file; an existing target's mode is copied below.
+        // Private while it takes over an existing target's owner and mode (below): another
+        // user must not read a private file's new contents in between. A new file is as any
+        // new file, 0666 less the umask.
         descriptorValue = ::open(QFile::encodeName(temporaryPath).constData(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (descriptorValue < 0 && errno == ENOENT)
             return missingFolder();
         if (descriptorValue < 0 && errno != EEXIST)
@@ -209,8 +265,10 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
         return failure(error, path);
     };
 
-    if (exists && ::fchmod(descriptor.get(), existing.st_mode & 07777) != 0)
-        return abandon(errno);
+    if (exists) {
+        if (const int error = takeOverOwnerAndMode(descriptor.get(), existing))
+            return abandon(error);
+    }
     if (const int error = writeAll(descriptor.get(), bytes))
         return abandon(error);
     if (::fsync(descriptor.get()) != 0)
@@ -237,11 +295,14 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
         const int error = errno;
         ::unlink(temporary.constData());
         // ENOENT here is a folder gone, or the temporary file taken away by someone else.
-        const bool folderGone = error == ENOENT && !QFileInfo(QFileInfo(filePath).absolutePath()).isDir();
+        // The folder as written, which the system resolves as the rename did.
+        struct stat folder {};
+        const bool folderGone = error == ENOENT
+            && !(::stat(QFile::encodeName(folderPart(filePath)).constData(), &folder) == 0 && S_ISDIR(folder.st_mode));
         return folderGone ? missingFolder() : failure(error, path);
     }
     if (written)
-        *written = {filePath, identityOf(opened)};
+        *written = {filePath, identityOf(opened), realFolder(filePath)};
     return std::nullopt;
 }
 

@@ -34,11 +34,20 @@ struct FileIdentity {
 
 // The identity of the file at `path`, through links; nothing when there is none.
 std::optional<FileIdentity> fileIdentity(const QString& path);
+// The identity of the file open as `descriptor`, whatever its path names by now; nothing (with
+// errno set) when the system cannot say.
+std::optional<FileIdentity> fileIdentity(int descriptor);
 
 // The file that `path` names once its symbolic links are followed, chains included, the last
 // one possibly missing: `path` itself when it is no link. Nothing (with `failure` set) when a
 // chain loops or a link cannot be read.
 std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* failure = nullptr);
+
+// Why `path`, a symbolic link, cannot be followed to a file that is or can be made there: ELOOP
+// for a loop (in the chain or in a folder on the way), ENOENT for a link into a folder that is
+// not there (a drive not connected; `path` of the failure is that folder). Nothing when `path`
+// is no link, or leads to an item or to a missing file in a folder that is there.
+std::optional<AtomicFileFailure> unfollowableLink(const QString& path);
 
 // What writeFileAtomically replaced: the file itself (the final target of a link) and its
 // identity, read from the open file before the rename, so that another writer's rename just
@@ -46,6 +55,10 @@ std::optional<QString> resolvedFilePath(const QString& path, AtomicFileFailure* 
 struct AtomicFileWritten {
     QString path;
     FileIdentity identity;
+    // The folder the file went into, as the system resolved it (links and ".." followed, as
+    // the rename did): the one to sync. Cleaning `path` as text would name another folder when
+    // a link's text climbs out of a linked folder.
+    QString folder;
 };
 
 // Looks at the temporary file, whole and synced, before it replaces the target: nothing when
@@ -55,8 +68,9 @@ using AtomicFileCheck = std::function<std::optional<QString>(const QString& temp
 // Makes `bytes` the content of the file at `path`, whole or not at all: writes a temporary
 // file beside it (the target's name, ".sorvan-tmp-" and six letters or digits), checks every write,
 // syncs it and renames it over the target; the caller then syncs the target's folder
-// (syncFolder), where a failure no longer undoes the save. A target that exists keeps its
-// permissions; one that is not writable is refused, as it would be edited in place. On failure
+// (written->folder), where a failure no longer undoes the save. A target that exists keeps its
+// permissions, and its owner and group where the process may (its new contents stay private
+// until then); one that is not writable is refused, as it would be edited in place. On failure
 // the target is untouched and the temporary file removed. The folder must exist.
 //
 // A `path` that is a symbolic link is written through: the temporary file goes beside the

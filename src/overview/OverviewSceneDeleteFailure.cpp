@@ -29,6 +29,8 @@ L10n::Message deleteRecovery(WorkspaceCatalogWriteFailure::Cause cause)
     case Cause::catalogChanged:
     case Cause::sceneChanged:
         return L10n::Message(QStringLiteral("它的更改已载入；请查看 Scene 列表，需要时再删除一次。"));
+    case Cause::homeInUse:
+        return L10n::Message(QStringLiteral("Scene 仍然保留；请退出这个 Sorvan 副本，改用另一个副本。"));
     case Cause::sceneDeleted:
         break;
     }

@@ -75,6 +75,8 @@ UserDefaultsSaveFailure::Cause causeOf(AtomicFileFailure::Kind kind)
         return UserDefaultsSaveFailure::Cause::diskFull;
     case AtomicFileFailure::Kind::noPermission:
         return UserDefaultsSaveFailure::Cause::notWritable;
+    case AtomicFileFailure::Kind::missingFolder:
+        return UserDefaultsSaveFailure::Cause::missingFolder;
     default:
         return UserDefaultsSaveFailure::Cause::other;
     }
@@ -258,9 +260,9 @@ std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QVariant
 {
     const QString folder = QFileInfo(fileName_).absolutePath();
     using Cause = UserDefaultsSaveFailure::Cause;
-    const auto failed = [&](const QString& reason, Cause cause = Cause::other) {
+    const auto failed = [&](const QString& reason, Cause cause = Cause::other, const QString& missingFolder = {}) {
         logError(lcSettings(), "event=preferencesNotSaved path=%1 reason=%2", logPrivate(fileName_), reason);
-        return std::optional<UserDefaultsSaveFailure>(UserDefaultsSaveFailure{cause});
+        return std::optional<UserDefaultsSaveFailure>(UserDefaultsSaveFailure{cause, missingFolder});
     };
     if (!QDir().mkpath(folder))
         return failed(QStringLiteral("the folder cannot be created"), Cause::notWritable);
@@ -283,8 +285,9 @@ std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QVariant
     };
     AtomicFileWritten written;
     if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(fileName_, *bytes, &written, readsBack))
-        return failed(failure->reason, causeOf(failure->kind()));
-    syncFolder(QFileInfo(written.path).absolutePath());
+        return failed(failure->reason, causeOf(failure->kind()),
+                      failure->kind() == AtomicFileFailure::Kind::missingFolder ? failure->path : QString());
+    syncFolder(written.folder);
     return std::nullopt;
 }
 

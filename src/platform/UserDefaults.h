@@ -17,9 +17,12 @@ struct UserDefaultsSaveFailure {
         diskFull,
         // The folder or the file cannot be written.
         notWritable,
+        // The file links into a folder that is not there (a drive not connected): `folder`.
+        missingFolder,
         other,
     };
     Cause cause = Cause::other;
+    QString folder;
 
     friend bool operator==(const UserDefaultsSaveFailure&, const UserDefaultsSaveFailure&) = default;
 };

@@ -91,8 +91,12 @@ void makeDirectory(const QString& directory)
 
 } // namespace
 
-JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer)
-    : directoryURL_(std::move(directoryURL)), writer_(std::move(writer))
+JSONWorkspaceRepositoryStorage::JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer, OpenedHook opened,
+                                                               SaveGuard guard)
+    : directoryURL_(std::move(directoryURL))
+    , writer_(std::move(writer))
+    , opened_(std::move(opened))
+    , guard_(std::move(guard))
 {
     if (!writer_)
         writer_ = [](const QString& path, const QByteArray& bytes, AtomicFileWritten* written) {
@@ -120,6 +124,12 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     removeLeftoverSaveFiles(path);
     const QFileInfo info(path);
     if (!info.exists()) {
+        // A link that cannot be followed is no missing catalog: a save would fail on it, or
+        // write a new catalog somewhere the person never meant.
+        for (const QString& item : {directoryURL_.toLocalFile(), path}) {
+            if (const std::optional<AtomicFileFailure> link = unfollowableLink(item))
+                throw WorkspaceFileError(Kind::readNoSuchFile, item, link->reason);
+        }
         loaded_ = Version{};
         return std::nullopt;
     }
@@ -128,8 +138,14 @@ std::optional<QByteArray> JSONWorkspaceRepositoryStorage::load() const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
-    // The identity before the bytes: a file replaced while it is read then shows as changed.
-    std::optional<FileIdentity> before = identity();
+    if (opened_)
+        opened_();
+    // The identity of the open file, not of whatever the path names by now (another writer's
+    // file renamed into place), and before the bytes: a file rewritten while it is read then
+    // shows as changed.
+    const std::optional<FileIdentity> before = fileIdentity(file.handle());
+    if (!before)
+        throw WorkspaceFileError(Kind::readUnknown, path, systemErrorText(errno));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw WorkspaceFileError(readKind(file.error()), path, file.errorString());
@@ -145,6 +161,8 @@ void JSONWorkspaceRepositoryStorage::acceptLoaded()
 
 void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
 {
+    if (guard_)
+        guard_();
     const QString directory = directoryURL_.toLocalFile();
     makeDirectory(directory);
     const QString path = fileURL().toLocalFile();
@@ -158,7 +176,7 @@ void JSONWorkspaceRepositoryStorage::save(const QByteArray& bytes)
     known_ = Version{written.identity, bytes};
     // The new file is the catalog now, for every reader; failing the save here would leave
     // the repository holding a document older than the file.
-    if (const int error = syncFolder(QFileInfo(written.path).absolutePath()))
+    if (const int error = syncFolder(written.folder))
         logError(lcWorkspaceRepository(), "event=catalogDirectoryNotSynced reason=%1", systemErrorText(error));
 }
 
@@ -170,7 +188,11 @@ std::optional<FileIdentity> JSONWorkspaceRepositoryStorage::identity() const
 bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
 {
     const std::optional<FileIdentity> now = identity();
-    if (!now || now == known_.identity)
+    // A catalog made a link that cannot be followed is another writer's doing, which the next
+    // load reports; a missing one is saved again.
+    if (!now)
+        return unfollowableLink(directoryURL_.toLocalFile()) || unfollowableLink(fileURL().toLocalFile());
+    if (now == known_.identity)
         return false;
     // Another identity may hold the same bytes (a copy put back, a file touched).
     QFile file(fileURL().toLocalFile());

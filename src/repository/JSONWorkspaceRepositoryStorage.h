@@ -21,7 +21,16 @@ public:
     using FileWriter = std::function<std::optional<AtomicFileFailure>(const QString& path, const QByteArray& bytes,
                                                                       AtomicFileWritten* written)>;
 
-    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer = {});
+    // What runs once a load has opened the catalog, before it reads it: in a test, another
+    // writer that renames its file into place just then.
+    using OpenedHook = std::function<void()>;
+
+    // What runs before a save makes its directory or writes: throws WorkspaceFileError to refuse
+    // the save (another copy of Sorvan took the home meanwhile).
+    using SaveGuard = std::function<void()>;
+
+    explicit JSONWorkspaceRepositoryStorage(QUrl directoryURL, FileWriter writer = {}, OpenedHook opened = {},
+                                            SaveGuard guard = {});
 
     // The user's data folder plus "Sorvan": where the program keeps its catalog.
     static QUrl defaultDirectoryURL();
@@ -56,6 +65,8 @@ private:
 
     QUrl directoryURL_;
     FileWriter writer_;
+    OpenedHook opened_;
+    SaveGuard guard_;
     // What the last load read, until it is accepted or another load replaces it.
     mutable std::optional<Version> loaded_;
     // What this storage last accepted or saved; no identity before the first access or without

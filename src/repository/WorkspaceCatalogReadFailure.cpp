@@ -36,6 +36,9 @@ Cause WorkspaceCatalogReadFailure::causeOf(const std::exception& error)
             && read->detail.code
                 == static_cast<long long>(WorkspaceRepositoryError::unsupportedSchema(0).cases().index()))
             return Cause::newerVersion;
+        if (read->detail.domain == WorkspaceFileError::noSuchFile().domain()
+            && read->detail.code == static_cast<long long>(WorkspaceFileError::Kind::readNoSuchFile))
+            return Cause::unfollowableLink;
         return isFileSystemFailure(read->detail) ? Cause::notReadable : Cause::damaged;
     }
     if (const auto* schema = std::get_if<WorkspaceRepositoryError::UnsupportedSchema>(&failure->cases());
@@ -66,6 +69,11 @@ L10n::Message WorkspaceCatalogReadFailure::explanation() const
         return {QStringLiteral("无法打开清单文件。Sorvan 会将它原样保留在文件夹“%1$@”中，不会更改它。请确认该文件可以读取，"
                                "然后重新启动 Sorvan。"),
                 {folder}};
+    case Cause::unfollowableLink:
+        return {QStringLiteral("文件夹“%1$@”中的 Scene 清单或这个文件夹本身是一个无法跟随的链接：它形成循环，或指向一个不存在的文件夹"
+                               "（也许在一个未连接的驱动器上）。Sorvan 会将它原样保留，不会更改它。请连接该驱动器或修正这个链接，然后"
+                               "重新启动 Sorvan。"),
+                {folder}};
     case Cause::newerVersion:
         break;
     }
@@ -86,6 +94,8 @@ QString toLogText(WorkspaceCatalogReadFailure::Cause cause)
         return QStringLiteral("damaged");
     case Cause::notReadable:
         return QStringLiteral("notReadable");
+    case Cause::unfollowableLink:
+        return QStringLiteral("unfollowableLink");
     case Cause::newerVersion:
         break;
     }

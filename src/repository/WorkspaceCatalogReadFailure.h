@@ -16,6 +16,7 @@ struct WorkspaceCatalogReadFailure {
         damaged,      // cut off, empty, not shaped as a catalog, failing its rules, or an older schema
         notReadable,  // the file system would not give the file's bytes (or the load failed otherwise)
         newerVersion, // a schema newer than this program's, so written by a newer Sorvan
+        unfollowableLink, // the catalog or its folder is a link that loops or leads into a missing folder
     };
 
     Cause cause = Cause::damaged;

@@ -44,6 +44,11 @@ std::optional<WorkspaceCatalogWriteFailure> WorkspaceCatalogWriteFailure::of(con
                 Cause::outOfSpace, QStringLiteral("SCENE-106"),
                 L10n::Message(QStringLiteral("磁盘已满或无法再存放更多文件，Sorvan 无法保存 Scene 清单。"))};
         }
+        if (is(WorkspaceFileError::Kind::lockingFailure)) {
+            return WorkspaceCatalogWriteFailure{
+                Cause::homeInUse, QStringLiteral("SCENE-113"),
+                L10n::Message(QStringLiteral("另一个 Sorvan 副本已在使用这个主文件夹，这个副本不再保存 Scene 清单。"))};
+        }
         if (is(WorkspaceFileError::Kind::noSuchFile)) {
             return WorkspaceCatalogWriteFailure{
                 Cause::missingFolder, QStringLiteral("SCENE-111"),

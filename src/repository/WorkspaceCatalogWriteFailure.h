@@ -24,6 +24,7 @@ struct WorkspaceCatalogWriteFailure {
         catalogChanged,    // another writer's catalog was found in the way
         sceneChanged,      // another writer changed this Scene meanwhile
         sceneDeleted,      // the Scene was deleted meanwhile
+        homeInUse,         // another copy of Sorvan took the home meanwhile
     };
 
     Cause cause = Cause::otherSaveFailure;

@@ -27,7 +27,9 @@ L10n::Message WorkspaceFileError::localizedDescription() const
         return {QStringLiteral("文件不存在。")};
     case Kind::readUnknown:
     case Kind::readNoPermission:
+    case Kind::readNoSuchFile:
         return {QStringLiteral("未能读取文件“%1$@”：%2$@"), {path_, systemReason_}};
+    case Kind::lockingFailure:
     case Kind::writeUnknown:
     case Kind::writeNoPermission:
     case Kind::writeOutOfSpace:

@@ -11,9 +11,13 @@ namespace sorvan {
 class WorkspaceFileError final : public Error {
 public:
     enum class Kind {
+        // The file's lock is another's: another copy of Sorvan holds the home.
+        lockingFailure = 255,
         noSuchFile = 4,
         readUnknown = 256,
         readNoPermission = 257,
+        // A link that leads to no file: it loops, or into a folder that is not there.
+        readNoSuchFile = 260,
         writeUnknown = 512,
         writeNoPermission = 513,
         writeOutOfSpace = 640,

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <ostream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvan {
 namespace {
@@ -171,6 +174,116 @@ TEST(AtomicFile, ACheckThatRefusesTheNewFileLeavesTheOldOne)
     EXPECT_EQ(bytesOf(path), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.json")});
 }
+
+// Through a link whose text climbs out of a linked folder ("drive/../shared/…"), the system
+// resolves ".." from where the folder link leads, not from where it stands: the folder handed
+// back for syncing is the one the file was written in.
+TEST(AtomicFile, TheWrittenFolderIsTheOneTheSystemResolvesAndNotTheLinksTextCleaned)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"home", "mnt/disk", "mnt/shared"})
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(name)));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("mnt/disk")), folder.filePath(QStringLiteral("home/drive"))));
+    const QString path = folder.filePath(QStringLiteral("home/file.json"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("drive/../shared/file.json"), path));
+
+    AtomicFileWritten written;
+    ASSERT_EQ(writeFileAtomically(path, "bytes", &written), std::nullopt);
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("mnt/shared/file.json"))), QByteArray("bytes"));
+    EXPECT_EQ(written.folder.toStdString(),
+              QFileInfo(folder.filePath(QStringLiteral("mnt/shared"))).canonicalFilePath().toStdString());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("home/shared"))));
+}
+
+// Run as root, which may give a file to anyone: a file another user owns stays theirs, with its
+// group, when Sorvan replaces it (a preferences file shared with another account, say).
+TEST(AtomicFile, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("file.json"));
+    ASSERT_EQ(writeFileAtomically(path, "old"), std::nullopt);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_EQ(writeFileAtomically(path, "new"), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(bytesOf(path), QByteArray("new"));
+}
+
+// What a link that cannot be followed is, by the link's state: a loop, or a folder that is not
+// there, is; a missing file in a folder that is there is not (a write makes it).
+struct LinkStateCase {
+    const char* name;
+    // Makes the item at "item" in the folder.
+    std::function<void(const QDir&)> arrange;
+    int error; // 0: it can be followed, or is no link
+};
+
+void PrintTo(const LinkStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ALinkState : public ::testing::TestWithParam<LinkStateCase> {};
+
+TEST_P(ALinkState, IsUnfollowableOnlyForALoopOrAMissingFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    GetParam().arrange(dir);
+    const std::optional<AtomicFileFailure> failure = unfollowableLink(dir.filePath(QStringLiteral("item")));
+    EXPECT_EQ(failure ? failure->systemError : 0, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ALinkState,
+    ::testing::Values(
+        LinkStateCase{"Missing", [](const QDir&) {}, 0},
+        LinkStateCase{"AFile", [](const QDir& dir) { QFile(dir.filePath(QStringLiteral("item"))).open(QIODevice::WriteOnly); },
+                      0},
+        LinkStateCase{"AFolder", [](const QDir& dir) { dir.mkdir(QStringLiteral("item")); }, 0},
+        LinkStateCase{"ALinkToAFile",
+                      [](const QDir& dir) {
+                          QFile(dir.filePath(QStringLiteral("target"))).open(QIODevice::WriteOnly);
+                          QFile::link(QStringLiteral("target"), dir.filePath(QStringLiteral("item")));
+                      },
+                      0},
+        LinkStateCase{"ALinkToAMissingFileInAFolderThatIsThere",
+                      [](const QDir& dir) { QFile::link(QStringLiteral("target"), dir.filePath(QStringLiteral("item"))); },
+                      0},
+        LinkStateCase{"ALoop",
+                      [](const QDir& dir) {
+                          QFile::link(QStringLiteral("other"), dir.filePath(QStringLiteral("item")));
+                          QFile::link(QStringLiteral("item"), dir.filePath(QStringLiteral("other")));
+                      },
+                      ELOOP},
+        LinkStateCase{"ALinkIntoAMissingFolder",
+                      [](const QDir& dir) {
+                          QFile::link(dir.filePath(QStringLiteral("drive/Sorvan/item")), dir.filePath(QStringLiteral("item")));
+                      },
+                      ENOENT},
+        LinkStateCase{"AChainEndingInAMissingFolder",
+                      [](const QDir& dir) {
+                          QFile::link(QStringLiteral("middle"), dir.filePath(QStringLiteral("item")));
+                          QFile::link(QStringLiteral("drive/item"), dir.filePath(QStringLiteral("middle")));
+                      },
+                      ENOENT},
+        LinkStateCase{"ALinkThroughAFolderLoop",
+                      [](const QDir& dir) {
+                          QFile::link(QStringLiteral("b"), dir.filePath(QStringLiteral("a")));
+                          QFile::link(QStringLiteral("a"), dir.filePath(QStringLiteral("b")));
+                          QFile::link(QStringLiteral("a/item"), dir.filePath(QStringLiteral("item")));
+                      },
+                      ELOOP}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan

@@ -296,7 +296,7 @@ TEST_P(UnsavedChange, SaysWhyAChangeWasNotKeptUntilItIs)
         defaults.set(QStringLiteral("appLanguage"), QStringLiteral("de"));
         defaults.flush();
     }
-    EXPECT_EQ(defaults.unsavedChange(QStringLiteral("appLanguage")), UserDefaultsSaveFailure{GetParam().cause});
+    EXPECT_EQ(defaults.unsavedChange(QStringLiteral("appLanguage")), (UserDefaultsSaveFailure{GetParam().cause, {}}));
     EXPECT_EQ(defaults.unsavedChange(QStringLiteral("kept")), std::nullopt) << "unchanged since it was written";
     EXPECT_EQ(delivered(), 1);
     EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("de")) << "in effect for the run";

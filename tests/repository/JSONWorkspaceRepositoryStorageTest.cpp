@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -129,6 +131,26 @@ TEST_F(JSONStorage, AnotherWritersRenameRightAfterASaveIsSeenAsAChange)
     EXPECT_EQ(fileBytes(), QByteArray("xxxxxx"));
 }
 
+// Another writer renames its catalog into place while a load has the old one open: the bytes
+// read are the old file's, and so must be the identity kept with them, or the next commit
+// would take the other writer's file for the one it read and write over it.
+TEST_F(JSONStorage, AnotherWritersRenameWhileALoadReadsIsSeenAsAChange)
+{
+    const QString theirs = temp_.filePath(QStringLiteral("theirs.json"));
+    storage().save("first");
+    JSONWorkspaceRepositoryStorage catalog(QUrl::fromLocalFile(directoryPath()), {}, [&] {
+        // The same size, so that only the file's identity tells the two apart.
+        QFile file(theirs);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("xxxxx");
+        file.close();
+        EXPECT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(filePath()).constData()), 0);
+    });
+    EXPECT_EQ(catalog.load(), QByteArray("first"));
+    catalog.acceptLoaded();
+    EXPECT_TRUE(catalog.changedSinceLastAccess());
+}
+
 TEST_F(JSONStorage, LoadingADirectoryFailsAsAReadError)
 {
     ASSERT_TRUE(QDir().mkpath(filePath()));
@@ -202,6 +224,77 @@ TEST_F(JSONStorage, AReadOnlyFolderOrFileFailsTheSaveAsNoPermission)
         }
     });
 }
+
+// A catalog, or its folder, that is a link: one that cannot be followed (a loop, a folder that is
+// not there) is a catalog that cannot be read, never "no catalog yet", and is seen as another
+// writer's change while the program runs; a link to a file still to be made is no catalog yet.
+struct CatalogLinkCase {
+    const char* name;
+    // Makes the link; given the test's folder and the catalog's folder and file.
+    std::function<void(const QDir& temp, const QString& directory, const QString& file)> arrange;
+    bool unfollowable;
+};
+
+void PrintTo(const CatalogLinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ALinkedCatalog : public JSONStorage, public ::testing::WithParamInterface<CatalogLinkCase> {};
+
+TEST_P(ALinkedCatalog, ThatCannotBeFollowedCannotBeReadAndIsNeverWritten)
+{
+    const QDir temp(temp_.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(directoryPath()).absolutePath()));
+    JSONWorkspaceRepositoryStorage catalog = storage();
+    catalog.save("before");
+    ASSERT_TRUE(QDir(directoryPath()).removeRecursively());
+    GetParam().arrange(temp, directoryPath(), filePath());
+    const QStringList before = temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+
+    EXPECT_EQ(catalog.changedSinceLastAccess(), GetParam().unfollowable);
+    if (!GetParam().unfollowable) {
+        EXPECT_EQ(catalog.load(), std::nullopt);
+        return;
+    }
+    try {
+        (void)catalog.load();
+        ADD_FAILURE() << "read as no catalog";
+    } catch (const WorkspaceFileError& error) {
+        EXPECT_EQ(error.kind(), WorkspaceFileError::Kind::readNoSuchFile);
+        EXPECT_EQ(error.code(), 260);
+    }
+    EXPECT_EQ(temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ALinkedCatalog,
+    ::testing::Values(
+        CatalogLinkCase{"ALoop",
+                        [](const QDir& temp, const QString& directory, const QString& file) {
+                            QDir().mkpath(directory);
+                            QFile::link(temp.filePath(QStringLiteral("other.json")), file);
+                            QFile::link(file, temp.filePath(QStringLiteral("other.json")));
+                        },
+                        true},
+        CatalogLinkCase{"IntoAMissingFolder",
+                        [](const QDir& temp, const QString& directory, const QString& file) {
+                            QDir().mkpath(directory);
+                            QFile::link(temp.filePath(QStringLiteral("drive/workspaces-v2.json")), file);
+                        },
+                        true},
+        CatalogLinkCase{"AFolderLinkedIntoAMissingFolder",
+                        [](const QDir& temp, const QString& directory, const QString&) {
+                            QFile::link(temp.filePath(QStringLiteral("drive/Sorvan")), directory);
+                        },
+                        true},
+        CatalogLinkCase{"ToAFileStillToBeMade",
+                        [](const QDir& temp, const QString& directory, const QString& file) {
+                            QDir().mkpath(directory);
+                            QFile::link(temp.filePath(QStringLiteral("new.json")), file);
+                        },
+                        false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan

@@ -44,6 +44,17 @@ HomeLock::Refused::Cause HomeLock::Refused::causeOf(int error)
     case EACCES:
     case EPERM:
         return Cause::noPermission;
+    case EISDIR:
+        return Cause::notAFile;
+    // Every folder on the way was made or found, so a missing one is where a link leads.
+    case ENOENT:
+    case ELOOP:
+        return Cause::unfollowableLink;
+    // What flock answers on a file system without locks; open never does.
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+        return Cause::noLocks;
     default:
         return Cause::other;
     }
@@ -68,7 +79,24 @@ std::variant<std::unique_ptr<HomeLock>, HomeLock::Refused> HomeLock::take(const 
         ::close(descriptor);
         return refused(error);
     }
-    return std::unique_ptr<HomeLock>(new HomeLock(descriptor));
+    return std::unique_ptr<HomeLock>(new HomeLock(descriptor, path));
+}
+
+std::optional<HomeLock::Refused> HomeLock::keep()
+{
+    const std::lock_guard held(mutex_);
+    struct stat locked {};
+    struct stat there {};
+    if (::fstat(descriptor_, &locked) == 0 && ::stat(QFile::encodeName(path_).constData(), &there) == 0
+        && locked.st_dev == there.st_dev && locked.st_ino == there.st_ino)
+        return std::nullopt;
+    auto taken = take(path_);
+    if (auto* lock = std::get_if<std::unique_ptr<HomeLock>>(&taken)) {
+        // The new lock's object takes the old descriptor and closes it.
+        std::swap(descriptor_, (*lock)->descriptor_);
+        return std::nullopt;
+    }
+    return std::get<Refused>(taken);
 }
 
 HomeLock::~HomeLock()

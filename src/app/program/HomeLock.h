@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <variant>
 
 namespace sorvan {
@@ -23,6 +25,13 @@ public:
             noSpace,
             readOnly,
             noPermission,
+            // Something other than a file stands where the lock file goes (a folder).
+            notAFile,
+            // The lock file, or a folder on its way, is a link that cannot be followed: a loop,
+            // or a link into a folder that is not there.
+            unfollowableLink,
+            // The file system keeps no locks (some network or FUSE file systems).
+            noLocks,
             other,
         };
         Cause cause;
@@ -35,14 +44,24 @@ public:
     // Takes the lock on `path`, making the file and its folders when they are missing.
     static std::variant<std::unique_ptr<HomeLock>, Refused> take(const QString& path);
 
+    // Holds the lock again when the file at its path is no longer the one locked (the home was
+    // removed while the program ran): takes the lock on a new file there, making its folders,
+    // so that the home is made again with its lock. Nothing while the lock is held; why not
+    // otherwise (held: another copy took the home meanwhile). Any thread.
+    std::optional<Refused> keep();
+    // The lock file's path.
+    const QString& path() const { return path_; }
+
     ~HomeLock();
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;
 
 private:
-    explicit HomeLock(int descriptor) : descriptor_(descriptor) {}
+    HomeLock(int descriptor, QString path) : descriptor_(descriptor), path_(std::move(path)) {}
 
+    std::mutex mutex_;
     int descriptor_;
+    QString path_;
 };
 
 } // namespace sorvan

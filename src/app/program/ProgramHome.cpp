@@ -5,12 +5,14 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceFileError.h"
 
 #include "foundation/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -37,6 +39,17 @@ L10n::Message lockUnavailableMessage(const QString& path, HomeLock::Refused::Cau
     case HomeLock::Refused::Cause::noPermission:
         return L10n::message("Sorvan 无法启动：没有权限创建或打开锁文件“", path,
                              "”。请允许写入它所在的文件夹，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::notAFile:
+        return L10n::message("Sorvan 无法启动：锁文件“", path,
+                             "”是一个文件夹，不是文件。请移走或重命名这个文件夹，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::unfollowableLink:
+        return L10n::message("Sorvan 无法启动：锁文件“", path,
+                             "”或它所在的文件夹是一个无法跟随的链接：它形成循环，或指向一个不存在的文件夹（也许在一个未连接的驱动器上）。"
+                             "请连接该驱动器，或修正或移除这个链接，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    case HomeLock::Refused::Cause::noLocks:
+        return L10n::message("Sorvan 无法启动：锁文件“", path,
+                             "”所在的文件系统不支持文件锁，因此 Sorvan 无法确保只有一个副本使用这个主文件夹。请在设置文件的“home”中为 "
+                             "Sorvan 指定一个本地磁盘上的主文件夹。");
     case HomeLock::Refused::Cause::held:
     case HomeLock::Refused::Cause::other:
         break;
@@ -89,6 +102,24 @@ std::unique_ptr<HomeLock> ProgramHome::lock(const QString& homePath)
     throw LockUnavailable(path, refused.error);
 }
 
+std::function<void()> ProgramHome::catalogSaveGuard(std::weak_ptr<HomeLock> lock)
+{
+    return [lock = std::move(lock)] {
+        const std::shared_ptr<HomeLock> held = lock.lock();
+        if (!held)
+            return;
+        const std::optional<HomeLock::Refused> refused = held->keep();
+        if (!refused)
+            return;
+        logError(lcWorkspaceRepository(), "event=homeLockLost errno=%1 reason=%2", refused->error,
+                 QString::fromLocal8Bit(std::strerror(refused->error)));
+        // Only another copy's lock refuses the save; any other failure is the save's own to say.
+        if (refused->cause == HomeLock::Refused::Cause::held)
+            throw WorkspaceFileError(WorkspaceFileError::Kind::lockingFailure, held->path(),
+                                     QStringLiteral("another copy of Sorvan holds the home's lock"));
+    };
+}
+
 bool ProgramHome::isTakenByFile(const QString& homePath)
 {
     const QFileInfo home(homePath);
@@ -108,6 +139,13 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
     const QString path = QDir(directory).filePath(QString::fromLatin1(JSONWorkspaceRepositoryStorage::fileName));
     if (QFileInfo::exists(path))
         return false;
+    // A link that loops is no catalog to seed: said in words, not in the system's.
+    if (const std::optional<AtomicFileFailure> link = unfollowableLink(path); link && link->systemError == ELOOP)
+        throw std::runtime_error(QStringLiteral("cannot write the Scene catalog %1: it is a link that cannot be "
+                                                "followed, as it leads round in a loop. Mend the link, or remove it to "
+                                                "start with the setup file's Scenes.")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .toStdString());
     makeFolder(directory);
     AtomicFileWritten written;
     if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, json::encodePretty(seed), &written)) {
@@ -120,7 +158,7 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
         throw std::runtime_error(
             QStringLiteral("cannot write the Scene catalog %1: %2").arg(path, failure->reason).toStdString());
     }
-    syncFolder(QFileInfo(written.path).absolutePath());
+    syncFolder(written.folder);
     return true;
 }
 

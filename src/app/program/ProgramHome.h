@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -33,8 +34,9 @@ public:
     public:
         explicit InUse(const QString& homePath);
     };
-    // The home's lock file cannot be made or opened (a full or read-only disk, a folder Sorvan
-    // may not write): the message names the file, why, and what to do.
+    // The home's lock file cannot be made, opened or locked (a full or read-only disk, a folder
+    // Sorvan may not write, a folder in the file's place, a link that cannot be followed, a file
+    // system without locks): the message names the file, what is wrong with it, and what to do.
     class LockUnavailable : public Refusal {
     public:
         LockUnavailable(const QString& lockPath, int error);
@@ -52,6 +54,10 @@ public:
     // that ended, however it ended. Throws InUse while another running copy holds it, and
     // LockUnavailable when the file cannot be made or opened.
     static std::unique_ptr<HomeLock> lock(const QString& homePath);
+    // What a save of the Scene catalog runs first: the home removed while the program runs is
+    // made again with its lock (HomeLock::keep); once another copy took it, the save is refused
+    // with WorkspaceFileError (lockingFailure). Nothing once the lock is gone.
+    static std::function<void()> catalogSaveGuard(std::weak_ptr<HomeLock> lock);
     // Whether something other than a folder (a file) stands where the home goes.
     static bool isTakenByFile(const QString& homePath);
     // Creates the home folder, with its parents, when it is missing. Throws NotAFolder when

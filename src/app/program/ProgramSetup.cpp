@@ -52,6 +52,10 @@ ProgramSetup ProgramSetup::parse(const QByteArray& json, const QString& setupDir
     const json::Decoder decoder(root);
 
     setup.homePath = defaultHomePath();
+    // A null home is no "no home": it would run on the default home, which a setup that names
+    // one means to keep away from.
+    if (decoder.value().contains("home") && decoder.field("home").isNull())
+        decoder.field("home").fail(QStringLiteral("the home folder needs a path"));
     if (const auto home = decoder.optionalField("home")) {
         const QString path = home->string();
         if (path.isEmpty())

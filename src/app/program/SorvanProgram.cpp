@@ -220,6 +220,7 @@ void SorvanProgram::start()
         .terminateApplication = runtime_.quit,
         .isApplicationActive = nullptr,
         .activateApplication = nullptr,
+        .catalogSaveGuard = ProgramHome::catalogSaveGuard(homeLock_),
     });
     delegate_->applicationDidFinishLaunching();
 }

@@ -62,7 +62,7 @@ private:
     void putLanguageInEffectBeforeLaunch() const;
 
     // Held from start() to the end: the one writer of the home.
-    std::unique_ptr<HomeLock> homeLock_;
+    std::shared_ptr<HomeLock> homeLock_;
     ProgramSetup setup_;
     ProgramRuntime runtime_;
     QStringList arguments_;

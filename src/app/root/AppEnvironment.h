@@ -95,6 +95,9 @@ struct AppEnvironment {
     // Optional: whether the application is the active one, and making it the active one.
     std::function<bool()> isApplicationActive;
     std::function<void()> activateApplication;
+    // Optional: runs on the repository's actor before each save of the Scene catalog, and throws
+    // WorkspaceFileError to refuse it (the program's hold on its home).
+    std::function<void()> catalogSaveGuard;
 };
 
 } // namespace sorvan

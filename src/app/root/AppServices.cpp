@@ -184,8 +184,12 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     // another writer's file lists that file's Scenes, or shows that it cannot be read.
     const auto reloadListener = std::make_shared<std::weak_ptr<OverviewStoreBridge>>();
     try {
-        workspaceRepository_ =
-            std::make_shared<WorkspaceRepository>(actors, workspaceDirectoryURL_, adapters, currentRuntimeSessionID());
+        workspaceRepository_ = std::make_shared<WorkspaceRepository>(
+            actors,
+            std::make_unique<JSONWorkspaceRepositoryStorage>(workspaceDirectoryURL_, JSONWorkspaceRepositoryStorage::FileWriter{},
+                                                             JSONWorkspaceRepositoryStorage::OpenedHook{},
+                                                             environment.catalogSaveGuard),
+            adapters, currentRuntimeSessionID());
         workspaceRepository_->setOnReload([reloadListener, main = mainActor.executor()] {
             asio::post(main, [reloadListener] {
                 if (const std::shared_ptr<OverviewStoreBridge> bridge = reloadListener->lock())

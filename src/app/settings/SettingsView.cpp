@@ -4,6 +4,7 @@
 #include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "localisation/StringInterpolation.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
@@ -17,6 +18,7 @@
 #include "views/theme/SorvanTextActionButton.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -257,6 +259,11 @@ void SettingsView::updateLanguageNotKept()
             break;
         case platform::UserDefaultsSaveFailure::Cause::notWritable:
             languageNotKept_->setText(text("这个语言选择未能保存：偏好设置文件夹无法写入。它只在 Sorvan 退出前有效；请确认该文件夹可以写入，然后再选择一次。"));
+            break;
+        case platform::UserDefaultsSaveFailure::Cause::missingFolder:
+            languageNotKept_->setText(L10n::text(L10n::message(
+                "这个语言选择未能保存：偏好设置文件链接到的文件夹“", QDir::toNativeSeparators(failure->folder),
+                "”不存在，它也许在一个未连接的驱动器上。它只在 Sorvan 退出前有效；请连接该驱动器或修正这个链接，然后再选择一次。")));
             break;
         case platform::UserDefaultsSaveFailure::Cause::other:
             languageNotKept_->setText(text("这个语言选择未能保存。它只在 Sorvan 退出前有效；请再选择一次。"));

@@ -77,9 +77,11 @@ void WindowNotificationLog::write(const WindowNotificationLogRecord& record)
         return;
     }
     logInfo(lcWindowNotifications(), "%1", QString::fromUtf8(*line));
-    if (const auto failure = append(*line + '\n')) {
+    const std::optional<QString> failure = append(*line + '\n');
+    if (failure && failure != failure_) {
         logError(lcWindowNotifications(), "notification log write failed: %1", *failure);
     }
+    failure_ = failure;
 }
 
 std::optional<QString> WindowNotificationLog::open()

@@ -29,7 +29,9 @@ struct WindowNotificationLogRecord {
 // keys sorted, mirrored to the "WindowNotifications" log category. The file is opened at the
 // first record and appended to; past rotationLimit bytes it moves to "<path>.previous"
 // (replacing the one before) and a new file starts. Failures go to the log category, never
-// to the caller: the record is lost and the next one tries again. Main actor only.
+// to the caller: the record is lost and the next one tries again. A failure is logged once,
+// not again for every record while it lasts (a read-only home would log one per record). Main
+// actor only.
 class WindowNotificationLog {
 public:
     // A file larger than this is rotated before the next record.
@@ -58,6 +60,8 @@ private:
     std::int32_t observerPID_;
     const Clock& clock_;
     std::unique_ptr<QFile> file_;
+    // The failure last logged, until a record is written again.
+    std::optional<QString> failure_;
 };
 
 } // namespace sorvan

@@ -43,9 +43,17 @@ double extent(const Decoder& d)
     return value;
 }
 
+// The keys an object of the setup may hold: a misspelt one ("nmae") would leave the desktop
+// on a default the file did not mean.
+void requireKnownKeys(const Decoder& d, std::initializer_list<std::string_view> known)
+{
+    SimFixtureBehaviours::requireKnownKeys(d, known, QStringLiteral("unknown key"));
+}
+
 // A frame of a display or a window; it may lie off every display.
 WorkspaceRect rect(const Decoder& d)
 {
+    requireKnownKeys(d, {"x", "y", "width", "height"});
     return {coordinate(d.field("x")), coordinate(d.field("y")), extent(d.field("width")), extent(d.field("height"))};
 }
 
@@ -58,6 +66,8 @@ T optionalOr(const Decoder& d, std::string_view key, T fallback, Read read)
 
 SimDisplay display(const Decoder& d, std::set<std::uint64_t>& spaceIDs)
 {
+    requireKnownKeys(d, {"id", "uuid", "name", "frame", "visibleFrame", "vendorNumber", "modelNumber", "serialNumber",
+                         "backingScaleFactor", "reportsScreenNumber", "spaces", "currentSpace"});
     SimDisplay display;
     display.id = d.field("id").uint32();
     if (const auto uuid = d.optionalField("uuid")) {
@@ -72,6 +82,7 @@ SimDisplay display(const Decoder& d, std::set<std::uint64_t>& spaceIDs)
     display.backingScaleFactor = d.field("backingScaleFactor").number();
     display.reportsScreenNumber = optionalOr(d, "reportsScreenNumber", true, [](const Decoder& f) { return f.boolean(); });
     for (const Decoder& s : d.field("spaces").elements()) {
+        requireKnownKeys(s, {"id", "uuid", "type"});
         SimSpace space{s.field("id").uint64(), s.field("uuid").string(), s.field("type").int32()};
         if (space.id == 0 || !spaceIDs.insert(space.id).second) {
             s.field("id").fail(QStringLiteral("Space numbers must be unique and not 0"));
@@ -115,6 +126,7 @@ std::optional<WorkspaceSize> optionalSize(const Decoder& d, std::string_view key
         }
         return number;
     };
+    requireKnownKeys(*field, {"width", "height"});
     return WorkspaceSize{limit(field->field("width")), limit(field->field("height"))};
 }
 
@@ -139,6 +151,8 @@ platform::ApplicationActivationPolicy activationPolicy(const Decoder& d)
 
 SimProcess process(const Decoder& d)
 {
+    requireKnownKeys(d, {"pid", "bundleIdentifier", "name", "launchDate", "activationPolicy", "hidden", "bundlePath",
+                         "behaviour"});
     SimProcess process{d.field("pid").int32(), d.field("bundleIdentifier").string(), d.field("name").string(),
                        d.field("launchDate").date()};
     process.activationPolicy = activationPolicy(d);
@@ -150,6 +164,9 @@ SimProcess process(const Decoder& d)
 SimWindow window(const Decoder& d, const std::set<std::int32_t>& pids, const std::set<std::uint64_t>& spaceIDs,
                  std::map<std::int32_t, std::uint64_t>& lastElement)
 {
+    requireKnownKeys(d, {"number", "ownerPID", "layer", "bounds", "onScreen", "orderedIn", "spaces", "title",
+                         "accessibilityElementID", "role", "subrole", "minimized", "fullScreen", "movable", "resizable",
+                         "hasCloseButton", "minimumSize", "maximumSize", "document", "identifier", "behaviour"});
     SimWindow window;
     window.number = d.field("number").uint32();
     window.ownerPID = d.field("ownerPID").int32();
@@ -206,6 +223,7 @@ SimFileManagerTarget folderTarget(const Decoder& d)
 SimWindow browserWindow(const Decoder& d, std::int32_t owner, std::uint32_t number,
                         const std::set<std::uint64_t>& spaceIDs, std::map<std::int32_t, std::uint64_t>& lastElement)
 {
+    requireKnownKeys(d, {"number", "folder", "title", "collapsed", "bounds", "space"});
     SimWindow window;
     window.number = number;
     window.ownerPID = owner;
@@ -222,11 +240,14 @@ SimWindow browserWindow(const Decoder& d, std::int32_t owner, std::uint32_t numb
 
 SimOpenFailure openFailure(const Decoder& d)
 {
+    requireKnownKeys(d, {"domain", "code", "description"});
     return {d.field("domain").string(), d.field("code").int64(), d.field("description").string()};
 }
 
 SimInstalledApplication installedApplication(const Decoder& d)
 {
+    requireKnownKeys(d, {"bundleIdentifier", "path", "displayName", "processName", "windowsOnOpen", "windowDelaySeconds",
+                         "openFailure", "openNeverAnswers", "backgroundOnly", "plainFile"});
     SimInstalledApplication app;
     app.bundleIdentifier = d.field("bundleIdentifier").string();
     app.path = d.field("path").string();
@@ -237,6 +258,7 @@ SimInstalledApplication installedApplication(const Decoder& d)
     app.processName = d.field("processName").string();
     if (const auto windows = d.optionalField("windowsOnOpen")) {
         for (const Decoder& w : windows->elements()) {
+            requireKnownKeys(w, {"bounds", "title"});
             SimWindow window;
             window.bounds = rect(w.field("bounds"));
             window.title = optionalOr(w, "title", QString(), [](const Decoder& f) { return f.string(); });

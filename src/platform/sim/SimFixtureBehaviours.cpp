@@ -13,17 +13,6 @@ namespace {
 
 using json::Decoder;
 
-// A misspelt key would otherwise script nothing without a word.
-void requireKnownKeys(const Decoder& d, std::initializer_list<std::string_view> known)
-{
-    for (const auto& [key, value] : d.members()) {
-        const std::string name = key.toStdString();
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
-            value.fail(QStringLiteral("unknown behaviour"));
-        }
-    }
-}
-
 int count(const Decoder& d)
 {
     const std::int32_t value = d.int32();
@@ -135,7 +124,7 @@ SimWindowBehaviour window(const Decoder& d)
 {
     requireKnownKeys(d, {"position", "size", "positionOffset", "originShiftOnResize", "originDriftPerRead",
                          "sizeDriftPerRead", "minimize", "raiseMovesFocus", "close", "windowServerLagSeconds",
-                         "readErrors", "settableErrors", "writeErrors", "actionErrors", "hangs"});
+                         "readErrors", "settableErrors", "writeErrors", "actionErrors", "hangs"}, QStringLiteral("unknown behaviour"));
     SimWindowBehaviour behaviour;
     if (const auto f = d.optionalField("position")) {
         behaviour.frame.position = timing(*f);
@@ -174,7 +163,7 @@ SimWindowBehaviour window(const Decoder& d)
 SimApplicationBehaviour application(const Decoder& d)
 {
     requireKnownKeys(d, {"hide", "activation", "refusesActivation", "readErrors", "settableErrors", "writeErrors",
-                         "actionErrors", "hangs"});
+                         "actionErrors", "hangs"}, QStringLiteral("unknown behaviour"));
     SimApplicationBehaviour behaviour;
     if (const auto f = d.optionalField("hide")) {
         behaviour.presentation.hide = timing(*f);
@@ -187,6 +176,16 @@ SimApplicationBehaviour application(const Decoder& d)
     }
     behaviour.refusals = refusals(d);
     return behaviour;
+}
+
+void requireKnownKeys(const Decoder& d, std::initializer_list<std::string_view> known, const QString& reason)
+{
+    for (const auto& [key, value] : d.members()) {
+        const std::string name = key.toStdString();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            value.fail(reason);
+        }
+    }
 }
 
 } // namespace sorvan::sim::SimFixtureBehaviours

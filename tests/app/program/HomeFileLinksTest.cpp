@@ -1,6 +1,8 @@
-// The catalog and the preferences in a home may be symbolic links, into a synced folder or onto
-// a drive: a save writes through the link and leaves it a link; a link into a folder that is
-// not there (a drive not connected) fails the save and nothing is written anywhere.
+// The catalog, the preferences and the lock in a home may be symbolic links, into a synced folder
+// or onto a drive: a save writes through the link and leaves it a link; a link into a folder that
+// is not there (a drive not connected), or one that loops, fails the save and nothing is written
+// anywhere.
+#include "app/program/HomeLock.h"
 #include "app/program/ProgramHome.h"
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
 #include <ostream>
 #include <stdexcept>
 
@@ -66,7 +71,14 @@ const HomeFile preferences{
     },
     [](const QByteArray& bytes) { return bytes.contains("appLanguage=de"); }};
 
-enum class LinkTo { file, missingFileInAFolder, missingFolder };
+// The home's lock: taken through a link as the file it leads to; the kernel's lock writes nothing.
+const HomeFile lock{"Lock", QStringLiteral("Library/Application Support/Sorvan/sorvan.lock"),
+                    [](const QString& path) {
+                        return std::holds_alternative<std::unique_ptr<HomeLock>>(HomeLock::take(path));
+                    },
+                    [](const QByteArray&) { return true; }};
+
+enum class LinkTo { file, missingFileInAFolder, missingFolder, loop };
 
 struct LinkCase {
     HomeFile file;
@@ -80,7 +92,7 @@ void PrintTo(const LinkCase& c, std::ostream* out)
 
 std::string caseName(const ::testing::TestParamInfo<LinkCase>& info)
 {
-    static const char* const targets[] = {"ToAFile", "ToAMissingFileInAFolder", "IntoAMissingFolder"};
+    static const char* const targets[] = {"ToAFile", "ToAMissingFileInAFolder", "IntoAMissingFolder", "InALoop"};
     return std::string(info.param.file.name) + targets[static_cast<int>(info.param.target)];
 }
 
@@ -95,11 +107,14 @@ TEST_P(HomeFileLinks, ASaveWritesThroughTheLinkOrFailsWritingNothing)
     const QString path = folder.filePath(QStringLiteral("home/") + file.relativePath);
     const QString linkFolder = QFileInfo(path).absolutePath();
     ASSERT_TRUE(QDir().mkpath(linkFolder));
-    const bool folderThere = GetParam().target != LinkTo::missingFolder;
+    const bool loop = GetParam().target == LinkTo::loop;
+    const bool folderThere = GetParam().target != LinkTo::missingFolder && !loop;
     const QString targetFolder = folder.filePath(folderThere ? QStringLiteral("synced") : QStringLiteral("drive/synced"));
-    const QString target = targetFolder + QStringLiteral("/shared-file");
+    const QString target = loop ? folder.filePath(QStringLiteral("loop")) : targetFolder + QStringLiteral("/shared-file");
     if (folderThere)
         ASSERT_TRUE(QDir().mkpath(targetFolder));
+    if (loop)
+        ASSERT_TRUE(QFile::link(path, target));
     if (GetParam().target == LinkTo::file) {
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -122,10 +137,15 @@ TEST_P(HomeFileLinks, ASaveWritesThroughTheLinkOrFailsWritingNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HomeFileLinks,
-                         ::testing::Values(LinkCase{catalog, LinkTo::file}, LinkCase{catalog, LinkTo::missingFileInAFolder},
-                                           LinkCase{catalog, LinkTo::missingFolder}, LinkCase{preferences, LinkTo::file},
-                                           LinkCase{preferences, LinkTo::missingFileInAFolder},
-                                           LinkCase{preferences, LinkTo::missingFolder}),
+                         ::testing::ValuesIn([] {
+                             std::vector<LinkCase> cases;
+                             for (const HomeFile& file : {catalog, preferences, lock}) {
+                                 for (const LinkTo target : {LinkTo::file, LinkTo::missingFileInAFolder,
+                                                             LinkTo::missingFolder, LinkTo::loop})
+                                     cases.push_back({file, target});
+                             }
+                             return cases;
+                         }()),
                          caseName);
 
 // A new home's catalog, seeded from the setup file, is written through a link whose file is
@@ -158,6 +178,23 @@ TEST(HomeFileLinksSeeding, TheSeedIsWrittenThroughALinkOrFailsWritingNothing)
     EXPECT_TRUE(ProgramHome::seedSceneCatalog(workspace, seed));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(contents(target), json::encodePretty(seed));
+
+    // A loop: the start ends in words naming the link and what to do, and nothing is written.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::remove(target));
+    const QString other = folder.filePath(QStringLiteral("synced/other.json"));
+    ASSERT_TRUE(QFile::link(other, path));
+    ASSERT_TRUE(QFile::link(path, other));
+    try {
+        ProgramHome::seedSceneCatalog(workspace, seed);
+        ADD_FAILURE() << "seeded through a loop";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write the Scene catalog " + QDir::toNativeSeparators(path).toStdString()
+                      + ": it is a link that cannot be followed, as it leads round in a loop. Mend the link, or remove "
+                        "it to start with the setup file's Scenes.");
+    }
+    EXPECT_EQ(entriesOf(folder.filePath(QStringLiteral("synced"))), QStringList{QStringLiteral("other.json")});
 }
 
 } // namespace

@@ -225,7 +225,38 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"Sorvan cannot start: it cannot make or open its lock file",
                   "Library/Application Support/Sorvan/sorvan.lock",
-                  "give Sorvan another home in its setup file"}}),
+                  "give Sorvan another home in its setup file"}},
+        // What is wrong is the lock file itself, not its folder.
+        LockCase{"LockFileIsAFolder",
+                 [](HomeLockState& test) {
+                     EXPECT_TRUE(QDir().mkpath(test.lockPath()));
+                     return nullptr;
+                 },
+                 {"Sorvan cannot start: its lock file “", "sorvan.lock” is a folder, not a file. Move or rename"}},
+        LockCase{"LockFileLinksIntoAMissingFolder",
+                 [](HomeLockState& test) {
+                     EXPECT_TRUE(QDir().mkpath(QFileInfo(test.lockPath()).absolutePath()));
+                     EXPECT_TRUE(QFile::link(test.folder.filePath(QStringLiteral("drive/sorvan.lock")), test.lockPath()));
+                     return nullptr;
+                 },
+                 {"sorvan.lock”, or a folder on its way, is a link that cannot be followed", "Connect the drive"}},
+        LockCase{"LockFileInALinkLoop",
+                 [](HomeLockState& test) {
+                     const QString other = QFileInfo(test.lockPath()).absolutePath() + QStringLiteral("/other.lock");
+                     EXPECT_TRUE(QDir().mkpath(QFileInfo(test.lockPath()).absolutePath()));
+                     EXPECT_TRUE(QFile::link(QStringLiteral("other.lock"), test.lockPath()));
+                     EXPECT_TRUE(QFile::link(QStringLiteral("sorvan.lock"), other));
+                     return nullptr;
+                 },
+                 {"is a link that cannot be followed: it loops"}},
+        LockCase{"SorvanFolderLinksIntoAMissingFolder",
+                 [](HomeLockState& test) {
+                     const QString sorvan = QFileInfo(test.lockPath()).absolutePath();
+                     EXPECT_TRUE(QDir().mkpath(QFileInfo(sorvan).absolutePath()));
+                     EXPECT_TRUE(QFile::link(test.folder.filePath(QStringLiteral("drive/Sorvan")), sorvan));
+                     return nullptr;
+                 },
+                 {"or a folder on its way, is a link that cannot be followed"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A home Sorvan may not write, with no lock file yet, checked without root's powers (which
@@ -275,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{"OverQuota", EDQUOT, "because the disk is full or can hold no more files"},
         CauseCase{"ReadOnlyDisk", EROFS, "because the disk is read-only. Give Sorvan a home on a disk it can write to"},
         CauseCase{"NoPermission", EACCES, "it may not make or open its lock file"},
+        CauseCase{"AFolder", EISDIR, "is a folder, not a file"},
+        CauseCase{"ALinkLoop", ELOOP, "is a link that cannot be followed"},
+        // A file system that keeps no locks answers flock with one of these.
+        CauseCase{"NoLocks", ENOLCK, "does not support file locks"},
+        CauseCase{"LocksNotSupported", EOPNOTSUPP, "does not support file locks"},
+        CauseCase{"LocksInvalid", EINVAL, "does not support file locks, so Sorvan cannot make sure that only one copy uses this home. Give Sorvan a home on a local disk"},
         CauseCase{"AnythingElse", EIO, "Make sure its folder exists and can be written"}),
     [](const auto& info) { return std::string(info.param.name); });
 

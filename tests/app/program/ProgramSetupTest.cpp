@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramSetupRefuses,
     ::testing::Values(BadSetup{"HomeNotText", "home", "3", "home"},
                       BadSetup{"EmptyHome", "home", R"("")", "home"},
+                      // Read as no home, it would leave the program on its default home.
+                      BadSetup{"NullHome", "home", "null", "home"},
                       BadSetup{"DefaultsNotAnObject", "userDefaults", R"(["a"])", "userDefaults"},
                       BadSetup{"BadDesktop", "displays", "{}", "displays"},
                       BadSetup{"UnknownAppearance", "appearance", R"("sepia")", "appearance"},

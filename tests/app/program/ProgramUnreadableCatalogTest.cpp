@@ -34,6 +34,9 @@ struct UnreadableCatalog {
     const char* name;
     std::function<QByteArray(QByteArray)> fromGoodBytes;
     WorkspaceCatalogReadFailure::Cause cause;
+    // Instead of other bytes, a link put over the catalog, leading to `target` (a loop when it
+    // leads back); its bytes are then none.
+    const char* linkTarget = nullptr;
 };
 
 void PrintTo(const UnreadableCatalog& c, std::ostream* out)
@@ -124,7 +127,13 @@ TEST_P(ACatalogMadeUnreadableWhileRunning, SaysSoInTheDrawersWordsAndWritesNothi
     WorkspaceEditorView* editor = shownEditor();
     ASSERT_NE(editor, nullptr) << "no editor window on show";
     const QByteArray theirs = GetParam().fromGoodBytes(contents(catalogPath()));
-    replaceCatalog(theirs);
+    if (GetParam().linkTarget) {
+        const QString link = catalogPath() + QStringLiteral(".link");
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(GetParam().linkTarget), link));
+        ASSERT_EQ(std::rename(QFile::encodeName(link).constData(), QFile::encodeName(catalogPath()).constData()), 0);
+    } else {
+        replaceCatalog(theirs);
+    }
 
     const WorkspaceCatalogReadFailure expected{
         GetParam().cause, QDir::toNativeSeparators(homePath() + QStringLiteral("/Library/Application Support/Sorvan"))};
@@ -167,7 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](QByteArray bytes) {
                                             return bytes.replace("\"schemaVersion\": 2", "\"schemaVersion\": 3");
                                         },
-                                        WorkspaceCatalogReadFailure::Cause::newerVersion}),
+                                        WorkspaceCatalogReadFailure::Cause::newerVersion},
+                      UnreadableCatalog{"ALinkLoop", [](const QByteArray&) { return QByteArray(); },
+                                        WorkspaceCatalogReadFailure::Cause::unfollowableLink, "workspaces-v2.json"},
+                      UnreadableCatalog{"ALinkIntoAMissingFolder", [](const QByteArray&) { return QByteArray(); },
+                                        WorkspaceCatalogReadFailure::Cause::unfollowableLink,
+                                        "/nonexistent-drive/Sorvan/workspaces-v2.json"}),
     [](const ::testing::TestParamInfo<UnreadableCatalog>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -162,6 +162,9 @@ struct BadCatalog {
     const char* name;
     std::function<QByteArray(const ProgramSetup&)> bytes;
     WorkspaceCatalogReadFailure::Cause cause;
+    // Instead of the bytes, makes the catalog a link (given the catalog's path and a scratch
+    // folder); the setup then seeds nothing, or its start would end on the link.
+    std::function<void(const QString& catalog, const QDir& scratch)> link = nullptr;
 };
 
 void PrintTo(const BadCatalog& c, std::ostream* os)
@@ -181,7 +184,10 @@ TEST_P(ABadCatalog, IsToldInWordsKeptByteForByteAndLoggedOnce)
     ProgramSetup setup = defaultSetup();
     const QByteArray bytes = GetParam().bytes(setup);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(catalogPath()).absolutePath()));
-    {
+    if (GetParam().link) {
+        setup.sceneCatalog.reset();
+        GetParam().link(catalogPath(), QDir(folder.path()));
+    } else {
         QFile file(catalogPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
@@ -244,7 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
                        catalog["schemaVersion"] = 3;
                        return json::encodePretty(catalog);
                    },
-                   WorkspaceCatalogReadFailure::Cause::newerVersion}),
+                   WorkspaceCatalogReadFailure::Cause::newerVersion},
+        // Links that cannot be followed: no "first Scene" over a catalog that is somewhere else.
+        BadCatalog{"ALinkLoop", [](const ProgramSetup&) { return QByteArray(); },
+                   WorkspaceCatalogReadFailure::Cause::unfollowableLink,
+                   [](const QString& catalog, const QDir& scratch) {
+                       ASSERT_TRUE(QFile::link(scratch.filePath(QStringLiteral("b.json")), catalog));
+                       ASSERT_TRUE(QFile::link(catalog, scratch.filePath(QStringLiteral("b.json"))));
+                   }},
+        BadCatalog{"ALinkIntoAMissingFolder", [](const ProgramSetup&) { return QByteArray(); },
+                   WorkspaceCatalogReadFailure::Cause::unfollowableLink,
+                   [](const QString& catalog, const QDir& scratch) {
+                       ASSERT_TRUE(QFile::link(scratch.filePath(QStringLiteral("drive/workspaces-v2.json")), catalog));
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SorvanProgramTest, AnExistingCatalogIsNotSeededOver)

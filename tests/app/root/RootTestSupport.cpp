@@ -99,6 +99,7 @@ AppEnvironment RootFixture::environment()
         .terminateApplication = [this] { ++terminations; },
         .isApplicationActive = [] { return true; },
         .activateApplication = [] {},
+        .catalogSaveGuard = nullptr,
     };
 }
 

@@ -9,12 +9,16 @@
 #include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "localisation/StringInterpolation.h"
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -85,6 +89,23 @@ TEST_F(SettingsLanguageNotKept, AChoiceMadeOnAFullDiskSaysItWasNotKeptUntilItIs)
     EXPECT_EQ(platform::SettingsUserDefaults(nullptr, folder.filePath(QStringLiteral("prefs.ini")))
                   .string(LanguageController::appLanguageKey),
               QStringLiteral("de"));
+}
+
+// Preferences that link into a folder that is not there (a drive not connected): Settings names
+// that folder and what to do, not only that the choice was not kept.
+TEST_F(SettingsLanguageNotKept, AChoiceThroughALinkIntoAMissingFolderNamesTheFolder)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("drive/Preferences"));
+    ASSERT_TRUE(QFile::link(missing + QStringLiteral("/prefs.ini"), folder.filePath(QStringLiteral("prefs.ini"))));
+    choose(AppLanguage::english);
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(view->languageNotKeptLabel().isVisible());
+    EXPECT_EQ(view->languageNotKeptLabel().text(),
+              L10n::text(L10n::message("这个语言选择未能保存：偏好设置文件链接到的文件夹“", QDir::toNativeSeparators(missing),
+                                       "”不存在，它也许在一个未连接的驱动器上。它只在 Sorvan 退出前有效；请连接该驱动器或修正这个链接，然后再选择一次。")));
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "nothing is made on the missing drive";
 }
 
 } // namespace

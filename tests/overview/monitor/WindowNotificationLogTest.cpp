@@ -124,22 +124,31 @@ TEST_F(WindowNotificationLogTest, ANewFileRotatesOnceItGrewPastTheLimit)
     EXPECT_EQ(QFileInfo(previousPath()).size(), 2'000'001);
 }
 
-TEST_F(WindowNotificationLogTest, AnUncreatableFolderLogsOneErrorPerRecordAndCreatesNothing)
+// A home that cannot be written (read-only, or a file where the folder goes) fails every
+// record alike: the failure is logged once while it lasts, and the log is written once it ends.
+TEST_F(WindowNotificationLogTest, AnUncreatableFolderLogsOneErrorWhileItLastsAndCreatesNothing)
 {
-    fill(folder_.filePath(QStringLiteral("Logs")), 3);  // a file where the folder would go
-    log_.write(permission());
-    log_.write(permission());
-
-    int errors = 0;
-    for (const LogRecord& record : capture_.records()) {
-        if (record.level == LogLevel::error) {
-            ++errors;
-            EXPECT_TRUE(record.text.startsWith(QStringLiteral("notification log write failed: "))) << record.text.toStdString();
+    const auto errors = [&] {
+        QStringList texts;
+        for (const LogRecord& record : capture_.records()) {
+            if (record.level == LogLevel::error)
+                texts.append(record.text);
         }
-    }
-    EXPECT_EQ(errors, 2);
+        return texts;
+    };
+    const QString blocker = folder_.filePath(QStringLiteral("Logs"));
+    fill(blocker, 3);  // a file where the folder would go
+    for (int record = 0; record < 3; ++record)
+        log_.write(permission());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().front().startsWith(QStringLiteral("notification log write failed: "))) << errors().front().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path()));
-    EXPECT_EQ(contents(folder_.filePath(QStringLiteral("Logs"))), QByteArray(3, 'x'));
+    EXPECT_EQ(contents(blocker), QByteArray(3, 'x'));
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    log_.write(permission());
+    EXPECT_EQ(contents(path()), permissionLine);
+    EXPECT_EQ(errors().size(), 1);
 }
 
 } // namespace

@@ -169,7 +169,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "installedApplications[0].windowsOnOpen[0].bounds.height"},
         // A misspelt key would leave the desktop without what it meant to give it.
         NonsenseCase{"MisspeltTopLevelKey", R"("osVersion": "v")",
-                     R"("osVersion": "v", "instaledApplications": [])", "instaledApplications"}),
+                     R"("osVersion": "v", "instaledApplications": [])", "instaledApplications"},
+        NonsenseCase{"MisspeltDisplayKey", R"("name": "A")", R"("nmae": "A")", "displays[0].nmae"},
+        NonsenseCase{"MisspeltSpaceKey", R"("type": 0)", R"("type": 0, "curent": true)", "displays[0].spaces[0].curent"},
+        NonsenseCase{"MisspeltFrameKey", R"("frame": {"x": 0, "y": 0, "width": 10, "height": 10})",
+                     R"("frame": {"x": 0, "y": 0, "width": 10, "heigth": 10})", "displays[0].frame.heigth"},
+        NonsenseCase{"MisspeltProcessKey", R"("name": "n")", R"("name": "n", "hiden": true)", "processes[0].hiden"},
+        NonsenseCase{"MisspeltWindowKey", R"("spaces": [4]})", R"("spaces": [4], "titel": "T"})", "windows[0].titel"},
+        NonsenseCase{"MisspeltInstalledApplicationKey", R"("osVersion": "v")",
+                     R"("osVersion": "v", "installedApplications": [{"bundleIdentifier": "b", "path": "/b.app",
+                        "displayName": "B", "processName": "B", "bundleIdentifer": "c"}])",
+                     "installedApplications[0].bundleIdentifer"},
+        NonsenseCase{"MisspeltKeyOfAWindowOnOpen", R"("osVersion": "v")",
+                     R"("osVersion": "v", "installedApplications": [{"bundleIdentifier": "b", "path": "/b.app",
+                        "displayName": "B", "processName": "B", "windowsOnOpen": [
+                        {"bounds": {"x": 0, "y": 0, "width": 10, "height": 5}, "tilte": "T"}]}])",
+                     "installedApplications[0].windowsOnOpen[0].tilte"},
+        NonsenseCase{"MisspeltKeyOfAnOpenFailure", R"("osVersion": "v")",
+                     R"("osVersion": "v", "installedApplications": [{"bundleIdentifier": "b", "path": "/b.app",
+                        "displayName": "B", "processName": "B", "openFailure": {"domain": "d", "code": 1,
+                        "description": "x", "reason": "y"}}])",
+                     "installedApplications[0].openFailure.reason"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The fixture with a file-manager process (pid 7) and the given browser windows.
