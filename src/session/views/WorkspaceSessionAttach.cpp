@@ -139,14 +139,7 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
     std::exception_ptr failureError;
     try {
         const WorkspaceWindow window = co_await inspect(session.windowAccess(), id);
-        std::optional<QString> refusal = window.unavailableReason;
-        if (!refusal && session.hooks().memberAdmissionReason)
-            refusal = session.hooks().memberAdmissionReason(id.application);
-        // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
-        // bringing it in would switch the display away from the Scene.
-        if (!refusal && WorkspaceSessionDesktop::liesOnHiddenDesktop(session, window))
-            refusal = L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
-        if (refusal) {
+        if (const std::optional<QString> refusal = WorkspaceSessionDesktop::joinRefusal(session, window)) {
             // The panel names the application and the reason; the window's number is for the log.
             logInfo(lcWorkspaceSession(), "attach refused pane=%1 app=%2 pid=%3 token=%4: %5",
                     run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID, *refusal);

@@ -1,11 +1,14 @@
 #include "session/views/WorkspaceSessionController.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
@@ -39,9 +42,13 @@ Task<void> bringTakenOutToFront(WorkspaceSessionController& session, WorkspaceWi
     } catch (...) {
         failure = std::current_exception();
     }
-    // It is out of the Scene either way; the person hears why it is not in front.
-    if (failure)
-        session.logError(failure);
+    // It is out of the Scene either way; the person hears that it is not in front.
+    if (failure) {
+        sorvan::logError(lcWorkspaceSession(), "taken out: raise failed app=%1 pid=%2 token=%3: %4",
+                         window.application.rawValue, window.pid, window.windowID,
+                         WorkspaceSessionErrorText::logged(failure));
+        session.setStatus(WorkspaceSessionErrorText::notBroughtToFront(window.application.title), true);
+    }
 }
 
 Task<void> runDetach(WorkspaceSessionController& session, QUuid pane, WorkspaceWindow window, bool restore)

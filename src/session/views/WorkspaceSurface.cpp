@@ -100,7 +100,8 @@ WorkspaceSurface::WorkspaceSurface(std::shared_ptr<const Clock> clock,
 
     status_ = new WorkspaceLabel(this);
     status_->setFont(views::systemFont(11));
-    status_->setElideMode(Qt::ElideMiddle);
+    // Whole sentences: cut after a word, the whole text in the tooltip.
+    status_->setElidesAtWords(true);
     status_->hide();
     // The title gives way to a status line that shows, and takes its room back after.
     status_->installEventFilter(this);
