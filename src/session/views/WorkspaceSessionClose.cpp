@@ -9,6 +9,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -52,6 +53,7 @@ using WorkspaceSessionTasks::within;
 Task<void> endOperationsForClose(WorkspaceSessionController& session, double deadline)
 {
     Clock& clock = *session.services().clock;
+    WorkspaceSessionApplicationsFlow::reportLaunchStop(session, WorkspaceSessionApplicationsFlow::LaunchStop::closed);
     co_await session.operation().endLaunch(deadline);
     if (session.picker()) {
         session.picker()->close();

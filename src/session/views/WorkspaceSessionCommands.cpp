@@ -8,6 +8,7 @@
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -95,8 +96,10 @@ void WorkspaceSessionController::cancelCurrentOperation()
     layoutQueue_.voidLiveMoves(*liveMoves());
     if (drags_.diagnostics())
         drags_.diagnostics()->close(WorkspaceDragCloseReason::cancelled);
-    if (operation_.cancelLaunch())
-        setStatus(QString(), false);
+    if (operation_.launching()) {
+        WorkspaceSessionApplicationsFlow::reportLaunchStop(*this, WorkspaceSessionApplicationsFlow::LaunchStop::cancelled);
+        operation_.cancelLaunch();
+    }
     if (const std::optional<WorkspaceSessionDrags::DragStart> started = drags_.takeDragStart()) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {
