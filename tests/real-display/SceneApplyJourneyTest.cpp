@@ -10,31 +10,7 @@
 namespace sorvan::test {
 namespace {
 
-class SceneApplyJourney : public RealDisplayTest {
-protected:
-    // Opens the drawer, shows the Scenes tab and clicks the Scene's card, the only one; false
-    // when the card did not show.
-    bool clickTheScenesCard()
-    {
-        const auto drawer = openDrawer();
-        if (!drawer)
-            return false;
-        // Along the header and down the sidebar: over a Finder card the drawer would grow its
-        // preview pane, and a click while it grows is not what these journeys are about.
-        x().glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
-        x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
-        x().click();
-        const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
-        if (!sorvan().waitUntil([&] {
-                return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf),
-                               24) > 0.3;
-            }))
-            return false;
-        x().glideTo(card);
-        x().click();
-        return true;
-    }
-};
+using SceneApplyJourney = RealDisplayTest;
 
 // The default setup with Notes, whose open requests the system never answers, in place of
 // TextEdit in its Scene.
