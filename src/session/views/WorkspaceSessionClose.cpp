@@ -112,6 +112,8 @@ Task<void> putWindowsBack(WorkspaceSessionController& session)
             continue;
         const WorkspaceWindow recorded = attached->second;
         const WorkspaceWindowID id = recorded.id;
+        // The close decides the window's minimised state from here: the group's no longer holds.
+        session.members().unmarkMinimizedByGroup(pane);
         std::optional<WorkspaceWindow> fresh;
         std::exception_ptr failure;
         try {
@@ -147,6 +149,8 @@ Task<void> putWindowsBack(WorkspaceSessionController& session)
             std::rethrow_exception(failure);
         if (failure) {
             session.logError(failure);
+            // Left where the failed move put it, until a re-fit: no move of someone else's.
+            session.members().suspend(pane);
             continue;
         }
         session.releasePane(pane);
