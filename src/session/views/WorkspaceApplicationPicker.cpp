@@ -15,6 +15,7 @@
 #include "platform/ScreenMapping.h"
 #include "platform/SystemWorkspace.h"
 #include "platform/views/BitmapImage.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
@@ -359,6 +360,12 @@ Task<void> WorkspaceApplicationPicker::readWindows(std::weak_ptr<int> life, std:
         }
         if (co_await stale())
             co_return;
+        // The session refuses a window on a desktop out of sight: its row says so at once.
+        for (WorkspaceWindow& window : read.windows) {
+            if (!window.unavailableReason
+                && WorkspaceSessionDesktop::liesOnHiddenDesktop(*access, services_.main, window))
+                window.unavailableReason = WorkspaceSessionDesktop::hiddenDesktopRefusal();
+        }
         windowRowsByApplication_[application.rawValue] = existingWindowRows(application, read, occupied_, admission_);
         if (mode() == windowMode)
             applyFilter();

@@ -292,14 +292,44 @@ void launchApplication(WorkspaceSessionController& session, const WorkspaceAppli
     if (session.operation().busy() || !session.services().workspace)
         return;
     const std::shared_ptr<WorkspaceSessionController> self = session.shared_from_this();
-    session.operation().startLaunch([&](std::uint64_t launch) {
-        return spawn(
-            session.services().main.executor(),
-            WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(session, choice, pane, beside, launch)));
-    });
+    session.operation().startLaunch(
+        [&](std::uint64_t launch) {
+            return spawn(
+                session.services().main.executor(),
+                WorkspaceSessionTasks::keepingAlive(self, awaitLaunchedWindow(session, choice, pane, beside, launch)));
+        },
+        choice.application);
     // With the task known: the panel offers what a launch leaves open (close, minimise, cancel).
     session.setStatus(L10n::text(L10n::message("正在启动 ", choice.application.title, "…")), false);
     session.updateSurface();
+}
+
+void reportLaunchStop(WorkspaceSessionController& session, LaunchStop reason)
+{
+    const std::optional<WorkspaceApplication>& application = session.operation().launchingApplication();
+    if (!session.operation().launching() || !application)
+        return;
+    const QString& title = application->title;
+    QString why;
+    QString text;
+    switch (reason) {
+    case LaunchStop::cancelled:
+        why = QStringLiteral("cancelled");
+        text = L10n::text(L10n::message("已停止启动 ", title, "：你取消了它。需要时请再次从“",
+                                        WorkspaceSurface::addApplicationText(), "”选择。"));
+        break;
+    case LaunchStop::minimised:
+        why = QStringLiteral("minimised");
+        text = L10n::text(L10n::message("已停止启动 ", title, "：Scene 已最小化。需要时请再次从“",
+                                        WorkspaceSurface::addApplicationText(), "”选择。"));
+        break;
+    case LaunchStop::closed:
+        why = QStringLiteral("closed");
+        text = L10n::text(L10n::message("已停止启动 ", title, "：Scene 已关闭。"));
+        break;
+    }
+    logInfo(lcWorkspaceSession(), "launch stopped: %1 app=%2", why, application->rawValue);
+    session.setStatus(text, false);
 }
 
 } // namespace WorkspaceSessionApplicationsFlow

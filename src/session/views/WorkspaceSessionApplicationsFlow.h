@@ -25,6 +25,12 @@ void openApplicationPicker(WorkspaceSessionController& session, std::optional<QU
 void launchApplication(WorkspaceSessionController& session, const WorkspaceApplicationChoice& choice,
                        std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
 
+// Why a launch still waiting for its window stops.
+enum class LaunchStop { cancelled, minimised, closed };
+// Says, in the status line and the log, that the launch under way stops and why; nothing
+// without one. The caller stops it.
+void reportLaunchStop(WorkspaceSessionController& session, LaunchStop reason);
+
 } // namespace WorkspaceSessionApplicationsFlow
 
 } // namespace sorvan

@@ -1,5 +1,6 @@
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
@@ -60,7 +61,10 @@ Task<void> undoAttach(WorkspaceSessionController& session, const AttachRun& run,
 {
     std::exception_ptr moveBackFailure;
     try {
-        co_await session.windowAccess()->setFrame(run.request.window, run.recorded->bounds);
+        // Seen through when this attach was cancelled too: it is the attach's own move undone.
+        const TaskHandle<void> back = spawn(session.services().main.executor(),
+                                            session.windowAccess()->setFrame(run.request.window, run.recorded->bounds));
+        co_await WorkspaceSessionTasks::valueDespiteCancellation(back);
     } catch (...) {
         moveBackFailure = std::current_exception();
     }
@@ -82,6 +86,30 @@ Task<void> undoAttach(WorkspaceSessionController& session, const AttachRun& run,
     session.appliedLayout() = run.appliedBefore;
     session.selected() = run.selectedBefore;
     co_await session.applyAndKeep(run.before, run.closes);
+}
+
+// An attach that ended after a close took the session over: a window the close could not see
+// (its pane was not yet in the Scene's layout) is still recorded; it goes out of the Scene, and
+// back where it was when `moved`, so that it can be added again later.
+Task<void> forgetAfterClose(WorkspaceSessionController& session, const AttachRun& run, bool moved)
+{
+    const std::vector<QUuid> panes = paneIDs(session.layout());
+    const WorkspaceWindow* held = session.members().window(run.target);
+    if (!run.recorded || !held || held->id != run.request.window
+        || std::ranges::find(panes, run.target) != panes.end())
+        co_return;
+    session.members().release(run.target);
+    if (!moved)
+        co_return;
+    try {
+        // Seen through when this attach was cancelled too: it is the attach's own move undone.
+        const TaskHandle<void> back = spawn(session.services().main.executor(),
+                                            session.windowAccess()->setFrame(run.request.window, run.recorded->bounds));
+        co_await WorkspaceSessionTasks::valueDespiteCancellation(back);
+    } catch (...) {
+        sorvan::logError(lcWorkspaceSession(), "attach after the close: the window did not go back: %1",
+                         WorkspaceSessionErrorText::logged(std::current_exception()));
+    }
 }
 
 Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
@@ -108,16 +136,10 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
     }
 
     std::optional<QString> failure;
+    std::exception_ptr failureError;
     try {
         const WorkspaceWindow window = co_await inspect(session.windowAccess(), id);
-        std::optional<QString> refusal = window.unavailableReason;
-        if (!refusal && session.hooks().memberAdmissionReason)
-            refusal = session.hooks().memberAdmissionReason(id.application);
-        // A Scene lies on one desktop: a window on a desktop out of sight would split it, and
-        // bringing it in would switch the display away from the Scene.
-        if (!refusal && WorkspaceSessionDesktop::liesOnHiddenDesktop(session, window))
-            refusal = L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
-        if (refusal) {
+        if (const std::optional<QString> refusal = WorkspaceSessionDesktop::joinRefusal(session, window)) {
             // The panel names the application and the reason; the window's number is for the log.
             logInfo(lcWorkspaceSession(), "attach refused pane=%1 app=%2 pid=%3 token=%4: %5",
                     run.target.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID, *refusal);
@@ -148,8 +170,18 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
             constrainOrigin(proposed.frame, session.visibleFrame(proposed.frame));
         }
         run.proposed = proposed;
-        run.recorded = run.request.knownWindow ? *run.request.knownWindow : window;
-        session.members().attach(run.target, *run.recorded);
+        // A close that took the session over meanwhile has put back the windows it knew: this
+        // one was not among them and stays where it is.
+        if (!co_await session.operation().stillOwns(closes, "attach"))
+            co_return;
+        WorkspaceWindow recorded = run.request.knownWindow ? *run.request.knownWindow : window;
+        if (!session.members().attach(run.target, recorded)) {
+            logInfo(lcWorkspaceSession(), "attach dropped pane=%1: the window or its pane was taken meanwhile",
+                    run.target.toString(QUuid::WithoutBraces));
+            session.finishOperation(closes);
+            co_return;
+        }
+        run.recorded = std::move(recorded);
         // A new member is looked at by the next check, changed window server or not.
         session.memberChecks().forgetChange();
         session.members().setActualBounds(run.target, window.bounds);
@@ -160,8 +192,8 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
         const WorkspaceLayout applied =
             co_await session.applyLayout(std::move(proposed), std::move(insertion), run.target);
         if (session.operation().closedSince(closes)) {
-            // The close went on without this attach and put the window back itself.
             logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1", run.target.toString(QUuid::WithoutBraces));
+            co_await forgetAfterClose(session, run, true);
             co_return;
         }
         session.layout() = applied;
@@ -174,11 +206,22 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
             co_await hook(run.target, fresh, session.layout());
         }
     } catch (...) {
-        failure = WorkspaceSessionErrorText::description(std::current_exception());
+        failureError = std::current_exception();
+        failure = WorkspaceSessionErrorText::description(failureError);
     }
     if (session.operation().closedSince(closes)) {
         logInfo(lcWorkspaceSession(), "attach ended after the close pane=%1: %2",
                 run.target.toString(QUuid::WithoutBraces), failure.value_or(QStringLiteral("attached")));
+        // A failed pass put the window back itself; a cancelled one left that to the close.
+        co_await forgetAfterClose(session, run, isCancellation(failureError));
+        co_return;
+    }
+    if (isCancellation(failureError) && run.recorded && session.members().holds(run.target)) {
+        // The close that cancelled this attach puts the window back with the others: its pane
+        // is shown to it, and nothing is reported, the Scene is closing.
+        logInfo(lcWorkspaceSession(), "attach cancelled pane=%1", run.target.toString(QUuid::WithoutBraces));
+        session.layout() = *run.proposed;
+        session.finishOperation(closes);
         co_return;
     }
     if (!failure) {

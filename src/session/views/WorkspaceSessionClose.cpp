@@ -9,6 +9,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
@@ -52,6 +53,7 @@ using WorkspaceSessionTasks::within;
 Task<void> endOperationsForClose(WorkspaceSessionController& session, double deadline)
 {
     Clock& clock = *session.services().clock;
+    WorkspaceSessionApplicationsFlow::reportLaunchStop(session, WorkspaceSessionApplicationsFlow::LaunchStop::closed);
     co_await session.operation().endLaunch(deadline);
     if (session.picker()) {
         session.picker()->close();
@@ -110,6 +112,8 @@ Task<void> putWindowsBack(WorkspaceSessionController& session)
             continue;
         const WorkspaceWindow recorded = attached->second;
         const WorkspaceWindowID id = recorded.id;
+        // The close decides the window's minimised state from here: the group's no longer holds.
+        session.members().unmarkMinimizedByGroup(pane);
         std::optional<WorkspaceWindow> fresh;
         std::exception_ptr failure;
         try {
@@ -145,6 +149,8 @@ Task<void> putWindowsBack(WorkspaceSessionController& session)
             std::rethrow_exception(failure);
         if (failure) {
             session.logError(failure);
+            // Left where the failed move put it, until a re-fit: no move of someone else's.
+            session.members().suspend(pane);
             continue;
         }
         session.releasePane(pane);

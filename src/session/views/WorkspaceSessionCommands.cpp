@@ -1,11 +1,15 @@
 #include "session/views/WorkspaceSessionController.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/pipeline/WorkspaceLiveMoveQueue.h"
 #include "session/pipeline/WorkspaceRunLoopMode.h"
 #include "session/views/WorkspaceMenuAction.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
+#include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionSnapshotDragFlow.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSurface.h"
@@ -39,9 +43,13 @@ Task<void> bringTakenOutToFront(WorkspaceSessionController& session, WorkspaceWi
     } catch (...) {
         failure = std::current_exception();
     }
-    // It is out of the Scene either way; the person hears why it is not in front.
-    if (failure)
-        session.logError(failure);
+    // It is out of the Scene either way; the person hears that it is not in front.
+    if (failure) {
+        sorvan::logError(lcWorkspaceSession(), "taken out: raise failed app=%1 pid=%2 token=%3: %4",
+                         window.application.rawValue, window.pid, window.windowID,
+                         WorkspaceSessionErrorText::logged(failure));
+        session.setStatus(WorkspaceSessionErrorText::notBroughtToFront(window.application.title), true);
+    }
 }
 
 Task<void> runDetach(WorkspaceSessionController& session, QUuid pane, WorkspaceWindow window, bool restore)
@@ -88,8 +96,10 @@ void WorkspaceSessionController::cancelCurrentOperation()
     layoutQueue_.voidLiveMoves(*liveMoves());
     if (drags_.diagnostics())
         drags_.diagnostics()->close(WorkspaceDragCloseReason::cancelled);
-    if (operation_.cancelLaunch())
-        setStatus(QString(), false);
+    if (operation_.launching()) {
+        WorkspaceSessionApplicationsFlow::reportLaunchStop(*this, WorkspaceSessionApplicationsFlow::LaunchStop::cancelled);
+        operation_.cancelLaunch();
+    }
     if (const std::optional<WorkspaceSessionDrags::DragStart> started = drags_.takeDragStart()) {
         // A divider or Scene drag changed the layout live: back to where it began, windows too.
         if (!std::holds_alternative<WorkspaceDrag::Pane>(started->mode.cases())) {

@@ -2,6 +2,8 @@
 
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceOriginConstraint.h"
 #include "platform/Accessibility.h"
 #include "platform/MouseState.h"
@@ -10,10 +12,15 @@
 #include "platform/WindowList.h"
 #include "session/pipeline/WorkspaceWindowUnderPoint.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSessionTickFlow.h"
+#include "session/views/WorkspaceSurface.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "system/windows/records/WorkspaceControlError.h"
+
+#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -148,14 +155,32 @@ void finishExternalDrag(WorkspaceSessionController& session, const WorkspaceSess
     if (!session.drags().isCurrent(generation))
         return;
 
-    const WorkspacePoint local{pointer.x - session.layout().frame.minX(), pointer.y - session.layout().frame.minY()};
-    if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
-        || !inPaneArea(local, session.layout().frame.size)) {
+    // No preview while held; on release the drag-in ends.
+    const auto nothingHere = [&session, down] {
         session.updateDropPreview();
         session.updateSurface();
         if (!down)
             session.abandonDragIn();
         session.drags().endCandidateRead();
+    };
+    const WorkspacePoint local{pointer.x - session.layout().frame.minX(), pointer.y - session.layout().frame.minY()};
+    if (!followsThePointer(frame, candidate.window.bounds, pointer, candidate.point)
+        || !inPaneArea(local, session.layout().frame.size)) {
+        nothingHere();
+        return;
+    }
+
+    // Refused before any preview promises the window a place, in the words the attach would use.
+    if (const std::optional<QString> refusal = WorkspaceSessionDesktop::joinRefusal(session, candidate.window)) {
+        const WorkspaceWindowID& id = candidate.window.id;
+        const QString text = WorkspaceSessionErrorText::report(std::make_exception_ptr(
+            WorkspaceControlError(L10n::text(L10n::message("加入窗口")), id.application, std::nullopt, *refusal)));
+        if (!session.surface() || session.surface()->status()->text() != text) {
+            logInfo(lcWorkspaceSession(), "drag-in refused app=%1 pid=%2 token=%3: %4", id.application.rawValue, id.pid,
+                    id.windowID, *refusal);
+            session.setStatus(text, true);
+        }
+        nothingHere();
         return;
     }
 

@@ -99,6 +99,11 @@ QString logged(const std::exception_ptr& error)
     return report(error);
 }
 
+QString notBroughtToFront(const QString& applicationTitle)
+{
+    return L10n::text(L10n::message(applicationTitle, " 的窗口没有来到最前面；请确认它仍然打开，再点按 Scene。"));
+}
+
 SystemError systemError(const std::exception_ptr& error)
 {
     if (!error)

@@ -21,6 +21,10 @@ QString report(const std::exception_ptr& error);
 // user information (failure reason, underlying errors with their domains and codes).
 QString logged(const std::exception_ptr& error);
 
+// The status line's words for a window that did not come to the front: which window, and
+// what to do; the raise's trace (its log code, the window's number) goes to the log instead.
+QString notBroughtToFront(const QString& applicationTitle);
+
 // A failure as the platform's error object would carry it into a log line: its domain, its
 // code and the text of its user information (description, failure reason, underlying
 // errors). An exception that is no Error reads as its type name with code 1.

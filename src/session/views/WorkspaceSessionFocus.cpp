@@ -95,8 +95,13 @@ Task<void> runPresentation(WorkspaceSessionController& session)
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
-            session.logError(failure);
+        if (failure) {
+            const WorkspaceWindowID& id = attached->second.id;
+            sorvan::logError(lcWorkspaceSession(), "presentation: raise failed pane=%1 app=%2 pid=%3 token=%4: %5",
+                             pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
+                             WorkspaceSessionErrorText::logged(failure));
+            session.setStatus(WorkspaceSessionErrorText::notBroughtToFront(id.application.title), true);
+        }
     }
     const bool cancelled = co_await isCancelled();
     if (cancelled)

@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "model/WorkspaceNode.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
@@ -184,6 +185,10 @@ void WorkspaceSessionController::minimizeWorkspace()
     if (!WorkspaceSessionMenus::commandAvailability(*this).minimize)
         return;
     // A launch waiting for its window ends here, as the rest of what the user started does.
+    if (operation_.launching()) {
+        WorkspaceSessionApplicationsFlow::reportLaunchStop(*this, WorkspaceSessionApplicationsFlow::LaunchStop::minimised);
+        operation_.cancelLaunch();
+    }
     cancelCurrentOperation();
     if (operation_.busy())
         return;

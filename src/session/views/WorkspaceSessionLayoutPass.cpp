@@ -1,5 +1,6 @@
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
@@ -110,6 +111,8 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
                 const std::optional<WorkspaceRect> requested = accessibilityFrame(pane, working);
                 if (!requested)
                     continue;
+                // Only a close cancels a pass: no window moves under the close putting it back.
+                co_await checkCancellation();
                 const WorkspaceRect actual =
                     co_await windowAccess_->applyFrame(window, *requested, lastKnown[pane], std::nullopt);
                 lastKnown[pane] = actual;
@@ -166,6 +169,9 @@ Task<WorkspaceLayout> WorkspaceSessionController::applyLayout(WorkspaceLayout la
         failure = std::current_exception();
     }
 
+    // The close that cancelled the pass puts every window back where it was before it joined.
+    if (isCancellation(failure))
+        std::rethrow_exception(failure);
     // Every captured window goes back, also after a failed restore of another.
     QStringList restoreFailures;
     for (const CapturedFrame& each : captured) {
@@ -218,6 +224,9 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
         failure = std::current_exception();
     }
     if (!co_await operation_.stillOwns(closes, "layout"))
+        co_return false;
+    // Cancelled by a close, which says what becomes of the windows.
+    if (isCancellation(failure))
         co_return false;
     if (failure) {
         logError(failure);

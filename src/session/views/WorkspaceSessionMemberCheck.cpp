@@ -1,22 +1,33 @@
 // Member windows that went away while the Scene lived: closed by their application, or with
-// their process. The tick looks now and then, with one read of the window server's list; only
-// a window that list misses is read in full, and a window found gone frees its pane.
+// their process, or moved out of their panes (another Scene took them, a person dragged them
+// off). The tick looks now and then, with one read of the window server's list; only a window
+// that list misses is read in full, and a window found gone frees its pane. The same look
+// brings the group back when a window the group minimised came back alone (its Dock entry).
 
 #include "session/views/WorkspaceSessionController.h"
 
+#include "foundation/Hash.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
+#include "localisation/ArgumentText.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/PluralRules.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/MouseState.h"
+#include "platform/WindowList.h"
+#include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSessionTickFlow.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QStringList>
+
+#include <cmath>
+#include <map>
+#include <unordered_map>
 
 #include <utility>
 #include <vector>
@@ -31,56 +42,203 @@ void forgetMember(WorkspaceSessionController& session, const QUuid& pane)
     session.members().release(pane);
 }
 
+using ListedFrames = std::unordered_map<WorkspaceWindowID, WorkspaceRect, Hash>;
+
+// What one look at the member windows found.
+struct MemberLook {
+    std::vector<WorkspaceWindowID> gone;
+    // Where the window server shows each listed member now (its coordinates).
+    ListedFrames listedFrames;
+    // Windows the group minimised that are back on screen.
+    bool groupWindowCameBack = false;
+};
+
+struct Member {
+    WorkspaceWindowID id;
+    std::optional<std::uint32_t> number;
+    bool minimizedByGroup = false;
+};
+
+// The window server's frame of each member it lists as its process's, in one read of its list.
+ListedFrames listedFrames(WorkspaceWindowAccess& actor, const std::vector<Member>& members)
+{
+    std::map<std::uint32_t, const Member*> byNumber;
+    for (const Member& member : members) {
+        if (const std::optional<std::uint32_t> number = actor.lastExactWindowID(member.id); number && *number != 0)
+            byNumber.emplace(*number, &member);
+    }
+    ListedFrames frames;
+    if (byNumber.empty())
+        return frames;
+    std::vector<std::uint32_t> numbers;
+    for (const auto& [number, member] : byNumber)
+        numbers.push_back(number);
+    const std::optional<platform::Value> answer =
+        actor.environment().spaceAccess.system.windowList->createDescriptionFromArray(numbers);
+    const platform::Value::Array* descriptions = answer ? answer->array() : nullptr;
+    for (const platform::Value& description : descriptions ? *descriptions : platform::Value::Array{}) {
+        const platform::Value* number = description.find(platform::WindowDescriptionKey::number);
+        const platform::Value* owner = description.find(platform::WindowDescriptionKey::ownerPID);
+        const platform::Value* bounds = description.find(platform::WindowDescriptionKey::bounds);
+        if (!number || !number->number() || !owner || !owner->number() || !bounds)
+            continue;
+        const auto member = byNumber.find(number->number()->uint32Value());
+        const std::optional<WorkspaceRect> frame = platform::rectFromDictionary(*bounds);
+        if (member != byNumber.end() && member->second->id.pid == owner->number()->int32Value() && frame)
+            frames.emplace(member->second->id, *frame);
+    }
+    return frames;
+}
+
+// A member moved by someone else than the session: not where its pane's pass left it.
+bool movedFrom(const WorkspaceRect& now, const WorkspaceRect& placed)
+{
+    // The pass's own tolerance: what it accepts as placed is not a move. A NaN counts as moved.
+    return !(std::abs(now.minX() - placed.minX()) <= 2) || !(std::abs(now.minY() - placed.minY()) <= 2)
+        || !(std::abs(now.width() - placed.width()) <= 12) || !(std::abs(now.height() - placed.height()) <= 12);
+}
+
+// A member that still has its size and its middle in its pane was nudged (a short drag that
+// ended in the pane): it is fitted back. One resized, or whose middle left the pane, left the
+// Scene.
+bool nudgedWithinPane(const WorkspaceRect& now, const WorkspaceRect& placed, const WorkspaceRect& paneArea)
+{
+    const WorkspacePoint middle{now.minX() + now.width() / 2, now.minY() + now.height() / 2};
+    return std::abs(now.width() - placed.width()) <= 12 && std::abs(now.height() - placed.height()) <= 12
+        && middle.x >= paneArea.minX() && middle.x <= paneArea.maxX() && middle.y >= paneArea.minY()
+        && middle.y <= paneArea.maxY();
+}
+
+// Members that left their panes: each pane is freed, and the status line says where the window
+// went; a member only nudged within its pane is fitted back instead.
+void handleMovedMembers(WorkspaceSessionController& session, const ListedFrames& frames)
+{
+    QStringList elsewhere;
+    QStringList otherDesktop;
+    bool nudged = false;
+    for (const QUuid& pane : session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{}) {
+        const WorkspaceWindow* window = session.members().window(pane);
+        const auto placed = session.members().actualBounds().find(pane);
+        if (!window || placed == session.members().actualBounds().end() || session.members().isSuspended(pane)
+            || session.members().minimizedByGroup().contains(pane))
+            continue;
+        const auto listed = frames.find(window->id);
+        if (listed == frames.end() || !movedFrom(listed->second, placed->second))
+            continue;
+        const std::optional<WorkspaceRect> paneArea = session.accessibilityFrame(pane, session.layout());
+        const bool hidden = WorkspaceSessionDesktop::liesOnHiddenDesktop(session, *window);
+        if (!hidden && paneArea && nudgedWithinPane(listed->second, placed->second, *paneArea)) {
+            logInfo(lcWorkspaceSession(), "member nudged pane=%1 frame=%2", pane.toString(QUuid::WithoutBraces),
+                    L10n::argumentText(listed->second));
+            nudged = true;
+            continue;
+        }
+        const WorkspaceWindowID id = window->id;
+        logInfo(lcWorkspaceSession(), "member moved out pane=%1 app=%2 pid=%3 window=%4 frame=%5%6",
+                pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
+                L10n::argumentText(listed->second), hidden ? QStringLiteral(" on a desktop out of sight") : QString());
+        QStringList& names = hidden ? otherDesktop : elsewhere;
+        if (!names.contains(id.application.title))
+            names.append(id.application.title);
+        forgetMember(session, pane);
+    }
+    if (!elsewhere.isEmpty() || !otherDesktop.isEmpty()) {
+        if (session.selected() && !session.members().holds(*session.selected()))
+            session.selected().reset();
+        const AppLanguage locale = Localization::shared().resolved();
+        QStringList sentences;
+        if (!elsewhere.isEmpty())
+            sentences.append(L10n::text(L10n::message(L10n::separatedList(elsewhere, locale),
+                                                      " 的窗口已被移出 Scene，仍在这个桌面上；空出的分区可放入其他窗口。")));
+        if (!otherDesktop.isEmpty())
+            sentences.append(L10n::text(L10n::message(L10n::separatedList(otherDesktop, locale),
+                                                      " 的窗口已被移到另一个桌面；空出的分区可放入其他窗口。")));
+        session.setStatus(sentences.join(QLatin1Char(' ')), false);
+        session.updateSurface();
+    }
+    if (nudged) {
+        // As "重新贴合" does for these windows; panes a failed move suspended stay as they are.
+        session.operation().begin();
+        session.updateSurface();
+        session.operation().track(spawn(
+            session.services().main.executor(),
+            WorkspaceSessionTasks::keepingAlive(session.shared_from_this(), session.commitLayout(session.layout()))));
+    }
+}
+
 // Frees the pane of each member window found gone, as its application closed it or
 // quit: the pane stays in the layout, empty, and the status line says so.
 Task<void> checkMembers(WorkspaceSessionController& session)
 {
     // In pane order: the message names the applications as the Scene shows them.
-    std::vector<std::pair<WorkspaceWindowID, std::optional<std::uint32_t>>> members;
+    std::vector<Member> members;
+    // The group's windows are looked at only while the group is away with the panel.
+    const bool groupAway = session.panel() && session.panel()->isMiniaturized();
     for (const QUuid& pane : session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{}) {
         if (const auto attached = session.members().attachments().find(pane);
             attached != session.members().attachments().end())
-            members.emplace_back(attached->second.id, attached->second.exactWindowID);
+            members.push_back({attached->second.id, attached->second.exactWindowID,
+                               groupAway && session.members().minimizedByGroup().contains(pane)});
     }
     // A window the window server lists as its process's exists: one read of the list for all.
     // Of the others, a window is gone when its process is, or when a read of it fails and
     // neither its application nor the window server lists it any more; a read that fails while
     // the window is still listed (a busy application) proves nothing.
     auto read = [members](WorkspaceWindowAccess& actor) {
-        std::vector<WorkspaceWindowID> ids;
-        for (const auto& member : members)
-            ids.push_back(member.first);
-        const std::vector<WorkspaceWindowID> unlisted = actor.unlistedWindows(ids);
-        std::vector<WorkspaceWindowID> gone;
-        for (const auto& [id, number] : members) {
-            if (std::ranges::find(unlisted, id) == unlisted.end())
-                continue;
-            bool missing = actor.isProcessGone(id);
-            if (!missing) {
-                try {
-                    actor.inspect(id);
-                } catch (...) {
-                    missing = actor.isWindowGone(id, number, std::current_exception());
+        MemberLook look;
+        look.listedFrames = listedFrames(actor, members);
+        for (const Member& member : members) {
+            if (!look.listedFrames.contains(member.id)) {
+                bool missing = actor.isProcessGone(member.id);
+                if (!missing) {
+                    try {
+                        actor.inspect(member.id);
+                    } catch (...) {
+                        missing = actor.isWindowGone(member.id, member.number, std::current_exception());
+                    }
+                }
+                if (missing) {
+                    look.gone.push_back(member.id);
+                    continue;
                 }
             }
-            if (missing)
-                gone.push_back(id);
+            // Only while the group is away: one read of the minimised state of its windows.
+            if (member.minimizedByGroup && !look.groupWindowCameBack) {
+                try {
+                    const WorkspaceWindow window = actor.inspect(member.id);
+                    look.groupWindowCameBack = window.minimized && !*window.minimized;
+                } catch (...) {
+                    // Read again by a later look.
+                }
+            }
         }
-        return gone;
+        return look;
     };
-    std::vector<WorkspaceWindowID> gone;
+    MemberLook look;
     try {
-        gone = co_await session.windowAccess()->isolated(std::move(read));
+        look = co_await session.windowAccess()->isolated(std::move(read));
     } catch (...) {
         // Looked at again on a later tick.
         session.memberChecks().forgetChange();
     }
+    std::vector<WorkspaceWindowID>& gone = look.gone;
     session.memberChecks().ended();
-    // An operation that began meanwhile sees the same windows; the next check frees them.
-    if (session.operation().busy() && !gone.empty())
+    // An operation that began meanwhile (or a layout task) moves the same windows; the next
+    // check looks again.
+    if (session.operation().busy() || session.operation().layoutTask()) {
         session.memberChecks().forgetChange();
-    if (gone.empty() || session.operation().busy())
         co_return;
+    }
+    if (look.groupWindowCameBack && session.panel() && session.panel()->isMiniaturized()) {
+        // The window's own Dock entry: the Scene comes back with it, as from the panel's.
+        logInfo(lcWorkspaceSession(), "group window back alone; restoring the group");
+        session.show();
+        co_return;
+    }
+    if (gone.empty()) {
+        handleMovedMembers(session, look.listedFrames);
+        co_return;
+    }
     QStringList names;
     qint64 windows = 0;
     for (const WorkspaceWindowID& id : gone) {

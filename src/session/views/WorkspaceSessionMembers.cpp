@@ -32,9 +32,13 @@ bool WorkspaceSessionMembers::admits(const WorkspaceWindowID& window, const std:
     return !paneOf(window) && !(pane && holds(*pane));
 }
 
-void WorkspaceSessionMembers::attach(const QUuid& pane, WorkspaceWindow window)
+bool WorkspaceSessionMembers::attach(const QUuid& pane, WorkspaceWindow window)
 {
-    attachments_.insert_or_assign(pane, std::move(window));
+    if (!admits(window.id, pane))
+        return false;
+    release(pane);
+    attachments_.emplace(pane, std::move(window));
+    return true;
 }
 
 void WorkspaceSessionMembers::release(const QUuid& pane)

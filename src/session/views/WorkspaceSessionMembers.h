@@ -37,8 +37,9 @@ public:
     // yet, and the pane holds no window.
     bool admits(const WorkspaceWindowID& window, const std::optional<QUuid>& pane) const;
 
-    // The window joins `pane`, taking the place of one there.
-    void attach(const QUuid& pane, WorkspaceWindow window);
+    // The window joins `pane` when admits() lets it, with no record the pane kept from before;
+    // false, changing nothing, when it does not.
+    bool attach(const QUuid& pane, WorkspaceWindow window);
     // The pane holds no window any more: every record of it goes.
     void release(const QUuid& pane);
     // Every pane's window and record go; the saved applications stay.

@@ -61,9 +61,11 @@ Task<bool> WorkspaceSessionOperation::stillOwns(std::uint64_t ticket, const char
     co_return false;
 }
 
-void WorkspaceSessionOperation::startLaunch(const std::function<TaskHandle<void>(std::uint64_t launch)>& spawnLaunch)
+void WorkspaceSessionOperation::startLaunch(const std::function<TaskHandle<void>(std::uint64_t launch)>& spawnLaunch,
+                                            std::optional<WorkspaceApplication> application)
 {
     busy_ = true;
+    launchingApplication_ = std::move(application);
     const std::uint64_t launch = ++launches_;
     launchTask_ = spawnLaunch(launch);
 }
@@ -72,6 +74,7 @@ void WorkspaceSessionOperation::finishLaunch()
 {
     busy_ = false;
     launchTask_.reset();
+    launchingApplication_.reset();
 }
 
 bool WorkspaceSessionOperation::cancelLaunch()
@@ -80,6 +83,7 @@ bool WorkspaceSessionOperation::cancelLaunch()
         return false;
     const TaskHandle<void> launching = *launchTask_;
     launchTask_.reset();
+    launchingApplication_.reset();
     launching.cancel();
     busy_ = false;
     return true;
@@ -134,6 +138,7 @@ Task<void> WorkspaceSessionOperation::endLaunch(double deadline)
     // that ended on its own has cleared its handle and handed `busy` on.
     if (isCurrentLaunch(number)) {
         launchTask_.reset();
+        launchingApplication_.reset();
         busy_ = false;
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/MainExecutor.h"
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
+#include "system/windows/records/WorkspaceApplication.h"
 
 #include <chrono>
 #include <cstdint>
@@ -56,8 +57,11 @@ public:
 
     // Launches.
 
-    // A launch begins: busy, and `spawnLaunch` starts its task from its number.
-    void startLaunch(const std::function<TaskHandle<void>(std::uint64_t launch)>& spawnLaunch);
+    // A launch of `application` begins: busy, and `spawnLaunch` starts its task from its number.
+    void startLaunch(const std::function<TaskHandle<void>(std::uint64_t launch)>& spawnLaunch,
+                     std::optional<WorkspaceApplication> application = std::nullopt);
+    // The application the launch under way opens; none without a launch.
+    const std::optional<WorkspaceApplication>& launchingApplication() const { return launchingApplication_; }
     // A task run as the launch, leaving `busy` as it is.
     void adoptLaunch(TaskHandle<void> task) { launchTask_ = std::move(task); }
     bool launching() const { return launchTask_.has_value(); }
@@ -111,6 +115,7 @@ private:
     bool closing_ = false;
     std::optional<TaskHandle<void>> operationTask_;
     std::optional<TaskHandle<void>> launchTask_;
+    std::optional<WorkspaceApplication> launchingApplication_;
     std::optional<TaskHandle<void>> layoutTask_;
     std::function<Task<void>()> beforeRecords_;
     std::uint64_t launches_ = 0;     // numbers the launch tasks

@@ -100,7 +100,8 @@ WorkspaceSurface::WorkspaceSurface(std::shared_ptr<const Clock> clock,
 
     status_ = new WorkspaceLabel(this);
     status_->setFont(views::systemFont(11));
-    status_->setElideMode(Qt::ElideMiddle);
+    // Whole sentences: cut after a word, the whole text in the tooltip.
+    status_->setElidesAtWords(true);
     status_->hide();
     // The title gives way to a status line that shows, and takes its room back after.
     status_->installEventFilter(this);
@@ -339,9 +340,22 @@ void WorkspaceSurface::refreshAppearance()
         const QColor tint = button == emptyButton_ ? QColor(Qt::white) : views::primaryColor(appearance);
         button->setIcon(QIcon(views::SymbolImage::pixmap(symbol, symbolSide, tint, devicePixelRatioF())));
     }
+    const QColor accent = sorvanAccent(appearance);
     QPalette prominent = palette();
-    prominent.setColor(QPalette::Button, sorvanAccent(appearance));
+    prominent.setColor(QPalette::Button, accent);
     prominent.setColor(QPalette::ButtonText, Qt::white);
+    // While it cannot act it must not look as if it would: the accent faded towards the
+    // surface (opaque: the style drops a colour's alpha), the text too.
+    const QColor behind = palette().color(QPalette::Window);
+    constexpr double accentShare = 0.4;
+    const auto mixed = [&](double a, double b) { return a * accentShare + b * (1 - accentShare); };
+    const QColor fadedAccent = QColor::fromRgbF(static_cast<float>(mixed(accent.redF(), behind.redF())),
+                                                static_cast<float>(mixed(accent.greenF(), behind.greenF())),
+                                                static_cast<float>(mixed(accent.blueF(), behind.blueF())));
+    QColor fadedText(Qt::white);
+    fadedText.setAlphaF(0.8f);
+    prominent.setColor(QPalette::Disabled, QPalette::Button, fadedAccent);
+    prominent.setColor(QPalette::Disabled, QPalette::ButtonText, fadedText);
     emptyButton_->setPalette(prominent);
 }
 

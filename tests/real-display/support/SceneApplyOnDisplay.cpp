@@ -1,33 +1,11 @@
 #include "SceneApplyOnDisplay.h"
 
-#include "ScreenProbe.h"
 #include "SetupFile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace sorvan::test {
-
-bool SceneApplyOnDisplay::clickTheScenesCard()
-{
-    const auto drawer = openDrawer();
-    if (!drawer)
-        return false;
-    // Along the header and down the sidebar: over a Finder card the drawer would grow its
-    // preview pane, and a click while it grows is not what these journeys are about.
-    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
-    x().glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
-    x().click();
-    const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
-    if (!sorvan().waitUntil([&] {
-            return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24)
-                   > 0.3;
-        }))
-        return false;
-    x().glideTo(card);
-    x().click();
-    return true;
-}
 
 QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
 {

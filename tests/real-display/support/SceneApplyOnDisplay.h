@@ -7,13 +7,8 @@
 
 namespace sorvan::test {
 
-// The program with a Scene to apply from its card: the steps a person takes to apply it.
-class SceneApplyOnDisplay : public SorvanOnDisplay {
-public:
-    // Opens the drawer, shows the Scenes tab and clicks the Scene's card, the only one; false
-    // when the card did not show.
-    bool clickTheScenesCard();
-};
+// The program with a Scene to apply from its card (`clickTheScenesCard`).
+class SceneApplyOnDisplay : public SorvanOnDisplay {};
 
 // The default setup with Notes, whose open requests the system never answers, in place of
 // TextEdit in its Scene: an apply that waits until it is stopped or gives up. Its path, or

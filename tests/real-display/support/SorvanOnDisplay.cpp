@@ -133,6 +133,27 @@ std::optional<NativeWindow> SorvanOnDisplay::openDrawer()
     return drawer;
 }
 
+bool SorvanOnDisplay::clickTheScenesCard()
+{
+    const auto drawer = openDrawer();
+    if (!drawer)
+        return false;
+    // Along the header and down the sidebar: over a Finder card the drawer would grow its
+    // preview pane, and a click while it grows is not what these journeys are about.
+    client_->glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
+    client_->glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
+    client_->click();
+    const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
+    if (!program_->waitUntil([&] {
+            return shareOf(client_->capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf),
+                           24) > 0.3;
+        }))
+        return false;
+    client_->glideTo(card);
+    client_->click();
+    return true;
+}
+
 bool SorvanOnDisplay::waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen)
 {
     QImage screen;

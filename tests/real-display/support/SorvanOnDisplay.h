@@ -62,6 +62,9 @@ public:
     // Clicks the status item, as a person does with a mouse, and waits for the drawer to
     // come to rest.
     std::optional<NativeWindow> openDrawer();
+    // Opens the drawer, shows the Scenes tab and clicks the card of the Scene, the only one;
+    // false when the card did not show.
+    bool clickTheScenesCard();
     // The places and sizes the server gave the drawer's window while the last openDrawer
     // opened it, oldest first.
     const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }

@@ -3,6 +3,7 @@
 #include "foundation/SorvanIdentity.h"
 
 #include "localisation/AppLanguage.h"
+#include "localisation/L10n.h"
 #include "localisation/controller/LanguageController.h"
 #include "localisation/testing/InLanguage.h"
 #include "platform/NotificationCenter.h"
@@ -243,6 +244,25 @@ TEST_F(PickerTest, ListsEveryRunningApplicationsWindowsByTitleAndSelectsTheFirst
     EXPECT_EQ(selectedWindow(*picker), mail.id);
     EXPECT_TRUE(picker->primaryButton()->isEnabled());
     EXPECT_TRUE(picker->hintLabel()->text().startsWith(QStringLiteral("2 ")));
+}
+
+// A window on a desktop no display shows would be refused on joining: its row says why, and it
+// is neither offered nor chosen.
+TEST_F(PickerTest, AWindowOnADesktopOutOfSightSaysWhyAndIsNotOffered)
+{
+    sim().desktop().setWindowSpaces(mail.number, {sim().desktop().addSpace(1).id});
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+
+    ASSERT_EQ(picker->windowRows()[0].window->id, mail.id);
+    EXPECT_EQ(L10n::text(picker->windowRows()[0].detail),
+              QStringLiteral("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"));
+    EXPECT_NE(selectedWindow(*picker), mail.id) << "the first window that can join is selected";
+    picker->table()->setCurrentRow(0);
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
+    picker->performPrimary();
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST_F(PickerTest, KeepsTheSelectedWindowAcrossARefreshAndNeverChoosesOneInTheScene)

@@ -429,7 +429,8 @@ TEST_P(CancelledLaunch, LeavesTheSessionToWhateverCameNext)
     EXPECT_EQ(sim().desktop().openRequests().empty(), point == CancelPoint::beforeRead) << "launched only after the read";
     EXPECT_EQ(controller->members().size(), 1U) << "nothing attached";
     EXPECT_TRUE(pickers.empty()) << "no picker";
-    EXPECT_EQ(statusAfterCancel, QString()) << "the cancel ended the launch's line";
+    EXPECT_EQ(statusAfterCancel, QStringLiteral("已停止启动 Editor：你取消了它。需要时请再次从“添加应用”选择。"))
+        << "the cancel says it ended the launch";
     EXPECT_EQ(statusText(), QStringLiteral("next")) << "the next operation's line";
     EXPECT_TRUE(controller->operation().busy()) << "the next operation's";
     EXPECT_FALSE(controller->operation().launching());
@@ -441,6 +442,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelledLaunch,
                                            CancelCase{"DuringAWindowRead", CancelPoint::windowRead},
                                            CancelCase{"DuringTheSleep", CancelPoint::sleep}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What stops a launch still waiting for its window, and what the person and the log are told.
+struct StopCase {
+    const char* name;
+    void (*stop)(WorkspaceSessionController& session, VirtualLoop& loop);
+    const char* status;
+    const char* reason;  // in the log line
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoppedLaunch : public AddingTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppedLaunch, SaysInTheStatusLineAndTheLogThatItStoppedAndWhy)
+{
+    installEditor(1, 900ms, false, true);
+    WorkspaceSessionApplicationsFlow::launchApplication(*controller, editorChoice, empty);
+    loop.runFor(1s);
+    ASSERT_TRUE(controller->operation().launching());
+    capture.clear();
+
+    GetParam().stop(*controller, loop);
+    loop.runFor(15s);
+    EXPECT_FALSE(controller->operation().launching());
+    EXPECT_EQ(statusText(), QString::fromUtf8(GetParam().status));
+    const QStringList lines = capture.texts(lcWorkspaceSession());
+    EXPECT_EQ(lines.filter(QStringLiteral("launch stopped: %1 app=com.example.editor")
+                               .arg(QString::fromUtf8(GetParam().reason)))
+                  .size(),
+              1)
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("did not answer")).isEmpty()) << "the launch is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedLaunch,
+    ::testing::Values(StopCase{"Cancelled",
+                               [](WorkspaceSessionController& session, VirtualLoop&) { session.cancelCurrentOperation(); },
+                               "已停止启动 Editor：你取消了它。需要时请再次从“添加应用”选择。", "cancelled"},
+                      StopCase{"Minimised",
+                               [](WorkspaceSessionController& session, VirtualLoop&) { session.minimizeWorkspace(); },
+                               "已停止启动 Editor：Scene 已最小化。需要时请再次从“添加应用”选择。", "minimised"},
+                      StopCase{"Closed",
+                               [](WorkspaceSessionController& session, VirtualLoop& loop) {
+                                   spawn(loop.executor(), session.closeSession());
+                               },
+                               "已停止启动 Editor：Scene 已关闭。", "closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -471,6 +471,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](WorkspaceSessionController& session, const LateEndScene& scene) {
                         session.attachWindow(scene.outside, std::nullopt, std::nullopt, std::nullopt);
                     }},
+        // Held where it would record its window, before any window call of its pass.
+        LateEndCase{"AttachBeforeItRecords",
+                    [](WorkspaceSessionController& session, const LateEndScene& scene) {
+                        session.hooks().onAttach = nullptr;
+                        session.attachWindow(scene.outside, std::nullopt, std::nullopt, std::nullopt);
+                    }},
         LateEndCase{"DetachRestoringTheWindow",
                     [](WorkspaceSessionController& session, const LateEndScene& scene) {
                         session.detachPane(scene.right, true);

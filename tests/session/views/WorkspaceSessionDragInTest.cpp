@@ -118,6 +118,37 @@ protected:
     WorkspaceRect pressedBounds;
 };
 
+// A window the Scene would refuse is refused while it is held over the panel, in words that
+// name it, before any preview promises it a place; letting go attaches nothing.
+TEST_F(DragInTest, AWindowTheSceneRefusesIsRefusedWhileHeldInWordsNamingIt)
+{
+    const QString reason = QStringLiteral("这个 Scene 不接受邮件应用。");
+    controller->hooks().memberAdmissionReason = [reason](const WorkspaceApplication& application) {
+        return application.rawValue == QStringLiteral("com.example.mail") ? std::optional<QString>(reason)
+                                                                          : std::nullopt;
+    };
+    press(mail);
+    tick();
+    ASSERT_TRUE(controller->drags().candidate());
+    dragTo(mail, {748, 276});
+    tick();
+    EXPECT_FALSE(controller->drags().preview()) << "no place is promised";
+    const QString refused =
+        describe(WorkspaceControlError(QStringLiteral("加入窗口"), mail.id.application, std::nullopt, reason));
+    QLabel* status = controller->surface()->status();
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), refused);
+    dragTo(mail, {700, 300});
+    tick();
+    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("drag-in refused")).size(), 1)
+        << "said once while it is held";
+
+    release();
+    EXPECT_FALSE(paneOf(mail));
+    EXPECT_EQ(controller->layout(), before);
+    EXPECT_EQ(status->text(), refused) << "the reason stays after the release";
+}
+
 // Where the drag-in puts the window.
 enum class Outcome {
     nothing,        // no preview; the release attaches nothing

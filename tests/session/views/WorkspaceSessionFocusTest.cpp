@@ -154,8 +154,10 @@ TEST_F(PresentationTest, AFailedRaiseIsReportedAndThePresentationGoesOn)
 
     EXPECT_EQ(sim().desktop().snapshot().frontmostPID, mail.app.pid) << "mail raised after the failure";
     EXPECT_FALSE(controller->surface()->status()->isHidden());
-    EXPECT_TRUE(controller->surface()->status()->text().contains(notes.app.name))
-        << controller->surface()->status()->text().toStdString();
+    // Words naming the window's application; its number and the log code are in the log only.
+    EXPECT_EQ(controller->surface()->status()->text(),
+              QStringLiteral("%1 的窗口没有来到最前面；请确认它仍然打开，再点按 Scene。").arg(notes.app.name));
+    EXPECT_EQ(capture.texts(lcWorkspaceSession()).filter(QStringLiteral("raise failed")).size(), 1);
     EXPECT_EQ(presentedLines().size(), 1);
 }
 

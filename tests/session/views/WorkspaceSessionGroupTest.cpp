@@ -77,6 +77,24 @@ TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=0")));
 }
 
+// A member's own Dock entry brings back the Scene it was minimised with, not that window alone.
+TEST_F(GroupTest, AMemberBroughtBackAloneBringsTheGroupBack)
+{
+    controller->minimizeWorkspace();
+    loop.runFor(3s);
+    ASSERT_TRUE(panel().isMiniaturized());
+    ASSERT_TRUE(isMinimized(notes));
+
+    sim().desktop().setWindowMinimized(mail.number, false);
+    loop.runFor(3s);
+    EXPECT_FALSE(panel().isMiniaturized()) << "the panel came back with its window";
+    EXPECT_FALSE(isMinimized(notes));
+    EXPECT_FALSE(isMinimized(mail));
+    EXPECT_TRUE(controller->members().minimizedByGroup().empty());
+    EXPECT_FALSE(controller->operation().busy());
+    EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=0"))) << sessionLog().toStdString();
+}
+
 TEST_F(GroupTest, AWindowMinimisedBeforeTheGroupStaysMinimisedAfterTheRestore)
 {
     sim().desktop().setWindowMinimized(mail.number, true);

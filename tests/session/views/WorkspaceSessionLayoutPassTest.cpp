@@ -1,5 +1,6 @@
 #include "SessionDesktopSupport.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Geometry.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
@@ -226,6 +227,31 @@ TEST_F(LayoutPassTest, MinimumsThatGrowInEverySweepStopThePassAfterOneSweepMoreT
     EXPECT_EQ(minimumLines().size(), 3) << "two windows: three sweeps";
     EXPECT_EQ(frameOf(notes), notesBefore);
     EXPECT_EQ(frameOf(mail), mailWide);
+}
+
+// A close cancels a pass that outlasts its wait: the pass stops before its next window move
+// and leaves putting the windows back to the close, instead of moving them under it.
+TEST_F(LayoutPassTest, ACancelledPassMovesNoWindowAfterItsCancel)
+{
+    run(controller->applyLayout(controller->layout(), std::nullopt));
+    WorkspaceLayout moved = controller->layout();
+    moved.frame = {140, 230, 1000, 600};
+    const WorkspaceRect mailPlaced = frameOf(mail);
+    const WorkspaceRect notesTarget = *controller->accessibilityFrame(left, moved);
+    const auto pass = spawn(loop.executor(), controller->applyLayout(moved, std::nullopt));
+    // Cancelled the moment its first window stands in its pane, as a close's cancel may come.
+    bool cancelled = false;
+    const ObservationToken watch = sim().desktop().observeChanges([&] {
+        if (!cancelled && frameOf(notes) == notesTarget) {
+            cancelled = true;
+            pass.cancel();
+        }
+    });
+    loop.runUntilIdle();
+    ASSERT_TRUE(cancelled) << "the pass moved its first window";
+    ASSERT_TRUE(pass.isFinished());
+    EXPECT_THROW(pass.result(), CancellationError);
+    EXPECT_EQ(frameOf(mail), mailPlaced) << "no window moves after the cancel";
 }
 
 TEST_F(LayoutPassTest, FailedRestoresAreReportedWithThePassesErrorAndEveryRestoreError)

@@ -190,5 +190,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountedVanishedMember,
                                            VanishCase{"ItsApplicationQuit", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How a member window leaves its place in the pane, seen by the next check.
+struct MoveCase {
+    const char* name;
+    WorkspaceRect (*moved)(const WorkspaceRect& placed);
+    bool staysMember;  // fitted back into its pane; else its pane is freed
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MovedMember : public MembersTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MovedMember, LeavesItsPaneFreeWithWordsOrIsFittedBack)
+{
+    makeScene(3);
+    controller->layout() = run(controller->applyLayout(controller->layout(), std::nullopt));
+    const DesktopWindow& moved = windows[1];
+    const QUuid pane = *controller->members().paneOf(moved.id);
+    const WorkspaceRect placed = frameOf(moved);
+    ASSERT_EQ(controller->members().actualBounds().at(pane), placed);
+    check();
+    ASSERT_EQ(controller->members().size(), 3u) << "windows where the pass put them stay";
+    capture.clear();
+
+    sim().desktop().setWindowBounds(moved.number, GetParam().moved(placed));
+    check();
+    QLabel* status = controller->surface()->status();
+    const QStringList movedOut = capture.texts(lcWorkspaceSession()).filter(QStringLiteral("member moved out pane="));
+    if (GetParam().staysMember) {
+        EXPECT_TRUE(isMember(moved));
+        EXPECT_EQ(frameOf(moved), *controller->accessibilityFrame(pane, controller->layout()))
+            << "fitted back into its pane";
+        EXPECT_TRUE(movedOut.isEmpty());
+    } else {
+        EXPECT_FALSE(isMember(moved));
+        EXPECT_TRUE(controller->layout().root->paneIDs().size() == 3u) << "the pane stays, empty";
+        EXPECT_FALSE(controller->members().actualBounds().contains(pane));
+        EXPECT_EQ(frameOf(moved), GetParam().moved(placed)) << "left where it went";
+        EXPECT_EQ(movedOut.size(), 1) << capture.texts(lcWorkspaceSession()).join('\n').toStdString();
+        EXPECT_FALSE(status->isHidden());
+        EXPECT_EQ(status->text(), QStringLiteral("%1 的窗口已被移出 Scene，仍在这个桌面上；空出的分区可放入其他窗口。")
+                                      .arg(moved.app.name));
+    }
+    EXPECT_TRUE(isMember(windows[0]));
+    EXPECT_TRUE(isMember(windows[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovedMember,
+    ::testing::Values(
+        // Another Scene's apply lays it into a tile of its own.
+        MoveCase{"TakenIntoAnotherTile", [](const WorkspaceRect&) { return WorkspaceRect{60, 100, 700, 500}; }, false},
+        MoveCase{"DraggedOutByItsTitleBar",
+                 [](const WorkspaceRect& placed) { return placed.offsetBy(700, 40); }, false},
+        MoveCase{"NudgedWithinItsPane", [](const WorkspaceRect& placed) { return placed.offsetBy(15, 10); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sorvan::test

@@ -80,5 +80,28 @@ TEST_F(MemberRecordsTest, AReleasedPaneForgetsEveryRecordOfItsWindow)
     EXPECT_FALSE(members.acceptsApplication(held, QStringLiteral("com.example.mail")));
 }
 
+// Joining keeps the same rule: a window already in a pane, or a pane holding another window,
+// is refused and nothing changes; a pane's leftover records do not pass to the window joining.
+TEST_F(MemberRecordsTest, AttachKeepsOneWindowPerPaneAndStartsTheJoiningWindowAfresh)
+{
+    members.setActualBounds(held, {1, 2, 3, 4});
+    members.attach(free, notes);
+    EXPECT_FALSE(members.holds(free)) << "a member joins no second pane";
+    EXPECT_EQ(members.paneOf(notes.id), held);
+    members.attach(held, mail);
+    EXPECT_EQ(members.paneOf(mail.id), std::nullopt) << "a held pane takes no other window";
+    EXPECT_EQ(members.window(held)->id, notes.id);
+    EXPECT_EQ(members.actualBounds().at(held), (WorkspaceRect{1, 2, 3, 4}));
+
+    members.setActualBounds(free, {5, 6, 7, 8});
+    members.suspend(free);
+    members.markMinimizedByGroup(free);
+    members.attach(free, mail);
+    ASSERT_EQ(members.paneOf(mail.id), free);
+    EXPECT_FALSE(members.actualBounds().contains(free));
+    EXPECT_FALSE(members.isSuspended(free));
+    EXPECT_FALSE(members.minimizedByGroup().contains(free));
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -1,3 +1,4 @@
+#include "PixelProbe.h"
 #include "SurfaceTestSupport.h"
 
 #include "localisation/L10n.h"
@@ -140,6 +141,26 @@ TEST_F(SurfaceLayout, BusyDisablesEveryButtonButTheSceneMenuFromTheNextPassAndSa
     EXPECT_NE(surface->paneMenus().at(left)->toolTip(), QStringLiteral("正在排列场景中的窗口，完成后即可使用。"));
     EXPECT_TRUE(surface->addButton()->isEnabled());
     EXPECT_TRUE(surface->addButton()->toolTip().isEmpty());
+}
+
+// The empty Scene's prominent "添加应用" that cannot act (a launch waits for its window) looks so:
+// drawn dimmed, not as the accent button a person would expect to answer.
+TEST_F(SurfaceLayout, TheEmptyScenesButtonLooksDisabledWhileBusy)
+{
+    surface->geometry.root.reset();
+    refresh();
+    QPushButton* button = surface->emptyButton();
+    ASSERT_FALSE(button->isHidden());
+    ASSERT_TRUE(button->isEnabled());
+    const QImage active = button->grab().toImage();
+    surface->busy = true;
+    surface->busyReason = QStringLiteral("正在启动应用并等待它的窗口。");
+    refresh();
+    ASSERT_FALSE(button->isEnabled());
+    const QImage disabled = button->grab().toImage();
+    ASSERT_EQ(active.size(), disabled.size());
+    EXPECT_GT(differingPixels(active, disabled, active.rect()), active.width() * active.height() / 3)
+        << "the whole button is drawn dimmed, not only its symbol";
 }
 
 TEST_F(SurfaceLayout, ControlsSitWhereTheFramesFlippedBySurfaceHeightPutThem)

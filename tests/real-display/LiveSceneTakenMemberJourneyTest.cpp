@@ -1,0 +1,58 @@
+// A window of the live Scene taken by another Scene's apply, seen on the screen.
+#include "LiveSceneTest.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace sorvan::test {
+namespace {
+
+class LiveSceneTakenMemberJourney : public LiveSceneTest {};
+
+// "Writing and Browsing" applied from the drawer lays Safari into its own tile: the live Scene
+// lets the window go and frees its pane, instead of keeping a header over a hole.
+TEST_F(LiveSceneTakenMemberJourney, AMemberAnotherScenesApplyTookLeavesItsPaneFree)
+{
+    const auto scene = startWithSafari();
+    ASSERT_TRUE(scene);
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    const QString applied =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark);
+    ASSERT_FALSE(applied.isEmpty()) << "the Scene was not applied";
+
+    const QString movedOut = sorvan().waitForLine(
+        QRegularExpression(QStringLiteral("WorkspaceSession: member moved out pane=\\S+ app=com.apple.Safari")), mark);
+    EXPECT_FALSE(movedOut.isEmpty()) << "the live Scene kept Safari's pane";
+    EXPECT_TRUE(sorvan().lines().mid(mark).filter(QStringLiteral("member nudged")).isEmpty())
+        << "Safari was fitted back, against the other Scene";
+
+    // The drawer away: the freed pane is drawn as the panel's, not as a hole onto the windows
+    // the other Scene laid out below it.
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) {
+        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
+    }));
+    const QRect pane = display().toScreen(scene->pane.adjusted(60, 60, -60, -60));
+    QImage seen;
+    const auto below = [&](const QImage& screen) -> double {
+        return std::max({shareOf(screen, pane, colourOf(QStringLiteral("com.apple.Safari"))),
+                         shareOf(screen, pane, colourOf(QStringLiteral("com.apple.TextEdit"))),
+                         shareOf(screen, pane, colourOf(QStringLiteral("com.apple.finder")))});
+    };
+    const auto uncovered = [&](const QImage& screen) -> bool { return below(screen) < 0.1; };
+    EXPECT_TRUE(waitForScreen(uncovered, &seen))
+        << "another application's window shows through the freed pane over " << below(seen) << " of it";
+    screenshot(QStringLiteral("pane-freed"));
+
+    // A click there is the panel's, as in any empty pane: it offers windows to add.
+    x().glideTo(display().toScreen(scene->pane.center()).toPoint());
+    x().click();
+    EXPECT_TRUE(waitForSettledWindow(titled(QStringLiteral("Add Application Window"))))
+        << "the click went through the pane to the window below";
+}
+
+} // namespace
+} // namespace sorvan::test
