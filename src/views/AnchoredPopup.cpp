@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sorvan::views {
 
@@ -24,6 +27,11 @@ void AnchoredPopup::setContent(QWidget* content)
         layout()->addWidget(content_);
 }
 
+void AnchoredPopup::setBounds(std::function<std::optional<QRect>()> bounds)
+{
+    bounds_ = std::move(bounds);
+}
+
 void AnchoredPopup::present()
 {
     if (anchor_) {
@@ -34,11 +42,72 @@ void AnchoredPopup::present()
         setPalette(palette);
     }
     adjustSize();
-    if (anchor_) {
-        const QPoint below = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, anchor_->height() + anchorGap));
-        move(below.x() - width() / 2, below.y());
-    }
+    place();
+    followAnchor(true);
     show();
+}
+
+QPoint AnchoredPopup::placement(const QRect& anchor, const QSize& size, const QRect& bounds)
+{
+    // Along one axis: as far inside [low, high) as the length allows, the start first.
+    const auto within = [](int start, int length, int low, int high) {
+        return std::max(low, std::min(start, high - length));
+    };
+    const int x =
+        within(anchor.left() + anchor.width() / 2 - size.width() / 2, size.width(), bounds.left(), bounds.right() + 1);
+    int y = anchor.bottom() + 1 + anchorGap;
+    const int above = anchor.top() - anchorGap - size.height();
+    if (y + size.height() > bounds.bottom() + 1 && above >= bounds.top())
+        y = above;
+    y = within(y, size.height(), bounds.top(), bounds.bottom() + 1);
+    return {x, y};
+}
+
+void AnchoredPopup::place()
+{
+    if (!anchor_)
+        return;
+    const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
+    const QScreen* screen = anchor_->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    std::optional<QRect> bounds = bounds_ ? bounds_() : std::nullopt;
+    // Never past the real screen either, where the given area reaches beyond it.
+    if (bounds && !available.isEmpty() && bounds->intersects(available))
+        bounds = *bounds & available;
+    if (!bounds)
+        bounds = available.isEmpty() ? QRect(anchor.center() - QPoint(width(), height()), size() * 2) : available;
+    move(placement(anchor, size(), *bounds));
+}
+
+void AnchoredPopup::followAnchor(bool follow)
+{
+    for (QWidget* widget = anchor_; widget; widget = widget->parentWidget()) {
+        if (follow)
+            widget->installEventFilter(this);
+        else
+            widget->removeEventFilter(this);
+        if (widget->isWindow())
+            break;
+    }
+}
+
+bool AnchoredPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (isVisible())
+            place();
+        break;
+    case QEvent::Hide:
+        // A card that goes takes its popup with it.
+        if (watched == anchor_ && isVisible())
+            close();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AnchoredPopup::mousePressEvent(QMouseEvent* event)
@@ -62,6 +131,7 @@ void AnchoredPopup::keyPressEvent(QKeyEvent* event)
 
 void AnchoredPopup::hideEvent(QHideEvent* event)
 {
+    followAnchor(false);
     QWidget::hideEvent(event);
     Q_EMIT closed();
 }

@@ -24,6 +24,7 @@
 #include "platform/sim/views/SimDesktopViewer.h"
 #include "platform/sim/views/SimDesktopWindow.h"
 #include "platform/sim/views/SimOpenPanel.h"
+#include "platform/sim/views/SimPrivacySettings.h"
 #include "platform/sim/views/SimWindowPainter.h"
 #include "session/views/WorkspaceApplicationPicker.h"
 #include "session/views/WorkspaceSessionControllerRegistry.h"
@@ -65,6 +66,7 @@ SorvanProgram::~SorvanProgram()
     // The application first: it holds the viewer as its status bar and reads the desktop.
     delegate_.reset();
     desktopTimer_.reset();
+    privacySettings_.reset();
     window_.reset();
     viewer_.reset();
     if (defaults_)
@@ -136,6 +138,9 @@ void SorvanProgram::start()
     viewer_->setOwnProcessIdentifier(ownPID);
     window_ = std::make_unique<sim::SimDesktopWindow>(*viewer_);
     window_->showAtFirstSize();
+    // Where a person allows Sorvan to control the computer, as on a real system.
+    privacySettings_ = std::make_unique<sim::SimPrivacySettings>(desktop_, mainActor.executor(), own.name,
+                                                                 sim::SimDesktopTexts(systemLanguages), window_.get());
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
     // Each picker lists the simulated desktop's running applications and scans its folders

@@ -19,6 +19,7 @@ class SimDesktopChangeCount;
 class SimDesktopTimer;
 class SimDesktopViewer;
 class SimDesktopWindow;
+class SimPrivacySettings;
 class SimSpaceBridge;
 } // namespace sorvan::sim
 
@@ -54,6 +55,8 @@ public:
     // Null before start().
     const std::shared_ptr<sim::SimDesktop>& desktop() const { return desktop_; }
     const std::shared_ptr<sim::SimDesktopViewer>& viewer() const { return viewer_; }
+    // The simulated system's accessibility settings, shown when Sorvan opens them.
+    sim::SimPrivacySettings* privacySettings() const { return privacySettings_.get(); }
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
 
 private:
@@ -74,6 +77,8 @@ private:
     std::shared_ptr<sim::SimDesktopViewer> viewer_;
     // The viewer's window on the screen.
     std::unique_ptr<sim::SimDesktopWindow> window_;
+    // A window over the viewer's: it goes before it.
+    std::unique_ptr<sim::SimPrivacySettings> privacySettings_;
     // The simulated system's move bridge: its runtime entries hold it weakly, so the program
     // keeps it for as long as the desktop runs.
     std::shared_ptr<sim::SimSpaceBridge> spaceBridge_;

@@ -23,6 +23,7 @@
 #include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/PanelChrome.h"
 #include "overview/views/WindowConsoleView.h"
+#include "platform/ScreenMapping.h"
 #include "platform/sim/SimWorkspaceNotifications.h"
 #include "system/finder/views/FinderLocationIconProvider.h"
 #include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
@@ -65,6 +66,26 @@ public:
 private:
     std::weak_ptr<AppDelegate> delegate_;
 };
+
+// The visible area, in Qt's global coordinates, of the display drawn under a global point.
+std::function<std::optional<QRect>(QPoint)> displayAreas(std::shared_ptr<platform::ScreenList> screens,
+                                                          std::shared_ptr<const platform::ScreenMapping> mapping)
+{
+    if (!screens || !mapping)
+        return nullptr;
+    return [screens = std::move(screens), mapping = std::move(mapping)](QPoint point) -> std::optional<QRect> {
+        const auto drawn = [&](const WorkspaceRect& area) {
+            return QRectF(mapping->toQt({area.minX(), area.maxY()}), mapping->toQt({area.maxX(), area.minY()}))
+                .normalized()
+                .toAlignedRect();
+        };
+        for (const platform::Screen& screen : screens->screens()) {
+            if (drawn(screen.frame).contains(point))
+                return drawn(screen.visibleFrame);
+        }
+        return std::nullopt;
+    };
+}
 
 } // namespace
 
@@ -130,7 +151,8 @@ void AppDelegate::launch()
     const auto cards = std::make_shared<OverviewCardViewFactory>(
         environment_.mainExecutor,
         OverviewCardServices{system.screens, system.displays, environment_.applicationIcons,
-                             WindowLayoutPickerServices{environment_.clock, environment_.mainExecutor.executor()}},
+                             WindowLayoutPickerServices{environment_.clock, environment_.mainExecutor.executor(),
+                                                        displayAreas(system.screens, environment_.screenMapping)}},
         cardOperations);
     const platform::DisplayPreferences display =
         system.displaySettings ? system.displaySettings->preferences() : platform::DisplayPreferences{};

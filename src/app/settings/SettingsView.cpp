@@ -1,6 +1,8 @@
 #include "app/settings/SettingsView.h"
 
 #include "app/settings/SettingsWindowRegistration.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -155,6 +157,8 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     connect(grantButton_, &QAbstractButton::clicked, this, [this] {
         services_.accessibility->requestPermission();
         recheckAccessibility();
+        logInfo(lcSettingsWindow(), "Grant Access pressed: permission requested, trusted=%1",
+                isAccessibilityAuthorized_ ? QStringLiteral("true") : QStringLiteral("false"));
     });
 
     languageObservation_ = Localization::shared().observeResolved([this](AppLanguage) { retranslate(); });

@@ -97,6 +97,11 @@ void WindowLayoutButton::toggle()
     // A new picker each time, with nothing highlighted.
     auto* popup = new views::AnchoredPopup(this);
     popup->setContent(new WindowLayoutPicker(services_, onSelect_, popup));
+    if (services_.displayArea) {
+        popup->setBounds([this]() -> std::optional<QRect> {
+            return services_.displayArea(mapToGlobal(rect().center()));
+        });
+    }
     popup_ = popup;
     connect(popup, &views::AnchoredPopup::closed, this, [this, popup] {
         if (popup_ == popup) {

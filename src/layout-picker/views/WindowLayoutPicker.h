@@ -24,6 +24,9 @@ class WindowLayoutPointerTracker;
 struct WindowLayoutPickerServices {
     std::shared_ptr<Clock> clock;
     Executor mainExecutor;
+    // The visible area (in global Qt coordinates) of the display that shows a global point,
+    // which the picker stays inside; none, or no function: the screen's.
+    std::function<std::optional<QRect>(QPoint)> displayArea;
 };
 
 // The ten single-window templates in two rows of five tiles, each tile a miniature of its

@@ -51,6 +51,7 @@ AccessibilityPermissionPanel::AccessibilityPermissionPanel(std::function<void()>
     , where_(new QLabel)
     , openSettings_(new BorderedButton(BorderedButton::Look::prominent, BorderedButton::Size::large))
     , recheck_(new SorvanTextActionButton)
+    , answer_(new QLabel)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +104,12 @@ AccessibilityPermissionPanel::AccessibilityPermissionPanel(std::function<void()>
             recheck();
     });
     buttons->addWidget(recheck_, 0, Qt::AlignHCenter);
+    answer_->setObjectName(QStringLiteral("accessibilityRecheckAnswer"));
+    answer_->setFont(views::systemFont(12));
+    answer_->setAlignment(Qt::AlignCenter);
+    answer_->setWordWrap(true);
+    answer_->hide();
+    buttons->addWidget(answer_);
     column->addLayout(buttons);
     column->addStretch(1);
 
@@ -125,6 +132,12 @@ void AccessibilityPermissionPanel::retitle()
     where_->setText(text(u"在系统设置 → 隐私与安全性 → 辅助功能中开启。"));
     openSettings_->setText(text(u"打开系统设置"));
     recheck_->setText(text(u"我已授权，重新检测"));
+    answer_->setText(text(u"仍未获得权限：请在系统设置 → 隐私与安全性 → 辅助功能中打开 Sorvan，然后再检测一次。"));
+}
+
+void AccessibilityPermissionPanel::setStillNotAllowed(bool stillNotAllowed)
+{
+    answer_->setVisible(stillNotAllowed);
 }
 
 void AccessibilityPermissionPanel::paintEvent(QPaintEvent*)
@@ -150,6 +163,9 @@ void AccessibilityPermissionPanel::recolour()
     textPalette.setColor(QPalette::WindowText, views::secondaryColor(appearance));
     explanation_->setPalette(textPalette);
     where_->setPalette(textPalette);
+    // The answer to the person's question reads as plainly as the title.
+    textPalette.setColor(QPalette::WindowText, views::primaryColor(appearance));
+    answer_->setPalette(textPalette);
 }
 
 } // namespace sorvan

@@ -21,8 +21,12 @@ public:
                                  QWidget* parent = nullptr);
 
     void retitle();
+    // After a re-check that found the permission still missing: says so below the buttons
+    // until the next re-check.
+    void setStillNotAllowed(bool stillNotAllowed);
     BorderedButton* openSettingsButton() const { return openSettings_; }
     SorvanTextActionButton* recheckButton() const { return recheck_; }
+    QLabel* answerLabel() const { return answer_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +41,7 @@ private:
     QLabel* where_;
     BorderedButton* openSettings_;
     SorvanTextActionButton* recheck_;
+    QLabel* answer_;
 };
 
 } // namespace sorvan

@@ -1,5 +1,6 @@
 #include "overview/views/WindowConsoleView.h"
 
+#include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
@@ -501,12 +502,20 @@ void WindowConsoleView::recheckScreenRecordingPermission()
 
 void WindowConsoleView::recheckAccessibility()
 {
+    logInfo(lcDrawerPanel(), "accessibility panel: Open System Settings pressed");
+    accessibilityPanel_->setStillNotAllowed(false);
     spawn(services_.store->mainActor().executor(), recheckAccessibilityTask(services_.operations));
 }
 
 void WindowConsoleView::refreshAfterGrant()
 {
-    spawn(services_.store->mainActor().executor(), visibleRefreshTask(services_.operations));
+    // Answered at once and in words: a re-check that changes nothing must not look ignored.
+    const bool trusted = services_.operations->updateAccessibilityAuthorization();
+    logInfo(lcDrawerPanel(), "accessibility panel: re-checked on request trusted=%1",
+            trusted ? QStringLiteral("true") : QStringLiteral("false"));
+    accessibilityPanel_->setStillNotAllowed(!trusted);
+    if (trusted)
+        spawn(services_.store->mainActor().executor(), visibleRefreshTask(services_.operations));
 }
 
 void WindowConsoleView::showSettings()

@@ -122,6 +122,8 @@ public:
     void setApplicationHidden(std::int32_t pid, bool hidden);
     void setFrontmostApplication(std::int32_t pid);  // 0: none
     void setAccessibilityTrusted(bool trusted);
+    // Whether the user has allowed the program to control the computer (not counted as a call).
+    bool isAccessibilityTrusted() const;
     // Creating an observer for the process fails with the error (success: no longer fails).
     void failObserverCreation(std::int32_t pid, platform::AXError error);
     // Every subscription to the notification fails with the error (success: no longer fails).

@@ -147,6 +147,12 @@ void SimDesktop::refuseActivation(std::int32_t pid, bool refuse)
     });
 }
 
+bool SimDesktop::isAccessibilityTrusted() const
+{
+    std::lock_guard lock(mutex_);
+    return state_.desktop.accessibilityTrusted;
+}
+
 std::vector<QUrl> SimDesktop::openedURLs() const
 {
     std::lock_guard lock(mutex_);

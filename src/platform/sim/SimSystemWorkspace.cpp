@@ -136,6 +136,8 @@ bool SimSystemWorkspace::openURL(const QUrl& url)
 {
     return desktop_->answerChanging(QStringLiteral("NSWorkspace.openURL"), [&](SimDesktopState& state) {
         state.accessibility.openedURLs.push_back(url);
+        // Announced: the system's settings open a page for the link.
+        ++state.revision;
         return url.isValid();
     });
 }

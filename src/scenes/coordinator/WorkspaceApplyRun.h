@@ -62,6 +62,14 @@ struct WorkspaceApplyRun {
     std::unordered_set<WorkspaceWindowID, Hash> claimedWindowIDs;
     std::map<QUuid, WorkspaceWindowMatch> windowMatches;  // by member ID
     std::vector<WorkspaceApplyAssignment> preparedAssignments;
+    // Members of one application launched for them whose window had not come when the wait
+    // ended, with the index of their line in `failures`: the finish reads again whether it
+    // came since, so that the line is true when shown.
+    struct LateWindow {
+        std::vector<WorkspaceMemberDefinition> members;
+        std::size_t failureIndex = 0;
+    };
+    std::vector<LateWindow> lateWindows;
 
     // Filled by arranging and the fit passes.
     std::vector<WorkspaceApplyAssignment> arrangeQueue;  // in tile order

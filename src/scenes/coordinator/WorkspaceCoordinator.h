@@ -344,6 +344,9 @@ private:
     Task<void> arrangeMember(WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
     Task<void> verifyArranged(WorkspaceApplyRun& run);
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
+    // Just before the apply's result is told: whether each window the wait after a launch gave
+    // up on has come since, and if so the line that says it came too late.
+    Task<void> retellLateWindows(WorkspaceApplyRun& run);
     // Other Scenes that counted as applied with one of the windows the Scene just placed no
     // longer hold it: they count as closed.
     void releaseScenesOfPlacedWindows(const QUuid& workspaceID, const std::vector<WorkspaceWindowID>& placed);

@@ -113,8 +113,26 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
     }
 }
 
+Task<void> WorkspaceCoordinator::retellLateWindows(WorkspaceApplyRun& run)
+{
+    const std::vector<WorkspaceApplyRun::LateWindow> late = std::exchange(run.lateWindows, {});
+    for (const WorkspaceApplyRun::LateWindow& window : late) {
+        if (window.members.empty() || window.failureIndex >= run.failures.size())
+            continue;
+        const QString& bundleIdentifier = window.members.front().applicationBundleIdentifier;
+        const WorkspaceApplication application = applicationDisplayName(bundleIdentifier);
+        const PreparedWindows now = co_await prepareApplicationOnMainActor(application, {}, false);
+        if (!now.windows || needsReopen(*now.windows, {}, window.members))
+            continue;
+        logInfo(lcWorkspaceApply(), "late window app=%1 came after the wait ended, not placed", bundleIdentifier);
+        run.failures[window.failureIndex] = L10n::text(L10n::message(
+            application.title, " 的窗口在本次应用停止等待后才出现，来不及放入布局；再次应用此 Scene 即可放入。"));
+    }
+}
+
 Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceApplyRun& run)
 {
+    co_await retellLateWindows(run);
     const WorkspaceDefinition& definition = run.definition;
     const QUuid workspaceID = definition.workspaceID;
     const int placed = static_cast<int>(run.placedMemberIDs.size());

@@ -55,6 +55,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     // A member that failed, or whose window could not be confirmed, is left out and reported;
     // the others are still arranged. Only when no member got a window is the Scene blocked.
     if ((!run->failures.empty() || run->unconfirmedCount != 0) && run->preparedAssignments.empty()) {
+        co_await retellLateWindows(*run);
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);

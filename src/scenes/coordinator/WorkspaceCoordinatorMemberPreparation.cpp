@@ -2,6 +2,7 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
@@ -103,9 +104,17 @@ Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<Works
             MemberPreparationEvent event{members, {}, nullptr};
             try {
                 event.prepared = co_await coordinator->awaitWindowsAfterReopenOnMainActor(
-                    members.front(), members, std::move(preferred), std::move(presentation), std::move(checkpoint));
+                    members.front(), members, std::move(preferred), presentation, std::move(checkpoint));
             } catch (...) {
                 event.error = std::current_exception();
+            }
+            // The panes show what was decided now: the events are handled in turn, and one
+            // before may wait long on the person (a chooser).
+            const bool failed = event.error && !isCancellation(event.error);
+            if (failed || (!event.error && !event.prepared.windows)) {
+                for (const WorkspaceMemberDefinition& member : members)
+                    presentation->setState(failed ? WorkspaceApplyPaneState::failed : WorkspaceApplyPaneState::unconfirmed,
+                                           member.layoutLeafID);
             }
             co_return event;
         };
@@ -141,6 +150,8 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
         run.unconfirmedCount += static_cast<int>(event.members.size());
         for (const WorkspaceMemberDefinition& member : event.members) {
             run.presentation->setState(WorkspaceApplyPaneState::unconfirmed, member.layoutLeafID);
+            if (event.prepared.reopened)
+                run.lateWindows.push_back({{member}, run.failures.size()});
             run.failures.push_back(unconfirmedLine(applicationDisplayName(member.applicationBundleIdentifier).title, reason));
         }
         co_return;

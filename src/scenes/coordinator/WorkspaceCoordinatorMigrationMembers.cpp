@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "scenes/migration/WorkspaceMigrationFailure.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
 
 #include <algorithm>
@@ -112,8 +113,9 @@ WorkspaceCoordinator::prepareMigrationMembersOnMainActor(WorkspaceDefinition def
             const std::optional<WorkspaceWindowID> chosen =
                 co_await chooser_->chooseWindow(application, std::move(candidates), presentingWindow, {}, {});
             if (!chosen) {
-                throw WorkspaceLifecycleError::memberUnavailable(
-                    L10n::text(L10n::message("尚未选择 ", application.title, " 的精确窗口")));
+                // The person's answer, not a fault: the engine tells it apart.
+                throw WorkspaceMigrationFailure(WorkspaceMigrationFailure::Kind::declined,
+                                                L10n::text(L10n::message("尚未选择 ", application.title, " 的精确窗口")));
             }
             co_await checkpoint();
             bind(member, *chosen);

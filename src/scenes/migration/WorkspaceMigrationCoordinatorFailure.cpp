@@ -103,6 +103,19 @@ Task<void> WorkspaceMigrationCoordinator::recordFailure(std::exception_ptr error
     const std::shared_ptr<WorkspaceMigrationCoordinator> self = shared_from_this();
     requireMainActor("WorkspaceMigrationCoordinator::recordFailure");
 
+    // A choice declined before this run journalled anything moved nothing: the run is undone
+    // as if never started, the Scene where it was and the editor as it was.
+    if (const auto failure = errorAs<WorkspaceMigrationFailure>(error);
+        failure && failure->kind == WorkspaceMigrationFailure::Kind::declined && !operation_.value()) {
+        logInfo(lcSceneMigration(), "migration workspace=%1 cancelled by the user before anything moved: %2",
+                uuidText(workspaceID_.value()), failure->detail);
+        phase_.set(WorkspaceMigrationPhase::idle);
+        messageContent_.set(std::nullopt);
+        setLatestObservations({});
+        requestedTarget_.set(std::nullopt);
+        co_return;
+    }
+
     // Taken once: a stop pressed while the records are written does not turn a pause into a
     // cancellation.
     const bool cancelled = cancellationRequested_ || endsAsCancellation(error);

@@ -19,6 +19,7 @@ constexpr auto rawValues = rawValueTable<Kind>({
     {Kind::cancelled, "cancelled"},
     {Kind::layout, "layout"},
     {Kind::conflict, "conflict"},
+    {Kind::declined, "declined"},
 });
 
 } // namespace

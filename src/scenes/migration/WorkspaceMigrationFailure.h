@@ -26,6 +26,7 @@ public:
         cancelled,   // the user asked the run to stop
         layout,      // the draft or the laid-out windows do not fit the target
         conflict,    // the Scene, its members or the operation changed since the run began
+        declined,    // the user declined a choice the run asked for (which window is a member's)
     };
 
     WorkspaceMigrationFailure(Kind kind, QString detail) : kind(kind), detail(std::move(detail)) {}

@@ -1,5 +1,8 @@
 #include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
 
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+
 #include <QUrl>
 
 namespace sorvan {
@@ -22,12 +25,13 @@ bool SystemAccessibilityPermissionAuthorizer::isAccessibilityTrusted()
 void SystemAccessibilityPermissionAuthorizer::requestPermission()
 {
     if (accessibility_->isProcessTrustedWithOptions(true)) {
+        logInfo(lcWorkspaceControl(), "accessibility permission requested: already trusted");
         return;
     }
     const QUrl link(accessibilitySettingsLink);
-    if (link.isValid()) {
-        workspace_->openURL(link);
-    }
+    const bool opened = link.isValid() && workspace_->openURL(link);
+    logInfo(lcWorkspaceControl(), "accessibility permission requested: prompted, settings opened=%1",
+            opened ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace sorvan

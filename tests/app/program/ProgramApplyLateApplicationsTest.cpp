@@ -174,5 +174,48 @@ TEST_F(ProgramApplyLateApplications, AWindowThatComesLateLeavesItsMemberOutButTh
     screenshotOfTheScreen(QStringLiteral("late-window-shown"));
 }
 
+// Notes' window comes 4.6 s after its launch, while the apply waits for the person to choose
+// one of Safari's two windows. From its one-second bound on, the apply looks for Notes' window
+// no longer and its pane says nothing of looking; the alert at the end, shown once the window
+// is there, says that it came too late to be placed and that applying again places it.
+TEST_F(ProgramApplyLateApplications, AWindowThatComesWhileAChooserWaitsIsToldAsComingTooLate)
+{
+    startShowing(withNotesInTheScene(defaultSetup(), [](sim::SimInstalledApplication& app) { app.windowDelay = 4600ms; }));
+    const sim::SimDesktopSetup desktop = program->desktop()->snapshot();
+    sim::SimWindow second;
+    second.ownerPID = program->desktop()->window(safariWindow)->ownerPID;
+    second.bounds = {240, 180, 700, 500};
+    second.spaces = {desktop.displays.front().currentSpace};
+    second.title = QStringLiteral("Docs");
+    program->desktop()->openWindow(second);
+    loop.runUntilIdle();
+    WorkspaceOverviewCard* card = clickTheScenesCard();
+    ASSERT_NE(card, nullptr);
+    const double clicked = now();
+
+    loop.runFor(2s);
+    ASSERT_NE(chooser(), nullptr) << "fixture: the apply waits for Safari's window to be chosen";
+    for (const WorkspaceApplyPaneView* pane : panes())
+        EXPECT_NE(pane->stateText(), text(WorkspaceApplyPaneState::searching)) << "nothing is looked for after 1 s";
+    screenshotOfTheScreen(QStringLiteral("late-window-while-choosing"));
+
+    loop.runFor(std::chrono::milliseconds(std::lround((clicked + 6 - now()) * 1000)));
+    ASSERT_TRUE(viewerShows(QStringLiteral("Notes"))) << "fixture: Notes' window came";
+    ASSERT_NE(chooser(), nullptr);
+    click(*chooser()->useButton());
+    loop.runFor(2s);
+
+    QMessageBox* shown = alert();
+    ASSERT_NE(shown, nullptr);
+    const QString said = shown->text() + u'\n' + shown->informativeText();
+    const QString cameLate = L10n::text(
+        L10n::message(QStringLiteral("Notes"), " 的窗口在本次应用停止等待后才出现，来不及放入布局；再次应用此 Scene 即可放入。"));
+    EXPECT_TRUE(said.contains(cameLate)) << said.toStdString();
+    EXPECT_FALSE(said.contains(L10n::text(L10n::Message(QStringLiteral(
+        "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示")))))
+        << "no window appeared is untrue by now";
+    screenshotOfTheScreen(QStringLiteral("late-window-alert"));
+}
+
 } // namespace
 } // namespace sorvan::test

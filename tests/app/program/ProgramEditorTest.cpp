@@ -9,6 +9,9 @@
 #include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "editor/views/WorkspaceLocationPicker.h"
 #include "editor/views/WorkspaceMigrationPanel.h"
+#include "editor/views/WorkspaceWindowChooser.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "localisation/testing/InLanguage.h"
@@ -66,6 +69,18 @@ protected:
     // makes, the migration left running at its first wait.
     void startMovingToTheSecondDisplay(WorkspaceEditorView& editor)
     {
+        chooseTheSecondDisplayAndMove(editor);
+        // The run waits on the clock between its calls: a little virtual time at a time, until
+        // the panel offers to stop it.
+        for (int step = 0; step < 500 && !offersStop(editor); ++step)
+            loop.runFor(1ms);
+        // Widgets added to a shown one appear with Qt's posted events, as the program's loop has them.
+        QApplication::processEvents();
+        ASSERT_TRUE(offersStop(editor)) << "the run is under way";
+    }
+
+    void chooseTheSecondDisplayAndMove(WorkspaceEditorView& editor)
+    {
         WorkspaceEditorLocationSection& section = *editor.locationSection();
         clickOn(*section.changeLocationButton());
         WorkspaceLocationPicker* picker = section.picker();
@@ -80,13 +95,6 @@ protected:
         pointer->click(DesktopPointer::centreOf(*picker->moveButton()));
         migration = editor.model()->migrationCoordinator();
         ASSERT_NE(migration, nullptr);
-        // The run waits on the clock between its calls: a little virtual time at a time, until
-        // the panel offers to stop it.
-        for (int step = 0; step < 500 && !offersStop(editor); ++step)
-            loop.runFor(1ms);
-        // Widgets added to a shown one appear with Qt's posted events, as the program's loop has them.
-        QApplication::processEvents();
-        ASSERT_TRUE(offersStop(editor)) << "the run is under way";
     }
 
     // Another copy of Sorvan commits `catalog`: its catalog revision moved on, the file
@@ -233,6 +241,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VersionChoice{"KeepMine", &WorkspaceEditorView::keepMineButton, true},
                       VersionChoice{"UseTheirs", &WorkspaceEditorView::useOtherButton, false}),
     [](const ::testing::TestParamInfo<VersionChoice>& info) { return std::string(info.param.name); });
+
+// Safari has a second window, so moving the Scene asks which of them is the Scene's. Declining
+// (the chooser's Cancel, or Escape) is the person's choice: the editor is as it was before the
+// move, with "更改位置" there to try again, nothing moved, and the log says it was cancelled.
+class MigrationChooserDeclined : public ProgramEditor, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MigrationChooserDeclined, LeavesTheEditorAsItWasAndLogsTheCancel)
+{
+    const LogCapture log;
+    WorkspaceEditorView* editor = openEditor(defaultSetup());
+    ASSERT_NE(editor, nullptr);
+    const sim::SimDesktopSetup before = program->desktop()->snapshot();
+    const auto safari = std::find_if(before.processes.begin(), before.processes.end(), [](const sim::SimProcess& p) {
+        return p.bundleIdentifier == QStringLiteral("com.apple.Safari");
+    });
+    ASSERT_NE(safari, before.processes.end());
+    sim::SimWindow second;
+    second.ownerPID = safari->pid;
+    second.bounds = {240, 180, 700, 500};
+    second.spaces = {before.displays.front().currentSpace};
+    second.title = QStringLiteral("Docs");
+    program->desktop()->openWindow(second);
+    loop.runUntilIdle();
+    const QSize preview = editor->layoutSlots()->size();
+    const QByteArray catalog = contents(catalogPath());
+    const sim::SimDesktopSetup opened = program->desktop()->snapshot();
+
+    chooseTheSecondDisplayAndMove(*editor);
+    WorkspaceWindowChooser* chooser = nullptr;
+    for (int step = 0; step < 500 && !(chooser = shownWindow<WorkspaceWindowChooser>()); ++step)
+        loop.runFor(1ms);
+    ASSERT_NE(chooser, nullptr) << "the move asks which window of Safari";
+    if (GetParam())
+        QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
+    else
+        clickOn(*chooser->cancelButton());
+    loop.runUntilIdle();
+    QApplication::processEvents();
+    screenshotOfTheScreen(QStringLiteral("migration-chooser-declined"));
+
+    EXPECT_EQ(shownWindow<WorkspaceWindowChooser>(), nullptr);
+    EXPECT_FALSE(migration->isRunning().value());
+    EXPECT_FALSE(editor->migrationArea()->isVisible()) << editor->migrationPanel()->messageLabel()->text().toStdString();
+    EXPECT_EQ(editor->layoutSlots()->size(), preview) << "the preview keeps its size";
+    EXPECT_TRUE(editor->locationSection()->changeLocationButton()->isVisible());
+    EXPECT_TRUE(editor->locationSection()->changeLocationButton()->isEnabled()) << "the move can be tried again";
+    EXPECT_EQ(contents(catalogPath()), catalog) << "the saved Scene is unchanged";
+    for (const sim::SimWindow& window : opened.windows) {
+        const std::optional<sim::SimWindow> now = program->desktop()->window(window.number);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->bounds, window.bounds) << window.title.toStdString();
+        EXPECT_EQ(now->spaces, window.spaces) << window.title.toStdString();
+    }
+    for (const LogRecord& record : log.records()) {
+        if (record.category == QLatin1String(lcSceneMigration().categoryName()))
+            EXPECT_NE(record.level, LogLevel::error) << record.text.toStdString();
+    }
+    EXPECT_FALSE(log.texts(lcSceneMigration()).filter(QStringLiteral("cancelled")).isEmpty())
+        << log.texts(lcSceneMigration()).join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramEditor, MigrationChooserDeclined, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Escape" : "CancelButton"; });
 
 // A run changes the engine once per step of a member: a press on "停止后续迁移" before such a
 // change and the release after it still make one click.

@@ -13,7 +13,7 @@ class PickerViewTest : public views::ViewTest {
 protected:
     WindowLayoutPickerServices services()
     {
-        return {std::shared_ptr<Clock>(&loop.clock(), [](Clock*) {}), loop.executor()};
+        return {std::shared_ptr<Clock>(&loop.clock(), [](Clock*) {}), loop.executor(), nullptr};
     }
 
     VirtualLoop loop;

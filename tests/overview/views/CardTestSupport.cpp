@@ -144,7 +144,7 @@ CardWorld::CardWorld(VirtualLoop& loop)
         .screens = screens,
         .displays = displays,
         .icons = icons,
-        .picker = WindowLayoutPickerServices{.clock = clock, .mainExecutor = loop.executor()},
+        .picker = WindowLayoutPickerServices{.clock = clock, .mainExecutor = loop.executor(), .displayArea = nullptr},
     };
 }
 

@@ -600,10 +600,20 @@ TEST_F(WindowConsole, ThePermissionPanelsButtonsRecheckAndRefresh)
     loop.runUntilIdle();
     EXPECT_EQ(operations->accessibilityRequests, 1);
 
+    // The re-check reads the trust itself and answers at once: the content once allowed...
     console.accessibilityPanel()->recheckButton()->click();
     loop.runUntilIdle();
-    EXPECT_EQ(operations->authorizationReads, 2);
+    EXPECT_EQ(operations->authorizationReads, 3);
     EXPECT_EQ(operations->refreshes, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(console.accessibilityPanel()->answerLabel()->isVisibleTo(console.accessibilityPanel()));
+
+    // ...and, while still not allowed, words that say so, without a refresh that would find nothing.
+    operations->trusted = false;
+    console.accessibilityPanel()->recheckButton()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->authorizationReads, 4);
+    EXPECT_EQ(operations->refreshes, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(console.accessibilityPanel()->answerLabel()->isVisibleTo(console.accessibilityPanel()));
 }
 
 TEST_F(WindowConsole, TheMoreMenuOpensSettingsAndQuits)

@@ -3,6 +3,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "platform/sim/SimAccessibilityScript.h"
+#include "scenes/migration/WorkspaceMigrationFailure.h"
 
 namespace sorvan::test {
 namespace {
@@ -75,16 +76,19 @@ TEST_F(MigrationMembers, TheSecondMemberChoosesAmongTheWindowsNotClaimed)
     EXPECT_EQ(dismissals(), 1);
 }
 
-TEST_F(MigrationMembers, ADismissedChooserRefusesTheMigration)
+// The person's answer, which the migration engine tells from a fault.
+TEST_F(MigrationMembers, ADismissedChooserDeclinesTheMigration)
 {
     const sim::SimProcess app = launchApp(kNotes);
     openWindow(app, {100, 100, 400, 300});
     openWindow(app, {600, 100, 400, 300});
     const WorkspaceDefinition scene = saveScene({kNotes}, WorkspaceLocationBinding::unbound());
-    const std::optional<WorkspaceLifecycleError> error = failureOf<WorkspaceLifecycleError>(start(scene));
+    const std::optional<WorkspaceMigrationFailure> error = failureOf<WorkspaceMigrationFailure>(start(scene));
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, WorkspaceLifecycleError::memberUnavailable(
-                          L10n::text(L10n::message("尚未选择 ", coordinator->applicationDisplayName(kNotes).title, " 的精确窗口"))));
+    EXPECT_EQ(*error, WorkspaceMigrationFailure(WorkspaceMigrationFailure::Kind::declined,
+                                                L10n::text(L10n::message(
+                                                    "尚未选择 ", coordinator->applicationDisplayName(kNotes).title,
+                                                    " 的精确窗口"))));
     EXPECT_EQ(dismissals(), 1);
 }
 

@@ -16,7 +16,7 @@ using Kind = WorkspaceMigrationFailure::Kind;
 TEST(WorkspaceMigrationFailureKind, IsFoundOnlyByItsExactRawValue)
 {
     for (const Kind kind : {Kind::unavailable, Kind::disappeared, Kind::viewpoint, Kind::cancelled, Kind::layout,
-                            Kind::conflict})
+                            Kind::conflict, Kind::declined})
         EXPECT_EQ(workspaceMigrationFailureKind(rawValue(kind)), kind) << rawValue(kind).toStdString();
     EXPECT_EQ(rawValue(Kind::layout), QStringLiteral("layout"));
     EXPECT_EQ(workspaceMigrationFailureKind(QStringLiteral("Layout")), std::nullopt);

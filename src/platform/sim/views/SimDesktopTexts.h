@@ -7,7 +7,7 @@
 
 namespace sorvan::sim {
 
-// The simulated desktop's own words, those of its viewer and its open panel, in the simulated
+// The simulated desktop's own words, those of its viewer, its open panel and its settings, in the simulated
 // system's language: the first of its preferred languages (language tags, most preferred
 // first) that the desktop's small table holds, else English. They are the system's words, not
 // Sorvan's, so they live here and not in Sorvan's string tables.
@@ -27,6 +27,11 @@ public:
     // The open panel's title and default button, and its button that closes it.
     QString open() const;
     QString cancel() const;
+    // The system settings' page of the applications allowed to control the computer: its
+    // title, the line above its list and the button that closes it.
+    QString accessibilityPrivacy() const;
+    QString allowControl() const;
+    QString done() const;
 
 private:
     QString language_;

@@ -1,0 +1,121 @@
+#include "platform/sim/views/SimPrivacySettings.h"
+
+#include "platform/sim/SimDesktop.h"
+
+#include <asio/post.hpp>
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+namespace sorvan::sim {
+
+SimPrivacySettings::SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Executor mainExecutor,
+                                       QString applicationName, const SimDesktopTexts& texts, QWidget* parent)
+    : QDialog(parent)
+    , desktop_(std::move(desktop))
+    , switch_(new QCheckBox(applicationName))
+    , done_(new QPushButton(texts.done()))
+{
+    setObjectName(QStringLiteral("simulatedPrivacySettings"));
+    setWindowTitle(texts.accessibilityPrivacy());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 16);
+    column->setSpacing(12);
+    auto* title = new QLabel(texts.accessibilityPrivacy());
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    auto* hint = new QLabel(texts.allowControl());
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    auto* list = new QFrame;
+    list->setFrameShape(QFrame::StyledPanel);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(12, 10, 12, 10);
+    switch_->setObjectName(QStringLiteral("applicationSwitch"));
+    switch_->setChecked(desktop_->isAccessibilityTrusted());
+    // As wide as its box and name: a click beside them is no click on it.
+    rows->addWidget(switch_, 0, Qt::AlignLeft);
+    column->addWidget(list);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    done_->setDefault(true);
+    buttons->addWidget(done_);
+    column->addLayout(buttons);
+    setMinimumWidth(420);
+
+    connect(switch_, &QCheckBox::toggled, this, [this](bool allowed) { desktop_->setAccessibilityTrusted(allowed); });
+    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Links opened before it was made are not its own to show.
+    seenLinks_ = desktop_->openedURLs().size();
+    // Announcements come from any thread: the first of a burst posts one look.
+    auto posted = std::make_shared<std::atomic<bool>>(false);
+    changes_ = desktop_->observeChanges([posted, self = QPointer<SimPrivacySettings>(this), mainExecutor] {
+        if (posted->exchange(true))
+            return;
+        asio::post(mainExecutor, [posted, self] {
+            posted->store(false);
+            if (self)
+                self->lookAtOpenedLinks();
+        });
+    });
+}
+
+SimPrivacySettings::~SimPrivacySettings()
+{
+    changes_.reset();
+}
+
+bool SimPrivacySettings::isAccessibilityPage(const QUrl& url)
+{
+    return url.scheme() == QStringLiteral("x-apple.systempreferences")
+        && url.path() == QStringLiteral("com.apple.preference.security")
+        && url.query() == QStringLiteral("Privacy_Accessibility");
+}
+
+void SimPrivacySettings::lookAtOpenedLinks()
+{
+    const std::vector<QUrl> opened = desktop_->openedURLs();
+    bool opensPage = false;
+    for (std::size_t index = seenLinks_; index < opened.size(); ++index)
+        opensPage = opensPage || isAccessibilityPage(opened[index]);
+    seenLinks_ = opened.size();
+    // The switch follows the system's list, whoever changed it.
+    const bool trusted = desktop_->isAccessibilityTrusted();
+    if (switch_->isChecked() != trusted) {
+        const QSignalBlocker quiet(switch_);
+        switch_->setChecked(trusted);
+    }
+    if (opensPage)
+        present();
+}
+
+void SimPrivacySettings::present()
+{
+    if (!isVisible()) {
+        adjustSize();
+        if (const QWidget* over = parentWidget()) {
+            const QRect area = over->geometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+    // What the person came for has the keyboard: Space turns it on.
+    switch_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+} // namespace sorvan::sim

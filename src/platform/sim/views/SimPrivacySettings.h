@@ -1,0 +1,55 @@
+#pragma once
+
+#include "foundation/Task.h"
+#include "foundation/Observable.h"
+#include "platform/sim/views/SimDesktopTexts.h"
+
+#include <QPointer>
+#include <QString>
+#include <QDialog>
+
+#include <cstddef>
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QUrl;
+
+namespace sorvan::sim {
+
+class SimDesktop;
+
+// The simulated system's settings at their Privacy & Security → Accessibility page: the
+// applications that may control the computer, each with its switch. It opens, raised, when an
+// application opens the page's link (as a real system's settings do) and shows that
+// application in its list. Turning a switch on trusts the application at once, as the real
+// list does; the application learns it the next time it asks (AXIsProcessTrusted). Its words
+// are the simulated system's. A window of its own over `parent`, not modal: Return closes it
+// as "Done" does, Escape too. Main actor only: the desktop's announcements are posted to
+// `mainExecutor`.
+class SimPrivacySettings final : public QDialog {
+public:
+    SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Executor mainExecutor, QString applicationName,
+                       const SimDesktopTexts& texts, QWidget* parent = nullptr);
+    ~SimPrivacySettings() override;
+
+    // Whether the link opens this page.
+    static bool isAccessibilityPage(const QUrl& url);
+
+    // The application's switch, and the button that closes the page.
+    QCheckBox* applicationSwitch() const { return switch_; }
+    QPushButton* doneButton() const { return done_; }
+
+private:
+    // Opens the page for each link to it opened since the last look.
+    void lookAtOpenedLinks();
+    void present();
+
+    std::shared_ptr<SimDesktop> desktop_;
+    QCheckBox* switch_;
+    QPushButton* done_;
+    std::size_t seenLinks_ = 0;
+    ObservationToken changes_;
+};
+
+} // namespace sorvan::sim
