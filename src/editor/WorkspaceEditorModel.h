@@ -80,7 +80,7 @@ public:
         Observable<bool> isLoading{false};
         Observable<bool> isBusy{false};
         Observable<bool> isAssigning{false};
-        Observable<std::optional<L10n::Message>> messageContent;
+        Observable<std::optional<WorkspaceEditorMessage>> messageContent;
         Observable<QString> progress;
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
         // A save found the saved Scene deleted from the catalog; the next one creates it again.
@@ -164,9 +164,9 @@ public:
     // saved Scene deleted keeps the edit and marks it so that saving again creates it anew. Does nothing unless
     // canSave. Busy for the whole run; the apply does not keep the model alive. Never fails.
     Task<void> saveAndApply(bool apply);
-    // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
-    QString reportIssue(WorkspaceEditorIssueKind kind, const QString& result, const std::exception_ptr& error,
-                        const QString& context) const;
+    // Logs an editor issue and returns it (see reportWorkspaceEditorIssue).
+    WorkspaceEditorIssueReport reportIssue(WorkspaceEditorIssueKind kind, const L10n::Message& result,
+                                           const std::exception_ptr& error, const QString& context) const;
 
     // WorkspaceSceneEditing.
     QString name() const override { return fields.name.value(); }
@@ -211,7 +211,7 @@ private:
                                            std::shared_ptr<WorkspaceCoordinator> coordinator, platform::Screen screen,
                                            bool apply);
     // Shows a failed save or apply as an internal-failure issue.
-    void showIssue(const QString& result, const std::exception_ptr& error, const QString& context);
+    void showIssue(const L10n::Message& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
     // The screen showing the display the definition is bound to; without one, the first
     // screen matching its saved screen hint, when it has one and one does.

@@ -9,6 +9,7 @@
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/testing/InLanguage.h"
+#include "model/WorkspaceDisplayName.h"
 #include "views/testing/ViewTest.h"
 #include "views/theme/SorvanAccent.h"
 
@@ -87,6 +88,18 @@ TEST_F(EditorView, ANameOfSpacesGreysSaveAndSaysThatTheSceneNeedsOne)
     type(QStringLiteral("a"));
     EXPECT_TRUE(view.saveButton()->isEnabled());
     EXPECT_EQ(view.saveButton()->toolTip(), QString());
+}
+
+// A right-to-left override in a name turns nothing around: the field reads as the card
+// shows the name (isolated, overrides dropped), and the saved name is not changed by showing it.
+TEST_F(EditorView, ANameWithARightToLeftOverrideReadsAsOnTheCard)
+{
+    const QString name = QStringLiteral("Budget") + QChar(0x202E) + QStringLiteral("gpj.exe notes");
+    model->setName(name);
+    const QString card = workspaceDisplayName(name);
+    EXPECT_EQ(view.nameField()->text(), card.mid(1, card.size() - 2)) << "the card's text inside its isolate";
+    EXPECT_EQ(view.nameField()->text(), QStringLiteral("Budgetgpj.exe notes"));
+    EXPECT_EQ(model->name(), name);
 }
 
 TEST_F(EditorView, ANewSceneAlwaysHasUnsavedChanges)
