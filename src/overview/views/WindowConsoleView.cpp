@@ -28,7 +28,6 @@
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanBrandMark.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -160,6 +159,11 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     separator->setFixedHeight(1);
     column->addWidget(separator);
     messageBanner_ = new MessageBanner(this);
+    // A message stays while the person reads it with the pointer on it.
+    connect(messageBanner_, &MessageBanner::pointerRests, this, [this](bool resting) {
+        services_.store->holdMessage(resting);
+        services_.store->finderStore()->holdMessage(resting);
+    });
     column->addWidget(messageBanner_);
     buildCategoryPage();
     column->addWidget(categoryPage_, 1);
@@ -609,17 +613,7 @@ void WindowConsoleView::renderMessages()
         lines.push_back({message->style == OverviewStore::Message::Style::error, message->content});
     if (const auto& message = services_.store->finderStore()->message.value())
         lines.push_back({message->style == WindowConsoleStore::Message::Style::error, message->content});
-    // A banner that goes under a pointer resting on the cards keeps its room until the pointer
-    // leaves the drawer: the card under it stays where it was aimed at.
-    const bool pointerOnCards = categoryPage_->isVisible()
-        && categoryPage_->rect().contains(categoryPage_->mapFromGlobal(QCursor::pos()));
-    messageBanner_->setLines(lines, pointerOnCards);
-}
-
-void WindowConsoleView::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    messageBanner_->releaseRoom();
+    messageBanner_->setLines(lines);
 }
 
 void WindowConsoleView::setPromptShown(bool shown)
@@ -710,7 +704,6 @@ void WindowConsoleView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     clearHoveredWindow();
-    messageBanner_->releaseRoom();
 }
 
 void WindowConsoleView::changeEvent(QEvent* event)
