@@ -105,7 +105,7 @@ void MessageBanner::rebuild()
         symbol->setFixedSize(qRound(symbolSide), qRound(symbolSide));
         layout->addWidget(symbol, 0, Qt::AlignTop);
         auto* label = new QLabel(L10n::text(line.content), row);
-        label->setFont(views::systemFont(11.5, QFont::Medium));
+        label->setFont(views::systemFont(12, QFont::Medium));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QPalette textPalette = label->palette();

@@ -14,6 +14,7 @@
 #include "views/theme/SorvanAccent.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +249,16 @@ TEST_F(EditorViewScreens, TwoMembersASelectedSlotAndEveryListGroup)
     fields.selectedPane.set(leaves[2]);
     shoot(QStringLiteral("two-members"));
     EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("2 个布局成员"));
+    // Every text a person reads is at least 12 px type: the tiles' second lines and the rows'
+    // "应用场景时启动" too.
+    int checked = 0;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(QFontInfo(label->font()).pixelSize(), 12) << label->text().toStdString();
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(EditorViewScreens, NoScreen)
