@@ -1,5 +1,6 @@
 #include "overview/views/WindowConsoleView.h"
 
+#include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
@@ -555,7 +556,10 @@ void WindowConsoleView::retitle()
     moreMenu_->addSeparator();
     QAction* quit = moreMenu_->addAction(
         QIcon(views::SymbolImage::pixmap(QStringLiteral("power"), 14, symbolColour, ratio)), lookUp(u"退出"));
-    connect(quit, &QAction::triggered, this, [this] { quitApplication(); });
+    connect(quit, &QAction::triggered, this, [this] {
+        logNotice(lcDrawerPanel(), "quit requested from the drawer menu");
+        quitApplication();
+    });
     footer_->setToolTip(lookUp(u"当前显示系统报告在屏幕上的窗口；全部包含已核验的其他桌面可见窗口和最小化窗口。Scene "
                                u"配置不受窗口范围影响。"));
     footerCreate_->setText(lookUp(u"新建 Scene"));

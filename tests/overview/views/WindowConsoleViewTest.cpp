@@ -631,6 +631,7 @@ TEST_F(WindowConsole, TheMoreMenuOpensSettingsAndQuits)
     EXPECT_EQ(log.texts(lcSettings()), QStringList{QStringLiteral("Settings requested with application activation")});
     actions[2]->trigger();
     EXPECT_EQ(commands->quits, 1);
+    EXPECT_EQ(log.texts(lcDrawerPanel()), QStringList{QStringLiteral("quit requested from the drawer menu")});
 }
 
 TEST_F(WindowConsole, TheAccessibilityBannerButtonOpensTheSettings)
