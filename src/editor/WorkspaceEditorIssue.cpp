@@ -138,20 +138,35 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
             L10n::Message(QStringLiteral("请重试；若仍失败，请提供此日志码以便排查。"))};
 }
 
-QString reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const QString& result,
-                                   const std::exception_ptr& error, const QString& context)
+QString WorkspaceEditorIssueReport::text() const
+{
+    if (shownContext) {
+        return L10n::text(L10n::message(L10n::text(result), "\n", L10n::text(*shownContext), "\n",
+                                        L10n::text(description.title), "（错误码：", description.code, "；日志码：",
+                                        trace, "）\n", L10n::text(description.recovery)));
+    }
+    return L10n::text(L10n::message(L10n::text(result), "\n", L10n::text(description.title), "（错误码：",
+                                    description.code, "；日志码：", trace, "）\n", L10n::text(description.recovery)));
+}
+
+QString workspaceEditorMessageText(const WorkspaceEditorMessage& message)
+{
+    if (const auto* issue = std::get_if<WorkspaceEditorIssueReport>(&message))
+        return issue->text();
+    return L10n::text(std::get<L10n::Message>(message));
+}
+
+WorkspaceEditorIssueReport reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const L10n::Message& result,
+                                                      const std::exception_ptr& error, const QString& context)
 {
     const QString trace = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    const WorkspaceEditorIssueDescription description = workspaceEditorIssueDescription(kind, error);
+    WorkspaceEditorIssueDescription description = workspaceEditorIssueDescription(kind, error);
     logError(lcWorkspaceEditor(), "scene issue code=%1 trace=%2 result=%3 context=%4 original=%5", description.code,
-             trace, result, context, causeText(error, context));
-    // Title and recovery are read in the language in effect now, like the text around them.
-    if (kind == WorkspaceEditorIssueKind::applyIncomplete && !context.isEmpty()) {
-        return L10n::text(L10n::message(result, "\n", context, "\n", L10n::text(description.title), "（错误码：",
-                                        description.code, "；日志码：", trace, "）\n", L10n::text(description.recovery)));
-    }
-    return L10n::text(L10n::message(result, "\n", L10n::text(description.title), "（错误码：", description.code,
-                                    "；日志码：", trace, "）\n", L10n::text(description.recovery)));
+             trace, L10n::text(result), context, causeText(error, context));
+    std::optional<L10n::Message> shownContext;
+    if (kind == WorkspaceEditorIssueKind::applyIncomplete && !context.isEmpty())
+        shownContext = L10n::readyText(context);
+    return {result, std::move(shownContext), std::move(description), trace};
 }
 
 } // namespace sorvan

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
+#include <variant>
 
 namespace sorvan {
 
@@ -32,12 +34,32 @@ struct WorkspaceEditorIssueDescription {
 WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorIssueKind kind,
                                                                 const std::exception_ptr& error);
 
+// An issue as the editor shows it. Its words are read in the language in effect whenever it
+// is shown, so a message shown before a change of language follows it; the code and the trace
+// stay those of its one log line.
+struct WorkspaceEditorIssueReport {
+    L10n::Message result;                      // what failed
+    std::optional<L10n::Message> shownContext;  // which windows failed and why, for an incomplete apply
+    WorkspaceEditorIssueDescription description;
+    QString trace;
+
+    // The result, the context, the title with the code and trace, then the recovery.
+    QString text() const;
+
+    friend bool operator==(const WorkspaceEditorIssueReport&, const WorkspaceEditorIssueReport&) = default;
+};
+
+// What the editor's message area shows: a text, or an issue.
+using WorkspaceEditorMessage = std::variant<L10n::Message, WorkspaceEditorIssueReport>;
+
+// The message in the language in effect.
+QString workspaceEditorMessageText(const WorkspaceEditorMessage& message);
+
 // Writes the issue's log line, under a new trace, to the editor's log category and returns the
-// text to show in the language in effect: `result` (what failed, display text), then the title
-// with the code and trace, then the recovery. `context` (facts for the log, may be empty)
-// stands for the cause in the log when there is no error; for an incomplete apply it is also
-// shown, after the result: its lines are display texts that say which window failed. Main actor.
-QString reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const QString& result,
-                                   const std::exception_ptr& error, const QString& context);
+// issue to show. `context` (facts for the log, may be empty) stands for the cause in the log
+// when there is no error; for an incomplete apply it is also shown, after the result: its
+// lines are display texts that say which window failed. Main actor.
+WorkspaceEditorIssueReport reportWorkspaceEditorIssue(WorkspaceEditorIssueKind kind, const L10n::Message& result,
+                                                      const std::exception_ptr& error, const QString& context);
 
 } // namespace sorvan

@@ -228,14 +228,14 @@ std::vector<WorkspaceApplicationChoice> WorkspaceEditorModel::choicesWithWindowE
 
 std::optional<QString> WorkspaceEditorModel::message() const
 {
-    const std::optional<L10n::Message>& content = fields.messageContent.value();
-    return content ? std::optional<QString>(L10n::text(*content)) : std::nullopt;
+    const std::optional<WorkspaceEditorMessage>& content = fields.messageContent.value();
+    return content ? std::optional<QString>(workspaceEditorMessageText(*content)) : std::nullopt;
 }
 
 void WorkspaceEditorModel::showMessageText(const std::optional<QString>& text)
 {
     requireMainActor("WorkspaceEditorModel::showMessageText");
-    fields.messageContent.set(text ? std::optional<L10n::Message>(L10n::readyText(*text)) : std::nullopt);
+    fields.messageContent.set(text ? std::optional<WorkspaceEditorMessage>(L10n::readyText(*text)) : std::nullopt);
 }
 
 void WorkspaceEditorModel::applyRebindNotice(const WorkspaceDefinition& previous, const WorkspaceDefinition& updated)
@@ -251,8 +251,9 @@ void WorkspaceEditorModel::applyRebindNotice(const WorkspaceDefinition& previous
     fields.messageContent.set(L10n::Message(QStringLiteral("原桌面已删除，Scene 已绑定到当前桌面。")));
 }
 
-QString WorkspaceEditorModel::reportIssue(WorkspaceEditorIssueKind kind, const QString& result,
-                                          const std::exception_ptr& error, const QString& context) const
+WorkspaceEditorIssueReport WorkspaceEditorModel::reportIssue(WorkspaceEditorIssueKind kind, const L10n::Message& result,
+                                                             const std::exception_ptr& error,
+                                                             const QString& context) const
 {
     requireMainActor("WorkspaceEditorModel::reportIssue");
     return reportWorkspaceEditorIssue(kind, result, error, context);

@@ -81,7 +81,7 @@ public:
         Observable<bool> isLoading{false};
         Observable<bool> isBusy{false};
         Observable<bool> isAssigning{false};
-        Observable<std::optional<L10n::Message>> messageContent;
+        Observable<std::optional<WorkspaceEditorMessage>> messageContent;
         Observable<QString> progress;
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
         // A save found the saved Scene deleted from the catalog; the next one creates it again.
@@ -178,9 +178,9 @@ public:
     // Drops the edit and brings in the Scene as the catalog holds it now (see load). Does
     // nothing without conflictingDefinition or while busy. Never fails.
     Task<void> useOtherVersion();
-    // Logs an editor issue and returns its text (see reportWorkspaceEditorIssue).
-    QString reportIssue(WorkspaceEditorIssueKind kind, const QString& result, const std::exception_ptr& error,
-                        const QString& context) const;
+    // Logs an editor issue and returns it (see reportWorkspaceEditorIssue).
+    WorkspaceEditorIssueReport reportIssue(WorkspaceEditorIssueKind kind, const L10n::Message& result,
+                                           const std::exception_ptr& error, const QString& context) const;
 
     // WorkspaceSceneEditing.
     QString name() const override { return fields.name.value(); }
@@ -225,7 +225,7 @@ private:
                                            std::shared_ptr<WorkspaceCoordinator> coordinator, platform::Screen screen,
                                            bool apply);
     // Shows a failed save or apply as an internal-failure issue.
-    void showIssue(const QString& result, const std::exception_ptr& error, const QString& context);
+    void showIssue(const L10n::Message& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
     // Holds another writer's version of the saved Scene for the person's choice, with the
     // request that keeps it as a Scene of its own: the same version met again keeps its request,

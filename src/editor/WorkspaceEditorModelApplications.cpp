@@ -73,8 +73,9 @@ Task<void> WorkspaceEditorModel::scanApplications(std::shared_ptr<WorkspaceEdito
             continue;
         }
         const QString text = self->reportIssue(WorkspaceEditorIssueKind::windowsUnreadable,
-                                               L10n::text(L10n::Message(QStringLiteral("未能读取应用窗口。"))),
-                                               read.error, QStringLiteral("app=") + bundleIdentifier);
+                                               L10n::Message(QStringLiteral("未能读取应用窗口。")), read.error,
+                                               QStringLiteral("app=") + bundleIdentifier)
+                                 .text();
         fields.applicationWindowErrors.modify([&](auto& errors) { errors[bundleIdentifier] = text; });
         logError(lcWorkspaceEditor(), "editor-list unconfirmed app=%1 detail=%2", bundleIdentifier,
                  errorLogText(read.error));

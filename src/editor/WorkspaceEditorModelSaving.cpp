@@ -138,7 +138,8 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
             if (theirs) {
                 self->holdConflict(*theirs, apply);
             }
-            self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), failure, QString());
+            self->showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")), failure,
+                            QString());
         }
         co_return;
     }
@@ -174,7 +175,7 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
             if (isCancellation(error)) {
                 model->fields.progress.set(QString());
             } else {
-                model->showIssue(lookedUp("未能保存并应用场景。"), error, QString());
+                model->showIssue(L10n::Message(QStringLiteral("未能保存并应用场景。")), error, QString());
             }
         }
         co_return;
@@ -200,9 +201,9 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
         lines.append(problem);
     }
     // Not an internal error: the lines say which window missed its place and why.
-    self->showMessageText(self->reportIssue(WorkspaceEditorIssueKind::applyIncomplete,
-                                            lookedUp("配置已保存，但场景未能完整应用。"), nullptr,
-                                            lines.join(QLatin1Char('\n'))));
+    self->fields.messageContent.set(self->reportIssue(WorkspaceEditorIssueKind::applyIncomplete,
+                                                      L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。")),
+                                                      nullptr, lines.join(QLatin1Char('\n'))));
     if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window()) {
         shown->bringToFront();
     }
@@ -273,7 +274,8 @@ Task<void> WorkspaceEditorModel::keepEditedVersion()
         self->fields.isBusy.set(false);
         self->fields.progress.set(QString());
         if (failure) {
-            self->showIssue(lookedUp(apply ? "未能保存并应用场景。" : "未能保存场景。"), failure, QString());
+            self->showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")),
+                            failure, QString());
             co_return;
         }
         self->fields.savedDefinition.set(theirs);
@@ -302,9 +304,10 @@ Task<void> WorkspaceEditorModel::useOtherVersion()
     return body(shared_from_this());
 }
 
-void WorkspaceEditorModel::showIssue(const QString& result, const std::exception_ptr& error, const QString& context)
+void WorkspaceEditorModel::showIssue(const L10n::Message& result, const std::exception_ptr& error,
+                                     const QString& context)
 {
-    showMessageText(reportIssue(WorkspaceEditorIssueKind::internalFailure, result, error, context));
+    fields.messageContent.set(reportIssue(WorkspaceEditorIssueKind::internalFailure, result, error, context));
 }
 
 void WorkspaceEditorModel::closeWindow()

@@ -186,8 +186,7 @@ Task<WorkspaceLocationBinding> WorkspaceEditorModel::checkLocation(WorkspaceWind
 void WorkspaceEditorModel::showAssignmentIssue(WorkspaceEditorIssueKind kind, const std::exception_ptr& error,
                                                const QString& context)
 {
-    const QString result = L10n::text(L10n::Message(QStringLiteral("未能添加窗口。")));
-    showMessageText(reportIssue(kind, result, error, context));
+    fields.messageContent.set(reportIssue(kind, L10n::Message(QStringLiteral("未能添加窗口。")), error, context));
 }
 
 } // namespace sorvan

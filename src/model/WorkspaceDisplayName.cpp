@@ -23,13 +23,10 @@ bool isOtherControl(char16_t c)
 
 } // namespace
 
-QString workspaceDisplayName(const QString& name)
+QString workspaceNameWithoutControls(const QString& name)
 {
-    if (name.isEmpty())
-        return {};
     QString shown;
-    shown.reserve(name.size() + 2);
-    shown += QChar(0x2068);
+    shown.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
         if (c == u'\r' && i + 1 < name.size() && name.at(i + 1) == u'\n')
@@ -39,8 +36,14 @@ QString workspaceDisplayName(const QString& name)
         else if (!isDirectionControl(c) && !isOtherControl(c))
             shown += QChar(c);
     }
-    shown += QChar(0x2069);
     return shown;
+}
+
+QString workspaceDisplayName(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    return QChar(0x2068) + workspaceNameWithoutControls(name) + QChar(0x2069);
 }
 
 } // namespace sorvan

@@ -13,4 +13,8 @@ namespace sorvan {
 // name stays empty.
 QString workspaceDisplayName(const QString& name);
 
+// The same name without the isolate, for a field that holds it alone on its line (the
+// editor's name field): it reads as every other text shows it.
+QString workspaceNameWithoutControls(const QString& name);
+
 } // namespace sorvan

@@ -28,6 +28,8 @@ struct OverviewApplicationCard {
     std::optional<WindowServerWindowIdentity> windowServerIdentity;
     LiveWindowCapabilities capabilities;
     WorkspaceRect bounds;
+    // In the Dock: a click on the card brings it back; it cannot be laid out meanwhile.
+    bool isMinimized = false;
 
     friend bool operator==(const OverviewApplicationCard&, const OverviewApplicationCard&) = default;
 };

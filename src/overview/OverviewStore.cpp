@@ -55,6 +55,9 @@ OverviewStore::OverviewStore(OverviewStoreServices services)
     , windowNotifications_(std::move(services.windowNotifications))
     , alertPresenter_(std::move(services.alertPresenter))
 {
+    failureMarkObservations_.push_back(lastActionFailures.observe([this](const auto&) { recordFailureBounds(); }));
+    failureMarkObservations_.push_back(layoutFailures.observe([this](const auto&) { recordFailureBounds(); }));
+    failureMarkObservations_.push_back(allApplicationCards.observe([this](const auto&) { settleFailureMarks(); }));
 }
 
 OverviewStore::~OverviewStore()

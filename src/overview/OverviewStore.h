@@ -5,6 +5,7 @@
 #include "catalog/WindowEnumerationCoverage.h"
 #include "foundation/Hash.h"
 #include "foundation/MainExecutor.h"
+#include "foundation/DismissalHold.h"
 #include "foundation/Message.h"
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
@@ -153,6 +154,8 @@ public:
     Observable<bool> hasLoadedVisibility{false};
     Observable<bool> isWindowPreviewEnabled{true};
     Observable<std::optional<Message>> message;
+    // While the pointer rests on the banner, its message stays.
+    void holdMessage(bool held) { messageHold_->setHeld(held); }
     Observable<std::unordered_map<LiveWindowID, OverviewWindowActionFailure, Hash>> lastActionFailures;
     Observable<std::unordered_set<WindowLayoutTarget, Hash>> layoutOperations;
     Observable<std::unordered_map<WindowLayoutTarget, WindowLayoutFailure, Hash>> layoutFailures;
@@ -308,7 +311,8 @@ public:
 
     // The banner and the Scene cards' actions.
 
-    // Shows the message, dismissed 4 seconds after the last one shown.
+    // Shows the message, dismissed once a person has had time to read it (see
+    // L10n::readingTime) and the pointer no longer rests on it.
     void showMessage(L10n::Message content, Message::Style style);
     // Starts a task opening the editor of the Scene, or of a new one without an identifier.
     void showWorkspace(std::optional<QUuid> workspaceID);
@@ -473,7 +477,8 @@ private:
     void cancelWorkspaceSnapshotRefresh();
     static Task<void> runWorkspaceSnapshotRefresh(std::weak_ptr<OverviewStore> weak, std::uint64_t generation);
 
-    static Task<void> dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock);
+    static Task<void> dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock,
+                                               std::shared_ptr<DismissalHold> hold, std::chrono::milliseconds lifetime);
     // After an apply: a Scene whose display is not the drawer's was laid out of the person's
     // sight, so the banner names the display and desktop it went to.
     void sayWhereASceneWentOutOfView(const QUuid& workspaceID);
@@ -520,9 +525,18 @@ private:
     // Dropping a task handle neither cancels nor stops its task, so the store's tasks outlive
     // it; each holds the store weakly.
     TaskHandle<void> messageDismissTask_;
+    std::shared_ptr<DismissalHold> messageHold_ = std::make_shared<DismissalHold>();
     std::function<void(bool)> onWindowLayoutActivityChange_;
     std::function<void()> onWorkspacePresentation_;
     std::shared_ptr<OverviewAlertPresenting> alertPresenter_;
+
+    // Failure marks (OverviewStoreFailureMarks.cpp). A mark warns of a window as its failure
+    // left it: where the window was then, by its card.
+    void recordFailureBounds();
+    void settleFailureMarks();
+    std::unordered_map<LiveWindowID, WorkspaceRect, Hash> actionFailureBounds_;
+    std::unordered_map<WindowLayoutTarget, WorkspaceRect, Hash> layoutFailureBounds_;
+    std::vector<ObservationToken> failureMarkObservations_;
 };
 
 } // namespace sorvan

@@ -85,6 +85,8 @@ OverviewCardActionState OverviewStore::layoutActionState(const OverviewApplicati
         return disabled("窗口操作正在进行");
     if (OverviewCardActionState raise = raiseAvailability(card); !raise.isEnabled())
         return raise;
+    if (card.isMinimized)
+        return disabled("窗口已最小化；请先点按卡片还原它，再调整布局");
     if (card.capabilities.contains({LiveWindowCapabilities::move, LiveWindowCapabilities::resize}))
         return OverviewCardActionState::enabled();
     return disabled("此窗口当前不支持移动或调整大小；系统全屏窗口请先退出全屏");

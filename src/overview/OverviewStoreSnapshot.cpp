@@ -44,6 +44,7 @@ OverviewApplicationCard cardOf(const LiveWindow& window)
         .windowServerIdentity = window.windowServerIdentity,
         .capabilities = window.capabilities,
         .bounds = window.bounds,
+        .isMinimized = window.minimizedState.is(true),
     };
 }
 
@@ -54,7 +55,7 @@ bool showsWindow(const OverviewApplicationCard& card, const LiveWindow& window)
         && card.process == window.process && card.readState == window.readState
         && card.accessibilityIdentity == window.accessibilityIdentity
         && card.windowServerIdentity == window.windowServerIdentity && card.capabilities == window.capabilities
-        && card.bounds == window.bounds;
+        && card.bounds == window.bounds && card.isMinimized == window.minimizedState.is(true);
 }
 
 // Whether the cards are those of the windows, each once, in any order: the merge would give

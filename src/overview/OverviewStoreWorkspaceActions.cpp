@@ -5,6 +5,7 @@
 #include "foundation/Error.h"
 #include "foundation/ExceptionDescription.h"
 #include "localisation/L10n.h"
+#include "localisation/ReadingTime.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
 #include "overview/OverviewAlertPresenting.h"
@@ -23,7 +24,8 @@ namespace sorvan {
 
 namespace {
 
-constexpr std::chrono::seconds messageLifetime{4};
+// How long a message stays after the pointer left it.
+constexpr std::chrono::seconds messageGrace{1};
 
 } // namespace
 
@@ -31,14 +33,19 @@ void OverviewStore::showMessage(L10n::Message content, Message::Style style)
 {
     requireMainActor("OverviewStore::showMessage");
     messageDismissTask_.cancel();
+    const std::chrono::milliseconds lifetime = L10n::readingTime(content, style == Message::Style::error);
     message.set(Message{style, std::move(content)});
-    messageDismissTask_ = spawn(mainActor_.executor(), dismissMessageAfterDelay(weak_from_this(), clock_));
+    messageDismissTask_ =
+        spawn(mainActor_.executor(), dismissMessageAfterDelay(weak_from_this(), clock_, messageHold_, lifetime));
 }
 
-Task<void> OverviewStore::dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock)
+Task<void> OverviewStore::dismissMessageAfterDelay(std::weak_ptr<OverviewStore> weak, std::shared_ptr<Clock> clock,
+                                                   std::shared_ptr<DismissalHold> hold,
+                                                   std::chrono::milliseconds lifetime)
 {
     try {
-        co_await clock->sleep(messageLifetime);
+        co_await clock->sleep(lifetime);
+        co_await DismissalHold::waitUntilReleased(std::move(hold), *clock, messageGrace);
     } catch (const CancellationError&) {
         // A newer message took over with a dismissal of its own.
         co_return;

@@ -112,7 +112,7 @@ TEST_F(LayoutEdits, ATemplateWithTooFewPositionsIsRefusedWithAMessageAndNothingE
     EXPECT_EQ(model->applications(), applications);
     EXPECT_EQ(model->fields.selectedPane.value(), selectedPane);
     EXPECT_EQ(model->fields.messageContent.value(),
-              L10n::counted(L10n::message("此模板只有 ", 2, " 个位置，请先移除多余的 App。"), 0));
+              WorkspaceEditorMessage(L10n::counted(L10n::message("此模板只有 ", 2, " 个位置，请先移除多余的 App。"), 0)));
     EXPECT_EQ(model->message(), QStringLiteral("此模板只有 2 个位置，请先移除多余的 App。"));
 }
 
@@ -161,7 +161,7 @@ TEST_P(AssignApplication, PutsOnlyALaunchOnlyApplicationOnAPositionOfTheLayout)
         EXPECT_EQ(model->applications(), applications);
         EXPECT_EQ(model->selectedWindows(), windows);
         EXPECT_EQ(model->fields.selectedPane.value(), selectedPane);
-        EXPECT_EQ(model->fields.messageContent.value(), L10n::Message(QStringLiteral("earlier")));
+        EXPECT_EQ(model->fields.messageContent.value(), WorkspaceEditorMessage(L10n::Message(QStringLiteral("earlier"))));
         return;
     }
     EXPECT_EQ(model->applications().at(position), (WorkspaceApplication{kMaps, QStringLiteral("Maps")}));

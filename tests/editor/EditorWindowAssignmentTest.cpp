@@ -245,7 +245,7 @@ TEST_P(WindowAssignmentRefusal, IsSilentAndTouchesNothing)
 
     EXPECT_TRUE(model->applications().empty());
     EXPECT_TRUE(model->selectedWindows().empty());
-    EXPECT_EQ(model->fields.messageContent.value(), L10n::Message(QStringLiteral("earlier")));
+    EXPECT_EQ(model->fields.messageContent.value(), WorkspaceEditorMessage(L10n::Message(QStringLiteral("earlier"))));
     EXPECT_EQ(model->fields.isBusy.value(), busy);
     EXPECT_EQ(busyChanges.count, 0);
     EXPECT_EQ(assigningChanges.count, 0);

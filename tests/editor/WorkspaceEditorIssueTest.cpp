@@ -4,6 +4,7 @@
 
 #include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "localisation/testing/InLanguage.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "repository/WorkspaceCatalogReadFailure.h"
@@ -151,8 +152,8 @@ TEST(WorkspaceEditorIssue, TheTextNamesWhatFailedTheCodeTheTraceAndWhatToDo)
 {
     const LogCapture log;
     const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowAlreadyAssigned,
-                                                    QStringLiteral("未能添加窗口。"), nullptr,
-                                                    QStringLiteral("app=com.example.notes"));
+                                                    L10n::Message(QStringLiteral("未能添加窗口。")), nullptr,
+                                                    QStringLiteral("app=com.example.notes")).text();
     const QString trace = traceIn(text);
     EXPECT_TRUE(traceForm.match(trace).hasMatch()) << trace.toStdString();
     EXPECT_EQ(text, QStringLiteral("未能添加窗口。\n这个窗口已经放入其他布局位置。（错误码：SCENE-103；日志码：") + trace
@@ -170,7 +171,7 @@ TEST(WorkspaceEditorIssue, AnIncompleteApplyShowsItsLinesAfterTheResult)
     const LogCapture log;
     const QString lines = QStringLiteral("本次已排列 1/2 个成员；\nNotes：窗口没有来到最前面。");
     const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::applyIncomplete,
-                                                    QStringLiteral("配置已保存，但场景未能完整应用。"), nullptr, lines);
+                                                    L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。")), nullptr, lines).text();
     const QString trace = traceIn(text);
     EXPECT_TRUE(traceForm.match(trace).hasMatch()) << trace.toStdString();
     EXPECT_EQ(text, QStringLiteral("配置已保存，但场景未能完整应用。\n") + lines
@@ -183,7 +184,7 @@ TEST(WorkspaceEditorIssue, AnErrorIsTheCauseInTheLogAndAnEmptyContextStaysEmpty)
 {
     const LogCapture log;
     const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowsUnreadable,
-                                                    QStringLiteral("未能读取应用窗口。"), controlError(true), QString());
+                                                    L10n::Message(QStringLiteral("未能读取应用窗口。")), controlError(true), QString()).text();
     EXPECT_TRUE(text.contains(QStringLiteral("（错误码：SCENE-100；"))) << text.toStdString();
     const QStringList lines = log.texts(lcWorkspaceEditor());
     ASSERT_EQ(lines.size(), 1);
@@ -199,8 +200,8 @@ TEST(WorkspaceEditorIssue, ACatalogThatCannotBeWrittenNamesItsFolderAndLogsAForm
 {
     const LogCapture log;
     const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure,
-                                                    QStringLiteral("未能保存场景。"),
-                                                    catalogNotSaved(WorkspaceFileError::Kind::writeNoPermission), QString());
+                                                    L10n::Message(QStringLiteral("未能保存场景。")),
+                                                    catalogNotSaved(WorkspaceFileError::Kind::writeNoPermission), QString()).text();
     EXPECT_TRUE(text.contains(QStringLiteral("“/home/alice/Library/Application Support/Sorvan”"))) << text.toStdString();
     const QStringList lines = log.texts(lcWorkspaceEditor());
     ASSERT_EQ(lines.size(), 1);
@@ -209,7 +210,8 @@ TEST(WorkspaceEditorIssue, ACatalogThatCannotBeWrittenNamesItsFolderAndLogsAForm
         << lines[0].toStdString();
 
     const InLanguage english(AppLanguage::english);
-    reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, QStringLiteral("Could not save the Scene."),
+    reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure,
+                                                    L10n::readyText(QStringLiteral("Could not save the Scene.")),
                                catalogNotSaved(WorkspaceFileError::Kind::writeOutOfSpace), QString());
     const QString line = log.texts(lcWorkspaceEditor()).back();
     EXPECT_TRUE(line.contains(QStringLiteral("The disk is full or can hold no more files, so Sorvan cannot save the "
@@ -218,13 +220,30 @@ TEST(WorkspaceEditorIssue, ACatalogThatCannotBeWrittenNamesItsFolderAndLogsAForm
     EXPECT_FALSE(line.contains(QStringLiteral("无法"))) << line.toStdString();
 }
 
+// A shown issue is read again in the language in effect: after a switch it reads in the new
+// language, with the code and trace of its one log line.
+TEST(WorkspaceEditorIssue, AShownIssueFollowsAChangeOfLanguageKeepingItsTrace)
+{
+    const LogCapture log;
+    const WorkspaceEditorIssueReport issue =
+        reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowAlreadyAssigned,
+                                   L10n::Message(QStringLiteral("未能添加窗口。")), nullptr, QString());
+    const QString trace = traceIn(issue.text());
+    const InLanguage english(AppLanguage::english);
+    EXPECT_EQ(issue.text(), QStringLiteral("Couldn’t add the window.\nThis window is already in another layout position. "
+                                           "(code: SCENE-103; log code: ")
+                                + trace + QStringLiteral(")\nChoose another window, or first remove the window from "
+                                                         "its position."));
+    EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 1);
+}
+
 TEST(WorkspaceEditorIssue, EveryReportHasItsOwnTrace)
 {
     const LogCapture log;
     const std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("disk full"));
-    const QString result = QStringLiteral("未能保存场景。");
-    const QString first = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString());
-    const QString second = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString());
+    const L10n::Message result(QStringLiteral("未能保存场景。"));
+    const QString first = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString()).text();
+    const QString second = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString()).text();
     EXPECT_NE(traceIn(first), traceIn(second));
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 2);
 }

@@ -139,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                true, true, enabled, enabled,
                                disabled("此窗口当前不支持移动或调整大小；系统全屏窗口请先退出全屏")},
+        // A minimised window reads without move and resize; the reason given is that it is
+        // minimised, and its card still raises (restores) it.
+        ApplicationButtonsCase{"Minimised",
+                               [](OverviewApplicationCard& card, OverviewStore&) {
+                                   card.isMinimized = true;
+                                   card.capabilities = everything - LiveWindowCapabilities::move
+                                       - LiveWindowCapabilities::resize;
+                               },
+                               true, true, enabled, enabled,
+                               disabled("窗口已最小化；请先点按卡片还原它，再调整布局")},
         ApplicationButtonsCase{"NoCloser", nullptr, false, true, enabled, disabled("安全关闭能力不可用"), enabled},
         ApplicationButtonsCase{"NoCloserComesBeforeAStaleCard", stale, false, true,
                                disabled("窗口信息尚未完成核对"), disabled("安全关闭能力不可用"),

@@ -68,6 +68,29 @@ TEST_F(NotificationBatches, AMoveAndAResizeOfOneListedWindowAreOneBoundsUpdateAf
     EXPECT_EQ(store->activeRefreshCount(), 0);
 }
 
+// A failure's mark warns of the window as the failure left it. Once the window has moved (a
+// migration or an apply placed it, or the person moved it), the marks of its failed close and
+// its failed layout go; a window that stayed keeps them.
+TEST_F(NotificationBatches, AWindowThatMovedSinceItsFailuresLosesTheirMarks)
+{
+    const WorkspaceControlError refused(QStringLiteral("关闭窗口"), {QStringLiteral("com.example.mail"), QStringLiteral("Mail")},
+                                        1, QStringLiteral("存储表单"), -25204);
+    const OverviewApplicationCard first = store->allApplicationCards.value().at(0);
+    const OverviewApplicationCard second = store->allApplicationCards.value().at(1);
+    store->lastActionFailures.set({{first.id, OverviewWindowActionFailure::control(refused)},
+                                   {second.id, OverviewWindowActionFailure::control(refused)}});
+    const WindowLayoutTarget target = WindowLayoutTarget::application(*first.accessibilityIdentity);
+    store->layoutFailures.set({{target, WindowLayoutFailure::Control{refused}}});
+
+    send(event("AXMoved"));
+    loop.runFor(150ms);
+
+    ASSERT_EQ(store->allApplicationCards.value().at(0).bounds, moved);
+    EXPECT_FALSE(store->lastActionFailures.value().contains(first.id)) << "the moved window keeps its close's mark";
+    EXPECT_FALSE(store->layoutFailures.value().contains(target)) << "the moved window keeps its layout's mark";
+    EXPECT_TRUE(store->lastActionFailures.value().contains(second.id)) << "the window that stayed lost its mark";
+}
+
 TEST_F(NotificationBatches, ACreatedWindowMakesItsProcessRefreshWithoutBoundsUpdates)
 {
     send(event("AXWindowCreated", 82));

@@ -20,7 +20,7 @@ TEST_F(Banner, TheLastMessageStaysFourSecondsFromItsOwnTime)
 {
     store->showMessage(L10n::readyText(QStringLiteral("first")), Style::success);
     loop.runFor(3s);
-    store->showMessage(L10n::readyText(QStringLiteral("second")), Style::error);
+    store->showMessage(L10n::readyText(QStringLiteral("second")), Style::success);
     ASSERT_TRUE(store->message.value());
     EXPECT_EQ(store->message.value()->content.arguments, QStringList{QStringLiteral("second")});
 
@@ -45,6 +45,37 @@ TEST_F(Banner, TheSameMessageAgainTellsNoOneButRestartsTheDismissal)
     loop.runFor(1s);
     EXPECT_FALSE(store->message.value());
     EXPECT_EQ(told, 2);
+}
+
+// An error stays until a person has had time to read it: longer for a longer text, and for
+// as long as the pointer rests on it, then a moment more.
+TEST_F(Banner, AnErrorStaysForItsReadingAndWhileThePointerRestsOnIt)
+{
+    store->showMessage(L10n::readyText(QStringLiteral("Could not close.")), Style::error);
+    loop.runFor(5s + 900ms);
+    EXPECT_TRUE(store->message.value()) << "a short error stays 6 s";
+    loop.runFor(100ms);
+    EXPECT_FALSE(store->message.value());
+
+    const QString threeLines = QStringLiteral(
+        "Could not close \"Docs — Safari\": the window shows a sheet asking whether to save the document. "
+        "Switch to the app to check the document, then close the window there.");
+    store->showMessage(L10n::readyText(threeLines), Style::error);
+    loop.runFor(8s);
+    EXPECT_TRUE(store->message.value()) << "a three-line error stays longer than a short one";
+    loop.runFor(20s);
+    EXPECT_FALSE(store->message.value());
+
+    store->showMessage(L10n::readyText(QStringLiteral("Could not close.")), Style::error);
+    loop.runFor(2s);
+    store->holdMessage(true);
+    loop.runFor(60s);
+    EXPECT_TRUE(store->message.value()) << "the pointer rests on it";
+    store->holdMessage(false);
+    loop.runFor(900ms);
+    EXPECT_TRUE(store->message.value()) << "it does not vanish as the pointer leaves";
+    loop.runFor(100ms);
+    EXPECT_FALSE(store->message.value());
 }
 
 TEST_F(Banner, ADismissalOutlivingTheStoreTouchesNothing)

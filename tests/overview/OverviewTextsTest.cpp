@@ -162,6 +162,7 @@ TEST_F(OverviewTextsInEnglish, EveryCardActionText)
         "此窗口没有可核验的系统关闭动作", "正在调整布局", "正在置前", "正在关闭", "安全关闭能力不可用",
         "窗口布局能力不可用", "窗口操作正在进行", "此窗口当前不支持移动或调整大小；系统全屏窗口请先退出全屏",
         "窗口身份尚未完成核对", "此 Finder 窗口当前不支持调整大小", "Finder 窗口",
+        "窗口已最小化；请先点按卡片还原它，再调整布局", "已最小化 · 点按可还原",
     };
     for (const char* key : keys) {
         const QString text = L10n::text(L10n::Message(QString::fromUtf8(key)));

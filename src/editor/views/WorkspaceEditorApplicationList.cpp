@@ -35,7 +35,7 @@ QString lookedUp(const char* key)
 QLabel* caption(QWidget* parent, QFont::Weight weight)
 {
     auto* label = new QLabel(parent);
-    label->setFont(views::systemFont(10, weight));
+    label->setFont(views::systemFont(12, weight));
     return label;
 }
 

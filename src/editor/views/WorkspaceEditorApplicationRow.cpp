@@ -58,7 +58,7 @@ WorkspaceEditorApplicationRow::WorkspaceEditorApplicationRow(Kind kind, QWidget*
         line->addWidget(badge_, 0, Qt::AlignRight | Qt::AlignVCenter);
         column->addWidget(windowLine_);
     }
-    note_->setFont(views::systemFont(10));
+    note_->setFont(views::systemFont(12));
     column->addWidget(note_);
     if (kind != Kind::readError)
         setCursor(Qt::PointingHandCursor);

@@ -63,7 +63,7 @@ WorkspaceEditorLayoutSlot::WorkspaceEditorLayoutSlot(QUuid position,
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(false);
     }
-    detail_->setFont(views::systemFont(10));
+    detail_->setFont(views::systemFont(12));
     // The face is the select button: clicks on its parts reach the slot.
     for (QWidget* part : {static_cast<QWidget*>(plus_), static_cast<QWidget*>(title_), static_cast<QWidget*>(detail_)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -116,7 +116,7 @@ QSize WorkspaceEditorLayoutSlot::readableSize()
     constexpr int margin = 14;
     constexpr int gap = 8;
     const QFontMetrics title(views::systemFont(13, QFont::Bold));
-    const QFontMetrics detail(views::systemFont(10));
+    const QFontMetrics detail(views::systemFont(12));
     return {2 * margin + 8 * title.averageCharWidth(),
             2 * margin + iconSide + gap + title.height() + gap + detail.lineSpacing()};
 }

@@ -14,6 +14,7 @@
 #include "foundation/Unicode.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "model/WorkspaceDisplayName.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WorkspaceNotifications.h"
@@ -39,6 +40,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sorvan {
 
@@ -490,8 +493,11 @@ void WorkspaceEditorView::applyColors()
 void WorkspaceEditorView::refresh()
 {
     const WorkspaceEditorModel::Fields& fields = model_->fields;
-    if (name_->text() != fields.name.value())
-        name_->setText(fields.name.value());
+    // Shown without direction overrides, as the card shows it; the saved name keeps them
+    // until the person edits it.
+    const QString shownName = workspaceNameWithoutControls(fields.name.value());
+    if (name_->text() != shownName)
+        name_->setText(shownName);
 
     const std::optional<WorkspaceLayoutTemplate> matching = model_->matchingTemplate();
     for (WorkspaceEditorTemplateButton* button : templateButtons_)
@@ -507,7 +513,9 @@ void WorkspaceEditorView::refresh()
     message_->setText(message.value_or(QString()));
     // Without a message its room goes to what lies above (see fitMigrationArea).
     const bool showsMessage = !message_->text().isEmpty();
-    if (messageArea_->isVisibleTo(this) != showsMessage) {
+    const int heightBefore = messageArea_->height();
+    fitMessageArea();
+    if (messageArea_->isVisibleTo(this) != showsMessage || messageArea_->height() != heightBefore) {
         messageArea_->setVisible(showsMessage);
         if (layout() && isVisible())
             layout()->activate();
@@ -771,7 +779,19 @@ void WorkspaceEditorView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     pointerShield_->setGeometry(rect());
+    fitMessageArea();
     fitMigrationArea();
+}
+
+void WorkspaceEditorView::fitMessageArea()
+{
+    // A failure's words are longer in some languages than others; all of them show, and only
+    // a message past the highest scrolls.
+    const int width = messageArea_->width() > 0 ? messageArea_->width() : this->width();
+    const int wanted = messageArea_->widget()->heightForWidth(width);
+    const int height = std::clamp(wanted, messageAreaHeight, messageAreaHighest);
+    if (messageArea_->height() != height || messageArea_->minimumHeight() != height)
+        messageArea_->setFixedHeight(height);
 }
 
 } // namespace sorvan

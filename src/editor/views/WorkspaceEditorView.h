@@ -85,8 +85,12 @@ public:
     // that the layout diagram stays readable.
     static constexpr int migrationAreaHeight = 190;
     static constexpr int migrationAreaLowest = 72;
-    // The message's room under the migration area, while there is a message.
+    // The message's room under the migration area, while there is a message: as high as the
+    // message needs in the language in effect, from the least up to the highest, beyond which
+    // it scrolls.
     static constexpr int messageAreaHeight = 66;
+    static constexpr int messageAreaHighest = 150;
+    QScrollArea* messageArea() const { return messageArea_; }
     // Under the migration area, with its ground: the panel's actions, never scrolled away.
     QWidget* migrationActionsHost() const { return migrationActionsHost_; }
     // The sections placed there: the location actions of a saved Scene, and the panel of its
@@ -202,6 +206,8 @@ private:
     void followMigrationPanel();
     // The migration area as high as the panel wants, up to its highest.
     void fitMigrationArea();
+    // The message area as high as its message wants, between its least and highest.
+    void fitMessageArea();
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;

@@ -69,7 +69,7 @@ WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
     column->addWidget(move_, 0, Qt::AlignLeft);
     diagnostic_->setWordWrap(true);
     diagnostic_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    diagnostic_->setFont(views::systemFont(10));
+    diagnostic_->setFont(views::systemFont(12));
     column->addWidget(diagnostic_);
 
     connect(displays_, &QComboBox::currentIndexChanged, this, [this](int index) {

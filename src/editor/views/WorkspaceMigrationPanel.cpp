@@ -43,7 +43,7 @@ QLabel* label(QWidget* parent, const QFont& font, bool secondary)
 
 QFont captionFont(QFont::Weight weight = QFont::Normal)
 {
-    return views::systemFont(11, weight);
+    return views::systemFont(12, weight);
 }
 
 } // namespace
@@ -234,7 +234,7 @@ void WorkspaceMigrationPanel::rebuildMembers(const WorkspaceMigrationOperation& 
         column->addWidget(status);
         if (member.position) {
             if (member.positionIsRecord) {
-                QLabel* record = label(row, views::systemFont(10), true);
+                QLabel* record = label(row, views::systemFont(12), true);
                 record->setText(lookedUp("上次读取的位置，仅作记录"));
                 column->addWidget(record);
             }
@@ -242,7 +242,7 @@ void WorkspaceMigrationPanel::rebuildMembers(const WorkspaceMigrationOperation& 
                 WorkspaceLocationPresentation::forBinding(*member.position, context), row));
         }
         for (const QString& diagnostic : member.diagnostics) {
-            QLabel* line = label(row, views::systemFont(10), true);
+            QLabel* line = label(row, views::systemFont(12), true);
             line->setText(diagnostic);
             line->setWordWrap(true);
             line->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -144,15 +144,19 @@ void WindowLayoutPointerTracker::route(const QString& source, QObject* receiver)
     }
     // Qt names no event's target process and no other frontmost application: -1 for the
     // target, and this process while it is active.
-    logDebug(lcLayoutHover(),
-             "route source=%1 x=%2 y=%3 expected=%4 selected=%5 rendered=%6 eventWindow=%7 popup=%8 targetPID=%9 "
-             "frontPID=%10 parentIgnored=%11 ignores=%12 accepts=%13 key=%14 active=%15 buttons=%16 eventAge=%17 "
-             "inputAge=%18",
-             source, point.x(), point.y(), traceText(expected), traceText(selected_), traceText(renderedSelection_),
-             eventWindow, popup, -1, active ? QCoreApplication::applicationPid() : -1, parentIgnored,
-             window()->testAttribute(Qt::WA_TransparentForMouseEvents), window()->hasMouseTracking(),
-             window()->isActiveWindow(), active, static_cast<int>(QGuiApplication::mouseButtons()), eventAge,
-             now - previous);
+    const QString line = logText(
+        "source=%1 x=%2 y=%3 expected=%4 selected=%5 rendered=%6 eventWindow=%7 popup=%8 targetPID=%9 frontPID=%10 "
+        "parentIgnored=%11 ignores=%12 accepts=%13 key=%14 active=%15 buttons=%16 eventAge=%17",
+        source, point.x(), point.y(), traceText(expected), traceText(selected_), traceText(renderedSelection_),
+        eventWindow, popup, -1, active ? QCoreApplication::applicationPid() : -1, parentIgnored,
+        window()->testAttribute(Qt::WA_TransparentForMouseEvents), window()->hasMouseTracking(),
+        window()->isActiveWindow(), active, static_cast<int>(QGuiApplication::mouseButtons()), eventAge);
+    constexpr double repeatWindowSeconds = 0.1;
+    if (line == lastRouteLine_ && now - lastRouteTime_ < repeatWindowSeconds)
+        return;
+    lastRouteLine_ = line;
+    lastRouteTime_ = now;
+    logDebug(lcLayoutHover(), "route %1 inputAge=%2", line, now - previous);
 }
 
 void WindowLayoutPointerTracker::scheduleRefresh()

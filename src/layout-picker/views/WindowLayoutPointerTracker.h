@@ -81,6 +81,10 @@ private:
     SelectionChange onSelectionChange_ = [](std::optional<WindowLayoutSelection>) {};
     std::optional<WindowLayoutSelection> renderedSelection_;
     double lastInputTime_ = 0;
+    // The last route line and when it was written: a repeat within a moment (a burst of view
+    // updates as the picker opens) says nothing new.
+    QString lastRouteLine_;
+    double lastRouteTime_ = -1;
     std::int64_t refreshGeneration_ = 0;
     bool filtering_ = false;
     TaskHandle<void> diagnosticTimer_;

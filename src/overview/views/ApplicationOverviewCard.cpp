@@ -23,6 +23,8 @@ WindowOverviewCard::Content ApplicationOverviewCard::content() const
     std::optional<QString> status;
     if (failure)
         status = L10n::text(L10n::Message(QStringLiteral("上次置前失败")));
+    else if (card.isMinimized)
+        status = L10n::text(L10n::Message(QStringLiteral("已最小化 · 点按可还原")));
     else if (!card.readState.isCurrent())
         status = L10n::text(L10n::Message(QStringLiteral("窗口信息待更新")));
     return WindowOverviewCard::Content{

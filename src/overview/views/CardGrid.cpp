@@ -86,6 +86,9 @@ std::vector<QRect> CardGrid::frames(int width, int* height) const
             result.emplace_back(qRound(x), qRound(y), qRound(columnWidth), cardHeight);
             rowHeight = std::max(rowHeight, cardHeight);
         }
+        // The cards of a row are as high as its highest, so that a row reads as one.
+        for (std::size_t index = start; index < end; ++index)
+            result[index].setHeight(rowHeight);
         y += rowHeight + spacing;
     }
     const qreal total = cards_.empty() ? 2 * padding : y - spacing + padding;

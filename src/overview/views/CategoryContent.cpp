@@ -38,7 +38,7 @@ class WarningChip final : public QAbstractButton {
 public:
     explicit WarningChip(QWidget* parent) : QAbstractButton(parent)
     {
-        setFont(views::systemFont(11.5));
+        setFont(views::systemFont(12));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -135,8 +135,8 @@ CategoryContent::CategoryContent(std::shared_ptr<OverviewStore> store, std::shar
     auto* noteColumn = new QVBoxLayout(note_);
     noteColumn->setContentsMargins(12, 12, 12, 12);
     noteColumn->setSpacing(5);
-    noteTitle_->setFont(views::systemFont(11.5, QFont::DemiBold));
-    noteDetail_->setFont(views::systemFont(10));
+    noteTitle_->setFont(views::systemFont(12, QFont::DemiBold));
+    noteDetail_->setFont(views::systemFont(12));
     noteDetail_->setWordWrap(true);
     noteDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     noteColumn->addWidget(noteTitle_);

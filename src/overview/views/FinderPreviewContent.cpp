@@ -58,7 +58,7 @@ FinderPreviewContent::FinderPreviewContent(views::FinderLocationIconProvider& pr
 {
     icon_->setSide(iconSide);
     badge_->move(iconSide - badgeSide, iconSide - badgeSide);
-    caption_->setFont(views::systemFont(10.5, QFont::Medium));
+    caption_->setFont(views::systemFont(12, QFont::Medium));
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(placeholder_);

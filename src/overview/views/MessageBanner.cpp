@@ -5,6 +5,7 @@
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,28 +32,10 @@ MessageBanner::MessageBanner(QWidget* parent) : QWidget(parent), column_(new QVB
     setVisible(false);
 }
 
-void MessageBanner::setLines(const std::vector<Line>& lines, bool keepRoom)
+void MessageBanner::setLines(const std::vector<Line>& lines)
 {
-    const int shownHeight = isVisible() ? height() : 0;
     lines_ = lines;
     rebuild();
-    if (lines_.empty() && keepRoom && shownHeight > 0) {
-        holdsRoom_ = true;
-        setFixedHeight(shownHeight);
-        setVisible(true);
-    } else if (!lines_.empty() && holdsRoom_) {
-        releaseRoom();
-    }
-}
-
-void MessageBanner::releaseRoom()
-{
-    if (!holdsRoom_)
-        return;
-    holdsRoom_ = false;
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    setVisible(!lines_.empty());
 }
 
 QStringList MessageBanner::texts() const
@@ -76,6 +59,24 @@ void MessageBanner::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !lines_.empty())
         rebuild();
+}
+
+void MessageBanner::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    Q_EMIT pointerRests(true);
+}
+
+void MessageBanner::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT pointerRests(false);
+}
+
+void MessageBanner::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT pointerRests(false);
 }
 
 void MessageBanner::rebuild()
@@ -104,7 +105,7 @@ void MessageBanner::rebuild()
         symbol->setFixedSize(qRound(symbolSide), qRound(symbolSide));
         layout->addWidget(symbol, 0, Qt::AlignTop);
         auto* label = new QLabel(L10n::text(line.content), row);
-        label->setFont(views::systemFont(11.5, QFont::Medium));
+        label->setFont(views::systemFont(12, QFont::Medium));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QPalette textPalette = label->palette();

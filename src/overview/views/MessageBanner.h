@@ -27,26 +27,28 @@ public:
 
     explicit MessageBanner(QWidget* parent = nullptr);
 
-    // Resolves the texts in the language in effect now. With `keepRoom`, a banner that would go
-    // stays as an empty band of its height, so that what lies under it does not move under a
-    // resting pointer, until releaseRoom().
-    void setLines(const std::vector<Line>& lines, bool keepRoom = false);
-    // Lets a kept room go (the banner hides when it holds no line).
-    void releaseRoom();
-    bool holdsRoom() const { return holdsRoom_; }
+    // Resolves the texts in the language in effect now; the banner and its room go with its
+    // last line.
+    void setLines(const std::vector<Line>& lines);
 
     // The texts shown, in order.
     QStringList texts() const;
     std::vector<bool> errorFlags() const;
 
+Q_SIGNALS:
+    // The pointer came to rest on the banner (true) or left it, or the banner went (false).
+    void pointerRests(bool resting);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void rebuild();
 
     std::vector<Line> lines_;
-    bool holdsRoom_ = false;
     QVBoxLayout* column_;
     std::vector<QWidget*> rows_;
     std::vector<QLabel*> labels_;

@@ -1,9 +1,11 @@
 #include "overview/views/NonBlockingAlertPresenter.h"
 
 #include "foundation/Gate.h"
+#include "localisation/L10n.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <memory>
 
@@ -63,6 +65,8 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     alert->setText(title);
     alert->setInformativeText(text);
     alert->setStandardButtons(QMessageBox::Ok);
+    // Qt's own button words are not translated; the button reads in the language in effect.
+    alert->button(QMessageBox::Ok)->setText(L10n::text(L10n::Message(QStringLiteral("好"))));
     // Destruction covers every way out: a button, the window's close, the parent going away.
     QObject::connect(alert, &QObject::destroyed, [closed] { closed->open(); });
     current_ = alert;

@@ -89,7 +89,7 @@ ScreenRecordingPrompt::ScreenRecordingPrompt(Actions actions, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     title_->setFont(views::systemFont(14, QFont::DemiBold));
-    message_->setFont(views::systemFont(11.5));
+    message_->setFont(views::systemFont(12));
     message_->setWordWrap(true);
     texts->addWidget(title_);
     texts->addWidget(message_);
@@ -107,7 +107,7 @@ ScreenRecordingPrompt::ScreenRecordingPrompt(Actions actions, QWidget* parent)
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(8);
     progress->addWidget(new views::BusyIndicator(views::BusyIndicator::small, progressRow_));
-    progressText_->setFont(views::systemFont(10));
+    progressText_->setFont(views::systemFont(12));
     progress->addWidget(progressText_);
     progress->addStretch(1);
     column->addWidget(progressRow_);
@@ -128,7 +128,7 @@ ScreenRecordingPrompt::ScreenRecordingPrompt(Actions actions, QWidget* parent)
     column->addWidget(divider_);
 
     auto* footer = new QHBoxLayout;
-    dismiss_->setFont(views::systemFont(10));
+    dismiss_->setFont(views::systemFont(12));
     connect(dismiss_, &QCheckBox::toggled, this, [changed = actions.dismissOnCloseChanged](bool checked) {
         if (changed)
             changed(checked);

@@ -20,7 +20,7 @@ constexpr int maximumDetailLines = 4;
 
 QFont detailFont()
 {
-    QFont font = views::systemFont(9.5);
+    QFont font = views::systemFont(12);
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QStringLiteral("monospace"));
     return font;
@@ -38,7 +38,7 @@ SourceIssueBanner::SourceIssueBanner(std::function<void()> openAccessibilitySett
     column->setContentsMargins(14, 9, 14, 9);
     column->setSpacing(5);
     title_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
-    title_->setFont(views::systemFont(11.5, QFont::DemiBold));
+    title_->setFont(views::systemFont(12, QFont::DemiBold));
     column->addWidget(title_, 0, Qt::AlignLeft);
     details_->setFont(detailFont());
     details_->setWordWrap(true);
@@ -47,7 +47,7 @@ SourceIssueBanner::SourceIssueBanner(std::function<void()> openAccessibilitySett
     details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     details_->installEventFilter(this);
     column->addWidget(details_);
-    settingsButton_->setFont(views::systemFont(11));
+    settingsButton_->setFont(views::systemFont(12));
     connect(settingsButton_, &QAbstractButton::clicked, this, [open = std::move(openAccessibilitySettings)] {
         if (open)
             open();

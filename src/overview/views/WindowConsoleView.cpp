@@ -29,7 +29,6 @@
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanBrandMark.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -161,6 +160,11 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     separator->setFixedHeight(1);
     column->addWidget(separator);
     messageBanner_ = new MessageBanner(this);
+    // A message stays while the person reads it with the pointer on it.
+    connect(messageBanner_, &MessageBanner::pointerRests, this, [this](bool resting) {
+        services_.store->holdMessage(resting);
+        services_.store->finderStore()->holdMessage(resting);
+    });
     column->addWidget(messageBanner_);
     buildCategoryPage();
     column->addWidget(categoryPage_, 1);
@@ -560,7 +564,10 @@ void WindowConsoleView::retitle()
     moreMenu_->addSeparator();
     QAction* quit = moreMenu_->addAction(
         QIcon(views::SymbolImage::pixmap(QStringLiteral("power"), 14, symbolColour, ratio)), lookUp(u"退出"));
-    connect(quit, &QAction::triggered, this, [this] { quitApplication(); });
+    connect(quit, &QAction::triggered, this, [this] {
+        logNotice(lcDrawerPanel(), "quit requested from the drawer menu");
+        quitApplication();
+    });
     footer_->setToolTip(lookUp(u"当前显示系统报告在屏幕上的窗口；全部包含已核验的其他桌面可见窗口和最小化窗口。Scene "
                                u"配置不受窗口范围影响。"));
     footerCreate_->setText(lookUp(u"新建 Scene"));
@@ -618,17 +625,7 @@ void WindowConsoleView::renderMessages()
         lines.push_back({message->style == OverviewStore::Message::Style::error, message->content});
     if (const auto& message = services_.store->finderStore()->message.value())
         lines.push_back({message->style == WindowConsoleStore::Message::Style::error, message->content});
-    // A banner that goes under a pointer resting on the cards keeps its room until the pointer
-    // leaves the drawer: the card under it stays where it was aimed at.
-    const bool pointerOnCards = categoryPage_->isVisible()
-        && categoryPage_->rect().contains(categoryPage_->mapFromGlobal(QCursor::pos()));
-    messageBanner_->setLines(lines, pointerOnCards);
-}
-
-void WindowConsoleView::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    messageBanner_->releaseRoom();
+    messageBanner_->setLines(lines);
 }
 
 void WindowConsoleView::setPromptShown(bool shown)
@@ -719,7 +716,6 @@ void WindowConsoleView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     clearHoveredWindow();
-    messageBanner_->releaseRoom();
 }
 
 void WindowConsoleView::changeEvent(QEvent* event)

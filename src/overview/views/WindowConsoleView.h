@@ -123,8 +123,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // The pointer off the drawer lets a banner's kept room go.
-    void leaveEvent(QEvent* event) override;
 
 private:
     void buildHeader();

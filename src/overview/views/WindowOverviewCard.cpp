@@ -204,7 +204,7 @@ private:
 
     void paintFallback(QPainter& painter, const QRectF& area)
     {
-        const QFont font = views::systemFont(9);
+        const QFont font = views::systemFont(12);
         const qreal textHeight = QFontMetricsF(font).height();
         const qreal total = WindowOverviewCard::fallbackIconSide + 4 + textHeight;
         const qreal top = area.center().y() - total / 2;

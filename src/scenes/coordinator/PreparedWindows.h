@@ -17,6 +17,7 @@ struct PreparedWindows {
     bool reopened = false;                                // the application was launched for them
     std::optional<QString> unavailableReason;             // why the list is not confirmed
     bool reopenRequired = false;                          // a read asked for the application to be reopened
+    bool windowLate = false;  // the application was opened, but no usable window came within the bound
 };
 
 } // namespace sorvan

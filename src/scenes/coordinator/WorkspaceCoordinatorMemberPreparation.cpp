@@ -47,6 +47,12 @@ QString unconfirmedLine(const QString& title, const QString& reason)
     return L10n::text(L10n::message(title, "：窗口状态待核验；", reason));
 }
 
+// A window that comes after the launch's bound is not lost: the next apply places it.
+QString lateWindowLine(const QString& title)
+{
+    return L10n::text(L10n::message(title, " 已打开，但它的窗口没有及时出现。再次应用 Scene 即可放置它。"));
+}
+
 std::optional<QString> unansweredLaunchText(const std::exception_ptr& error)
 {
     try {
@@ -152,7 +158,8 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
             run.presentation->setState(WorkspaceApplyPaneState::unconfirmed, member.layoutLeafID);
             if (event.prepared.reopened)
                 run.lateWindows.push_back({{member}, run.failures.size()});
-            run.failures.push_back(unconfirmedLine(applicationDisplayName(member.applicationBundleIdentifier).title, reason));
+            const QString title = applicationDisplayName(member.applicationBundleIdentifier).title;
+            run.failures.push_back(event.prepared.windowLate ? lateWindowLine(title) : unconfirmedLine(title, reason));
         }
         co_return;
     }

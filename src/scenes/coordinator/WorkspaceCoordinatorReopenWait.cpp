@@ -5,12 +5,10 @@
 #include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
-#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
 
-#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -173,11 +171,13 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
             }
             if (!finished) {
                 if (needsReopen(poll.windows.value_or(noWindows), preferredWindowIDs, members)) {
-                    QStringList clauses{L10n::text(L10n::Message(QStringLiteral(
-                        "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示")))};
-                    if (reason)
-                        clauses.append(*reason);
-                    result = PreparedWindows{std::nullopt, true, L10n::clauses(clauses), false};
+                    // What the reads said is a trace for the log; the person is told what happened.
+                    logNotice(lcWorkspaceApply(), "window late app=%1 bound=%2 detail=%3",
+                              member.applicationBundleIdentifier, QString::number(reopenDeadlineSeconds) + QStringLiteral(" seconds"),
+                              reason.value_or(QStringLiteral("none")));
+                    result = PreparedWindows{std::nullopt, true,
+                                             L10n::text(L10n::message(application.title, " 已打开，但它的窗口没有及时出现")),
+                                             false, true};
                 } else {
                     result = PreparedWindows{poll.windows.value_or(noWindows), true, std::nullopt, false};
                 }

@@ -5,6 +5,7 @@
 #include "foundation/Gate.h"
 #include "foundation/MainExecutor.h"
 #include "localisation/L10n.h"
+#include "localisation/ReadingTime.h"
 #include "localisation/StringInterpolation.h"
 #include "system/finder/CaughtErrorSnapshot.h"
 #include "system/finder/FinderProcessResolving.h"
@@ -277,20 +278,28 @@ QString WindowConsoleStore::previewIdentityStatusText(const FinderWindowSnapshot
         snapshot.cgWindowMapping.cases());
 }
 
+std::chrono::milliseconds WindowConsoleStore::messageLifetime(const Message& message)
+{
+    return L10n::readingTime(message.content, message.style == Message::Style::error);
+}
+
 void WindowConsoleStore::showMessage(Message::Style style, L10n::Message content)
 {
     messageDismissTask_.cancel();
     ++messageGeneration_;
-    message.set(Message{style, std::move(content)});
-    messageDismissTask_ =
-        spawn(mainExecutor_.executor(), dismissMessageLater(weak_from_this(), clock_, messageGeneration_));
+    const Message shown{style, std::move(content)};
+    message.set(shown);
+    messageDismissTask_ = spawn(mainExecutor_.executor(), dismissMessageLater(weak_from_this(), clock_, messageHold_,
+                                                                              messageLifetime(shown), messageGeneration_));
 }
 
 Task<void> WindowConsoleStore::dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock,
-                                                   std::uint64_t generation)
+                                                   std::shared_ptr<DismissalHold> hold,
+                                                   std::chrono::milliseconds lifetime, std::uint64_t generation)
 {
     try {
-        co_await clock.sleep(messageLifetime);
+        co_await clock.sleep(lifetime);
+        co_await DismissalHold::waitUntilReleased(std::move(hold), clock, messageGrace);
     } catch (const CancellationError&) {
         // A newer message took over; it clears itself.
         co_return;

@@ -2,6 +2,7 @@
 
 #include "foundation/Geometry.h"
 #include "foundation/MainExecutor.h"
+#include "foundation/DismissalHold.h"
 #include "foundation/Message.h"
 #include "foundation/Observable.h"
 #include "foundation/Task.h"
@@ -62,8 +63,10 @@ public:
         friend bool operator==(const Message&, const Message&) = default;
     };
 
-    // How long an outcome message stays after the last one was shown.
-    static constexpr std::chrono::seconds messageLifetime{4};
+    // How long an outcome message stays after it was shown (see L10n::readingTime), and
+    // then for as long as the pointer rests on it.
+    static std::chrono::milliseconds messageLifetime(const Message& message);
+    static constexpr std::chrono::seconds messageGrace{1};
 
     WindowConsoleStore(const MainExecutor& mainExecutor, Clock& clock, WindowConsoleStoreDependencies dependencies);
     ~WindowConsoleStore();
@@ -95,6 +98,8 @@ public:
     Observable<std::set<std::int64_t>> closingWindowIDs;
     Observable<std::optional<FinderWindowControlFailure>> lastWindowControlFailure;
     Observable<std::optional<Message>> message;
+    // While the pointer rests on the message, it stays.
+    void holdMessage(bool held) { messageHold_->setHeld(held); }
 
     // The fresh list in the current list's order, windows that appeared at the end.
     static std::vector<FinderWindowSnapshot> orderLikeCurrentWindows(std::vector<FinderWindowSnapshot> fresh,
@@ -109,6 +114,7 @@ private:
     void finishRefresh();
     void showMessage(Message::Style style, L10n::Message content);
     static Task<void> dismissMessageLater(std::weak_ptr<WindowConsoleStore> store, Clock& clock,
+                                          std::shared_ptr<DismissalHold> hold, std::chrono::milliseconds lifetime,
                                           std::uint64_t generation);
 
     // A copy: the caller's MainExecutor may be a temporary.
@@ -120,6 +126,7 @@ private:
     TaskHandle<void> messageDismissTask_;
     // Counts the messages shown; a dismissal clears only the one it was started for.
     std::uint64_t messageGeneration_ = 0;
+    std::shared_ptr<DismissalHold> messageHold_ = std::make_shared<DismissalHold>();
 };
 
 } // namespace sorvan

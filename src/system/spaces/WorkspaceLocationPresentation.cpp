@@ -234,7 +234,8 @@ WorkspaceLocationPresentation::spaceBadge(std::uint64_t spaceID, const std::opti
     parts.text = kind == Kind::desktop ? QString::number(number) : label + QStringLiteral(" ") + QString::number(number);
     parts.symbol = kind == Kind::fullScreen ? QStringLiteral("arrow.up.left.and.arrow.down.right")
                                             : QStringLiteral("square.stack");
-    parts.detail = localizedMessage(displayPart, label, " ", number, suffix, "；编号按 Sorvan 本次拓扑顺序显示");
+    // Each display numbers its own desktops from 1, as the desktop's own strip does.
+    parts.detail = localizedMessage(displayPart, label, " ", number, suffix);
     parts.isCurrent = isCurrent;
     return parts;
 }

@@ -109,6 +109,7 @@ public:
     bool isAttributeSettable(const platform::AccessibilityElement& element, const QString& attribute,
                              const WorkspaceWindowID& id);
     // Returns for success; any other code becomes the error, kept in rawAXError.
+    // `operation` in a person's words ("move the window"); the code goes to the detail.
     void controlError(platform::AXError code, const WorkspaceWindowID& id, const QString& operation);
     // Throws the permission error (requiresAccessibilityPermission) without logging it.
     void requireAccessibilityTrust(const WorkspaceApplication& application);

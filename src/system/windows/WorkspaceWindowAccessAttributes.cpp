@@ -3,6 +3,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowOperationWords.h"
 
 namespace sorvan {
 
@@ -14,7 +15,7 @@ namespace {
 
 QString readOperation(const QString& attribute)
 {
-    return L10n::text(L10n::message("读取 ", attribute));
+    return L10n::text(attributeReadWords(attribute));
 }
 
 // What a refused accessibility call means to a person, and what they can do about it.
@@ -25,7 +26,7 @@ QString refusalInWords(platform::AXError code)
     if (code == AXErrorCode::invalidUIElement)
         return L10n::text(L10n::message("窗口已关闭或应用已退出；请重新打开窗口后再试"));
     if (code == AXErrorCode::cannotComplete)
-        return L10n::text(L10n::message("应用没有响应；请稍后重试"));
+        return L10n::text(L10n::message("应用无法完成这个请求；请稍后重试"));
     return L10n::text(L10n::message("应用拒绝了此操作；请稍后重试"));
 }
 
@@ -93,7 +94,7 @@ bool WorkspaceWindowAccess::isAttributeSettable(const AccessibilityElement& elem
     if (code == AXErrorCode::attributeUnsupported) {
         return false;
     }
-    controlError(code, id, L10n::text(L10n::message("检查 ", attribute, " 是否可修改")));
+    controlError(code, id, L10n::text(attributeSettableCheckWords(attribute)));
     return settable;
 }
 

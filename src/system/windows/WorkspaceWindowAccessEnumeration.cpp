@@ -5,6 +5,7 @@
 #include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowEnumeration.h"
+#include "system/windows/WorkspaceWindowOperationWords.h"
 #include "system/windows/WorkspaceWindowTiming.h"
 #include "system/windows/records/WorkspaceWindowReopenRequired.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 L10n::Message readOperation(const QString& attribute)
 {
-    return L10n::message("读取 ", attribute);
+    return attributeReadWords(attribute);
 }
 
 // Every field of a control error, for log lines.

@@ -7,6 +7,7 @@
 #include "model/WorkspaceFrameMatching.h"
 #include "system/windows/WorkspaceFrameRefusal.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowOperationWords.h"
 #include "system/windows/WorkspaceWindowTiming.h"
 
 #include <cmath>
@@ -110,7 +111,7 @@ void writeFrameAttribute(WorkspaceWindowAccess& access, const WorkspaceWindowID&
                          const AccessibilityValue& value)
 {
     const AccessibilityElement element = access.resolveElement(id);
-    access.controlError(element->setAttributeValue(attribute, value), id, L10n::text(L10n::message("设置 ", attribute)));
+    access.controlError(element->setAttributeValue(attribute, value), id, L10n::text(attributeChangeWords(attribute)));
 }
 
 std::pair<AccessibilityValue, AccessibilityValue> frameValues(WorkspaceWindowAccess& access, const WorkspaceWindowID& id,

@@ -4,6 +4,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowOperationWords.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ WorkspaceMoveObservation WorkspaceWindowAccess::moveWindows(const std::vector<Wi
             timing.resolveMilliseconds += milliseconds(stageStart, clock.uptime());
             begin("position-write");
             controlError(element->setAttributeValue(platform::AXAttribute::position, *value), id,
-                         L10n::text(L10n::message("设置 ", platform::AXAttribute::position)));
+                         L10n::text(attributeChangeWords(platform::AXAttribute::position)));
             timing.writeMilliseconds = milliseconds(stageStart, clock.uptime());
         }
         for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
+#include "system/windows/WorkspaceWindowOperationWords.h"
 #include "system/windows/WorkspaceWindowTiming.h"
 #include "system/windows/WorkspaceWindowWatch.h"
 
@@ -46,7 +47,7 @@ Task<void> setMinimizedOnActor(WorkspaceWindowAccess& access, bool minimized, Wo
         const AccessibilityElement element = access.resolveElement(id);
         access.controlError(
             element->setAttributeValue(platform::AXAttribute::minimized, AccessibilityValue::fromBoolean(minimized)), id,
-            L10n::text(L10n::message("设置 ", platform::AXAttribute::minimized)));
+            L10n::text(attributeChangeWords(platform::AXAttribute::minimized)));
     }
     std::optional<bool> last;
     auto shows = [&] {
@@ -70,7 +71,7 @@ Task<void> unhideApplication(WorkspaceWindowAccess& access, WorkspaceWindowID id
     access.resolveElement(id);
     const AccessibilityElement application = access.environment().accessibility->createApplication(id.pid);
     access.controlError(application->setAttributeValue(platform::AXAttribute::hidden, AccessibilityValue::fromBoolean(false)),
-                        id, L10n::text(L10n::message("设置 ", platform::AXAttribute::hidden)));
+                        id, L10n::text(attributeChangeWords(platform::AXAttribute::hidden)));
     auto shown = [&] {
         access.resolveElement(id);
         return !access.booleanAttribute(application, platform::AXAttribute::hidden, id);

@@ -9,10 +9,12 @@
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/testing/InLanguage.h"
+#include "model/WorkspaceDisplayName.h"
 #include "views/testing/ViewTest.h"
 #include "views/theme/SorvanAccent.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,18 @@ TEST_F(EditorView, ANameOfSpacesGreysSaveAndSaysThatTheSceneNeedsOne)
     type(QStringLiteral("a"));
     EXPECT_TRUE(view.saveButton()->isEnabled());
     EXPECT_EQ(view.saveButton()->toolTip(), QString());
+}
+
+// A right-to-left override in a name turns nothing around: the field reads as the card
+// shows the name (isolated, overrides dropped), and the saved name is not changed by showing it.
+TEST_F(EditorView, ANameWithARightToLeftOverrideReadsAsOnTheCard)
+{
+    const QString name = QStringLiteral("Budget") + QChar(0x202E) + QStringLiteral("gpj.exe notes");
+    model->setName(name);
+    const QString card = workspaceDisplayName(name);
+    EXPECT_EQ(view.nameField()->text(), card.mid(1, card.size() - 2)) << "the card's text inside its isolate";
+    EXPECT_EQ(view.nameField()->text(), QStringLiteral("Budgetgpj.exe notes"));
+    EXPECT_EQ(model->name(), name);
 }
 
 TEST_F(EditorView, ANewSceneAlwaysHasUnsavedChanges)
@@ -235,6 +249,16 @@ TEST_F(EditorViewScreens, TwoMembersASelectedSlotAndEveryListGroup)
     fields.selectedPane.set(leaves[2]);
     shoot(QStringLiteral("two-members"));
     EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("2 个布局成员"));
+    // Every text a person reads is at least 12 px type: the tiles' second lines and the rows'
+    // "应用场景时启动" too.
+    int checked = 0;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(QFontInfo(label->font()).pixelSize(), 12) << label->text().toStdString();
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(EditorViewScreens, NoScreen)

@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"ControlWithTheCodeInTheDetail",
                     [] {
                         return std::make_exception_ptr(controlError(QStringLiteral("AXError=-25204；PID=4123"), -25204,
-                                                                     QStringLiteral("应用没有响应；请稍后重试")));
+                                                                     QStringLiteral("应用无法完成这个请求；请稍后重试")));
                     },
-                    1, "Notes · 移动窗口：应用没有响应；请稍后重试", "Notes · 移动窗口（窗口 7）：AXError=-25204；PID=4123"},
+                    1, "Notes · 移动窗口：应用无法完成这个请求；请稍后重试", "Notes · 移动窗口（窗口 7）：AXError=-25204；PID=4123"},
         MessageCase{"ControlWithAShortCodeInsideAPid",
                     [] { return std::make_exception_ptr(controlError(QStringLiteral("PID=4123 已退出"), 12)); }, 1,
                     "Notes · 移动窗口：PID=4123 已退出", "Notes · 移动窗口（窗口 7）：PID=4123 已退出"},

@@ -149,6 +149,23 @@ TEST_F(PointerTracking, ChangedFramesAreHitTestedOnceWhenTheLoopTurns)
     EXPECT_TRUE(lines(again, QStringLiteral("pointer ")).isEmpty());
 }
 
+// The picker's cells render one after another as it opens: a burst of identical view updates
+// is one route line, not one per cell.
+TEST_F(PointerTracking, ABurstOfIdenticalViewUpdatesIsTracedOnce)
+{
+    window.show();
+    QApplication::processEvents();
+    tracker->refresh(twoCells(), right, [](Selection) {});
+    QApplication::processEvents();
+    const LogCapture capture;
+    for (int cell = 0; cell < 16; ++cell)
+        tracker->refresh(twoCells(), std::nullopt, [](Selection) {});
+    EXPECT_EQ(lines(capture, QStringLiteral("route source=view-update")).size(), 1);
+    loop.runFor(std::chrono::milliseconds(100));
+    tracker->refresh(twoCells(), std::nullopt, [](Selection) {});
+    EXPECT_EQ(lines(capture, QStringLiteral("route source=view-update")).size(), 2) << "a moment later it is traced";
+}
+
 TEST_F(PointerTracking, TracesEveryQuarterSecondWhileShownAndSwitchesOnMouseMoves)
 {
     EXPECT_FALSE(window.hasMouseTracking());

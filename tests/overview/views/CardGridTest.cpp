@@ -86,5 +86,34 @@ TEST_F(CardGridLayout, PlacesCardsInRowsFromTheTop)
     EXPECT_EQ(grid.heightForWidth(402), 14 + 100 + 14 + 100 + 14);
 }
 
+// A card whose text takes more lines makes its whole row higher: every card of a row is as
+// high as the highest, the next row starts below it.
+TEST_F(CardGridLayout, TheCardsOfARowShareTheHighestsHeight)
+{
+    CardGrid grid;
+    const auto item = [](const QString& key, const QString& text) {
+        return CardGrid::Item{
+            .key = key,
+            .make = [text](QWidget* parent) {
+                auto* card = new QLabel(text, parent);
+                card->setWordWrap(true);
+                return card;
+            },
+            .update = {},
+        };
+    };
+    grid.setItems({item("short", QStringLiteral("Inbox")),
+                   item("long", QStringLiteral("A window title long enough to take several lines in its card, "
+                                               "as a long document name does")),
+                   item("next", QStringLiteral("Notes"))});
+    show(grid, views::Appearance::light);
+    grid.resize(402, 400);
+    const QRect shortCard = grid.card("short")->geometry();
+    const QRect longCard = grid.card("long")->geometry();
+    ASSERT_GT(grid.card("long")->heightForWidth(180), grid.card("short")->heightForWidth(180));
+    EXPECT_EQ(shortCard.height(), longCard.height());
+    EXPECT_EQ(grid.card("next")->geometry().top(), longCard.bottom() + 1 + 14);
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -335,6 +335,14 @@ TEST(ApplicationCardContent, AnEmptyTitleShowsTheApplicationName)
     EXPECT_EQ(card.content().bundleIdentifier, QStringLiteral("com.apple.mail"));
 }
 
+// A minimised window's card says so, and that a click brings it back.
+TEST(ApplicationCardContent, AMinimisedWindowSaysItIsMinimised)
+{
+    OverviewApplicationCard minimised = applicationCard(LiveWindowReadState::current(), QStringLiteral("收件箱"));
+    minimised.isMinimized = true;
+    EXPECT_EQ(applicationCardOf(minimised).content().status, QStringLiteral("已最小化 · 点按可还原"));
+}
+
 TEST(UnavailableApplicationCardContent, DisablesEveryControlWithTheFailureAndSaysWhatHelps)
 {
     OverviewUnavailableApplicationCard card{

@@ -41,6 +41,7 @@ TEST_F(NonBlockingAlert, TheCallerWaitsUntilClosedWhileTheMainActorRunsOn)
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(box->text(), QStringLiteral("Scene 已应用，部分位置未完成"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("邮件：未找到窗口\n备忘录：已最小化"));
+    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("好")) << "the button in the language in effect";
 
     box->button(QMessageBox::Ok)->click();
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "overview/views/AccessibilityPermissionPanel.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/CardGrid.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <chrono>
 #include <ostream>
 
 namespace sorvan::test {
@@ -539,29 +542,36 @@ TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
     EXPECT_TRUE(console.messageBanner()->isHidden());
 }
 
-// A message that goes while the pointer rests on the cards: the cards stay where they are
-// until the pointer leaves the drawer, so a click aimed at one still lands on it.
-TEST_F(WindowConsole, ABannerThatGoesUnderARestingPointerKeepsItsRoomUntilThePointerLeaves)
+// A banner that goes takes its room with it, wherever the pointer is: no empty band stays
+// above the cards. While the pointer rests on the banner, its messages are held.
+TEST_F(WindowConsole, ABannerGoesWithItsRoomAndIsHeldWhileThePointerRestsOnIt)
 {
     WindowConsoleView& console = this->console();
     QWidget& area = *console.categoryArea();
+    QApplication::processEvents();
+    const int top = area.mapTo(&console, QPoint(0, 0)).y();
     store->message.set(OverviewStore::Message{OverviewStore::Message::Style::success,
                                               L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("已应用")})});
     QApplication::processEvents();
-    const int top = area.mapTo(&console, QPoint(0, 0)).y();
+    EXPECT_GT(area.mapTo(&console, QPoint(0, 0)).y(), top);
     QCursor::setPos(area.mapToGlobal(area.rect().center()));
 
     store->message.set(std::nullopt);
     QApplication::processEvents();
-    EXPECT_TRUE(console.messageBanner()->texts().isEmpty());
-    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top) << "the cards moved under the pointer";
-
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&console, &leave);
-    QApplication::processEvents();
     EXPECT_TRUE(console.messageBanner()->isHidden());
-    EXPECT_LT(area.mapTo(&console, QPoint(0, 0)).y(), top) << "the room stays after the pointer left";
+    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top) << "an empty band stayed above the cards";
     QCursor::setPos(QPoint(-1000, -1000));
+
+    store->showMessage(L10n::readyText(QStringLiteral("无法关闭")), OverviewStore::Message::Style::error);
+    QApplication::processEvents();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(console.messageBanner(), &enter);
+    loop.runFor(std::chrono::minutes(1));
+    EXPECT_TRUE(store->message.value()) << "the pointer rests on it";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(console.messageBanner(), &leave);
+    loop.runFor(std::chrono::seconds(1));
+    EXPECT_FALSE(store->message.value());
 }
 
 TEST_F(WindowConsole, TheIssueBannerListsTheCatalogIssuesOnEveryTab)
@@ -631,6 +641,7 @@ TEST_F(WindowConsole, TheMoreMenuOpensSettingsAndQuits)
     EXPECT_EQ(log.texts(lcSettings()), QStringList{QStringLiteral("Settings requested with application activation")});
     actions[2]->trigger();
     EXPECT_EQ(commands->quits, 1);
+    EXPECT_EQ(log.texts(lcDrawerPanel()), QStringList{QStringLiteral("quit requested from the drawer menu")});
 }
 
 TEST_F(WindowConsole, TheAccessibilityBannerButtonOpensTheSettings)

@@ -1,7 +1,9 @@
 #include "CoordinatorTest.h"
 
+#include "foundation/LogCapture.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "localisation/testing/InLanguage.h"
 #include "platform/sim/SimAccessibilityScript.h"
 
 #include <chrono>
@@ -112,6 +114,21 @@ TEST_F(MemberPreparation, AnApplicationRunningWithoutWindowsIsReopened)
     ASSERT_EQ(run_->preparedAssignments.size(), 1u) << "the window shown after the reopen is assigned";
     EXPECT_TRUE(run_->failures.empty());
     EXPECT_EQ(run_->pendingCount, 0);
+}
+
+// The launch's bound is kept; a window that comes after it is named as late, in words that
+// say how to place it, not as an unverified state or a request to reopen.
+TEST_F(MemberPreparation, AWindowLaterThanTheLaunchBoundSaysItCameTooLateAndHowToPlaceIt)
+{
+    const InLanguage english(AppLanguage::english);
+    installApp(kNotes, QStringLiteral("Notes"), {{100, 100, 400, 300}}, 2s);
+    scene(1);
+    const LogCapture log;
+    prepare();
+    EXPECT_EQ(run_->failures, (std::vector<QString>{QStringLiteral(
+                                  "Notes was opened, but its window did not appear in time. Apply the Scene again to place it.")}));
+    EXPECT_EQ(pane(0), WorkspaceApplyPaneState::unconfirmed);
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("window late app=com.example.notes bound=1 seconds")).size(), 1);
 }
 
 TEST_F(MemberPreparation, AFailedLaunchFailsEveryMemberOfTheApplication)

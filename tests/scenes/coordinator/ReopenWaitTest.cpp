@@ -58,7 +58,7 @@ TEST_F(ReopenWait, ALaunchedApplicationShowingItsWindowOnTheThirdPollIsReady)
     EXPECT_EQ(prepareLines(log).size(), 1);
 }
 
-TEST_F(ReopenWait, NoWindowWithinASecondGivesTheReopenMessage)
+TEST_F(ReopenWait, NoWindowWithinASecondIsALateWindow)
 {
     install({}, 0ns);
     const LogCapture log;
@@ -67,9 +67,8 @@ TEST_F(ReopenWait, NoWindowWithinASecondGivesTheReopenMessage)
     EXPECT_FALSE(prepared.windows);
     EXPECT_TRUE(prepared.reopened);
     EXPECT_FALSE(prepared.reopenRequired);
-    EXPECT_EQ(prepared.unavailableReason,
-              L10n::text(L10n::message(
-                  "已请求应用重新打开，但未出现可用于布局的窗口；应用可能未响应打开请求或窗口仍未恢复显示", QString())));
+    EXPECT_TRUE(prepared.windowLate);
+    EXPECT_EQ(prepared.unavailableReason, L10n::text(L10n::message(QStringLiteral("Notes"), " 已打开，但它的窗口没有及时出现")));
     EXPECT_NEAR(elapsedSince(start), 1.0, 1e-6);
     const QStringList lines = prepareLines(log);
     ASSERT_EQ(lines.size(), 1);

@@ -135,11 +135,11 @@ std::vector<std::int64_t> ids(const std::vector<FinderWindowSnapshot>& windows)
     return result;
 }
 
-// Closes the window once the message lifetime has passed since it began.
+// Closes the window once `lifetime` has passed since it began.
 Task<void> closeAfterAMessageLifetime(std::shared_ptr<WindowConsoleStore> store, Clock& clock,
-                                      FinderWindowSnapshot window)
+                                      FinderWindowSnapshot window, std::chrono::milliseconds lifetime)
 {
-    co_await clock.sleep(WindowConsoleStore::messageLifetime);
+    co_await clock.sleep(lifetime);
     co_await store->closeWindow(std::move(window));
 }
 
@@ -410,32 +410,42 @@ TEST_F(WindowConsoleStoreTest, ASuccessfulOpenMarksTheListedWindowNotMinimised)
     EXPECT_EQ(store->message.value(), std::nullopt);
 }
 
-TEST_F(WindowConsoleStoreTest, AMessageStaysFourSecondsAfterTheLastOne)
+// An error stays for its reading time (at least 6 s), counted from the last message.
+TEST_F(WindowConsoleStoreTest, AMessageStaysItsReadingTimeAfterTheLastOne)
 {
     const auto window = snapshotOf(9); // not evaluated: refused with a message
     act(store->openWindow(window));
     loop.runFor(std::chrono::seconds(3));
     act(store->closeWindow(window));
-    loop.runFor(std::chrono::seconds(3));
+    ASSERT_TRUE(store->message.value().has_value());
+    const std::chrono::milliseconds lifetime = WindowConsoleStore::messageLifetime(*store->message.value());
+    EXPECT_GE(lifetime, std::chrono::seconds(6));
+    loop.runFor(lifetime - std::chrono::milliseconds(1));
     EXPECT_NE(store->message.value(), std::nullopt);
-    loop.runFor(std::chrono::seconds(1));
+    loop.runFor(std::chrono::milliseconds(1));
     EXPECT_EQ(store->message.value(), std::nullopt);
 }
 
 TEST_F(WindowConsoleStoreTest, AMessageShownAsTheLastOneEndsOutlivesThatOnesClearing)
 {
     const auto window = snapshotOf(9); // not evaluated: refused with a message
+    // The refusal's message, once, for how long it stays.
+    act(store->openWindow(window));
+    ASSERT_TRUE(store->message.value().has_value());
+    const std::chrono::milliseconds opened = WindowConsoleStore::messageLifetime(*store->message.value());
+    loop.runFor(opened);
+    ASSERT_EQ(store->message.value(), std::nullopt);
     // Wakes before the first message's clearing, at the same instant: that clearing is due
     // already when the second message comes.
-    const auto second = spawn(loop.executor(), closeAfterAMessageLifetime(store, loop.clock(), window));
+    const auto second = spawn(loop.executor(), closeAfterAMessageLifetime(store, loop.clock(), window, opened));
     loop.runFor(std::chrono::seconds(0));
     act(store->openWindow(window));
 
-    loop.runFor(WindowConsoleStore::messageLifetime);
+    loop.runFor(opened);
     ASSERT_TRUE(second.isFinished());
     ASSERT_TRUE(store->message.value().has_value());
     EXPECT_EQ(store->message.value()->content.key, QStringLiteral("无法安全关闭「%1$@」：%2$@"));
-    loop.runFor(WindowConsoleStore::messageLifetime);
+    loop.runFor(WindowConsoleStore::messageLifetime(*store->message.value()));
     EXPECT_EQ(store->message.value(), std::nullopt);
 }
 

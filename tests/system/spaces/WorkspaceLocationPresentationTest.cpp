@@ -55,7 +55,6 @@ QStringList ids(const Presentation& presentation)
     return list;
 }
 
-const QString numbering = QStringLiteral("；编号按 Sorvan 本次拓扑顺序显示");
 
 TEST(LocationColour, IsTheFnv1aHashOfTheTextModuloSix)
 {
@@ -111,7 +110,7 @@ TEST(LocationPresentation, MarksTheCurrentDisplayAndSpaceOnlyWhenTheReadingIsTru
                      QStringLiteral("屏幕 2 · 外接显示器 · 当前屏幕"), Presentation::colorIndex(external), true}));
     EXPECT_EQ(current.badges[1],
               (Badge{QStringLiteral("space:6"), QStringLiteral("square.stack"), QStringLiteral("1"),
-                     QStringLiteral("屏幕 2 · 桌面 1 · 该屏幕当前桌面") + numbering, Presentation::colorIndex("space:6"),
+                     QStringLiteral("屏幕 2 · 桌面 1 · 该屏幕当前桌面"), Presentation::colorIndex("space:6"),
                      true}));
     EXPECT_EQ(current.status, std::nullopt);
 
@@ -119,7 +118,7 @@ TEST(LocationPresentation, MarksTheCurrentDisplayAndSpaceOnlyWhenTheReadingIsTru
         Presentation::forWindow(window(external, std::vector<std::uint64_t>{6}, true, true), context);
     EXPECT_EQ(doubted.badges[0].detail, QStringLiteral("屏幕 2 · 外接显示器"));
     EXPECT_FALSE(doubted.badges[0].isCurrent);
-    EXPECT_EQ(doubted.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 1") + numbering);
+    EXPECT_EQ(doubted.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 1"));
     EXPECT_FALSE(doubted.badges[1].isCurrent);
     EXPECT_EQ(doubted.status, QStringLiteral("位置待核验"));
 
@@ -128,7 +127,7 @@ TEST(LocationPresentation, MarksTheCurrentDisplayAndSpaceOnlyWhenTheReadingIsTru
     unverified.diagnostic = QStringLiteral("拓扑读取失败");
     const Presentation stale = Presentation::forWindow(window(external, std::vector<std::uint64_t>{6}), unverified);
     EXPECT_TRUE(stale.badges[0].isCurrent) << "the current display is the caller's own fact";
-    EXPECT_EQ(stale.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 1 · 当前状态待确认") + numbering);
+    EXPECT_EQ(stale.badges[1].detail, QStringLiteral("屏幕 2 · 桌面 1 · 当前状态待确认"));
     EXPECT_FALSE(stale.badges[1].isCurrent);
     EXPECT_EQ(stale.status, QStringLiteral("当前桌面待确认"));
     EXPECT_EQ(stale.diagnostic, QStringLiteral("拓扑读取失败"));
@@ -145,16 +144,16 @@ TEST(LocationPresentation, NamesTheKindAndThePlaceOfASpaceOnItsDisplay)
     const Case cases[] = {
         {"a full-screen Space fifth on its display", {5},
          {QStringLiteral("space:5"), QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("全屏 5"),
-          QStringLiteral("屏幕 1 · 全屏 5") + numbering, 4, false}},
+          QStringLiteral("屏幕 1 · 全屏 5"), 4, false}},
         {"another kind of Space", {4},
          {QStringLiteral("space:4"), QStringLiteral("square.stack"), QStringLiteral("特殊空间 4"),
-          QStringLiteral("屏幕 1 · 特殊空间 4") + numbering, Presentation::colorIndex("space:4"), false}},
+          QStringLiteral("屏幕 1 · 特殊空间 4"), Presentation::colorIndex("space:4"), false}},
         {"a Space the topology lacks", {99},
          {QStringLiteral("space:99"), QStringLiteral("questionmark.square.dashed"), QStringLiteral("桌面待确认"),
           QStringLiteral("空间 99 不在本次拓扑中"), Presentation::colorIndex("space:99"), false}},
         {"the current Space of its display", {1},
          {QStringLiteral("space:1"), QStringLiteral("square.stack"), QStringLiteral("1"),
-          QStringLiteral("屏幕 1 · 桌面 1 · 该屏幕当前桌面") + numbering, 0, true}},
+          QStringLiteral("屏幕 1 · 桌面 1 · 该屏幕当前桌面"), 0, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +175,8 @@ TEST(LocationPresentation, AWindowOnSeveralSpacesHasNoSingleSpaceBadge)
     ASSERT_EQ(presentation.badges.size(), 2u);
     EXPECT_EQ(presentation.badges[1],
               (Badge{QStringLiteral("multiple-spaces"), QStringLiteral("square.stack"), QStringLiteral("多桌面 3"),
-                     QStringLiteral("屏幕 1 · 桌面 1 · 该屏幕当前桌面") + numbering + QStringLiteral("；")
-                         + QStringLiteral("屏幕 1 · 桌面 3") + numbering + QStringLiteral("；")
+                     QStringLiteral("屏幕 1 · 桌面 1 · 该屏幕当前桌面") + QStringLiteral("；")
+                         + QStringLiteral("屏幕 1 · 桌面 3") + QStringLiteral("；")
                          + QStringLiteral("空间 99 不在本次拓扑中") + QStringLiteral("；窗口不具有唯一桌面归属"),
                      std::nullopt, false}))
         << "Spaces in topology order, once each, unknown ones last";

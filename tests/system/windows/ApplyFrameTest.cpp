@@ -2,6 +2,7 @@
 
 #include "foundation/LogCapture.h"
 #include "localisation/ArgumentText.h"
+#include "localisation/testing/InLanguage.h"
 #include "system/windows/WorkspaceFrameRefusal.h"
 
 namespace sorvan::test {
@@ -193,14 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       QStringLiteral("无法解码 AXPosition / AXSize")}),
     CaseName());
 
-TEST_F(ApplyFrame, ARefusedWriteIsTheApplicationsError)
+// A refused write is the application's error, said in words: the action ("move the window")
+// and what the result means (-25204: the app could not complete the request, which is not
+// "not responding"); the attribute and the code go to the log.
+TEST_F(ApplyFrame, ARefusedWriteSaysWhatCouldNotBeDoneAndWhy)
 {
-    sim::SimElementScript refusing;
-    refusing.writeErrors[Attribute::size] = platform::AXErrorCode::cannotComplete;
-    sim().desktop().scriptWindowElement(window.number, refusing);
-    const auto error = failureOf<WorkspaceControlError>(access->applyFrame(id, requested, std::nullopt, std::nullopt));
-    EXPECT_EQ(error.operation, QStringLiteral("设置 AXSize"));
-    EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
+    const test::InLanguage english(AppLanguage::english);
+    for (const auto& [attribute, action] : {std::pair{Attribute::position, "Move window"},
+                                           std::pair{Attribute::size, "Resize window"}}) {
+        SCOPED_TRACE(attribute.toStdString());
+        sim::SimElementScript refusing;
+        refusing.writeErrors[attribute] = platform::AXErrorCode::cannotComplete;
+        sim().desktop().scriptWindowElement(window.number, refusing);
+        const auto error = failureOf<WorkspaceControlError>(access->applyFrame(id, requested, std::nullopt, std::nullopt));
+        EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
+        EXPECT_EQ(error.shownDescription(),
+                  error.application.title + QStringLiteral(" · ") + QString::fromUtf8(action)
+                      + QStringLiteral(": The app could not complete the request; try again later"));
+        EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("AXError=-25204")))
+            << error.errorDescription().toStdString();
+    }
 }
 
 TEST_F(ApplyFrame, ATokenWhoseProcessQuitMidwayIsNeitherReadNorWritten)

@@ -98,7 +98,7 @@ TEST_F(DisplayState, AFailedReadIsTheReadsError)
     script.readErrors[Attribute::minimized] = platform::AXErrorCode::cannotComplete;
     sim().desktop().scriptWindowElement(window.number, script);
     const auto error = failureOf<WorkspaceControlError>(access->verifyDisplayState(id, counting()));
-    EXPECT_EQ(error.operation, QStringLiteral("读取 AXMinimized"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口最小化状态"));
     EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
 }
 

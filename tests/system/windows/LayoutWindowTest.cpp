@@ -290,7 +290,7 @@ TEST_F(LayoutWindow, ARefusedResizeEndsInTheWriteErrorWithoutItsPhaseLine)
     const auto error =
         failureOf<WorkspaceControlError>(access->layoutWindow({WindowLayoutTemplate::twoColumns, 0}, identity()));
 
-    EXPECT_EQ(error.operation, QStringLiteral("设置 AXSize"));
+    EXPECT_EQ(error.operation, QStringLiteral("调整窗口大小"));
     EXPECT_EQ(error.rawAXError, AXErrorCode::cannotComplete);
     const QStringList lines = log.texts(lcWorkspaceControl());
     EXPECT_TRUE(lines.filter(QStringLiteral("phase=resize")).isEmpty());

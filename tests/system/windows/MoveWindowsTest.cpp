@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{10, 30}, {20, 40}, {30, 50}}, "resolve-before-write", 1, 1, QStringLiteral("定位窗口"), {}},
         FailureCase{"the second window closed",
                     [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) { desktop.closeWindow(w[1].number); },
-                    {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("设置 AXPosition"),
+                    {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("移动窗口"),
                     platform::AXErrorCode::invalidUIElement},
         FailureCase{"the first point cannot be boxed", {}, {{nan, 30}, {20, 40}, {30, 50}}, "prepare", 0, 0,
                     QStringLiteral("移动窗口"), {}},
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                         script.writeErrors[QStringLiteral("AXPosition")] = platform::AXErrorCode::cannotComplete;
                         desktop.scriptWindowElement(w[1].number, script);
                     },
-                    {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("设置 AXPosition"),
+                    {{10, 30}, {20, 40}, {30, 50}}, "position-write", 1, 1, QStringLiteral("移动窗口"),
                     platform::AXErrorCode::cannotComplete},
         FailureCase{"the third frame cannot be read",
                     [](sim::SimDesktop& desktop, const std::vector<sim::SimWindow>& w) {
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                         script.readErrors[QStringLiteral("AXSize")] = platform::AXErrorCode::failure;
                         desktop.scriptWindowElement(w[2].number, script);
                     },
-                    {{10, 30}, {20, 40}, {30, 50}}, "bounds-read", 2, 3, QStringLiteral("读取 AXSize"),
+                    {{10, 30}, {20, 40}, {30, 50}}, "bounds-read", 2, 3, QStringLiteral("读取窗口位置和大小"),
                     platform::AXErrorCode::failure}),
     CaseName());
 

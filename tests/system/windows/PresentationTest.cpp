@@ -225,7 +225,7 @@ TEST_F(Presentation, FocusedWindowWaitsAtMostAQuarterSecondForABusyApplication)
     sim().desktop().scriptApplicationElement(app.pid, hanging);
     const auto started = loop.clock().elapsed();
     const auto error = controlErrorOf([pid = app.pid](WorkspaceWindowAccess& a) { a.focusedWindow(pid); });
-    EXPECT_EQ(error.operation, QStringLiteral("读取 AXFocusedWindow"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口信息"));
     EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
     EXPECT_EQ(error.windowID, id.windowID);
     EXPECT_EQ(loop.clock().elapsed() - started, 250ms);

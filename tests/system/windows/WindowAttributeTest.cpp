@@ -101,10 +101,10 @@ TEST_F(WindowAttributes, BooleansMustBeBooleans)
     LogCapture log;
     const WorkspaceControlError error =
         controlErrorOf([&](WorkspaceWindowAccess& a) { a.booleanAttribute(element, Attribute::title, id); });
-    EXPECT_EQ(error.operation, QStringLiteral("读取 AXTitle"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口名称"));
     EXPECT_EQ(error.detail, QStringLiteral("预期 Boolean，实际类型=7；PID=%1").arg(app.pid));
     EXPECT_EQ(error.rawAXError, std::nullopt);
-    EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{QStringLiteral("notes · 读取 AXTitle（窗口 1）：预期 Boolean，实际类型=7；PID=%1").arg(app.pid)});
+    EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{QStringLiteral("notes · 读取窗口名称（窗口 1）：预期 Boolean，实际类型=7；PID=%1").arg(app.pid)});
 }
 
 TEST_F(WindowAttributes, SettableIsFalseOnlyForUnsupportedAttributes)
@@ -136,7 +136,7 @@ TEST_F(WindowAttributes, SettableIsFalseOnlyForUnsupportedAttributes)
     }
     const WorkspaceControlError error = controlErrorOf(
         [&](WorkspaceWindowAccess& a) { a.isAttributeSettable(element, Attribute::size, id); });
-    EXPECT_EQ(error.operation, QStringLiteral("检查 AXSize 是否可修改"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口调整大小能力"));
 }
 
 TEST_F(WindowAttributes, ControlErrorPassesSuccessAndKeepsEveryOtherCode)
@@ -166,7 +166,7 @@ TEST_F(WindowAttributes, ARefusedCallIsShownInWordsAndLoggedWithItsCode)
     const Case cases[] = {
         {AXErrorCode::apiDisabled, "Sorvan 没有辅助功能权限；请在系统设置中允许后重试"},
         {AXErrorCode::invalidUIElement, "窗口已关闭或应用已退出；请重新打开窗口后再试"},
-        {AXErrorCode::cannotComplete, "应用没有响应；请稍后重试"},
+        {AXErrorCode::cannotComplete, "应用无法完成这个请求；请稍后重试"},
         {AXErrorCode::failure, "应用拒绝了此操作；请稍后重试"},
     };
     for (const Case& c : cases) {

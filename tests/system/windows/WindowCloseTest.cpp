@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       script.readErrors[QStringLiteral("AXCloseButton")] = AXErrorCode::failure;
                       desktop.scriptWindowElement(number, script);
                   },
-                  0, 0, ExpectedError{QStringLiteral("读取 AXCloseButton"), {}, AXErrorCode::failure}},
+                  0, 0, ExpectedError{QStringLiteral("读取窗口信息"), {}, AXErrorCode::failure}},
         CloseCase{"disabled button: the press fails", closing(sim::SimCloseBehaviour::disabled()), 1, 0,
                   ExpectedError{QStringLiteral("请求正常关闭"), {}, AXErrorCode::cannotComplete}},
         CloseCase{"save sheet: still there after 60 waits", closing(sim::SimCloseBehaviour::saveSheet()), 1, 60,

@@ -91,19 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
                       s.withdraw(s.front);
                       s.failRead(s.back, Attribute::fullScreen, AXErrorCode::cannotComplete);
                   },
-                  QStringLiteral("error 读取 AXFullScreen -25204"), QStringLiteral("error 读取 AXFullScreen -25204")},
+                  QStringLiteral("error 读取窗口信息 -25204"), QStringLiteral("error 读取窗口信息 -25204")},
         MergeCase{"an ordinary failure, then reopen",
                   [](const ListingScene& s) {
                       s.failRead(s.front, Attribute::fullScreen, AXErrorCode::cannotComplete);
                       s.withdraw(s.back);
                   },
-                  QStringLiteral("error 读取 AXFullScreen -25204"), QStringLiteral("error 读取 AXFullScreen -25204")},
+                  QStringLiteral("error 读取窗口信息 -25204"), QStringLiteral("error 读取窗口信息 -25204")},
         MergeCase{"an ordinary failure, another window listed",
                   [](const ListingScene& s) { s.failRead(s.front, Attribute::subrole, AXErrorCode::failure); },
-                  QStringLiteral("Back"), QStringLiteral("error 读取 AXSubrole -25200")},
+                  QStringLiteral("Back"), QStringLiteral("error 读取窗口信息 -25200")},
         MergeCase{"invalid but still ordered in",
                   [](const ListingScene& s) { s.failRead(s.back, Attribute::title, AXErrorCode::invalidUIElement); },
-                  QStringLiteral("Front"), QStringLiteral("error 读取 AXTitle -25202")},
+                  QStringLiteral("Front"), QStringLiteral("error 读取窗口名称 -25202")},
         // The second instance's list is incomplete: a complete listing fails with that read,
         // not with the first instance's reopen request.
         MergeCase{"reopen, then a later instance's failed supplemental read",
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.withdraw(s.back);
                       s.launchSecondInstance(AXErrorCode::cannotComplete);
                   },
-                  QStringLiteral("Front, Other"), QStringLiteral("error 读取 AXFocusedWindow -25204")},
+                  QStringLiteral("Front, Other"), QStringLiteral("error 读取窗口信息 -25204")},
         MergeCase{"reopen, a later instance listed in full",
                   [](const ListingScene& s) {
                       s.withdraw(s.back);
@@ -128,7 +128,7 @@ TEST_F(WindowEnumeration, RetiresAWindowTheWindowServerNoLongerDescribes)
 
     EXPECT_EQ(outcome(true), QStringLiteral("Front")) << "a confirmed disappearance is no failure";
     EXPECT_TRUE(log.texts(lcWorkspaceControl())
-                    .contains(QStringLiteral("retained window recheck pid=%1 token=%2: notes · 读取 AXTitle（窗口 %2）："
+                    .contains(QStringLiteral("retained window recheck pid=%1 token=%2: notes · 读取窗口名称（窗口 %2）："
                                              "AXError=-25202 (kAXErrorInvalidUIElement)；PID=%1")
                                   .arg(app.pid)
                                   .arg(gone.windowID)));
@@ -140,7 +140,7 @@ TEST_F(WindowEnumeration, RetiresAWindowTheWindowServerNoLongerDescribes)
 
     const auto drained =
         on([&](WorkspaceWindowAccess& a) { return a.confirmedDisappearances(applicationOf(app), app.pid); });
-    const WorkspaceControlError invalid(QStringLiteral("读取 AXTitle"), applicationOf(app), gone.windowID,
+    const WorkspaceControlError invalid(QStringLiteral("读取窗口名称"), applicationOf(app), gone.windowID,
                                         QStringLiteral("AXError=-25202 (kAXErrorInvalidUIElement)；PID=%1").arg(app.pid),
                                         AXErrorCode::invalidUIElement);
     EXPECT_EQ(drained, (std::vector<WorkspaceWindowDisappearance>{
@@ -175,10 +175,10 @@ TEST_F(WindowEnumeration, ConfirmsADisappearanceOnlyWithAKnownNumberThatIsGone)
 {
     const WorkspaceWindowID id = tokenOf(back);
     const auto invalid = std::make_exception_ptr(WorkspaceControlError(
-        QStringLiteral("读取 AXTitle"), applicationOf(app), id.windowID, QStringLiteral("invalid"),
+        QStringLiteral("读取窗口名称"), applicationOf(app), id.windowID, QStringLiteral("invalid"),
         AXErrorCode::invalidUIElement));
     const auto busy = std::make_exception_ptr(WorkspaceControlError(
-        QStringLiteral("读取 AXTitle"), applicationOf(app), id.windowID, QStringLiteral("busy"), AXErrorCode::cannotComplete));
+        QStringLiteral("读取窗口名称"), applicationOf(app), id.windowID, QStringLiteral("busy"), AXErrorCode::cannotComplete));
     const WorkspaceWindowID unnumbered{applicationOf(app), app.pid, 99, app.launchDate};
 
     struct Case {
@@ -251,7 +251,7 @@ TEST_P(WindowGone, OnlyWhenListedNowhere)
     GetParam().arrange(ListingScene{sim(), app, front, back}, *access, loop, id);
     // A read that failed for a reason other than an invalid element.
     const auto busy = std::make_exception_ptr(WorkspaceControlError(
-        QStringLiteral("读取 AXTitle"), applicationOf(app), id.windowID, QStringLiteral("busy"), AXErrorCode::cannotComplete));
+        QStringLiteral("读取窗口名称"), applicationOf(app), id.windowID, QStringLiteral("busy"), AXErrorCode::cannotComplete));
 
     const bool gone = on([&](WorkspaceWindowAccess& a) { return a.isWindowGone(id, back.number, busy); });
 

@@ -53,7 +53,7 @@ TEST_F(WindowEnumeration, FailsAtOnceWhenTheWindowListCannotBeRead)
     };
     const Case cases[] = {
         {"read fails", AXErrorCode::cannotComplete, std::nullopt,
-         WorkspaceControlError(QStringLiteral("读取 AXWindows"), applicationOf(app), 0,
+         WorkspaceControlError(QStringLiteral("读取窗口列表"), applicationOf(app), 0,
                                QStringLiteral("AXError=-25204 (kAXErrorCannotComplete)；PID=%1").arg(app.pid),
                                AXErrorCode::cannotComplete)},
         {"not a list of windows", std::nullopt, AccessibilityValue::fromText(QStringLiteral("windows")),
@@ -134,12 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                          both,
                          0},
         SupplementalCase{"main window busy", {{Attribute::mainWindow, AXErrorCode::cannotComplete}}, {}, both,
-                         QStringLiteral("error 读取 AXMainWindow -25204"), 1},
+                         QStringLiteral("error 读取窗口信息 -25204"), 1},
         SupplementalCase{"focused window of another type, then the main window busy",
                          {{Attribute::mainWindow, AXErrorCode::cannotComplete}},
                          {{Attribute::focusedWindow, AccessibilityValue::fromText(QStringLiteral("Front"))}},
                          both,
-                         QStringLiteral("error 读取 AXMainWindow -25204"),
+                         QStringLiteral("error 读取窗口信息 -25204"),
                          2},
         SupplementalCase{"success without a value", {}, {{Attribute::focusedWindow, std::nullopt}}, both, both, 0}),
     CaseName());
@@ -151,7 +151,7 @@ TEST_F(WindowEnumeration, AFocusedWindowOfAnotherTypeIsTheListingsError)
     sim().desktop().scriptApplicationElement(app.pid, typed);
     const WorkspaceControlError error =
         controlErrorOf([&](WorkspaceWindowAccess& a) { a.windows(applicationOf(app), std::nullopt, true); });
-    EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("读取 AXFocusedWindow"), applicationOf(app), 0,
+    EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("读取窗口信息"), applicationOf(app), 0,
                                            QStringLiteral("预期 AXUIElement，实际类型=7")));
 }
 
@@ -215,7 +215,7 @@ TEST_F(WindowEnumeration, EligibleAndConfigurationViews)
     sim().desktop().scriptWindowElement(back.number, numbered);
     const WorkspaceControlError error = controlErrorOf(
         [&](WorkspaceWindowAccess& a) { a.configurationWindows(applicationOf(app), std::nullopt, true); });
-    EXPECT_EQ(error.operation, QStringLiteral("读取 AXDocument"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口信息"));
     EXPECT_EQ(error.detail, QStringLiteral("预期字符串，实际类型=22"));
 }
 

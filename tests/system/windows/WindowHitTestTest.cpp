@@ -107,7 +107,7 @@ TEST_F(WindowHitTest, ThrowsWhenTheWindowCannotBeInspected)
     script.readErrors[platform::AXAttribute::fullScreen] = AXErrorCode::cannotComplete;
     sim().desktop().scriptWindowElement(window.number, script);
     const WorkspaceControlError error = failureOf<WorkspaceControlError>(access->window({300, 300}));
-    EXPECT_EQ(error.operation, QStringLiteral("读取 AXFullScreen"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口信息"));
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(WindowInspection, UnavailableReasonFollowsItsPrecedence)
         if (c.minimizedReadFails) {
             EXPECT_EQ(found.minimized, std::nullopt);
             EXPECT_EQ(found.minimizedState,
-                      WindowBooleanState::unknown(QStringLiteral("notes · 读取 AXMinimized（窗口 1）：AXError=-25204 "
+                      WindowBooleanState::unknown(QStringLiteral("notes · 读取窗口最小化状态（窗口 1）：AXError=-25204 "
                                                                  "(kAXErrorCannotComplete)；PID=%1")
                                                       .arg(app.pid)));
         } else {
@@ -234,7 +234,7 @@ TEST_F(WindowInspection, KeepsTheWindowNumberWhenALaterReadFails)
     script.settableErrors[Attribute::size] = AXErrorCode::cannotComplete;
     sim().desktop().scriptWindowElement(other.number, script);
     const WorkspaceControlError error = controlErrorOf([&](WorkspaceWindowAccess& a) { a.inspect(otherID); });
-    EXPECT_EQ(error.operation, QStringLiteral("检查 AXSize 是否可修改"));
+    EXPECT_EQ(error.operation, QStringLiteral("读取窗口调整大小能力"));
     EXPECT_EQ(error.rawAXError, AXErrorCode::cannotComplete);
     EXPECT_EQ(on([&](WorkspaceWindowAccess& a) { return a.lastExactWindowID(otherID); }), other.number);
 }
@@ -248,11 +248,11 @@ TEST_F(WindowInspection, FailsWithTheFirstReadThatIsNeitherMinimisedNorHidden)
         QString operation;
     };
     const Case cases[] = {
-        {"title", Attribute::title, false, QStringLiteral("读取 AXTitle")},
-        {"full screen", Attribute::fullScreen, false, QStringLiteral("读取 AXFullScreen")},
-        {"close button", Attribute::closeButton, false, QStringLiteral("读取 AXCloseButton")},
-        {"position", Attribute::position, false, QStringLiteral("读取 AXPosition")},
-        {"position settable", Attribute::position, true, QStringLiteral("检查 AXPosition 是否可修改")},
+        {"title", Attribute::title, false, QStringLiteral("读取窗口名称")},
+        {"full screen", Attribute::fullScreen, false, QStringLiteral("读取窗口信息")},
+        {"close button", Attribute::closeButton, false, QStringLiteral("读取窗口信息")},
+        {"position", Attribute::position, false, QStringLiteral("读取窗口位置和大小")},
+        {"position settable", Attribute::position, true, QStringLiteral("检查窗口能否移动")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

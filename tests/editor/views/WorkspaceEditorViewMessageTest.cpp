@@ -1,0 +1,80 @@
+#include "editor/WorkspaceEditorIssue.h"
+#include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorView.h"
+#include "foundation/VirtualLoop.h"
+#include "localisation/L10n.h"
+#include "localisation/testing/InLanguage.h"
+#include "views/testing/ViewTest.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <ostream>
+
+namespace sorvan::views {
+namespace {
+
+// An editor at its first size over a model that shows an incomplete apply's issue: a result,
+// two failed windows, the title with code and trace, and the recovery.
+class EditorMessage : public ViewTest {
+protected:
+    void showIssue()
+    {
+        const QString lines = QStringLiteral("Notes：窗口没有来到最前面。\nSafari：窗口没有移动到它的位置，因为应用无法完成这个请求。");
+        model->fields.messageContent.set(reportWorkspaceEditorIssue(
+            WorkspaceEditorIssueKind::applyIncomplete, L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。")),
+            nullptr, lines));
+        view.resize(1080, 700);
+        show(view, Appearance::light);
+        QApplication::processEvents();
+    }
+    // Whether the whole message is in sight, none of it behind a scroll.
+    bool showsWholeMessage() const
+    {
+        const QScrollArea& area = *view.messageArea();
+        return area.isVisible() && area.verticalScrollBar()->maximum() == 0
+            && view.messageLabel()->geometry().bottom() < area.viewport()->height();
+    }
+
+    VirtualLoop loop;
+    std::shared_ptr<WorkspaceEditorModel> model =
+        WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
+    WorkspaceEditorView view{model, {}};
+};
+
+class EditorMessageInLanguage : public EditorMessage, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(EditorMessageInLanguage, ShowsTheWholeIssueWithoutScrolling)
+{
+    const test::InLanguage language(GetParam());
+    showIssue();
+    EXPECT_TRUE(showsWholeMessage()) << view.messageLabel()->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditorMessageInLanguage,
+                         ::testing::Values(AppLanguage::german, AppLanguage::japanese, AppLanguage::simplifiedChinese,
+                                           AppLanguage::english),
+                         [](const auto& info) { return code(info.param).replace(u'-', u'_').toStdString(); });
+
+// An issue shown before the language changes reads in the new language afterwards, whole.
+TEST_F(EditorMessage, AShownIssueFollowsAChangeOfLanguage)
+{
+    const test::InLanguage chinese(AppLanguage::simplifiedChinese);
+    showIssue();
+    const QString before = view.messageLabel()->text();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("配置已保存，但场景未能完整应用。"))) << before.toStdString();
+
+    const test::InLanguage german(AppLanguage::german);
+    QApplication::processEvents();
+    const QString after = view.messageLabel()->text();
+    EXPECT_EQ(after, model->message());
+    EXPECT_FALSE(after.contains(QStringLiteral("配置已保存"))) << after.toStdString();
+    EXPECT_EQ(after.section(QLatin1Char('\n'), 0, 0),
+              L10n::text(L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。"))));
+    EXPECT_TRUE(showsWholeMessage());
+}
+
+} // namespace
+} // namespace sorvan::views
