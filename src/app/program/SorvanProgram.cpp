@@ -46,6 +46,9 @@ std::chrono::nanoseconds uptimeOf(const Clock& clock)
     return std::chrono::nanoseconds(checkedIntegral<std::int64_t>(clock.uptime() * 1e9).value_or(0));
 }
 
+// How long the program's end waits for the preferences still being written.
+constexpr std::chrono::milliseconds preferencesQuitBound{2000};
+
 QString preferencesPath(const QString& homePath)
 {
     return QDir(homePath).filePath(QStringLiteral("Library/Preferences/") + sorvanBundleIdentifier + ".ini");
@@ -68,7 +71,7 @@ SorvanProgram::~SorvanProgram()
     window_.reset();
     viewer_.reset();
     if (defaults_)
-        defaults_->flush();
+        defaults_->flushWithin(preferencesQuitBound);
     if (replacedPalette_)
         QApplication::setPalette(*replacedPalette_);
 }

@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace sorvan::platform {
-class UserDefaults;
+class SettingsUserDefaults;
 } // namespace sorvan::platform
 
 namespace sorvan::sim {
@@ -79,8 +79,8 @@ private:
     std::shared_ptr<sim::SimSpaceBridge> spaceBridge_;
     std::shared_ptr<AppDelegate> delegate_;
     // The preferences, written off the main thread: what is pending is written before the
-    // program lets its home go.
-    std::shared_ptr<platform::UserDefaults> defaults_;
+    // program lets its home go, within a bound (a disk that hangs must not keep it running).
+    std::shared_ptr<platform::SettingsUserDefaults> defaults_;
     // The application's palette before the setup's appearance replaced it.
     std::optional<QPalette> replacedPalette_;
     bool quittingOnSignal_ = false;
