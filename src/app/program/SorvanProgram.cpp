@@ -250,6 +250,8 @@ void SorvanProgram::quitOnSignal(int signal)
         quit();
         return;
     }
+    // No question holds a signal: an edit an editor holds is thrown away, as the log says.
+    delegate_->discardEditsForQuit(QStringLiteral("signal"));
     const TerminateReply answer = delegate_->applicationShouldTerminate([quit, signal](bool released) {
         if (!released)
             logError(lcStatusItem(), "event=quit reason=signal signal=%1 note=the Scene kept windows it could not let go",

@@ -47,7 +47,8 @@ public:
 
     // A signal asking the program to end (SIGTERM, SIGINT, SIGHUP): it ends as its Quit does,
     // a live Scene's windows going back first, and the log says why. Unlike Quit it ends even
-    // when the Scene could not let every window go: a signal is no request to be declined.
+    // when the Scene could not let every window go, and asks nothing about an editor's unsaved
+    // edit (thrown away, the log naming the Scene): a signal is no request to be declined.
     void quitOnSignal(int signal);
 
     const ProgramSetup& setup() const { return setup_; }
