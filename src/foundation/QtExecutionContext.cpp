@@ -109,12 +109,14 @@ asio::execution_context& QtExecutor::query(asio::execution::context_t) const noe
 
 QtExecutionContext::QtExecutionContext()
     : receiver_(new Receiver)
+    , qtThread_(std::this_thread::get_id())
 {
 }
 
 QtExecutionContext::~QtExecutionContext()
 {
     close();
+    destroyDropped();
     destroy();
 }
 
@@ -136,6 +138,7 @@ void QtExecutionContext::close()
 
 void QtExecutionContext::post(std::unique_ptr<detail::QtJob> job)
 {
+    const bool here = onQtThread();
     {
         const std::lock_guard lock(mutex_);
         if (receiver_) {
@@ -144,9 +147,66 @@ void QtExecutionContext::post(std::unique_ptr<detail::QtJob> job)
             QCoreApplication::postEvent(receiver_, event);
             return;
         }
+        // Closed: work of another thread is kept for the Qt thread to destroy. Destroyed
+        // there, a task's frame takes what it holds down where that was made, instead of on
+        // the actors' thread while the Qt thread tears the program down.
+        if (!here) {
+            dropped_.push_back(std::move(job));
+            droppedChanged_.notify_all();
+            return;
+        }
     }
     // Destroyed outside the lock: releasing the job may post again.
     job.reset();
+}
+
+void QtExecutionContext::destroyDropped()
+{
+    for (;;) {
+        std::vector<std::unique_ptr<detail::QtJob>> jobs;
+        {
+            const std::lock_guard lock(mutex_);
+            jobs.swap(dropped_);
+        }
+        if (jobs.empty())
+            return;
+        // Unlocked, oldest first: releasing a job may post again.
+        for (std::unique_ptr<detail::QtJob>& job : jobs)
+            job.reset();
+    }
+}
+
+bool QtExecutionContext::destroyDroppedWhile(const std::function<bool()>& wait)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        waitEnded_ = false;
+    }
+    bool result = false;
+    std::thread waiting([&] {
+        const bool waited = wait();
+        const std::lock_guard lock(mutex_);
+        result = waited;
+        waitEnded_ = true;
+        droppedChanged_.notify_all();
+    });
+    for (;;) {
+        std::vector<std::unique_ptr<detail::QtJob>> jobs;
+        bool ended = false;
+        {
+            std::unique_lock lock(mutex_);
+            droppedChanged_.wait(lock, [this] { return waitEnded_ || !dropped_.empty(); });
+            jobs.swap(dropped_);
+            ended = waitEnded_;
+        }
+        for (std::unique_ptr<detail::QtJob>& job : jobs)
+            job.reset();
+        if (ended)
+            break;
+    }
+    waiting.join();
+    destroyDropped();
+    return result;
 }
 
 std::optional<int> QtExecutionContext::startTimer(std::chrono::milliseconds duration, std::function<void()> fire)

@@ -5,12 +5,15 @@
 #include <asio/execution_context.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace sorvan {
 
@@ -69,7 +72,9 @@ private:
 // executor are served by Asio's own timer thread, their completions posted back; the
 // context's own timers (startTimer) are the thread's Qt timers, which SystemClock's sleeps
 // use. Make and destroy it on that thread while its event loop can still run; work still
-// pending at destruction is dropped, never run.
+// pending at destruction is dropped, never run. Dropped work is destroyed on the Qt thread
+// too, whichever thread posted it: what it holds (a task's frame, the windows that frame
+// keeps) goes where it was made.
 class QtExecutionContext final : public asio::execution_context {
 public:
     QtExecutionContext();
@@ -95,15 +100,34 @@ public:
 
     // Drops the work still pending, and all work posted from now on, on the Qt thread: what
     // that work holds goes now, while what it refers to (the program's services, the actors'
-    // executor) is still there, not later with this object. The destructor does it too.
+    // executor) is still there, not later with this object. Work another thread posts from now
+    // on waits, never run, until the Qt thread destroys it (destroyDropped, or destroyDroppedWhile
+    // while that thread waits for the others). The destructor does it too.
     void close();
+
+    // On the Qt thread, once closed: destroys the work other threads have posted since.
+    void destroyDropped();
+
+    // On the Qt thread, once closed: runs `wait` on a thread of its own (the join of the
+    // threads that still post here) and, until it returns, destroys on the Qt thread the work
+    // they post meanwhile, as it comes; then what is left. What `wait` returned.
+    bool destroyDroppedWhile(const std::function<bool()>& wait);
 
 private:
     class Receiver;
     std::optional<int> start(std::chrono::milliseconds duration, std::function<void()> fire, bool repeating);
+    // Whether the calling thread is the one that made the context.
+    bool onQtThread() const { return std::this_thread::get_id() == qtThread_; }
+
     std::mutex mutex_;
     Receiver* receiver_;
+    const std::thread::id qtThread_;
     bool closed_ = false;
+    // Work posted from other threads once closed, waiting to be destroyed on the Qt thread.
+    std::vector<std::unique_ptr<detail::QtJob>> dropped_;
+    // Told of each dropped job, and of the end of destroyDroppedWhile's wait.
+    std::condition_variable droppedChanged_;
+    bool waitEnded_ = false;
 };
 
 template<class F>

@@ -7,6 +7,7 @@
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/bind_executor.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 
 #include <cstddef>
@@ -42,8 +43,9 @@ public:
         const std::uint64_t id = nextId_++;
         auto link = std::make_shared<CancellationLink>(executor_);
         running_.emplace(id, link);
-        auto handler = [weak = this->weak_from_this(), id](std::exception_ptr error, Value value) {
-            if (const auto self = weak.lock())
+        auto handler = [ending = ChildEnding(this->weak_from_this(), id, executor_), id](std::exception_ptr error,
+                                                                                    Value value) mutable {
+            if (const auto self = ending.release())
                 self->childFinished(id, error ? Outcome{error, std::nullopt} : Outcome{nullptr, std::move(value)});
         };
         asio::co_spawn(executor_, runCooperatively(std::move(child), link, cancelled_),
@@ -87,9 +89,48 @@ public:
     }
 
 private:
+    // A child's completion. One destroyed without being called belongs to a child dropped unrun
+    // (the executor it had hopped to closed, as the main loop's does at quit): the group hears
+    // of it as a cancellation, on its own executor, instead of waiting for it forever.
+    class ChildEnding {
+    public:
+        ChildEnding(std::weak_ptr<TaskGroupState> state, std::uint64_t id, Executor executor)
+            : state_(std::move(state)), id_(id), executor_(std::move(executor))
+        {
+        }
+        ChildEnding(ChildEnding&& other) noexcept
+            : state_(std::move(other.state_)), id_(other.id_), executor_(other.executor_), armed_(std::exchange(other.armed_, false))
+        {
+        }
+        ChildEnding& operator=(ChildEnding&&) = delete;
+        ChildEnding(const ChildEnding&) = delete;
+        ~ChildEnding()
+        {
+            if (!armed_)
+                return;
+            asio::post(executor_, [state = std::move(state_), id = id_] {
+                if (const auto self = state.lock())
+                    self->childFinished(id, Outcome{std::make_exception_ptr(CancellationError()), std::nullopt});
+            });
+        }
+        // The group, for the completion that is called; it is told nothing more.
+        std::shared_ptr<TaskGroupState> release()
+        {
+            armed_ = false;
+            return state_.lock();
+        }
+
+    private:
+        std::weak_ptr<TaskGroupState> state_;
+        std::uint64_t id_;
+        Executor executor_;
+        bool armed_ = true;
+    };
+
     void childFinished(std::uint64_t id, Outcome outcome)
     {
-        running_.erase(id);
+        if (running_.erase(id) == 0)
+            return;
         finished_.push_back(std::move(outcome));
         if (waiter_)
             waiter_->wake();

@@ -153,22 +153,39 @@ SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> c
 {
 }
 
-SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> center, const QString& fileName)
-    : UserDefaults(std::move(center)), fileName_(fileName)
+SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> center, const QString& fileName,
+                                           std::function<void()> beforeEachWrite)
+    : UserDefaults(std::move(center))
 {
-    removeLeftoverScratchFiles(fileName_);
-    values_ = readFile(fileName_);
-    writer_ = std::thread([this] { runWriter(); });
+    shared_->fileName = fileName;
+    shared_->beforeEachWrite = std::move(beforeEachWrite);
+    shared_->announce = [this] { announceSaveStatusChange(); };
+    removeLeftoverScratchFiles(fileName);
+    shared_->values = readFile(fileName);
+    writer_ = std::thread([shared = shared_] { runWriter(shared); });
 }
 
 SettingsUserDefaults::~SettingsUserDefaults()
 {
+    bool ended = false;
     {
-        std::lock_guard guard(mutex_);
-        stopping_ = true;
+        std::unique_lock held(shared_->mutex);
+        shared_->stopping = true;
+        shared_->changed.notify_all();
+        // Whatever is pending is written before the store goes, within the bound.
+        ended = shared_->written.wait_for(held, stopBound, [this] { return shared_->writerEnded; });
+        if (!ended)
+            logUnwritten(*shared_, "the store went");
     }
-    changed_.notify_all();
-    writer_.join();
+    {
+        // The writer left behind announces nothing once the store has gone.
+        const std::lock_guard announcing(shared_->announceMutex);
+        shared_->announce = nullptr;
+    }
+    if (ended)
+        writer_.join();
+    else
+        writer_.detach();
 }
 
 std::optional<QVariant> SettingsUserDefaults::read(const QString& key) const
@@ -176,9 +193,9 @@ std::optional<QVariant> SettingsUserDefaults::read(const QString& key) const
     const std::optional<QString> stored = storedKey(key);
     if (!stored)
         return std::nullopt;
-    std::lock_guard guard(mutex_);
-    const auto found = values_.constFind(*stored);
-    if (found == values_.cend())
+    std::lock_guard guard(shared_->mutex);
+    const auto found = shared_->values.constFind(*stored);
+    if (found == shared_->values.cend())
         return std::nullopt;
     return *found;
 }
@@ -190,8 +207,8 @@ void SettingsUserDefaults::write(const QString& key, const QVariant& value)
         logError(lcSettings(), "event=preferenceKeyRefused key=%1 reason=nothing is left of it but slashes", key);
         return;
     }
-    std::unique_lock held(mutex_);
-    values_.insert(*stored, value);
+    std::unique_lock held(shared_->mutex);
+    shared_->values.insert(*stored, value);
     scheduleSave(*stored, held);
 }
 
@@ -200,75 +217,103 @@ void SettingsUserDefaults::erase(const QString& key)
     const std::optional<QString> stored = storedKey(key);
     if (!stored)
         return;
-    std::unique_lock held(mutex_);
+    std::unique_lock held(shared_->mutex);
     // A removal that could not be written is written again when asked again.
-    if (values_.remove(*stored) > 0 || unsaved_.count(*stored) != 0)
+    if (shared_->values.remove(*stored) > 0 || shared_->unsaved.count(*stored) != 0)
         scheduleSave(*stored, held);
 }
 
 void SettingsUserDefaults::scheduleSave(const QString& key, std::unique_lock<std::mutex>& held)
 {
-    unsaved_[key] = ++requested_;
+    shared_->unsaved[key] = ++shared_->requested;
     held.unlock();
-    changed_.notify_one();
+    shared_->changed.notify_one();
 }
 
 std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::unsavedChange(const QString& key) const
 {
     const std::optional<QString> stored = storedKey(key);
-    std::lock_guard guard(mutex_);
-    if (!stored || !lastFailure_ || unsaved_.count(*stored) == 0)
+    std::lock_guard guard(shared_->mutex);
+    if (!stored || !shared_->lastFailure || shared_->unsaved.count(*stored) == 0)
         return std::nullopt;
-    return lastFailure_;
+    return shared_->lastFailure;
 }
 
 void SettingsUserDefaults::flush()
 {
-    std::unique_lock held(mutex_);
-    written_.wait(held, [this] { return completed_ == requested_; });
+    std::unique_lock held(shared_->mutex);
+    shared_->written.wait(held, [this] { return shared_->completed == shared_->requested; });
 }
 
-void SettingsUserDefaults::runWriter()
+bool SettingsUserDefaults::flushWithin(std::chrono::milliseconds bound)
 {
-    std::unique_lock held(mutex_);
+    std::unique_lock held(shared_->mutex);
+    if (shared_->written.wait_for(held, bound, [this] { return shared_->completed == shared_->requested; }))
+        return true;
+    logUnwritten(*shared_, "the flush's bound passed");
+    return false;
+}
+
+void SettingsUserDefaults::logUnwritten(const Shared& shared, const char* when)
+{
+    QStringList keys;
+    for (const auto& [key, change] : shared.unsaved) {
+        if (change > shared.completed)
+            keys.append(key);
+    }
+    logError(lcSettings(), "event=preferencesNotWritten path=%1 keys=%2 reason=the disk took no write before %3",
+             logPrivate(shared.fileName), keys.join(QLatin1Char(',')), QString::fromLatin1(when));
+}
+
+void SettingsUserDefaults::runWriter(const std::shared_ptr<Shared>& shared)
+{
+    std::unique_lock held(shared->mutex);
     for (;;) {
-        changed_.wait(held, [this] { return stopping_ || completed_ != requested_; });
+        shared->changed.wait(held, [&] { return shared->stopping || shared->completed != shared->requested; });
         // Whatever is pending is written before the store goes: nothing is lost at quit.
-        if (completed_ == requested_)
-            return;
-        const QVariantMap values = values_;
-        const std::uint64_t writing = requested_;
+        if (shared->completed == shared->requested)
+            break;
+        const QVariantMap values = shared->values;
+        const std::uint64_t writing = shared->requested;
         held.unlock();
-        const std::optional<UserDefaultsSaveFailure> failure = save(values);
+        if (shared->beforeEachWrite)
+            shared->beforeEachWrite();
+        const std::optional<UserDefaultsSaveFailure> failure = save(shared->fileName, values);
         held.lock();
         if (!failure)
-            std::erase_if(unsaved_, [writing](const auto& entry) { return entry.second <= writing; });
-        const bool statusChanged = failure != lastFailure_;
-        lastFailure_ = failure;
+            std::erase_if(shared->unsaved, [writing](const auto& entry) { return entry.second <= writing; });
+        const bool statusChanged = failure != shared->lastFailure;
+        shared->lastFailure = failure;
         if (statusChanged) {
             held.unlock();
-            announceSaveStatusChange();
+            {
+                const std::lock_guard announcing(shared->announceMutex);
+                if (shared->announce)
+                    shared->announce();
+            }
             held.lock();
         }
         // Announced first: whoever flushes finds the news posted.
-        completed_ = writing;
-        written_.notify_all();
+        shared->completed = writing;
+        shared->written.notify_all();
     }
+    shared->writerEnded = true;
+    shared->written.notify_all();
 }
 
-std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QVariantMap& values) const
+std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QString& fileName, const QVariantMap& values)
 {
-    const QString folder = QFileInfo(fileName_).absolutePath();
+    const QString folder = QFileInfo(fileName).absolutePath();
     using Cause = UserDefaultsSaveFailure::Cause;
     const auto failed = [&](const QString& reason, Cause cause = Cause::other, const QString& missingFolder = {}) {
-        logError(lcSettings(), "event=preferencesNotSaved path=%1 reason=%2", logPrivate(fileName_), reason);
+        logError(lcSettings(), "event=preferencesNotSaved path=%1 reason=%2", logPrivate(fileName), reason);
         return std::optional<UserDefaultsSaveFailure>(UserDefaultsSaveFailure{cause, missingFolder});
     };
     if (!QDir().mkpath(folder))
         return failed(QStringLiteral("the folder cannot be created"), Cause::notWritable);
     Cause cause = Cause::other;
     QString reason;
-    const std::optional<QByteArray> bytes = iniBytes(fileName_, values, cause, reason);
+    const std::optional<QByteArray> bytes = iniBytes(fileName, values, cause, reason);
     if (!bytes)
         return failed(reason, cause);
     // Only a file that reads back as `values` (a cut one lacks a key or ends a value early)
@@ -284,7 +329,7 @@ std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QVariant
         return QStringLiteral("the written preferences do not read back whole");
     };
     AtomicFileWritten written;
-    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(fileName_, *bytes, &written, readsBack))
+    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(fileName, *bytes, &written, readsBack))
         return failed(failure->reason, causeOf(failure->kind()),
                       failure->kind() == AtomicFileFailure::Kind::missingFolder ? failure->path : QString());
     syncFolder(written.folder);

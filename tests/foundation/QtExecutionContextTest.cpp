@@ -20,6 +20,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -321,6 +324,89 @@ TEST(QtExecutionContext, ABeatOnTheQtThreadKeepsOneTimerForAllItsWaits)
     EXPECT_EQ(timerEvents.ids.size(), eventsAtCancel);
     EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(timerEvents.receiver).isEmpty())
         << "the cancelled beat's timer is gone";
+}
+
+// What the quit's teardown meets: an actor hands the main actor work after the main loop has
+// closed. The work is never run, and it is destroyed on the Qt thread, where what it holds was
+// made: a task's frame that takes an apply's panes or a session's panels down does so there,
+// and its main-actor check holds (on the actors' thread it threw out of a destructor and
+// aborted the program).
+struct Dismissal {
+    Dismissal(const MainExecutor& main, std::thread::id& destroyedOn, bool& checkHeld)
+        : main(main), destroyedOn(destroyedOn), checkHeld(checkHeld)
+    {
+    }
+    ~Dismissal()
+    {
+        destroyedOn = std::this_thread::get_id();
+        try {
+            main.requireCurrent("Dismissal");
+            checkHeld = true;
+        } catch (const std::logic_error&) {
+            checkHeld = false;
+        }
+    }
+    MainExecutor main;
+    std::thread::id& destroyedOn;
+    bool& checkHeld;
+};
+
+TEST(QtExecutionContext, WorkPostedAfterCloseFromAnotherThreadIsDestroyedOnTheQtThread)
+{
+    QtApplication qtApplication;
+    std::thread::id destroyedOn;
+    bool checkHeld = false;
+    bool ran = false;
+    {
+        QtExecutionContext qt;
+        const MainExecutor main(qt.get_executor());
+        qt.close();
+        std::thread actor([&] {
+            asio::post(qt.get_executor(), [&ran, dismissal = std::make_shared<Dismissal>(main, destroyedOn, checkHeld)] {
+                ran = true;
+            });
+        });
+        actor.join();
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id()) << "destroyed on the thread that posted it";
+    EXPECT_TRUE(checkHeld);
+}
+
+// While the Qt thread waits for the actors at quit, what they post meanwhile goes at once, on
+// the Qt thread: a frame that holds what the actors' remaining work waits for lets it end.
+TEST(QtExecutionContext, WorkPostedWhileTheQtThreadWaitsIsDestroyedThereAsItComes)
+{
+    QtApplication qtApplication;
+    QtExecutionContext qt;
+    const MainExecutor main(qt.get_executor());
+    qt.close();
+    std::thread::id destroyedOn;
+    bool checkHeld = false;
+    std::mutex mutex;
+    std::condition_variable gone;
+    bool released = false;
+    struct Release {
+        std::mutex& mutex;
+        std::condition_variable& gone;
+        bool& released;
+        ~Release()
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+            gone.notify_all();
+        }
+    };
+    const bool waited = qt.destroyDroppedWhile([&] {
+        asio::post(qt.get_executor(), [dismissal = std::make_shared<Dismissal>(main, destroyedOn, checkHeld),
+                                       release = std::make_shared<Release>(Release{mutex, gone, released})] {});
+        // The waiting thread ends only once the Qt thread has destroyed what it posted.
+        std::unique_lock lock(mutex);
+        return gone.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    });
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+    EXPECT_TRUE(checkHeld);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "foundation/CancellationError.h"
 #include "foundation/TaskGroup.h"
+#include "foundation/RunOn.h"
 #include "foundation/VirtualLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <asio/io_context.hpp>
 #include <asio/this_coro.hpp>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -161,6 +164,35 @@ TEST(TaskGroup, AChildAddedAfterCancelAllStartsCancelled)
 
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(clock.elapsed(), 0s);
+}
+
+// A child that hopped to another executor is dropped unrun when that executor goes (the main
+// loop's at quit): the group hears of it as a cancellation instead of waiting for it forever,
+// which kept the actors' thread from running out of work.
+TEST(TaskGroup, AChildDroppedUnrunEndsAsCancelled)
+{
+    VirtualLoop loop;
+    auto elsewhere = std::make_unique<asio::io_context>();
+    bool hopped = false;
+    const auto child = [](Executor target, bool& hopped) -> Task<void> {
+        co_await runOn(target, [](bool& hopped) -> Task<void> {
+            hopped = true;
+            co_return;
+        }(hopped));
+    };
+    const TaskHandle<void> owner = spawn(loop.executor(), [](Executor target, bool& hopped, auto child) -> Task<void> {
+        TaskGroup<void> group(co_await asio::this_coro::executor);
+        group.spawn(child(target, hopped));
+        co_await group.waitAll();
+    }(elsewhere->get_executor(), hopped, child));
+    loop.runUntilIdle();
+    ASSERT_FALSE(owner.isFinished()) << "the child waits on the other executor";
+    ASSERT_FALSE(hopped);
+
+    elsewhere.reset();
+    loop.runUntilIdle();
+    ASSERT_TRUE(owner.isFinished()) << "the group still waits for the dropped child";
+    EXPECT_THROW(owner.result(), CancellationError);
 }
 
 } // namespace

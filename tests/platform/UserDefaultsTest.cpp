@@ -2,6 +2,8 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsUserDefaults.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 
 #include <asio/io_context.hpp>
 #include <gtest/gtest.h>
@@ -11,7 +13,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -354,6 +360,33 @@ TEST(SettingsUserDefaults, ScratchFilesLeftByACrashAreRemovedAtStart)
     expected.sort();
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("ja"));
+}
+
+// A disk that hangs the write: the program's end waits for it no longer than its bounds, and the
+// log names what was not written.
+TEST(SettingsUserDefaults, ADiskThatHangsHoldsTheFlushAndTheStoreOnlyWithinTheirBounds)
+{
+    const QTemporaryDir folder;
+    // The disk never answers: the writer the store leaves behind waits on it until the process
+    // ends, holding only what it shares with the store.
+    struct Hang {
+        std::mutex mutex;
+        std::condition_variable changed;
+    };
+    const auto hang = std::make_shared<Hang>();
+    const LogCapture log;
+    {
+        SettingsUserDefaults defaults(nullptr, folder.filePath(QStringLiteral("prefs.ini")), [hang] {
+            std::unique_lock lock(hang->mutex);
+            hang->changed.wait(lock, [] { return false; });
+        });
+        defaults.set(QStringLiteral("appLanguage"), QStringLiteral("fr"));
+        EXPECT_FALSE(defaults.flushWithin(std::chrono::milliseconds(20)));
+    }
+    // The store went past its own bound; the writer it left still waits on the disk.
+    const QStringList lines = log.texts(lcSettings());
+    EXPECT_EQ(lines.filter(QStringLiteral("event=preferencesNotWritten")).size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("keys=appLanguage ")).size(), 2) << lines.join(u'\n').toStdString();
 }
 
 } // namespace

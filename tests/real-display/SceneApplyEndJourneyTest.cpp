@@ -1,7 +1,7 @@
 // The end of an apply started from the drawer, seen on the screen: its alert, and what the
 // person is doing in the drawer when it ends.
 #include "RealDisplayTest.h"
-#include "SceneApplyOnDisplay.h"
+#include "SetupFile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -42,9 +42,9 @@ void PrintTo(const AlertKeyCase& c, std::ostream* out)
     *out << c.name;
 }
 
-using SceneApplyEnd = OnDisplayTest<SceneApplyOnDisplay>;
+using SceneApplyEnd = RealDisplayTest;
 
-class SceneApplyAlert : public OnDisplayTest<SceneApplyOnDisplay>,
+class SceneApplyAlert : public RealDisplayTest,
                         public ::testing::WithParamInterface<AlertKeyCase> {};
 
 // Notes never answers: the apply gives up on it and says so in an alert, over the drawer the

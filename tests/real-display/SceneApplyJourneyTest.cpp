@@ -1,6 +1,6 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
-#include "SceneApplyOnDisplay.h"
+#include "SetupFile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -8,7 +8,7 @@
 namespace sorvan::test {
 namespace {
 
-using SceneApplyJourney = OnDisplayTest<SceneApplyOnDisplay>;
+using SceneApplyJourney = RealDisplayTest;
 
 TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInTheirTiles)
 {

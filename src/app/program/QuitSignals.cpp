@@ -19,9 +19,26 @@ constexpr std::array<int, 3> quitSignals{SIGTERM, SIGINT, SIGHUP};
 // The pipe's write end, read by the handler: a lock-free atomic is safe to read there.
 std::atomic<int> signalPipe{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
+// Whether a signal ends the process in the handler itself.
+std::atomic<bool> endAtOnce{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Only async-signal-safe calls: write and _exit.
+void endNow(int signal)
+{
+    static constexpr char term[] = "sorvan: SIGTERM while quitting: ending at once\n";
+    static constexpr char interrupt[] = "sorvan: SIGINT while quitting: ending at once\n";
+    static constexpr char hangUp[] = "sorvan: SIGHUP while quitting: ending at once\n";
+    const char* line = signal == SIGINT ? interrupt : signal == SIGHUP ? hangUp : term;
+    const std::size_t length = signal == SIGINT ? sizeof interrupt - 1 : signal == SIGHUP ? sizeof hangUp - 1 : sizeof term - 1;
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
+    ::_exit(128 + signal);
+}
 
 extern "C" void writeSignal(int signal)
 {
+    if (endAtOnce.load(std::memory_order_relaxed))
+        endNow(signal);
     const int savedErrno = errno;
     const int descriptor = signalPipe.load(std::memory_order_relaxed);
     if (descriptor >= 0) {
@@ -41,6 +58,7 @@ QuitSignals::QuitSignals(std::function<void(int signal)> onSignal) : onSignal_(s
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("QuitSignals: cannot make a pipe");
     signalPipe.store(pipe_[1]);
+    endAtOnce.store(false);
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readSignals(); });
 
@@ -58,6 +76,7 @@ QuitSignals::~QuitSignals()
     for (std::size_t index = 0; index < quitSignals.size(); ++index)
         ::sigaction(quitSignals[index], &previous_[index], nullptr);
     signalPipe.store(-1);
+    endAtOnce.store(false);
     notifier_.reset();
     ::close(pipe_[0]);
     ::close(pipe_[1]);
@@ -75,6 +94,11 @@ const char* QuitSignals::name(int signal)
     default:
         return "another signal";
     }
+}
+
+void QuitSignals::endAtOnceFromNowOn()
+{
+    endAtOnce.store(true);
 }
 
 void QuitSignals::readSignals()

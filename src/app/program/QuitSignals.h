@@ -13,6 +13,11 @@ namespace sorvan {
 // number into a pipe (write is async-signal-safe); a socket notifier on the event loop reads
 // it and calls `onSignal`. A signal that comes before the event loop runs waits in the pipe.
 // One instance at a time; the previous handlers are back once it is destroyed.
+//
+// Once the quit is decided (endAtOnceFromNowOn), a signal no longer waits for the loop: the
+// handler itself ends the process, saying so on standard error. A second Ctrl-C ends a quit
+// that takes its time, and a signal after the event loop has ended (while the program writes
+// its last changes, perhaps to a disk that hangs) is not left in a pipe nobody reads.
 class QuitSignals {
 public:
     explicit QuitSignals(std::function<void(int signal)> onSignal);
@@ -22,6 +27,10 @@ public:
 
     // "SIGTERM", "SIGINT", "SIGHUP", for the log.
     static const char* name(int signal);
+
+    // From now on, while an instance listens, SIGTERM, SIGINT and SIGHUP end the process at
+    // once (exit status 128 + the signal's number), without running anything of the program.
+    static void endAtOnceFromNowOn();
 
 private:
     void readSignals();

@@ -47,6 +47,9 @@ std::chrono::nanoseconds uptimeOf(const Clock& clock)
     return std::chrono::nanoseconds(checkedIntegral<std::int64_t>(clock.uptime() * 1e9).value_or(0));
 }
 
+// How long the program's end waits for the preferences still being written.
+constexpr std::chrono::milliseconds preferencesQuitBound{2000};
+
 QString preferencesPath(const QString& homePath)
 {
     return QDir(homePath).filePath(QStringLiteral("Library/Preferences/") + sorvanBundleIdentifier + ".ini");
@@ -70,7 +73,7 @@ SorvanProgram::~SorvanProgram()
     window_.reset();
     viewer_.reset();
     if (defaults_)
-        defaults_->flush();
+        defaults_->flushWithin(preferencesQuitBound);
     if (replacedPalette_)
         QApplication::setPalette(*replacedPalette_);
 }
@@ -254,6 +257,8 @@ void SorvanProgram::quitOnSignal(int signal)
         quit();
         return;
     }
+    // No question holds a signal: an edit an editor holds is thrown away, as the log says.
+    delegate_->discardEditsForQuit(QStringLiteral("signal"));
     const TerminateReply answer = delegate_->applicationShouldTerminate([quit, signal](bool released) {
         if (!released)
             logError(lcStatusItem(), "event=quit reason=signal signal=%1 note=the Scene kept windows it could not let go",

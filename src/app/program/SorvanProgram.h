@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace sorvan::platform {
-class UserDefaults;
+class SettingsUserDefaults;
 } // namespace sorvan::platform
 
 namespace sorvan::sim {
@@ -48,7 +48,8 @@ public:
 
     // A signal asking the program to end (SIGTERM, SIGINT, SIGHUP): it ends as its Quit does,
     // a live Scene's windows going back first, and the log says why. Unlike Quit it ends even
-    // when the Scene could not let every window go: a signal is no request to be declined.
+    // when the Scene could not let every window go, and asks nothing about an editor's unsaved
+    // edit (thrown away, the log naming the Scene): a signal is no request to be declined.
     void quitOnSignal(int signal);
 
     const ProgramSetup& setup() const { return setup_; }
@@ -84,8 +85,8 @@ private:
     std::shared_ptr<sim::SimSpaceBridge> spaceBridge_;
     std::shared_ptr<AppDelegate> delegate_;
     // The preferences, written off the main thread: what is pending is written before the
-    // program lets its home go.
-    std::shared_ptr<platform::UserDefaults> defaults_;
+    // program lets its home go, within a bound (a disk that hangs must not keep it running).
+    std::shared_ptr<platform::SettingsUserDefaults> defaults_;
     // The application's palette before the setup's appearance replaced it.
     std::optional<QPalette> replacedPalette_;
     bool quittingOnSignal_ = false;

@@ -59,13 +59,18 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<ProgramLog> log;
     std::unique_ptr<SorvanProgram> program;
+    // A quit that was decided ends the event loop as it is: QApplication::quit() would first
+    // ask every window to close, and one that declines (an editor asking about its edit)
+    // would drop the quit after the others had closed.
+    const auto endLoop = [] { QCoreApplication::exit(0); };
     // From here on SIGTERM, SIGINT and SIGHUP end the program as Quit does; one that comes
-    // while it starts waits until its event loop runs.
-    const QuitSignals quitSignals([&program](int signal) {
+    // while it starts waits until its event loop runs. A second one ends it at once.
+    const QuitSignals quitSignals([&program, endLoop](int signal) {
+        QuitSignals::endAtOnceFromNowOn();
         if (program)
             program->quitOnSignal(signal);
         else
-            QApplication::quit();
+            endLoop();
     });
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
@@ -83,7 +88,7 @@ int main(int argc, char* argv[])
                 .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
                 .localization = localization,
                 .preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>(),
-                .quit = [] { QApplication::quit(); },
+                .quit = endLoop,
             },
             arguments.passedOn);
         program->start();
@@ -94,15 +99,30 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
         return 1;
     }
-    const int status = QApplication::exec();
-    // Work the loop did not run (a close past the quit's bound, say) goes before the program
-    // and the actors' pool it refers to.
-    mainContext.close();
-    program.reset();
-    // Actor work under way finishes; an actor's task that waits for the main loop (the last
-    // rounds of a refresh cut short by the quit) would wait forever.
-    if (!joinWithin(actors, actorsQuitBound))
-        logError(lcStatusItem(), "quit: the actors' work did not end within %1 ms; quitting without it",
-                 QString::number(actorsQuitBound.count()));
+    int status = QApplication::exec();
+    // Nothing reads the signals any more: one that comes while the program ends (its last
+    // writes held up by a disk that hangs) ends it at once.
+    QuitSignals::endAtOnceFromNowOn();
+    try {
+        // Work the loop did not run (a close past the quit's bound, say) is dropped on this
+        // thread, before the program and the actors' pool it refers to.
+        mainContext.close();
+        // The actors' work under way finishes while the objects it reaches are still there;
+        // what it hands the main actor meanwhile is destroyed here, on the thread its objects
+        // belong to (a task's frame may hold the last reference to a window, or to what takes
+        // one down). Past the bound the pool stops: an actor's task that waits for the ended
+        // main loop would wait forever.
+        const bool joined =
+            mainContext.destroyDroppedWhile([&actors] { return joinWithin(actors, actorsQuitBound); });
+        if (!joined)
+            logError(lcStatusItem(), "quit: the actors' work did not end within %1 ms; quitting without it",
+                     QString::number(actorsQuitBound.count()));
+        program.reset();
+        mainContext.destroyDropped();
+    } catch (const std::exception& error) {
+        // Nothing of the quit leaves main as an exception: the program has ended either way.
+        logError(lcStatusItem(), "quit: the program's end failed: %1", QString::fromUtf8(error.what()));
+        status = status == 0 ? 1 : status;
+    }
     return status;
 }

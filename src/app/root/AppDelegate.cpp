@@ -25,6 +25,7 @@
 #include "overview/views/WindowConsoleView.h"
 #include "platform/ScreenMapping.h"
 #include "platform/sim/SimWorkspaceNotifications.h"
+#include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "system/finder/views/FinderLocationIconProvider.h"
 #include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
 
@@ -41,6 +42,23 @@ namespace sorvan {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The Scene an editor holds, for the log: its identifier, or "new" for one never saved.
+QString sceneLogText(const std::shared_ptr<WorkspaceEditorWindow>& editor)
+{
+    const std::shared_ptr<WorkspaceSceneEditing> model = editor ? editor->model() : nullptr;
+    if (!model)
+        return QStringLiteral("unknown");
+    const std::optional<WorkspaceDefinition> saved = model->savedDefinition();
+    return saved ? saved->workspaceID.toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("new");
+}
+
+// Its name as the editor shows it: the person's words, private in the log.
+QString sceneName(const std::shared_ptr<WorkspaceEditorWindow>& editor)
+{
+    const std::shared_ptr<WorkspaceSceneEditing> model = editor ? editor->model() : nullptr;
+    return model ? model->name() : QString();
+}
 
 // How long a quit waits for the live Scene to close.
 constexpr std::chrono::seconds quitBound = 20s;
@@ -288,6 +306,81 @@ bool AppDelegate::applicationShouldHandleReopen(bool)
 }
 
 void AppDelegate::terminate()
+{
+    environment_.mainExecutor.requireCurrent("AppDelegate::terminate");
+    if (hasTerminated_)
+        return;
+    logNotice(lcStatusItem(), "event=quit reason=menu");
+    if (const std::shared_ptr<WorkspaceEditorWindow> asking = askingEditor_.lock()) {
+        asking->bringForward();
+        return;
+    }
+    askNextEditorToQuit(++quitRound_);
+}
+
+std::vector<std::shared_ptr<WorkspaceEditorWindow>> AppDelegate::editorsHoldingEdits() const
+{
+    std::vector<std::shared_ptr<WorkspaceEditorWindow>> holding;
+    const std::shared_ptr<WorkspaceCoordinator> coordinator = services_ ? services_->workspaceCoordinator() : nullptr;
+    if (!coordinator)
+        return holding;
+    if (const std::shared_ptr<WorkspaceEditorWindow>& created = coordinator->creationEditor();
+        created && created->holdsUnsavedEdit())
+        holding.push_back(created);
+    for (const auto& [id, editor] : coordinator->editors()) {
+        if (editor && editor->holdsUnsavedEdit())
+            holding.push_back(editor);
+    }
+    return holding;
+}
+
+void AppDelegate::askNextEditorToQuit(unsigned round)
+{
+    const std::vector<std::shared_ptr<WorkspaceEditorWindow>> holding = editorsHoldingEdits();
+    if (holding.empty()) {
+        askingEditor_.reset();
+        terminateWhenAllowed();
+        return;
+    }
+    const std::shared_ptr<WorkspaceEditorWindow>& editor = holding.front();
+    askingEditor_ = editor;
+    logNotice(lcStatusItem(), "event=quit reason=menu note=asking whether to discard the unsaved changes scene=%1 name=%2",
+              sceneLogText(editor), logPrivate(sceneName(editor)));
+    const std::weak_ptr<AppDelegate> weak = weak_from_this();
+    const std::weak_ptr<WorkspaceEditorWindow> asked = editor;
+    editor->askToDiscardEdit([weak, asked, round](bool discard) {
+        const auto self = weak.lock();
+        if (!self || round != self->quitRound_)
+            return;
+        self->askingEditor_.reset();
+        const std::shared_ptr<WorkspaceEditorWindow> answered = asked.lock();
+        const QString scene = sceneLogText(answered);
+        if (!discard) {
+            logNotice(lcStatusItem(), "event=quitCancelled reason=keep editing scene=%1", scene);
+            return;
+        }
+        logNotice(lcStatusItem(), "event=quit reason=menu note=the unsaved changes are discarded scene=%1", scene);
+        // Discarded, its editor has closed: the next one holding an edit asks, if any.
+        if (answered && answered->holdsUnsavedEdit()) {
+            logError(lcStatusItem(), "event=quitCancelled reason=the editor kept its changes scene=%1", scene);
+            return;
+        }
+        self->askNextEditorToQuit(round);
+    });
+}
+
+void AppDelegate::discardEditsForQuit(const QString& reason)
+{
+    environment_.mainExecutor.requireCurrent("AppDelegate::discardEditsForQuit");
+    // A question Quit asked is answered by no one now.
+    ++quitRound_;
+    askingEditor_.reset();
+    for (const std::shared_ptr<WorkspaceEditorWindow>& editor : editorsHoldingEdits())
+        logNotice(lcStatusItem(), "event=quit reason=%1 note=the unsaved changes are discarded scene=%2 name=%3",
+                  reason, sceneLogText(editor), logPrivate(sceneName(editor)));
+}
+
+void AppDelegate::terminateWhenAllowed()
 {
     const std::weak_ptr<AppDelegate> weak = weak_from_this();
     const TerminateReply answer = applicationShouldTerminate([weak](bool quit) {

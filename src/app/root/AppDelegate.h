@@ -14,6 +14,7 @@ namespace sorvan {
 
 class AppServices;
 class SettingsScene;
+class WorkspaceEditorWindow;
 class SettingsWindowPresenter;
 class StatusItemController;
 class WorkspaceSessionControlling;
@@ -48,9 +49,18 @@ public:
     // Shows the drawer; always true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
-    // The application's own request to quit (the drawer's "退出", the program's): asks
-    // applicationShouldTerminate and ends the application once the quit may proceed.
+    // The application's own request to quit (the drawer's "退出", the program's). Before
+    // anything closes, each open editor holding an unsaved edit asks whether to discard it,
+    // over the desktop as it is: "继续编辑" cancels the quit, and a later Quit asks again;
+    // "放弃更改" goes on to the next. Then applicationShouldTerminate, and the application ends
+    // once the quit may proceed. A request while an editor asks brings the question forward.
     void terminate();
+    // A signal's quit, which no question holds: the unsaved edits of the open editors are
+    // thrown away, the log naming each Scene, and a question Quit asked is left unanswered.
+    // The caller goes on to applicationShouldTerminate.
+    void discardEditsForQuit(const QString& reason);
+    // Whether Quit waits for an editor's answer.
+    bool isAskingToQuit() const { return !askingEditor_.expired(); }
     // Activates the application and brings the settings window forward.
     void openSettings();
 
@@ -70,6 +80,11 @@ private:
     void openDiagnosticSession();
     void finishTermination(bool quit);
     void terminateApplication();
+    // The open editors holding an unsaved edit, the Scene not saved yet first.
+    std::vector<std::shared_ptr<WorkspaceEditorWindow>> editorsHoldingEdits() const;
+    // Asks the next of them (Quit's round `round`), or goes on to terminate when none is left.
+    void askNextEditorToQuit(unsigned round);
+    void terminateWhenAllowed();
     static Task<void> closeSessionAndReply(std::shared_ptr<AppDelegate> self,
                                            std::shared_ptr<WorkspaceSessionControlling> session);
     // The session's closeSession; false when it fails.
@@ -85,6 +100,10 @@ private:
     bool isTerminationPending_ = false;
     std::vector<std::function<void(bool)>> pendingReplies_;
     bool hasTerminated_ = false;
+    // The editor whose question Quit waits for, and the round of questions it belongs to: a
+    // signal's quit starts a new round, so an answer to an older one does nothing.
+    std::weak_ptr<WorkspaceEditorWindow> askingEditor_;
+    unsigned quitRound_ = 0;
 };
 
 } // namespace sorvan

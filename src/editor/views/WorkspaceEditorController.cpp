@@ -10,6 +10,7 @@
 #include "views/WindowLevel.h"
 
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -283,10 +284,33 @@ void WorkspaceEditorController::close()
     widget_->hide();
 }
 
+bool WorkspaceEditorController::holdsUnsavedEdit() const
+{
+    return isOpen() && content_->holdsUnsavedEdit();
+}
+
+void WorkspaceEditorController::askToDiscardEdit(std::function<void(bool discard)> answer)
+{
+    if (!holdsUnsavedEdit()) {
+        if (answer)
+            answer(true);
+        return;
+    }
+    bringForward();
+    content_->askToDiscard(std::move(answer));
+}
+
 void WorkspaceEditorController::bringToFront()
 {
     widget_->raise();
     widget_->activateWindow();
+    // A question the editor asks stays in front of it, where its keys and clicks go: the
+    // editor brought forward (its edit button in the drawer, say) brings its question along.
+    if (QMessageBox* question = content_->discardQuestion()) {
+        question->show();
+        question->raise();
+        question->activateWindow();
+    }
 }
 
 QPointer<QObject> WorkspaceEditorController::chooserParent() const

@@ -96,9 +96,12 @@ public:
     std::shared_ptr<WorkspaceSceneEditing> model() const override;
     bool isOpen() const override;
     void bringForward() override;
+    bool holdsUnsavedEdit() const override;
+    void askToDiscardEdit(std::function<void(bool discard)> answer) override;
 
     // WorkspaceEditorWindowing.
     void close() override;
+    // The window, and the question it asks in front of it.
     void bringToFront() override;
     QPointer<QObject> chooserParent() const override;
 

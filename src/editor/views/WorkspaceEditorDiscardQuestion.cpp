@@ -16,7 +16,7 @@ QString lookedUp(const char* key)
 
 } // namespace
 
-QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void()> discard)
+QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void(bool discard)> answered)
 {
     auto* question = new QMessageBox(&editor);
     question->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,9 +30,9 @@ QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void()> discard)
     question->setDefaultButton(keep);
     question->setEscapeButton(keep);
     QObject::connect(question, &QMessageBox::buttonClicked, question,
-                     [drop, discard = std::move(discard)](QAbstractButton* button) {
-                         if (button == drop && discard)
-                             discard();
+                     [drop, answered = std::move(answered)](QAbstractButton* button) {
+                         if (answered)
+                             answered(button == drop);
                      });
     question->show();
     question->raise();

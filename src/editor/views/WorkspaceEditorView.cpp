@@ -156,7 +156,15 @@ WorkspaceEditorView::WorkspaceEditorView(std::shared_ptr<WorkspaceEditorModel> m
     placeSections();
 }
 
-WorkspaceEditorView::~WorkspaceEditorView() = default;
+WorkspaceEditorView::~WorkspaceEditorView()
+{
+    // The question is a child of this view: it goes first, answering no one, while the view
+    // it would call back is still whole.
+    if (discardQuestion_) {
+        QObject::disconnect(discardQuestion_, nullptr, nullptr, nullptr);
+        delete discardQuestion_.data();
+    }
+}
 
 void WorkspaceEditorView::buildHeader(QBoxLayout* content)
 {
@@ -657,19 +665,36 @@ void WorkspaceEditorView::closeWindow()
 
 bool WorkspaceEditorView::mayCloseNow()
 {
-    if (!closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, saveTried_))
+    if (!holdsUnsavedEdit())
         return true;
+    askToDiscard(nullptr);
+    return false;
+}
+
+bool WorkspaceEditorView::holdsUnsavedEdit() const
+{
+    return closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, saveTried_);
+}
+
+void WorkspaceEditorView::askToDiscard(std::function<void(bool discard)> answer)
+{
+    if (answer)
+        discardAnswers_.push_back(std::move(answer));
     if (discardQuestion_) {
+        discardQuestion_->show();
+        discardQuestion_->raise();
         discardQuestion_->activateWindow();
-        return false;
+        return;
     }
-    discardQuestion_ = askToDiscardEdit(*this, [weak = std::weak_ptr<WorkspaceEditorModel>(model_)] {
-        if (const auto model = weak.lock()) {
-            if (const std::shared_ptr<WorkspaceEditorWindowing> window = model->window())
+    // The question is this view's child: it never answers once the view has gone.
+    discardQuestion_ = askToDiscardEdit(*this, [this](bool discard) {
+        if (discard) {
+            if (const std::shared_ptr<WorkspaceEditorWindowing> window = model_->window())
                 window->close();
         }
+        for (const auto& waiting : std::exchange(discardAnswers_, {}))
+            waiting(discard);
     });
-    return false;
 }
 
 QMessageBox* WorkspaceEditorView::discardQuestion() const

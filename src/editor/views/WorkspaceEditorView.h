@@ -154,6 +154,12 @@ public:
     // For a close of the window itself: true when it may close now; otherwise asks (one
     // question at a time), and its "放弃更改" closes the window.
     bool mayCloseNow();
+    // Whether a close now would throw away an edit: what Close asks about.
+    bool holdsUnsavedEdit() const;
+    // Asks as Close does (the question already open, brought to the front, when one asks) and
+    // calls `answer` once it is answered: true for "放弃更改", after the window closed, false for
+    // "继续编辑". An editor destroyed while it asks answers nothing.
+    void askToDiscard(std::function<void(bool discard)> answer);
     // The open question of Close; null when none asks.
     QMessageBox* discardQuestion() const;
 
@@ -241,6 +247,8 @@ private:
     // A save was started: what it did not keep is an edit Close asks about.
     bool saveTried_ = false;
     QPointer<QMessageBox> discardQuestion_;
+    // Who waits for the open question's answer (Quit, besides Close).
+    std::vector<std::function<void(bool discard)>> discardAnswers_;
     // Whether the status is styled as running (primary colour) or at rest (secondary).
     bool progressStyledRunning_ = false;
     bool editingMigrationDraft_ = false;

@@ -6,6 +6,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,16 @@ public:
     virtual bool isOpen() const = 0;
     // Shows the window, activates the application and makes the window key and front.
     virtual void bringForward() = 0;
+    // Whether the window is open with an edit that closing it would throw away.
+    virtual bool holdsUnsavedEdit() const { return false; }
+    // Brings the window forward and asks the person, as its Close does, whether to throw the
+    // edit away; `answer` is called once, on the main actor: true when they chose to (the window
+    // has closed), false when they keep editing. With nothing to lose it answers true at once.
+    virtual void askToDiscardEdit(std::function<void(bool discard)> answer)
+    {
+        if (answer)
+            answer(true);
+    }
 };
 
 // Makes editor models and their windows for the coordinator. The Scene editor implements it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 namespace sorvan::test {
@@ -52,6 +53,22 @@ TEST_F(QuitSignalsTest, DeliversEachSignalOnTheEventLoopAndPutsThePreviousHandle
     EXPECT_EQ(earlierHandlerSaw, SIGTERM) << "the earlier handler is back";
     for (int index = 0; index < 3; ++index)
         ::sigaction(signals[index], &saved[index], nullptr);
+}
+
+// Once the quit is decided, a signal ends the process in its handler, saying so: a second
+// Ctrl-C, or one while the program writes its last changes with no event loop to read it.
+TEST_F(QuitSignalsTest, OnceTheQuitIsDecidedASignalEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QuitSignals quitSignals([](int) {});
+            QuitSignals::endAtOnceFromNowOn();
+            std::raise(SIGINT);
+            // Not reached: the handler ended the process.
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "SIGINT while quitting: ending at once");
 }
 
 } // namespace

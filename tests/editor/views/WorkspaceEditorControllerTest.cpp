@@ -9,8 +9,12 @@
 #include "views/testing/ViewTest.h"
 
 #include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <functional>
 
@@ -169,6 +173,35 @@ TEST_F(EditorController, TheTitleFollowsTheLanguageAndAReleasedControllerHearsNo
 
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(controller->windowWidget()->windowTitle(), QStringLiteral("Scene · Layout"));
+}
+
+// The question Close asks stays in front of its editor: the editor brought forward again (its
+// Scene's edit button in the drawer, while another window had the keys) brings its question
+// along, and the keys go there, not to the editor it blocks.
+TEST_F(EditorController, BroughtForwardItBringsItsDiscardQuestionAlong)
+{
+    screens->list = {screen({0, 0, 1440, 875})};
+    const auto controller = makeController();
+    // A saved Scene's editor: a changed name is an edit to lose.
+    controller->editorModel()->fields.savedDefinition.set(WorkspaceDefinition{});
+    controller->bringForward();
+    auto* view = controller->windowWidget()->findChild<WorkspaceEditorView*>();
+    ASSERT_NE(view, nullptr);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(view->nameField(), &typed);
+    view->closeWindow();
+    QMessageBox* question = view->discardQuestion();
+    ASSERT_NE(question, nullptr) << "the typed name was no edit to ask about";
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), elsewhere.windowHandle());
+
+    controller->bringForward();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::focusWindow(), question->windowHandle()) << "the editor came over its question";
+    EXPECT_TRUE(controller->holdsUnsavedEdit());
 }
 
 struct LookCase {

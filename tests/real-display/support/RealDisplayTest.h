@@ -25,9 +25,9 @@ protected:
     void TearDown() override { finishOnDisplayTest(*this); }
 
     // Starts the program (see SorvanOnDisplay::start); a fatal failure when it does not show.
-    void startSorvan(const QStringList& arguments = {}, const QString& setupPath = {})
+    void startSorvan(const QStringList& arguments = {}, const QString& setupPath = {}, const QString& dataHome = {})
     {
-        const std::string failure = Screen::start(arguments, setupPath);
+        const std::string failure = Screen::start(arguments, setupPath, dataHome);
         ASSERT_TRUE(failure.empty()) << failure;
     }
 

@@ -10,11 +10,12 @@ const QString viewerTitle = QStringLiteral("Sorvan — simulated desktop");
 
 } // namespace
 
-std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& setupPath)
+std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& setupPath, const QString& dataHome)
 {
     // The caller may run offscreen; this program is on the X server.
     program_ = std::make_unique<SorvanProcess>(
-        std::vector<std::string>{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"}, arguments, setupPath);
+        std::vector<std::string>{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"}, arguments, setupPath,
+        dataHome);
     if (program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         return "the program did not start";
     if (!waitForSettledWindow(titled(viewerTitle)))

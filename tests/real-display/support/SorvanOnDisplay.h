@@ -29,8 +29,10 @@ public:
 
     // Starts the program and waits for its viewer on the screen, its drawn primary display
     // and its status item; `arguments` follow the setup file (the default one when empty).
-    // What went wrong, or empty once the program is there.
-    std::string start(const QStringList& arguments = {}, const QString& setupPath = {});
+    // `dataHome`: the folder its simulated home goes into (see SorvanProcess), so that a later
+    // start finds the same home. What went wrong, or empty once the program is there.
+    std::string start(const QStringList& arguments = {}, const QString& setupPath = {},
+                      const QString& dataHome = {});
     bool started() const { return program_ != nullptr; }
     // Ends the program, as the system asks a program to quit, and waits until it has gone.
     void stop();

@@ -98,7 +98,17 @@ bool SorvanProcess::waitUntil(const std::function<bool()>& condition, std::chron
 
 std::optional<int> SorvanProcess::endWith(int signal, std::chrono::milliseconds timeout)
 {
+    send(signal);
+    return waitForEnd(timeout);
+}
+
+void SorvanProcess::send(int signal)
+{
     process_->signal(signal);
+}
+
+std::optional<int> SorvanProcess::waitForEnd(std::chrono::milliseconds timeout)
+{
     if (!waitUntil([&] { return !process_->running(); }, timeout))
         return std::nullopt;
     // Its last words may still wait in the pipe.

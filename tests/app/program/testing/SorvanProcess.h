@@ -56,6 +56,11 @@ public:
     // Sends `signal` and waits until the program has ended, reading its last lines: its exit
     // status (-1 when the signal killed it), or nothing when it still runs at the deadline.
     std::optional<int> endWith(int signal, std::chrono::milliseconds timeout = defaultTimeout);
+    // Sends `signal` and returns at once.
+    void send(int signal);
+    // Waits until the program has ended (by itself, or by what was sent to it), reading its last
+    // lines: its exit status as endWith gives it, or nothing when it still runs at the deadline.
+    std::optional<int> waitForEnd(std::chrono::milliseconds timeout = defaultTimeout);
     // Ends the program (as the system asks a program to quit) and reads its last words.
     void stop();
     // What a sanitizer of the program's build reported (each report from its first line on):

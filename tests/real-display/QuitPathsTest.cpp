@@ -1,0 +1,382 @@
+// Every way out, as a person meets it: "···" → Quit, SIGTERM, SIGINT and SIGHUP, each while
+// nothing happens, with an editor holding an unsaved change (discarded, or kept and asked
+// again, a signal coming while Quit asks again), as a migration starts, as an apply starts and
+// while an apply waits for a launch that never answers. Each ends within the quit's bound and says why in its log, or (Keep Editing)
+// cancels with every window in place; the next start on the same home works.
+#include "RealDisplayTest.h"
+#include "SetupFile.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// No live Scene holds a window here: the quit has only its own teardown to do, which the
+// actors' bound (2 s) ends at the latest.
+constexpr std::chrono::milliseconds quitBound = 6s;
+
+enum class Way { menu, sigterm, sigint, sighup };
+enum class Moment { idle, unsavedEdit, keepEditing, migrationStarting, applyStarting, launchUnanswered };
+
+int signalOf(Way way)
+{
+    switch (way) {
+    case Way::sigterm:
+        return SIGTERM;
+    case Way::sigint:
+        return SIGINT;
+    case Way::sighup:
+        return SIGHUP;
+    case Way::menu:
+        break;
+    }
+    return 0;
+}
+
+const char* nameOf(Way way)
+{
+    switch (way) {
+    case Way::menu:
+        return "Quit";
+    case Way::sigterm:
+        return "SIGTERM";
+    case Way::sigint:
+        return "SIGINT";
+    case Way::sighup:
+        return "SIGHUP";
+    }
+    return "";
+}
+
+void PrintTo(Way way, std::ostream* out)
+{
+    *out << nameOf(way);
+}
+
+const char* nameOf(Moment moment)
+{
+    switch (moment) {
+    case Moment::idle:
+        return "WhileIdle";
+    case Moment::unsavedEdit:
+        return "WithAnUnsavedEdit";
+    case Moment::keepEditing:
+        return "AfterKeepEditing";
+    case Moment::migrationStarting:
+        return "AsAMigrationStarts";
+    case Moment::applyStarting:
+        return "AsAnApplyStarts";
+    case Moment::launchUnanswered:
+        return "WhileALaunchGoesUnanswered";
+    }
+    return "";
+}
+
+void PrintTo(Moment moment, std::ostream* out)
+{
+    *out << nameOf(moment);
+}
+
+// The default Scene's identifier, as the log names it.
+const QString sceneID = QStringLiteral("5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B");
+const QString editorTitle = QStringLiteral("Scene · Layout");
+
+// The drawer's windows are named after the program, as the drawer is: its menus are short,
+// the editor's question and the location picker narrow.
+bool isMenu(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
+}
+bool isQuestion(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.width() < 320
+        && window.geometry.height() >= 100 && window.geometry.height() < 200;
+}
+bool isPicker(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.width() < 400
+        && window.geometry.height() >= 200 && window.geometry.height() < 300;
+}
+
+class QuitPath : public RealDisplayTest, public ::testing::WithParamInterface<std::tuple<Way, Moment>> {
+protected:
+    Way way() const { return std::get<0>(GetParam()); }
+    Moment moment() const { return std::get<1>(GetParam()); }
+
+    QRegularExpression line(const QString& pattern) const { return QRegularExpression(pattern); }
+
+    // The drawer on show: opened from the status item unless it is already. A drawer that was
+    // dismissed (a click outside it) is let go first: a click on the status item while it
+    // slides away would not open it.
+    std::optional<NativeWindow> shownDrawer()
+    {
+        // Taken before any other window named after the program (a menu, the location picker).
+        if (drawerID_ == 0) {
+            const std::optional<NativeWindow> drawer = drawerWindow();
+            if (!drawer)
+                return std::nullopt;
+            drawerID_ = drawer->id;
+        }
+        const auto same = [this](const NativeWindow& w) { return w.id == drawerID_; };
+        const QStringList& lines = sorvan().lines();
+        for (qsizetype index = lines.size() - 1; index >= 0; --index) {
+            if (lines[index].contains(QStringLiteral("Drawer opened"))) {
+                if (const auto mapped = sorvanWindow(same))
+                    return mapped;
+                break;
+            }
+            if (lines[index].contains(QStringLiteral("Drawer dismissed"))) {
+                if (!waitForWindowGone(same))
+                    return std::nullopt;
+                break;
+            }
+        }
+        // A drawer that went from the screen without being put away (its Scene's windows moved
+        // to another display) is put away by the first click: a person clicks again.
+        for (int click = 0; click < 2; ++click) {
+            const qsizetype mark = sorvan().lineCount();
+            x().glideTo(statusItem());
+            x().click();
+            const QString answer = sorvan().waitForLine(
+                QRegularExpression(QStringLiteral("toggleDrawer requests hide|Drawer opened")), mark);
+            if (answer.contains(QStringLiteral("Drawer opened"))) {
+                std::optional<NativeWindow> mapped;
+                sorvan().waitUntil([&] { return (mapped = sorvanWindow(same)).has_value(); });
+                return mapped;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The drawer's Scenes tab, its one card drawn.
+    void showScenes()
+    {
+        const auto drawer = shownDrawer();
+        ASSERT_TRUE(drawer) << "the drawer did not open";
+        drawer_ = *drawer;
+        // Along the header and down the sidebar: over a Finder card the drawer grows its preview.
+        x().glideTo(drawer_.geometry.topLeft() + QPoint(37, 40));
+        x().glideTo(drawer_.geometry.topLeft() + QPoint(37, 226));
+        x().click();
+        const QPoint card = drawer_.geometry.topLeft() + QPoint(191, 139);
+        ASSERT_TRUE(sorvan().waitUntil([&] {
+            return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24)
+                > 0.3;
+        })) << "the Scene's card did not show";
+    }
+
+    // The Scene's editor from its card's edit button, its name field taking the keys.
+    void openEditor()
+    {
+        ASSERT_NO_FATAL_FAILURE(showScenes());
+        x().glideTo(drawer_.geometry.topLeft() + QPoint(230, 240));
+        x().click();
+        const auto editor = waitForSettledWindow(titled(editorTitle));
+        ASSERT_TRUE(editor) << "the editor did not open";
+        editor_ = *editor;
+    }
+
+    // " 2" typed at the end of the Scene's name, and seen in its field.
+    void changeTheName()
+    {
+        const QRect field(editor_.geometry.topLeft() + QPoint(65, 24), QSize(300, 30));
+        const QImage before = x().capture();
+        x().key("End");
+        x().key("space");
+        x().key("2");
+        ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, field) > 0.01; }))
+            << "the name field did not take the keys";
+    }
+
+    // "Change Location", the second display, "Move Scene Here".
+    void startMovingTheScene()
+    {
+        x().glideTo(editor_.geometry.topLeft() + QPoint(990, 37));
+        x().click();
+        const auto picker = waitForSettledWindow(isPicker);
+        ASSERT_TRUE(picker) << "the location picker did not open";
+        const QRect move(picker->geometry.topLeft() + QPoint(30, 204), QSize(110, 20));
+        const QImage before = x().capture();
+        x().glideTo(picker->geometry.topLeft() + QPoint(210, 61));
+        x().click();
+        x().key("Down");
+        x().key("Return");
+        ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, move) > 0.3; }))
+            << "\"Move Scene Here\" was not offered for the second display";
+        x().glideTo(move.center());
+        x().click();
+    }
+
+    // Brings the program to the case's moment.
+    void bringTheMoment()
+    {
+        switch (moment()) {
+        case Moment::idle:
+            return;
+        case Moment::unsavedEdit:
+        case Moment::keepEditing:
+            ASSERT_NO_FATAL_FAILURE(openEditor());
+            ASSERT_NO_FATAL_FAILURE(changeTheName());
+            if (moment() == Moment::keepEditing)
+                ASSERT_NO_FATAL_FAILURE(quitAndKeepEditing());
+            return;
+        case Moment::migrationStarting: {
+            ASSERT_NO_FATAL_FAILURE(openEditor());
+            // The editor's migration area, which shows the run once it starts.
+            const QRect area(editor_.geometry.topLeft() + QPoint(10, 500), QSize(1000, 100));
+            const QImage before = x().capture();
+            ASSERT_NO_FATAL_FAILURE(startMovingTheScene());
+            ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, area) > 0.05; }))
+                << "the migration did not start";
+            return;
+        }
+        case Moment::applyStarting:
+        case Moment::launchUnanswered: {
+            ASSERT_NO_FATAL_FAILURE(showScenes());
+            const qsizetype mark = sorvan().lineCount();
+            x().glideTo(drawer_.geometry.topLeft() + QPoint(191, 139));
+            x().click();
+            const QString started = moment() == Moment::applyStarting
+                ? QStringLiteral("WorkspaceApply: prepare app=")
+                : QStringLiteral("WorkspaceApply: prepare app=com.apple.Safari");
+            ASSERT_FALSE(sorvan().waitForLine(line(started), mark).isEmpty()) << "the apply did not start";
+            return;
+        }
+        }
+    }
+
+    // "···" → Quit in the drawer.
+    void chooseQuit()
+    {
+        const auto drawer = shownDrawer();
+        ASSERT_TRUE(drawer) << "the drawer did not open";
+        x().glideTo(drawer->geometry.topRight() + QPoint(-32, 31));
+        x().click();
+        const auto menu = waitForSettledWindow(isMenu);
+        ASSERT_TRUE(menu) << "the drawer's menu did not open";
+        x().glideTo(menu->geometry.topLeft() + QPoint(40, 34));
+        x().click();
+    }
+
+    // Quit asks about the edit over the desktop as it is: the viewer, the drawer and the
+    // editor all still there.
+    NativeWindow waitForTheQuestion()
+    {
+        const auto question = waitForSettledWindow(isQuestion);
+        if (!question) {
+            ADD_FAILURE() << "Quit did not ask about the unsaved edit";
+            return {};
+        }
+        EXPECT_TRUE(sorvanWindow(titled(QStringLiteral("Sorvan — simulated desktop")))) << "the viewer closed";
+        EXPECT_TRUE(sorvanWindow(titled(editorTitle))) << "the editor closed";
+        return *question;
+    }
+
+    // Quit, then "Keep Editing": the quit is cancelled and every window stays.
+    void quitAndKeepEditing()
+    {
+        const qsizetype mark = sorvan().lineCount();
+        ASSERT_NO_FATAL_FAILURE(chooseQuit());
+        ASSERT_NO_FATAL_FAILURE(waitForTheQuestion());
+        screenshot(QStringLiteral("question"));
+        x().key("Escape");
+        EXPECT_FALSE(
+            sorvan().waitForLine(line(QStringLiteral("event=quitCancelled reason=keep editing scene=") + sceneID), mark)
+                .isEmpty());
+        ASSERT_TRUE(waitForWindowGone(isQuestion)) << "the question stayed";
+        EXPECT_TRUE(sorvanWindow(titled(QStringLiteral("Sorvan — simulated desktop")))) << "the viewer closed";
+        EXPECT_TRUE(sorvanWindow(titled(editorTitle))) << "the editor closed";
+    }
+
+    // Asks the program to quit the case's way, answering "Discard" where Quit asks. After Keep
+    // Editing, a signal comes while Quit asks again: no question holds it.
+    void askToQuit()
+    {
+        if (way() != Way::menu) {
+            if (moment() == Moment::keepEditing) {
+                ASSERT_NO_FATAL_FAILURE(chooseQuit());
+                ASSERT_NE(waitForTheQuestion().id, 0UL);
+            }
+            sorvan().send(signalOf(way()));
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(chooseQuit());
+        if (moment() == Moment::unsavedEdit || moment() == Moment::keepEditing) {
+            const NativeWindow question = waitForTheQuestion();
+            ASSERT_NE(question.id, 0UL);
+            x().glideTo(question.geometry.topLeft() + QPoint(122, 104));
+            x().click();
+        }
+    }
+
+    // The words that say why the program ended.
+    QStringList expectedWords() const
+    {
+        QStringList words;
+        const bool edited = moment() == Moment::unsavedEdit || moment() == Moment::keepEditing;
+        if (way() == Way::menu) {
+            words << QStringLiteral("event=quit reason=menu$");
+            if (edited)
+                words << QStringLiteral("event=quit reason=menu note=the unsaved changes are discarded scene=") + sceneID;
+        } else {
+            words << QStringLiteral("event=quit reason=signal signal=") + QLatin1String(nameOf(way())) + u'$';
+            if (edited)
+                words << QStringLiteral("event=quit reason=signal note=the unsaved changes are discarded scene=")
+                        + sceneID;
+        }
+        return words;
+    }
+
+    unsigned long drawerID_ = 0;
+    NativeWindow drawer_;
+    NativeWindow editor_;
+};
+
+TEST_P(QuitPath, EndsWithinTheBoundSayingWhyAndTheNextStartWorks)
+{
+    const QTemporaryDir folder;
+    const QTemporaryDir dataHome;
+    const QString setup =
+        moment() == Moment::launchUnanswered ? setupWithSilentNotesInTheScene(folder) : QString();
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup, dataHome.path()));
+    ASSERT_NO_FATAL_FAILURE(bringTheMoment());
+
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_NO_FATAL_FAILURE(askToQuit());
+    const std::optional<int> status = sorvan().waitForEnd(quitBound);
+    ASSERT_TRUE(status) << "still running past the quit's bound";
+    EXPECT_EQ(*status, 0) << "not ended by its quit";
+    for (const QString& words : expectedWords())
+        EXPECT_FALSE(sorvan().waitForLine(line(words), mark, 0ms).isEmpty()) << "no line saying " << words.toStdString();
+    // The actors' bound is the last resort, not the quit's way.
+    EXPECT_TRUE(sorvan().waitForLine(line(QStringLiteral("did not end within")), mark, 0ms).isEmpty());
+
+    SorvanProcess next({"QT_QPA_PLATFORM=offscreen"}, {}, setup, dataHome.path());
+    EXPECT_FALSE(next.waitForLine(line(QStringLiteral("Status item configured"))).isEmpty())
+        << "the next start on the same home:\n"
+        << next.tail().toStdString();
+    next.stop();
+    for (const QString& report : next.sanitizerReports())
+        ADD_FAILURE() << "The next start's sanitizer reported:\n" << report.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, QuitPath,
+    ::testing::Combine(::testing::Values(Way::menu, Way::sigterm, Way::sigint, Way::sighup),
+                       ::testing::Values(Moment::idle, Moment::unsavedEdit, Moment::keepEditing,
+                                         Moment::migrationStarting, Moment::applyStarting, Moment::launchUnanswered)),
+    [](const auto& info) {
+        return std::string(nameOf(std::get<0>(info.param))) + nameOf(std::get<1>(info.param));
+    });
+
+} // namespace
+} // namespace sorvan::test
