@@ -21,6 +21,7 @@
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
+#include "views/RovingFocus.h"
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
@@ -226,6 +227,7 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
     // button clicked at the edge comes wholly into view.
     auto* stripScroll = new views::SidewaysScrollArea(this);
     stripScroll->setObjectName(QStringLiteral("templateStripScroll"));
+    stripScroll->setFocusPolicy(Qt::NoFocus);
     stripScroll->setWidget(templateStrip_);
     for (WorkspaceEditorTemplateButton* button : templateButtons_)
         connect(button, &QAbstractButton::clicked, stripScroll, [stripScroll, button] {
@@ -484,8 +486,17 @@ void WorkspaceEditorView::refresh()
         name_->setText(fields.name.value());
 
     const std::optional<WorkspaceLayoutTemplate> matching = model_->matchingTemplate();
-    for (WorkspaceEditorTemplateButton* button : templateButtons_)
+    std::vector<QWidget*> templates;
+    QWidget* chosen = nullptr;
+    for (WorkspaceEditorTemplateButton* button : templateButtons_) {
         button->setSelected(matching == button->layoutTemplate());
+        templates.push_back(button);
+        if (button->isSelected())
+            chosen = button;
+    }
+    // The strip is one stop: Tab comes to the chosen template, unless the arrows are at work.
+    if (!templateStrip_->isAncestorOf(focusWidget()))
+        views::setRovingStop(templates, chosen);
 
     const std::optional<platform::Screen> screen = model_->selectedScreen();
     const std::optional<L10n::Message> size =
