@@ -122,6 +122,8 @@ TEST_F(DrawerKeyboardJourney, ANewSceneOfTwoTilesIsMadeSavedAndAppliedWithKeysAl
     ASSERT_TRUE(ringTo("Tab", editor, at(twoColumns), 1));
     ASSERT_TRUE(ringTo("Right", editor, at(twoRows), 1));
     ASSERT_TRUE(ringTo("Left", editor, at(twoColumns), 1));
+    // Return picks the template, as Space does (the one in use here): it saves nothing.
+    x().key("Return");
 
     // The tiles are stops, the filled one's remove button after it; Return selects the right.
     ASSERT_TRUE(ringTo("Tab", editor, at(rightTile), 3));

@@ -28,6 +28,7 @@
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanFocusRing.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QFrame>
@@ -743,13 +744,13 @@ void WorkspaceEditorView::changeEvent(QEvent* event)
 void WorkspaceEditorView::keyPressEvent(QKeyEvent* event)
 {
     // The editor is no dialog, so no button takes these keys by itself: Return runs the focused
-    // push button (Space it takes by itself), else "保存并应用", and Escape "关闭", each when
-    // offered and enabled, as a click on it would. A control that uses the key itself (an open
-    // list's Escape, the search field's Return) keeps it.
+    // button (a push button, a template; Space they take by itself), else "保存并应用", and
+    // Escape "关闭", each when offered and enabled, as a click on it would. A control that uses
+    // the key itself (an open list's Escape, the search field's Return, a row, a tile) keeps it.
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QPushButton* button = nullptr;
+    QAbstractButton* button = nullptr;
     if (isReturn) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
         button = focused && isAncestorOf(focused) ? focused : saveAndApply_;
     } else if (event->key() == Qt::Key_Escape) {
         button = close_;
