@@ -7,9 +7,11 @@
 #include "localisation/L10n.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
+#include "views/RovingFocus.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -73,6 +75,8 @@ WorkspaceEditorApplicationList::WorkspaceEditorApplicationList(std::shared_ptr<W
     column->addWidget(spinner_, 0, Qt::AlignLeft);
 
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The rows are the stop; the list around them is none.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -153,7 +157,17 @@ void WorkspaceEditorApplicationList::setEditingLocked(bool locked)
     if (editingLocked_ == locked)
         return;
     editingLocked_ = locked;
+    // The lock disables the rows, and Qt sends the focus of a disabled row away; the row
+    // chosen from the keyboard has it again once the lock is over.
+    QWidget* focused = QApplication::focusWidget();
+    const std::vector<QWidget*> rows = shownRows();
+    if (locked)
+        focusBeforeLock_ = std::ranges::find(rows, focused) != rows.end() ? focused : nullptr;
     refresh();
+    if (!locked && focusBeforeLock_ && focusBeforeLock_->isEnabled() && focusBeforeLock_->isVisible())
+        focusBeforeLock_->setFocus(Qt::OtherFocusReason);
+    if (!locked)
+        focusBeforeLock_ = nullptr;
 }
 
 void WorkspaceEditorApplicationList::setLocationContext(const WorkspaceLocationContext& context)
@@ -188,8 +202,16 @@ WorkspaceEditorApplicationRow* WorkspaceEditorApplicationList::row(
     WorkspaceEditorApplicationRow::Kind kind, QWidget* parent)
 {
     auto found = rows.find(key);
-    if (found == rows.end())
-        found = rows.emplace(key, new WorkspaceEditorApplicationRow(kind, parent)).first;
+    if (found == rows.end()) {
+        auto* made = new WorkspaceEditorApplicationRow(kind, parent);
+        made->installEventFilter(this);
+        // Tab comes to the rows after the search field, wherever the row was made (Qt orders
+        // only controls that take the focus); refresh then picks the one row Tab reaches.
+        made->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(search_, made);
+        made->setFocusPolicy(Qt::NoFocus);
+        found = rows.emplace(key, made).first;
+    }
     return found->second;
 }
 
@@ -316,6 +338,31 @@ void WorkspaceEditorApplicationList::refresh()
             was->hide();
     }
     dropGoneRows();
+    views::setRovingStop(shownRows(), tabStop_);
+}
+
+std::vector<QWidget*> WorkspaceEditorApplicationList::shownRows() const
+{
+    std::vector<QWidget*> rows;
+    for (const Group* group : {&windows_, &launch_})
+        rows.insert(rows.end(), group->shown.begin(), group->shown.end());
+    rows.insert(rows.end(), readErrorsShown_.begin(), readErrorsShown_.end());
+    return rows;
+}
+
+bool WorkspaceEditorApplicationList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        tabStop_ = static_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+    if (step == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    // At the list's end the focus stays.
+    views::moveRovingFocus(shownRows(), *static_cast<QWidget*>(watched), step);
+    return true;
 }
 
 void WorkspaceEditorApplicationList::dropGoneRows()

@@ -5,6 +5,7 @@
 #include "system/spaces/WorkspaceLocationContext.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,7 @@ class WorkspaceEditorModel;
 // the applications load, and the list of what can fill a layout position in three groups —
 // the running applications' windows, the applications to launch, and those whose windows could
 // not be read. A click on a row fills the selected position; a drag carries the row's payload.
+// The rows are one stop of the Tab order; Up and Down go from row to row.
 // Rows and icons are kept across refreshes, so narrowing the search only hides rows. Main
 // actor only.
 class WorkspaceEditorApplicationList final : public QWidget {
@@ -66,6 +68,8 @@ protected:
     void changeEvent(QEvent* event) override;
     // The search field's Return stays here: it only narrows the rows.
     void keyPressEvent(QKeyEvent* event) override;
+    // A row's Up and Down.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A group's widgets: its title, "暂无应用" and the column its rows go in.
@@ -83,6 +87,8 @@ private:
                                        WorkspaceEditorApplicationRow::Kind kind, QWidget* parent);
     const QPixmap& icon(const QString& bundleIdentifier);
     void applyColors();
+    // The shown rows in list order.
+    std::vector<QWidget*> shownRows() const;
     // Deletes the made rows of windows, applications and read failures the model no longer has.
     void dropGoneRows();
 
@@ -104,6 +110,10 @@ private:
     std::map<QString, WorkspaceEditorApplicationRow*> readErrorRows_;
     std::map<QString, QPixmap> iconCache_;
     bool editingLocked_ = false;
+    // The row Tab reaches; the first shown when it is gone.
+    QPointer<QWidget> tabStop_;
+    // The row that had the focus when the edit lock came.
+    QPointer<QWidget> focusBeforeLock_;
     WorkspaceLocationContext locationContext_;
     std::vector<ObservationToken> observations_;
 };

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -147,6 +148,18 @@ void WorkspaceEditorApplicationRow::mouseMoveEvent(QMouseEvent* event)
     drag->setMimeData(data);
     drag->setPixmap(grab());
     drag->exec(Qt::CopyAction);
+}
+
+void WorkspaceEditorApplicationRow::keyPressEvent(QKeyEvent* event)
+{
+    const bool acts = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!acts || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && isEnabled() && onClick)
+        onClick();
 }
 
 void WorkspaceEditorApplicationRow::mouseReleaseEvent(QMouseEvent* event)

@@ -18,7 +18,8 @@ class WorkspaceLocationBadge;
 
 // One entry of the editor's application list: the application's icon and title, for a
 // window its title and location badge, and a note on how the application takes part. A
-// click calls onClick; a row with a drag payload drags it as plain text.
+// click, or Space or Return while it has the focus, calls onClick; a row with a drag payload
+// drags it as plain text.
 class WorkspaceEditorApplicationRow final : public QWidget {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -56,6 +57,7 @@ WorkspaceEditorLayoutSlot::WorkspaceEditorLayoutSlot(QUuid position,
 {
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     // The face is placed by hand (placeFace): stacked where the slot is high enough, the
     // texts beside the icon where it is not, and texts that do not fit cut with "…".
     plus_->setAlignment(Qt::AlignCenter);
@@ -266,6 +268,18 @@ void WorkspaceEditorLayoutSlot::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onSelect)
+        onSelect();
+}
+
+void WorkspaceEditorLayoutSlot::keyPressEvent(QKeyEvent* event)
+{
+    const bool acts = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!acts || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && isEnabled() && onSelect)
         onSelect();
 }
 

@@ -21,8 +21,9 @@ namespace sorvan {
 class WorkspaceApplicationIcon;
 
 // One layout position in the editor's screen picture: an invitation to fill it, or its
-// member's icon, title and window note with a button that removes the member. A click selects
-// it; dropped text goes to onDrop, which says whether it was taken.
+// member's icon, title and window note with a button that removes the member. A click, or
+// Space or Return while it has the focus (it is a stop of the Tab order), selects it; dropped
+// text goes to onDrop, which says whether it was taken.
 class WorkspaceEditorLayoutSlot final : public QWidget {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

@@ -2,8 +2,10 @@
 
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "views/Appearance.h"
+#include "views/RovingFocus.h"
 #include "views/theme/SorvanAccent.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -60,6 +62,21 @@ void WorkspaceEditorTemplateButton::paintEvent(QPaintEvent*)
         painter.setPen(QPen(accent, 1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
     }
+}
+
+void WorkspaceEditorTemplateButton::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || !parentWidget() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    std::vector<QWidget*> strip;
+    for (auto* button : parentWidget()->findChildren<WorkspaceEditorTemplateButton*>(Qt::FindDirectChildrenOnly))
+        strip.push_back(button);
+    // At the strip's end the focus stays.
+    views::moveRovingFocus(strip, *this, step);
+    event->accept();
 }
 
 } // namespace sorvan

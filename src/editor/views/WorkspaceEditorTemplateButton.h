@@ -32,6 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Left and Right go to the template beside it in its strip.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     WorkspaceLayoutTemplate template_;

@@ -22,12 +22,14 @@
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
+#include "views/RovingFocus.h"
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanFocusRing.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QFrame>
@@ -237,6 +239,7 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
     // button clicked at the edge comes wholly into view.
     auto* stripScroll = new views::SidewaysScrollArea(this);
     stripScroll->setObjectName(QStringLiteral("templateStripScroll"));
+    stripScroll->setFocusPolicy(Qt::NoFocus);
     stripScroll->setWidget(templateStrip_);
     for (WorkspaceEditorTemplateButton* button : templateButtons_)
         connect(button, &QAbstractButton::clicked, stripScroll, [stripScroll, button] {
@@ -508,8 +511,17 @@ void WorkspaceEditorView::refresh()
         name_->setText(shownName);
 
     const std::optional<WorkspaceLayoutTemplate> matching = model_->matchingTemplate();
-    for (WorkspaceEditorTemplateButton* button : templateButtons_)
+    std::vector<QWidget*> templates;
+    QWidget* chosen = nullptr;
+    for (WorkspaceEditorTemplateButton* button : templateButtons_) {
         button->setSelected(matching == button->layoutTemplate());
+        templates.push_back(button);
+        if (button->isSelected())
+            chosen = button;
+    }
+    // The strip is one stop: Tab comes to the chosen template, unless the arrows are at work.
+    if (!templateStrip_->isAncestorOf(focusWidget()))
+        views::setRovingStop(templates, chosen);
 
     const std::optional<platform::Screen> screen = model_->selectedScreen();
     const std::optional<L10n::Message> size =
@@ -780,13 +792,13 @@ void WorkspaceEditorView::changeEvent(QEvent* event)
 void WorkspaceEditorView::keyPressEvent(QKeyEvent* event)
 {
     // The editor is no dialog, so no button takes these keys by itself: Return runs the focused
-    // push button (Space it takes by itself), else "保存并应用", and Escape "关闭", each when
-    // offered and enabled, as a click on it would. A control that uses the key itself (an open
-    // list's Escape, the search field's Return) keeps it.
+    // button (a push button, a template; Space they take by itself), else "保存并应用", and
+    // Escape "关闭", each when offered and enabled, as a click on it would. A control that uses
+    // the key itself (an open list's Escape, the search field's Return, a row, a tile) keeps it.
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QPushButton* button = nullptr;
+    QAbstractButton* button = nullptr;
     if (isReturn) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
         button = focused && isAncestorOf(focused) ? focused : saveAndApply_;
     } else if (event->key() == Qt::Key_Escape) {
         button = close_;

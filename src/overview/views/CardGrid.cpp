@@ -61,6 +61,35 @@ QStringList CardGrid::keys() const
     return keys;
 }
 
+QWidget* CardGrid::cardBeside(const QWidget& card, Qt::Key arrow) const
+{
+    const auto found = std::ranges::find_if(cards_, [&](const auto& entry) { return entry.second == &card; });
+    if (found == cards_.end())
+        return nullptr;
+    const auto index = static_cast<std::ptrdiff_t>(found - cards_.begin());
+    const auto columns = static_cast<std::ptrdiff_t>(columnCount(width()));
+    std::ptrdiff_t next = index;
+    switch (arrow) {
+    case Qt::Key_Left:
+        next = index % columns == 0 ? -1 : index - 1;
+        break;
+    case Qt::Key_Right:
+        next = index % columns == columns - 1 ? -1 : index + 1;
+        break;
+    case Qt::Key_Up:
+        next = index - columns;
+        break;
+    case Qt::Key_Down:
+        next = index + columns;
+        break;
+    default:
+        return nullptr;
+    }
+    if (next < 0 || next >= static_cast<std::ptrdiff_t>(cards_.size()))
+        return nullptr;
+    return cards_[static_cast<std::size_t>(next)].second;
+}
+
 int CardGrid::columnCount(qreal width)
 {
     const qreal available = width - 2 * padding + spacing;

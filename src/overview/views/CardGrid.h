@@ -30,6 +30,9 @@ public:
     void setItems(std::vector<Item> items);
     QWidget* card(const QString& key) const;
     QStringList keys() const;
+    // The card next to `card` in the direction of an arrow key, as laid out now; null at the
+    // grid's edge or for a card not in it.
+    QWidget* cardBeside(const QWidget& card, Qt::Key arrow) const;
 
     // How many columns a grid of this width lays out; at least 1.
     static int columnCount(qreal width);

@@ -11,6 +11,7 @@
 #include "overview/views/CategoryContent.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/DrawerApplicationCommands.h"
+#include "overview/views/DrawerKeyboard.h"
 #include "overview/views/MessageBanner.h"
 #include "overview/views/OverviewCardFactory.h"
 #include "overview/views/PanelChrome.h"
@@ -28,6 +29,7 @@
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanBrandMark.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -171,6 +173,9 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     accessibilityPanel_ = new AccessibilityPermissionPanel([this] { recheckAccessibility(); },
                                                            [this] { refreshAfterGrant(); }, this);
     column->addWidget(accessibilityPanel_, 1);
+    // The drawer's controls draw themselves: the ring shows which one the keys reach.
+    SorvanFocusRing::install(*this);
+    new DrawerKeyboard(*this);
 
     outline_ = new PanelOutline(this);
     // The prompt floats on a layer that casts its shadow, so the shadow follows the prompt

@@ -115,5 +115,35 @@ TEST_F(CardGridLayout, TheCardsOfARowShareTheHighestsHeight)
     EXPECT_EQ(grid.card("next")->geometry().top(), longCard.bottom() + 1 + 14);
 }
 
+// Two columns of five cards:  0 1 / 2 3 / 4. The arrows stop at the grid's edges.
+TEST_F(CardGridLayout, TheArrowsFindTheCardBesideAsLaidOut)
+{
+    CardGrid grid;
+    std::vector<CardGrid::Item> items;
+    for (int index = 0; index < 5; ++index) {
+        items.push_back(
+            {.key = QString::number(index), .make = [](QWidget* parent) { return new QLabel(parent); }, .update = {}});
+    }
+    grid.setItems(std::move(items));
+    grid.resize(402, 400);
+    struct Step {
+        const char* from;
+        Qt::Key arrow;
+        const char* to;  // null: none
+    };
+    const Step steps[] = {
+        {"0", Qt::Key_Right, "1"}, {"1", Qt::Key_Right, nullptr}, {"1", Qt::Key_Left, "0"},
+        {"0", Qt::Key_Left, nullptr}, {"2", Qt::Key_Right, "3"}, {"1", Qt::Key_Down, "3"},
+        {"3", Qt::Key_Down, nullptr}, {"2", Qt::Key_Down, "4"}, {"4", Qt::Key_Up, "2"},
+        {"0", Qt::Key_Up, nullptr}, {"4", Qt::Key_Right, nullptr}, {"0", Qt::Key_Space, nullptr},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(grid.cardBeside(*grid.card(step.from), step.arrow), step.to ? grid.card(step.to) : nullptr)
+            << "from " << step.from << " by key " << step.arrow;
+    }
+    QLabel stranger;
+    EXPECT_EQ(grid.cardBeside(stranger, Qt::Key_Right), nullptr);
+}
+
 } // namespace
 } // namespace sorvan::test

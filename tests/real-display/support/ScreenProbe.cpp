@@ -107,6 +107,19 @@ QRect boundsOf(const QImage& screen, const QRect& area, QColor colour, int toler
     return bounds;
 }
 
+QRect boundsOfNew(const QImage& before, const QImage& after, const QRect& area, QColor colour, int tolerance)
+{
+    const QRect inside = area.intersected(before.rect()).intersected(after.rect());
+    QRect bounds;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (near(after.pixel(x, y), colour, tolerance) && !near(before.pixel(x, y), colour, tolerance))
+                bounds = bounds.united(QRect(x, y, 1, 1));
+        }
+    }
+    return bounds;
+}
+
 double differingShare(const QImage& before, const QImage& after, const QRect& area)
 {
     const QRect inside = area.intersected(before.rect()).intersected(after.rect());

@@ -32,6 +32,10 @@ double shareOf(const QImage& screen, const QRect& area, QColor colour, int toler
 // The bounds of the area's pixels within `tolerance` of `colour`; empty when there are none.
 QRect boundsOf(const QImage& screen, const QRect& area, QColor colour, int tolerance = 8);
 
+// The bounds of the area's pixels within `tolerance` of `colour` on `after` that were not on
+// `before`: what newly shows in that colour (a focus ring that moved), not what stays.
+QRect boundsOfNew(const QImage& before, const QImage& after, const QRect& area, QColor colour, int tolerance = 8);
+
 // The share of the area's pixels that differ (by more than a hair) between two screens.
 double differingShare(const QImage& before, const QImage& after, const QRect& area);
 

@@ -1,0 +1,27 @@
+#include "KeyboardJourneyTest.h"
+
+namespace sorvan::test {
+
+::testing::AssertionResult KeyboardJourneyTest::ringTo(const char* key, const QRect& window, QPoint target,
+                                                        int presses)
+{
+    QRect ring;
+    for (int press = 0; press < presses; ++press) {
+        const QImage before = x().capture();
+        x().key(key);
+        const bool moved = waitForScreen([&](const QImage& screen) {
+            // What newly shows in the ring's blue: a blue icon that stays put is no ring.
+            ring = boundsOfNew(before, screen, window, ringBlue, 24);
+            return ring.width() >= 20 && ring.height() >= 20;
+        });
+        if (!moved)
+            return ::testing::AssertionFailure() << key << " #" << press + 1 << " showed no focus ring";
+        if (ring.contains(target) && ring.width() < window.width() / 2)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << presses << " presses of " << key << " did not bring the ring to ("
+                                         << target.x() << ", " << target.y() << "); it was last at (" << ring.x()
+                                         << ", " << ring.y() << ") " << ring.width() << " x " << ring.height();
+}
+
+} // namespace sorvan::test

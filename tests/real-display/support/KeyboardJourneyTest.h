@@ -1,0 +1,24 @@
+#pragma once
+
+#include "RealDisplayTest.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+
+namespace sorvan::test {
+
+// A journey with the keyboard alone, the focus ring its only guide.
+class KeyboardJourneyTest : public RealDisplayTest {
+protected:
+    // The focus ring: the system's blue in the light appearance.
+    static inline const QColor ringBlue{0x00, 0x7a, 0xff};
+
+    // Presses `key` until the focus ring shows around `target` (a point of the screen) within
+    // `window`, at most `presses` times; each press must move the ring, which spans one
+    // control (at least 20 pixels each way, under half the window's width). False, with the
+    // reason, when it does not.
+    ::testing::AssertionResult ringTo(const char* key, const QRect& window, QPoint target, int presses);
+};
+
+} // namespace sorvan::test
