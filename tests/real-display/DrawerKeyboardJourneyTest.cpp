@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace sorvan::test {
 namespace {
 
@@ -97,11 +99,17 @@ TEST_F(DrawerKeyboardJourney, ANewSceneOfTwoTilesIsMadeSavedAndAppliedWithKeysAl
     const auto at = [&](QPoint point) { return editor.topLeft() + point; };
     const QPoint twoColumns(393, 170);
     const QPoint twoRows(491, 170);
-    const QPoint leftTile(567, 409);
-    const QPoint rightTile(837, 409);
+    // The editor may open narrower, in the room the drawer leaves beside it: the layout's preview
+    // is centred in the pane right of the list (from x = 321), as wide as that pane leaves room
+    // for up to 536 points, at the screen's proportions; the footer's buttons keep to the right.
+    const int previewWidth = std::min(editor.width() - 406, 536);
+    const int previewCentre = (321 + editor.width()) / 2;
+    const int tileY = 409 - (536 - previewWidth) * 875 / 1512 / 2;
+    const QPoint leftTile(previewCentre - previewWidth / 4, tileY);
+    const QPoint rightTile(previewCentre + previewWidth / 4, tileY);
     const QPoint safari(152, 234);
     const QPoint notes(152, 496);
-    const QPoint saveAndApply(1000, 669);
+    const QPoint saveAndApply(editor.width() - 79, 669);
     // The list is read as the editor opens: Notes' row comes last, below every window's.
     const QRect notesIcon(at(QPoint(32, 479)), QSize(16, 16));
     ASSERT_TRUE(waitForScreen([&](const QImage& screen) {

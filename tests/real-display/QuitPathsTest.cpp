@@ -200,7 +200,8 @@ protected:
     // "Change Location", the second display, "Move Scene Here".
     void startMovingTheScene()
     {
-        x().glideTo(editor_.geometry.topLeft() + QPoint(990, 37));
+        // Near the editor's right end, wherever the drawer left it room.
+        x().glideTo(editor_.geometry.topRight() + QPoint(-88, 37));
         x().click();
         const auto picker = waitForSettledWindow(isPicker);
         ASSERT_TRUE(picker) << "the location picker did not open";

@@ -453,6 +453,9 @@ TEST_P(EditorKeys, ActWhereTheFocusIs)
                                          [](const WorkspaceEditorTemplateButton* button) { return button->isSelected(); });
         ASSERT_NE(chosen, editor->templateButtons().end());
         clickOn(**chosen);
+        // A click on a template leaves the keyboard where it was, as buttons do on the Mac; the
+        // case is the key pressed where no control holds the focus: with the editor itself.
+        editor->setFocus(Qt::OtherFocusReason);
         ASSERT_FALSE(editor->nameField()->hasFocus());
     } else if (c.target == KeyTarget::search) {
         QLineEdit& search = *editor->applicationList()->searchField();

@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(Desktops, AWindowOnAnotherDesktopIsRefusedInWordsBeforeAnythingMoves)
+TEST_F(Desktops, AWindowOnAnotherDesktopIsRefusedInWordsOnItsRowAndNothingMoves)
 {
     const WorkspaceLayout before = session->layout();
     addWindowThroughThePicker(terminalPID);
@@ -61,12 +61,16 @@ TEST_F(Desktops, AWindowOnAnotherDesktopIsRefusedInWordsBeforeAnythingMoves)
     EXPECT_EQ(zsh->bounds, (WorkspaceRect{200, 120, 720, 460})) << "not moved";
     EXPECT_EQ(zsh->spaces, std::set<std::uint64_t>{secondDesktop});
     EXPECT_EQ(shownDesktop(), firstDesktop) << "the display still shows the Scene's desktop";
-    const QLabel* status = session->surface()->status();
-    ASSERT_FALSE(status->isHidden());
-    EXPECT_EQ(status->text(), WorkspaceSessionErrorText::report(std::make_exception_ptr(WorkspaceControlError(
-                                  L10n::text(L10n::message("加入窗口")), WorkspaceApplication{QStringLiteral("com.apple.Terminal"),
-                                                                                           QStringLiteral("Terminal")},
-                                  std::nullopt, L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。"))))));
+    // The picker says why on the window's own row and does not take it.
+    auto* picker = dynamic_cast<WorkspaceApplicationPicker*>(session->picker().get());
+    ASSERT_NE(picker, nullptr) << "the picker stays open";
+    const auto& rows = picker->windowRows();
+    const auto row = std::ranges::find_if(
+        rows, [&](const WorkspaceExistingWindowRow& r) { return r.window && r.window->id.pid == terminalPID; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(L10n::text(row->detail),
+              L10n::text(L10n::message("这个窗口在另一个桌面上；请先把它移到 Scene 所在的桌面，再加入。")));
+    EXPECT_FALSE(picker->primaryButton()->isEnabled());
     EXPECT_TRUE(liesInItsPane(textEditWindow, textEditPID));
     EXPECT_TRUE(liesInItsPane(safariWindow, safariPID));
     EXPECT_TRUE(panelOnItsDisplay());

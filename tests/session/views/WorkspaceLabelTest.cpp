@@ -1,4 +1,5 @@
 #include "session/views/WorkspaceLabel.h"
+#include "views/testing/ViewTest.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,7 +23,10 @@ void PrintTo(const WordCutCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class WordCut : public ::testing::TestWithParam<WordCutCase> {};
+class WordCut : public ::testing::TestWithParam<WordCutCase> {
+protected:
+    static void SetUpTestSuite() { views::ViewEnvironment::ensure(); }
+};
 
 // A text that does not fit is cut after a whole word, with "…"; one that fits is left whole.
 TEST_P(WordCut, CutsAfterAWholeWord)

@@ -160,7 +160,7 @@ TEST_F(GroupTest, AWindowThatStaysMinimisedIsTriedAgainByTheNextRestore)
     EXPECT_EQ(controller->members().minimizedByGroup(), (std::set<QUuid>{left}));
     // The restore's own failure; the presentation that follows may also fail to raise the
     // window that stayed minimised.
-    EXPECT_EQ(sessionErrors().filter(QStringLiteral("AXMinimized")).size(), 1);
+    EXPECT_EQ(sessionErrors().filter(QStringLiteral("最小化或还原窗口")).size(), 1);
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=1")));
 
     sim().desktop().scriptWindowElement(notes.number, {});
@@ -209,7 +209,7 @@ TEST_P(MinimiseRefused, RollsTheGroupBackAndLeavesThePanelOnScreen)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MinimiseRefused,
                          ::testing::Values(RefusalCase{"StateUnreadable", true, false, "窗口最小化状态待核验：unknown(", 1, false},
-                                           RefusalCase{"WriteRefused", false, true, "AXMinimized", 2, true}),
+                                           RefusalCase{"WriteRefused", false, true, "最小化或还原窗口", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
