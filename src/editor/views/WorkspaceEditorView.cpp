@@ -685,6 +685,14 @@ bool WorkspaceEditorView::mayCloseNow()
 
 bool WorkspaceEditorView::holdsUnsavedEdit() const
 {
+    const std::optional<WorkspaceEditorMigrationState> migration =
+        workspaceEditorMigrationState(model_->migrationCoordinator().get());
+    if (migration && migration->isRunning) {
+        // A move under way sets the Scene's place and windows itself and keeps a journal that
+        // finishes it on the next start: only what the person changed would be lost.
+        const std::optional<WorkspaceDefinition>& saved = model_->fields.savedDefinition.value();
+        return saved && (model_->fields.name.value() != saved->name || model_->fields.layout.value() != saved->layout);
+    }
     return closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, saveTried_);
 }
 
