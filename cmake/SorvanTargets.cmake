@@ -28,9 +28,11 @@ function(sorvan_library target)
 endfunction()
 
 # One test executable per folder: every .cpp of the given test folder. LABELS marks its tests
-# for `ctest -L` (a tier that needs more than the others, such as an X server).
+# for `ctest -L` (a tier that needs more than the others, such as an X server); PROCESSORS is
+# how many cores each of its tests keeps busy (a test with a server and the program of its own
+# takes several), so that a parallel ctest does not starve the timing a person would give them.
 function(sorvan_test target)
-  cmake_parse_arguments(ARG "" "LABELS" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABELS;PROCESSORS" "DEPENDS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${_sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -41,12 +43,16 @@ function(sorvan_test target)
   if(ARG_LABELS)
     set(_labels LABELS ${ARG_LABELS})
   endif()
+  set(_processors)
+  if(ARG_PROCESSORS)
+    set(_processors PROCESSORS ${ARG_PROCESSORS})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     # Test discovery splits every list, so each property carries a single variable.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "SORVAN_RESOURCES_DIR=set:${SORVAN_RESOURCES_DIR}"
-               ${_labels})
+               ${_labels} ${_processors})
   # A sanitizer build's options, also when ctest runs from this folder alone.
   get_property(_environment GLOBAL PROPERTY SORVAN_SANITIZER_ENVIRONMENT)
   if(_environment)

@@ -126,6 +126,11 @@ TEST_F(LiveSceneEscapeJourney, EscapeAfterAClickOnThePanelCancelsALaunch)
     x().glideTo(onPanel(*panel, {200, 20}));
     x().click();
     x().key("Escape");
+    // The launch ends as the key is handled; "Add App" answers once it has.
+    EXPECT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("launch stopped: cancelled app=com.apple.Notes")), launched)
+            .isEmpty())
+        << "Escape did not stop the launch";
     const auto again = openPicker(*panel);
     EXPECT_TRUE(again) << "\"Add App\" did not open the picker: the launch still runs";
     for (const QString& line : sorvan().lines().mid(launched))
