@@ -165,6 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return info.param.name; });
 
+// A move under way sets the Scene's place itself and finishes from its journal: closing the
+// editor (or quitting) then asks only about what the person changed, the name or the layout.
+TEST_F(EditorViewMigration, AMoveUnderWayIsNoEditToAskAbout)
+{
+    model->fields.layout.set(saved.layout);
+    model->fields.location.set(WorkspaceLocationBinding::bound(location(2, 3)));
+    ASSERT_TRUE(view->holdsUnsavedEdit()) << "a place chosen and not moved to is an edit";
+
+    migration->isRunning().set(true);
+    EXPECT_FALSE(view->holdsUnsavedEdit()) << "the move's own place";
+    model->setName(saved.name + QStringLiteral(" 2"));
+    EXPECT_TRUE(view->holdsUnsavedEdit()) << "a name typed is the person's";
+    model->setName(saved.name);
+    model->changeTemplate(WorkspaceLayoutTemplate::threeColumns);
+    EXPECT_TRUE(view->holdsUnsavedEdit()) << "a layout chosen is the person's";
+}
+
 // The coordinator may replace a hidden editor while its draft task waits: the engine and the
 // model are still served, the view is not touched.
 TEST_F(EditorViewMigration, AViewGoneWhileItsDraftIsStoredIsNotTouched)
