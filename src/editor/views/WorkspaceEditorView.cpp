@@ -687,9 +687,10 @@ bool WorkspaceEditorView::holdsUnsavedEdit() const
 {
     const std::optional<WorkspaceEditorMigrationState> migration =
         workspaceEditorMigrationState(model_->migrationCoordinator().get());
-    if (migration && migration->isRunning) {
-        // A move under way sets the Scene's place and windows itself and keeps a journal that
-        // finishes it on the next start: only what the person changed would be lost.
+    if (migration && (migration->isRunning || migration->operation)) {
+        // A move under way, or one the journal holds, sets the Scene's place and windows itself
+        // (until the catalog's new version reaches the editor) and finishes on the next start:
+        // only what the person changed would be lost.
         const std::optional<WorkspaceDefinition>& saved = model_->fields.savedDefinition.value();
         return saved && (model_->fields.name.value() != saved->name || model_->fields.layout.value() != saved->layout);
     }

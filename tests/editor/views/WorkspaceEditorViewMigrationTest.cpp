@@ -171,10 +171,14 @@ TEST_F(EditorViewMigration, AMoveUnderWayIsNoEditToAskAbout)
 {
     model->fields.layout.set(saved.layout);
     model->fields.location.set(WorkspaceLocationBinding::bound(location(2, 3)));
+    EXPECT_FALSE(view->holdsUnsavedEdit()) << "the place of a move the journal holds";
+    const std::optional<WorkspaceMigrationOperation> pending = migration->operation().value();
+    migration->operation().set(std::nullopt);
     ASSERT_TRUE(view->holdsUnsavedEdit()) << "a place chosen and not moved to is an edit";
 
     migration->isRunning().set(true);
-    EXPECT_FALSE(view->holdsUnsavedEdit()) << "the move's own place";
+    EXPECT_FALSE(view->holdsUnsavedEdit()) << "the place of the move under way";
+    migration->operation().set(pending);
     model->setName(saved.name + QStringLiteral(" 2"));
     EXPECT_TRUE(view->holdsUnsavedEdit()) << "a name typed is the person's";
     model->setName(saved.name);
