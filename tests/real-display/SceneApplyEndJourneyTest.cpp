@@ -1,7 +1,6 @@
 // The end of an apply started from the drawer, seen on the screen: its alert, and what the
 // person is doing in the drawer when it ends.
 #include "RealDisplayTest.h"
-#include "SetupFile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -53,10 +52,7 @@ class SceneApplyAlert : public RealDisplayTest,
 TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
 {
     const QTemporaryDir folder;
-    const QString setup = setupWithSilentNotesInTheScene(folder);
-    ASSERT_FALSE(setup.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
-    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder));
     const auto drawer = sorvanWindow(isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     if (GetParam().drawerPutAway) {
@@ -87,11 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, SceneApplyAlert,
 TEST_F(SceneApplyEnd, KeepsTheMenuThePersonHasOpen)
 {
     const QTemporaryDir folder;
-    const QString setup = setupWithSilentNotesInTheScene(folder);
-    ASSERT_FALSE(setup.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
-    const qsizetype mark = sorvan().lineCount();
-    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    qsizetype mark = 0;
+    ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
     const auto drawer = sorvanWindow(isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     x().glideTo(drawer->geometry.topRight() + QPoint(-32, 31));

@@ -1,6 +1,5 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
-#include "SetupFile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,11 +51,8 @@ TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInT
 TEST_F(SceneApplyJourney, EscapeOnTheDesktopStopsAnApplyWaitingForAnApplicationThatNeverAnswers)
 {
     const QTemporaryDir folder;
-    const QString setup = setupWithSilentNotesInTheScene(folder);
-    ASSERT_FALSE(setup.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
-    const qsizetype mark = sorvan().lineCount();
-    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    qsizetype mark = 0;
+    ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
     ASSERT_FALSE(sorvan()
                      .waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: prepare app=com.apple.Safari")), mark)
                      .isEmpty())
@@ -87,11 +83,8 @@ TEST_F(SceneApplyJourney, EscapeOnTheDesktopStopsAnApplyWaitingForAnApplicationT
 TEST_F(SceneApplyJourney, EscapeStraightAfterTheCardsClickStopsTheApply)
 {
     const QTemporaryDir folder;
-    const QString setup = setupWithSilentNotesInTheScene(folder);
-    ASSERT_FALSE(setup.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
-    const qsizetype mark = sorvan().lineCount();
-    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    qsizetype mark = 0;
+    ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
     ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
     x().key("Escape");
 
@@ -108,11 +101,8 @@ TEST_F(SceneApplyJourney, EscapeStraightAfterTheCardsClickStopsTheApply)
 TEST_F(SceneApplyJourney, DuringAnApplyTheDrawerIsInViewAndOneStatusItemClickTogglesIt)
 {
     const QTemporaryDir folder;
-    const QString setup = setupWithSilentNotesInTheScene(folder);
-    ASSERT_FALSE(setup.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
-    const qsizetype mark = sorvan().lineCount();
-    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    qsizetype mark = 0;
+    ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
     ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
     const auto isDrawer = [](const NativeWindow& w) {
         return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;

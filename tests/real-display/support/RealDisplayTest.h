@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SetupFile.h"
 #include "SorvanOnDisplay.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <string>
 
@@ -29,6 +31,19 @@ protected:
     {
         const std::string failure = Screen::start(arguments, setupPath, dataHome);
         ASSERT_TRUE(failure.empty()) << failure;
+    }
+
+    // Starts the program on a setup (kept in `folder`) whose Scene holds a Notes that never
+    // answers its launch, and applies the Scene from its card, so that the apply waits for
+    // Notes. `mark`: the log's line count before the click.
+    void startAnApplyWaitingForNotes(const QTemporaryDir& folder, qsizetype* mark = nullptr)
+    {
+        const QString setup = setupWithSilentNotesInTheScene(folder);
+        ASSERT_FALSE(setup.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+        if (mark)
+            *mark = this->sorvan().lineCount();
+        ASSERT_TRUE(this->clickTheScenesCard()) << "the Scene's card did not show";
     }
 
     QImage screenshot(const QString& name) { return keepScreenshot(this->x(), name); }
