@@ -15,20 +15,14 @@ protected:
     void openScenes()
     {
         ASSERT_NO_FATAL_FAILURE(startSorvan());
-        const auto opened = openDrawer();
-        ASSERT_TRUE(opened) << "the drawer did not open";
+        const auto opened = openTheScenes();
+        ASSERT_TRUE(opened) << "the drawer did not open on the Scene's card";
         drawer = *opened;
-        // Along the header and down the sidebar, clear of the Finder cards' previews.
-        x().glideTo(drawer.geometry.topLeft() + QPoint(37, 40));
-        x().glideTo(drawer.geometry.topLeft() + QPoint(37, 226));
-        x().click();
-        ASSERT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the Scene's card did not show";
     }
 
     bool showsTheCard(const QImage& screen) const
     {
-        const QPoint card = drawer.geometry.topLeft() + QPoint(191, 139);
-        return shareOf(screen, QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24) > 0.3;
+        return showsSceneCard(screen, drawer.geometry.topLeft() + firstSceneCard);
     }
 
     // The card's round buttons in its bottom corner.

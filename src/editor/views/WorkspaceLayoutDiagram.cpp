@@ -22,7 +22,7 @@ void WorkspaceLayoutDiagram::setLayout(WorkspaceLayoutDefinition layout, std::ve
 {
     layout_ = std::move(layout);
     members_ = std::move(members);
-    placeIcons();
+    makeIcons();
     update();
 }
 
@@ -48,7 +48,7 @@ std::vector<WorkspaceLayoutDiagram::Tile> WorkspaceLayoutDiagram::tiles(
     return result;
 }
 
-void WorkspaceLayoutDiagram::placeIcons()
+void WorkspaceLayoutDiagram::makeIcons()
 {
     for (WorkspaceApplicationIcon* icon : iconWidgets_) {
         icon->deleteLater();
@@ -60,16 +60,33 @@ void WorkspaceLayoutDiagram::placeIcons()
             continue;
         }
         auto* icon = new WorkspaceApplicationIcon(icons_, *tile.bundleID, this);
-        const QPointF centre = tile.frame.center();
-        icon->setGeometry(QRectF(centre.x() - iconSide / 2, centre.y() - iconSide / 2, iconSide, iconSide).toRect());
         icon->show();
         iconWidgets_.push_back(icon);
+    }
+    placeIcons();
+}
+
+void WorkspaceLayoutDiagram::placeIcons()
+{
+    // The icons follow the tiles with a member, in order: the tiles change with the layout and
+    // the members, which remake the icons, and not with the size.
+    auto icon = iconWidgets_.begin();
+    for (const Tile& tile : tiles(layout_, members_, QSizeF(size()))) {
+        if (!tile.bundleID || icon == iconWidgets_.end()) {
+            continue;
+        }
+        const QPointF centre = tile.frame.center();
+        (*icon)->setGeometry(
+            QRectF(centre.x() - iconSide / 2, centre.y() - iconSide / 2, iconSide, iconSide).toRect());
+        ++icon;
     }
 }
 
 void WorkspaceLayoutDiagram::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // Only moves the icons: Qt may deliver a resize with updates disabled (when a hidden window
+    // is grabbed), and a widget made then would never draw.
     placeIcons();
 }
 

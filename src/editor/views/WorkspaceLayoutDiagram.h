@@ -53,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void makeIcons();
     void placeIcons();
 
     std::shared_ptr<const platform::ApplicationIcons> icons_;

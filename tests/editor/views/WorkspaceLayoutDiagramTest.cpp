@@ -4,6 +4,9 @@
 #include "model/WorkspaceLayoutTemplate.h"
 #include "views/testing/ViewTest.h"
 
+#include <QLineF>
+#include <QWidget>
+
 #include <ostream>
 
 namespace sorvan {
@@ -78,6 +81,38 @@ TEST(DiagramMembers, TheFirstMemberOfALeafWinsAndMembersOfNoLeafAreLeftOut)
     EXPECT_EQ(tiles[0].bundleID, std::nullopt);
     EXPECT_EQ(tiles[1].id, second);
     EXPECT_EQ(tiles[1].bundleID, QStringLiteral("com.example.mail"));
+}
+
+class DiagramIcons : public views::ViewTest {};
+
+// Qt delivers the resize a hidden window's widget has pending when the window is grabbed (the
+// drawer does, as it slides in) with updates disabled, and a widget made meanwhile keeps them
+// disabled: a card new to the hidden drawer showed blank tiles. Each member's icon is on its
+// tile, and redraws, whenever the diagram got its size.
+TEST_F(DiagramIcons, EachMembersIconIsOnItsTileAndRedrawsWhenAGrabGaveTheDiagramItsSize)
+{
+    for (const bool grabbed : {false, true}) {
+        SCOPED_TRACE(grabbed ? "sized by a grab" : "sized while shown");
+        QWidget window;
+        window.resize(200, 120);
+        auto* diagram = new WorkspaceLayoutDiagram(nullptr, &window);
+        diagram->setLayout(split(WorkspaceAxis::columns, 0.5),
+                           {member(QStringLiteral("com.example.mail"), first),
+                            member(QStringLiteral("com.example.notes"), second)});
+        diagram->setGeometry(10, 10, 180, 100);
+        if (grabbed)
+            window.grab();
+        window.show();
+        ASSERT_EQ(diagram->icons().size(), 2u);
+        const std::vector<Tile> tiles = WorkspaceLayoutDiagram::tiles(
+            split(WorkspaceAxis::columns, 0.5), {}, QSizeF(diagram->size()));
+        for (std::size_t index = 0; index < 2; ++index) {
+            const WorkspaceApplicationIcon* icon = diagram->icons()[index];
+            EXPECT_TRUE(icon->isVisible()) << index;
+            EXPECT_TRUE(icon->updatesEnabled()) << index;
+            EXPECT_LE(QLineF(QRectF(icon->geometry()).center(), tiles[index].frame.center()).length(), 1) << index;
+        }
+    }
 }
 
 } // namespace

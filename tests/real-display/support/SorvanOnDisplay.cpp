@@ -134,23 +134,33 @@ std::optional<NativeWindow> SorvanOnDisplay::openDrawer()
     return drawer;
 }
 
-bool SorvanOnDisplay::clickTheScenesCard()
+bool SorvanOnDisplay::showsSceneCard(const QImage& screen, QPoint centre)
+{
+    return shareOf(screen, QRect(centre - QPoint(60, 30), QSize(120, 60)), blankTile, 24) > 0.3;
+}
+
+std::optional<NativeWindow> SorvanOnDisplay::openTheScenes()
 {
     const auto drawer = openDrawer();
     if (!drawer)
-        return false;
+        return std::nullopt;
     // Along the header and down the sidebar: over a Finder card the drawer would grow its
     // preview pane, and a click while it grows is not what these journeys are about.
     client_->glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
     client_->glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
     client_->click();
-    const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
-    if (!program_->waitUntil([&] {
-            return shareOf(client_->capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf),
-                           24) > 0.3;
-        }))
+    const QPoint card = drawer->geometry.topLeft() + firstSceneCard;
+    if (!program_->waitUntil([&] { return showsSceneCard(client_->capture(), card); }))
+        return std::nullopt;
+    return drawer;
+}
+
+bool SorvanOnDisplay::clickTheScenesCard()
+{
+    const auto drawer = openTheScenes();
+    if (!drawer)
         return false;
-    client_->glideTo(card);
+    client_->glideTo(drawer->geometry.topLeft() + firstSceneCard);
     client_->click();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,15 @@ public:
     // Clicks the status item, as a person does with a mouse, and waits for the drawer to
     // come to rest.
     std::optional<NativeWindow> openDrawer();
+    // From the drawer's top left, the centre of the Scenes tab's first card's layout miniature,
+    // and the colour of a tile of it that shows no icon.
+    static constexpr QPoint firstSceneCard{191, 139};
+    static inline const QColor blankTile{0xba, 0xcb, 0xcf};
+    // Whether the screen shows a card's miniature around `centre` (a point of the screen).
+    static bool showsSceneCard(const QImage& screen, QPoint centre);
+    // Opens the drawer and shows its Scenes tab, the pointer clear of the Finder cards; the
+    // drawer, once the first card shows.
+    std::optional<NativeWindow> openTheScenes();
     // Opens the drawer, shows the Scenes tab and clicks the card of the Scene, the only one;
     // false when the card did not show.
     bool clickTheScenesCard();
