@@ -6,7 +6,11 @@ namespace sorvan::test {
 
 namespace {
 
-const QString viewerTitle = QStringLiteral("Sorvan — simulated desktop");
+// The viewer's title in any language: "Sorvan — simulated desktop" in English.
+bool isViewer(const NativeWindow& window)
+{
+    return window.title.startsWith(QStringLiteral("Sorvan — "));
+}
 
 } // namespace
 
@@ -18,7 +22,7 @@ std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& 
         dataHome);
     if (program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         return "the program did not start";
-    if (!waitForSettledWindow(titled(viewerTitle)))
+    if (!waitForSettledWindow(isViewer))
         return "the viewer did not open";
     std::optional<QPoint> item;
     const bool drawn = waitForScreen([&](const QImage& screen) {
