@@ -4,15 +4,11 @@
 
 namespace sorvan::test {
 
-namespace {
-
-// The viewer's title in any language: "Sorvan — simulated desktop" in English.
-bool isViewer(const NativeWindow& window)
+bool SorvanOnDisplay::isViewer(const NativeWindow& window)
 {
+    // "Sorvan — simulated desktop" in English.
     return window.title.startsWith(QStringLiteral("Sorvan — "));
 }
-
-} // namespace
 
 std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& setupPath, const QString& dataHome)
 {
@@ -138,23 +134,31 @@ std::optional<NativeWindow> SorvanOnDisplay::openDrawer()
     return drawer;
 }
 
-bool SorvanOnDisplay::clickTheScenesCard()
+std::optional<NativeWindow> SorvanOnDisplay::openTheScenesTab()
 {
     const auto drawer = openDrawer();
     if (!drawer)
-        return false;
+        return std::nullopt;
     // Along the header and down the sidebar: over a Finder card the drawer would grow its
     // preview pane, and a click while it grows is not what these journeys are about.
     client_->glideTo(drawer->geometry.topLeft() + QPoint(37, 40));
     client_->glideTo(drawer->geometry.topLeft() + QPoint(37, 226));
     client_->click();
-    const QPoint card = drawer->geometry.topLeft() + QPoint(191, 139);
+    const QPoint card = drawer->geometry.topLeft() + sceneCard;
     if (!program_->waitUntil([&] {
             return shareOf(client_->capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf),
                            24) > 0.3;
         }))
+        return std::nullopt;
+    return drawer;
+}
+
+bool SorvanOnDisplay::clickTheScenesCard()
+{
+    const auto drawer = openTheScenesTab();
+    if (!drawer)
         return false;
-    client_->glideTo(card);
+    client_->glideTo(drawer->geometry.topLeft() + sceneCard);
     client_->click();
     return true;
 }

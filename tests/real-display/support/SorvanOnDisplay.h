@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ public:
     std::vector<NativeWindow> sorvanWindows() const;
     using WindowTest = std::function<bool(const NativeWindow&)>;
     static WindowTest titled(const QString& title);
+    // The viewer, by its title in any language.
+    static bool isViewer(const NativeWindow& window);
     // The program's topmost mapped window that passes the test.
     std::optional<NativeWindow> sorvanWindow(const WindowTest& which) const;
     // Waits until such a window is mapped and has stopped moving (a panel slides in); its
@@ -64,9 +67,14 @@ public:
     // Clicks the status item, as a person does with a mouse, and waits for the drawer to
     // come to rest.
     std::optional<NativeWindow> openDrawer();
-    // Opens the drawer, shows the Scenes tab and clicks the card of the Scene, the only one;
-    // false when the card did not show.
+    // Opens the drawer and shows the Scenes tab with the card of the Scene, the only one: the
+    // drawer, or none when the card did not show.
+    std::optional<NativeWindow> openTheScenesTab();
+    // That, and clicks the card; false when the card did not show.
     bool clickTheScenesCard();
+    // The middle of the Scene's card, and its edit button, from the drawer's top-left corner.
+    static constexpr QPoint sceneCard{191, 139};
+    static constexpr QPoint sceneCardEditButton{230, 240};
     // The places and sizes the server gave the drawer's window while the last openDrawer
     // opened it, oldest first.
     const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }
