@@ -47,6 +47,12 @@ void AnchoredPopup::present()
     show();
 }
 
+void AnchoredPopup::fitContent()
+{
+    adjustSize();
+    place();
+}
+
 QPoint AnchoredPopup::placement(const QRect& anchor, const QSize& size, const QRect& bounds)
 {
     // Along one axis: as far inside [low, high) as the length allows, the start first.

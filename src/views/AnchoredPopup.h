@@ -30,6 +30,9 @@ public:
 
     // Shows it centred below the anchor, in the anchor's appearance.
     void present();
+    // Takes the size its content asks for now and is placed again, for content that changed
+    // while it is shown.
+    void fitContent();
 
     // Where a popup of `size` goes for an anchor at `anchor` (both global): centred below the
     // anchor, above it when only there it fits, and moved along each axis to lie within

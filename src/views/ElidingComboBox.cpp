@@ -5,6 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include <algorithm>
+#include <cmath>
+
 namespace sorvan::views {
 
 ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent)
@@ -26,6 +29,17 @@ int ElidingComboBox::textRoom() const
     QStyleOptionComboBox option;
     QComboBox::initStyleOption(&option);
     return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+}
+
+int ElidingComboBox::wholeRowsWidth() const
+{
+    // Advances are fractional; the box elides a text that exceeds its room by any part.
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(row)));
+    // The frame and the arrow around the text take the same room at any width.
+    return width() - textRoom() + static_cast<int>(std::ceil(widest));
 }
 
 QString ElidingComboBox::shownText() const

@@ -15,6 +15,8 @@ public:
     // The chosen text as the box draws it now, and the width it has for it.
     QString shownText() const;
     int textRoom() const;
+    // The width at which every row of its list would show whole in the box.
+    int wholeRowsWidth() const;
 
 protected:
     void initStyleOption(QStyleOptionComboBox* option) const override;

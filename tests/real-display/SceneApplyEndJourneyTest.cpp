@@ -2,10 +2,12 @@
 // person is doing in the drawer when it ends.
 #include "RealDisplayTest.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <sstream>
 
 namespace sorvan::test {
 namespace {
@@ -34,7 +36,19 @@ struct AlertKeyCase {
     const char* key;
     // The person puts the drawer away while the apply runs.
     bool drawerPutAway;
+    // The person's language, and the height of the primary display (the drawer's follows):
+    // the default setup's when empty or 0. German's alert is the widest and the tallest.
+    const char* language = "";
+    int displayHeight = 0;
 };
+
+// Where the drawer's header and its tabs (Finder, App, Scenes) lie, from its top-left corner.
+constexpr int drawerHeaderHeight = 65;
+const QRect drawerTabs(0, 0, 76, 260);
+// The chosen Scenes tab: its ground and the ink of its label.
+const QRect scenesTab(12, 205, 50, 46);
+const QColor chosenTabGround(0xcc, 0xd7, 0xd9);
+const QColor chosenTabInk(0x19, 0x6d, 0x7c);
 
 void PrintTo(const AlertKeyCase& c, std::ostream* out)
 {
@@ -47,12 +61,20 @@ class SceneApplyAlert : public RealDisplayTest,
                         public ::testing::WithParamInterface<AlertKeyCase> {};
 
 // Notes never answers: the apply gives up on it and says so in an alert, over the drawer the
-// apply was started from (where it was, when it was put away). Its one button answers Return
-// as the default and Escape.
+// apply was started from (where it was, when it was put away), clear of the drawer's header
+// and tabs in every language. Its one button answers Return as the default and Escape.
 TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
 {
     const QTemporaryDir folder;
-    ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder));
+    QJsonObject changed = silentNotesInTheScene();
+    if (*GetParam().language)
+        changed.insert(QStringLiteral("preferredLanguages"), QJsonArray{QString::fromLatin1(GetParam().language)});
+    if (GetParam().displayHeight > 0)
+        setPrimaryDisplayHeight(changed, GetParam().displayHeight);
+    const QString setup = writeSetupFile(folder, QStringLiteral("setup.json"), changed);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
     const auto drawer = sorvanWindow(isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     if (GetParam().drawerPutAway) {
@@ -62,11 +84,24 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
     }
     const auto alert = waitForSettledWindow(isAlert);
     ASSERT_TRUE(alert) << "no alert";
-    screenshot(QStringLiteral("alert"));
-    EXPECT_TRUE(drawer->geometry.contains(alert->geometry))
-        << "the alert at (" << alert->geometry.x() << ", " << alert->geometry.y() << ") " << alert->geometry.width()
-        << " x " << alert->geometry.height() << ", the drawer at (" << drawer->geometry.x() << ", "
-        << drawer->geometry.y() << ") " << drawer->geometry.width() << " x " << drawer->geometry.height();
+    const QImage shown = screenshot(QStringLiteral("alert"));
+    const QRect& over = drawer->geometry;
+    const auto where = [&] {
+        std::ostringstream text;
+        text << "the alert at (" << alert->geometry.x() << ", " << alert->geometry.y() << ") "
+             << alert->geometry.width() << " x " << alert->geometry.height() << ", the drawer at (" << over.x()
+             << ", " << over.y() << ") " << over.width() << " x " << over.height();
+        return text.str();
+    };
+    EXPECT_TRUE(over.contains(alert->geometry)) << where();
+    EXPECT_GE(alert->geometry.top(), over.top() + drawerHeaderHeight) << "over the header: " << where();
+    EXPECT_FALSE(alert->geometry.intersects(drawerTabs.translated(over.topLeft()))) << "over the tabs: " << where();
+    if (!GetParam().drawerPutAway) {
+        const QRect tab = scenesTab.translated(over.topLeft());
+        EXPECT_GT(shareOf(shown, tab, chosenTabGround, 10), 0.4) << "the Scenes tab is covered";
+        // The word "Scenes" is about 44 pixels wide.
+        EXPECT_GE(boundsOf(shown, tab, chosenTabInk, 40).width(), 40) << "the Scenes tab's label is covered";
+    }
 
     x().key(GetParam().key);
     EXPECT_TRUE(waitForWindowGone(isAlert)) << GetParam().key << " did not close the alert";
@@ -74,7 +109,11 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
 
 INSTANTIATE_TEST_SUITE_P(Keys, SceneApplyAlert,
                          ::testing::Values(AlertKeyCase{"ReturnOverTheOpenDrawer", "Return", false},
-                                           AlertKeyCase{"EscapeWhereTheDrawerWas", "Escape", true}),
+                                           AlertKeyCase{"EscapeWhereTheDrawerWas", "Escape", true},
+                                           AlertKeyCase{"ReturnOverTheOpenDrawerInGerman", "Return", false, "de-DE"},
+                                           // A drawer 629 points high: the alert's room below
+                                           // the tabs is short.
+                                           AlertKeyCase{"InGermanOverAShortDrawer", "Return", false, "de-DE", 760}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The person opens the "···" menu while the apply runs, and it ends (Notes given up on, its

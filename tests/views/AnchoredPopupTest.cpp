@@ -1,6 +1,9 @@
 #include "views/AnchoredPopup.h"
+#include "views/testing/ViewTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QPushButton>
 
 #include <ostream>
 
@@ -43,6 +46,32 @@ INSTANTIATE_TEST_SUITE_P(
         // No room below: above the button instead.
         PlacementCase{"NearTheBottom", QRect(700, 900, 30, 30), QPoint(423, 900 - 6 - 200)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class PopupContent : public ViewTest {};
+
+// Content that widens while the popup is shown (the location picker, for another display's
+// rows) gets its room: the popup takes the new size and is centred below the anchor again.
+TEST_F(PopupContent, ThatWidensWhileShownWidensThePopup)
+{
+    QWidget window;
+    window.setGeometry(0, 0, 600, 400);
+    auto* anchor = new QPushButton(&window);
+    anchor->setGeometry(285, 100, 30, 30);
+    window.show();
+    auto* popup = new AnchoredPopup(anchor);
+    auto* content = new QWidget();
+    content->setFixedSize(200, 100);
+    popup->setContent(content);
+    popup->present();
+    ASSERT_EQ(popup->width(), 200) << "fixture";
+
+    content->setFixedWidth(360);
+    popup->fitContent();
+
+    EXPECT_EQ(popup->size(), QSize(360, 100));
+    EXPECT_EQ(popup->geometry().center().x(), anchor->mapToGlobal(anchor->rect().center()).x());
+    popup->close();
+}
 
 } // namespace
 } // namespace sorvan::views

@@ -30,6 +30,7 @@
 #include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <asio/experimental/awaitable_operators.hpp>
 
@@ -176,12 +177,19 @@ void AppDelegate::launch()
         system.displaySettings ? system.displaySettings->preferences() : platform::DisplayPreferences{};
     const auto makeDrawerContent = [store, operations, commands, cards, cardOperations, display,
                                     defaults = environment_.userDefaults,
-                                    major = PanelChrome::systemMajorVersion(versionText)](
+                                    major = PanelChrome::systemMajorVersion(versionText),
+                                    alerts = std::weak_ptr<DrawerAlertPresenter>(services_->alertPresenter())](
                                        HoveredWindowHandler hovered, AuthorizationHandler authorization) {
         auto console = std::make_unique<WindowConsoleView>(WindowConsoleServices{
             store, operations, commands, cards, cardOperations, defaults, major, std::move(hovered),
             std::move(authorization)});
         console->setDisplayOptions(display.reduceTransparency, display.increasedContrast);
+        // The apply's alerts leave the drawer's header and tabs in view.
+        if (const auto presenter = alerts.lock()) {
+            presenter->setAreas([shown = QPointer<WindowConsoleView>(console.get())] {
+                return shown ? shown->alertAreas() : std::vector<QRect>{};
+            });
+        }
         return std::unique_ptr<QWidget>(std::move(console));
     };
 

@@ -11,6 +11,7 @@ namespace sorvan {
 Task<void> DrawerAlertPresenter::presentAlert(QString title, QString text)
 {
     const auto presenter = std::make_shared<NonBlockingAlertPresenter>(mainActor_, parent_.data());
+    presenter->setAreas(areas_);
     co_await presenter->presentAlert(std::move(title), std::move(text));
 }
 

@@ -204,6 +204,9 @@ void WorkspaceEditorLocationSection::refreshPicker()
     content.moveEnabled = !isMoveToTargetDisabled(readNow(*model_).running, model_->fields.location.value(), target);
     content.diagnostic = context.diagnostic;
     shown->setContent(content);
+    // Another display's rows may want another width.
+    if (popup_->isVisible())
+        popup_->fitContent();
     // The move takes the place shown when the button was drawn.
     shown->onMove = [this, workspaceID = saved ? saved->workspaceID : QUuid(), target] {
         if (target)

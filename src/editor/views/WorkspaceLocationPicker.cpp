@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sorvan {
 
 namespace {
@@ -32,6 +34,7 @@ QLabel* secondaryLabel(QWidget* parent)
 WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
     : QWidget(parent)
     , title_(new QLabel(this))
+    , pickers_(new QFormLayout())
     , displaysTitle_(new QLabel(this))
     , displays_(new views::ElidingComboBox(this))
     , spacesTitle_(new QLabel(this))
@@ -42,22 +45,21 @@ WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
     , move_(new QPushButton(this))
     , diagnostic_(secondaryLabel(this))
 {
-    setFixedWidth(width);
+    setFixedWidth(usualWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
     title_->setFont(views::systemFont(13, QFont::DemiBold));
     column->addWidget(title_);
-    // Long display names and desktop titles end in "…" inside the fixed width instead of
-    // pushing the labels out; the open list shows them whole.
+    // The picker widens for its rows (see fitWidth); a display name longer than the widest
+    // picker ends in "…" instead of pushing the labels out, and the open list shows it whole.
     for (QComboBox* picker : {displays_, spaces_}) {
         picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         picker->setMinimumContentsLength(12);
     }
-    auto* pickers = new QFormLayout();
-    pickers->addRow(displaysTitle_, displays_);
-    pickers->addRow(spacesTitle_, spaces_);
-    column->addLayout(pickers);
+    pickers_->addRow(displaysTitle_, displays_);
+    pickers_->addRow(spacesTitle_, spaces_);
+    column->addLayout(pickers_);
     column->addWidget(noTarget_);
     column->addWidget(badge_);
     members_->setWordWrap(true);
@@ -131,7 +133,18 @@ void WorkspaceLocationPicker::setContent(const WorkspaceLocationPickerContent& c
     move_->setEnabled(content.moveEnabled);
     diagnostic_->setVisible(content.diagnostic.has_value());
     diagnostic_->setText(content.diagnostic.value_or(QString()));
+    fitWidth();
     adjustSize();
+}
+
+void WorkspaceLocationPicker::fitWidth()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int labels = std::max(displaysTitle_->sizeHint().width(), spacesTitle_->sizeHint().width());
+    // A little air between the longest text and the arrow.
+    const int boxes = std::max(displays_->wholeRowsWidth(), spaces_->wholeRowsWidth()) + 6;
+    const int wanted = margins.left() + labels + pickers_->horizontalSpacing() + boxes + margins.right();
+    setFixedWidth(std::clamp(wanted, usualWidth, widestWidth));
 }
 
 } // namespace sorvan

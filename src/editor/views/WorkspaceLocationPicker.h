@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QFormLayout;
 class QLabel;
 class QPushButton;
 
@@ -59,12 +60,17 @@ public:
     QPushButton* moveButton() const { return move_; }
     QLabel* diagnosticLabel() const { return diagnostic_; }
 
-    static constexpr int width = 360;
+    // Its width when its rows fit that, and the most it widens to for longer rows.
+    static constexpr int usualWidth = 360;
+    static constexpr int widestWidth = 540;
 
 private:
     void retranslate();
+    // As wide as its longest row needs, from the usual width to the widest.
+    void fitWidth();
 
     QLabel* title_;
+    QFormLayout* pickers_;
     QLabel* displaysTitle_;
     views::ElidingComboBox* displays_;
     QLabel* spacesTitle_;

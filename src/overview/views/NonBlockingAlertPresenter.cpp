@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <memory>
 
 namespace sorvan {
@@ -48,6 +50,29 @@ Task<void> untilNoMenuIsOpen()
 
 } // namespace
 
+QPoint NonBlockingAlertPresenter::placement(const QSize& size, const std::vector<QRect>& areas, const QRect& screen)
+{
+    const auto across = [&](const QRect& area) { return area.x() + (area.width() - size.width()) / 2; };
+    const auto holds = [&](const QRect& area) {
+        return area.width() >= size.width() && area.height() >= size.height();
+    };
+    QPoint at;
+    if (const auto room = std::find_if(areas.begin(), areas.end(), holds); room != areas.end()) {
+        at = QPoint(across(*room), room->y() + (room->height() - size.height()) / 2);
+    } else {
+        const auto wide = std::find_if(areas.begin(), areas.end(),
+                                       [&](const QRect& area) { return area.width() >= size.width(); });
+        const QRect& area = wide != areas.end() ? *wide : areas.back();
+        at = QPoint(across(area), area.y());
+    }
+    // An alert is read and answered whole: the screen comes before the areas.
+    if (!screen.isEmpty()) {
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    }
+    return at;
+}
+
 NonBlockingAlertPresenter::NonBlockingAlertPresenter(MainExecutor mainActor, QWidget* parent)
     : mainActor_(std::move(mainActor)), parent_(parent)
 {
@@ -74,8 +99,11 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     // Over its parent, wherever the parent was last shown: one place, also when the parent
     // has been put away meanwhile (the window system would centre it on the screen).
     if (const QWidget* parent = parent_ ? parent_->window() : nullptr) {
-        const QRect over = parent->frameGeometry();
-        alert->move(over.center() - QPoint(alert->frameGeometry().width() / 2, alert->frameGeometry().height() / 2));
+        std::vector<QRect> areas = areas_ ? areas_() : std::vector<QRect>{};
+        if (areas.empty())
+            areas.push_back(parent->frameGeometry());
+        const QScreen* screen = parent->screen();
+        alert->move(placement(alert->frameGeometry().size(), areas, screen ? screen->availableGeometry() : QRect()));
     }
     // It takes the keys: Return answers its default button, Escape dismisses it.
     alert->raise();

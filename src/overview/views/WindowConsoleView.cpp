@@ -41,6 +41,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sorvan {
@@ -49,6 +50,8 @@ namespace {
 
 constexpr qreal headerHeight = 64;
 constexpr qreal footerHeight = 54;
+// Room above the first tab and below the last.
+constexpr int tabsMargin = 12;
 constexpr qreal promptMaximumWidth = 420;
 
 QString lookUp(const char16_t* key)
@@ -269,7 +272,7 @@ void WindowConsoleView::buildCategoryPage()
     auto* sidebar = new QWidget(area);
     sidebar->setFixedWidth(76);
     auto* tabs = new QVBoxLayout(sidebar);
-    tabs->setContentsMargins(0, 12, 0, 12);
+    tabs->setContentsMargins(0, tabsMargin, 0, tabsMargin);
     tabs->setSpacing(8);
     for (const OverviewCategory category : availableConsoleCategories()) {
         auto* tab = new CategoryTab(category, sidebar);
@@ -400,6 +403,19 @@ bool WindowConsoleView::shouldShowScreenCaptureWarning() const
 QWidget* WindowConsoleView::footer() const
 {
     return footer_;
+}
+
+std::vector<QRect> WindowConsoleView::alertAreas() const
+{
+    const auto global = [](const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+    if (!categoryPage_->isVisibleTo(this) || tabs_.empty())
+        return {global(*accessibilityPanel_)};
+    // The content beside the tabs, below the header and any banner, above the footer.
+    const QRect beside = global(*content_);
+    const QRect area = global(*categoryArea_);
+    const CategoryTab& last = *tabs_.back();
+    const int belowTabs = last.mapToGlobal(QPoint(0, last.height())).y() + tabsMargin;
+    return {beside, QRect(area.left(), belowTabs, area.width(), std::max(0, area.bottom() + 1 - belowTabs))};
 }
 
 CategoryTab* WindowConsoleView::tab(OverviewCategory category) const

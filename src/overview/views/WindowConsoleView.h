@@ -6,6 +6,7 @@
 #endif
 #include "model/OverviewCategory.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -113,6 +114,9 @@ public:
     QWidget* categoryArea() const { return categoryArea_; }
     QMenu* moreMenu() const { return moreMenu_; }
     ToolbarButton* moreButton() const { return moreButton_; }
+    // Where an alert over the drawer may lie, best first, in global coordinates: beside the
+    // tabs, then below them; never over the header or the tabs.
+    std::vector<QRect> alertAreas() const;
     // How far the prompt is in now (while it leaves: its last look), and whether it moves.
     PromptPresence promptPresence() const;
     bool isPromptTransitionRunning() const;

@@ -1,6 +1,10 @@
 #include "LocationTopology.h"
 
 #include "editor/views/WorkspaceLocationPicker.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "localisation/StringInterpolation.h"
+#include "localisation/testing/InLanguage.h"
 #include "model/WorkspaceRuntimeSession.h"
 #include "system/spaces/views/WorkspaceLocationBadge.h"
 #include "views/ElidingComboBox.h"
@@ -89,17 +93,19 @@ TEST_F(LocationPicker, AnOpenListOutlivesARedrawWithTheSameChoices)
     displays.hidePopup();
 }
 
-// A chosen row wider than its box ends in "…" and is whole in the tooltip; one that fits
-// has no tooltip.
+// A chosen row longer than the widest picker can hold ends in "…" and is whole in the
+// tooltip; one that fits has no tooltip.
 TEST_F(LocationPicker, AChoiceThatDoesNotFitEndsInAnEllipsis)
 {
     WorkspaceLocationPicker picker;
     WorkspaceLocationPickerContent content = contentFor(QStringLiteral("B"), 22);
-    const QString whole = QStringLiteral("屏幕 2 · Built-in Retina Display of a very long name indeed");
+    const QString whole =
+        QStringLiteral("屏幕 2 · Built-in Retina Display of a very long name indeed, as a maker may well give it");
     content.displays[1].second = whole;
     picker.setContent(content);
     show(picker, Appearance::light);
 
+    EXPECT_EQ(picker.geometry().width(), WorkspaceLocationPicker::widestWidth);
     const ElidingComboBox& displays = *picker.displayPicker();
     EXPECT_TRUE(displays.shownText().endsWith(QChar(0x2026))) << displays.shownText().toStdString();
     EXPECT_EQ(displays.toolTip(), whole);
@@ -121,6 +127,42 @@ TEST_F(LocationPicker, WithoutAConfirmedDesktopItSaysSoInsteadOfOfferingTheMove)
     EXPECT_TRUE(picker.diagnosticLabel()->isVisible());
     screenshot(picker, QStringLiteral("NoTarget"));
 }
+
+// Every row reads whole in every language, the display's current desktop (the longest
+// row) among them: the picker widens as far as its words need, and no further.
+class LocationPickerInLanguage : public ViewTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(LocationPickerInLanguage, ShowsEachDesktopRowWhole)
+{
+    const test::InLanguage language(GetParam());
+    WorkspaceLocationPicker picker;
+    WorkspaceLocationPickerContent content = contentFor(QStringLiteral("B"), 22);
+    for (std::size_t row = 0; row < content.displays.size(); ++row)
+        content.displays[row].second =
+            L10n::text(L10n::message("屏幕 ", row + 1, " · ", QStringLiteral("Display %1").arg(row + 1)));
+    picker.setContent(content);
+    show(picker, Appearance::light);
+    ElidingComboBox& spaces = *picker.spacePicker();
+    ASSERT_EQ(spaces.count(), 3);
+    ASSERT_TRUE(spaces.itemText(1).endsWith(L10n::text(L10n::Message(QStringLiteral(" · 该屏幕当前桌面")))))
+        << "fixture: the current desktop is marked";
+    for (int row = 0; row < spaces.count(); ++row) {
+        spaces.setCurrentIndex(row);
+        EXPECT_EQ(spaces.shownText().toStdString(), spaces.currentText().toStdString());
+        EXPECT_TRUE(spaces.toolTip().isEmpty());
+    }
+    EXPECT_EQ(picker.displayPicker()->shownText().toStdString(), picker.displayPicker()->currentText().toStdString());
+    EXPECT_LT(picker.geometry().width(), WorkspaceLocationPicker::widestWidth);
+    spaces.setCurrentIndex(1);
+    screenshot(picker, sorvan::code(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocationPickerInLanguage,
+                         ::testing::Values(AppLanguage::english, AppLanguage::german, AppLanguage::french,
+                                           AppLanguage::spanish, AppLanguage::italian, AppLanguage::brazilianPortuguese,
+                                           AppLanguage::japanese, AppLanguage::korean, AppLanguage::simplifiedChinese,
+                                           AppLanguage::traditionalChinese),
+                         [](const auto& info) { return sorvan::code(info.param).replace(u'-', u'_').toStdString(); });
 
 class LocationPickerLooks : public ViewTest, public ::testing::WithParamInterface<Appearance> {};
 

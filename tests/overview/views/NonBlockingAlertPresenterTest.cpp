@@ -11,6 +11,9 @@
 #include <QPointer>
 
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace sorvan::test {
 namespace {
@@ -83,6 +86,47 @@ TEST_F(NonBlockingAlert, ComesOnceTheOpenMenuHasClosed)
     presenter.currentAlert()->close();
     loop.runUntilIdle();
 }
+
+// Where an alert goes over a drawer at (992, 87), 520 × 629 on a screen of 1512 × 982: beside
+// its tabs (x 1069, below the header and above the footer) or below them (from y 347).
+struct AlertPlacementCase {
+    const char* name;
+    QSize alert;
+    QPoint expected;
+};
+
+void PrintTo(const AlertPlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AlertPlacement : public ::testing::TestWithParam<AlertPlacementCase> {};
+
+const std::vector<QRect> drawerAreas{QRect(1069, 152, 443, 509), QRect(992, 347, 520, 369)};
+const QRect screen(0, 0, 1512, 982);
+
+TEST_P(AlertPlacement, LeavesWhatLiesOutsideTheAreasInView)
+{
+    const AlertPlacementCase& c = GetParam();
+    const QPoint placed = NonBlockingAlertPresenter::placement(c.alert, drawerAreas, screen);
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(screen.contains(QRect(placed, c.alert)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AlertPlacement,
+    ::testing::Values(
+        // Centred beside the tabs.
+        AlertPlacementCase{"BesideTheTabs", QSize(430, 170), QPoint(1069 + 6, 152 + 169)},
+        // Too wide for that: centred below the tabs.
+        AlertPlacementCase{"TooWideBesideThem", QSize(500, 200), QPoint(992 + 10, 347 + 84)},
+        // Too tall for either: at the top of the first as wide, hanging below the drawer.
+        AlertPlacementCase{"TooTallForEither", QSize(430, 560), QPoint(1069 + 6, 152)},
+        // Wider than the drawer: at the top of the last, as far inside the screen as it goes.
+        AlertPlacementCase{"WiderThanTheDrawer", QSize(600, 400), QPoint(1512 - 600, 347)},
+        // Taller than the room below the header on the screen: the screen wins.
+        AlertPlacementCase{"TallerThanTheScreenLeaves", QSize(430, 900), QPoint(1069 + 6, 982 - 900)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

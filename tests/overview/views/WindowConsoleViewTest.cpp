@@ -124,6 +124,38 @@ TEST_F(WindowConsole, LosingAccessibilitySwapsInThePanelAndClosesThePrompt)
     EXPECT_TRUE(console.categoryArea()->isVisible());
 }
 
+// An alert over the drawer may lie beside the tabs or below them, never over the header or a
+// tab; without accessibility, anywhere below the header.
+TEST_F(WindowConsole, LeavesTheHeaderAndTheTabsOutOfTheAlertsAreas)
+{
+    WindowConsoleView& console = this->console();
+    console.resize(520, 629);
+    QApplication::processEvents();
+    const auto global = [](const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+    const QRect whole = global(console);
+    const QRect header = global(*console.moreButton()->parentWidget());
+    const auto clearOfTheHeader = [&](const QRect& area) {
+        EXPECT_TRUE(whole.contains(area));
+        EXPECT_GT(area.top(), header.bottom());
+    };
+
+    const std::vector<QRect> areas = console.alertAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_GE(areas[0].width(), 400) << "beside the tabs";
+    EXPECT_GE(areas[1].height(), 300) << "below the tabs";
+    for (const QRect& area : areas) {
+        clearOfTheHeader(area);
+        for (const OverviewCategory category : {finder, application, workspace})
+            EXPECT_FALSE(area.intersects(global(*console.tab(category)))) << static_cast<int>(category);
+    }
+
+    store->isAccessibilityAuthorized.set(false);
+    QApplication::processEvents();
+    const std::vector<QRect> withoutAccess = console.alertAreas();
+    ASSERT_EQ(withoutAccess.size(), 1u);
+    clearOfTheHeader(withoutAccess.front());
+}
+
 TEST_F(WindowConsole, TurningPreviewsOffClosesThePromptForGood)
 {
     WindowConsoleView& console = promptOpen(ScreenCapturePermissionState::settingsRequired);

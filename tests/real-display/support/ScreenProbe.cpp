@@ -133,7 +133,7 @@ double differingShare(const QImage& before, const QImage& after, const QRect& ar
     return static_cast<double>(count) / (static_cast<double>(inside.width()) * inside.height());
 }
 
-int inkHeight(const QImage& screen, const QRect& area, QColor background)
+QRect inkBounds(const QImage& screen, const QRect& area, QColor background)
 {
     // Ink: clearly apart from the background, not the faint fringe of smoothed edges.
     const auto isInk = [&](QRgb pixel) {
@@ -142,18 +142,19 @@ int inkHeight(const QImage& screen, const QRect& area, QColor background)
                > 150;
     };
     const QRect inside = area.intersected(screen.rect());
-    int first = -1;
-    int last = -1;
+    QRect bounds;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (isInk(screen.pixel(x, y))) {
-                first = first < 0 ? y : first;
-                last = y;
-                break;
-            }
+            if (isInk(screen.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
         }
     }
-    return first < 0 ? 0 : last - first + 1;
+    return bounds;
+}
+
+int inkHeight(const QImage& screen, const QRect& area, QColor background)
+{
+    return inkBounds(screen, area, background).height();
 }
 
 } // namespace sorvan::test

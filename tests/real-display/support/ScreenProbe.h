@@ -39,8 +39,9 @@ QRect boundsOfNew(const QImage& before, const QImage& after, const QRect& area, 
 // The share of the area's pixels that differ (by more than a hair) between two screens.
 double differingShare(const QImage& before, const QImage& after, const QRect& area);
 
-// The height of the marks (pixels far from `background`) in the area: from the first row
-// that holds one to the last.
+// The bounds of the marks (pixels far from `background`) in the area; empty when it holds none.
+QRect inkBounds(const QImage& screen, const QRect& area, QColor background);
+// Their height: from the first row that holds one to the last.
 int inkHeight(const QImage& screen, const QRect& area, QColor background);
 
 } // namespace sorvan::test

@@ -56,7 +56,23 @@ QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const Q
     return path;
 }
 
-QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
+void setPrimaryDisplayHeight(QJsonObject& setup, int height)
+{
+    QJsonArray displays = setup.value(QStringLiteral("displays")).toArray();
+    QJsonObject primary = displays.at(0).toObject();
+    QJsonObject frame = primary.value(QStringLiteral("frame")).toObject();
+    QJsonObject visible = primary.value(QStringLiteral("visibleFrame")).toObject();
+    const int below = frame.value(QStringLiteral("height")).toInt() - visible.value(QStringLiteral("y")).toInt()
+                      - visible.value(QStringLiteral("height")).toInt();
+    frame.insert(QStringLiteral("height"), height);
+    visible.insert(QStringLiteral("height"), height - visible.value(QStringLiteral("y")).toInt() - below);
+    primary.insert(QStringLiteral("frame"), frame);
+    primary.insert(QStringLiteral("visibleFrame"), visible);
+    displays[0] = primary;
+    setup.insert(QStringLiteral("displays"), displays);
+}
+
+QJsonObject silentNotesInTheScene()
 {
     QJsonObject setup = defaultSetupFile();
     setInstalledApplication(setup, QStringLiteral("com.apple.Notes"), QStringLiteral("openNeverAnswers"), true);
@@ -76,7 +92,12 @@ QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
     scenes[0] = scene;
     catalog.insert(QStringLiteral("workspaces"), scenes);
     setup.insert(QStringLiteral("sceneCatalog"), catalog);
-    return writeSetupFile(folder, QStringLiteral("silent-notes-setup.json"), setup);
+    return setup;
+}
+
+QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder)
+{
+    return writeSetupFile(folder, QStringLiteral("silent-notes-setup.json"), silentNotesInTheScene());
 }
 
 } // namespace sorvan::test

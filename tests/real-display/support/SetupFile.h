@@ -23,8 +23,13 @@ void setWindowBounds(QJsonObject& setup, const QString& list, const QString& key
 // Writes `setup` as `name` into `folder`: its path, or empty when it could not be written.
 QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup);
 
+// Makes the primary display `height` points high, its menu bar kept.
+void setPrimaryDisplayHeight(QJsonObject& setup, int height);
+
 // The default setup with Notes, whose open requests the system never answers, in place of
-// TextEdit in its Scene, written into `folder`: its path, or empty.
+// TextEdit in its Scene.
+QJsonObject silentNotesInTheScene();
+// That setup written into `folder`: its path, or empty.
 QString setupWithSilentNotesInTheScene(const QTemporaryDir& folder);
 
 } // namespace sorvan::test

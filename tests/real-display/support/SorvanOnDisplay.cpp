@@ -4,11 +4,11 @@
 
 namespace sorvan::test {
 
-namespace {
-
-const QString viewerTitle = QStringLiteral("Sorvan — simulated desktop");
-
-} // namespace
+bool SorvanOnDisplay::isViewer(const NativeWindow& window)
+{
+    // "Sorvan — simulated desktop" in English.
+    return window.title.startsWith(QStringLiteral("Sorvan — "));
+}
 
 std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& setupPath, const QString& dataHome)
 {
@@ -18,7 +18,7 @@ std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& 
         dataHome);
     if (program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         return "the program did not start";
-    if (!waitForSettledWindow(titled(viewerTitle)))
+    if (!waitForSettledWindow(isViewer))
         return "the viewer did not open";
     std::optional<QPoint> item;
     const bool drawn = waitForScreen([&](const QImage& screen) {

@@ -51,6 +51,8 @@ public:
     std::vector<NativeWindow> sorvanWindows() const;
     using WindowTest = std::function<bool(const NativeWindow&)>;
     static WindowTest titled(const QString& title);
+    // The viewer, by its title in any language.
+    static bool isViewer(const NativeWindow& window);
     // The program's topmost mapped window that passes the test.
     std::optional<NativeWindow> sorvanWindow(const WindowTest& which) const;
     // Waits until such a window is mapped and has stopped moving (a panel slides in); its
@@ -77,6 +79,8 @@ public:
     // Opens the drawer, shows the Scenes tab and clicks the card of the Scene, the only one;
     // false when the card did not show.
     bool clickTheScenesCard();
+    // The first card's edit button, from the drawer's top-left corner.
+    static constexpr QPoint sceneCardEditButton{230, 240};
     // The places and sizes the server gave the drawer's window while the last openDrawer
     // opened it, oldest first.
     const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }
