@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -15,6 +16,9 @@ namespace sorvan::views {
 namespace {
 
 constexpr const char* levelProperty = "sorvanWindowLevel";
+// When a window with a level was last shown, counted: of two windows of one level, the one
+// shown later stays above.
+constexpr const char* shownProperty = "sorvanWindowShown";
 
 std::optional<int> levelOf(const QWidget& window)
 {
@@ -35,8 +39,12 @@ void raiseWindowsAbove(int level)
             above[*own].emplace_back(window);
     }
     std::vector<QPointer<QWidget>> inOrder;
-    for (const auto& [own, windows] : above)
+    for (auto& [own, windows] : above) {
+        std::sort(windows.begin(), windows.end(), [](const QPointer<QWidget>& a, const QPointer<QWidget>& b) {
+            return a->property(shownProperty).toULongLong() < b->property(shownProperty).toULongLong();
+        });
         inOrder.insert(inOrder.end(), windows.begin(), windows.end());
+    }
     for (const QPointer<QWidget>& window : inOrder) {
         if (!window)
             continue;
@@ -67,9 +75,10 @@ protected:
     {
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
-        const auto* window = static_cast<QWidget*>(watched);
+        auto* window = static_cast<QWidget*>(watched);
         const std::optional<int> level = window->isWindow() ? levelOf(*window) : std::nullopt;
         if (level) {
+            window->setProperty(shownProperty, QVariant::fromValue(++shownCount_));
             QMetaObject::invokeMethod(
                 this, [level = *level] { raiseWindowsAbove(level); }, Qt::QueuedConnection);
         }
@@ -78,6 +87,8 @@ protected:
 
 private:
     using QObject::QObject;
+
+    qulonglong shownCount_ = 0;
 };
 
 } // namespace
@@ -86,6 +97,12 @@ void setWindowLevel(QWidget& window, WindowLevel level)
 {
     window.setProperty(levelProperty, static_cast<int>(level));
     LevelKeeper::ensure();
+}
+
+std::optional<WindowLevel> windowLevel(const QWidget& window)
+{
+    const std::optional<int> level = levelOf(window);
+    return level ? std::optional(static_cast<WindowLevel>(*level)) : std::nullopt;
 }
 
 } // namespace sorvan::views

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesIt)
+TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensBesideTheDrawerAndEscapeClosesIt)
 {
     ASSERT_NO_FATAL_FAILURE(startSorvan());
     const auto drawer = openDrawer();
@@ -91,6 +91,19 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensOverTheDesktopAndEscapeClosesI
         [&](const QImage& screen) { return differingShare(withMenu, screen, settings->geometry) > 0.3; },
         &withSettings))
         << "Settings' window is mapped but not drawn";
+    // Beside the drawer, which stays open and above ordinary windows: all of Settings is in
+    // view, up to its right edge, where its ground shows as it does at its left.
+    const auto drawerNow = sorvanWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
+    ASSERT_TRUE(drawerNow) << "the drawer closed";
+    EXPECT_FALSE(settings->geometry.intersects(drawerNow->geometry))
+        << "Settings spans x " << settings->geometry.left() << " to " << settings->geometry.right()
+        << ", the drawer starts at " << drawerNow->geometry.left();
+    const QRect& frame = settings->geometry;
+    const QColor ground = withSettings.pixelColor(frame.left() + 4, frame.center().y());
+    const QRect rightEdge(frame.right() - 5, frame.top() + 8, 6, frame.height() - 16);
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return shareOf(screen, rightEdge, ground) > 0.95; }))
+        << "Settings' right edge is hidden";
+    screenshot(QStringLiteral("settings"));
 
     x().key("Escape");
     EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Sorvan Settings")))) << "Escape did not close Settings";

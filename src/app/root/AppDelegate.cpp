@@ -145,7 +145,15 @@ void AppDelegate::launch()
 
     settingsPresenter_ = SettingsWindowPresenter::create(SettingsWindowPresenterServices{
         environment_.mainExecutor.executor(), environment_.defaultNotifications, environment_.isApplicationActive,
-        environment_.activateApplication, environment_.screenMapping, environment_.system.screens});
+        environment_.activateApplication, environment_.screenMapping, environment_.system.screens,
+        // Settings opens from the drawer, which stays open beside it.
+        [weak = weak_from_this()]() -> std::optional<WorkspaceRect> {
+            const auto self = weak.lock();
+            if (!self || !self->statusItemController_)
+                return std::nullopt;
+            const MenuBarDrawerPanelController& drawer = self->statusItemController_->drawerPanelController();
+            return drawer.drawerShouldBeVisible() ? drawer.openFrame() : std::nullopt;
+        }});
     const platform::WindowSystem& system = environment_.system;
     settingsScene_ = std::make_unique<SettingsScene>(
         environment_.mainExecutor.executor(),

@@ -6,7 +6,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
+#include "views/RoomBesidePanel.h"
 #include "views/WidgetGeometry.h"
+#include "views/WindowLevel.h"
 
 #include <asio/post.hpp>
 
@@ -90,14 +92,24 @@ void SettingsWindowPresenter::placeWindow(QWidget& window) const
         return;
     window.adjustSize();
     const WorkspaceRect visible = screens.front().visibleFrame;
-    const QSize size = window.size();
+    const double width = window.width();
+    const double height = window.height();
+    const std::optional<WorkspaceRect> drawer = services_.drawerFrame ? services_.drawerFrame() : std::nullopt;
+    // The drawer stays where it is: Settings opens in the room beside it where there is some.
+    const std::optional<WorkspaceRect> room =
+        drawer ? views::roomBesidePanel(visible, *drawer, drawerGap, width) : std::nullopt;
+    const WorkspaceRect area = room.value_or(visible);
     // Centred, its top left kept on the screen when it is larger than the visible frame.
-    const double left = std::max(visible.minX(), visible.midX() - size.width() / 2.0);
-    const double top = std::min(visible.maxY(), visible.midY() + size.height() / 2.0);
+    const double left = std::max(visible.minX(), std::min(visible.maxX() - width, area.midX() - width / 2));
+    const double top = std::min(visible.maxY(), std::max(visible.minY() + height, visible.midY() + height / 2));
+    // Where the display leaves no room beside the drawer, Settings comes in front of it, as
+    // the drawer's own menus do, so that nothing of it is hidden.
+    const bool overDrawer = drawer && WorkspaceRect(left, top - height, width, height).intersects(*drawer);
+    views::setWindowLevel(window, overDrawer ? views::WindowLevel::popUpMenu : views::WindowLevel::normal);
     const QPointF topLeft = services_.screenMapping->toQt({left, top});
-    if (const std::optional<QRect> geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(size))))
+    if (const std::optional<QRect> geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(width, height))))
         window.setGeometry(*geometry);
-    logDebug(lcSettingsWindow(), "Settings placed at=(%1, %2)", left, top);
+    logDebug(lcSettingsWindow(), "Settings placed at=(%1, %2) overDrawer=%3", left, top, overDrawer);
 }
 
 bool SettingsWindowPresenter::isApplicationActive() const

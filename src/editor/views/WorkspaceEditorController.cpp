@@ -6,6 +6,7 @@
 #include "localisation/controller/LanguageController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenMapping.h"
+#include "views/RoomBesidePanel.h"
 #include "views/WidgetGeometry.h"
 #include "views/WindowLevel.h"
 
@@ -206,15 +207,9 @@ void WorkspaceEditorController::fitWindow(const std::optional<platform::Screen>&
 WorkspaceRect WorkspaceEditorController::roomBesideTheDrawer(const WorkspaceRect& visible, double minimumWidth) const
 {
     const std::optional<WorkspaceRect> drawer = services_.drawerFrame ? services_.drawerFrame() : std::nullopt;
-    if (!drawer || !drawer->isFinite() || !visible.intersection(*drawer))
+    if (!drawer)
         return visible;
-    // The wider side of the drawer, a margin from it.
-    const double left = drawer->minX() - margin - visible.minX();
-    const double right = visible.maxX() - (drawer->maxX() + margin);
-    const WorkspaceRect room = left >= right
-        ? WorkspaceRect(visible.minX(), visible.minY(), left, visible.height())
-        : WorkspaceRect(drawer->maxX() + margin, visible.minY(), right, visible.height());
-    return room.width() >= minimumWidth ? room : visible;
+    return views::roomBesidePanel(visible, *drawer, margin, minimumWidth).value_or(visible);
 }
 
 std::optional<platform::Screen> WorkspaceEditorController::screen() const

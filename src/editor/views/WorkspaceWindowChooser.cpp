@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceWindowChooser.h"
 
 #include "foundation/Gate.h"
+#include "views/ElidingComboBox.h"
 #include "views/SystemFont.h"
 
 #include <QComboBox>
@@ -36,7 +37,8 @@ struct ClosingGuard {
 
 WorkspaceWindowChooser::WorkspaceWindowChooser(const WorkspaceWindowChooserContent& content, QWidget* parent)
     : QDialog(parent)
-    , popUp_(new QComboBox(this))
+    // A row longer than the pop-up (a long title and where the window is) ends in "…" there.
+    , popUp_(new views::ElidingComboBox(this))
     , useButton_(new QPushButton(content.useButton, this))
     , cancelButton_(new QPushButton(content.cancelButton, this))
 {

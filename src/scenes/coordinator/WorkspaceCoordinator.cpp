@@ -3,6 +3,7 @@
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecker.h"
+#include "scenes/coordinator/WorkspaceWindowLocationLabels.h"
 
 #include <stdexcept>
 #include <utility>
@@ -65,6 +66,12 @@ WorkspaceApplication WorkspaceCoordinator::applicationDisplayName(const QString&
 {
     requireMainActor("WorkspaceCoordinator::applicationDisplayName");
     return sorvan::applicationDisplayName(*workspace_, bundleIdentifier);
+}
+
+WorkspaceWindowTexts WorkspaceCoordinator::chooserLocationLabels(const std::vector<WorkspaceWindow>& candidates) const
+{
+    requireMainActor("WorkspaceCoordinator::chooserLocationLabels");
+    return workspaceWindowLocationLabels(spaces_, mainActor_, clock_->now(), candidates);
 }
 
 void WorkspaceCoordinator::setOnChange(std::function<void()> onChange)

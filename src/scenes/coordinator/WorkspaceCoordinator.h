@@ -98,6 +98,8 @@ public:
     std::shared_ptr<WorkspaceApplyPresenting> makeApplyPresentation() const;
     // A member's application titled as its installed bundle is named.
     WorkspaceApplication applicationDisplayName(const QString& bundleIdentifier) const;
+    // Where each of the chooser's candidates is, as its rows say it, read now.
+    WorkspaceWindowTexts chooserLocationLabels(const std::vector<WorkspaceWindow>& candidates) const;
 
     // The observer's hook, called on the main actor after each change it reports; none at first.
     void setOnChange(std::function<void()> onChange);

@@ -193,9 +193,10 @@ Task<void> WorkspaceCoordinator::prepareMember(WorkspaceApplyRun& run, const Wor
         std::vector<WorkspaceWindow> candidates;
         std::copy_if(windows.begin(), windows.end(), std::back_inserter(candidates),
                      [&](const WorkspaceWindow& window) { return excluded.count(window.id) == 0; });
+        WorkspaceWindowTexts places = chooserLocationLabels(candidates);
         const std::optional<WorkspaceWindowID> chosen =
             co_await chooser_->chooseWindow(applicationDisplayName(member.applicationBundleIdentifier),
-                                            std::move(candidates), run.chooserParentWindow, {}, {});
+                                            std::move(candidates), run.chooserParentWindow, {}, std::move(places));
         if (!chosen) {
             ++run.pendingCount;
             run.presentation->setState(WorkspaceApplyPaneState::pending, member.layoutLeafID);

@@ -110,8 +110,9 @@ WorkspaceCoordinator::prepareMigrationMembersOnMainActor(WorkspaceDefinition def
             std::vector<WorkspaceWindow> candidates;
             std::copy_if(windows.begin(), windows.end(), std::back_inserter(candidates),
                          [&](const WorkspaceWindow& window) { return excluded.count(window.id) == 0; });
-            const std::optional<WorkspaceWindowID> chosen =
-                co_await chooser_->chooseWindow(application, std::move(candidates), presentingWindow, {}, {});
+            WorkspaceWindowTexts places = chooserLocationLabels(candidates);
+            const std::optional<WorkspaceWindowID> chosen = co_await chooser_->chooseWindow(
+                application, std::move(candidates), presentingWindow, {}, std::move(places));
             if (!chosen) {
                 // The person's answer, not a fault: the engine tells it apart.
                 throw WorkspaceMigrationFailure(WorkspaceMigrationFailure::Kind::declined,

@@ -263,6 +263,27 @@ WorkspaceLocationPresentation WorkspaceLocationPresentation::forWindow(const Liv
     return presentation;
 }
 
+QString WorkspaceLocationPresentation::placeLine(const LiveWindow& window, const WorkspaceLocationContext& context)
+{
+    const std::optional<qsizetype> position = displayPosition(context, window.displayID);
+    const QString displayPart =
+        position ? localizedMessage("屏幕 ", *position + 1, " · ") : localized("屏幕未知") + QStringLiteral(" · ");
+    if (!window.spaceIDs || window.spaceIDs->empty())
+        return displayPart + localized("桌面未知");
+    const std::vector<WorkspaceLocationSpace> unique = context.uniqueSpaces();
+    const std::vector<std::uint64_t> spaces = orderedSpaces(*window.spaceIDs, unique);
+    if (spaces.size() > 1)
+        return displayPart + localizedMessage("多桌面 ", static_cast<qsizetype>(spaces.size()));
+    const std::optional<qsizetype> space = positionOf(unique, spaces.front());
+    if (!space)
+        return displayPart + localized("桌面待确认");
+    const WorkspaceLocationSpace& found = unique[static_cast<std::size_t>(*space)];
+    // As the Space badge and the location picker name it: counted on its display from 1.
+    if (found.kind == Kind::desktop)
+        return displayPart + workspaceDesktopLabel(found.orderIndex);
+    return displayPart + kindLabel(found.kind) + QStringLiteral(" ") + QString::number(found.orderIndex + 1);
+}
+
 WorkspaceLocationPresentation WorkspaceLocationPresentation::forBinding(const WorkspaceLocationBinding& binding,
                                                                         const WorkspaceLocationContext& context)
 {

@@ -57,6 +57,10 @@ struct WorkspaceLocationPresentation {
     static const WorkspaceLocationPresentation& empty();
 
     static WorkspaceLocationPresentation forWindow(const LiveWindow& window, const WorkspaceLocationContext& context);
+    // Where a live window is in one line, in the badges' words: its display and its desktop
+    // ("屏幕 1 · 桌面 2"), "多桌面 N" for a window on several desktops (one on every desktop),
+    // "屏幕未知" or "桌面未知" for what was not read. For lists that show no badges.
+    static QString placeLine(const LiveWindow& window, const WorkspaceLocationContext& context);
     static WorkspaceLocationPresentation forBinding(const WorkspaceLocationBinding& binding,
                                                    const WorkspaceLocationContext& context);
 

@@ -78,6 +78,10 @@ TEST_F(ProgramApplyProgress, AMemberWithTwoWindowsAndNoHintsTakesTheWindowTheUse
     ASSERT_EQ(shown->popUp()->count(), 2);
     const int secondItem = shown->popUp()->findText(QStringLiteral("Second draft"), Qt::MatchContains);
     ASSERT_GE(secondItem, 0);
+    for (int row = 0; row < shown->popUp()->count(); ++row) {
+        EXPECT_TRUE(shown->popUp()->itemText(row).contains(QStringLiteral(" · Display 1 · Desktop 1")))
+            << "the row says where its window is: " << shown->popUp()->itemText(row).toStdString();
+    }
     const std::vector<WorkspaceApplyPaneView*> waiting = panes();
     EXPECT_TRUE(std::any_of(waiting.begin(), waiting.end(), [](const WorkspaceApplyPaneView* pane) {
         return pane->stateText() == text(WorkspaceApplyPaneState::choosing);

@@ -273,6 +273,10 @@ TEST_P(MigrationChooserDeclined, LeavesTheEditorAsItWasAndLogsTheCancel)
     for (int step = 0; step < 500 && !(chooser = shownWindow<WorkspaceWindowChooser>()); ++step)
         loop.runFor(1ms);
     ASSERT_NE(chooser, nullptr) << "the move asks which window of Safari";
+    for (int row = 0; row < chooser->popUp()->count(); ++row) {
+        EXPECT_TRUE(chooser->popUp()->itemText(row).contains(QStringLiteral(" · Display 1 · Desktop 1")))
+            << "the row says where its window is: " << chooser->popUp()->itemText(row).toStdString();
+    }
     if (GetParam())
         QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
     else

@@ -42,19 +42,22 @@ protected:
     }
 };
 
-// Over the drawn desktop, in the middle of the main display's visible frame, as the editor
-// opens: not wherever the window system puts a window nobody placed.
-TEST_F(ProgramSettings, OpensInTheMiddleOfTheMainDisplayAsDrawn)
+// Over the drawn desktop, in the middle of the main display's visible frame as high, and
+// beside the drawer it was opened from, which stays open: all of it in view.
+TEST_F(ProgramSettings, OpensBesideTheOpenDrawerOnTheMainDisplayAsDrawn)
 {
     QWidget* settings = openSettingsFromTheDrawer();
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->isVisible());
+    ASSERT_TRUE(drawer().isVisible()) << "the drawer stays open";
     const sim::SimDesktopViewer& viewer = *program->viewer();
     const WorkspaceRect visible = program->delegate()->environment().system.screens->screens().front().visibleFrame;
     const QPointF middle = viewer.toQt({visible.midX(), visible.midY()});
     const QRect geometry = settings->geometry();
-    EXPECT_LE(std::abs(geometry.center().x() - middle.x()), 1) << geometry.center().x();
     EXPECT_LE(std::abs(geometry.center().y() - middle.y()), 1) << geometry.center().y();
+    EXPECT_FALSE(geometry.intersects(drawer().geometry()))
+        << "Settings spans x " << geometry.left() << " to " << geometry.right() << ", the drawer from "
+        << drawer().geometry().left();
     const QRectF drawnDisplay = viewer.picture().displays.front().frame.translated(viewer.mapToGlobal(QPoint()));
     EXPECT_TRUE(drawnDisplay.contains(QRectF(geometry))) << "over the drawn display";
     screenshotOfTheScreen(QStringLiteral("settings-open"));

@@ -26,7 +26,7 @@ protected:
     SettingsWindowTest()
     {
         presenter = SettingsWindowPresenter::create(SettingsWindowPresenterServices{
-            loop.executor(), center, [this] { return active; }, [this] { ++activations; }, nullptr, nullptr});
+            loop.executor(), center, [this] { return active; }, [this] { ++activations; }, nullptr, nullptr, nullptr});
     }
 
     std::unique_ptr<SettingsView> makeView(std::optional<QVariant> version = QVariant(QStringLiteral("2.4")))

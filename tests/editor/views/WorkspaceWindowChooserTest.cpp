@@ -3,6 +3,7 @@
 #include "editor/views/WorkspaceWindowChooser.h"
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/VirtualLoop.h"
+#include "views/ElidingComboBox.h"
 #include "views/testing/ViewTest.h"
 
 #include <QAbstractItemView>
@@ -42,10 +43,11 @@ protected:
 
     // Starts a choice through the coordinator's interface and runs until it waits.
     TaskHandle<std::optional<WorkspaceWindowID>> start(std::vector<WorkspaceWindow> windows, QObject* parent = nullptr,
-                                                       WorkspaceWindowTexts unavailable = {})
+                                                       WorkspaceWindowTexts unavailable = {},
+                                                       WorkspaceWindowTexts places = {})
     {
         auto handle = spawn(loop.executor(), adapter.chooseWindow(notes, std::move(windows), parent,
-                                                                  std::move(unavailable), {}));
+                                                                  std::move(unavailable), std::move(places)));
         loop.runUntilIdle();
         return handle;
     }
@@ -89,6 +91,29 @@ TEST_F(WindowChooser, ListsTheCandidatesAndGivesTheOneUsed)
     ASSERT_TRUE(handle.isFinished());
     EXPECT_EQ(handle.result(), candidates[2].id);
     EXPECT_EQ(shown(), nullptr);
+}
+
+// Each row says where its window is; a row longer than the pop-up ends in "…" there, whole
+// in its tooltip and in the open list.
+TEST_F(WindowChooser, ARowSaysWhereItsWindowIsAndALongOneIsWholeInItsTooltip)
+{
+    const WorkspaceWindow longTitle = window(5, QStringLiteral("第三季度区域销售会议记录与后续行动事项（修订稿）"));
+    const auto handle = start({candidates[0], longTitle}, nullptr, {},
+                              {{candidates[0].id, QStringLiteral("屏幕 1 · 桌面 2")},
+                               {longTitle.id, QStringLiteral("屏幕 2 · 多桌面 3")}});
+    WorkspaceWindowChooser* chooser = shown();
+    ASSERT_NE(chooser, nullptr);
+    chooser->adjustSize();
+    EXPECT_EQ(chooser->popUp()->itemText(0), QStringLiteral("1. 会议记录 · 900×640 · 屏幕 1 · 桌面 2"));
+    auto* popUp = qobject_cast<ElidingComboBox*>(chooser->popUp());
+    ASSERT_NE(popUp, nullptr) << "a plain pop-up cuts a long row without a word";
+    EXPECT_TRUE(popUp->toolTip().isEmpty()) << "a row that fits needs no tooltip";
+
+    popUp->setCurrentIndex(1);
+    const QString whole = popUp->itemText(1);
+    EXPECT_TRUE(whole.endsWith(QStringLiteral(" · 屏幕 2 · 多桌面 3"))) << whole.toStdString();
+    EXPECT_TRUE(popUp->shownText().endsWith(QStringLiteral("…"))) << popUp->shownText().toStdString();
+    EXPECT_EQ(popUp->toolTip(), whole);
 }
 
 TEST_F(WindowChooser, WhenEveryCandidateIsUnavailableOnlyCancellingIsLeft)
@@ -182,7 +207,9 @@ TEST_F(WindowChooser, Screenshots)
     WorkspaceWindow minimised = window(4, QStringLiteral("旧稿"));
     minimised.minimized = std::nullopt;
     const auto handle = start({candidates[0], candidates[1], minimised}, nullptr,
-                              {{candidates[0].id, QStringLiteral("窗口已隐藏")}});
+                              {{candidates[0].id, QStringLiteral("窗口已隐藏")}},
+                              {{candidates[1].id, QStringLiteral("屏幕 1 · 桌面 2")},
+                               {minimised.id, QStringLiteral("屏幕 2 · 桌面 1")}});
     WorkspaceWindowChooser* chooser = shown();
     ASSERT_NE(chooser, nullptr);
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {

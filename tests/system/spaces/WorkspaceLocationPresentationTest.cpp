@@ -305,5 +305,40 @@ INSTANTIATE_TEST_SUITE_P(
                        std::nullopt, "屏幕待确认", "桌面待确认"}),
     [](const ::testing::TestParamInfo<PlaceNamesCase>& info) { return info.param.name; });
 
+// A window's place in one line, as a list without badges says it: the badges' words.
+struct PlaceLineCase {
+    const char* name;
+    std::optional<QString> display;
+    std::optional<std::vector<std::uint64_t>> spaces;
+    const char* line;
+};
+
+void PrintTo(const PlaceLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlaceLine : public ::testing::TestWithParam<PlaceLineCase> {};
+
+TEST_P(PlaceLine, SaysTheDisplayAndTheDesktopInTheBadgesWords)
+{
+    const PlaceLineCase& c = GetParam();
+    EXPECT_EQ(Presentation::placeLine(window(c.display, c.spaces), twoDisplays()).toStdString(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocationPresentation, PlaceLine,
+    ::testing::Values(
+        PlaceLineCase{"TheSecondDesktopOfTheFirstDisplay", builtIn, std::vector<std::uint64_t>{2}, "屏幕 1 · 桌面 2"},
+        PlaceLineCase{"TheCurrentDesktopIsNamedAsAnyOther", builtIn, std::vector<std::uint64_t>{1}, "屏幕 1 · 桌面 1"},
+        PlaceLineCase{"EachDisplayCountsItsOwnDesktops", external, std::vector<std::uint64_t>{6}, "屏幕 2 · 桌面 1"},
+        PlaceLineCase{"AFullScreenSpace", builtIn, std::vector<std::uint64_t>{5}, "屏幕 1 · 全屏 5"},
+        PlaceLineCase{"OnEveryDesktopOfItsDisplay", builtIn, std::vector<std::uint64_t>{1, 2, 3}, "屏幕 1 · 多桌面 3"},
+        PlaceLineCase{"SpacesNotRead", builtIn, std::nullopt, "屏幕 1 · 桌面未知"},
+        PlaceLineCase{"ASpaceTheTopologyLacks", builtIn, std::vector<std::uint64_t>{99}, "屏幕 1 · 桌面待确认"},
+        PlaceLineCase{"OnNoDisplayOfTheTopology", std::nullopt, std::vector<std::uint64_t>{2},
+                      "屏幕未知 · 桌面 2"}),
+    [](const ::testing::TestParamInfo<PlaceLineCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace sorvan::test

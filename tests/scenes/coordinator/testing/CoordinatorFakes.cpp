@@ -6,13 +6,13 @@ namespace sorvan::test {
 
 Task<std::optional<WorkspaceWindowID>> ScriptedWindowChooser::chooseWindow(
     WorkspaceApplication application, std::vector<WorkspaceWindow> candidates, QPointer<QObject> parentWindow,
-    WorkspaceWindowTexts unavailableReasons, WorkspaceWindowTexts locationLabels)
+    WorkspaceWindowTexts /*unavailableReasons*/, WorkspaceWindowTexts locationLabels)
 {
-    annotations += unavailableReasons.size() + locationLabels.size();
     if (candidates.empty()) {
         co_return std::nullopt;
     }
-    const Request request{std::move(application), std::move(candidates), std::move(parentWindow)};
+    const Request request{std::move(application), std::move(candidates), std::move(parentWindow),
+                          std::move(locationLabels)};
     shown.push_back(request);
     ++open;
     mostOpenAtOnce = std::max(mostOpenAtOnce, open);

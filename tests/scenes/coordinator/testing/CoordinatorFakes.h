@@ -108,6 +108,7 @@ public:
         WorkspaceApplication application;
         std::vector<WorkspaceWindow> candidates;
         QPointer<QObject> parentWindow;
+        WorkspaceWindowTexts locationLabels;
     };
     // Given what is shown, the window the user picks; none: the user cancels.
     using Answer = std::function<std::optional<WorkspaceWindowID>(const Request&)>;
@@ -125,8 +126,6 @@ public:
     std::optional<Gate> hold;    // set: every chooser waits for it before answering
     int open = 0;                // choosers showing now
     int mostOpenAtOnce = 0;
-    // Annotations passed with every request; the coordinator passes none.
-    std::size_t annotations = 0;
 };
 
 } // namespace sorvan::test
