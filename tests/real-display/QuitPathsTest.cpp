@@ -3,7 +3,7 @@
 // again, a signal coming while Quit asks again), as a migration starts, as an apply starts and
 // while an apply waits for a launch that never answers. Each ends within the quit's bound and says why in its log, or (Keep Editing)
 // cancels with every window in place; the next start on the same home works.
-#include "RealDisplayTest.h"
+#include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
 
 #include <QRegularExpression>
@@ -88,10 +88,9 @@ void PrintTo(Moment moment, std::ostream* out)
 
 // The default Scene's identifier, as the log names it.
 const QString sceneID = QStringLiteral("5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B");
-const QString editorTitle = QStringLiteral("Scene · Layout");
 
 // The drawer's windows are named after the program, as the drawer is: its menus are short,
-// the editor's question and the location picker narrow.
+// the editor's question narrow.
 bool isMenu(const NativeWindow& window)
 {
     return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
@@ -101,89 +100,13 @@ bool isQuestion(const NativeWindow& window)
     return window.title == QStringLiteral("Sorvan") && window.geometry.width() < 320
         && window.geometry.height() >= 100 && window.geometry.height() < 200;
 }
-bool isPicker(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.width() < 400
-        && window.geometry.height() >= 200 && window.geometry.height() < 300;
-}
 
-class QuitPath : public RealDisplayTest, public ::testing::WithParamInterface<std::tuple<Way, Moment>> {
+class QuitPath : public SceneEditorJourneyTest, public ::testing::WithParamInterface<std::tuple<Way, Moment>> {
 protected:
     Way way() const { return std::get<0>(GetParam()); }
     Moment moment() const { return std::get<1>(GetParam()); }
 
     QRegularExpression line(const QString& pattern) const { return QRegularExpression(pattern); }
-
-    // The drawer on show: opened from the status item unless it is already. A drawer that was
-    // dismissed (a click outside it) is let go first: a click on the status item while it
-    // slides away would not open it.
-    std::optional<NativeWindow> shownDrawer()
-    {
-        // Taken before any other window named after the program (a menu, the location picker).
-        if (drawerID_ == 0) {
-            const std::optional<NativeWindow> drawer = drawerWindow();
-            if (!drawer)
-                return std::nullopt;
-            drawerID_ = drawer->id;
-        }
-        const auto same = [this](const NativeWindow& w) { return w.id == drawerID_; };
-        const QStringList& lines = sorvan().lines();
-        for (qsizetype index = lines.size() - 1; index >= 0; --index) {
-            if (lines[index].contains(QStringLiteral("Drawer opened"))) {
-                if (const auto mapped = sorvanWindow(same))
-                    return mapped;
-                break;
-            }
-            if (lines[index].contains(QStringLiteral("Drawer dismissed"))) {
-                if (!waitForWindowGone(same))
-                    return std::nullopt;
-                break;
-            }
-        }
-        // A drawer that went from the screen without being put away (its Scene's windows moved
-        // to another display) is put away by the first click: a person clicks again.
-        for (int click = 0; click < 2; ++click) {
-            const qsizetype mark = sorvan().lineCount();
-            x().glideTo(statusItem());
-            x().click();
-            const QString answer = sorvan().waitForLine(
-                QRegularExpression(QStringLiteral("toggleDrawer requests hide|Drawer opened")), mark);
-            if (answer.contains(QStringLiteral("Drawer opened"))) {
-                std::optional<NativeWindow> mapped;
-                sorvan().waitUntil([&] { return (mapped = sorvanWindow(same)).has_value(); });
-                return mapped;
-            }
-        }
-        return std::nullopt;
-    }
-
-    // The drawer's Scenes tab, its one card drawn.
-    void showScenes()
-    {
-        const auto drawer = shownDrawer();
-        ASSERT_TRUE(drawer) << "the drawer did not open";
-        drawer_ = *drawer;
-        // Along the header and down the sidebar: over a Finder card the drawer grows its preview.
-        x().glideTo(drawer_.geometry.topLeft() + QPoint(37, 40));
-        x().glideTo(drawer_.geometry.topLeft() + QPoint(37, 226));
-        x().click();
-        const QPoint card = drawer_.geometry.topLeft() + QPoint(191, 139);
-        ASSERT_TRUE(sorvan().waitUntil([&] {
-            return shareOf(x().capture(), QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24)
-                > 0.3;
-        })) << "the Scene's card did not show";
-    }
-
-    // The Scene's editor from its card's edit button, its name field taking the keys.
-    void openEditor()
-    {
-        ASSERT_NO_FATAL_FAILURE(showScenes());
-        x().glideTo(drawer_.geometry.topLeft() + QPoint(230, 240));
-        x().click();
-        const auto editor = waitForSettledWindow(titled(editorTitle));
-        ASSERT_TRUE(editor) << "the editor did not open";
-        editor_ = *editor;
-    }
 
     // " 2" typed at the end of the Scene's name, and seen in its field.
     void changeTheName()
@@ -195,26 +118,6 @@ protected:
         x().key("2");
         ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, field) > 0.01; }))
             << "the name field did not take the keys";
-    }
-
-    // "Change Location", the second display, "Move Scene Here".
-    void startMovingTheScene()
-    {
-        // Near the editor's right end, wherever the drawer left it room.
-        x().glideTo(editor_.geometry.topRight() + QPoint(-88, 37));
-        x().click();
-        const auto picker = waitForSettledWindow(isPicker);
-        ASSERT_TRUE(picker) << "the location picker did not open";
-        const QRect move(picker->geometry.topLeft() + QPoint(30, 204), QSize(110, 20));
-        const QImage before = x().capture();
-        x().glideTo(picker->geometry.topLeft() + QPoint(210, 61));
-        x().click();
-        x().key("Down");
-        x().key("Return");
-        ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, move) > 0.3; }))
-            << "\"Move Scene Here\" was not offered for the second display";
-        x().glideTo(move.center());
-        x().click();
     }
 
     // Brings the program to the case's moment.
@@ -337,9 +240,6 @@ protected:
         return words;
     }
 
-    unsigned long drawerID_ = 0;
-    NativeWindow drawer_;
-    NativeWindow editor_;
 };
 
 TEST_P(QuitPath, EndsWithinTheBoundSayingWhyAndTheNextStartWorks)

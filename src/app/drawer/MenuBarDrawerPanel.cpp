@@ -8,6 +8,7 @@
 #include "views/WindowLevel.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -117,6 +118,49 @@ void MenuBarDrawerPanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && onResignKey)
         onResignKey();
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
+        leftScreen();
+}
+
+void MenuBarDrawerPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    exposedSinceShown_ = false;
+    // The native window exists once shown; a new one replaces the one watched.
+    if (QWindow* handle = windowHandle(); handle && handle != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = handle;
+        handle->installEventFilter(this);
+    }
+}
+
+void MenuBarDrawerPanel::closeEvent(QCloseEvent* event)
+{
+    if (!onLeftScreen) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    leftScreen();
+}
+
+bool MenuBarDrawerPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose) {
+        if (watchedWindow_->isExposed())
+            exposedSinceShown_ = true;
+        else if (exposedSinceShown_ && isVisible())
+            leftScreen();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBarDrawerPanel::leftScreen()
+{
+    exposedSinceShown_ = false;
+    if (onLeftScreen)
+        onLeftScreen();
 }
 
 void MenuBarDrawerPanel::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 
 #include "foundation/Geometry.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,9 @@ namespace sorvan {
 // window system does not blend windows), kept above other windows, shown without activating
 // the application. Its frame is kept in screen coordinates (bottom-left origin)
 // and placed among Qt's positions through the screen mapping, with its natural size. Escape
-// calls onCancelOperation and nothing else. Main actor only.
+// calls onCancelOperation and nothing else. What the window system does to the shown window by
+// itself (asks it to close, takes it from the screen, minimises it) calls onLeftScreen, which
+// then owns the window's fate: a close is not carried out. Main actor only.
 class MenuBarDrawerPanel final : public QWidget {
 public:
     // `compositing` null: windows are blended.
@@ -31,6 +34,8 @@ public:
     std::function<void()> onCancelOperation;
     // Called when the panel stops being the active window.
     std::function<void()> onResignKey;
+    // Called when the window system takes the shown panel from the screen by itself.
+    std::function<void()> onLeftScreen;
 
     const WorkspaceRect& frame() const { return frame_; }
     // `anchor`: the part of the frame whose top-left corner sits at its mapped place (the
@@ -62,9 +67,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The exposure of the panel's native window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<QWidget*> attachedSheets() const;
+    void leftScreen();
 
     std::shared_ptr<const platform::ScreenMapping> mapping_;
     // Where the frame's top-left corner is drawn among Qt's positions.
@@ -74,6 +84,10 @@ private:
     WorkspaceRect anchor_;
     bool ignoresMouseEvents_ = false;
     QWidget* content_ = nullptr;
+    QPointer<QWindow> watchedWindow_;
+    // Exposed since it was last shown: a window that loses its exposure while Qt still counts it
+    // shown was taken from the screen by someone else (a window manager unmapped it).
+    bool exposedSinceShown_ = false;
 };
 
 } // namespace sorvan

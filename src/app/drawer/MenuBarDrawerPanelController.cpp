@@ -117,6 +117,13 @@ void MenuBarDrawerPanelController::start()
         if (const auto self = weak.lock())
             self->windowDidResignKey();
     };
+    // Heard inside the window's own event: acted on once it is delivered.
+    panel_->onLeftScreen = [weak, executor = services_.mainExecutor] {
+        asio::post(executor, [weak] {
+            if (const auto self = weak.lock())
+                self->windowDidLeaveScreen();
+        });
+    };
 
     if (services_.globalMouseMonitor) {
         globalMouseMonitor_ = services_.globalMouseMonitor->addMonitor([weak](const platform::MouseEvent& event) {
@@ -275,6 +282,23 @@ void MenuBarDrawerPanelController::activeSpaceDidChange()
         return;
     logDebug(lcDrawerPanel(), "Drawer dismissed after active Space changed");
     hide();
+}
+
+void MenuBarDrawerPanelController::windowDidLeaveScreen()
+{
+    if (drawerShouldBeVisible_) {
+        logDebug(lcDrawerPanel(), "Drawer dismissed after its window left the screen");
+        hide();
+    }
+    // Nothing is left on the screen to slide away: the drawer ends closed at once, its window
+    // hidden, so that the next show maps it again.
+    if (panel_->isVisible()) {
+        drawerAnimation_.cancel();
+        finishMotion(Motion::drawer, 0, transitionGeneration_);
+    }
+    // A window shown again minimised would stay off the screen.
+    if (panel_->isMinimized())
+        panel_->setWindowState(panel_->windowState() & ~Qt::WindowMinimized);
 }
 
 void MenuBarDrawerPanelController::windowDidResignKey()

@@ -62,11 +62,12 @@ struct DrawerPanelServices {
 // The drawer: a panel that slides in at the right edge of the screen holding the status item
 // and hosts the overview content, with a preview pane that grows out of its edge. It closes
 // on a mouse-down outside it (not on the status item, whose own toggle closes it), on a
-// change of the active Space and on Escape. Two motions, each one progress value moved
-// linearly in 16 ms steps on the clock and eased where it becomes geometry: the drawer's
-// (0.24 s to open, 0.2 s to close) and the preview's (0.55 s to show, 0.42 s to hide), both
-// scaled by the distance left; with Reduce Motion each jumps to its end. Main actor only;
-// owned by shared_ptr, and nothing it started runs after it is gone.
+// change of the active Space, on Escape and when the window system takes its window from the
+// screen. Two motions, each one progress value moved linearly in 16 ms steps on the clock and
+// eased where it becomes geometry: the drawer's (0.24 s to open, 0.2 s to close) and the
+// preview's (0.55 s to show, 0.42 s to hide), both scaled by the distance left; with Reduce
+// Motion each jumps to its end. Main actor only; owned by shared_ptr, and nothing it started
+// runs after it is gone.
 class MenuBarDrawerPanelController final : public std::enable_shared_from_this<MenuBarDrawerPanelController> {
 public:
     static constexpr std::chrono::milliseconds frameInterval{16};
@@ -111,6 +112,9 @@ public:
     // went to (none for other applications').
     void handleOutsideClick(const platform::MouseEvent& event, const QWidget* eventWindow);
     void activeSpaceDidChange();
+    // The window system took the drawer's window from the screen (closed, unmapped or
+    // minimised it): the drawer counts as put away, and the next show brings it back.
+    void windowDidLeaveScreen();
     void windowDidResignKey();
     bool hasAttachedSheetOrChild() const;
 

@@ -10,9 +10,11 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace sorvan {
 namespace {
@@ -265,6 +267,66 @@ TEST_F(DrawerPanelTest, TheDrawerStaysWhereItIsDrawnWhileThePaneGrows)
     globalMonitor->report(MouseEventType::mouseMoved, pointer);
     EXPECT_FALSE(drawer().panel().ignoresMouseEvents());
 }
+
+struct WindowSystemCase {
+    const char* name;
+    // Done to the panel's window by the window system, not by the drawer.
+    std::function<void(MenuBarDrawerPanel&)> act;
+    // While the drawer slides away, not once it is open.
+    bool whileClosing;
+};
+
+void PrintTo(const WindowSystemCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DrawerTakenByTheWindowSystem : public DrawerPanelTest, public ::testing::WithParamInterface<WindowSystemCase> {};
+
+// The window system took the window from the screen: the drawer counts as put away at once,
+// with nothing left to slide, and the next show brings its window back, open.
+TEST_P(DrawerTakenByTheWindowSystem, IsPutAwayAtOnceAndTheNextShowBringsItBack)
+{
+    const WindowSystemCase& c = GetParam();
+    makeController();
+    openWithPreview();
+    std::vector<bool> reported;
+    drawer().onVisibilityChange = [&](bool visible) { reported.push_back(visible); };
+    if (c.whileClosing) {
+        drawer().hide();
+        loop.runFor(std::chrono::milliseconds(50));
+        ASSERT_TRUE(drawer().panel().isVisible()) << "fixture: the drawer slides away";
+    }
+    reported.clear();
+    logs.clear();
+
+    c.act(drawer().panel());
+    EXPECT_EQ(runToEnd(), 0) << "no slide for a window no longer on the screen";
+    EXPECT_FALSE(drawer().drawerShouldBeVisible());
+    EXPECT_FALSE(drawer().previewShouldBeVisible());
+    EXPECT_FALSE(drawer().panel().isVisible());
+    EXPECT_EQ(drawer().drawerProgress(), 0);
+    EXPECT_EQ(reported, c.whileClosing ? std::vector<bool>{} : std::vector<bool>{false});
+    EXPECT_EQ(logs.texts(lcDrawerPanel()).contains(QStringLiteral("Drawer dismissed after its window left the screen")),
+              !c.whileClosing);
+
+    drawer().show(0, anchorFrame, visibleFrame);
+    loop.runUntilIdle();
+    EXPECT_TRUE(drawer().drawerShouldBeVisible());
+    EXPECT_TRUE(drawer().panel().isVisible());
+    EXPECT_FALSE(drawer().panel().isMinimized());
+    EXPECT_EQ(drawer().drawerProgress(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawerTakenByTheWindowSystem,
+    ::testing::Values(WindowSystemCase{"Closed", [](MenuBarDrawerPanel& panel) { panel.close(); }, false},
+                      WindowSystemCase{"Minimised",
+                                       [](MenuBarDrawerPanel& panel) { panel.setWindowState(Qt::WindowMinimized); },
+                                       false},
+                      WindowSystemCase{"ClosedWhileSlidingAway", [](MenuBarDrawerPanel& panel) { panel.close(); },
+                                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawerPanelTest, ASpaceChangeWhileHiddenDoesNothing)
 {

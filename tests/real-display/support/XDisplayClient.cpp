@@ -200,6 +200,25 @@ bool XDisplayClient::takesClicks(unsigned long window) const
     return (attributes.all_event_masks & ButtonPressMask) != 0;
 }
 
+void XDisplayClient::askToClose(unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void XDisplayClient::unmap(unsigned long window)
+{
+    XUnmapWindow(display_, window);
+    XSync(display_, False);
+}
+
 std::vector<NativeWindow> XDisplayClient::topLevelWindows() const
 {
     Window root = None;

@@ -56,6 +56,11 @@ public:
     // Whether the window takes clicks (false: they pass through it to what lies below).
     bool takesClicks(unsigned long window) const;
 
+    // What a window manager does to another client's window: asks it to close (its close
+    // button, Alt+F4), or takes it from the screen (minimised, left on another workspace).
+    void askToClose(unsigned long window);
+    void unmap(unsigned long window);
+
     // The root's children, bottom to top.
     std::vector<NativeWindow> topLevelWindows() const;
 

@@ -1,0 +1,95 @@
+// A drawer that left the screen counts as put away, whatever took it: the window manager
+// closing it or taking it from the screen, or the Scene moving to another display. The next
+// click on the status item brings it back; a person never clicks once for nothing.
+#include "SceneEditorJourneyTest.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+// Prominent buttons' teal, as the editor's "Save and Apply" is drawn while it can be clicked.
+const QColor accentTeal(0x08, 0x63, 0x73);
+
+class DrawerOffScreen : public SceneEditorJourneyTest {
+protected:
+    // Once the drawer is gone from the screen (`whileShown` showed it as drawer_), one click
+    // on the status item shows it where it rests, drawn there.
+    void oneClickShowsTheDrawer(const QImage& whileShown)
+    {
+        const auto same = [this](const NativeWindow& w) { return w.id == drawerID_; };
+        ASSERT_TRUE(waitForWindowGone(same)) << "the drawer's window stayed on the screen";
+        // Its header, drawn the same whatever its cards show: what lay under it is drawn again.
+        const QRect header(drawer_.geometry.topLeft() + QPoint(0, 8), QSize(drawer_.geometry.width(), 50));
+        QImage before;
+        ASSERT_TRUE(waitForScreen(
+            [&](const QImage& screen) { return differingShare(whileShown, screen, header) > 0.3; }, &before))
+            << "the drawer's picture stayed on the screen";
+        const qsizetype mark = sorvan().lineCount();
+        x().glideTo(statusItem());
+        x().click();
+        const QString answer = sorvan().waitForLine(
+            QRegularExpression(QStringLiteral("toggleDrawer requests hide|Drawer opened")), mark);
+        EXPECT_TRUE(answer.contains(QStringLiteral("Drawer opened"))) << "the click answered: " << answer.toStdString();
+        const auto drawer = waitForSettledWindow(same);
+        ASSERT_TRUE(drawer) << "one click did not bring the drawer back";
+        EXPECT_EQ(drawer->geometry, drawer_.geometry) << "the drawer came back elsewhere";
+        EXPECT_TRUE(waitForScreen([&](const QImage& screen) {
+            return differingShare(before, screen, header) > 0.3 && differingShare(whileShown, screen, header) < 0.15;
+        })) << "the drawer's window is mapped but not drawn";
+        screenshot(QStringLiteral("drawer"));
+    }
+};
+
+struct WindowManagerCase {
+    const char* name;
+    std::function<void(XDisplayClient&, unsigned long drawer)> act;
+};
+
+void PrintTo(const WindowManagerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DrawerTakenByTheWindowManager : public DrawerOffScreen,
+                                      public ::testing::WithParamInterface<WindowManagerCase> {};
+
+TEST_P(DrawerTakenByTheWindowManager, OneClickBringsItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = shownDrawer();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    drawer_ = *drawer;
+    const QImage shown = x().capture();
+    GetParam().act(x(), drawerID_);
+    ASSERT_NO_FATAL_FAILURE(oneClickShowsTheDrawer(shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawerTakenByTheWindowManager,
+    ::testing::Values(
+        WindowManagerCase{"Closed", [](XDisplayClient& x, unsigned long drawer) { x.askToClose(drawer); }},
+        WindowManagerCase{"TakenFromTheScreen", [](XDisplayClient& x, unsigned long drawer) { x.unmap(drawer); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawerOffScreen, AfterTheSceneMovedToTheSecondDisplayOneClickShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    const QImage shown = x().capture();
+    // "Save and Apply" waits while the Scene moves, and takes clicks again once it has moved.
+    const QRect saveAndApply(editor_.geometry.topLeft() + QPoint(790, 660), QSize(90, 16));
+    const auto ready = [&](const QImage& screen) { return shareOf(screen, saveAndApply, accentTeal, 24) > 0.3; };
+    ASSERT_TRUE(waitForScreen(ready)) << "\"Save and Apply\" is not offered";
+    ASSERT_NO_FATAL_FAILURE(startMovingTheScene());
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return !ready(screen); })) << "the move did not start";
+    ASSERT_TRUE(waitForScreen(ready)) << "the move did not end";
+    screenshot(QStringLiteral("moved"));
+    ASSERT_NO_FATAL_FAILURE(oneClickShowsTheDrawer(shown));
+}
+
+} // namespace
+} // namespace sorvan::test
