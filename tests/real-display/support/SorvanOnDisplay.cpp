@@ -22,11 +22,21 @@ std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& 
         return "the viewer did not open";
     std::optional<QPoint> item;
     const bool drawn = waitForScreen([&](const QImage& screen) {
-        const auto found = findPrimaryDisplay(screen, primaryDisplayWidth);
+        auto found = findPrimaryDisplay(screen, primaryDisplayWidth);
         if (!found)
             return false;
+        item = findStatusItem(screen, *found);
+        // On a screen narrower than the display, the viewer draws it at one pixel a point and
+        // its menu bar runs off the screen at one end: the other end places it.
+        if (found->menuBar.width() < primaryDisplayWidth - 1) {
+            found->scale = 1;
+            const int wide = static_cast<int>(primaryDisplayWidth);
+            if (found->menuBar.left() <= 0)
+                found->menuBar.setLeft(found->menuBar.right() + 1 - wide);
+            else
+                found->menuBar.setWidth(wide);
+        }
         display_ = *found;
-        item = findStatusItem(screen, display_);
         return item.has_value();
     });
     if (!drawn)

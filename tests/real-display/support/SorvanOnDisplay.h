@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,13 @@ class SorvanOnDisplay {
 public:
     // The width of the default desktop's primary display, in points.
     static constexpr double primaryDisplayWidth = 1512;
+
+    SorvanOnDisplay() = default;
+    // On a screen of that size: one smaller than the simulated display shows part of it.
+    explicit SorvanOnDisplay(QSize screen)
+        : server_(screen.width(), screen.height())
+    {
+    }
 
     // Starts the program and waits for its viewer on the screen, its drawn primary display
     // and its status item; `arguments` follow the setup file (the default one when empty).

@@ -491,6 +491,9 @@ std::shared_ptr<platform::StatusItem> SimDesktopViewer::addItem()
     auto item = std::make_shared<SimStatusItem>(*this);
     statusItem_ = item;
     update();
+    // The program's one way in is in view from the start, on a screen of any size.
+    if (onRevealRequested && picture_.primaryScreen)
+        onRevealRequested(picture_.statusItemSlotInView().toAlignedRect());
     return item;
 }
 

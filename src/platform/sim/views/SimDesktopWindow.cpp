@@ -1,9 +1,12 @@
 #include "platform/sim/views/SimDesktopWindow.h"
 
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "platform/sim/views/SimHostedWindows.h"
+#include "platform/sim/views/SimScreenReach.h"
 
 #include <QEvent>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace sorvan::sim {
 
@@ -20,13 +23,17 @@ SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
     viewer.installEventFilter(this);
     viewer.onShownDisplayChanged = [this] { followShownDisplay(); };
     followShownDisplay();
+    viewer.onRevealRequested = [this](const QRect& inViewer) { reveal(inViewer); };
+    hosted_ = std::make_unique<SimHostedWindows>(*this, viewer, [this](const QRect& inViewer) { reveal(inViewer); });
 }
 
 SimDesktopWindow::~SimDesktopWindow()
 {
+    hosted_.reset();
     if (!viewer_)
         return;
     viewer_->onShownDisplayChanged = nullptr;
+    viewer_->onRevealRequested = nullptr;
     viewer_->removeEventFilter(this);
     // The viewer's owner deletes it, not the scroll area.
     takeWidget();
@@ -47,6 +54,35 @@ void SimDesktopWindow::showAtFirstSize()
     else
         resize(natural);
     show();
+}
+
+void SimDesktopWindow::reveal(const QRect& inViewer)
+{
+    if (!viewer_)
+        return;
+    QRect visible(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+    if (const QScreen* shownOn = screen())
+        visible = visible.intersected(shownOn->availableGeometry());
+    const QPoint to = SimScreenReach::scrollToShow(
+        QRect(viewer_->mapToGlobal(inViewer.topLeft()), inViewer.size()), visible,
+        QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+        QPoint(horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()));
+    horizontalScrollBar()->setValue(to.x());
+    verticalScrollBar()->setValue(to.y());
+}
+
+void SimDesktopWindow::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    if (hosted_)
+        hosted_->follow();
+}
+
+void SimDesktopWindow::moveEvent(QMoveEvent* event)
+{
+    QScrollArea::moveEvent(event);
+    if (hosted_)
+        hosted_->follow();
 }
 
 bool SimDesktopWindow::eventFilter(QObject* watched, QEvent* event)

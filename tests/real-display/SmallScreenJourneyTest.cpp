@@ -1,0 +1,134 @@
+// Sorvan on a screen smaller than the simulated display, as a person with a 1280 x 800 screen
+// meets it: the viewer shows part of the display and scrolls, and every control of Sorvan's
+// that the journey needs is on the screen, drawn, before it is clicked.
+#include "RealDisplayTest.h"
+
+#include <QFile>
+
+namespace sorvan::test {
+namespace {
+
+const QSize smallScreen(1280, 800);
+const QString editorTitle = QStringLiteral("Scene · Layout");
+
+// From the drawer's top left: the Scenes tab in its sidebar, the Scene's card and its edit
+// button, "New Scene" at the foot of the Scenes tab.
+const QPoint scenesTab(37, 226);
+const QPoint firstCard(191, 139);
+const QPoint editButton(230, 240);
+const QPoint newSceneButton(69, 691);
+// From the editor's bottom right: its footer's Close and Save.
+const QPoint closeButton(-284, -32);
+const QPoint saveButton(-190, -32);
+
+class SmallScreen : public SorvanOnDisplay {
+public:
+    SmallScreen()
+        : SorvanOnDisplay(smallScreen)
+    {
+    }
+};
+
+class SmallScreenJourney : public OnDisplayTest<SmallScreen> {
+protected:
+    // The drawer open at rest on its Scenes tab, reached as a person reaches it.
+    void openScenes()
+    {
+        ASSERT_NO_FATAL_FAILURE(startSorvan());
+        ASSERT_TRUE(onScreen(statusItem())) << "the status item is off the screen, at (" << statusItem().x() << ", "
+                                            << statusItem().y() << ")";
+        const auto opened = openDrawer();
+        ASSERT_TRUE(opened) << "the status item opened no drawer";
+        const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
+        ASSERT_TRUE(rested) << "the drawer did not come to rest";
+        drawer = *rested;
+        EXPECT_TRUE(onScreen(drawer.geometry)) << describe("the drawer", drawer.geometry);
+        ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scenesTab, "the Scenes tab"));
+        ASSERT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the Scene's card did not show";
+    }
+
+    static bool onScreen(QPoint point) { return QRect(QPoint(0, 0), smallScreen).contains(point); }
+    static bool onScreen(const QRect& area) { return QRect(QPoint(0, 0), smallScreen).contains(area); }
+    static std::string describe(const char* what, const QRect& area)
+    {
+        return std::string(what) + " spans (" + std::to_string(area.left()) + ", " + std::to_string(area.top())
+               + ") to (" + std::to_string(area.right()) + ", " + std::to_string(area.bottom()) + ") on a "
+               + std::to_string(smallScreen.width()) + " x " + std::to_string(smallScreen.height()) + " screen";
+    }
+
+    bool showsTheCard(const QImage& screen) const
+    {
+        const QPoint card = drawer.geometry.topLeft() + firstCard;
+        return shareOf(screen, QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24) > 0.3;
+    }
+
+    // Clicks the control at `point` once the screen shows it there: a mark (text or outline,
+    // far from the control's ground) within a few pixels of the point, on the screen.
+    ::testing::AssertionResult clickWhereShown(QPoint point, const char* control)
+    {
+        if (!onScreen(point))
+            return ::testing::AssertionFailure() << control << " lies off the screen, at (" << point.x() << ", "
+                                                 << point.y() << ")";
+        const QRect around(point - QPoint(24, 8), QSize(48, 16));
+        QImage seen;
+        const bool drawn = waitForScreen(
+            [&](const QImage& screen) {
+                const QColor ground = screen.pixelColor(around.topLeft());
+                return inkHeight(screen, around, ground) > 2;
+            },
+            &seen);
+        if (!drawn) {
+            keepScreenshot(x(), QStringLiteral("not-drawn"));
+            return ::testing::AssertionFailure() << control << " is not drawn at (" << point.x() << ", " << point.y()
+                                                 << ")";
+        }
+        x().glideTo(point);
+        x().click();
+        return ::testing::AssertionSuccess();
+    }
+
+    std::optional<NativeWindow> waitForEditor() { return waitForSettledWindow(titled(editorTitle)); }
+
+    NativeWindow drawer;
+};
+
+// "New Scene", at the foot of the drawer, is on the screen and opens the editor, whose
+// footer is on the screen too: its Close closes it.
+TEST_F(SmallScreenJourney, NewSceneOpensAnEditorWhoseFooterIsOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    screenshot(QStringLiteral("drawer"));
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + newSceneButton, "\"New Scene\""));
+    const auto editor = waitForEditor();
+    ASSERT_TRUE(editor) << "\"New Scene\" opened no editor";
+    screenshot(QStringLiteral("new-scene-editor"));
+    EXPECT_TRUE(onScreen(editor->geometry)) << describe("the editor", editor->geometry);
+    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + closeButton, "the editor's Close"));
+    EXPECT_TRUE(waitForWindowGone(titled(editorTitle))) << "Close did not close the editor";
+}
+
+// The Scene's editor, opened from its card, lies on the screen with its name field at the
+// top and Save at the foot; Save writes the Scene.
+TEST_F(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + editButton, "the card's edit button"));
+    const auto editor = waitForEditor();
+    ASSERT_TRUE(editor) << "the card's edit button opened no editor";
+    screenshot(QStringLiteral("card-editor"));
+    EXPECT_TRUE(onScreen(editor->geometry)) << describe("the editor", editor->geometry);
+
+    const QString catalog =
+        sorvan().dataHome() + QStringLiteral("/sorvan-sim/Library/Application Support/Sorvan/workspaces-v2.json");
+    const auto written = [&catalog] {
+        QFile file(catalog);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = written();
+    ASSERT_FALSE(before.isEmpty()) << catalog.toStdString();
+    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + saveButton, "the editor's Save"));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return written() != before; })) << "Save wrote nothing";
+}
+
+} // namespace
+} // namespace sorvan::test
