@@ -130,5 +130,39 @@ TEST_F(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
     EXPECT_TRUE(sorvan().waitUntil([&] { return written() != before; })) << "Save wrote nothing";
 }
 
+// The viewer scrolled with the wheel over the desktop: the drawer goes with the desktop it
+// lies over, and takes clicks where it is drawn now.
+TEST_F(SmallScreenJourney, TheDrawerFollowsTheDesktopAsTheViewerScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    // TextEdit's window, left of the drawer: its top edge marks how far the desktop moved.
+    const QColor textEdit = colourOf(QStringLiteral("com.apple.TextEdit"));
+    const QRect besideTheDrawer(80, 0, drawer.geometry.left() - 120, smallScreen.height());
+    const auto textEditTop = [&](const QImage& screen) { return boundsOf(screen, besideTheDrawer, textEdit).top(); };
+    const QImage before = x().capture();
+    const int topBefore = textEditTop(before);
+    ASSERT_GT(topBefore, 100) << "fixture: TextEdit's window shows beside the drawer";
+
+    x().glideTo(QPoint(besideTheDrawer.center().x(), 400));
+    x().wheel(1);
+    int moved = 0;
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) {
+        moved = topBefore - textEditTop(screen);
+        return moved > 0;
+    })) << "the wheel did not scroll the viewer";
+    ASSERT_LT(moved, drawer.geometry.top()) << "fixture: the drawer stays on the screen";
+    const auto followed = waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->geometry, drawer.geometry.translated(0, -moved))
+        << "the desktop went up " << moved << " pixels; " << describe("the drawer", followed->geometry)
+        << ", and before it " << describe("", drawer.geometry);
+    screenshot(QStringLiteral("scrolled"));
+
+    // Its App tab, where the drawer is now: the Scene's card goes.
+    drawer = *followed;
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + QPoint(37, 164), "the App tab"));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); })) << "the App tab did not show";
+}
+
 } // namespace
 } // namespace sorvan::test
