@@ -1,14 +1,17 @@
 // Sorvan on a screen smaller than the simulated display, as a person with a 1280 x 800 screen
-// meets it: the viewer shows part of the display and scrolls, and every control of Sorvan's
-// that the journey needs is on the screen, drawn, before it is clicked.
+// meets it, or a 2560 x 1600 one with Qt drawing at twice the scale: the viewer shows part of
+// the display and scrolls, and every control of Sorvan's that the journey needs is on the
+// screen, drawn, before it is clicked.
 #include "RealDisplayTest.h"
 
 #include <QFile>
 
+#include <ostream>
+#include <string>
+
 namespace sorvan::test {
 namespace {
 
-const QSize smallScreen(1280, 800);
 const QString editorTitle = QStringLiteral("Scene · Layout");
 
 // From the drawer's top left: the Scenes tab in its sidebar, the Scene's card and its edit
@@ -21,16 +24,32 @@ const QPoint newSceneButton(69, 691);
 const QPoint closeButton(-284, -32);
 const QPoint saveButton(-190, -32);
 
+struct ScreenCase {
+    const char* name;
+    QSize pixels;
+    int scale;  // pixels a point
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SmallScreen : public SorvanOnDisplay {
 public:
     SmallScreen()
-        : SorvanOnDisplay(smallScreen)
+        : SorvanOnDisplay(::testing::WithParamInterface<ScreenCase>::GetParam().pixels,
+                          ::testing::WithParamInterface<ScreenCase>::GetParam().scale)
     {
     }
 };
 
-class SmallScreenJourney : public OnDisplayTest<SmallScreen> {
+class SmallScreenJourney : public OnDisplayTest<SmallScreen>, public ::testing::WithParamInterface<ScreenCase> {
 protected:
+    // A point given in points from a window's corner, in the screen's pixels.
+    static QPoint scaled(QPoint points) { return points * GetParam().scale; }
+    static QSize screenSize() { return GetParam().pixels; }
+
     // The drawer open at rest on its Scenes tab, reached as a person reaches it.
     void openScenes()
     {
@@ -43,23 +62,25 @@ protected:
         ASSERT_TRUE(rested) << "the drawer did not come to rest";
         drawer = *rested;
         EXPECT_TRUE(onScreen(drawer.geometry)) << describe("the drawer", drawer.geometry);
-        ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scenesTab, "the Scenes tab"));
+        ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(scenesTab), "the Scenes tab"));
         ASSERT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the Scene's card did not show";
     }
 
-    static bool onScreen(QPoint point) { return QRect(QPoint(0, 0), smallScreen).contains(point); }
-    static bool onScreen(const QRect& area) { return QRect(QPoint(0, 0), smallScreen).contains(area); }
+    static bool onScreen(QPoint point) { return QRect(QPoint(0, 0), screenSize()).contains(point); }
+    static bool onScreen(const QRect& area) { return QRect(QPoint(0, 0), screenSize()).contains(area); }
     static std::string describe(const char* what, const QRect& area)
     {
         return std::string(what) + " spans (" + std::to_string(area.left()) + ", " + std::to_string(area.top())
                + ") to (" + std::to_string(area.right()) + ", " + std::to_string(area.bottom()) + ") on a "
-               + std::to_string(smallScreen.width()) + " x " + std::to_string(smallScreen.height()) + " screen";
+               + std::to_string(screenSize().width()) + " x " + std::to_string(screenSize().height()) + " screen";
     }
 
     bool showsTheCard(const QImage& screen) const
     {
-        const QPoint card = drawer.geometry.topLeft() + firstCard;
-        return shareOf(screen, QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24) > 0.3;
+        const QPoint card = drawer.geometry.topLeft() + scaled(firstCard);
+        return shareOf(screen, QRect(card - scaled(QPoint(60, 30)), QSize(120, 60) * GetParam().scale),
+                       QColor(0xba, 0xcb, 0xcf), 24)
+               > 0.3;
     }
 
     // Clicks the control at `point` once the screen shows it there: a mark (text or outline,
@@ -69,12 +90,12 @@ protected:
         if (!onScreen(point))
             return ::testing::AssertionFailure() << control << " lies off the screen, at (" << point.x() << ", "
                                                  << point.y() << ")";
-        const QRect around(point - QPoint(24, 8), QSize(48, 16));
+        const QRect around(point - scaled(QPoint(24, 8)), QSize(48, 16) * GetParam().scale);
         QImage seen;
         const bool drawn = waitForScreen(
             [&](const QImage& screen) {
                 const QColor ground = screen.pixelColor(around.topLeft());
-                return inkHeight(screen, around, ground) > 2;
+                return inkHeight(screen, around, ground) > 2 * GetParam().scale;
             },
             &seen);
         if (!drawn) {
@@ -94,25 +115,25 @@ protected:
 
 // "New Scene", at the foot of the drawer, is on the screen and opens the editor, whose
 // footer is on the screen too: its Close closes it.
-TEST_F(SmallScreenJourney, NewSceneOpensAnEditorWhoseFooterIsOnTheScreen)
+TEST_P(SmallScreenJourney, NewSceneOpensAnEditorWhoseFooterIsOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(openScenes());
     screenshot(QStringLiteral("drawer"));
-    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + newSceneButton, "\"New Scene\""));
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(newSceneButton), "\"New Scene\""));
     const auto editor = waitForEditor();
     ASSERT_TRUE(editor) << "\"New Scene\" opened no editor";
     screenshot(QStringLiteral("new-scene-editor"));
     EXPECT_TRUE(onScreen(editor->geometry)) << describe("the editor", editor->geometry);
-    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + closeButton, "the editor's Close"));
+    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + scaled(closeButton), "the editor's Close"));
     EXPECT_TRUE(waitForWindowGone(titled(editorTitle))) << "Close did not close the editor";
 }
 
 // The Scene's editor, opened from its card, lies on the screen with its name field at the
 // top and Save at the foot; Save writes the Scene.
-TEST_F(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
+TEST_P(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
 {
     ASSERT_NO_FATAL_FAILURE(openScenes());
-    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + editButton, "the card's edit button"));
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(editButton), "the card's edit button"));
     const auto editor = waitForEditor();
     ASSERT_TRUE(editor) << "the card's edit button opened no editor";
     screenshot(QStringLiteral("card-editor"));
@@ -126,24 +147,24 @@ TEST_F(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
     };
     const QByteArray before = written();
     ASSERT_FALSE(before.isEmpty()) << catalog.toStdString();
-    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + saveButton, "the editor's Save"));
+    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + scaled(saveButton), "the editor's Save"));
     EXPECT_TRUE(sorvan().waitUntil([&] { return written() != before; })) << "Save wrote nothing";
 }
 
 // The viewer scrolled with the wheel over the desktop: the drawer goes with the desktop it
 // lies over, and takes clicks where it is drawn now.
-TEST_F(SmallScreenJourney, TheDrawerFollowsTheDesktopAsTheViewerScrolls)
+TEST_P(SmallScreenJourney, TheDrawerFollowsTheDesktopAsTheViewerScrolls)
 {
     ASSERT_NO_FATAL_FAILURE(openScenes());
     // TextEdit's window, left of the drawer: its top edge marks how far the desktop moved.
     const QColor textEdit = colourOf(QStringLiteral("com.apple.TextEdit"));
-    const QRect besideTheDrawer(80, 0, drawer.geometry.left() - 120, smallScreen.height());
+    const QRect besideTheDrawer(80, 0, drawer.geometry.left() - 120, screenSize().height());
     const auto textEditTop = [&](const QImage& screen) { return boundsOf(screen, besideTheDrawer, textEdit).top(); };
     const QImage before = x().capture();
     const int topBefore = textEditTop(before);
     ASSERT_GT(topBefore, 100) << "fixture: TextEdit's window shows beside the drawer";
 
-    x().glideTo(QPoint(besideTheDrawer.center().x(), 400));
+    x().glideTo(QPoint(besideTheDrawer.center().x(), screenSize().height() / 2));
     x().wheel(1);
     int moved = 0;
     ASSERT_TRUE(waitForScreen([&](const QImage& screen) {
@@ -160,9 +181,14 @@ TEST_F(SmallScreenJourney, TheDrawerFollowsTheDesktopAsTheViewerScrolls)
 
     // Its App tab, where the drawer is now: the Scene's card goes.
     drawer = *followed;
-    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + QPoint(37, 164), "the App tab"));
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(QPoint(37, 164)), "the App tab"));
     EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); })) << "the App tab did not show";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenJourney,
+                         ::testing::Values(ScreenCase{"Laptop", {1280, 800}, 1},
+                                           ScreenCase{"LaptopAtTwiceTheScale", {2560, 1600}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

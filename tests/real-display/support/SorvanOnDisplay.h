@@ -29,9 +29,11 @@ public:
     static constexpr double primaryDisplayWidth = 1512;
 
     SorvanOnDisplay() = default;
-    // On a screen of that size: one smaller than the simulated display shows part of it.
-    explicit SorvanOnDisplay(QSize screen)
+    // On a screen of that size, in pixels (one smaller than the simulated display shows part of
+    // it), with Qt's views drawn at `scaleFactor` pixels a point.
+    explicit SorvanOnDisplay(QSize screen, int scaleFactor = 1)
         : server_(screen.width(), screen.height())
+        , scaleFactor_(scaleFactor)
     {
     }
 
@@ -83,6 +85,7 @@ public:
 
 private:
     XvfbServer server_;
+    int scaleFactor_ = 1;
     std::unique_ptr<XDisplayClient> client_ = std::make_unique<XDisplayClient>(server_.displayName());
     std::unique_ptr<SorvanProcess> program_;
     DrawnDisplay display_;
