@@ -185,6 +185,28 @@ TEST_P(SmallScreenJourney, TheDrawerFollowsTheDesktopAsTheViewerScrolls)
     EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); })) << "the App tab did not show";
 }
 
+// Settings, from the drawer's "···" menu, opens on the screen in full; Escape closes it.
+TEST_P(SmallScreenJourney, SettingsFromTheMoreMenuOpensOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topRight() + scaled(QPoint(-32, 31)), "the \"···\" button"));
+    // The drawer's menus are windows named after the program, as the drawer is; they are short.
+    const auto menu = waitForSettledWindow([&](const NativeWindow& window) {
+        return window.id != drawer.id && window.title == QStringLiteral("Sorvan")
+               && window.geometry.height() < 120 * GetParam().scale;
+    });
+    ASSERT_TRUE(menu) << "the menu did not open";
+    EXPECT_TRUE(onScreen(menu->geometry)) << describe("the menu", menu->geometry);
+    // Settings is the menu's first item.
+    ASSERT_TRUE(clickWhereShown(menu->geometry.topLeft() + scaled(QPoint(40, 11)), "the menu's Settings"));
+    const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));
+    ASSERT_TRUE(settings) << "Settings did not open";
+    screenshot(QStringLiteral("settings"));
+    EXPECT_TRUE(onScreen(settings->geometry)) << describe("Settings", settings->geometry);
+    x().key("Escape");
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Sorvan Settings")))) << "Escape did not close Settings";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenJourney,
                          ::testing::Values(ScreenCase{"Laptop", {1280, 800}, 1},
                                            ScreenCase{"LaptopAtTwiceTheScale", {2560, 1600}, 2}),
