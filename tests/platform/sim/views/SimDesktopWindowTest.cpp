@@ -179,6 +179,38 @@ TEST_F(SimDesktopWindowTest, TheStatusItemIsInViewAsItAppears)
         << "the status item's slot is out of view";
 }
 
+// Of the panels the viewer draws, one a person works in (they may resize it) is scrolled to as
+// it opens; a shield over the whole display leaves the view where it is.
+TEST_F(SimDesktopWindowTest, APanelAPersonWorksInIsScrolledToAsItOpens)
+{
+    window->move(0, 0);
+    viewer->setOwnProcessIdentifier(harness.launchApp(QStringLiteral("com.sorvan.app")).pid);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    const QPoint middle(window->horizontalScrollBar()->maximum() / 2, window->verticalScrollBar()->maximum() / 2);
+    window->horizontalScrollBar()->setValue(middle.x());
+    window->verticalScrollBar()->setValue(middle.y());
+
+    QWidget shield;
+    const std::uint32_t shieldNumber = viewer->addPanel(shield, 3, nullptr);
+    viewer->setFrame(shieldNumber, {0, 0, 1440, 900});
+    viewer->orderFront(shieldNumber);
+    EXPECT_EQ(QPoint(window->horizontalScrollBar()->value(), window->verticalScrollBar()->value()), middle)
+        << "a shield moved the view";
+
+    // In screen points, origin bottom left: the display's bottom-right corner, y down.
+    QWidget panel;
+    panel.resize(400, 200);
+    const std::uint32_t panelNumber = viewer->addPanel(panel, 0, nullptr);
+    viewer->setResizable(panelNumber, true);
+    viewer->setFrame(panelNumber, {1000, 50, 400, 200});
+    viewer->orderFront(panelNumber);
+    const QRect inView = viewer->picture().transform.toView(WorkspaceRect{1000, 650, 400, 200}).toAlignedRect();
+    const QRect viewport(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    EXPECT_TRUE(viewport.contains(QRect(viewer->mapToGlobal(inView.topLeft()), inView.size())))
+        << "the panel opened out of view";
+}
+
 TEST_F(SimDesktopWindowTest, IsTitledAsTheViewerAndLeavesItToItsOwner)
 {
     viewer->setPreferredLanguages({QStringLiteral("zh-Hans-CN")});
