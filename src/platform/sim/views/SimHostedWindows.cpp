@@ -122,7 +122,11 @@ void SimHostedWindows::follow()
 void SimHostedWindows::place(QWidget& window, Hosted& hosted)
 {
     const QRect over(viewer_.mapToGlobal(hosted.anchor), window.frameGeometry().size());
-    hosted.placed = SimScreenReach::keptWithin(over, available());
+    // A pane that clicks pass through is a picture over the desktop, not a control to reach:
+    // it stays lined up with what it shows.
+    hosted.placed = window.testAttribute(Qt::WA_TransparentForMouseEvents)
+        ? over.topLeft()
+        : SimScreenReach::keptWithin(over, available());
     if (window.pos() == hosted.placed)
         return;
     // The window system's move, not the program's: a dialog that Qt centres on its parent

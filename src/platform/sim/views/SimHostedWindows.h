@@ -17,8 +17,10 @@ namespace sorvan::sim {
 // was placed over (by the program, through the viewer's screen mapping) when the viewer scrolls
 // or its window moves, and within the screen's available area (see SimScreenReach), and one
 // that opens, or that the program moves where none of it shows, asks for the viewer to scroll
-// to it. Menus, tooltips and the panels the viewer draws itself are not hosted: Qt keeps the
-// first two on the screen by itself. Main thread only.
+// to it. A pane that clicks pass through stays over its point even off the screen: it shows
+// something over the desktop and has nothing to reach. Menus, tooltips and the panels the
+// viewer draws itself are not hosted: Qt keeps the first two on the screen by itself.
+// Main thread only.
 class SimHostedWindows final : public QObject {
 public:
     // `reveal` scrolls the viewer to show a rectangle of it, as much as fits, its top left

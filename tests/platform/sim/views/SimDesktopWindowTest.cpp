@@ -129,10 +129,19 @@ TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach
     EXPECT_EQ(panel.pos(), before - QPoint(50, 0));
     EXPECT_EQ(overViewer(panel), point);
 
-    // Scrolled past the screen's edge, it stays on the screen, and back over its point after.
+    // Scrolled past the screen's edge, it stays on the screen, and back over its point after;
+    // a pane that clicks pass through stays over its point, lined up with what it shows.
+    QWidget pane(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    pane.setAttribute(Qt::WA_TransparentForMouseEvents);
+    pane.resize(100, 100);
+    const QPoint paneAt(40, 40);
+    pane.move(viewer->mapToGlobal(paneAt));
+    pane.show();
     const int back = window->verticalScrollBar()->value();
     window->verticalScrollBar()->setValue(window->verticalScrollBar()->maximum());
     EXPECT_TRUE(available.contains(panel.frameGeometry())) << "the panel left the screen";
+    EXPECT_EQ(overViewer(pane), paneAt) << "the click-through pane left its point";
+    pane.hide();
     window->verticalScrollBar()->setValue(back);
     EXPECT_EQ(overViewer(panel), point) << "the panel did not come back over its point";
 
