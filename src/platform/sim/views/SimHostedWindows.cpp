@@ -12,7 +12,7 @@ namespace sorvan::sim {
 
 SimHostedWindows::SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal)
     : desktopWindow_(desktopWindow)
-    , viewer_(viewer)
+    , viewer_(&viewer)
     , reveal_(std::move(reveal))
     , viewerOrigin_(viewer.mapToGlobal(QPoint(0, 0)))
 {
@@ -45,7 +45,7 @@ bool SimHostedWindows::hosts(const QWidget& window) const
 bool SimHostedWindows::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Hide) || !watched->isWidgetType())
+    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Hide) || !watched->isWidgetType() || !viewer_)
         return false;
     auto& window = static_cast<QWidget&>(*watched);
     if (!hosts(window))
@@ -68,10 +68,10 @@ void SimHostedWindows::shown(QWidget& window)
     // Where the program put it since, over the viewer as it lies now; where this object left
     // it, over the point it was on.
     if (added || window.pos() != hosted.placed)
-        hosted.anchor = viewer_.mapFromGlobal(window.pos());
+        hosted.anchor = viewer_->mapFromGlobal(window.pos());
     hosted.shown = true;
     reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
-    // Found again: the reveal may have been moved or destroyed it.
+    // Looked up again: what the program does as its windows move may have closed this one.
     if (const auto again = windows_.find(&window); again != windows_.end())
         place(window, again->second);
 }
@@ -82,7 +82,7 @@ void SimHostedWindows::moved(QWidget& window)
     if (placing_ == &window || found == windows_.end() || !found->second.shown || window.pos() == found->second.placed)
         return;
     Hosted& hosted = found->second;
-    hosted.anchor = viewer_.mapFromGlobal(window.pos());
+    hosted.anchor = viewer_->mapFromGlobal(window.pos());
     // Moved where none of it is on the screen: the viewer goes to it.
     if (!QRect(window.pos(), window.frameGeometry().size()).intersects(available())) {
         reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
@@ -94,7 +94,9 @@ void SimHostedWindows::moved(QWidget& window)
 
 void SimHostedWindows::follow()
 {
-    const QPoint origin = viewer_.mapToGlobal(QPoint(0, 0));
+    if (!viewer_)
+        return;
+    const QPoint origin = viewer_->mapToGlobal(QPoint(0, 0));
     const QPoint delta = origin - viewerOrigin_;
     viewerOrigin_ = origin;
     QList<QPointer<QWidget>> windows;
@@ -121,7 +123,9 @@ void SimHostedWindows::follow()
 
 void SimHostedWindows::place(QWidget& window, Hosted& hosted)
 {
-    const QRect over(viewer_.mapToGlobal(hosted.anchor), window.frameGeometry().size());
+    if (!viewer_)
+        return;
+    const QRect over(viewer_->mapToGlobal(hosted.anchor), window.frameGeometry().size());
     // A pane that clicks pass through is a picture over the desktop, not a control to reach:
     // it stays lined up with what it shows.
     hosted.placed = window.testAttribute(Qt::WA_TransparentForMouseEvents)

@@ -24,7 +24,7 @@ namespace sorvan::sim {
 class SimHostedWindows final : public QObject {
 public:
     // `reveal` scrolls the viewer to show a rectangle of it, as much as fits, its top left
-    // first. Both widgets outlive the object.
+    // first. The desktop window outlives the object; once the viewer has gone, nothing moves.
     SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal);
     ~SimHostedWindows() override;
 
@@ -50,7 +50,7 @@ private:
     QRect available() const;
 
     QWidget& desktopWindow_;
-    QWidget& viewer_;
+    QPointer<QWidget> viewer_;
     std::function<void(const QRect&)> reveal_;
     std::map<QWidget*, Hosted> windows_;
     // Where the viewer's corner lay on the screen when last followed.
