@@ -145,6 +145,15 @@ TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach
     window->verticalScrollBar()->setValue(back);
     EXPECT_EQ(overViewer(panel), point) << "the panel did not come back over its point";
 
+    // Moved by its program where none of it is on the screen (above it, the viewer scrolled
+    // to its foot), it is scrolled to.
+    window->verticalScrollBar()->setValue(window->verticalScrollBar()->maximum());
+    const QPoint offTheScreen(20, 20);
+    ASSERT_LT(viewer->mapToGlobal(offTheScreen).y() + panel.height(), available.top()) << "fixture: above the screen";
+    panel.move(viewer->mapToGlobal(offTheScreen));
+    EXPECT_EQ(overViewer(panel), offTheScreen);
+    EXPECT_TRUE(viewport.contains(panel.frameGeometry())) << "the panel was moved out of view";
+
     // Moved by its program, it is over its new point from then on.
     const QPoint moved(100, 60);
     panel.move(viewer->mapToGlobal(moved));
