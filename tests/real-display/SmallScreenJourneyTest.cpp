@@ -54,6 +54,7 @@ protected:
     void openScenes()
     {
         ASSERT_NO_FATAL_FAILURE(startSorvan());
+        screenshot(QStringLiteral("started"));
         ASSERT_TRUE(onScreen(statusItem())) << "the status item is off the screen, at (" << statusItem().x() << ", "
                                             << statusItem().y() << ")";
         const auto opened = openDrawer();

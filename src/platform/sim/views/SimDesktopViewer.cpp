@@ -499,9 +499,13 @@ std::shared_ptr<platform::StatusItem> SimDesktopViewer::addItem()
     auto item = std::make_shared<SimStatusItem>(*this);
     statusItem_ = item;
     update();
-    // The program's one way in is in view from the start, on a screen of any size.
-    if (onRevealRequested && picture_.primaryScreen)
-        onRevealRequested(picture_.statusItemSlotInView().toAlignedRect());
+    // The program's one way in is in view from the start, on a screen of any size, with the
+    // end of the menu bar beside it.
+    if (onRevealRequested && picture_.primaryScreen) {
+        QRectF slot = picture_.statusItemSlotInView();
+        slot.setRight(std::max(slot.right(), picture_.menuBar.right()));
+        onRevealRequested(slot.toAlignedRect());
+    }
     return item;
 }
 

@@ -25,6 +25,16 @@ SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
     followShownDisplay();
     viewer.onRevealRequested = [this](const QRect& inViewer) { reveal(inViewer); };
     hosted_ = std::make_unique<SimHostedWindows>(*this, viewer, [this](const QRect& inViewer) { reveal(inViewer); });
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        // The person's own scrolling (the bars, the wheel, the keys) ends the reveal.
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { revealed_.reset(); });
+        // Once the layout the new range comes from is done: a scroll bar that appears narrows
+        // the view after the range is set.
+        connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
+            if (revealed_)
+                reveal(*revealed_);
+        }, Qt::QueuedConnection);
+    }
 }
 
 SimDesktopWindow::~SimDesktopWindow()
@@ -60,6 +70,7 @@ void SimDesktopWindow::reveal(const QRect& inViewer)
 {
     if (!viewer_)
         return;
+    revealed_ = inViewer;
     QRect visible(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
     if (const QScreen* shownOn = screen())
         visible = visible.intersected(shownOn->availableGeometry());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <QSize>
 
 #include <memory>
+#include <optional>
 
 namespace sorvan::sim {
 
@@ -33,7 +35,8 @@ public:
     void showAtFirstSize();
     // Scrolls the viewer to show the rectangle (in the viewer's coordinates) within the part
     // of the window on the screen, as little as it can, as much of it as fits, its top left
-    // first.
+    // first; and again while the window settles (its scroll bars come, it is resized) until
+    // the person scrolls.
     void reveal(const QRect& inViewer);
 
 protected:
@@ -46,6 +49,8 @@ private:
 
     QPointer<SimDesktopViewer> viewer_;
     std::unique_ptr<SimHostedWindows> hosted_;
+    // What was last revealed, in the viewer's coordinates, until the person scrolls.
+    std::optional<QRect> revealed_;
 };
 
 } // namespace sorvan::sim

@@ -195,6 +195,19 @@ TEST_F(SimDesktopWindowTest, TheStatusItemIsInViewAsItAppears)
     const QRect viewport(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
     EXPECT_TRUE(viewport.contains(QRect(viewer->mapToGlobal(slot.topLeft()), slot.size())))
         << "the status item's slot is out of view";
+
+    // The window narrowed, as a scroll bar that comes late narrows it: still in view.
+    window->resize(window->width() - 100, window->height());
+    QApplication::processEvents();
+    const QRect narrower(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    EXPECT_TRUE(narrower.contains(QRect(viewer->mapToGlobal(slot.topLeft()), slot.size())))
+        << "the status item's slot went out of view as the window narrowed";
+
+    // Once the person scrolls, the view is theirs.
+    window->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    window->resize(window->width() - 100, window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(window->horizontalScrollBar()->value(), 0) << "the view went back to the status item";
 }
 
 // Of the panels the viewer draws, one a person works in (they may resize it) is scrolled to as
