@@ -107,6 +107,8 @@ void SimDesktopWindow::followShownDisplay()
 {
     if (!viewer_)
         return;
+    // What was shown lay on the display shown before.
+    revealed_.reset();
     // All displays together have no natural size: they shrink to fit the window.
     const QSize natural = viewer_->naturalSize();
     viewer_->setMinimumSize(natural.isValid() ? natural : QSize(0, 0));

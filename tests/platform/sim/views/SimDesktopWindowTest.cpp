@@ -208,6 +208,14 @@ TEST_F(SimDesktopWindowTest, TheStatusItemIsInViewAsItAppears)
     window->resize(window->width() - 100, window->height());
     QApplication::processEvents();
     EXPECT_EQ(window->horizontalScrollBar()->value(), 0) << "the view went back to the status item";
+
+    // Nor does it go back there on another display.
+    window->reveal(slot);
+    viewer->showDisplay(2u);
+    window->horizontalScrollBar()->setValue(0);
+    window->resize(window->width() - 100, window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(window->horizontalScrollBar()->value(), 0) << "the view went to a place of the display shown before";
 }
 
 // Of the panels the viewer draws, one a person works in (they may resize it) is scrolled to as
