@@ -49,7 +49,9 @@ QPointF MenuBarDrawerPanel::drawnCorner() const
 
 bool MenuBarDrawerPanel::drawsOver(const WorkspaceRect& part, WorkspacePoint pointer) const
 {
-    const QPointF corner = drawnCorner();
+    // Where the window is: the window system may keep it off its mapped place (within a screen
+    // smaller than the desktop), and what it draws goes with it.
+    const QPointF corner = geometry().topLeft();
     const QPointF at = mapping_->toQt(pointer);
     const double x = at.x() - corner.x();
     const double y = at.y() - corner.y();

@@ -44,8 +44,8 @@ public:
     void setFrame(const WorkspaceRect& frame, const WorkspaceRect& anchor);
     void setFrame(const WorkspaceRect& frame) { setFrame(frame, frame); }
     // Whether the pointer (screen coordinates) lies over `part` of the frame where the panel
-    // draws it: each part keeps its offset from the anchor and its size, whatever the
-    // mapping's scale.
+    // draws it: each part keeps its offset from the window's corner and its size, whatever the
+    // mapping's scale, wherever the window system keeps the window.
     bool drawsOver(const WorkspaceRect& part, WorkspacePoint pointer) const;
 
     // True: clicks go through the panel to what lies below.

@@ -247,6 +247,35 @@ TEST_F(DrawerPanelTest, TakesTheMouseWhenThePointerComesWithoutAMoveFirst)
     EXPECT_TRUE(drawer().panel().ignoresMouseEvents());
 }
 
+// The window system may keep the panel off its mapped place (on a screen smaller than the
+// desktop, within the screen): the panel takes the mouse where it is, and a press where it is
+// no longer drawn is one beside it.
+TEST_F(DrawerPanelTest, TakesTheMouseWhereTheWindowSystemKeepsIt)
+{
+    makeController();
+    openWithPreview();
+    MenuBarDrawerPanel& panel = drawer().panel();
+    const WorkspaceRect frame = panel.frame();
+    const WorkspaceRect drawn = *drawer().drawerFrame();
+    ASSERT_GT(drawn.minX() - frame.minX(), 200) << "fixture: the pane spans 200 points left of the drawer";
+    panel.move(panel.pos() - QPoint(200, 0));
+    const auto at = [&](double x, double y) {
+        const QPoint position = panel.geometry().topLeft() + QPoint(static_cast<int>(x), static_cast<int>(y));
+        return WorkspacePoint{static_cast<double>(position.x()), static_cast<double>(position.y())};
+    };
+
+    // Over the drawer's left end, where its mapped place has the pane.
+    pointer = at(drawn.minX() - frame.minX() + 20, 100);
+    globalMonitor->report(MouseEventType::mouseMoved, pointer);
+    EXPECT_FALSE(panel.ignoresMouseEvents()) << "clicks pass through the drawer";
+
+    // Beside its right end, where its mapped place still has the drawer.
+    pointer = at(frame.width() + 100, 100);
+    globalMonitor->report(MouseEventType::leftMouseDown, pointer);
+    loop.runUntilIdle();
+    EXPECT_FALSE(drawer().drawerShouldBeVisible()) << "a press beside the drawer left it open";
+}
+
 // The panel grows to span the preview pane; where the desktop is drawn scaled, the drawer
 // must stay where it is drawn, or a click aimed at a card lands on another.
 TEST_F(DrawerPanelTest, TheDrawerStaysWhereItIsDrawnWhileThePaneGrows)

@@ -13,20 +13,31 @@ bool SorvanOnDisplay::isViewer(const NativeWindow& window)
 std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& setupPath, const QString& dataHome)
 {
     // The caller may run offscreen; this program is on the X server.
-    program_ = std::make_unique<SorvanProcess>(
-        std::vector<std::string>{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"}, arguments, setupPath,
-        dataHome);
+    std::vector<std::string> platform{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"};
+    if (scaleFactor_ != 1)
+        platform.push_back("QT_SCALE_FACTOR=" + std::to_string(scaleFactor_));
+    program_ = std::make_unique<SorvanProcess>(platform, arguments, setupPath, dataHome);
     if (program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         return "the program did not start";
     if (!waitForSettledWindow(isViewer))
         return "the viewer did not open";
     std::optional<QPoint> item;
     const bool drawn = waitForScreen([&](const QImage& screen) {
-        const auto found = findPrimaryDisplay(screen, primaryDisplayWidth);
+        auto found = findPrimaryDisplay(screen, primaryDisplayWidth);
         if (!found)
             return false;
+        item = findStatusItem(screen, *found);
+        // On a screen narrower than the display, the viewer draws it at one point a point (Qt's
+        // scale aside) and its menu bar runs off the screen at one end: the other end places it.
+        if (found->menuBar.width() < primaryDisplayWidth * scaleFactor_ - 1) {
+            found->scale = scaleFactor_;
+            const int wide = static_cast<int>(primaryDisplayWidth) * scaleFactor_;
+            if (found->menuBar.left() <= 0)
+                found->menuBar.setLeft(found->menuBar.right() + 1 - wide);
+            else
+                found->menuBar.setWidth(wide);
+        }
         display_ = *found;
-        item = findStatusItem(screen, display_);
         return item.has_value();
     });
     if (!drawn)

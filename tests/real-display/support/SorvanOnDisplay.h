@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,15 @@ class SorvanOnDisplay {
 public:
     // The width of the default desktop's primary display, in points.
     static constexpr double primaryDisplayWidth = 1512;
+
+    SorvanOnDisplay() = default;
+    // On a screen of that size, in pixels (one smaller than the simulated display shows part of
+    // it), with Qt's views drawn at `scaleFactor` pixels a point.
+    explicit SorvanOnDisplay(QSize screen, int scaleFactor = 1)
+        : server_(screen.width(), screen.height())
+        , scaleFactor_(scaleFactor)
+    {
+    }
 
     // Starts the program and waits for its viewer on the screen, its drawn primary display
     // and its status item; `arguments` follow the setup file (the default one when empty).
@@ -89,6 +99,7 @@ public:
 
 private:
     XvfbServer server_;
+    int scaleFactor_ = 1;
     std::unique_ptr<XDisplayClient> client_ = std::make_unique<XDisplayClient>(server_.displayName());
     std::unique_ptr<SorvanProcess> program_;
     DrawnDisplay display_;

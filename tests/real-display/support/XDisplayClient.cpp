@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace sorvan::test {
@@ -124,6 +125,17 @@ void XDisplayClient::click()
 {
     pressButton();
     releaseButton();
+}
+
+void XDisplayClient::wheel(int notches)
+{
+    // X reports each notch as a click of button 5 (down) or 4 (up).
+    const unsigned int button = notches > 0 ? Button5 : Button4;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    }
+    XSync(display_, False);
 }
 
 void XDisplayClient::key(const char* keysymName, bool control)

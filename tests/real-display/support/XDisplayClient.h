@@ -41,6 +41,9 @@ public:
     void click();
     void pressButton();
     void releaseButton();
+    // The wheel turned by `notches` where the pointer is: towards the person (scrolling
+    // down) for a positive count, away for a negative one.
+    void wheel(int notches);
     // A key by its X keysym name ("Escape", "w"), with Control held when asked.
     void key(const char* keysymName, bool control = false);
 

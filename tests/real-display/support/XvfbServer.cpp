@@ -12,12 +12,12 @@ constexpr int displayDescriptor = 3;
 
 } // namespace
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(int screenWidth, int screenHeight)
 {
     process_ = std::make_unique<testing::ChildProcess>(
         "/usr/bin/Xvfb",
         std::vector<std::string>{"-displayfd", std::to_string(displayDescriptor), "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24", "-nolisten", "tcp",
                                  "-noreset"},
         std::vector<std::string>{}, displayDescriptor);
     // The server writes its number once it accepts connections.

@@ -328,6 +328,7 @@ void SimDesktopViewer::orderFront(std::uint32_t number)
         const auto window = std::ranges::find(state.desktop.windows, number, &SimWindow::number);
         return window == state.desktop.windows.end() ? std::nullopt : currentSpaceUnder(state.desktop, window->bounds);
     });
+    const std::optional<SimWindow> before = desktop_->window(number);
     desktop_->updateWindow(number, [&title, joinsAllSpaces, space](SimWindow& window) {
         if (joinsAllSpaces)
             window.spaces.clear();
@@ -339,6 +340,13 @@ void SimDesktopViewer::orderFront(std::uint32_t number)
     });
     desktop_->orderWindowFront(number);
     noteLowerNeighbour(number);
+    // A panel a person works in (one they may resize) comes into view as it opens; shields and
+    // backdrops over whole displays do not move the view.
+    if (before && !before->orderedIn && panel->second.resizable && onRevealRequested) {
+        const QRect inView = picture_.transform.toView(before->bounds).toAlignedRect();
+        if (inView.intersects(rect()))
+            onRevealRequested(inView);
+    }
 }
 
 void SimDesktopViewer::orderOut(std::uint32_t number)
@@ -491,6 +499,13 @@ std::shared_ptr<platform::StatusItem> SimDesktopViewer::addItem()
     auto item = std::make_shared<SimStatusItem>(*this);
     statusItem_ = item;
     update();
+    // The program's one way in is in view from the start, on a screen of any size, with the
+    // end of the menu bar beside it.
+    if (onRevealRequested && picture_.primaryScreen) {
+        QRectF slot = picture_.statusItemSlotInView();
+        slot.setRight(std::max(slot.right(), picture_.menuBar.right()));
+        onRevealRequested(slot.toAlignedRect());
+    }
     return item;
 }
 

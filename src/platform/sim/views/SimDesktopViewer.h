@@ -67,6 +67,10 @@ public:
     std::optional<std::uint32_t> shownDisplay() const;
     // Told after the switcher (or showDisplay) chose another display; null: nobody.
     std::function<void()> onShownDisplayChanged;
+    // Asked to bring a part of the drawing (in its coordinates) into view where only part of
+    // the viewer shows: the status item's slot as the item appears, a resizable panel as it is
+    // ordered in. Null: nobody.
+    std::function<void(const QRect&)> onRevealRequested;
     // The size that draws the display shown alone at one pixel a point; empty while all of
     // them are shown.
     QSize naturalSize() const;

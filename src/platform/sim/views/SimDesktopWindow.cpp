@@ -1,9 +1,12 @@
 #include "platform/sim/views/SimDesktopWindow.h"
 
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "platform/sim/views/SimHostedWindows.h"
+#include "platform/sim/views/SimScreenReach.h"
 
 #include <QEvent>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace sorvan::sim {
 
@@ -20,13 +23,27 @@ SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
     viewer.installEventFilter(this);
     viewer.onShownDisplayChanged = [this] { followShownDisplay(); };
     followShownDisplay();
+    viewer.onRevealRequested = [this](const QRect& inViewer) { reveal(inViewer); };
+    hosted_ = std::make_unique<SimHostedWindows>(*this, viewer, [this](const QRect& inViewer) { reveal(inViewer); });
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        // The person's own scrolling (the bars, the wheel, the keys) ends the reveal.
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { revealed_.reset(); });
+        // Once the layout the new range comes from is done: a scroll bar that appears narrows
+        // the view after the range is set.
+        connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
+            if (revealed_)
+                reveal(*revealed_);
+        }, Qt::QueuedConnection);
+    }
 }
 
 SimDesktopWindow::~SimDesktopWindow()
 {
+    hosted_.reset();
     if (!viewer_)
         return;
     viewer_->onShownDisplayChanged = nullptr;
+    viewer_->onRevealRequested = nullptr;
     viewer_->removeEventFilter(this);
     // The viewer's owner deletes it, not the scroll area.
     takeWidget();
@@ -49,6 +66,36 @@ void SimDesktopWindow::showAtFirstSize()
     show();
 }
 
+void SimDesktopWindow::reveal(const QRect& inViewer)
+{
+    if (!viewer_)
+        return;
+    revealed_ = inViewer;
+    QRect visible(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+    if (const QScreen* shownOn = screen())
+        visible = visible.intersected(shownOn->availableGeometry());
+    const QPoint to = SimScreenReach::scrollToShow(
+        QRect(viewer_->mapToGlobal(inViewer.topLeft()), inViewer.size()), visible,
+        QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
+        QPoint(horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()));
+    horizontalScrollBar()->setValue(to.x());
+    verticalScrollBar()->setValue(to.y());
+}
+
+void SimDesktopWindow::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    if (hosted_)
+        hosted_->follow();
+}
+
+void SimDesktopWindow::moveEvent(QMoveEvent* event)
+{
+    QScrollArea::moveEvent(event);
+    if (hosted_)
+        hosted_->follow();
+}
+
 bool SimDesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == viewer_ && event->type() == QEvent::WindowTitleChange)
@@ -60,6 +107,8 @@ void SimDesktopWindow::followShownDisplay()
 {
     if (!viewer_)
         return;
+    // What was shown lay on the display shown before.
+    revealed_.reset();
     // All displays together have no natural size: they shrink to fit the window.
     const QSize natural = viewer_->naturalSize();
     viewer_->setMinimumSize(natural.isValid() ? natural : QSize(0, 0));

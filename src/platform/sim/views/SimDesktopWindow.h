@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <QSize>
+
+#include <memory>
+#include <optional>
 
 namespace sorvan::sim {
 
 class SimDesktopViewer;
+class SimHostedWindows;
 
 // The simulated desktop's window on the real screen, holding its viewer. A display shown
 // alone is drawn at one pixel a point, so that Sorvan's panels in it measure what they
@@ -14,6 +19,9 @@ class SimDesktopViewer;
 // once are scaled to fit the window. The window opens at the viewer's natural size within the
 // screen's available area: Qt would cap a size nobody set at two thirds of the screen.
 // Titled as the viewer is. It never owns the viewer: its destruction gives the viewer back.
+// On a screen smaller than the display, the program's own windows stay within reach: they
+// follow the viewer as it scrolls, are kept on the screen (see SimHostedWindows), and the
+// viewer scrolls to a window that opens and to the status item when it appears.
 // Main thread only.
 class SimDesktopWindow final : public QScrollArea {
 public:
@@ -25,14 +33,24 @@ public:
     static QSize firstSize(QSize natural, QSize available);
     // Sizes the window by firstSize() on its screen and shows it.
     void showAtFirstSize();
+    // Scrolls the viewer to show the rectangle (in the viewer's coordinates) within the part
+    // of the window on the screen, as little as it can, as much of it as fits, its top left
+    // first; and again while the window settles (its scroll bars come, it is resized) until
+    // the person scrolls.
+    void reveal(const QRect& inViewer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void followShownDisplay();
 
     QPointer<SimDesktopViewer> viewer_;
+    std::unique_ptr<SimHostedWindows> hosted_;
+    // What was last revealed, in the viewer's coordinates, until the person scrolls.
+    std::optional<QRect> revealed_;
 };
 
 } // namespace sorvan::sim

@@ -7,6 +7,7 @@
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,157 @@ TEST_F(SimDesktopWindowTest, ADisplayShownAloneKeepsOnePixelAPointAndScrolls)
     EXPECT_LT(viewer->picture().transform.scale, 1);
     EXPECT_EQ(window->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(window->verticalScrollBar()->maximum(), 0);
+}
+
+// The program's own windows are placed over a point of the viewer, as through its screen
+// mapping; where the window shows only part of the display, each stays within reach.
+TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach)
+{
+    window->move(0, 0);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    const QRect available = window->screen()->availableGeometry();
+    const QRect viewport(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    ASSERT_GT(window->verticalScrollBar()->maximum(), 200) << "fixture: the display is taller than the window";
+    ASSERT_GT(window->horizontalScrollBar()->maximum(), 200) << "fixture: and wider";
+    const auto overViewer = [&](const QWidget& panel) { return viewer->mapFromGlobal(panel.pos()); };
+
+    // Placed partly below the window's foot, it opens there in full: the viewer scrolls it up.
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.resize(200, 120);
+    const QPoint point(300, viewport.height() - 40);
+    panel.move(viewer->mapToGlobal(point));
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(viewport.contains(panel.frameGeometry())) << "the panel opened out of view";
+    EXPECT_GT(window->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(overViewer(panel), point) << "the panel left its point of the desktop";
+
+    // Scrolled, the window follows; scrolled back, it comes back.
+    const QPoint before = panel.pos();
+    window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() + 50);
+    EXPECT_EQ(panel.pos(), before - QPoint(50, 0));
+    EXPECT_EQ(overViewer(panel), point);
+
+    // Scrolled past the screen's edge, it stays on the screen, and back over its point after;
+    // a pane that clicks pass through stays over its point, lined up with what it shows.
+    QWidget pane(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    pane.setAttribute(Qt::WA_TransparentForMouseEvents);
+    pane.resize(100, 100);
+    const QPoint paneAt(40, 40);
+    pane.move(viewer->mapToGlobal(paneAt));
+    pane.show();
+    const int back = window->verticalScrollBar()->value();
+    window->verticalScrollBar()->setValue(window->verticalScrollBar()->maximum());
+    EXPECT_TRUE(available.contains(panel.frameGeometry())) << "the panel left the screen";
+    EXPECT_EQ(overViewer(pane), paneAt) << "the click-through pane left its point";
+    pane.hide();
+    window->verticalScrollBar()->setValue(back);
+    EXPECT_EQ(overViewer(panel), point) << "the panel did not come back over its point";
+
+    // Moved by its program where none of it is on the screen (above it, the viewer scrolled
+    // to its foot), it is scrolled to.
+    window->verticalScrollBar()->setValue(window->verticalScrollBar()->maximum());
+    const QPoint offTheScreen(20, 20);
+    ASSERT_LT(viewer->mapToGlobal(offTheScreen).y() + panel.height(), available.top()) << "fixture: above the screen";
+    panel.move(viewer->mapToGlobal(offTheScreen));
+    EXPECT_EQ(overViewer(panel), offTheScreen);
+    EXPECT_TRUE(viewport.contains(panel.frameGeometry())) << "the panel was moved out of view";
+
+    // Moved by its program, it is over its new point from then on.
+    const QPoint moved(100, 60);
+    panel.move(viewer->mapToGlobal(moved));
+    window->verticalScrollBar()->setValue(back - 30);
+    EXPECT_EQ(overViewer(panel), moved);
+
+    // Hidden, it keeps its point while the viewer scrolls, and opens over it again.
+    panel.hide();
+    window->horizontalScrollBar()->setValue(0);
+    window->verticalScrollBar()->setValue(0);
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(overViewer(panel), moved);
+
+    // A menu is Qt's to keep on the screen: the viewer neither scrolls to it nor moves it.
+    QWidget menu(nullptr, Qt::Popup);
+    menu.resize(100, 100);
+    menu.move(viewport.bottomRight() - QPoint(150, 150));
+    menu.show();
+    const QPoint menuAt = menu.pos();
+    const int scrolled = window->verticalScrollBar()->value();
+    window->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(window->verticalScrollBar()->value(), 40);
+    EXPECT_NE(scrolled, 40);
+    EXPECT_EQ(menu.pos(), menuAt);
+    menu.hide();
+}
+
+// The status item, the program's way in, is in view as it appears, whatever part of the
+// display the window shows.
+TEST_F(SimDesktopWindowTest, TheStatusItemIsInViewAsItAppears)
+{
+    window->move(0, 0);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    const std::shared_ptr<platform::StatusItem> item = viewer->addItem();
+    ASSERT_TRUE(item);
+    const QRect slot = viewer->picture().statusItemSlotInView().toAlignedRect();
+    const QRect viewport(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    EXPECT_TRUE(viewport.contains(QRect(viewer->mapToGlobal(slot.topLeft()), slot.size())))
+        << "the status item's slot is out of view";
+
+    // The window narrowed, as a scroll bar that comes late narrows it: still in view.
+    window->resize(window->width() - 100, window->height());
+    QApplication::processEvents();
+    const QRect narrower(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    EXPECT_TRUE(narrower.contains(QRect(viewer->mapToGlobal(slot.topLeft()), slot.size())))
+        << "the status item's slot went out of view as the window narrowed";
+
+    // Once the person scrolls, the view is theirs.
+    window->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    window->resize(window->width() - 100, window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(window->horizontalScrollBar()->value(), 0) << "the view went back to the status item";
+
+    // Nor does it go back there on another display.
+    window->reveal(slot);
+    viewer->showDisplay(2u);
+    window->horizontalScrollBar()->setValue(0);
+    window->resize(window->width() - 100, window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(window->horizontalScrollBar()->value(), 0) << "the view went to a place of the display shown before";
+}
+
+// Of the panels the viewer draws, one a person works in (they may resize it) is scrolled to as
+// it opens; a shield over the whole display leaves the view where it is.
+TEST_F(SimDesktopWindowTest, APanelAPersonWorksInIsScrolledToAsItOpens)
+{
+    window->move(0, 0);
+    viewer->setOwnProcessIdentifier(harness.launchApp(QStringLiteral("com.sorvan.app")).pid);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    const QPoint middle(window->horizontalScrollBar()->maximum() / 2, window->verticalScrollBar()->maximum() / 2);
+    window->horizontalScrollBar()->setValue(middle.x());
+    window->verticalScrollBar()->setValue(middle.y());
+
+    QWidget shield;
+    const std::uint32_t shieldNumber = viewer->addPanel(shield, 3, nullptr);
+    viewer->setFrame(shieldNumber, {0, 0, 1440, 900});
+    viewer->orderFront(shieldNumber);
+    EXPECT_EQ(QPoint(window->horizontalScrollBar()->value(), window->verticalScrollBar()->value()), middle)
+        << "a shield moved the view";
+
+    // In screen points, origin bottom left: the display's bottom-right corner, y down.
+    QWidget panel;
+    panel.resize(400, 200);
+    const std::uint32_t panelNumber = viewer->addPanel(panel, 0, nullptr);
+    viewer->setResizable(panelNumber, true);
+    viewer->setFrame(panelNumber, {1000, 50, 400, 200});
+    viewer->orderFront(panelNumber);
+    const QRect inView = viewer->picture().transform.toView(WorkspaceRect{1000, 650, 400, 200}).toAlignedRect();
+    const QRect viewport(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    EXPECT_TRUE(viewport.contains(QRect(viewer->mapToGlobal(inView.topLeft()), inView.size())))
+        << "the panel opened out of view";
 }
 
 TEST_F(SimDesktopWindowTest, IsTitledAsTheViewerAndLeavesItToItsOwner)

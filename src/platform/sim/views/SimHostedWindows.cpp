@@ -1,0 +1,150 @@
+#include "platform/sim/views/SimHostedWindows.h"
+
+#include "platform/sim/views/SimScreenReach.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QWidget>
+
+namespace sorvan::sim {
+
+SimHostedWindows::SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal)
+    : desktopWindow_(desktopWindow)
+    , viewer_(&viewer)
+    , reveal_(std::move(reveal))
+    , viewerOrigin_(viewer.mapToGlobal(QPoint(0, 0)))
+{
+    // The program's windows are shown and moved all over it: the application hears each.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+SimHostedWindows::~SimHostedWindows()
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool SimHostedWindows::hosts(const QWidget& window) const
+{
+    if (&window == &desktopWindow_ || !window.isWindow() || window.testAttribute(Qt::WA_DontShowOnScreen))
+        return false;
+    switch (window.windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool SimHostedWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Hide) || !watched->isWidgetType() || !viewer_)
+        return false;
+    auto& window = static_cast<QWidget&>(*watched);
+    if (!hosts(window))
+        return false;
+    if (type == QEvent::Show)
+        shown(window);
+    else if (type == QEvent::Move)
+        moved(window);
+    else if (const auto hosted = windows_.find(&window); hosted != windows_.end())
+        hosted->second.shown = false;
+    return false;
+}
+
+void SimHostedWindows::shown(QWidget& window)
+{
+    auto [found, added] = windows_.try_emplace(&window);
+    if (added)
+        connect(&window, &QObject::destroyed, this, [this, gone = &window] { windows_.erase(gone); });
+    Hosted& hosted = found->second;
+    // Where the program put it since, over the viewer as it lies now; where this object left
+    // it, over the point it was on.
+    if (added || window.pos() != hosted.placed)
+        hosted.anchor = viewer_->mapFromGlobal(window.pos());
+    hosted.shown = true;
+    reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
+    // Looked up again: what the program does as its windows move may have closed this one.
+    if (const auto again = windows_.find(&window); again != windows_.end())
+        place(window, again->second);
+}
+
+void SimHostedWindows::moved(QWidget& window)
+{
+    const auto found = windows_.find(&window);
+    if (placing_ == &window || found == windows_.end() || !found->second.shown || window.pos() == found->second.placed)
+        return;
+    Hosted& hosted = found->second;
+    hosted.anchor = viewer_->mapFromGlobal(window.pos());
+    // Moved where none of it is on the screen: the viewer goes to it.
+    if (!QRect(window.pos(), window.frameGeometry().size()).intersects(available())) {
+        reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
+        if (windows_.find(&window) == windows_.end())
+            return;
+    }
+    place(window, hosted);
+}
+
+void SimHostedWindows::follow()
+{
+    if (!viewer_)
+        return;
+    const QPoint origin = viewer_->mapToGlobal(QPoint(0, 0));
+    const QPoint delta = origin - viewerOrigin_;
+    viewerOrigin_ = origin;
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    // Each looked at as it comes: a move the program hears may close or open windows.
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window || !hosts(*window))
+            continue;
+        const auto found = windows_.find(window);
+        if (found != windows_.end() && found->second.shown) {
+            place(*window, found->second);
+            continue;
+        }
+        // A hidden window the program placed stays over the same point until it shows.
+        if (delta.isNull() || !window->testAttribute(Qt::WA_Moved))
+            continue;
+        if (found != windows_.end())
+            found->second.placed += delta;
+        const QScopedValueRollback placing(placing_, window.data());
+        window->move(window->pos() + delta);
+    }
+}
+
+void SimHostedWindows::place(QWidget& window, Hosted& hosted)
+{
+    if (!viewer_)
+        return;
+    const QRect over(viewer_->mapToGlobal(hosted.anchor), window.frameGeometry().size());
+    // A pane that clicks pass through is a picture over the desktop, not a control to reach:
+    // it stays lined up with what it shows.
+    hosted.placed = window.testAttribute(Qt::WA_TransparentForMouseEvents)
+        ? over.topLeft()
+        : SimScreenReach::keptWithin(over, available());
+    if (window.pos() == hosted.placed)
+        return;
+    // The window system's move, not the program's: a dialog that Qt centres on its parent
+    // when the program never placed it goes on being centred.
+    const bool placedByProgram = window.testAttribute(Qt::WA_Moved);
+    const QScopedValueRollback placing(placing_, &window);
+    window.move(hosted.placed);
+    window.setAttribute(Qt::WA_Moved, placedByProgram);
+}
+
+QRect SimHostedWindows::available() const
+{
+    const QScreen* screen = desktopWindow_.screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace sorvan::sim

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace sorvan::sim {
+
+// The program's own top-level windows over the simulated desktop's window, kept as a window
+// system keeps windows over the desktop it shows: each stays over the point of the viewer it
+// was placed over (by the program, through the viewer's screen mapping) when the viewer scrolls
+// or its window moves, and within the screen's available area (see SimScreenReach), and one
+// that opens, or that the program moves where none of it shows, asks for the viewer to scroll
+// to it. A pane that clicks pass through stays over its point even off the screen: it shows
+// something over the desktop and has nothing to reach. Menus, tooltips and the panels the
+// viewer draws itself are not hosted: Qt keeps the first two on the screen by itself.
+// Main thread only.
+class SimHostedWindows final : public QObject {
+public:
+    // `reveal` scrolls the viewer to show a rectangle of it, as much as fits, its top left
+    // first. The desktop window outlives the object; once the viewer has gone, nothing moves.
+    SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal);
+    ~SimHostedWindows() override;
+
+    // Moves each hosted window back over its point of the viewer, kept within the screen, after
+    // the viewer moved on the screen.
+    void follow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Hosted {
+        QPoint anchor;  // the window's top-left corner in the viewer's coordinates
+        QPoint placed;  // where this object last put it on the screen
+        bool shown = false;
+    };
+
+    bool hosts(const QWidget& window) const;
+    void shown(QWidget& window);
+    void moved(QWidget& window);
+    // Puts the window over its anchor, within the screen.
+    void place(QWidget& window, Hosted& hosted);
+    QRect available() const;
+
+    QWidget& desktopWindow_;
+    QPointer<QWidget> viewer_;
+    std::function<void(const QRect&)> reveal_;
+    std::map<QWidget*, Hosted> windows_;
+    // Where the viewer's corner lay on the screen when last followed.
+    QPoint viewerOrigin_;
+    // While this object moves a window: that window's moves are its own.
+    QWidget* placing_ = nullptr;
+};
+
+} // namespace sorvan::sim

@@ -1,0 +1,50 @@
+#include "platform/sim/views/SimScreenReach.h"
+
+#include <algorithm>
+
+namespace sorvan::sim {
+
+namespace {
+
+// Along one axis: how far the content moves for [start, start + length) to show within
+// [visibleStart, visibleStart + visibleLength), its start first where it cannot show whole.
+// 64-bit: global positions far out must not overflow.
+long long shownBy(long long start, long long length, long long visibleStart, long long visibleLength)
+{
+    if (length > visibleLength || start < visibleStart)
+        return start - visibleStart;
+    const long long overEnd = start + length - (visibleStart + visibleLength);
+    return overEnd > 0 ? overEnd : 0;
+}
+
+int scrolledTo(int scroll, long long by, int maximum)
+{
+    return static_cast<int>(std::clamp<long long>(scroll + by, 0, std::max(maximum, 0)));
+}
+
+long long keptAlong(long long start, long long length, long long availableStart, long long availableLength)
+{
+    const long long last = availableStart + availableLength - length;
+    return std::clamp(start, std::min(availableStart, last), std::max(availableStart, last));
+}
+
+} // namespace
+
+QPoint SimScreenReach::scrollToShow(const QRect& window, const QRect& visible, QPoint scroll, QPoint maximum)
+{
+    if (window.isEmpty() || visible.isEmpty())
+        return scroll;
+    return {scrolledTo(scroll.x(), shownBy(window.x(), window.width(), visible.x(), visible.width()), maximum.x()),
+            scrolledTo(scroll.y(), shownBy(window.y(), window.height(), visible.y(), visible.height()), maximum.y())};
+}
+
+QPoint SimScreenReach::keptWithin(const QRect& window, const QRect& available)
+{
+    if (available.isEmpty())
+        return window.topLeft();
+    // Within the available area, a window's corner fits an int.
+    return {static_cast<int>(keptAlong(window.x(), window.width(), available.x(), available.width())),
+            static_cast<int>(keptAlong(window.y(), window.height(), available.y(), available.height()))};
+}
+
+} // namespace sorvan::sim

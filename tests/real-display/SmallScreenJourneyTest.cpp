@@ -1,0 +1,217 @@
+// Sorvan on a screen smaller than the simulated display, as a person with a 1280 x 800 screen
+// meets it, or a 2560 x 1600 one with Qt drawing at twice the scale: the viewer shows part of
+// the display and scrolls, and every control of Sorvan's that the journey needs is on the
+// screen, drawn, before it is clicked.
+#include "RealDisplayTest.h"
+
+#include <QFile>
+
+#include <ostream>
+#include <string>
+
+namespace sorvan::test {
+namespace {
+
+const QString editorTitle = QStringLiteral("Scene · Layout");
+
+// From the drawer's top left: the Scenes tab in its sidebar, the Scene's card and its edit
+// button, "New Scene" at the foot of the Scenes tab.
+const QPoint scenesTab(37, 226);
+const QPoint firstCard(191, 139);
+const QPoint editButton(230, 240);
+const QPoint newSceneButton(69, 691);
+// From the editor's bottom right: its footer's Close and Save.
+const QPoint closeButton(-284, -32);
+const QPoint saveButton(-190, -32);
+
+struct ScreenCase {
+    const char* name;
+    QSize pixels;
+    int scale;  // pixels a point
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SmallScreen : public SorvanOnDisplay {
+public:
+    SmallScreen()
+        : SorvanOnDisplay(::testing::WithParamInterface<ScreenCase>::GetParam().pixels,
+                          ::testing::WithParamInterface<ScreenCase>::GetParam().scale)
+    {
+    }
+};
+
+class SmallScreenJourney : public OnDisplayTest<SmallScreen>, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    // A point given in points from a window's corner, in the screen's pixels.
+    static QPoint scaled(QPoint points) { return points * GetParam().scale; }
+    static QSize screenSize() { return GetParam().pixels; }
+
+    // The drawer open at rest on its Scenes tab, reached as a person reaches it.
+    void openScenes()
+    {
+        ASSERT_NO_FATAL_FAILURE(startSorvan());
+        screenshot(QStringLiteral("started"));
+        ASSERT_TRUE(onScreen(statusItem())) << "the status item is off the screen, at (" << statusItem().x() << ", "
+                                            << statusItem().y() << ")";
+        const auto opened = openDrawer();
+        ASSERT_TRUE(opened) << "the status item opened no drawer";
+        const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
+        ASSERT_TRUE(rested) << "the drawer did not come to rest";
+        drawer = *rested;
+        EXPECT_TRUE(onScreen(drawer.geometry)) << describe("the drawer", drawer.geometry);
+        ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(scenesTab), "the Scenes tab"));
+        ASSERT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the Scene's card did not show";
+    }
+
+    static bool onScreen(QPoint point) { return QRect(QPoint(0, 0), screenSize()).contains(point); }
+    static bool onScreen(const QRect& area) { return QRect(QPoint(0, 0), screenSize()).contains(area); }
+    static std::string describe(const char* what, const QRect& area)
+    {
+        return std::string(what) + " spans (" + std::to_string(area.left()) + ", " + std::to_string(area.top())
+               + ") to (" + std::to_string(area.right()) + ", " + std::to_string(area.bottom()) + ") on a "
+               + std::to_string(screenSize().width()) + " x " + std::to_string(screenSize().height()) + " screen";
+    }
+
+    bool showsTheCard(const QImage& screen) const
+    {
+        const QPoint card = drawer.geometry.topLeft() + scaled(firstCard);
+        return shareOf(screen, QRect(card - scaled(QPoint(60, 30)), QSize(120, 60) * GetParam().scale),
+                       QColor(0xba, 0xcb, 0xcf), 24)
+               > 0.3;
+    }
+
+    // Clicks the control at `point` once the screen shows it there: a mark (text or outline,
+    // far from the control's ground) within a few pixels of the point, on the screen.
+    ::testing::AssertionResult clickWhereShown(QPoint point, const char* control)
+    {
+        if (!onScreen(point))
+            return ::testing::AssertionFailure() << control << " lies off the screen, at (" << point.x() << ", "
+                                                 << point.y() << ")";
+        const QRect around(point - scaled(QPoint(24, 8)), QSize(48, 16) * GetParam().scale);
+        QImage seen;
+        const bool drawn = waitForScreen(
+            [&](const QImage& screen) {
+                const QColor ground = screen.pixelColor(around.topLeft());
+                return inkHeight(screen, around, ground) > 2 * GetParam().scale;
+            },
+            &seen);
+        if (!drawn) {
+            keepScreenshot(x(), QStringLiteral("not-drawn"));
+            return ::testing::AssertionFailure() << control << " is not drawn at (" << point.x() << ", " << point.y()
+                                                 << ")";
+        }
+        x().glideTo(point);
+        x().click();
+        return ::testing::AssertionSuccess();
+    }
+
+    std::optional<NativeWindow> waitForEditor() { return waitForSettledWindow(titled(editorTitle)); }
+
+    NativeWindow drawer;
+};
+
+// "New Scene", at the foot of the drawer, is on the screen and opens the editor, whose
+// footer is on the screen too: its Close closes it.
+TEST_P(SmallScreenJourney, NewSceneOpensAnEditorWhoseFooterIsOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    screenshot(QStringLiteral("drawer"));
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(newSceneButton), "\"New Scene\""));
+    const auto editor = waitForEditor();
+    ASSERT_TRUE(editor) << "\"New Scene\" opened no editor";
+    screenshot(QStringLiteral("new-scene-editor"));
+    EXPECT_TRUE(onScreen(editor->geometry)) << describe("the editor", editor->geometry);
+    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + scaled(closeButton), "the editor's Close"));
+    EXPECT_TRUE(waitForWindowGone(titled(editorTitle))) << "Close did not close the editor";
+}
+
+// The Scene's editor, opened from its card, lies on the screen with its name field at the
+// top and Save at the foot; Save writes the Scene.
+TEST_P(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(editButton), "the card's edit button"));
+    const auto editor = waitForEditor();
+    ASSERT_TRUE(editor) << "the card's edit button opened no editor";
+    screenshot(QStringLiteral("card-editor"));
+    EXPECT_TRUE(onScreen(editor->geometry)) << describe("the editor", editor->geometry);
+
+    const QString catalog =
+        sorvan().dataHome() + QStringLiteral("/sorvan-sim/Library/Application Support/Sorvan/workspaces-v2.json");
+    const auto written = [&catalog] {
+        QFile file(catalog);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = written();
+    ASSERT_FALSE(before.isEmpty()) << catalog.toStdString();
+    ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + scaled(saveButton), "the editor's Save"));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return written() != before; })) << "Save wrote nothing";
+}
+
+// The viewer scrolled with the wheel over the desktop: the drawer goes with the desktop it
+// lies over, and takes clicks where it is drawn now.
+TEST_P(SmallScreenJourney, TheDrawerFollowsTheDesktopAsTheViewerScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    // TextEdit's window, left of the drawer: its top edge marks how far the desktop moved.
+    const QColor textEdit = colourOf(QStringLiteral("com.apple.TextEdit"));
+    const QRect besideTheDrawer(80, 0, drawer.geometry.left() - 120, screenSize().height());
+    const auto textEditTop = [&](const QImage& screen) { return boundsOf(screen, besideTheDrawer, textEdit).top(); };
+    const QImage before = x().capture();
+    const int topBefore = textEditTop(before);
+    ASSERT_GT(topBefore, 100) << "fixture: TextEdit's window shows beside the drawer";
+
+    x().glideTo(QPoint(besideTheDrawer.center().x(), screenSize().height() / 2));
+    x().wheel(1);
+    int moved = 0;
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) {
+        moved = topBefore - textEditTop(screen);
+        return moved > 0;
+    })) << "the wheel did not scroll the viewer";
+    ASSERT_LT(moved, drawer.geometry.top()) << "fixture: the drawer stays on the screen";
+    const auto followed = waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->geometry, drawer.geometry.translated(0, -moved))
+        << "the desktop went up " << moved << " pixels; " << describe("the drawer", followed->geometry)
+        << ", and before it " << describe("", drawer.geometry);
+    screenshot(QStringLiteral("scrolled"));
+
+    // Its App tab, where the drawer is now: the Scene's card goes.
+    drawer = *followed;
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(QPoint(37, 164)), "the App tab"));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); })) << "the App tab did not show";
+}
+
+// Settings, from the drawer's "···" menu, opens on the screen in full; Escape closes it.
+TEST_P(SmallScreenJourney, SettingsFromTheMoreMenuOpensOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topRight() + scaled(QPoint(-32, 31)), "the \"···\" button"));
+    // The drawer's menus are windows named after the program, as the drawer is; they are short.
+    const auto menu = waitForSettledWindow([&](const NativeWindow& window) {
+        return window.id != drawer.id && window.title == QStringLiteral("Sorvan")
+               && window.geometry.height() < 120 * GetParam().scale;
+    });
+    ASSERT_TRUE(menu) << "the menu did not open";
+    EXPECT_TRUE(onScreen(menu->geometry)) << describe("the menu", menu->geometry);
+    // Settings is the menu's first item.
+    ASSERT_TRUE(clickWhereShown(menu->geometry.topLeft() + scaled(QPoint(40, 11)), "the menu's Settings"));
+    const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));
+    ASSERT_TRUE(settings) << "Settings did not open";
+    screenshot(QStringLiteral("settings"));
+    EXPECT_TRUE(onScreen(settings->geometry)) << describe("Settings", settings->geometry);
+    x().key("Escape");
+    EXPECT_TRUE(waitForWindowGone(titled(QStringLiteral("Sorvan Settings")))) << "Escape did not close Settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenJourney,
+                         ::testing::Values(ScreenCase{"Laptop", {1280, 800}, 1},
+                                           ScreenCase{"LaptopAtTwiceTheScale", {2560, 1600}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::test
