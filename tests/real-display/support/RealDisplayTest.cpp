@@ -1,6 +1,7 @@
 #include "RealDisplayTest.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 
@@ -15,6 +16,21 @@ QString testName()
     return name.replace(QLatin1Char('/'), QLatin1Char('_'));
 }
 
+QString keptFile(const QString& name, const char* suffix)
+{
+    const QString folder = QStringLiteral(SORVAN_SCREENSHOT_DIR "/real-display");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + testName() + QLatin1Char('-') + name + QLatin1String(suffix);
+}
+
+// The program's whole log beside the failure's screenshot: the report shows only its end.
+void keepLog(const QStringList& lines)
+{
+    QFile file(keptFile(QStringLiteral("failure"), ".log"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
 } // namespace
 
 void finishOnDisplayTest(SorvanOnDisplay& screen)
@@ -23,6 +39,7 @@ void finishOnDisplayTest(SorvanOnDisplay& screen)
         return;
     if (::testing::Test::HasFailure()) {
         keepScreenshot(screen.x(), QStringLiteral("failure"));
+        keepLog(screen.sorvan().lines());
         ADD_FAILURE() << "The program's last lines:\n" << screen.sorvan().tail().toStdString();
     }
     // Asked to quit as the system asks (a logout), the program ends by itself: one that had to
@@ -40,9 +57,7 @@ void finishOnDisplayTest(SorvanOnDisplay& screen)
 QImage keepScreenshot(XDisplayClient& x, const QString& name)
 {
     const QImage screen = x.capture();
-    const QString folder = QStringLiteral(SORVAN_SCREENSHOT_DIR "/real-display");
-    QDir().mkpath(folder);
-    screen.save(folder + QLatin1Char('/') + testName() + QLatin1Char('-') + name + QStringLiteral(".png"));
+    screen.save(keptFile(name, ".png"));
     return screen;
 }
 
