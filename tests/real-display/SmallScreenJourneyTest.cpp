@@ -5,9 +5,11 @@
 #include "RealDisplayTest.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace sorvan::test {
 namespace {
@@ -20,9 +22,12 @@ const QPoint scenesTab(37, 226);
 const QPoint firstCard(191, 139);
 const QPoint editButton(230, 240);
 const QPoint newSceneButton(69, 691);
-// From the editor's bottom right: its footer's Close and Save.
+// From the editor's bottom right: its footer's Close, Save and "Save and Apply".
 const QPoint closeButton(-284, -32);
 const QPoint saveButton(-190, -32);
+const QPoint saveAndApplyButton(-78, -32);
+// Prominent buttons' teal, as "Save and Apply" is drawn while it can be clicked.
+const QColor accentTeal(0x08, 0x63, 0x73);
 
 struct ScreenCase {
     const char* name;
@@ -150,6 +155,39 @@ TEST_P(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
     ASSERT_FALSE(before.isEmpty()) << catalog.toStdString();
     ASSERT_TRUE(clickWhereShown(editor->geometry.bottomRight() + scaled(saveButton), "the editor's Save"));
     EXPECT_TRUE(sorvan().waitUntil([&] { return written() != before; })) << "Save wrote nothing";
+}
+
+// The editor from a card opens left of the drawer, where both do not fit the screen's width:
+// the drawer lies beside it as over the desktop, partly off the screen, never over the editor's
+// footer; "Save and Apply" shows and applies the Scene.
+TEST_P(SmallScreenJourney, TheEditorBesideTheDrawerKeepsItsFooterUncoveredAndApplies)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(editButton), "the card's edit button"));
+    const auto editor = waitForEditor();
+    ASSERT_TRUE(editor) << "the card's edit button opened no editor";
+    const auto beside = waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
+    ASSERT_TRUE(beside) << "the drawer went";
+    screenshot(QStringLiteral("editor-beside-drawer"));
+    EXPECT_FALSE(beside->geometry.intersects(editor->geometry))
+        << describe("the drawer", beside->geometry) << "; " << describe("the editor", editor->geometry);
+    const QPoint footer = editor->geometry.bottomRight();
+    for (const auto& [offset, control] : {std::pair{closeButton, "Close"}, std::pair{saveButton, "Save"},
+                                          std::pair{saveAndApplyButton, "\"Save and Apply\""}}) {
+        EXPECT_TRUE(onScreen(footer + scaled(offset))) << "the editor's " << control << " is off the screen";
+        EXPECT_FALSE(beside->geometry.contains(footer + scaled(offset))) << "the drawer covers the editor's " << control;
+    }
+    const QPoint saveAndApply = footer + scaled(saveAndApplyButton);
+    const QRect label(saveAndApply - scaled(QPoint(30, 6)), QSize(60, 12) * GetParam().scale);
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return shareOf(screen, label, accentTeal, 24) > 0.3; }))
+        << "\"Save and Apply\" is not drawn where it lies";
+
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(saveAndApply);
+    x().click();
+    const QString applied =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark);
+    EXPECT_FALSE(applied.isEmpty()) << "\"Save and Apply\" applied nothing";
 }
 
 // The viewer scrolled with the wheel over the desktop: the drawer goes with the desktop it

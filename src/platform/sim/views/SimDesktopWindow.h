@@ -20,8 +20,8 @@ class SimHostedWindows;
 // screen's available area: Qt would cap a size nobody set at two thirds of the screen.
 // Titled as the viewer is. It never owns the viewer: its destruction gives the viewer back.
 // On a screen smaller than the display, the program's own windows stay within reach: they
-// follow the viewer as it scrolls, are kept on the screen (see SimHostedWindows), and the
-// viewer scrolls to a window that opens and to the status item when it appears.
+// follow the viewer as it scrolls (see SimHostedWindows), and the viewer scrolls to a window
+// that opens and to the status item when it appears.
 // Main thread only.
 class SimDesktopWindow final : public QScrollArea {
 public:

@@ -15,10 +15,11 @@ namespace sorvan::sim {
 // The program's own top-level windows over the simulated desktop's window, kept as a window
 // system keeps windows over the desktop it shows: each stays over the point of the viewer it
 // was placed over (by the program, through the viewer's screen mapping) when the viewer scrolls
-// or its window moves, and within the screen's available area (see SimScreenReach), and one
-// that opens, or that the program moves where none of it shows, asks for the viewer to scroll
-// to it. A pane that clicks pass through stays over its point even off the screen: it shows
-// something over the desktop and has nothing to reach. Menus, tooltips and the panels the
+// or its window moves, off the screen as the viewer takes it there, and one that opens, or that
+// the program moves where none of it shows, asks for the viewer to scroll to it. Only one
+// larger than the screen's available area is kept spanning it (see SimScreenReach), so that
+// scrolling reaches each of its edges; a pane that clicks pass through stays over its point
+// whatever its size: it shows something over the desktop and has nothing to reach. Menus, tooltips and the panels the
 // viewer draws itself are not hosted: Qt keeps the first two on the screen by itself.
 // Main thread only.
 class SimHostedWindows final : public QObject {
@@ -28,8 +29,8 @@ public:
     SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal);
     ~SimHostedWindows() override;
 
-    // Moves each hosted window back over its point of the viewer, kept within the screen, after
-    // the viewer moved on the screen.
+    // Moves each hosted window back over its point of the viewer (one larger than the screen
+    // kept spanning it) after the viewer moved on the screen.
     void follow();
 
 protected:
@@ -45,7 +46,7 @@ private:
     bool hosts(const QWidget& window) const;
     void shown(QWidget& window);
     void moved(QWidget& window);
-    // Puts the window over its anchor, within the screen.
+    // Puts the window over its anchor, one larger than the screen spanning it.
     void place(QWidget& window, Hosted& hosted);
     QRect available() const;
 

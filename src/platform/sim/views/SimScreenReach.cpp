@@ -22,10 +22,14 @@ int scrolledTo(int scroll, long long by, int maximum)
     return static_cast<int>(std::clamp<long long>(scroll + by, 0, std::max(maximum, 0)));
 }
 
+// Along one axis: a window that fits stays where it is, as over the desktop it lies on; one
+// longer than the area spans it, from `availableStart` back to where its far end meets the
+// area's.
 long long keptAlong(long long start, long long length, long long availableStart, long long availableLength)
 {
-    const long long last = availableStart + availableLength - length;
-    return std::clamp(start, std::min(availableStart, last), std::max(availableStart, last));
+    if (length <= availableLength)
+        return start;
+    return std::clamp(start, availableStart + availableLength - length, availableStart);
 }
 
 } // namespace

@@ -13,10 +13,12 @@ struct SimScreenReach {
     // current `scroll`) within `visible`, scrolling as little as it can: none when it shows
     // whole already; one larger than `visible` shows its top and its left edge first.
     static QPoint scrollToShow(const QRect& window, const QRect& visible, QPoint scroll, QPoint maximum);
-    // The top-left corner that keeps `window` within `available`: one that fits lies wholly
-    // inside it; one larger along an axis spans it along that axis, so that as the viewer
-    // scrolls it slides from its one edge to its other and neither ever leaves the screen's
-    // edge with nothing of the window beside it.
+    // The top-left corner that keeps `window` within reach of `available`. Along an axis where
+    // it fits, it stays where it is, as over the desktop it lies on: the viewer scrolls to it,
+    // and keeping it on the screen would push it over the windows beside it. Along an axis
+    // where it is larger, it spans the area, so that as the viewer scrolls it slides from its
+    // one edge to its other and neither ever leaves the screen's edge with nothing of the
+    // window beside it: no scroll could show both.
     static QPoint keptWithin(const QRect& window, const QRect& available);
 };
 

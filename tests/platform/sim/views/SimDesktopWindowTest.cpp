@@ -100,7 +100,8 @@ TEST_F(SimDesktopWindowTest, ADisplayShownAloneKeepsOnePixelAPointAndScrolls)
 }
 
 // The program's own windows are placed over a point of the viewer, as through its screen
-// mapping; where the window shows only part of the display, each stays within reach.
+// mapping; where the window shows only part of the display, each goes with the desktop as the
+// viewer scrolls and is scrolled to as it opens, and one taller than the screen spans it.
 TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach)
 {
     window->move(0, 0);
@@ -129,8 +130,8 @@ TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach
     EXPECT_EQ(panel.pos(), before - QPoint(50, 0));
     EXPECT_EQ(overViewer(panel), point);
 
-    // Scrolled past the screen's edge, it stays on the screen, and back over its point after;
-    // a pane that clicks pass through stays over its point, lined up with what it shows.
+    // Scrolled past the screen's edge, it goes off the screen with its point of the desktop,
+    // as a pane that clicks pass through does: kept on the screen, it would lie over others.
     QWidget pane(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     pane.setAttribute(Qt::WA_TransparentForMouseEvents);
     pane.resize(100, 100);
@@ -139,11 +140,33 @@ TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach
     pane.show();
     const int back = window->verticalScrollBar()->value();
     window->verticalScrollBar()->setValue(window->verticalScrollBar()->maximum());
-    EXPECT_TRUE(available.contains(panel.frameGeometry())) << "the panel left the screen";
+    ASSERT_LT(viewer->mapToGlobal(point).y(), available.top()) << "fixture: the panel's point is above the screen";
+    EXPECT_EQ(overViewer(panel), point) << "the panel left its point";
     EXPECT_EQ(overViewer(pane), paneAt) << "the click-through pane left its point";
     pane.hide();
     window->verticalScrollBar()->setValue(back);
     EXPECT_EQ(overViewer(panel), point) << "the panel did not come back over its point";
+
+    // Taller than the screen, it spans the screen's height at every scroll, its top reached
+    // with the viewer at the top and its foot at the bottom; across, it goes with its point.
+    QWidget tall(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    tall.resize(150, available.height() + 100);
+    const QPoint tallAt(60, 0);
+    tall.move(viewer->mapToGlobal(tallAt));
+    tall.show();
+    QApplication::processEvents();
+    for (const int scroll : {0, window->verticalScrollBar()->maximum() / 2, window->verticalScrollBar()->maximum()}) {
+        window->verticalScrollBar()->setValue(scroll);
+        EXPECT_LE(tall.frameGeometry().top(), available.top()) << "scrolled to " << scroll;
+        EXPECT_GE(tall.frameGeometry().bottom(), available.bottom()) << "scrolled to " << scroll;
+        EXPECT_EQ(tall.x(), viewer->mapToGlobal(tallAt).x()) << "scrolled to " << scroll;
+    }
+    window->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(tall.frameGeometry().top(), available.top()) << "its top is out of reach";
+    window->verticalScrollBar()->setValue(window->verticalScrollBar()->maximum());
+    EXPECT_EQ(tall.frameGeometry().bottom(), available.bottom()) << "its foot is out of reach";
+    tall.hide();
+    window->verticalScrollBar()->setValue(back);
 
     // Moved by its program where none of it is on the screen (above it, the viewer scrolled
     // to its foot), it is scrolled to.

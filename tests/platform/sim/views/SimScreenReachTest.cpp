@@ -75,7 +75,7 @@ const QRect available(0, 25, 1280, 775);
 
 class KeptWithin : public ::testing::TestWithParam<KeepCase> {};
 
-TEST_P(KeptWithin, KeepsTheWindowWithinTheScreen)
+TEST_P(KeptWithin, KeepsOnlyWhatCannotFitTheScreenSpanningIt)
 {
     EXPECT_EQ(SimScreenReach::keptWithin(GetParam().window, available), GetParam().expected);
 }
@@ -84,15 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, KeptWithin,
     ::testing::Values(
         KeepCase{"WithinStays", {100, 100, 400, 300}, {100, 100}},
-        KeepCase{"OffTheLeftAndTop", {-42, -88, 900, 700}, {0, 25}},
-        KeepCase{"OffTheRightAndBottom", {1000, 600, 520, 300}, {760, 500}},
-        KeepCase{"FarOff", {9000, -9000, 100, 100}, {1180, 25}},
+        // One that fits stays over its place of the desktop, off the screen as the viewer
+        // scrolled it: kept on the screen, it would lie over the windows beside it.
+        KeepCase{"FitsOffTheLeftAndTopStays", {-42, -88, 900, 700}, {-42, -88}},
+        KeepCase{"FitsOffTheRightAndBottomStays", {1000, 600, 520, 300}, {1000, 600}},
+        KeepCase{"FitsFarOffStays", {9000, -9000, 100, 100}, {9000, -9000}},
+        KeepCase{"ExactlyTheArea", {0, 25, 1280, 775}, {0, 25}},
+        KeepCase{"ExactlyTheAreaOffItStays", {-300, 400, 1280, 775}, {-300, 400}},
         // Larger than the area along an axis: spans it, its near edge not left inside it.
         KeepCase{"TallerWithItsTopInside", {100, 200, 400, 900}, {100, 25}},
         KeepCase{"TallerWithItsFootInside", {100, -300, 400, 900}, {100, -100}},
         KeepCase{"TallerSpanningItStays", {100, -50, 400, 900}, {100, -50}},
         KeepCase{"WiderThanTheScreen", {-500, 100, 1400, 300}, {-120, 100}},
-        KeepCase{"ExactlyTheArea", {0, 25, 1280, 775}, {0, 25}}),
+        // Kept along that axis alone: across, it fits and stays off the screen.
+        KeepCase{"TallerAndOffTheLeft", {-700, 200, 400, 900}, {-700, 25}},
+        KeepCase{"OneLongerThanTheAreaSpansIt", {0, 25, 1280, 776}, {0, 25}},
+        KeepCase{"OneLongerThanTheAreaBelowItRisesToIt", {0, 300, 1280, 776}, {0, 25}},
+        KeepCase{"FarOutDoesNotOverflow", {INT_MAX - 2000, INT_MIN + 10, 1400, 900}, {0, -100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeptWithin, StaysWhereThereIsNoScreen)
