@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace sorvan::sim {
 
 SimHostedWindows::SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal)
@@ -130,7 +132,7 @@ void SimHostedWindows::place(QWidget& window, Hosted& hosted)
     // it stays lined up with what it shows.
     hosted.placed = window.testAttribute(Qt::WA_TransparentForMouseEvents)
         ? over.topLeft()
-        : SimScreenReach::keptWithin(over, available());
+        : SimScreenReach::keptWithin(over, available(), scrollRoom());
     if (window.pos() == hosted.placed)
         return;
     // The window system's move, not the program's: a dialog that Qt centres on its parent
@@ -139,6 +141,18 @@ void SimHostedWindows::place(QWidget& window, Hosted& hosted)
     const QScopedValueRollback placing(placing_, &window);
     window.move(hosted.placed);
     window.setAttribute(Qt::WA_Moved, placedByProgram);
+}
+
+QMargins SimHostedWindows::scrollRoom() const
+{
+    const QWidget* viewport = viewer_ ? viewer_->parentWidget() : nullptr;
+    if (!viewport)
+        return {};
+    const QRect viewer(viewer_->mapToGlobal(QPoint(0, 0)), viewer_->size());
+    const QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    // How far the viewer reaches past the part of it shown, each way.
+    return {std::max(shown.left() - viewer.left(), 0), std::max(shown.top() - viewer.top(), 0),
+            std::max(viewer.right() - shown.right(), 0), std::max(viewer.bottom() - shown.bottom(), 0)};
 }
 
 QRect SimHostedWindows::available() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -16,11 +17,13 @@ namespace sorvan::sim {
 // system keeps windows over the desktop it shows: each stays over the point of the viewer it
 // was placed over (by the program, through the viewer's screen mapping) when the viewer scrolls
 // or its window moves, off the screen as the viewer takes it there, and one that opens, or that
-// the program moves where none of it shows, asks for the viewer to scroll to it. Only one
-// larger than the screen's available area is kept spanning it (see SimScreenReach), so that
-// scrolling reaches each of its edges; a pane that clicks pass through stays over its point
-// whatever its size: it shows something over the desktop and has nothing to reach. Menus, tooltips and the panels the
-// viewer draws itself are not hosted: Qt keeps the first two on the screen by itself.
+// the program moves where none of it shows, asks for the viewer to scroll to it. Only what no
+// scroll brings wholly onto the screen is kept (see SimScreenReach): one larger than the
+// screen's available area spans it, so that scrolling reaches each of its edges, and one past
+// the viewer's end comes as far as the screen's edge once scrolled there. A pane that clicks
+// pass through stays over its point whatever its size: it shows something over the desktop
+// and has nothing to reach. Menus, tooltips and the panels the viewer draws itself are not
+// hosted: Qt keeps the first two on the screen by itself.
 // Main thread only.
 class SimHostedWindows final : public QObject {
 public:
@@ -29,8 +32,8 @@ public:
     SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std::function<void(const QRect&)> reveal);
     ~SimHostedWindows() override;
 
-    // Moves each hosted window back over its point of the viewer (one larger than the screen
-    // kept spanning it) after the viewer moved on the screen.
+    // Moves each hosted window back over its point of the viewer, kept where no scroll reaches
+    // it, after the viewer moved on the screen.
     void follow();
 
 protected:
@@ -46,9 +49,11 @@ private:
     bool hosts(const QWidget& window) const;
     void shown(QWidget& window);
     void moved(QWidget& window);
-    // Puts the window over its anchor, one larger than the screen spanning it.
+    // Puts the window over its anchor, kept where no scroll reaches it.
     void place(QWidget& window, Hosted& hosted);
     QRect available() const;
+    // How much further the viewer can scroll the desktop each way (see SimScreenReach).
+    QMargins scrollRoom() const;
 
     QWidget& desktopWindow_;
     QPointer<QWidget> viewer_;

@@ -22,13 +22,16 @@ int scrolledTo(int scroll, long long by, int maximum)
     return static_cast<int>(std::clamp<long long>(scroll + by, 0, std::max(maximum, 0)));
 }
 
-// Along one axis: a window that fits stays where it is, as over the desktop it lies on; one
-// longer than the area spans it, from `availableStart` back to where its far end meets the
-// area's.
-long long keptAlong(long long start, long long length, long long availableStart, long long availableLength)
+// Along one axis: a window that fits stays where it is, as over the desktop it lies on, unless
+// even scrolled as far as the viewer goes (`before` towards the start, `after` towards the
+// end) it would not lie wholly in the area; then it is kept where it meets the area's edge
+// once scrolled that far. One longer than the area spans it, from `availableStart` back to
+// where its far end meets the area's.
+long long keptAlong(long long start, long long length, long long availableStart, long long availableLength,
+                    long long before, long long after)
 {
     if (length <= availableLength)
-        return start;
+        return std::clamp(start, availableStart - before, availableStart + availableLength + after - length);
     return std::clamp(start, availableStart + availableLength - length, availableStart);
 }
 
@@ -42,13 +45,17 @@ QPoint SimScreenReach::scrollToShow(const QRect& window, const QRect& visible, Q
             scrolledTo(scroll.y(), shownBy(window.y(), window.height(), visible.y(), visible.height()), maximum.y())};
 }
 
-QPoint SimScreenReach::keptWithin(const QRect& window, const QRect& available)
+QPoint SimScreenReach::keptWithin(const QRect& window, const QRect& available, const QMargins& scrollRoom)
 {
     if (available.isEmpty())
         return window.topLeft();
-    // Within the available area, a window's corner fits an int.
-    return {static_cast<int>(keptAlong(window.x(), window.width(), available.x(), available.width())),
-            static_cast<int>(keptAlong(window.y(), window.height(), available.y(), available.height()))};
+    const auto room = [](int margin) { return static_cast<long long>(std::max(margin, 0)); };
+    // Within the available area and what the viewer scrolls over it, a window's corner fits an
+    // int.
+    return {static_cast<int>(keptAlong(window.x(), window.width(), available.x(), available.width(),
+                                       room(scrollRoom.left()), room(scrollRoom.right()))),
+            static_cast<int>(keptAlong(window.y(), window.height(), available.y(), available.height(),
+                                       room(scrollRoom.top()), room(scrollRoom.bottom())))};
 }
 
 } // namespace sorvan::sim

@@ -205,6 +205,34 @@ TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach
     menu.hide();
 }
 
+// A window placed past the viewer's end, where no scroll brings it wholly onto the screen,
+// comes as far as the screen's edge with the viewer scrolled there, and goes with the desktop
+// as the viewer scrolls back.
+TEST_F(SimDesktopWindowTest, AWindowPastTheViewersEndComesToTheScreensEdge)
+{
+    // The window at the screen's right edge: beyond it, nothing of the screen shows.
+    const QRect available = window->screen()->availableGeometry();
+    window->move(available.right() + 1 - window->frameGeometry().width(), available.top());
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.resize(300, 100);
+    const QPoint point(viewer->width() - 50, 100);
+    panel.move(viewer->mapToGlobal(point));
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->horizontalScrollBar()->value(), window->horizontalScrollBar()->maximum())
+        << "the viewer did not scroll to the panel";
+    ASSERT_GT(viewer->mapToGlobal(point).x() + panel.width() - 1, available.right())
+        << "fixture: the panel's place runs past the screen";
+    EXPECT_EQ(panel.frameGeometry().right(), available.right()) << "the panel is out of reach";
+    EXPECT_EQ(panel.y(), viewer->mapToGlobal(point).y()) << "kept down, where it fits";
+
+    const QPoint before = panel.pos();
+    window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() - 60);
+    EXPECT_EQ(panel.pos(), before + QPoint(60, 0)) << "the panel did not go with the desktop";
+}
+
 // The status item, the program's way in, is in view as it appears, whatever part of the
 // display the window shows.
 TEST_F(SimDesktopWindowTest, TheStatusItemIsInViewAsItAppears)

@@ -62,6 +62,7 @@ TEST(ScrollToShow, StaysWithNothingVisible)
 struct KeepCase {
     const char* name;
     QRect window;
+    QMargins scrollRoom;
     QPoint expected;
 };
 
@@ -72,40 +73,47 @@ void PrintTo(const KeepCase& c, std::ostream* os)
 
 // The screen's available area below a 25-pixel panel.
 const QRect available(0, 25, 1280, 775);
+// A viewer scrolled to its middle, that goes 400 further each way.
+const QMargins roomy(400, 400, 400, 400);
 
 class KeptWithin : public ::testing::TestWithParam<KeepCase> {};
 
-TEST_P(KeptWithin, KeepsOnlyWhatCannotFitTheScreenSpanningIt)
+TEST_P(KeptWithin, KeepsOnlyWhatNoScrollBringsOntoTheScreen)
 {
-    EXPECT_EQ(SimScreenReach::keptWithin(GetParam().window, available), GetParam().expected);
+    EXPECT_EQ(SimScreenReach::keptWithin(GetParam().window, available, GetParam().scrollRoom), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, KeptWithin,
     ::testing::Values(
-        KeepCase{"WithinStays", {100, 100, 400, 300}, {100, 100}},
+        KeepCase{"WithinStays", {100, 100, 400, 300}, roomy, {100, 100}},
         // One that fits stays over its place of the desktop, off the screen as the viewer
         // scrolled it: kept on the screen, it would lie over the windows beside it.
-        KeepCase{"FitsOffTheLeftAndTopStays", {-42, -88, 900, 700}, {-42, -88}},
-        KeepCase{"FitsOffTheRightAndBottomStays", {1000, 600, 520, 300}, {1000, 600}},
-        KeepCase{"FitsFarOffStays", {9000, -9000, 100, 100}, {9000, -9000}},
-        KeepCase{"ExactlyTheArea", {0, 25, 1280, 775}, {0, 25}},
-        KeepCase{"ExactlyTheAreaOffItStays", {-300, 400, 1280, 775}, {-300, 400}},
-        // Larger than the area along an axis: spans it, its near edge not left inside it.
-        KeepCase{"TallerWithItsTopInside", {100, 200, 400, 900}, {100, 25}},
-        KeepCase{"TallerWithItsFootInside", {100, -300, 400, 900}, {100, -100}},
-        KeepCase{"TallerSpanningItStays", {100, -50, 400, 900}, {100, -50}},
-        KeepCase{"WiderThanTheScreen", {-500, 100, 1400, 300}, {-120, 100}},
+        KeepCase{"FitsOffTheLeftAndTopStays", {-42, -88, 900, 700}, roomy, {-42, -88}},
+        KeepCase{"FitsOffTheRightAndBottomStays", {1000, 600, 520, 300}, roomy, {1000, 600}},
+        KeepCase{"FitsJustWithinTheScrollStays", {-400, -375, 900, 700}, roomy, {-400, -375}},
+        KeepCase{"ExactlyTheAreaOffItStays", {-300, 400, 1280, 775}, roomy, {-300, 400}},
+        // Past where the viewer scrolls to: as far as the screen's edge once scrolled there.
+        KeepCase{"FitsPastTheScrollBefore", {-42, -88, 900, 700}, {20, 30, 0, 0}, {-20, -5}},
+        KeepCase{"FitsPastTheScrollAfter", {1000, 600, 520, 300}, {0, 0, 100, 50}, {860, 550}},
+        KeepCase{"FitsFarPastTheScroll", {9000, -9000, 100, 100}, roomy, {1580, -375}},
+        KeepCase{"NoScrollKeepsItOnTheScreen", {-42, 600, 900, 300}, {}, {0, 500}},
+        // Larger than the area along an axis: spans it, its near edge not left inside it,
+        // however far the viewer scrolls.
+        KeepCase{"TallerWithItsTopInside", {100, 200, 400, 900}, roomy, {100, 25}},
+        KeepCase{"TallerWithItsFootInside", {100, -300, 400, 900}, roomy, {100, -100}},
+        KeepCase{"TallerSpanningItStays", {100, -50, 400, 900}, roomy, {100, -50}},
+        KeepCase{"WiderThanTheScreen", {-500, 100, 1400, 300}, roomy, {-120, 100}},
         // Kept along that axis alone: across, it fits and stays off the screen.
-        KeepCase{"TallerAndOffTheLeft", {-700, 200, 400, 900}, {-700, 25}},
-        KeepCase{"OneLongerThanTheAreaSpansIt", {0, 25, 1280, 776}, {0, 25}},
-        KeepCase{"OneLongerThanTheAreaBelowItRisesToIt", {0, 300, 1280, 776}, {0, 25}},
-        KeepCase{"FarOutDoesNotOverflow", {INT_MAX - 2000, INT_MIN + 10, 1400, 900}, {0, -100}}),
+        KeepCase{"TallerAndOffTheLeft", {-300, 200, 400, 900}, roomy, {-300, 25}},
+        KeepCase{"OneLongerThanTheAreaBelowItRisesToIt", {0, 300, 1280, 776}, roomy, {0, 25}},
+        KeepCase{"FarOutDoesNotOverflow", {INT_MAX - 2000, INT_MIN + 10, 1400, 900}, roomy, {0, -100}},
+        KeepCase{"NegativeRoomCountsAsNone", {-42, 100, 900, 300}, {-50, 0, 0, 0}, {0, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeptWithin, StaysWhereThereIsNoScreen)
 {
-    EXPECT_EQ(SimScreenReach::keptWithin({-42, -88, 900, 700}, QRect()), QPoint(-42, -88));
+    EXPECT_EQ(SimScreenReach::keptWithin({-42, -88, 900, 700}, QRect(), {}), QPoint(-42, -88));
 }
 
 } // namespace
