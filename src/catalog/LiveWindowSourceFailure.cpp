@@ -38,8 +38,9 @@ struct Message {
     }
     QString operator()(const LiveWindowSourceFailure::ApplicationEnumeration& c) const
     {
-        // The process number is for the log, not for a person.
-        return L10n::text(L10n::message(c.process.applicationBundleIdentifier, "：", c.error.errorDescription()));
+        // The shown form: the window token, process number and result codes are for the log,
+        // where the failed call wrote them, not for a person.
+        return L10n::text(L10n::message(c.process.applicationBundleIdentifier, "：", c.error.shownDescription()));
     }
     QString operator()(const LiveWindowSourceFailure::Unexpected& c) const
     {

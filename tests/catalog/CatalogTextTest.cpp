@@ -27,6 +27,15 @@ NSErrorSnapshot eventError()
     return error;
 }
 
+// A window-list read the application refused: its detail is the trace, its words what to do.
+WorkspaceControlError refusedListRead()
+{
+    WorkspaceControlError error(QStringLiteral("读取窗口列表"), {QStringLiteral("com.example.editor"), QStringLiteral("编辑器")},
+                                0, QStringLiteral("AXError=-25204 (kAXErrorCannotComplete)；PID=812"), -25204);
+    error.shownDetail = QStringLiteral("应用无法完成这个请求；请稍后重试");
+    return error;
+}
+
 FinderEnumerationFailure nameReadFailure(std::int64_t window)
 {
     return {FinderEnumerationStage::readWindowName, window,
@@ -76,7 +85,12 @@ const MessageCase messageCases[] = {
          {QStringLiteral("com.example.editor"), 812, std::nullopt},
          WorkspaceControlError(QStringLiteral("读取窗口列表"), {QStringLiteral("com.example.editor"), QStringLiteral("编辑器")},
                                0, QStringLiteral("超时"), -25204)},
-     literal("com.example.editor：编辑器 · 读取窗口列表（窗口 0）：超时")},
+     literal("com.example.editor：编辑器 · 读取窗口列表：超时")},
+    // The words in place of a refused call's trace, without the window token.
+    {"ApplicationEnumerationShowsWordsNotTheTrace",
+     LiveWindowSourceFailure::ApplicationEnumeration{{QStringLiteral("com.example.editor"), 812, std::nullopt},
+                                                     refusedListRead()},
+     literal("com.example.editor：编辑器 · 读取窗口列表：应用无法完成这个请求；请稍后重试")},
     {"UnexpectedWithAProcessStartsWithItsBundle",
      LiveWindowSourceFailure::Unexpected{LiveProcessIdentity{QStringLiteral("com.example.editor"), 812, std::nullopt},
                                          eventError()},
