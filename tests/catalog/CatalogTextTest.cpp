@@ -65,12 +65,11 @@ std::function<QString()> literal(const char* text)
 const MessageCase messageCases[] = {
     {"FinderEnumerationIsTheReadFailuresOwnText", LiveWindowSourceFailure::FinderEnumeration{nameReadFailure(4)},
      [] { return nameReadFailure(4).localizedMessage(); }},
-    {"IdentityUnverifiedNamesEachWindowAndItsMappingState",
+    // How many windows, in words: their mapping states, process and window numbers are logged.
+    {"IdentityUnverifiedCountsTheWindows",
      LiveWindowSourceFailure::FinderIdentityUnverified{
          {{12, FinderCGWindowMappingState::NotFound{90}}, {15, FinderCGWindowMappingState::Mapped{finderRecord}}}},
-     literal("Finder 窗口 12：notFound(expectedFinderPID: 90)；Finder 窗口 15：mapped(window: WindowServerWindow(cgWindowID: "
-             "31, ownerPID: 90, ownerName: \"Finder\", windowName: nil, bounds: WindowServerBounds(x: 0.0, y: 25.0, width: "
-             "800.0, height: 600.5), isOnScreen: true))")},
+     literal("Catalog 中有 2 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联")},
     {"IdentityUnverifiedWithoutWindowsIsEmpty", LiveWindowSourceFailure::FinderIdentityUnverified{}, literal("")},
     {"BoundsUnavailableListsTheIds", LiveWindowSourceFailure::FinderWindowBoundsUnavailable{{12, 15}},
      literal("Finder 窗口缺少 WindowServer 完整位置尺寸：[12, 15]")},
@@ -221,7 +220,7 @@ TEST_P(CatalogTextInEnglish, HasAnEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, CatalogTextInEnglish,
-                         ::testing::Values("窗口清单覆盖范围待确认", "Finder 窗口 %1$@：%2$@",
+                         ::testing::Values("窗口清单覆盖范围待确认",
                                            "Finder 窗口缺少 WindowServer 完整位置尺寸：%1$@", "窗口来源",
                                            "实时窗口不存在：%1$@", "原生窗口身份已关联到另一个实时窗口：%1$@",
                                            "同一次窗口快照包含重复来源身份：%1$@", "同一次窗口快照包含重复 AX 身份：%1$@",
