@@ -111,8 +111,9 @@ std::optional<LiveWindowSourceFailure> identityFailure(const std::vector<FinderW
     }
     if (!unverified.empty()) {
         for (const FinderIdentityMappingFailure& failure : unverified)
+            // The state may hold the window's title.
             logError(lcFinderEnumeration(), "finder identity unverified window=%1 state=%2", failure.sourceWindowID,
-                     finderMappingStateText(failure.state));
+                     logPrivate(finderMappingStateText(failure.state)));
         return LiveWindowSourceFailure::FinderIdentityUnverified{std::move(unverified)};
     }
     std::vector<std::int64_t> withoutBounds;
