@@ -160,13 +160,19 @@ const DescriptionCase descriptionCases[] = {
 
 class CatalogErrorDescription : public ::testing::TestWithParam<DescriptionCase> {};
 
-TEST_P(CatalogErrorDescription, IsItsKeyWithItsArguments)
+// The log's form is the case's key with the identities concerned; a person reads words, the
+// same for every case, without them.
+TEST_P(CatalogErrorDescription, IsItsKeyWithItsArgumentsInTheLogAndWordsOnScreen)
 {
     const DescriptionCase& c = GetParam();
-    const L10n::Message description = c.error.localizedDescription();
+    const L10n::Message description = c.error.logDescription();
     EXPECT_EQ(description.key, QString::fromUtf8(c.key));
     EXPECT_EQ(description.arguments, c.arguments());
     EXPECT_EQ(c.error.errorDescription(), L10n::text(description));
+    const L10n::Message shown = c.error.localizedDescription();
+    EXPECT_EQ(shown, L10n::Message(QStringLiteral("读取到的窗口信息前后矛盾，窗口列表保留了上次的内容；请稍后刷新。")));
+    for (const QString& argument : c.arguments())
+        EXPECT_FALSE(L10n::text(shown).contains(argument)) << argument.toStdString();
     EXPECT_EQ(c.error.domain(), QStringLiteral("Sorvan.WindowCatalogError"));
     EXPECT_EQ(c.error.code(), static_cast<long long>(c.error.cases().index()));
 }
