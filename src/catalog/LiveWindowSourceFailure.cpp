@@ -1,6 +1,5 @@
 #include "catalog/LiveWindowSourceFailure.h"
 
-#include "catalog/FinderMappingStateText.h"
 #include "localisation/L10n.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
@@ -23,10 +22,12 @@ struct Message {
     QString operator()(const LiveWindowSourceFailure::FinderEnumeration& c) const { return c.failure.localizedMessage(); }
     QString operator()(const LiveWindowSourceFailure::FinderIdentityUnverified& c) const
     {
-        return joined(c.failures, [](const FinderIdentityMappingFailure& failure) {
-            return L10n::text(L10n::message("Finder 窗口 ", failure.sourceWindowID, "：",
-                                            finderMappingStateText(failure.state)));
-        });
+        // How many; the windows' mapping states, with their process and window numbers, were
+        // logged when the join failed.
+        if (c.failures.empty())
+            return QString();
+        return L10n::text(L10n::message("Catalog 中有 ", c.failures.size(),
+                                        " 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联"));
     }
     QString operator()(const LiveWindowSourceFailure::FinderWindowBoundsUnavailable& c) const
     {
@@ -38,8 +39,9 @@ struct Message {
     }
     QString operator()(const LiveWindowSourceFailure::ApplicationEnumeration& c) const
     {
-        // The process number is for the log, not for a person.
-        return L10n::text(L10n::message(c.process.applicationBundleIdentifier, "：", c.error.errorDescription()));
+        // The shown form: the window token, process number and result codes are for the log,
+        // where the failed call wrote them, not for a person.
+        return L10n::text(L10n::message(c.process.applicationBundleIdentifier, "：", c.error.shownDescription()));
     }
     QString operator()(const LiveWindowSourceFailure::Unexpected& c) const
     {

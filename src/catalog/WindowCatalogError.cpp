@@ -51,9 +51,14 @@ struct Describe {
 
 } // namespace
 
+L10n::Message WindowCatalogError::logDescription() const
+{
+    return std::visit(Describe{}, cases());
+}
+
 QString WindowCatalogError::errorDescription() const
 {
-    return L10n::text(localizedDescription());
+    return L10n::text(logDescription());
 }
 
 QString WindowCatalogError::domain() const
@@ -63,7 +68,7 @@ QString WindowCatalogError::domain() const
 
 L10n::Message WindowCatalogError::localizedDescription() const
 {
-    return std::visit(Describe{}, cases());
+    return L10n::Message(QStringLiteral("读取到的窗口信息前后矛盾，窗口列表保留了上次的内容；请稍后刷新。"));
 }
 
 } // namespace sorvan

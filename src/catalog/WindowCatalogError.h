@@ -89,10 +89,13 @@ public:
         return WindowCatalogError(DuplicateWindowServerIdentity{std::move(identity)});
     }
 
-    // The description in the language in effect now.
+    // The case with the identities concerned, for the log.
+    L10n::Message logDescription() const;
+    // The log's form in the language in effect now.
     QString errorDescription() const;
 
     QString domain() const override;
+    // What a person reads: that the read was refused and what to do; no identities.
     L10n::Message localizedDescription() const override;
 };
 

@@ -1,5 +1,6 @@
 #include "catalog/WindowCatalogError.h"
 #include "catalog/WindowCatalogTables.h"
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 
@@ -12,6 +13,13 @@ namespace {
 // The accessibility result of an element that no longer exists: the only error with which a
 // confirmed disappearance proves its window gone.
 constexpr std::int32_t invalidUIElementError = -25202;
+
+// Refuses the read: the identities concerned go to the log, a person reads the error's words.
+[[noreturn]] void refuse(const WindowCatalogError& error)
+{
+    logError(lcWindowNotifications(), "catalog read refused: %1", error.errorDescription());
+    throw error;
+}
 
 struct PointeeHash {
     template <class T>
@@ -207,12 +215,12 @@ WindowCatalogTables::resolveObservations(const WindowEnumerationSnapshot& snapsh
         std::vector<const LiveWindowSourceIdentity*> sourceIdentities;
         for (const LiveWindowObservation& observation : observations)
             sourceIdentities.push_back(&observation.sourceIdentity);
-        throw WindowCatalogError::duplicateSourceIdentity(*earliestRepeated(sourceIdentities));
+        refuse(WindowCatalogError::duplicateSourceIdentity(*earliestRepeated(sourceIdentities)));
     }
     if (anyRepeated(accessibilityIdentities))
-        throw WindowCatalogError::duplicateAccessibilityIdentity(*earliestRepeated(accessibilityIdentities));
+        refuse(WindowCatalogError::duplicateAccessibilityIdentity(*earliestRepeated(accessibilityIdentities)));
     if (anyRepeated(serverIdentities))
-        throw WindowCatalogError::duplicateWindowServerIdentity(*earliestRepeated(serverIdentities));
+        refuse(WindowCatalogError::duplicateWindowServerIdentity(*earliestRepeated(serverIdentities)));
 
     std::vector<Resolution> resolutions;
     resolutions.reserve(observations.size());
@@ -247,7 +255,7 @@ WindowCatalogTables::Resolution WindowCatalogTables::resolveObservation(const Li
             continue;
         // The read would join windows that the catalog holds apart.
         if (found && *found != *id)
-            throw WindowCatalogError::sourceIdentityAlreadyRegistered(*id);
+            refuse(WindowCatalogError::sourceIdentityAlreadyRegistered(*id));
         found = id;
     }
 
@@ -264,14 +272,14 @@ WindowCatalogTables::Resolution WindowCatalogTables::resolveObservation(const Li
         if (storedWindow.process != window.process
             || (storedWindow.accessibilityIdentity && window.accessibilityIdentity
                 && *storedWindow.accessibilityIdentity != *window.accessibilityIdentity))
-            throw WindowCatalogError::sourceIdentityAlreadyRegistered(resolution.id);
+            refuse(WindowCatalogError::sourceIdentityAlreadyRegistered(resolution.id));
     }
     // The window's native identities may be registered to no other window than the one it
     // resolved to.
     if (byAccessibility && *byAccessibility != resolution.id)
-        throw WindowCatalogError::sourceIdentityAlreadyRegistered(*byAccessibility);
+        refuse(WindowCatalogError::sourceIdentityAlreadyRegistered(*byAccessibility));
     if (byServer && *byServer != resolution.id)
-        throw WindowCatalogError::sourceIdentityAlreadyRegistered(*byServer);
+        refuse(WindowCatalogError::sourceIdentityAlreadyRegistered(*byServer));
     return resolution;
 }
 

@@ -11,6 +11,7 @@
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -66,7 +67,7 @@ std::optional<L10n::Message> editorRecovery(WorkspaceCatalogWriteFailure::Cause 
     case Cause::missingFolder:
         return L10n::Message(QStringLiteral("请连接存放该文件夹的磁盘，或恢复该文件夹，然后再次保存。编辑器中的内容已保留。"));
     case Cause::otherSaveFailure:
-        return L10n::Message(QStringLiteral("请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"));
+        return L10n::Message(QStringLiteral("请再次保存；若仍失败，Sorvan 的日志记有原因。编辑器中的内容已保留。"));
     case Cause::catalogChanged:
         return L10n::Message(QStringLiteral("它的更改已载入；请再次保存，两边的更改都会保留。"));
     case Cause::sceneDeleted:
@@ -135,18 +136,18 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
         break;
     }
     return {QStringLiteral("SCENE-199"), L10n::Message(QStringLiteral("发生内部错误。")),
-            L10n::Message(QStringLiteral("请重试；若仍失败，请提供此日志码以便排查。"))};
+            L10n::Message(QStringLiteral("请重试；若仍失败，Sorvan 的日志记有原因。"))};
 }
 
 QString WorkspaceEditorIssueReport::text() const
 {
-    if (shownContext) {
-        return L10n::text(L10n::message(L10n::text(result), "\n", L10n::text(*shownContext), "\n",
-                                        L10n::text(description.title), "（错误码：", description.code, "；日志码：",
-                                        trace, "）\n", L10n::text(description.recovery)));
-    }
-    return L10n::text(L10n::message(L10n::text(result), "\n", L10n::text(description.title), "（错误码：",
-                                    description.code, "；日志码：", trace, "）\n", L10n::text(description.recovery)));
+    // Words only, one part to a line: the code and the trace are in the issue's log line.
+    QStringList lines{L10n::text(result)};
+    if (shownContext)
+        lines.append(L10n::text(*shownContext));
+    lines.append(L10n::text(description.title));
+    lines.append(L10n::text(description.recovery));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString workspaceEditorMessageText(const WorkspaceEditorMessage& message)

@@ -35,15 +35,15 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
                                                                 const std::exception_ptr& error);
 
 // An issue as the editor shows it. Its words are read in the language in effect whenever it
-// is shown, so a message shown before a change of language follows it; the code and the trace
-// stay those of its one log line.
+// is shown, so a message shown before a change of language follows it. The code and the trace
+// are never shown: they are in its one log line, next to the result the person read.
 struct WorkspaceEditorIssueReport {
     L10n::Message result;                      // what failed
     std::optional<L10n::Message> shownContext;  // which windows failed and why, for an incomplete apply
     WorkspaceEditorIssueDescription description;
     QString trace;
 
-    // The result, the context, the title with the code and trace, then the recovery.
+    // The result, the context, the title and the recovery, one to a line.
     QString text() const;
 
     friend bool operator==(const WorkspaceEditorIssueReport&, const WorkspaceEditorIssueReport&) = default;

@@ -16,6 +16,12 @@ bool WindowBooleanState::is(bool known) const
     return value && value->value == known;
 }
 
+QString WindowBooleanState::reason() const
+{
+    const auto* unknown = std::get_if<Unknown>(&case_);
+    return unknown ? unknown->reason : QString();
+}
+
 QString argumentText(const WindowBooleanState& state)
 {
     if (const auto* value = std::get_if<WindowBooleanState::Value>(&state.cases()))

@@ -36,6 +36,8 @@ public:
     // Whether the fact is known and is `known`: unknown is neither true nor false.
     bool is(bool known) const;
     bool isUnknown() const { return std::holds_alternative<Unknown>(case_); }
+    // Why the fact is unknown; empty when it is known.
+    QString reason() const;
 
     friend bool operator==(const WindowBooleanState&, const WindowBooleanState&) = default;
 

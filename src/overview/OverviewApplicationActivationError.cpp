@@ -7,22 +7,23 @@ namespace sorvan {
 
 namespace {
 
+// Words only: the window's identifier is for the log (errorDescription).
 struct Describe {
-    L10n::Message operator()(const OverviewApplicationActivationError::WindowNotFound& c) const
+    L10n::Message operator()(const OverviewApplicationActivationError::WindowNotFound&) const
     {
-        return L10n::message("实时窗口已不存在：", c.windowID.rawValue);
+        return L10n::Message(QStringLiteral("实时窗口已不存在"));
     }
-    L10n::Message operator()(const OverviewApplicationActivationError::NotApplication& c) const
+    L10n::Message operator()(const OverviewApplicationActivationError::NotApplication&) const
     {
-        return L10n::message("目标不是 App 窗口：", c.windowID.rawValue);
+        return L10n::Message(QStringLiteral("目标不是 App 窗口"));
     }
-    L10n::Message operator()(const OverviewApplicationActivationError::CapabilityUnavailable& c) const
+    L10n::Message operator()(const OverviewApplicationActivationError::CapabilityUnavailable&) const
     {
-        return L10n::message("目标窗口不支持安全置前：", c.windowID.rawValue);
+        return L10n::Message(QStringLiteral("目标窗口不支持安全置前"));
     }
-    L10n::Message operator()(const OverviewApplicationActivationError::AccessibilityIdentityUnavailable& c) const
+    L10n::Message operator()(const OverviewApplicationActivationError::AccessibilityIdentityUnavailable&) const
     {
-        return L10n::message("目标窗口缺少保留的 AX 身份：", c.windowID.rawValue);
+        return L10n::Message(QStringLiteral("目标窗口缺少保留的 AX 身份"));
     }
 };
 
@@ -35,7 +36,8 @@ LiveWindowID OverviewApplicationActivationError::windowID() const
 
 QString OverviewApplicationActivationError::errorDescription() const
 {
-    return L10n::text(localizedDescription());
+    return L10n::text(localizedDescription()) + QStringLiteral(" window=")
+        + windowID().rawValue.toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString OverviewApplicationActivationError::domain() const

@@ -61,11 +61,12 @@ public:
     // The window concerned, whatever the case.
     LiveWindowID windowID() const;
 
-    // The description in the language in effect now: the case's text and the window's
+    // The form for the log, in the language in effect now: the case's words and the window's
     // identifier as an upper-case UUID.
     QString errorDescription() const;
 
     QString domain() const override;
+    // The case's words, which a person reads; no identifier.
     L10n::Message localizedDescription() const override;
 };
 

@@ -1,5 +1,7 @@
 #include "overview/OverviewStore.h"
 
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "overview/OverviewPreviewScheduling.h"
 #include "system/finder/WindowServerInventoryProviding.h"
 
@@ -25,6 +27,8 @@ Task<void> OverviewStore::refreshWindowVisibility(bool showsProgress)
     const OverviewWindowDisplayKeySet previous = onScreenIdentities.value();
     OverviewWindowDisplayKeySet identities;
     if (const auto* failed = std::get_if<WindowServerInventoryResult::Unavailable>(&result.cases())) {
+        // The drawer shows words only; the whole failure is here.
+        logNotice(lcWindowServerInventory(), "visibility read failed: %1", failed->failure.localizedMessage());
         visibilityFailure.set(failed->failure);
     } else {
         visibilityFailure.set(std::nullopt);

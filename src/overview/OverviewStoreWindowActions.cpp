@@ -82,7 +82,8 @@ Task<void> OverviewStore::raise(OverviewApplicationCard card)
     } else {
         const OverviewWindowActionFailure failure = actionFailure(error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
-        logError(lcWorkspaceControl(), "overview raise failed detail=%1", failure.logText());
+        logError(lcWorkspaceControl(), "overview raise failed window=%1 detail=%2",
+                 id.rawValue.toString(QUuid::WithoutBraces).toUpper(), failure.logText());
         showMessage(L10n::message("无法置前「", name, "」：", failure.detailText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationOperations);
@@ -121,7 +122,8 @@ Task<void> OverviewStore::close(OverviewApplicationCard card)
     } else {
         const OverviewWindowActionFailure failure = actionFailure(error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
-        logError(lcWorkspaceControl(), "overview close failed detail=%1", failure.logText());
+        logError(lcWorkspaceControl(), "overview close failed window=%1 detail=%2",
+                 id.rawValue.toString(QUuid::WithoutBraces).toUpper(), failure.logText());
         showMessage(L10n::message("无法关闭「", name, "」：", failure.detailText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationCloseOperations);

@@ -27,6 +27,15 @@ NSErrorSnapshot eventError()
     return error;
 }
 
+// A window-list read the application refused: its detail is the trace, its words what to do.
+WorkspaceControlError refusedListRead()
+{
+    WorkspaceControlError error(QStringLiteral("读取窗口列表"), {QStringLiteral("com.example.editor"), QStringLiteral("编辑器")},
+                                0, QStringLiteral("AXError=-25204 (kAXErrorCannotComplete)；PID=812"), -25204);
+    error.shownDetail = QStringLiteral("应用无法完成这个请求；请稍后重试");
+    return error;
+}
+
 FinderEnumerationFailure nameReadFailure(std::int64_t window)
 {
     return {FinderEnumerationStage::readWindowName, window,
@@ -56,12 +65,11 @@ std::function<QString()> literal(const char* text)
 const MessageCase messageCases[] = {
     {"FinderEnumerationIsTheReadFailuresOwnText", LiveWindowSourceFailure::FinderEnumeration{nameReadFailure(4)},
      [] { return nameReadFailure(4).localizedMessage(); }},
-    {"IdentityUnverifiedNamesEachWindowAndItsMappingState",
+    // How many windows, in words: their mapping states, process and window numbers are logged.
+    {"IdentityUnverifiedCountsTheWindows",
      LiveWindowSourceFailure::FinderIdentityUnverified{
          {{12, FinderCGWindowMappingState::NotFound{90}}, {15, FinderCGWindowMappingState::Mapped{finderRecord}}}},
-     literal("Finder 窗口 12：notFound(expectedFinderPID: 90)；Finder 窗口 15：mapped(window: WindowServerWindow(cgWindowID: "
-             "31, ownerPID: 90, ownerName: \"Finder\", windowName: nil, bounds: WindowServerBounds(x: 0.0, y: 25.0, width: "
-             "800.0, height: 600.5), isOnScreen: true))")},
+     literal("Catalog 中有 2 个独立 Finder 窗口无法与现有 Finder 控制链的已验证身份关联")},
     {"IdentityUnverifiedWithoutWindowsIsEmpty", LiveWindowSourceFailure::FinderIdentityUnverified{}, literal("")},
     {"BoundsUnavailableListsTheIds", LiveWindowSourceFailure::FinderWindowBoundsUnavailable{{12, 15}},
      literal("Finder 窗口缺少 WindowServer 完整位置尺寸：[12, 15]")},
@@ -76,7 +84,12 @@ const MessageCase messageCases[] = {
          {QStringLiteral("com.example.editor"), 812, std::nullopt},
          WorkspaceControlError(QStringLiteral("读取窗口列表"), {QStringLiteral("com.example.editor"), QStringLiteral("编辑器")},
                                0, QStringLiteral("超时"), -25204)},
-     literal("com.example.editor：编辑器 · 读取窗口列表（窗口 0）：超时")},
+     literal("com.example.editor：编辑器 · 读取窗口列表：超时")},
+    // The words in place of a refused call's trace, without the window token.
+    {"ApplicationEnumerationShowsWordsNotTheTrace",
+     LiveWindowSourceFailure::ApplicationEnumeration{{QStringLiteral("com.example.editor"), 812, std::nullopt},
+                                                     refusedListRead()},
+     literal("com.example.editor：编辑器 · 读取窗口列表：应用无法完成这个请求；请稍后重试")},
     {"UnexpectedWithAProcessStartsWithItsBundle",
      LiveWindowSourceFailure::Unexpected{LiveProcessIdentity{QStringLiteral("com.example.editor"), 812, std::nullopt},
                                          eventError()},
@@ -147,13 +160,19 @@ const DescriptionCase descriptionCases[] = {
 
 class CatalogErrorDescription : public ::testing::TestWithParam<DescriptionCase> {};
 
-TEST_P(CatalogErrorDescription, IsItsKeyWithItsArguments)
+// The log's form is the case's key with the identities concerned; a person reads words, the
+// same for every case, without them.
+TEST_P(CatalogErrorDescription, IsItsKeyWithItsArgumentsInTheLogAndWordsOnScreen)
 {
     const DescriptionCase& c = GetParam();
-    const L10n::Message description = c.error.localizedDescription();
+    const L10n::Message description = c.error.logDescription();
     EXPECT_EQ(description.key, QString::fromUtf8(c.key));
     EXPECT_EQ(description.arguments, c.arguments());
     EXPECT_EQ(c.error.errorDescription(), L10n::text(description));
+    const L10n::Message shown = c.error.localizedDescription();
+    EXPECT_EQ(shown, L10n::Message(QStringLiteral("读取到的窗口信息前后矛盾，窗口列表保留了上次的内容；请稍后刷新。")));
+    for (const QString& argument : c.arguments())
+        EXPECT_FALSE(L10n::text(shown).contains(argument)) << argument.toStdString();
     EXPECT_EQ(c.error.domain(), QStringLiteral("Sorvan.WindowCatalogError"));
     EXPECT_EQ(c.error.code(), static_cast<long long>(c.error.cases().index()));
 }
@@ -207,7 +226,7 @@ TEST_P(CatalogTextInEnglish, HasAnEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, CatalogTextInEnglish,
-                         ::testing::Values("窗口清单覆盖范围待确认", "Finder 窗口 %1$@：%2$@",
+                         ::testing::Values("窗口清单覆盖范围待确认",
                                            "Finder 窗口缺少 WindowServer 完整位置尺寸：%1$@", "窗口来源",
                                            "实时窗口不存在：%1$@", "原生窗口身份已关联到另一个实时窗口：%1$@",
                                            "同一次窗口快照包含重复来源身份：%1$@", "同一次窗口快照包含重复 AX 身份：%1$@",

@@ -1,6 +1,8 @@
 #include "CatalogFixture.h"
 
 #include "catalog/WindowCatalogError.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 
 #include <ostream>
 
@@ -92,6 +94,7 @@ TEST_P(RefusedRead, LeavesEveryTableAndTheSourceStateAsTheyWere)
     const WindowCatalogTables before = tables;
     const std::string dumpBefore = stateDump(tables);
     const WindowCatalogError expected = GetParam().expected(tables);
+    const LogCapture log;
     try {
         tables.apply(LiveWindowSourceResult::enumeration(GetParam().read()), sourceOf(editor()), tables.latestGeneration(),
                      at(3));
@@ -99,6 +102,9 @@ TEST_P(RefusedRead, LeavesEveryTableAndTheSourceStateAsTheyWere)
     } catch (const WindowCatalogError& error) {
         EXPECT_EQ(error, expected) << error.errorDescription().toStdString();
     }
+    // The identities concerned are in the log line, which the words on screen leave out.
+    EXPECT_EQ(log.texts(lcWindowNotifications()),
+              QStringList{QStringLiteral("catalog read refused: ") + expected.errorDescription()});
     EXPECT_EQ(stateDump(tables), dumpBefore);
     EXPECT_TRUE(tables == before) << "a table the dump does not show changed";
 }

@@ -106,11 +106,12 @@ TEST_F(ApplicationList, WithoutAccessibilityEveryRunningApplicationCarriesThePer
     EXPECT_EQ(titles(model->choicesWithWindowErrors()), of({"Mail", "Notes"}));
     for (const QString& bundleIdentifier : {kMail, kNotes}) {
         const QString text = model->fields.applicationWindowErrors.value().at(bundleIdentifier);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("未能读取应用窗口。\nSorvan 尚未获得辅助功能权限。（错误码：SCENE-100；")))
-            << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("未能读取应用窗口。\nSorvan 尚未获得辅助功能权限。\n"))) << text.toStdString();
         const QStringList lines = log.texts(lcWorkspaceEditor()).filter(QStringLiteral("editor-list unconfirmed app=") + bundleIdentifier + QLatin1Char(' '));
         EXPECT_EQ(lines.size(), 1) << bundleIdentifier.toStdString();
     }
+    // The code is in the log, one line for each application.
+    EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("scene issue code=SCENE-100 ")).size(), 2);
 }
 
 struct RowCase {

@@ -15,7 +15,7 @@
 namespace sorvan::test {
 namespace {
 
-const QString kRefused = QStringLiteral("未能保存场景。\n另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。（错误码：SCENE-112；");
+const QString kRefused = QStringLiteral("未能保存场景。\n另一个程序或另一个 Sorvan 副本同时更改了这个 Scene。\n");
 const QString kChoice = QStringLiteral("编辑器中的内容已保留。点按「保留我的版本」保存它，另一版本会另存为一个单独的 Scene；或点按「使用另一版本」"
                                        "载入另一版本，放弃编辑器中的更改。");
 
@@ -38,7 +38,6 @@ public:
         const QString shown = model->message().value_or(QString());
         EXPECT_TRUE(shown.startsWith(kRefused)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(kChoice)) << shown.toStdString();
-        EXPECT_FALSE(shown.contains(QStringLiteral("SCENE-199"))) << shown.toStdString();
         EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("scene issue code=SCENE-112")).size(), 1);
         EXPECT_EQ(model->name(), edit) << "the edit stays";
         EXPECT_EQ(editorWindow->closes, 0);

@@ -39,7 +39,7 @@ TEST_P(EditorSaveOfADeletedScene, SaysSoKeepsTheEditAndSavingAgainKeepsItAsAScen
         run(model->saveAndApply(false));
         const QString shown = model->message().value_or(QString());
         EXPECT_TRUE(shown.startsWith(QStringLiteral("未能保存场景。\n这个 Scene 在编辑期间已被删除，可能是由另一个程序或另一个 "
-                                                    "Sorvan 副本删除的。（错误码：SCENE-109")))
+                                                    "Sorvan 副本删除的。\n")))
             << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QStringLiteral("编辑器中的内容已保留；再次保存即可将它重新保存为 Scene。")))
             << shown.toStdString();

@@ -102,7 +102,7 @@ TEST_P(SaveAndApply, SavesAppliesAndTellsHowFarItGot)
     // An apply that did not complete is no internal error: its lines say what failed.
     const bool incomplete = *c.firstLine == QStringLiteral("配置已保存，但场景未能完整应用。");
     const QString code = incomplete ? QStringLiteral("SCENE-104") : QStringLiteral("SCENE-199");
-    EXPECT_TRUE(model->message()->contains(code)) << model->message()->toStdString();
+    EXPECT_FALSE(model->message()->contains(code)) << model->message()->toStdString();
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("scene issue code=") + code).size(), 1);
 }
 

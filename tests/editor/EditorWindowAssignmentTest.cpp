@@ -137,8 +137,8 @@ TEST_P(WindowAssignmentFailure, ShowsTheIssueAndChangesNothingElse)
     const std::optional<QString> message = model->message();
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->startsWith(QStringLiteral("未能添加窗口。\n"))) << message->toStdString();
-    EXPECT_TRUE(message->contains(QStringLiteral("（错误码：") + c.code + QStringLiteral("；日志码：")))
-        << message->toStdString();
+    // The code is for the log line below; the person reads words.
+    EXPECT_FALSE(message->contains(c.code)) << message->toStdString();
     EXPECT_EQ(model->applications(), applications);
     EXPECT_EQ(model->selectedWindows(), windows);
     EXPECT_EQ(model->fields.windowTitles.value(), titles);
@@ -315,7 +315,7 @@ TEST_F(WindowAssignmentInterleaving, AWindowPutOnAnotherPositionMeanwhileIsAlrea
         << "one window in one tile";
     EXPECT_EQ(model->applications().count(leaves[1]), 0u);
     ASSERT_TRUE(model->message());
-    EXPECT_TRUE(model->message()->contains(QStringLiteral("SCENE-103")));
+    EXPECT_TRUE(model->message()->contains(QStringLiteral("这个窗口已经放入其他布局位置。"))) << model->message()->toStdString();
     EXPECT_FALSE(model->fields.isBusy.value());
     EXPECT_FALSE(model->fields.isAssigning.value());
 }

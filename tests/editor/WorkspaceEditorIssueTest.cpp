@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "部分窗口未能放入布局位置。", "请按上面各行的说明处理，然后再次应用。"},
         DescriptionCase{"InternalFailure", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(std::runtime_error("disk full")), "SCENE-199", "发生内部错误。",
-                        "请重试；若仍失败，请提供此日志码以便排查。"},
+                        "请重试；若仍失败，Sorvan 的日志记有原因。"},
         DescriptionCase{"CatalogFolderNotWritable", WorkspaceEditorIssueKind::internalFailure,
                         catalogNotSaved(WorkspaceFileError::Kind::writeNoPermission), "SCENE-105",
                         "Sorvan 无法在文件夹“%1$@”中写入 Scene 清单。",
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"CatalogNotSavedForAnotherReason", WorkspaceEditorIssueKind::internalFailure,
                         catalogNotSaved(WorkspaceFileError::Kind::writeUnknown), "SCENE-107",
                         "Sorvan 无法保存 Scene 清单。",
-                        "请再次保存；若仍失败，请提供此日志码以便排查。编辑器中的内容已保留。"},
+                        "请再次保存；若仍失败，Sorvan 的日志记有原因。编辑器中的内容已保留。"},
         DescriptionCase{"CatalogChangedByAnotherCopy", WorkspaceEditorIssueKind::internalFailure,
                         std::make_exception_ptr(WorkspaceRepositoryError::revisionConflict(QUuid(), 2, 3)), "SCENE-108",
                         "另一个程序或另一个 Sorvan 副本更改了 Scene 清单。", "它的更改已载入；请再次保存，两边的更改都会保留。"},
@@ -140,30 +140,93 @@ TEST(WorkspaceEditorIssue, ASaveOverAnUnreadableCatalogSaysWhyInTheDrawersWords)
     }
 }
 
-const QRegularExpression traceForm(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+const QRegularExpression traceForm(QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
 
-QString traceIn(const QString& text)
+// The trace of the issue's one log line.
+QString loggedTrace(const LogCapture& log)
 {
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("日志码：([^）]*)）")).match(text);
+    const QStringList lines = log.texts(lcWorkspaceEditor());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral(" trace=(\\S+) ")).match(lines.isEmpty() ? QString() : lines.back());
     return match.captured(1);
 }
 
-TEST(WorkspaceEditorIssue, TheTextNamesWhatFailedTheCodeTheTraceAndWhatToDo)
+TEST(WorkspaceEditorIssue, TheTextNamesWhatFailedAndWhatToDoTheLogLineItsCodeAndTrace)
 {
     const LogCapture log;
-    const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowAlreadyAssigned,
-                                                    L10n::Message(QStringLiteral("未能添加窗口。")), nullptr,
-                                                    QStringLiteral("app=com.example.notes")).text();
-    const QString trace = traceIn(text);
+    const WorkspaceEditorIssueReport issue =
+        reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowAlreadyAssigned,
+                                   L10n::Message(QStringLiteral("未能添加窗口。")), nullptr,
+                                   QStringLiteral("app=com.example.notes"));
+    EXPECT_EQ(issue.text(), QStringLiteral("未能添加窗口。\n这个窗口已经放入其他布局位置。\n请选择另一个窗口，或先移除原位置中的窗口。"));
+    const QString trace = loggedTrace(log);
     EXPECT_TRUE(traceForm.match(trace).hasMatch()) << trace.toStdString();
-    EXPECT_EQ(text, QStringLiteral("未能添加窗口。\n这个窗口已经放入其他布局位置。（错误码：SCENE-103；日志码：") + trace
-                        + QStringLiteral("）\n请选择另一个窗口，或先移除原位置中的窗口。"));
+    EXPECT_EQ(issue.trace, trace);
     EXPECT_EQ(log.texts(lcWorkspaceEditor()),
               QStringList{QStringLiteral("scene issue code=SCENE-103 trace=") + trace
                           + QStringLiteral(" result=未能添加窗口。 context=app=com.example.notes "
                                            "original=app=com.example.notes")});
     EXPECT_EQ(log.records().back().level, LogLevel::error);
 }
+
+// Whatever the cause and the language, a person reads words only; the code and the trace that
+// match the two up are in the log line.
+struct ShownWordsCase {
+    const char* name;
+    WorkspaceEditorIssueKind kind;
+    std::exception_ptr error;
+    QString context;
+    AppLanguage language;
+    const char* code;
+};
+
+void PrintTo(const ShownWordsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IssueShownInWords : public ::testing::TestWithParam<ShownWordsCase> {};
+
+TEST_P(IssueShownInWords, ShowsNoCodeOrTraceAndLogsBoth)
+{
+    const ShownWordsCase& c = GetParam();
+    const test::InLanguage language(c.language);
+    const LogCapture log;
+    const QString text =
+        reportWorkspaceEditorIssue(c.kind, L10n::Message(QStringLiteral("未能保存场景。")), c.error, c.context).text();
+    const QString trace = loggedTrace(log);
+    ASSERT_TRUE(traceForm.match(trace).hasMatch()) << log.texts(lcWorkspaceEditor()).join(u'\n').toStdString();
+    EXPECT_TRUE(log.texts(lcWorkspaceEditor()).back().startsWith(QStringLiteral("scene issue code=") + c.code));
+    for (const QString& trace : {trace, QString::fromUtf8(c.code), QStringLiteral("SCENE-"), QStringLiteral("code"),
+                                 QStringLiteral("Code"), QStringLiteral("码"), QStringLiteral("コード"),
+                                 QStringLiteral("코드"), QStringLiteral("código"), QStringLiteral("codice")})
+        EXPECT_FALSE(text.contains(trace)) << trace.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(traceForm.match(text).hasMatch()) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkspaceEditorIssue, IssueShownInWords,
+    ::testing::Values(
+        ShownWordsCase{"InternalFailureInChinese", WorkspaceEditorIssueKind::internalFailure,
+                       std::make_exception_ptr(std::runtime_error("disk full")), QString(),
+                       AppLanguage::simplifiedChinese, "SCENE-199"},
+        ShownWordsCase{"InternalFailureInEnglish", WorkspaceEditorIssueKind::internalFailure,
+                       std::make_exception_ptr(std::runtime_error("disk full")), QString(), AppLanguage::english,
+                       "SCENE-199"},
+        ShownWordsCase{"CatalogNotSavedInGerman", WorkspaceEditorIssueKind::internalFailure,
+                       catalogNotSaved(WorkspaceFileError::Kind::writeUnknown), QString(), AppLanguage::german,
+                       "SCENE-107"},
+        ShownWordsCase{"MissingPermissionInJapanese", WorkspaceEditorIssueKind::windowsUnreadable, controlError(true),
+                       QString(), AppLanguage::japanese, "SCENE-100"},
+        ShownWordsCase{"IncompleteApplyInKorean", WorkspaceEditorIssueKind::applyIncomplete, nullptr,
+                       QStringLiteral("Notes：窗口没有来到最前面。"), AppLanguage::korean, "SCENE-104"},
+        ShownWordsCase{"CatalogNotSavedInSpanish", WorkspaceEditorIssueKind::internalFailure,
+                       catalogNotSaved(WorkspaceFileError::Kind::writeUnknown), QString(), AppLanguage::spanish,
+                       "SCENE-107"},
+        ShownWordsCase{"InternalFailureInItalian", WorkspaceEditorIssueKind::internalFailure,
+                       std::make_exception_ptr(std::runtime_error("disk full")), QString(), AppLanguage::italian,
+                       "SCENE-199"}),
+    CaseName());
 
 // An apply that did not complete shows its lines, which say which window failed and why.
 TEST(WorkspaceEditorIssue, AnIncompleteApplyShowsItsLinesAfterTheResult)
@@ -172,11 +235,8 @@ TEST(WorkspaceEditorIssue, AnIncompleteApplyShowsItsLinesAfterTheResult)
     const QString lines = QStringLiteral("本次已排列 1/2 个成员；\nNotes：窗口没有来到最前面。");
     const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::applyIncomplete,
                                                     L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。")), nullptr, lines).text();
-    const QString trace = traceIn(text);
-    EXPECT_TRUE(traceForm.match(trace).hasMatch()) << trace.toStdString();
     EXPECT_EQ(text, QStringLiteral("配置已保存，但场景未能完整应用。\n") + lines
-                        + QStringLiteral("\n部分窗口未能放入布局位置。（错误码：SCENE-104；日志码：") + trace
-                        + QStringLiteral("）\n请按上面各行的说明处理，然后再次应用。"));
+                        + QStringLiteral("\n部分窗口未能放入布局位置。\n请按上面各行的说明处理，然后再次应用。"));
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 1);
 }
 
@@ -185,7 +245,7 @@ TEST(WorkspaceEditorIssue, AnErrorIsTheCauseInTheLogAndAnEmptyContextStaysEmpty)
     const LogCapture log;
     const QString text = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowsUnreadable,
                                                     L10n::Message(QStringLiteral("未能读取应用窗口。")), controlError(true), QString()).text();
-    EXPECT_TRUE(text.contains(QStringLiteral("（错误码：SCENE-100；"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Sorvan 尚未获得辅助功能权限。"))) << text.toStdString();
     const QStringList lines = log.texts(lcWorkspaceEditor());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral(" context= original=sorvan::WorkspaceControlError(")))
@@ -221,19 +281,16 @@ TEST(WorkspaceEditorIssue, ACatalogThatCannotBeWrittenNamesItsFolderAndLogsAForm
 }
 
 // A shown issue is read again in the language in effect: after a switch it reads in the new
-// language, with the code and trace of its one log line.
+// language, in words only; its one log line stays the only one.
 TEST(WorkspaceEditorIssue, AShownIssueFollowsAChangeOfLanguageKeepingItsTrace)
 {
     const LogCapture log;
     const WorkspaceEditorIssueReport issue =
         reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::windowAlreadyAssigned,
                                    L10n::Message(QStringLiteral("未能添加窗口。")), nullptr, QString());
-    const QString trace = traceIn(issue.text());
     const InLanguage english(AppLanguage::english);
-    EXPECT_EQ(issue.text(), QStringLiteral("Couldn’t add the window.\nThis window is already in another layout position. "
-                                           "(code: SCENE-103; log code: ")
-                                + trace + QStringLiteral(")\nChoose another window, or first remove the window from "
-                                                         "its position."));
+    EXPECT_EQ(issue.text(), QStringLiteral("Couldn’t add the window.\nThis window is already in another layout position.\n"
+                                           "Choose another window, or first remove the window from its position."));
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 1);
 }
 
@@ -242,9 +299,10 @@ TEST(WorkspaceEditorIssue, EveryReportHasItsOwnTrace)
     const LogCapture log;
     const std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("disk full"));
     const L10n::Message result(QStringLiteral("未能保存场景。"));
-    const QString first = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString()).text();
-    const QString second = reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString()).text();
-    EXPECT_NE(traceIn(first), traceIn(second));
+    reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString());
+    const QString first = loggedTrace(log);
+    reportWorkspaceEditorIssue(WorkspaceEditorIssueKind::internalFailure, result, failure, QString());
+    EXPECT_NE(first, loggedTrace(log));
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).size(), 2);
 }
 

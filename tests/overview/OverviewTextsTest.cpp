@@ -80,9 +80,12 @@ void PrintTo(const ActivationCase& c, std::ostream* os)
 
 class ActivationErrorDescription : public ::testing::TestWithParam<ActivationCase> {};
 
-TEST_P(ActivationErrorDescription, NamesTheCaseAndTheWindow)
+// The words a person reads; the log's form adds the window's identifier.
+TEST_P(ActivationErrorDescription, NamesTheCaseAndTheWindowOnlyInTheLogsForm)
 {
-    EXPECT_EQ(GetParam().error.errorDescription(), GetParam().text);
+    EXPECT_EQ(L10n::text(GetParam().error.localizedDescription()), GetParam().text);
+    EXPECT_EQ(GetParam().error.errorDescription(),
+              GetParam().text + QStringLiteral(" window=00000000-0000-4000-8000-000000000007"));
     EXPECT_EQ(GetParam().error.windowID(), windowIDOf(7));
 }
 
@@ -91,14 +94,14 @@ using ActivationError = OverviewApplicationActivationError;
 INSTANTIATE_TEST_SUITE_P(
     EveryCase, ActivationErrorDescription,
     ::testing::Values(ActivationCase{"WindowNotFound", ActivationError::windowNotFound(windowIDOf(7)),
-                                     "实时窗口已不存在：00000000-0000-4000-8000-000000000007"},
+                                     "实时窗口已不存在"},
                       ActivationCase{"NotApplication", ActivationError::notApplication(windowIDOf(7)),
-                                     "目标不是 App 窗口：00000000-0000-4000-8000-000000000007"},
+                                     "目标不是 App 窗口"},
                       ActivationCase{"CapabilityUnavailable", ActivationError::capabilityUnavailable(windowIDOf(7)),
-                                     "目标窗口不支持安全置前：00000000-0000-4000-8000-000000000007"},
+                                     "目标窗口不支持安全置前"},
                       ActivationCase{"AccessibilityIdentityUnavailable",
                                      ActivationError::accessibilityIdentityUnavailable(windowIDOf(7)),
-                                     "目标窗口缺少保留的 AX 身份：00000000-0000-4000-8000-000000000007"}),
+                                     "目标窗口缺少保留的 AX 身份"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OverviewApplicationActivationError, HasTheCasePositionAsItsCode)

@@ -2,6 +2,8 @@
 #include "SnapshotApplyFixture.h"
 
 #include "foundation/Gate.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 #include "system/finder/WindowServerInventoryProviding.h"
 #include "system/windows/AccessibilityPermissionAuthorizing.h"
@@ -117,10 +119,16 @@ TEST_F(Visibility, FailureEmptiesTheSetUntilTheNextSuccessfulRead)
     startRead();
     inventory->answer(0, onScreen({record(1, true)}));
     startRead();
+    const LogCapture log;
     inventory->answer(1, WindowServerInventoryResult::unavailable(WindowServerInventoryFailure::WindowListReturnedNil{}));
     loop.runUntilIdle();
     EXPECT_TRUE(store->onScreenIdentities.value().empty());
     EXPECT_TRUE(store->visibilityFailure.value());
+    // What the drawer leaves out is in the log.
+    EXPECT_EQ(log.texts(lcWindowServerInventory()),
+              QStringList{QStringLiteral("visibility read failed: ")
+                          + WindowServerInventoryFailure(WindowServerInventoryFailure::WindowListReturnedNil{})
+                                .localizedMessage()});
 
     startRead();
     inventory->answer(2, onScreen({record(1, true)}));

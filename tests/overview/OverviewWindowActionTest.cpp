@@ -237,10 +237,13 @@ TEST_P(ActionFailures, AreRecordedAndShownWithTheirDetail)
     const L10n::Message content = c.close ? L10n::message("无法关闭「", QStringLiteral("Inbox"), "」：", detail)
                                           : L10n::message("无法置前「", QStringLiteral("Inbox"), "」：", detail);
     EXPECT_EQ(store->message.value(), shown(content, Style::error));
-    // The banner has words; the log has the error with its domain and code.
+    // The banner has words; the log has the window's identifier and the error with its
+    // domain and code.
+    const QString window = card.id.rawValue.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_FALSE(L10n::text(content).contains(window, Qt::CaseInsensitive)) << L10n::text(content).toStdString();
     EXPECT_TRUE(log.texts(lcWorkspaceControl())
-                    .contains(QStringLiteral("overview %1 failed detail=%2")
-                                  .arg(c.close ? QStringLiteral("close") : QStringLiteral("raise"), expected.logText())))
+                    .contains(QStringLiteral("overview %1 failed window=%2 detail=%3")
+                                  .arg(c.close ? QStringLiteral("close") : QStringLiteral("raise"), window, expected.logText())))
         << log.texts(lcWorkspaceControl()).join(u'\n').toStdString();
     EXPECT_EQ(refresher->calls.size(), 1u) << "a failure is followed by the refresh too";
     completeCatalog(0);

@@ -67,13 +67,18 @@ std::vector<RunningApplicationSnapshot> chosenApplications(const std::vector<Run
 }
 
 // The error of a listed window of another process instance: the process ended, or was
-// relaunched under the same number, while its windows were read.
+// relaunched under the same number, while its windows were read. Logged here with the process
+// it expected; a person reads words.
 WorkspaceControlError instanceError(const WorkspaceApplication& application, const RunningApplicationSnapshot& snapshot)
 {
     const QString launchDate = snapshot.launchDate ? L10n::argumentText(*snapshot.launchDate) : QStringLiteral("nil");
-    return WorkspaceControlError(text("核验枚举进程实例"), application, std::nullopt,
-                                 L10n::text(L10n::message("读取过程中进程实例发生变化；PID=",
-                                                          snapshot.processIdentifier, "，预期启动时间=", launchDate)));
+    WorkspaceControlError error(text("核验枚举进程实例"), application, std::nullopt,
+                                L10n::text(L10n::message("读取过程中进程实例发生变化；PID=", snapshot.processIdentifier,
+                                                         "，预期启动时间=", launchDate)));
+    error.shownDetail = text("应用已重新启动；请重新选择它的窗口后再试");
+    logError(lcWindowNotifications(), "window read instance changed app=%1 %2", application.rawValue,
+             error.errorDescription());
+    return error;
 }
 
 void checkInstance(const std::vector<WorkspaceWindow>& windows, const WorkspaceApplication& application,

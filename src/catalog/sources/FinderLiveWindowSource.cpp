@@ -1,5 +1,6 @@
 #include "catalog/sources/FinderLiveWindowSource.h"
 
+#include "catalog/FinderMappingStateText.h"
 #include "catalog/sources/LiveWindowVisibility.h"
 #include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
@@ -108,8 +109,13 @@ std::optional<LiveWindowSourceFailure> identityFailure(const std::vector<FinderW
         if (!snapshot.cgWindowMapping.mappedWindow())
             unverified.push_back({snapshot.sourceWindowID, snapshot.cgWindowMapping});
     }
-    if (!unverified.empty())
+    if (!unverified.empty()) {
+        for (const FinderIdentityMappingFailure& failure : unverified)
+            // The state may hold the window's title.
+            logError(lcFinderEnumeration(), "finder identity unverified window=%1 state=%2", failure.sourceWindowID,
+                     logPrivate(finderMappingStateText(failure.state)));
         return LiveWindowSourceFailure::FinderIdentityUnverified{std::move(unverified)};
+    }
     std::vector<std::int64_t> withoutBounds;
     for (const FinderWindowSnapshot& snapshot : snapshots) {
         if (!snapshot.cgWindowMapping.mappedWindow()->bounds)

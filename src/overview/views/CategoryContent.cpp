@@ -225,7 +225,9 @@ void CategoryContent::render(OverviewCategory category, bool showsScreenCaptureC
     note_->setVisible(showsNote);
     if (showsNote) {
         noteTitle_->setText(L10n::localizedString(QStringLiteral("无法读取当前窗口，可切换到全部"), {}, language));
-        noteDetail_->setText(visibilityFailure->localizedMessage());
+        const QString detail = visibilityFailure->shownMessage();
+        noteDetail_->setText(detail);
+        noteDetail_->setVisible(!detail.isEmpty());
     }
 
     if (showsEmptyState(EmptyStateInputs::of(store, category))) {

@@ -48,6 +48,7 @@ public:
     SourceIssueBanner* issueBanner() const { return banner_; }
     QAbstractButton* screenCaptureChip() const { return chip_; }
     QWidget* unreadableNote() const { return note_; }
+    QLabel* unreadableNoteDetail() const { return noteDetail_; }
     WindowEmptyState* emptyState() const { return emptyState_; }
     WorkspaceEmptyState* workspaceEmptyState() const { return workspaceEmptyState_; }
     CardGrid* grid(OverviewCategory category) const;

@@ -255,7 +255,9 @@ Task<WorkspaceLocationEvidence> WorkspaceSceneLocationChecker::checkWindowOnMain
     const std::uint64_t spaceID = windowSpaces.value->begin()->rawValue;
     const std::optional<WorkspaceSpaceDescriptor> space = spaceOfDisplay(*topology.value, display->id, spaceID);
     if (!space) {
-        memberUnavailable(L10n::text(L10n::message("窗口桌面与屏幕拓扑不一致，请重试检查；空间 ID=", spaceID)));
+        // The system's numbers are for the log; a person reads what to do.
+        logInfo(lcWorkspaceApply(), "window desktop not of its display pid=%1 space=%2", id.pid, spaceID);
+        memberUnavailable(text("窗口桌面与屏幕拓扑不一致，请重试检查"));
     }
     if (!space->kind.isUser()) {
         memberUnavailable(text("全屏、分屏或特殊空间不能作为普通 Scene 位置"));

@@ -72,6 +72,22 @@ Task<ScreenCaptureImage> screenshot(std::shared_ptr<platform::ScreenCapture> ser
     co_return valueOrThrow(co_await awaitCompletion<ScreenCaptureReply<ScreenCaptureImage>>(std::move(start)));
 }
 
+// A failure whose detail is a trace for the log (process and window numbers, frames, the drag's
+// trace); the status line shows `shown` instead.
+WorkspaceControlError captureError(const L10n::Message& operation, WorkspaceApplication application,
+                                   std::optional<std::int32_t> windowID, const L10n::Message& detail,
+                                   const L10n::Message& shown)
+{
+    WorkspaceControlError error(L10n::text(operation), std::move(application), windowID, L10n::text(detail));
+    error.shownDetail = L10n::text(shown);
+    return error;
+}
+
+L10n::Message notCapturedWords()
+{
+    return L10n::Message(QStringLiteral("未能为拖动拍下窗口画面；请再拖动一次。"));
+}
+
 platform::ErrorObject invalidConfiguration()
 {
     return platform::ErrorObject(platform::ScreenCaptureStreamError::domain,
@@ -145,9 +161,11 @@ Task<WorkspaceDragImages> WorkspaceDragSnapshotCapture::captureOnActor(std::vect
 {
     const WorkspaceApplication program{bundleIdentifier_, QStringLiteral("Sorvan")};
     if (!screenCapture_->preflightScreenCaptureAccess()) {
-        throw WorkspaceControlError(
-            L10n::text(L10n::Message(QStringLiteral("检查录屏权限"))), program, std::nullopt,
-            L10n::text(L10n::message("CGPreflightScreenCaptureAccess=false；未授权，未发起截图；trace=", trace)));
+        throw captureError(
+            L10n::Message(QStringLiteral("检查录屏权限")), program, std::nullopt,
+            L10n::message("CGPreflightScreenCaptureAccess=false；未授权，未发起截图；trace=", trace),
+            L10n::Message(QStringLiteral(
+                "截图拖动需要屏幕录制权限：请在系统设置 → 隐私与安全性中允许 Sorvan，授权后重新打开应用。")));
     }
     const double start = clock_->uptime();
     logNotice(lcWorkspaceSnapshotDrag(), "snapshot-drag capture-start trace=%1 stage=shareable-content", trace);
@@ -175,10 +193,10 @@ Task<WorkspaceDragImages> WorkspaceDragSnapshotCapture::captureOnActor(std::vect
             std::vector<std::uint32_t> numbers;
             for (const platform::ShareableWindow* candidate : candidates)
                 numbers.push_back(candidate->windowID);
-            throw WorkspaceControlError(
-                L10n::text(L10n::Message(QStringLiteral("匹配拖动截图"))), target.id.application, target.id.windowID,
-                L10n::text(L10n::message("需要唯一的进程和窗口位置匹配；PID=", target.id.pid, "，目标=", target.bounds,
-                                   "，候选 CGWindowID=", numbersText(numbers))));
+            throw captureError(L10n::Message(QStringLiteral("匹配拖动截图")), target.id.application, target.id.windowID,
+                               L10n::message("需要唯一的进程和窗口位置匹配；PID=", target.id.pid, "，目标=", target.bounds,
+                                             "，候选 CGWindowID=", numbersText(numbers)),
+                               notCapturedWords());
         }
         const platform::ShareableWindow& window = *candidates.front();
         claimed.insert(window.windowID);
@@ -197,8 +215,8 @@ Task<WorkspaceDragImages> WorkspaceDragSnapshotCapture::captureOnActor(std::vect
         }
     }
     if (!missing.empty()) {
-        throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("准备拖动背景"))), program, std::nullopt,
-                                    L10n::text(L10n::message("屏幕清单缺少场景自身窗口：", numbersText(missing))));
+        throw captureError(L10n::Message(QStringLiteral("准备拖动背景")), program, std::nullopt,
+                           L10n::message("屏幕清单缺少场景自身窗口：", numbersText(missing)), notCapturedWords());
     }
 
     WorkspaceDragImages images;
@@ -208,8 +226,8 @@ Task<WorkspaceDragImages> WorkspaceDragSnapshotCapture::captureOnActor(std::vect
                   screen.id);
         const auto display = std::ranges::find(content.displays, screen.id, &platform::ShareableDisplay::displayID);
         if (display == content.displays.end()) {
-            throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("准备拖动背景"))), program, std::nullopt,
-                                        L10n::text(L10n::message("屏幕已断开或不可捕获：displayID=", screen.id)));
+            throw captureError(L10n::Message(QStringLiteral("准备拖动背景")), program, std::nullopt,
+                               L10n::message("屏幕已断开或不可捕获：displayID=", screen.id), notCapturedWords());
         }
         const std::optional<platform::StreamConfiguration> configuration =
             screenshotConfiguration(screen.frame.width(), screen.frame.height(), screen.scale);
@@ -273,11 +291,11 @@ std::map<QUuid, WorkspaceRect> WorkspaceDragSnapshotCapture::readWindowPositions
             }
         }
         if (!frame) {
-            throw WorkspaceControlError(
-                L10n::text(L10n::Message(QStringLiteral("读取屏幕窗口位置"))), window.target.id.application,
-                window.target.id.windowID,
-                L10n::text(L10n::message("CGWindowID=", window.cgID, "，PID=", window.target.id.pid,
-                                   "；窗口已消失、身份不符或 CGWindowListCopyWindowInfo 未返回有效位置")));
+            throw captureError(L10n::Message(QStringLiteral("读取屏幕窗口位置")), window.target.id.application,
+                               window.target.id.windowID,
+                               L10n::message("CGWindowID=", window.cgID, "，PID=", window.target.id.pid,
+                                             "；窗口已消失、身份不符或 CGWindowListCopyWindowInfo 未返回有效位置"),
+                               L10n::Message(QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试")));
         }
         frames.insert_or_assign(window.target.pane, *frame);
     }
@@ -297,10 +315,11 @@ void WorkspaceDragSnapshotCapture::verifyUnmoved(const std::vector<WorkspaceCapt
         const std::optional<WorkspaceRect> target = find(expected, window.target.pane);
         if (actual && target && agree(*actual, *target))
             continue;
-        throw WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验拖动截图"))), window.target.id.application,
-                                    window.target.id.windowID,
-                                    L10n::text(L10n::message("截图期间窗口位置变化；CGWindowID=", window.cgID, "，实际=",
-                                                       optionalRectText(actual), "，目标=", optionalRectText(target))));
+        throw captureError(L10n::Message(QStringLiteral("核验拖动截图")), window.target.id.application,
+                           window.target.id.windowID,
+                           L10n::message("截图期间窗口位置变化；CGWindowID=", window.cgID, "，实际=",
+                                         optionalRectText(actual), "，目标=", optionalRectText(target)),
+                           notCapturedWords());
     }
 }
 
@@ -312,11 +331,11 @@ Task<std::map<QUuid, WorkspaceRect>> WorkspaceDragSnapshotCapture::waitUntilSett
     bool previousSettled = false;
     for (;;) {
         if (clock_->uptime() - start >= settleLimitSeconds) {
-            throw WorkspaceControlError(
-                L10n::text(L10n::Message(QStringLiteral("等待窗口实际到位"))), {bundleIdentifier_, QStringLiteral("Sorvan")},
-                std::nullopt,
-                L10n::text(L10n::message("2 秒内未稳定；请求=", framesText(targets), "，WindowServer 实际=", framesText(last),
-                                   "；trace=", trace)));
+            throw captureError(L10n::Message(QStringLiteral("等待窗口实际到位")),
+                               {bundleIdentifier_, QStringLiteral("Sorvan")}, std::nullopt,
+                               L10n::message("2 秒内未稳定；请求=", framesText(targets), "，WindowServer 实际=",
+                                             framesText(last), "；trace=", trace),
+                               L10n::Message(QStringLiteral("窗口没有移到请求的位置。")));
         }
         co_await checkCancellation();
         last = readWindowPositions(windows);

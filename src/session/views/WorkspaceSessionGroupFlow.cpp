@@ -79,10 +79,14 @@ Task<void> minimizeGroup(WorkspaceSessionController& session)
             if (operation.closedSince(closes))
                 break;
             if (!fresh->minimized) {
-                throw WorkspaceControlError(
+                WorkspaceControlError unverified(
                     L10n::text(L10n::Message(QStringLiteral("最小化"))), id.application, id.windowID,
                     L10n::text(L10n::Message(QStringLiteral("窗口最小化状态待核验：%1$@"),
                                              {argumentText(fresh->minimizedState)})));
+                // The status line gives the reason as words, not the state's dump.
+                unverified.shownDetail = L10n::text(
+                    L10n::Message(QStringLiteral("窗口最小化状态待核验：%1$@"), {fresh->minimizedState.reason()}));
+                throw unverified;
             }
             // Minimised before the group: not the group's to bring back.
             if (*fresh->minimized)

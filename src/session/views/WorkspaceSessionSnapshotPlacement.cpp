@@ -83,9 +83,13 @@ Task<void> placeSnapshotDrag(WorkspaceSessionController& session, std::shared_pt
     }
 
     // Every window back where it was photographed, one at a time, whatever fails on the way.
+    // The status line's words, and the same failures in their log form, with their traces.
     QStringList details;
-    if (!isCancellation(failure))
+    QStringList loggedDetails;
+    if (!isCancellation(failure)) {
         details.append(WorkspaceSessionErrorText::description(failure));
+        loggedDetails.append(WorkspaceSessionErrorText::logged(failure));
+    }
     for (const WorkspaceCapturedWindow& window : windows) {
         std::exception_ptr restoreFailure;
         try {
@@ -100,8 +104,9 @@ Task<void> placeSnapshotDrag(WorkspaceSessionController& session, std::shared_pt
             restoreFailure = std::current_exception();
         }
         if (restoreFailure) {
-            details.append(L10n::text(L10n::message("恢复窗口失败："))
-                           + WorkspaceSessionErrorText::description(restoreFailure));
+            const QString restoreFailed = L10n::text(L10n::message("恢复窗口失败："));
+            details.append(restoreFailed + WorkspaceSessionErrorText::description(restoreFailure));
+            loggedDetails.append(restoreFailed + WorkspaceSessionErrorText::logged(restoreFailure));
         }
     }
 
@@ -121,8 +126,9 @@ Task<void> placeSnapshotDrag(WorkspaceSessionController& session, std::shared_pt
         verifyFailure = std::current_exception();
     }
     if (verifyFailure) {
-        details.append(L10n::text(L10n::message("核验恢复位置失败："))
-                       + WorkspaceSessionErrorText::description(verifyFailure));
+        const QString verifyFailed = L10n::text(L10n::message("核验恢复位置失败："));
+        details.append(verifyFailed + WorkspaceSessionErrorText::description(verifyFailure));
+        loggedDetails.append(verifyFailed + WorkspaceSessionErrorText::logged(verifyFailure));
     }
 
     session.layout() = drag->start;
@@ -130,7 +136,7 @@ Task<void> placeSnapshotDrag(WorkspaceSessionController& session, std::shared_pt
     if (!details.isEmpty())
         session.setStatus(L10n::clauses(details), true);
     sorvan::logError(lcWorkspaceSession(), "snapshot-drag cancelled-or-failed trace=%1 details=%2", drag->trace,
-                     details.join(QStringLiteral("; ")));
+                     loggedDetails.join(QStringLiteral("; ")));
     finish();
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/CancellationError.h"
 #include "foundation/Clock.h"
 #include "foundation/Gate.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
 #include "foundation/MainExecutor.h"
 #include "localisation/L10n.h"
 #include "localisation/ReadingTime.h"
@@ -179,11 +181,15 @@ Task<void> WindowConsoleStore::controlWindow(FinderWindowSnapshot snapshot, Find
     const auto identity = snapshot.previewIdentity();
     if (!identity) {
         const QString status = previewIdentityStatusText(snapshot);
-        lastWindowControlFailure.set(
-            FinderWindowControlFailure(id, operation, FinderWindowControlFailureCause::IdentityUnavailable{status}));
+        const FinderWindowControlFailure refused(id, operation, FinderWindowControlFailureCause::IdentityUnavailable{status});
+        lastWindowControlFailure.set(refused);
+        // The mapping's window and process numbers go to the log; a person reads what to do.
+        logError(lcFinderControl(), "Finder window %1 refused windowID=%2 detail=%3", opening ? "open" : "close", id,
+                 logPrivate(refused.localizedMessage()));
         const QString name = windowDisplayName(snapshot);
-        showMessage(Message::Style::error, opening ? L10n::message("无法安全打开「", name, "」：", status)
-                                                   : L10n::message("无法安全关闭「", name, "」：", status));
+        const QString shown = refused.shownMessage();
+        showMessage(Message::Style::error, opening ? L10n::message("无法安全打开「", name, "」：", shown)
+                                                   : L10n::message("无法安全关闭「", name, "」：", shown));
         co_return;
     }
 
@@ -214,7 +220,9 @@ Task<void> WindowConsoleStore::controlWindow(FinderWindowSnapshot snapshot, Find
     const QString name = windowDisplayName(snapshot);
     if (failure) {
         lastWindowControlFailure.set(failure);
-        const QString reason = failure->localizedMessage();
+        logError(lcFinderControl(), "Finder window %1 failed windowID=%2 detail=%3", opening ? "open" : "close", id,
+                 logPrivate(failure->localizedMessage()));
+        const QString reason = failure->shownMessage();
         showMessage(Message::Style::error, opening ? L10n::message("无法打开「", name, "」：", reason)
                                                    : L10n::message("无法关闭「", name, "」：", reason));
     } else if (opening) {

@@ -57,4 +57,11 @@ QString WindowServerInventoryFailure::localizedMessage() const
     return L10n::text(std::visit([](const auto& failure) { return message(failure); }, case_));
 }
 
+QString WindowServerInventoryFailure::shownMessage() const
+{
+    if (const auto* missing = std::get_if<FinderProcessNotFound>(&case_))
+        return L10n::text(message(*missing));
+    return QString();
+}
+
 } // namespace sorvan

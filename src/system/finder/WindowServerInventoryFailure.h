@@ -53,8 +53,12 @@ public:
 
     const Case& cases() const { return case_; }
 
-    // The user text, in the language in effect now.
+    // The full text, in the language in effect now, for the log.
     QString localizedMessage() const;
+    // What a person reads under "the current windows cannot be read": the missing file
+    // manager in words; nothing for the window list's own failures, whose calls, types and
+    // process numbers say nothing to them.
+    QString shownMessage() const;
 
     friend bool operator==(const WindowServerInventoryFailure&, const WindowServerInventoryFailure&) = default;
 

@@ -26,7 +26,7 @@ QString refusalInWords(platform::AXError code)
     if (code == AXErrorCode::invalidUIElement)
         return L10n::text(L10n::message("窗口已关闭或应用已退出；请重新打开窗口后再试"));
     if (code == AXErrorCode::cannotComplete)
-        return L10n::text(L10n::message("应用无法完成这个请求；请稍后重试"));
+        return L10n::text(unansweredRequestWords());
     return L10n::text(L10n::message("应用拒绝了此操作；请稍后重试"));
 }
 
@@ -67,8 +67,10 @@ bool WorkspaceWindowAccess::booleanAttribute(const AccessibilityElement& element
     if (const std::optional<bool> flag = value.boolean()) {
         return *flag;
     }
-    failControl(WorkspaceControlError(readOperation(attribute), id.application, id.windowID,
-                                      L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid))));
+    WorkspaceControlError error(readOperation(attribute), id.application, id.windowID,
+                                L10n::text(L10n::message("预期 Boolean，实际类型=", value.typeID(), "；PID=", id.pid)));
+    error.shownDetail = L10n::text(unansweredRequestWords());
+    failControl(std::move(error));
 }
 
 std::optional<AccessibilityValue> WorkspaceWindowAccess::optionalAttribute(const AccessibilityElement& element,

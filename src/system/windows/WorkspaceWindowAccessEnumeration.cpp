@@ -68,8 +68,9 @@ std::vector<AccessibilityElement> instanceWindowElements(WorkspaceWindowAccess& 
                 continue;
             }
             if (value->typeID() != platform::AccessibilityTypeID::uiElement || !value->element()) {
-                failControl(windowError(readOperation(attribute), processKey,
-                                        L10n::message("预期 AXUIElement，实际类型=", value->typeID())));
+                failControl(tracedWindowError(readOperation(attribute), processKey,
+                                              L10n::message("预期 AXUIElement，实际类型=", value->typeID()),
+                                              unansweredRequestWords()));
             }
             const AccessibilityElement window = value->element();
             const bool listedAlready = std::any_of(elements->begin(), elements->end(), [&](const AccessibilityElement& e) {
@@ -105,8 +106,9 @@ WorkspaceWindowMatch identityHints(WorkspaceWindowAccess& access, const Workspac
         }
         const QString* text = value->text();
         if (!text) {
-            failControl(windowError(readOperation(attributes[i]), window.id,
-                                    L10n::message("预期字符串，实际类型=", value->typeID())));
+            failControl(tracedWindowError(readOperation(attributes[i]), window.id,
+                                          L10n::message("预期字符串，实际类型=", value->typeID()),
+                                          unansweredRequestWords()));
         }
         hints[i] = *text;
     }

@@ -94,7 +94,8 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
         window.minimizedState = WindowBooleanState::value(minimized);
         facts.minimized = minimized;
     } catch (const WorkspaceControlError& error) {
-        window.minimizedState = WindowBooleanState::unknown(error.errorDescription());
+        // Display text: the read's failure already logged its codes and process.
+        window.minimizedState = WindowBooleanState::unknown(error.shownDescription());
         facts.minimizedReadFailed = true;
     }
 
@@ -102,7 +103,7 @@ WorkspaceWindow WorkspaceWindowAccess::inspect(const WorkspaceWindowID& id)
         const AccessibilityElement application = environment_.accessibility->createApplication(id.pid);
         window.hiddenState = WindowBooleanState::value(booleanAttribute(application, AXAttribute::hidden, id));
     } catch (const WorkspaceControlError& error) {
-        window.hiddenState = WindowBooleanState::unknown(error.errorDescription());
+        window.hiddenState = WindowBooleanState::unknown(error.shownDescription());
     }
 
     const WorkspaceSpaceRead<std::uint32_t> number =

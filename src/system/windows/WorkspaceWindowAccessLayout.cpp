@@ -218,9 +218,10 @@ WindowLayoutObservation WorkspaceWindowAccess::windowServerBounds(const Workspac
             break;
         }
     }
-    failControl(windowError(L10n::Message(QStringLiteral("读取布局实际位置")), id,
-                            L10n::message("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=", windowServerID,
-                                          "，PID=", id.pid)));
+    failControl(tracedWindowError(L10n::Message(QStringLiteral("读取布局实际位置")), id,
+                                  L10n::message("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=",
+                                                windowServerID, "，PID=", id.pid),
+                                  L10n::Message(QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"))));
 }
 
 Task<void> WorkspaceWindowAccess::layoutResize(WorkspaceSize size, WorkspaceWindowID id)

@@ -62,8 +62,9 @@ Task<void> setMinimizedOnActor(WorkspaceWindowAccess& access, bool minimized, Wo
     if (last == minimized) {
         co_return;
     }
-    failControl(windowError(L10n::Message(QStringLiteral("核验最小化状态")), id,
-                            L10n::message("请求=", minimized, "，实际=", optionalBooleanText(last), "；PID=", id.pid)));
+    failControl(tracedWindowError(L10n::Message(QStringLiteral("核验最小化状态")), id,
+                                  L10n::message("请求=", minimized, "，实际=", optionalBooleanText(last), "；PID=", id.pid),
+                                  unansweredRequestWords()));
 }
 
 Task<void> unhideApplication(WorkspaceWindowAccess& access, WorkspaceWindowID id)
@@ -81,8 +82,8 @@ Task<void> unhideApplication(WorkspaceWindowAccess& access, WorkspaceWindowID id
     if (unhidden) {
         co_return;
     }
-    failControl(windowError(L10n::Message(QStringLiteral("核验取消应用隐藏")), id,
-                            L10n::message("AXHidden 在操作后仍为 true；PID=", id.pid)));
+    failControl(tracedWindowError(L10n::Message(QStringLiteral("核验取消应用隐藏")), id,
+                                  L10n::message("AXHidden 在操作后仍为 true；PID=", id.pid), unansweredRequestWords()));
 }
 
 } // namespace
@@ -108,9 +109,14 @@ Task<void> preparePresentationOnActor(WorkspaceWindowAccess& access, WorkspaceWi
     const WorkspaceWindow window = access.inspect(id);
     // Nothing is changed on a guess.
     if (window.minimizedState.isUnknown() || window.hiddenState.isUnknown()) {
-        failControl(windowError(L10n::Message(QStringLiteral("准备展示窗口")), id,
-                                L10n::message("窗口显示状态待核验；minimized=", argumentText(window.minimizedState),
-                                              "，hidden=", argumentText(window.hiddenState))));
+        // A person reads the reason the state is unknown; the log has both states.
+        const L10n::Message shown = window.minimizedState.isUnknown()
+            ? L10n::message("最小化状态待核验；", window.minimizedState.reason())
+            : L10n::message("应用隐藏状态待核验；", window.hiddenState.reason());
+        failControl(tracedWindowError(L10n::Message(QStringLiteral("准备展示窗口")), id,
+                                      L10n::message("窗口显示状态待核验；minimized=", argumentText(window.minimizedState),
+                                                    "，hidden=", argumentText(window.hiddenState)),
+                                      shown));
     }
     // The application first: a window of a hidden application cannot be restored into view.
     if (window.hiddenState.is(true)) {

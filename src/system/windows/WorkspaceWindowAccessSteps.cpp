@@ -17,6 +17,19 @@ WorkspaceControlError windowError(const L10n::Message& operation, const Workspac
     return WorkspaceControlError(L10n::text(operation), id.application, id.windowID, L10n::text(detail));
 }
 
+WorkspaceControlError tracedWindowError(const L10n::Message& operation, const WorkspaceWindowID& id,
+                                        const L10n::Message& detail, const L10n::Message& shown)
+{
+    WorkspaceControlError error = windowError(operation, id, detail);
+    error.shownDetail = L10n::text(shown);
+    return error;
+}
+
+L10n::Message unansweredRequestWords()
+{
+    return L10n::Message(QStringLiteral("应用无法完成这个请求；请稍后重试"));
+}
+
 std::optional<L10n::Message> placementRestriction(bool positionSettable, bool sizeSettable)
 {
     if (!positionSettable && !sizeSettable) {

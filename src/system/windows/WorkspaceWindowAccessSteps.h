@@ -28,6 +28,12 @@ struct WorkspaceWindowAccessEnvironment;
 // The error of a window: its application and token, operation and detail as display texts.
 WorkspaceControlError windowError(const L10n::Message& operation, const WorkspaceWindowID& id,
                                   const L10n::Message& detail);
+// The same for a detail that is a trace (process numbers, result codes), kept for the log: a
+// person reads `shown` instead.
+WorkspaceControlError tracedWindowError(const L10n::Message& operation, const WorkspaceWindowID& id,
+                                        const L10n::Message& detail, const L10n::Message& shown);
+// What a person reads of a call the application answered wrongly or not in time.
+L10n::Message unansweredRequestWords();
 // Why a window cannot be placed when its position or its size cannot be set, naming which
 // restriction applies; none when both can be set.
 std::optional<L10n::Message> placementRestriction(bool positionSettable, bool sizeSettable);

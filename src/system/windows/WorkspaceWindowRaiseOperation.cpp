@@ -107,15 +107,18 @@ public:
             throw;
         }
         // The words are the cause's own, with its way out; the trace stays in the log, found
-        // by the request. Not a permission error even when the cause was one: the text itself
-        // says where to grant it.
-        const QString detail = control->requiresAccessibilityPermission
-            ? L10n::text(L10n::message("窗口没有来到最前面：Sorvan 没有辅助功能权限。", control->detail, "。（日志码：",
-                                       op_.requestID, "）"))
+        // by the request, which only the log's form names. Not a permission error even when
+        // the cause was one: the text itself says where to grant it.
+        const QString words = control->requiresAccessibilityPermission
+            ? L10n::text(L10n::message("窗口没有来到最前面：Sorvan 没有辅助功能权限。",
+                                       control->shownDetail.isEmpty() ? control->detail : control->shownDetail, "。"))
             : presenceText(co_await readPresence());
         write(QStringLiteral("result=failed error=") + control->errorDescription());
-        throw WorkspaceControlError(control->operation, op_.target.application, op_.target.windowID, detail,
-                                    control->rawAXError ? control->rawAXError : lastRaiseCode_, false);
+        WorkspaceControlError failed(control->operation, op_.target.application, op_.target.windowID,
+                                     words + QStringLiteral(" request=") + op_.requestID,
+                                     control->rawAXError ? control->rawAXError : lastRaiseCode_, false);
+        failed.shownDetail = words;
+        throw failed;
     }
 
 private:
@@ -175,15 +178,13 @@ private:
         const QString& title = op_.target.application.title;
         switch (presence) {
         case Presence::windowClosed:
-            return L10n::text(
-                L10n::message("窗口没有来到最前面：它已在「", title, "」中关闭。（日志码：", op_.requestID, "）"));
+            return L10n::text(L10n::message("窗口没有来到最前面：它已在「", title, "」中关闭。"));
         case Presence::applicationQuit:
-            return L10n::text(L10n::message("窗口没有来到最前面：「", title, "」已退出。（日志码：", op_.requestID, "）"));
+            return L10n::text(L10n::message("窗口没有来到最前面：「", title, "」已退出。"));
         case Presence::present:
             break;
         }
-        return L10n::text(L10n::message("窗口没有来到最前面。请确认它仍在「", title, "」中打开，然后重试。（日志码：",
-                                        op_.requestID, "）"));
+        return L10n::text(L10n::message("窗口没有来到最前面。请确认它仍在「", title, "」中打开，然后重试。"));
     }
 
     WorkspaceControlError verificationError(const WorkspaceWindowRaiseState& state) const

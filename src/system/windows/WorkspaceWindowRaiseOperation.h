@@ -16,9 +16,9 @@ namespace sorvan {
 // application to come to the front, raises once more and waits for the window to show, and
 // succeeds only when a read shows the target in front. Every contact with the system is an
 // injected operation, each of which moves to the executor it needs. Every phase and result is
-// recorded as a trace line, for the log; on failure the error's detail says in words what
-// failed and what to do (a missing permission: where to grant it; a window or application
-// gone: that it went), and names the request so that its trace can be found in the log.
+// recorded as a trace line, for the log; on failure the error says in words what failed and
+// what to do (a missing permission: where to grant it; a window or application gone: that it
+// went). Only its log form (the detail) names the request, under which the trace is filed.
 struct WorkspaceWindowRaiseOperation {
     // What became of the target, read once a step has failed.
     enum class Presence { present, windowClosed, applicationQuit };

@@ -179,8 +179,7 @@ TEST_F(ProgramWindowsOffShow, ASceneOnTheSecondDesktopAppliesWhileTheFirstShows)
 
 // The same where the system is set not to switch to an application's desktop: Terminal's
 // window cannot come to the front, so the apply cannot complete. The editor says so in
-// words, naming the application, with a log code instead of the trace; the card shows no
-// applied dot.
+// words only, naming the application: no trace, no codes; the card shows no applied dot.
 TEST_F(ProgramWindowsOffShow, AnApplyThatCannotCompleteSaysWhichWindowAndShowsNoDot)
 {
     ProgramSetup setup = defaultSetup();
@@ -200,7 +199,7 @@ TEST_F(ProgramWindowsOffShow, AnApplyThatCannotCompleteSaysWhichWindowAndShowsNo
     EXPECT_TRUE(message.contains(QStringLiteral("Terminal"))) << message.toStdString();
     EXPECT_TRUE(message.contains(L10n::text(L10n::Message(QStringLiteral("请按上面各行的说明处理，然后再次应用。")))))
         << message.toStdString();
-    for (const char* trace : {"phase=", "foregroundPID", "AXError", "SCENE-199"})
+    for (const char* trace : {"phase=", "foregroundPID", "AXError", "SCENE-", "request=", "日志码", "错误码"})
         EXPECT_FALSE(message.contains(QLatin1String(trace))) << trace << " in " << message.toStdString();
 
     clickOn(*editor->closeButton());

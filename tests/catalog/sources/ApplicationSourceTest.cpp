@@ -1,6 +1,8 @@
 #include "SourceTestSupport.h"
 
 #include "catalog/sources/ApplicationLiveWindowSource.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "foundation/TaskHandle.h"
 #include "foundation/VirtualLoop.h"
 
@@ -412,6 +414,7 @@ TEST_P(ApplicationInstance, AWindowOfAnotherInstanceFailsTheRead)
     access->answers[20].windows = {inspectedWindow(application, 2, 102), window};
     list({serverWindow(101, 20)});
 
+    const LogCapture log;
     const LiveWindowSourceResult result = resultOf(application);
 
     const WorkspaceControlError expected(text("核验枚举进程实例"),
@@ -422,6 +425,17 @@ TEST_P(ApplicationInstance, AWindowOfAnotherInstanceFailsTheRead)
     const std::vector<LiveWindowSourceFailure> failures = {
         LiveWindowSourceFailure::ApplicationEnumeration{processOf(application), expected}};
     EXPECT_EQ(enumerationOf(result).failures, failures);
+    // A person reads words; the process expected is in the log line.
+    ASSERT_EQ(enumerationOf(result).failures.size(), 1u);
+    const QString shown = enumerationOf(result).failures.front().message();
+    EXPECT_EQ(shown, QStringLiteral("com.example.alpha：") + application.localizedName
+                         + QStringLiteral(" · 核验枚举进程实例：应用已重新启动；请重新选择它的窗口后再试"));
+    EXPECT_EQ(log.texts(lcWindowNotifications())
+                  .filter(QStringLiteral("window read instance changed app=com.example.alpha "))
+                  .filter(QString::fromUtf8(c.detail))
+                  .size(),
+              1)
+        << log.texts(lcWindowNotifications()).join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

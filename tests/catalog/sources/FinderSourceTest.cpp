@@ -1,6 +1,8 @@
 #include "SourceTestSupport.h"
 
 #include "catalog/sources/FinderLiveWindowSource.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "foundation/VirtualLoop.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
 
@@ -165,9 +167,22 @@ TEST_P(FinderSourceRead, FailsWholeWhenOneWindowIsNotVerified)
         resolver->result = FinderProcessResolutionResult::unavailable(
             WindowServerInventoryFailure::FinderProcessNotFound{QStringLiteral("com.apple.finder")});
 
+    const LogCapture log;
     const LiveWindowSourceResult result = read();
 
     EXPECT_EQ(describe(result), c.expected);
+    // Unverified windows: words for a person, each window's mapping state in the log.
+    if (const auto* failed = std::get_if<LiveWindowSourceResult::Failed>(&result.cases());
+        failed && std::holds_alternative<LiveWindowSourceFailure::FinderIdentityUnverified>(failed->failure.cases())) {
+        const QString shown = failed->failure.message();
+        for (const QString& trace : {QStringLiteral("PID"), QStringLiteral("cgWindowID"), QStringLiteral("notFound"),
+                                     QStringLiteral("inventoryUnavailable"), QStringLiteral("12")})
+            EXPECT_FALSE(shown.contains(trace)) << trace.toStdString() << " in " << shown.toStdString();
+        const auto& unverified = std::get<LiveWindowSourceFailure::FinderIdentityUnverified>(failed->failure.cases());
+        EXPECT_EQ(log.texts(lcFinderEnumeration()).filter(QStringLiteral("finder identity unverified window=")).size(),
+                  static_cast<qsizetype>(unverified.failures.size()))
+            << log.texts(lcFinderEnumeration()).join(u'\n').toStdString();
+    }
     if (c.enumerationFails) {
         EXPECT_EQ(inventory->loads, 0) << "nothing else is read";
         EXPECT_EQ(result,

@@ -94,11 +94,12 @@ TEST_F(SourceTextsInEnglish, CoveragesAndTheInstanceError)
     const auto& succeeded = std::get<LiveWindowSourceResult::Enumeration>(read.results[1].result.cases()).snapshot;
     for (const QString& text : {failed.coverage.reason, succeeded.coverage.reason, failed.failures.at(0).message()})
         EXPECT_FALSE(hasHan(text)) << text.toStdString();
-    EXPECT_EQ(failed.failures.at(0).message(),
-              QStringLiteral("com.example.alpha: ")
-                  + std::get<LiveWindowSourceFailure::ApplicationEnumeration>(failed.failures.at(0).cases())
-                        .error.errorDescription());
-    EXPECT_TRUE(failed.failures.at(0).message().contains(QStringLiteral(
+    // Shown in words; the process and launch time it expected are in the error's log form.
+    const WorkspaceControlError& error =
+        std::get<LiveWindowSourceFailure::ApplicationEnumeration>(failed.failures.at(0).cases()).error;
+    EXPECT_EQ(failed.failures.at(0).message(), QStringLiteral("com.example.alpha: ") + error.shownDescription());
+    EXPECT_FALSE(failed.failures.at(0).message().contains(QStringLiteral("PID"))) << failed.failures.at(0).message().toStdString();
+    EXPECT_TRUE(error.errorDescription().contains(QStringLiteral(
         "The process instance changed during the read; PID=20, expected launch time=2024-05-01 08:00:00 +0000")));
 }
 

@@ -17,7 +17,7 @@ namespace sorvan::views {
 namespace {
 
 // An editor at its first size over a model that shows an incomplete apply's issue: a result,
-// two failed windows, the title with code and trace, and the recovery.
+// two failed windows, the title and the recovery.
 class EditorMessage : public ViewTest {
 protected:
     void showIssue()

@@ -497,6 +497,39 @@ TEST_F(WindowConsole, AFailedVisibilityReadShowsTheNoteOnWindowTabsUnderScopeCur
     EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
 }
 
+// Under the note's title a person reads words or nothing: never the window list's calls, types,
+// error objects or process numbers.
+TEST_F(WindowConsole, TheUnreadableNoteShowsNoTrace)
+{
+    markLoaded();
+    WindowConsoleView& console = this->console();
+    struct Case {
+        const char* name;
+        WindowServerInventoryFailure failure;
+        bool shown;  // false: no detail under the title
+    };
+    const Case cases[] = {
+        {"no window list", WindowServerInventoryFailure::WindowListReturnedNil{}, false},
+        {"a list of another type", WindowServerInventoryFailure::InvalidWindowListRepresentation{QStringLiteral("NSString")},
+         false},
+        {"records without identity", WindowServerInventoryFailure::WindowRecordsMissingIdentity{3}, false},
+        {"two file managers", WindowServerInventoryFailure::FinderProcessAmbiguous{{501, 502}}, false},
+        {"no file manager", WindowServerInventoryFailure::FinderProcessNotFound{QStringLiteral("com.apple.finder")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->visibilityFailure.set(c.failure);
+        ASSERT_FALSE(console.content()->unreadableNote()->isHidden());
+        const QLabel& detail = *console.content()->unreadableNoteDetail();
+        EXPECT_EQ(detail.isHidden(), !c.shown) << detail.text().toStdString();
+        if (c.shown)
+            EXPECT_EQ(detail.text(), c.failure.localizedMessage());
+        for (const QString& trace : {QStringLiteral("CGWindowList"), QStringLiteral("NSError"), QStringLiteral("NSString"),
+                                     QStringLiteral("PID"), QStringLiteral("501"), QStringLiteral("nil")})
+            EXPECT_FALSE(!detail.isHidden() && detail.text().contains(trace)) << detail.text().toStdString();
+    }
+}
+
 TEST_F(WindowConsole, TheScenesEmptyStateWaitsForTheScenesToLoad)
 {
     WindowConsoleView& console = this->console();

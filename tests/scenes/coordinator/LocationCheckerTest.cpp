@@ -1,5 +1,7 @@
 #include "CoordinatorTest.h"
 
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
 #include "localisation/StringInterpolation.h"
@@ -145,10 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](LocationChecker&, sim::SimDesktop& desktop, const sim::SimWindow& w) {
                         desktop.setWindowSpaces(w.number, {3});
                     },
-                    [] {
-                        return WorkspaceLifecycleError::memberUnavailable(
-                            L10n::text(L10n::message("窗口桌面与屏幕拓扑不一致，请重试检查；空间 ID=", 3)));
-                    }},
+                    [] { return memberUnavailable("窗口桌面与屏幕拓扑不一致，请重试检查"); }},
         RefusalCase{"NoLongerAStandardWindow",
                     [](LocationChecker&, sim::SimDesktop& desktop, const sim::SimWindow& w) {
                         desktop.updateWindow(w.number, [](sim::SimWindow& window) {
@@ -157,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [] { return memberUnavailable("所选精确窗口已变化，或不再是普通窗口"); }}),
     CaseName());
+
+// The desktop's system number is not shown; the log line has it, with the window's process.
+TEST_F(LocationChecker, ADesktopOfAnotherDisplayIsToldWithoutItsNumber)
+{
+    sim().desktop().setWindowSpaces(window.number, {3});
+    const LogCapture log;
+    const std::optional<WorkspaceLifecycleError> error = failureOf<WorkspaceLifecycleError>(checker().checkWindow(id));
+    ASSERT_TRUE(error);
+    const QString shown = L10n::localizedDescription(*error);
+    EXPECT_FALSE(shown.contains(u'3')) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("ID"))) << shown.toStdString();
+    EXPECT_EQ(log.texts(lcWorkspaceApply())
+                  .filter(QStringLiteral("window desktop not of its display pid=%1 space=3").arg(id.pid))
+                  .size(),
+              1)
+        << log.texts(lcWorkspaceApply()).join(u'\n').toStdString();
+}
 
 TEST_F(LocationChecker, ResolvesTheSameTargetTwiceOnAnUnchangedDesktop)
 {

@@ -151,6 +151,20 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 
 class SnapshotCaptureFailure : public SnapshotCaptureTest, public ::testing::WithParamInterface<FailureCase> {};
 
+// What the status line would show of the error holds none of the trace its detail keeps for the
+// log: process and window numbers, frames, the drag's trace.
+::testing::AssertionResult shownInWords(const WorkspaceControlError& error, std::int32_t pid)
+{
+    const QString shown = error.shownDescription();
+    for (const QString& trace : {QStringLiteral("PID"), QStringLiteral("CGWindowID"), QStringLiteral("CGPreflight"),
+                                 QStringLiteral("displayID"), QStringLiteral("trace"), QStringLiteral("="),
+                                 QStringLiteral("["), QString::number(pid)}) {
+        if (shown.contains(trace))
+            return ::testing::AssertionFailure() << trace.toStdString() << " in " << shown.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_P(SnapshotCaptureFailure, EndsTheCaptureWithItsErrorAndNoImages)
 {
     const FailureCase& c = GetParam();
@@ -164,6 +178,7 @@ TEST_P(SnapshotCaptureFailure, EndsTheCaptureWithItsErrorAndNoImages)
     } catch (const WorkspaceControlError& error) {
         EXPECT_EQ(error.operation, c.operation);
         EXPECT_EQ(error.detail, c.detail(*this));
+        EXPECT_TRUE(shownInWords(error, notes.pid));
         EXPECT_FALSE(error.rawAXError);
         EXPECT_FALSE(error.requiresAccessibilityPermission);
     }
@@ -267,6 +282,7 @@ TEST_F(SnapshotCaptureTest, WithoutPermissionNothingIsAskedAndNothingLogged)
     } catch (const WorkspaceControlError& error) {
         EXPECT_EQ(error.operation, QStringLiteral("检查录屏权限"));
         EXPECT_EQ(error.detail, QStringLiteral("CGPreflightScreenCaptureAccess=false；未授权，未发起截图；trace=T"));
+        EXPECT_TRUE(shownInWords(error, notes.pid));
         EXPECT_EQ(error.application, (WorkspaceApplication{QStringLiteral("com.sorvan.app"), QStringLiteral("Sorvan")}));
         EXPECT_FALSE(error.windowID);
     }
@@ -415,6 +431,7 @@ TEST_F(SettleTest, NeverInPlaceFailsAfterTwoSecondsWithTheLastObservation)
         EXPECT_EQ(error.operation, QStringLiteral("等待窗口实际到位"));
         EXPECT_EQ(error.detail, QStringLiteral("2 秒内未稳定；请求=%1，WindowServer 实际=%2；trace=T")
                                     .arg(L10n::mapText(requested), L10n::mapText(inPlace())));
+        EXPECT_TRUE(shownInWords(error, notes.pid));
     }
     EXPECT_NEAR(clock->uptime() - start, 2.0, 0.041);
 }

@@ -5,8 +5,10 @@
 #include "platform/AccessibilityElement.h"
 #include "platform/sim/SimAccessibilityScript.h"
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 #include <ostream>
@@ -205,6 +207,16 @@ TEST_P(MinimiseRefused, RollsTheGroupBackAndLeavesThePanelOnScreen)
     const QStringList errors = sessionErrors();
     ASSERT_EQ(errors.size(), GetParam().errors) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors.front().contains(QString::fromUtf8(GetParam().detail))) << errors.front().toStdString();
+
+    // The status line says it in words; the refused call's code and process are in the log.
+    const QString status = controller->surface()->status()->text();
+    EXPECT_FALSE(status.isEmpty());
+    for (const QString& trace : {QStringLiteral("AXError"), QStringLiteral("kAXError"), QStringLiteral("PID"),
+                                 QStringLiteral("unknown("), QString::number(mail.app.pid)})
+        EXPECT_FALSE(status.contains(trace)) << trace.toStdString() << " in " << status.toStdString();
+    EXPECT_FALSE(capture.texts(lcWorkspaceControl())
+                     .filter(QStringLiteral("AXError=-25204 (kAXErrorCannotComplete)；PID=%1").arg(mail.app.pid))
+                     .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MinimiseRefused,

@@ -458,14 +458,17 @@ TEST_F(SnapshotDragTest, AWindowClosedDuringTheDragFailsThePlacementAndTheOthers
     const QString batchFailure = status.left(restoreAt);
     EXPECT_TRUE(status.mid(restoreAt + restoreFailed.size()).startsWith(batchFailure)) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("；") + L10n::text(L10n::message("核验恢复位置失败："))));
-    // The log line joins the same details with English punctuation.
+    // Words on the status line; the window's numbers in the log line, which joins the same
+    // failures in their log form with English punctuation.
+    for (const QString& trace : {QStringLiteral("CGWindowID"), QStringLiteral("PID"), QString::number(mail.app.pid)})
+        EXPECT_FALSE(status.contains(trace)) << trace.toStdString() << " in " << status.toStdString();
+    const QStringList failed =
+        capture.texts(lcWorkspaceSession()).filter(QStringLiteral("snapshot-drag cancelled-or-failed trace=%1 details=").arg(trace));
+    ASSERT_EQ(failed.size(), 1) << capture.texts(lcWorkspaceSession()).join(u'\n').toStdString();
     const QString verifyFailed = L10n::text(L10n::message("核验恢复位置失败："));
-    const QString loggedDetails = QString(status)
-                                      .replace(restoreFailed, QStringLiteral("; ") + restoreFailed.mid(1))
-                                      .replace(QStringLiteral("；") + verifyFailed, QStringLiteral("; ") + verifyFailed);
-    EXPECT_TRUE(capture.texts(lcWorkspaceSession())
-                    .contains(QStringLiteral("snapshot-drag cancelled-or-failed trace=%1 details=%2").arg(trace, loggedDetails)))
-        << capture.texts(lcWorkspaceSession()).join(u'\n').toStdString();
+    EXPECT_TRUE(failed[0].contains(QStringLiteral("; ") + restoreFailed.mid(1))) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].contains(QStringLiteral("; ") + verifyFailed)) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].contains(QStringLiteral("PID=%1").arg(mail.app.pid))) << failed[0].toStdString();
 }
 
 TEST_F(SnapshotDragTest, CancellingDuringThePlacementPutsTheWindowsBackQuietly)

@@ -1,6 +1,8 @@
 #include "system/finder/WindowConsoleStore.h"
 
 #include "foundation/Gate.h"
+#include "foundation/LogCapture.h"
+#include "foundation/LogCategories.h"
 #include "foundation/MainExecutor.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/L10n.h"
@@ -368,6 +370,7 @@ TEST_F(WindowConsoleStoreTest, AWindowWithoutVerifiedIdentityIsRefusedWithoutAnE
     const auto window = snapshotOf(7, QString(), FinderCGWindowMappingState::NotFound{finderPID});
     int openingNotifications = 0;
     const auto token = store->openingWindowIDs.observe([&](const auto&) { ++openingNotifications; });
+    const LogCapture log(LogPrivacy::reveal);
     act(store->openWindow(window));
 
     const QString status = L10n::text(L10n::message("CG 清单中没有 Finder ID ", std::int64_t{7}, " 对应的窗口；Finder PID ", finderPID));
@@ -379,7 +382,13 @@ TEST_F(WindowConsoleStoreTest, AWindowWithoutVerifiedIdentityIsRefusedWithoutAnE
     EXPECT_EQ(store->message.value(),
               (WindowConsoleStore::Message{WindowConsoleStore::Message::Style::error,
                                            L10n::Message("无法安全打开「%1$@」：%2$@",
-                                                         {L10n::text(L10n::message("Finder 窗口")), status})}));
+                                                         {L10n::text(L10n::message("Finder 窗口")),
+                                                          L10n::text(L10n::message(
+                                                              "无法确认此 Finder 窗口的身份；请刷新后重试"))})}));
+    // The mapping's numbers are in the log, not in the message.
+    EXPECT_EQ(log.texts(lcFinderControl()).filter(QStringLiteral("Finder window open refused windowID=7 ")).filter(status).size(),
+              1)
+        << log.texts(lcFinderControl()).join(u'\n').toStdString();
 }
 
 TEST_F(WindowConsoleStoreTest, ASuccessfulCloseDropsTheWindowAndCountsTheRestEvenWhenDegraded)
@@ -488,6 +497,7 @@ TEST_F(WindowConsoleStoreTest, AnyOtherErrorOfAnOpenOrACloseIsThatActionsFailure
     for (const FinderWindowControlOperation operation :
          {FinderWindowControlOperation::open, FinderWindowControlOperation::close}) {
         const bool opening = operation == FinderWindowControlOperation::open;
+        const LogCapture log(LogPrivacy::reveal);
         act(opening ? store->openWindow(listed(1)) : store->closeWindow(listed(1)));
 
         const std::optional<FinderWindowControlFailure> failure = store->lastWindowControlFailure.value();
@@ -500,7 +510,14 @@ TEST_F(WindowConsoleStoreTest, AnyOtherErrorOfAnOpenOrACloseIsThatActionsFailure
                   (WindowConsoleStore::Message{
                       WindowConsoleStore::Message::Style::error,
                       L10n::Message(opening ? QStringLiteral("无法打开「%1$@」：%2$@") : QStringLiteral("无法关闭「%1$@」：%2$@"),
-                                    {QStringLiteral("w1 read 1"), failure->localizedMessage()})}));
+                                    {QStringLiteral("w1 read 1"), failure->shownMessage()})}));
+        // The window's id is in the log line, with the whole failure.
+        EXPECT_EQ(log.texts(lcFinderControl())
+                      .filter(QStringLiteral("Finder window %1 failed windowID=1 detail=%2")
+                                  .arg(opening ? QStringLiteral("open") : QStringLiteral("close"), failure->localizedMessage()))
+                      .size(),
+                  1)
+            << log.texts(lcFinderControl()).join(u'\n').toStdString();
         EXPECT_TRUE(store->openingWindowIDs.value().empty());
         EXPECT_TRUE(store->closingWindowIDs.value().empty());
     }

@@ -256,6 +256,7 @@ TEST_F(LayoutWindow, WindowServerBoundsTrustOnlyTheFirstEntryOfTheNumber)
         EXPECT_EQ(error.detail, QStringLiteral("CGWindowListCopyWindowInfo 未返回匹配的有效矩形；CGWindowID=%1，PID=%2")
                                     .arg(window.number)
                                     .arg(app.pid));
+        EXPECT_TRUE(shownInWords(error, app.pid));
     }
 }
 

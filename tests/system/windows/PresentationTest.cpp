@@ -80,6 +80,7 @@ TEST_P(MinimizeCases, SetMinimizedWritesOnceAndPollsUntilTheWindowReportsTheStat
         EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("核验最小化状态"), applicationOf(app), id.windowID,
                                                c.detail->arg(app.pid)));
         EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{error.errorDescription()});
+        EXPECT_TRUE(shownInWords(error, app.pid));
     }
     EXPECT_EQ(writes(Attribute::minimized), 1);
     EXPECT_EQ(reads(Attribute::minimized), c.reads);
@@ -168,6 +169,7 @@ TEST_F(Presentation, PreparePresentationRefusesAnUnknownStateBeforeAnythingChang
     EXPECT_EQ(error.operation, QStringLiteral("准备展示窗口"));
     EXPECT_TRUE(error.detail.startsWith(QStringLiteral("窗口显示状态待核验；minimized=unknown(")));
     EXPECT_TRUE(error.detail.endsWith(QStringLiteral("，hidden=value(true)")));
+    EXPECT_TRUE(shownInWords(error, app.pid));
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(calls(QStringLiteral("AXUIElementSetAttributeValue")), 0);
 }
@@ -181,6 +183,7 @@ TEST_F(Presentation, PreparePresentationGivesUpOnAnApplicationThatStaysHidden)
     const auto error = failureOf<WorkspaceControlError>(access->preparePresentation(id, recording()));
     EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("核验取消应用隐藏"), applicationOf(app), id.windowID,
                                            QStringLiteral("AXHidden 在操作后仍为 true；PID=%1").arg(app.pid)));
+    EXPECT_TRUE(shownInWords(error, app.pid));
     EXPECT_EQ(clock->pauses, std::vector<std::chrono::nanoseconds>(20, 25ms));
     EXPECT_EQ(writes(Attribute::minimized), 0);
     EXPECT_EQ(seen.size(), 1u);

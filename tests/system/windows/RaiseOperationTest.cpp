@@ -201,9 +201,14 @@ TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
                 ASSERT_EQ(script.recorded.size(), c.trace.size() + 1);
                 EXPECT_EQ(script.recorded.mid(0, c.trace.size()), c.trace);
                 EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ") + *c.operation));
-                // Words for a person and the log code of the trace, never the trace itself.
-                EXPECT_TRUE(error.detail.contains(requestID)) << error.detail.toStdString();
-                EXPECT_TRUE(error.detail.contains(target.application.title)) << error.detail.toStdString();
+                // Words for a person; the request that files the trace only in the log's form,
+                // never the trace itself.
+                EXPECT_TRUE(error.detail.endsWith(QStringLiteral(" request=") + requestID)) << error.detail.toStdString();
+                const QString shown = error.shownDescription();
+                EXPECT_TRUE(shown.contains(target.application.title)) << shown.toStdString();
+                for (const QString& trace : {requestID, QStringLiteral("phase="), QStringLiteral("PID"),
+                                             QStringLiteral("AXError"), QStringLiteral("request")})
+                    EXPECT_FALSE(shown.contains(trace)) << trace.toStdString() << " in " << shown.toStdString();
                 EXPECT_FALSE(error.detail.contains(QStringLiteral("phase="))) << error.detail.toStdString();
             }
         }
@@ -246,7 +251,7 @@ TEST(RaiseOperation, ErrorsOfTheOperationsLeaveAsTheirKindRequires)
     }
 }
 
-// A failed raise keeps its cause's words and way out, with the request's log code: a missing
+// A failed raise keeps its cause's words and way out, the request only in the log's form: a missing
 // permission says where to grant it and is not read further; otherwise the target's presence,
 // read once, tells a closed window and a quit application from a failure worth retrying.
 TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
@@ -256,7 +261,7 @@ TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
                                            QStringLiteral("请在系统设置中允许"), std::nullopt, true);
     const WorkspaceControlError locate(QStringLiteral("定位窗口"), target.application, target.windowID,
                                        QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试"));
-    const QString retry = QStringLiteral("窗口没有来到最前面。请确认它仍在「Notes」中打开，然后重试。（日志码：REQ-7）");
+    const QString retry = QStringLiteral("窗口没有来到最前面。请确认它仍在「Notes」中打开，然后重试。");
     struct Case {
         const char* name;
         std::optional<WorkspaceControlError> readFails;  // else the application never comes
@@ -266,11 +271,11 @@ TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
     };
     const Case cases[] = {
         {"without the permission", permission, Presence::present,
-         QStringLiteral("窗口没有来到最前面：Sorvan 没有辅助功能权限。请在系统设置中允许。（日志码：REQ-7）"), 0},
+         QStringLiteral("窗口没有来到最前面：Sorvan 没有辅助功能权限。请在系统设置中允许。"), 0},
         {"the window was closed", locate, Presence::windowClosed,
-         QStringLiteral("窗口没有来到最前面：它已在「Notes」中关闭。（日志码：REQ-7）"), 1},
+         QStringLiteral("窗口没有来到最前面：它已在「Notes」中关闭。"), 1},
         {"the application quit", locate, Presence::applicationQuit,
-         QStringLiteral("窗口没有来到最前面：「Notes」已退出。（日志码：REQ-7）"), 1},
+         QStringLiteral("窗口没有来到最前面：「Notes」已退出。"), 1},
         {"the window is there but never comes", std::nullopt, Presence::present, retry, 1},
         {"the presence cannot be read", locate, std::nullopt, retry, 1},
     };
@@ -286,7 +291,8 @@ TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
             loop.runTask(op.run());
             ADD_FAILURE() << "no error";
         } catch (const WorkspaceControlError& error) {
-            EXPECT_EQ(error.detail, c.detail);
+            EXPECT_EQ(error.shownDetail, c.detail);
+            EXPECT_EQ(error.detail, c.detail + QStringLiteral(" request=REQ-7"));
             EXPECT_FALSE(error.requiresAccessibilityPermission);
             EXPECT_EQ(error.windowID, target.windowID);
             EXPECT_EQ(error.operation, c.readFails ? c.readFails->operation : QStringLiteral("核验目标窗口置前"));

@@ -174,15 +174,16 @@ TEST_F(Raise, ARefusedRaiseIsTheStepsError)
     EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), 0);
 }
 
-// A failed raise says what the cause was and the way out, in words, with the request's log
-// code; never the trace. Without the permission: where to grant it, and still not flagged as a
-// permission error. A window or application that went: that it went, not to try again.
+// A failed raise says what the cause was and the way out, in words only; the request that
+// files its trace is in the log's form. Without the permission: where to grant it, and still
+// not flagged as a permission error. A window or application that went: that it went, not to
+// try again.
 struct FailureCase {
     const char* name;
     RaiseScript arrange;
     QString operation;
-    // The detail without the log code's request.
-    QString detail;
+    // What a person reads.
+    QString shown;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -203,7 +204,10 @@ TEST_P(RaiseFailures, SayWhatFailedAndWhatToDo)
     EXPECT_EQ(error.windowID, id.windowID);
     const QString request = log.texts(lcWorkspaceControl()).first().section(QLatin1Char(' '), 2, 2).section(QLatin1Char('='), 1);
     ASSERT_FALSE(request.isEmpty());
-    EXPECT_EQ(error.detail, QString(c.detail).replace(QStringLiteral("REQ"), request));
+    EXPECT_EQ(error.shownDetail, c.shown);
+    EXPECT_TRUE(shownInWords(error, app.pid));
+    EXPECT_FALSE(error.shownDescription().contains(request)) << error.shownDescription().toStdString();
+    EXPECT_EQ(error.detail, c.shown + QStringLiteral(" request=") + request);
     // The cause's own trace is in the log, under the request.
     EXPECT_EQ(log.texts(lcWorkspaceControl()).filter(QStringLiteral("raise failed request=") + request).size(), 1);
 }
@@ -217,19 +221,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("访问窗口"),
                     QStringLiteral("窗口没有来到最前面：Sorvan 没有辅助功能权限。请在系统设置 → 隐私与安全性 → "
-                                   "辅助功能中允许 Sorvan。（日志码：REQ）")},
+                                   "辅助功能中允许 Sorvan。")},
         FailureCase{"the window was closed",
                     [](sim::SimDesktopHarness& sim, const sim::SimProcess&, const sim::SimWindow& window) {
                         sim.desktop().closeWindow(window.number);
                     },
                     QStringLiteral("AXRaise"),
-                    QStringLiteral("窗口没有来到最前面：它已在「notes」中关闭。（日志码：REQ）")},
+                    QStringLiteral("窗口没有来到最前面：它已在「notes」中关闭。")},
         FailureCase{"the application quit",
                     [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
                         sim.desktop().terminateProcess(app.pid);
                     },
                     QStringLiteral("定位窗口"),
-                    QStringLiteral("窗口没有来到最前面：「notes」已退出。（日志码：REQ）")},
+                    QStringLiteral("窗口没有来到最前面：「notes」已退出。")},
         FailureCase{"a busy application",
                     [](sim::SimDesktopHarness& sim, const sim::SimProcess&, const sim::SimWindow& window) {
                         sim::SimElementScript refusing;
@@ -237,13 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                         sim.desktop().scriptWindowElement(window.number, refusing);
                     },
                     QStringLiteral("AXRaise"),
-                    QStringLiteral("窗口没有来到最前面。请确认它仍在「notes」中打开，然后重试。（日志码：REQ）")},
+                    QStringLiteral("窗口没有来到最前面。请确认它仍在「notes」中打开，然后重试。")},
         FailureCase{"the application never comes",
                     [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
                         sim.desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()});
                     },
                     QStringLiteral("核验目标窗口置前"),
-                    QStringLiteral("窗口没有来到最前面。请确认它仍在「notes」中打开，然后重试。（日志码：REQ）")}),
+                    QStringLiteral("窗口没有来到最前面。请确认它仍在「notes」中打开，然后重试。")}),
     CaseName());
 
 TEST_F(Raise, TheCallersOwnErrorPassesUnchanged)

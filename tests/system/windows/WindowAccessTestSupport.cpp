@@ -61,6 +61,20 @@ void PrintTo(const WorkspaceWindowDisappearance& disappearance, std::ostream* os
 
 namespace sorvan::test {
 
+::testing::AssertionResult shownInWords(const WorkspaceControlError& error, std::int32_t pid)
+{
+    const QString shown = error.shownDescription();
+    for (const QString& trace : {QStringLiteral("PID"), QStringLiteral("AXError"), QStringLiteral("kAXError"),
+                                 QStringLiteral("CGWindow"), QStringLiteral("token"), QStringLiteral("类型="),
+                                 QStringLiteral("（窗口 "), QStringLiteral("=")}) {
+        if (shown.contains(trace))
+            return ::testing::AssertionFailure() << '"' << trace.toStdString() << "\" in " << shown.toStdString();
+    }
+    if (shown.contains(QString::number(pid)))
+        return ::testing::AssertionFailure() << "the process number in " << shown.toStdString();
+    return ::testing::AssertionSuccess() << shown.toStdString();
+}
+
 std::string caseName(const char* words)
 {
     std::string name;

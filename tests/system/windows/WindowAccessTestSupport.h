@@ -41,6 +41,10 @@ struct CaseName {
     }
 };
 
+// Whether what a person reads of the error is words only: none of the process number, the
+// result codes, the window tokens or the names of the calls that its log form carries.
+::testing::AssertionResult shownInWords(const WorkspaceControlError& error, std::int32_t pid);
+
 // The test's virtual clock, recording every pause asked of it.
 class RecordingClock final : public Clock {
 public:

@@ -105,6 +105,7 @@ TEST_F(WindowAttributes, BooleansMustBeBooleans)
     EXPECT_EQ(error.detail, QStringLiteral("预期 Boolean，实际类型=7；PID=%1").arg(app.pid));
     EXPECT_EQ(error.rawAXError, std::nullopt);
     EXPECT_EQ(log.texts(lcWorkspaceControl()), QStringList{QStringLiteral("notes · 读取窗口名称（窗口 1）：预期 Boolean，实际类型=7；PID=%1").arg(app.pid)});
+    EXPECT_TRUE(shownInWords(error, app.pid));
 }
 
 TEST_F(WindowAttributes, SettableIsFalseOnlyForUnsupportedAttributes)

@@ -153,6 +153,7 @@ TEST_F(WindowEnumeration, AFocusedWindowOfAnotherTypeIsTheListingsError)
         controlErrorOf([&](WorkspaceWindowAccess& a) { a.windows(applicationOf(app), std::nullopt, true); });
     EXPECT_EQ(error, WorkspaceControlError(QStringLiteral("读取窗口信息"), applicationOf(app), 0,
                                            QStringLiteral("预期 AXUIElement，实际类型=7")));
+    EXPECT_TRUE(shownInWords(error, app.pid));
 }
 
 TEST_F(WindowEnumeration, RechecksRetainedTokensNoListShowed)
@@ -217,6 +218,7 @@ TEST_F(WindowEnumeration, EligibleAndConfigurationViews)
         [&](WorkspaceWindowAccess& a) { a.configurationWindows(applicationOf(app), std::nullopt, true); });
     EXPECT_EQ(error.operation, QStringLiteral("读取窗口信息"));
     EXPECT_EQ(error.detail, QStringLiteral("预期字符串，实际类型=22"));
+    EXPECT_TRUE(shownInWords(error, app.pid));
 }
 
 } // namespace

@@ -113,16 +113,22 @@ TEST_F(WindowInspection, UnavailableReasonFollowsItsPrecedence)
         sim().desktop().scriptWindowElement(window.number, script);
         sim().desktop().setApplicationHidden(app.pid, c.hidden);
 
+        const LogCapture log;
         const WorkspaceWindow found = inspected();
         EXPECT_EQ(found.unavailableReason, c.reason);
         EXPECT_EQ(found.canMove, c.canMove);
         EXPECT_EQ(found.hiddenState, WindowBooleanState::value(c.hidden));
         if (c.minimizedReadFails) {
             EXPECT_EQ(found.minimized, std::nullopt);
+            // Display text in words; the refused read's code and process are in its log line.
             EXPECT_EQ(found.minimizedState,
-                      WindowBooleanState::unknown(QStringLiteral("notes · 读取窗口最小化状态（窗口 1）：AXError=-25204 "
-                                                                 "(kAXErrorCannotComplete)；PID=%1")
-                                                      .arg(app.pid)));
+                      WindowBooleanState::unknown(QStringLiteral("notes · 读取窗口最小化状态：应用无法完成这个请求；请稍后重试")));
+            EXPECT_EQ(log.texts(lcWorkspaceControl())
+                          .filter(QStringLiteral("notes · 读取窗口最小化状态（窗口 1）：AXError=-25204 "
+                                                 "(kAXErrorCannotComplete)；PID=%1")
+                                      .arg(app.pid))
+                          .size(),
+                      1);
         } else {
             EXPECT_EQ(found.minimizedState, WindowBooleanState::value(*found.minimized));
         }

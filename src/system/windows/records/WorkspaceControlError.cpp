@@ -1,4 +1,5 @@
 #include "system/windows/records/WorkspaceControlError.h"
+#include "system/windows/records/WorkspaceWindowReopenRequired.h"
 
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -52,6 +53,8 @@ QString loggedDescription(const Error& error)
 {
     if (const auto* control = dynamic_cast<const WorkspaceControlError*>(&error))
         return control->errorDescription();
+    if (const auto* reopen = dynamic_cast<const WorkspaceWindowReopenRequired*>(&error))
+        return reopen->errorDescription();
     return L10n::localizedDescription(error);
 }
 

@@ -52,8 +52,8 @@ public:
     friend bool operator==(const WorkspaceControlError&, const WorkspaceControlError&);
 };
 
-// The description for a log line: a window-control error's log form with its token, any other
-// error's localized description.
+// The description for a log line: a window-control or reopen-required error's log form with
+// its token and numbers, any other error's localized description.
 QString loggedDescription(const Error& error);
 
 } // namespace sorvan

@@ -23,7 +23,9 @@ long long WorkspaceWindowReopenRequired::code() const
 
 L10n::Message WorkspaceWindowReopenRequired::localizedDescription() const
 {
-    return L10n::readyText(errorDescription());
+    // The original's shown form; its token, result code and the window-server number are in
+    // errorDescription, for the log.
+    return L10n::message(original.shownDescription(), "；这个窗口已被它的应用移出屏幕，请在应用中重新打开它");
 }
 
 std::vector<std::shared_ptr<const Error>> WorkspaceWindowReopenRequired::underlyingErrors() const

@@ -22,11 +22,13 @@ public:
     {
     }
 
-    // In the language in effect now, the original's description included.
+    // The form for the log, in the language in effect now: the original's log form and the
+    // window-server number.
     QString errorDescription() const;
 
     QString domain() const override;
     long long code() const override;
+    // What a person reads: the original's shown form and what to do, no numbers.
     L10n::Message localizedDescription() const override;
     std::vector<std::shared_ptr<const Error>> underlyingErrors() const override;
 

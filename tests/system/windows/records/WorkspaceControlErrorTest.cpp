@@ -54,9 +54,10 @@ TEST_F(ControlErrorTexts, ThePersonReadsNoTokenTheLogKeepsIt)
         EXPECT_EQ(L10n::localizedDescription(error), c.shown);
         EXPECT_EQ(loggedDescription(error), c.logged);
     }
-    // Any other error logs what it shows.
+    // A reopen-required error logs its own log form, with the numbers it does not show.
     const WorkspaceWindowReopenRequired reopen(WorkspaceControlError(QStringLiteral("O"), notes, 3, QStringLiteral("D")), 812);
-    EXPECT_EQ(loggedDescription(reopen), L10n::localizedDescription(reopen));
+    EXPECT_EQ(loggedDescription(reopen), reopen.errorDescription());
+    EXPECT_NE(loggedDescription(reopen), L10n::localizedDescription(reopen));
 }
 
 TEST_F(ControlErrorTexts, ComparesAllSixFields)
@@ -71,12 +72,18 @@ TEST_F(ControlErrorTexts, ComparesAllSixFields)
     EXPECT_EQ(base.code(), -25204);
 }
 
+// The log's form carries the original's token and code and the window-server number; a person
+// reads the original's words and what to do.
 TEST_F(ControlErrorTexts, AReopenRequiredErrorCarriesTheOriginalDescription)
 {
-    const WorkspaceControlError original(QStringLiteral("读取 AXRole"), notes, 3, QStringLiteral("AXError=-25202"), -25202);
+    WorkspaceControlError original(QStringLiteral("读取 AXRole"), notes, 3, QStringLiteral("AXError=-25202"), -25202);
+    original.shownDetail = QStringLiteral("窗口已关闭或应用已退出；请重新打开窗口后再试");
     const WorkspaceWindowReopenRequired reopen(original, 812);
     EXPECT_EQ(reopen.errorDescription(),
               QStringLiteral("备忘录 · 读取 AXRole（窗口 3）：AXError=-25202；系统窗口 812 仍属于原进程且已移出显示序列，需要应用恢复显示"));
+    EXPECT_EQ(L10n::localizedDescription(reopen),
+              QStringLiteral("备忘录 · 读取 AXRole：窗口已关闭或应用已退出；请重新打开窗口后再试；这个窗口已被它的应用移出屏幕，"
+                             "请在应用中重新打开它"));
     ASSERT_EQ(reopen.underlyingErrors().size(), 1u);
 }
 
