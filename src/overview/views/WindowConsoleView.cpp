@@ -227,6 +227,12 @@ WindowConsoleView::~WindowConsoleView()
     // No observer or frame of the prompt's transition may reach the half-destroyed view.
     observations_.clear();
     promptTransition_.reset();
+    // Nor the banner, which says the pointer left it as QWidget's destructor hides it; no
+    // pointer rests on a banner that is gone, so its message is held no longer.
+    if (messageBanner_)
+        disconnect(messageBanner_, nullptr, this, nullptr);
+    services_.store->holdMessage(false);
+    services_.store->finderStore()->holdMessage(false);
 }
 
 void WindowConsoleView::buildHeader()
