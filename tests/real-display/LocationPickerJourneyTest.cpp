@@ -63,7 +63,8 @@ TEST_F(LocationPickerJourney, ShowsTheCurrentDesktopWholeInGerman)
     const int whole =
         textWidth(open, QRect(list->geometry.topLeft() + QPoint(2, 2), QSize(list->geometry.width() - 4, 19)));
     EXPECT_GT(whole, 250) << "the list's row";
-    EXPECT_NEAR(shown, whole, 2) << "the box shows " << shown << " pixels of the row's " << whole;
+    // A cut row shows far less; the box may draw a little more around it (a caret, its ring).
+    EXPECT_GE(shown, whole - 2) << "the box shows " << shown << " pixels of the row's " << whole;
     x().key("Escape");
 }
 
