@@ -1,5 +1,7 @@
 #include "views/ProgramEscapeMonitor.h"
 
+#include "views/WindowLevel.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -23,17 +25,17 @@ const QWidget* windowWidget(const QWindow* window)
 ProgramEscapeMonitor::ProgramEscapeMonitor(std::function<void()> onEscape, QPointer<QWidget> reportedElsewhere)
     : onEscape_(std::move(onEscape)), reportedElsewhere_(std::move(reportedElsewhere))
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(this);
+    watchKeys(*this);
 }
 
-ProgramEscapeMonitor::~ProgramEscapeMonitor() = default;
+ProgramEscapeMonitor::~ProgramEscapeMonitor()
+{
+    stopWatchingKeys(*this);
+}
 
 bool ProgramEscapeMonitor::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key passes here on its way to its window and again to each widget in it: take it once,
-    // at the window.
-    if (event->type() != QEvent::KeyPress || !watched->isWindowType() || !onEscape_)
+    if (!watched->isWindowType() || event->type() != QEvent::KeyPress || !onEscape_)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier || key.isAutoRepeat())
@@ -42,6 +44,8 @@ bool ProgramEscapeMonitor::eventFilter(QObject* watched, QEvent* event)
         return false;
     const QWidget* window = windowWidget(static_cast<QWindow*>(watched));
     if (!window || qobject_cast<const QDialog*>(window))
+        return false;
+    if (const std::optional<WindowRole> role = windowRole(*window); role && role->escapeClosesIt)
         return false;
     if (reportedElsewhere_ && window == reportedElsewhere_->window())
         return false;

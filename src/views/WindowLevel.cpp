@@ -5,10 +5,9 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
-#include <map>
-#include <optional>
 #include <vector>
 
 namespace sorvan::views {
@@ -16,6 +15,8 @@ namespace sorvan::views {
 namespace {
 
 constexpr const char* levelProperty = "sorvanWindowLevel";
+constexpr const char* takesKeysProperty = "sorvanWindowTakesKeys";
+constexpr const char* escapeProperty = "sorvanWindowEscapeClosesIt";
 // When a window with a level was last shown, counted: of two windows of one level, the one
 // shown later stays above.
 constexpr const char* shownProperty = "sorvanWindowShown";
@@ -28,81 +29,187 @@ std::optional<int> levelOf(const QWidget& window)
     return level.toInt();
 }
 
-// Raises the shown windows whose level is above `level`, lowest level first, each followed
-// by the windows it holds.
-void raiseWindowsAbove(int level)
+bool isHeldWindow(const QWidget& window)
 {
-    std::map<int, std::vector<QPointer<QWidget>>> above;
+    switch (window.windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+        return false;
+    default: return window.isWindow() && window.parentWidget() != nullptr;
+    }
+}
+
+// The shown windows with a level, bottom to top as they are to stand: by level, then by when
+// they were shown; each followed by the windows it holds.
+std::vector<QPointer<QWidget>> stacking()
+{
+    std::vector<QWidget*> levelled;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        const std::optional<int> own = levelOf(*window);
-        if (own && *own > level && window->isVisible())
-            above[*own].emplace_back(window);
+        if (levelOf(*window) && window->isVisible())
+            levelled.push_back(window);
     }
-    std::vector<QPointer<QWidget>> inOrder;
-    for (auto& [own, windows] : above) {
-        std::sort(windows.begin(), windows.end(), [](const QPointer<QWidget>& a, const QPointer<QWidget>& b) {
-            return a->property(shownProperty).toULongLong() < b->property(shownProperty).toULongLong();
-        });
-        inOrder.insert(inOrder.end(), windows.begin(), windows.end());
-    }
-    for (const QPointer<QWidget>& window : inOrder) {
-        if (!window)
-            continue;
-        window->raise();
+    // Each window's shown count is its own: the order is total.
+    std::sort(levelled.begin(), levelled.end(), [](const QWidget* a, const QWidget* b) {
+        const int levelA = *levelOf(*a);
+        const int levelB = *levelOf(*b);
+        if (levelA != levelB)
+            return levelA < levelB;
+        return a->property(shownProperty).toULongLong() < b->property(shownProperty).toULongLong();
+    });
+    std::vector<QPointer<QWidget>> order;
+    for (QWidget* window : levelled) {
+        order.emplace_back(window);
         for (QWidget* held : QApplication::topLevelWidgets()) {
-            const QWidget* parent = held->parentWidget();
-            if (held->isVisible() && parent && parent->window() == window.data())
-                held->raise();
+            if (held->isVisible() && isHeldWindow(*held) && !levelOf(*held) && held->parentWidget()->window() == window)
+                order.emplace_back(held);
+        }
+    }
+    return order;
+}
+
+void restack()
+{
+    for (const QPointer<QWidget>& window : stacking()) {
+        if (window)
+            window->raise();
+    }
+}
+
+bool takesKeys(const QWidget& window)
+{
+    if (levelOf(window))
+        return window.property(takesKeysProperty).toBool();
+    return isHeldWindow(window);
+}
+
+// The keyboard after one of Sorvan's windows closed with it: the topmost of its windows still
+// shown that takes keys.
+void handOnKeyboard()
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return;
+    const std::vector<QPointer<QWidget>> order = stacking();
+    for (auto window = order.rbegin(); window != order.rend(); ++window) {
+        if (*window && (*window)->isVisible() && takesKeys(**window)) {
+            (*window)->activateWindow();
+            return;
         }
     }
 }
 
-// Sees every window shown with a level, once the showing is done (a window is often raised
-// right after it is shown).
-class LevelKeeper final : public QObject {
+// Those that watch the keys of Sorvan's windows.
+std::vector<QPointer<QObject>>& keyWatchers()
+{
+    static std::vector<QPointer<QObject>> watchers;
+    std::erase_if(watchers, [](const QPointer<QObject>& watcher) { return watcher.isNull(); });
+    return watchers;
+}
+
+void watchKeysOf(QWidget& window, QObject& watcher)
+{
+    if (QWindow* handle = window.windowHandle())
+        handle->installEventFilter(&watcher);
+}
+
+// Hears its one window shown and hidden.
+class WindowKeeper final : public QObject {
 public:
-    static void ensure()
+    static void ensure(QWidget& window)
     {
-        static QPointer<LevelKeeper> keeper;
-        if (keeper || !QCoreApplication::instance())
-            return;
-        keeper = new LevelKeeper(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(keeper);
+        if (!window.findChild<WindowKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+            window.installEventFilter(new WindowKeeper(window));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        if (watched != parent())
             return false;
-        auto* window = static_cast<QWidget*>(watched);
-        const std::optional<int> level = window->isWindow() ? levelOf(*window) : std::nullopt;
-        if (level) {
-            window->setProperty(shownProperty, QVariant::fromValue(++shownCount_));
-            QMetaObject::invokeMethod(
-                this, [level = *level] { raiseWindowsAbove(level); }, Qt::QueuedConnection);
-        }
+        auto& window = static_cast<QWidget&>(*watched);
+        if (event->type() == QEvent::Show)
+            shown(window);
+        else if (event->type() == QEvent::Hide)
+            hidden(window);
         return false;
     }
 
 private:
-    using QObject::QObject;
+    explicit WindowKeeper(QWidget& window) : QObject(&window) {}
 
-    qulonglong shownCount_ = 0;
+    void shown(QWidget& window)
+    {
+        static qulonglong shownCount = 0;
+        window.setProperty(shownProperty, QVariant::fromValue(++shownCount));
+        if (takesKeys(window)) {
+            for (const QPointer<QObject>& watcher : keyWatchers())
+                watchKeysOf(window, *watcher);
+        }
+        // Once the showing is done: a window is often raised right after it is shown.
+        QMetaObject::invokeMethod(this, &restack, Qt::QueuedConnection);
+    }
+
+    void hidden(QWidget& window)
+    {
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != &window)
+            return;
+        // Once the closing is done: what closes a window often shows the next.
+        QMetaObject::invokeMethod(qApp, &handOnKeyboard, Qt::QueuedConnection);
+    }
 };
 
 } // namespace
 
+void setWindowRole(QWidget& window, WindowRole role)
+{
+    window.setProperty(levelProperty, static_cast<int>(role.level));
+    window.setProperty(takesKeysProperty, role.takesKeys);
+    window.setProperty(escapeProperty, role.escapeClosesIt);
+    WindowKeeper::ensure(window);
+}
+
 void setWindowLevel(QWidget& window, WindowLevel level)
 {
-    window.setProperty(levelProperty, static_cast<int>(level));
-    LevelKeeper::ensure();
+    WindowRole role = windowRole(window).value_or(WindowRole{});
+    role.level = level;
+    setWindowRole(window, role);
 }
 
 std::optional<WindowLevel> windowLevel(const QWidget& window)
 {
     const std::optional<int> level = levelOf(window);
     return level ? std::optional(static_cast<WindowLevel>(*level)) : std::nullopt;
+}
+
+std::optional<WindowRole> windowRole(const QWidget& window)
+{
+    const std::optional<WindowLevel> level = windowLevel(window);
+    if (!level)
+        return std::nullopt;
+    return WindowRole{*level, window.property(takesKeysProperty).toBool(), window.property(escapeProperty).toBool()};
+}
+
+void watchKeys(QObject& watcher)
+{
+    std::vector<QPointer<QObject>>& watchers = keyWatchers();
+    if (std::none_of(watchers.begin(), watchers.end(),
+                     [&watcher](const QPointer<QObject>& known) { return known == &watcher; }))
+        watchers.emplace_back(&watcher);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && levelOf(*window) && takesKeys(*window))
+            watchKeysOf(*window, watcher);
+    }
+}
+
+void stopWatchingKeys(QObject& watcher)
+{
+    std::erase(keyWatchers(), &watcher);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (QWindow* handle = window->windowHandle())
+            handle->removeEventFilter(&watcher);
+    }
 }
 
 } // namespace sorvan::views

@@ -2,19 +2,45 @@
 
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace sorvan::views {
 
 // Window levels, as the system orders windows: a window of a higher level stays above the
-// windows of lower levels that are shown after it, of two windows of one level the one shown
-// later stays above, and the windows it holds (its menus, its alerts) stay above it. Without a window manager that keeps levels (a bare X server), a
-// window shown with a level is put below the windows of higher levels as soon as it is shown.
-// Windows without a level are left where the window system puts them.
-enum class WindowLevel { normal = 0, floating = 3, popUpMenu = 101 };
+// windows of lower levels, of two windows of one level the one shown later stays above, and
+// the windows it holds (its alerts, its questions) stay above it. Without a window manager
+// that keeps levels (a bare X server), the windows with a level are put back in that order
+// each time one of them shows. Windows without a level are left where the window system puts
+// them. The apply's panes are progress the person looks through: every window that takes
+// keys stands above them.
+enum class WindowLevel { progress = -1, normal = 0, popUpMenu = 101 };
 
+// What one of Sorvan's own top-level windows is among the others.
+struct WindowRole {
+    WindowLevel level = WindowLevel::normal;
+    // Whether it takes the keyboard (the apply's panes do not).
+    bool takesKeys = true;
+    // Whether Escape closes it: Escape pressed in it is its own, not the program's (an
+    // apply in progress goes on).
+    bool escapeClosesIt = false;
+};
+
+// Makes `window` one of Sorvan's windows. From then on, each time it shows, the windows
+// with a level are put back in order; when it closes while it has the keyboard, the
+// keyboard goes to the topmost of Sorvan's windows still shown that takes keys (an alert
+// above the window that holds it): a desktop without a window manager gives it to nobody.
+void setWindowRole(QWidget& window, WindowRole role);
 void setWindowLevel(QWidget& window, WindowLevel level);
 // The level set on a window; none when it has none.
 std::optional<WindowLevel> windowLevel(const QWidget& window);
+// Its role; none for a window that is not one of Sorvan's.
+std::optional<WindowRole> windowRole(const QWidget& window);
+
+// Filters the key events of each of Sorvan's windows that takes keys, at its window (before
+// the control that has the focus), now and as each shows, until `watcher` is gone or stops.
+// Only those windows' events reach it: no other event of the process is read.
+void watchKeys(QObject& watcher);
+void stopWatchingKeys(QObject& watcher);
 
 } // namespace sorvan::views

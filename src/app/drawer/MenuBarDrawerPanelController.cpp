@@ -48,47 +48,33 @@ QString frameText(const WorkspaceRect& frame)
 
 } // namespace
 
-// The local monitor: the mouse-downs and moves of the program's own windows, seen once each
-// as they reach their window, and passed on unchanged.
+// The local monitor: the mouse-downs and moves of the drawer's own window, seen as they reach
+// it, and passed on unchanged. A click in another of the program's windows is no click
+// outside: only the global monitor (what lies outside all of them) puts the drawer away.
 class MenuBarDrawerPanelController::LocalMouseMonitor final : public QObject {
 public:
-    LocalMouseMonitor(std::weak_ptr<MenuBarDrawerPanelController> controller, QPointer<QWidget> reportedGlobally)
-        : controller_(std::move(controller)), reportedGlobally_(std::move(reportedGlobally))
+    explicit LocalMouseMonitor(std::weak_ptr<MenuBarDrawerPanelController> controller)
+        : controller_(std::move(controller))
     {
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Each event also passes here on its way to every widget of its window: take it once.
-        if (!watched->isWindowType())
+        const auto controller = controller_.lock();
+        if (!controller || watched != controller->panel_->windowHandle())
             return false;
         const auto type = monitoredType(*event);
         if (!type)
             return false;
-        const QWidget* window = windowWidget(static_cast<QWindow*>(watched));
-        if (reportedGlobally_ && window && window == reportedGlobally_->window())
-            return false;
-        if (const auto controller = controller_.lock()) {
-            const auto& mouse = static_cast<const QMouseEvent&>(*event);
-            const WorkspacePoint location = controller->services_.screenMapping->fromQt(mouse.globalPosition());
-            controller->handleOutsideClick({*type, location}, window);
-        }
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        const WorkspacePoint location = controller->services_.screenMapping->fromQt(mouse.globalPosition());
+        controller->handleOutsideClick({*type, location}, controller->panel_.get());
         return false;
     }
 
 private:
-    static const QWidget* windowWidget(const QWindow* window)
-    {
-        for (const QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->windowHandle() == window)
-                return widget;
-        }
-        return nullptr;
-    }
-
     std::weak_ptr<MenuBarDrawerPanelController> controller_;
-    QPointer<QWidget> reportedGlobally_;
 };
 
 std::shared_ptr<MenuBarDrawerPanelController> MenuBarDrawerPanelController::create(DrawerPanelServices services)
@@ -131,10 +117,6 @@ void MenuBarDrawerPanelController::start()
                 self->handleOutsideClick(event, nullptr);
         });
     }
-    if (QCoreApplication::instance()) {
-        localMouseMonitor_ = std::make_unique<LocalMouseMonitor>(weak, services_.reportedGlobally);
-        QCoreApplication::instance()->installEventFilter(localMouseMonitor_.get());
-    }
     if (services_.workspaceNotifications) {
         spaceObservation_ = services_.workspaceNotifications->addObserver(
             platform::WorkspaceNotifications::activeSpaceDidChange, nullptr, [weak](const platform::Notification&) {
@@ -154,6 +136,10 @@ void MenuBarDrawerPanelController::start()
     }
     logDebug(lcDrawerPanel(), "Shared glass drawer initialized windowNumber=%1",
              static_cast<qint64>(panel_->winId()));
+    // The native window is made by now.
+    localMouseMonitor_ = std::make_unique<LocalMouseMonitor>(weak);
+    if (QWindow* handle = panel_->windowHandle())
+        handle->installEventFilter(localMouseMonitor_.get());
 }
 
 MenuBarDrawerPanelController::~MenuBarDrawerPanelController()

@@ -105,7 +105,9 @@ void SettingsWindowPresenter::placeWindow(QWidget& window) const
     // Where the display leaves no room beside the drawer, Settings comes in front of it, as
     // the drawer's own menus do, so that nothing of it is hidden.
     const bool overDrawer = drawer && WorkspaceRect(left, top - height, width, height).intersects(*drawer);
-    views::setWindowLevel(window, overDrawer ? views::WindowLevel::popUpMenu : views::WindowLevel::normal);
+    views::setWindowRole(window, views::WindowRole{.level = overDrawer ? views::WindowLevel::popUpMenu
+                                                                       : views::WindowLevel::normal,
+                                                   .escapeClosesIt = true});
     const QPointF topLeft = services_.screenMapping->toQt({left, top});
     if (const std::optional<QRect> geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(width, height))))
         window.setGeometry(*geometry);

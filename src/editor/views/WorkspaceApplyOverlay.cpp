@@ -31,8 +31,9 @@ std::unique_ptr<QWidget> makePanel(const QRect& geometry, std::shared_ptr<Worksp
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel->setFocusPolicy(Qt::NoFocus);
-    // Below the drawer, whose busy card stops the apply.
-    views::setWindowLevel(*panel, views::WindowLevel::floating);
+    // Progress the person looks through: below the drawer, whose busy card stops the apply,
+    // and below every window that takes keys.
+    views::setWindowRole(*panel, views::WindowRole{.level = views::WindowLevel::progress, .takesKeys = false});
     panel->setWindowTitle(model->title());
     auto* content = new QVBoxLayout(panel.get());
     content->setContentsMargins(0, 0, 0, 0);

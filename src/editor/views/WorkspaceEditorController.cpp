@@ -119,8 +119,8 @@ WorkspaceEditorController::WorkspaceEditorController(Token, std::shared_ptr<Work
     , widget_(std::make_unique<WorkspaceEditorWindowWidget>())
     , frame_({0, 0}, initialSize)
 {
-    // Below the drawer, shown or not when the editor shows.
-    views::setWindowLevel(*widget_, views::WindowLevel::normal);
+    // Below the drawer, shown or not when the editor shows; Escape closes it.
+    views::setWindowRole(*widget_, views::WindowRole{.level = views::WindowLevel::normal, .escapeClosesIt = true});
     content_ = new WorkspaceEditorView(
         model_,
         WorkspaceEditorViewServices{services_.icons, services_.notifications, services_.workspaceNotifications},

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace sorvan {
 
@@ -36,29 +39,98 @@ QWidget* firstStop(QWidget& card)
 
 } // namespace
 
-DrawerKeyboard::DrawerKeyboard(QWidget& console) : QObject(&console), console_(&console)
+DrawerKeyboard::DrawerKeyboard(QWidget& console, QWidget& footer)
+    : QObject(&console), console_(&console), footer_(&footer)
 {
-    // Before the focused control: a button takes the arrows as Tab and ignores Return.
-    qApp->installEventFilter(this);
+    // The console's own events tell when its window shows.
+    console.installEventFilter(this);
+    watchWindow();
 }
 
 DrawerKeyboard::~DrawerKeyboard()
 {
-    qApp->removeEventFilter(this);
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+}
+
+void DrawerKeyboard::watchWindow()
+{
+    // At the window, before the focused control: a button takes the arrows as Tab and
+    // ignores Return. The window's native window is made (or made again) as it shows.
+    QWindow* handle = console_ ? console_->window()->windowHandle() : nullptr;
+    if (!handle || handle == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = handle;
+    handle->installEventFilter(this);
 }
 
 bool DrawerKeyboard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !console_ || !watched->isWidgetType())
+    if (!console_)
         return false;
-    auto* focused = static_cast<QWidget*>(watched);
-    if (focused->window() != console_->window() || !console_->isAncestorOf(focused))
+    if (watched == console_) {
+        if (event->type() == QEvent::Show)
+            watchWindow();
+        return false;
+    }
+    if (watched != watchedWindow_ || event->type() != QEvent::KeyPress)
+        return false;
+    QWidget* focused = console_->window()->focusWidget();
+    if (!focused || !console_->isAncestorOf(focused) || QApplication::activePopupWidget())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier))
+        return tab(*focused, false);
     if (modifiers != Qt::NoModifier)
         return false;
+    if (key->key() == Qt::Key_Tab)
+        return tab(*focused, true);
     return press(*focused, key->key(), key->isAutoRepeat());
+}
+
+std::vector<QWidget*> DrawerKeyboard::tabStops(QWidget& console, const QWidget& footer)
+{
+    // Qt's chain is the order the controls were made in: the cards, made as they come, would
+    // follow the footer made with the drawer.
+    std::vector<QWidget*> stops;
+    std::vector<QWidget*> footerStops;
+    for (QWidget* widget = console.nextInFocusChain(); widget && widget != &console;
+         widget = widget->nextInFocusChain()) {
+        if (console.isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && widget->isVisible() && widget->isEnabled())
+            (footer.isAncestorOf(widget) ? footerStops : stops).push_back(widget);
+    }
+    stops.insert(stops.end(), footerStops.begin(), footerStops.end());
+    return stops;
+}
+
+bool DrawerKeyboard::tab(QWidget& focused, bool forward)
+{
+    const std::vector<QWidget*> stops = tabStops(*console_, *footer_);
+    if (stops.empty())
+        return false;
+    // From the stop that holds the focus (a card's face may hand it to a child).
+    auto at = std::find(stops.begin(), stops.end(), &focused);
+    if (at == stops.end())
+        at = std::find_if(stops.begin(), stops.end(), [&focused](QWidget* stop) { return stop->isAncestorOf(&focused); });
+    QWidget* next = nullptr;
+    if (at == stops.end())
+        next = forward ? stops.front() : stops.back();
+    else if (forward)
+        next = std::next(at) == stops.end() ? stops.front() : *std::next(at);
+    else
+        next = at == stops.begin() ? stops.back() : *std::prev(at);
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget* parent = next->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(parent)) {
+            scroll->ensureWidgetVisible(next);
+            break;
+        }
+    }
+    return true;
 }
 
 bool DrawerKeyboard::press(QWidget& focused, int key, bool repeated)

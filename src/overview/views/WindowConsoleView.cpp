@@ -178,7 +178,7 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     column->addWidget(accessibilityPanel_, 1);
     // The drawer's controls draw themselves: the ring shows which one the keys reach.
     SorvanFocusRing::install(*this);
-    new DrawerKeyboard(*this);
+    new DrawerKeyboard(*this, *footer_);
 
     outline_ = new PanelOutline(this);
     // The prompt floats on a layer that casts its shadow, so the shadow follows the prompt

@@ -212,6 +212,30 @@ bool XDisplayClient::takesClicks(unsigned long window) const
     return (attributes.all_event_masks & ButtonPressMask) != 0;
 }
 
+unsigned long XDisplayClient::inputFocus() const
+{
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    const Window root = DefaultRootWindow(display_);
+    if (focus == None || focus == PointerRoot || focus == root)
+        return 0;
+    // The focus may be on a window inside the top-level one: its child of the root.
+    for (Window window = focus;;) {
+        Window rootOf = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, window, &rootOf, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            return window;
+        window = parent;
+    }
+}
+
 void XDisplayClient::askToClose(unsigned long window)
 {
     XEvent event{};

@@ -59,6 +59,10 @@ public:
     // Whether the window takes clicks (false: they pass through it to what lies below).
     bool takesClicks(unsigned long window) const;
 
+    // The top-level window that has the keyboard (X's input focus); 0 when none does (the
+    // focus is on the root window, or nowhere).
+    unsigned long inputFocus() const;
+
     // What a window manager does to another client's window: asks it to close (its close
     // button, Alt+F4), or takes it from the screen (minimised, left on another workspace).
     void askToClose(unsigned long window);

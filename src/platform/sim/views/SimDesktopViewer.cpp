@@ -571,7 +571,9 @@ bool SimDesktopViewer::deliverKey(const QKeyEvent& event)
     QKeyEvent handed(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
                      event.nativeModifiers(), event.text(), event.isAutoRepeat(), static_cast<quint16>(event.count()));
     QCoreApplication::sendEvent(target, &handed);
-    return true;
+    // Escape that the panel leaves unanswered is heard as the viewer's own, as the key
+    // monitors hear it: it stops what Escape stops wherever the person is.
+    return handed.isAccepted() || event.key() != Qt::Key_Escape;
 }
 
 void SimDesktopViewer::keyPressEvent(QKeyEvent* event)

@@ -46,8 +46,12 @@ bool SimHostedWindows::hosts(const QWidget& window) const
 
 bool SimHostedWindows::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only widgets' events are read: every other object's are left alone, among them the work
+    // other threads post to the main thread, which that work's receiver takes over first.
+    if (!watched->isWidgetType() || !viewer_)
+        return false;
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Hide) || !watched->isWidgetType() || !viewer_)
+    if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Hide)
         return false;
     auto& window = static_cast<QWidget&>(*watched);
     if (!hosts(window))
