@@ -1,5 +1,7 @@
 #include "views/ProgramEscapeMonitor.h"
 
+#include "views/WindowLevel.h"
+
 #include "views/testing/ViewTest.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,7 @@ protected:
 
     void SetUp() override
     {
+        setWindowRole(panel, WindowRole{});
         panel.show();
         viewer.show();
     }
@@ -66,6 +69,28 @@ TEST_F(ProgramEscapeMonitorTest, LeavesEscapeToWhatAnswersItNearerTheKeyboard)
     menu.hide();
 
     pressKey(panel, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+}
+
+// A window of Sorvan's shown after the apply started is heard as well; one that Escape closes
+// keeps its Escape, and one that is not Sorvan's is not read at all.
+TEST_F(ProgramEscapeMonitorTest, HearsTheWindowsShownLaterAndLeavesThoseEscapeCloses)
+{
+    QWidget later;
+    setWindowRole(later, WindowRole{});
+    later.show();
+    pressKey(later, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+
+    QWidget settings;
+    setWindowRole(settings, WindowRole{.escapeClosesIt = true});
+    settings.show();
+    pressKey(settings, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+
+    QWidget notSorvans;
+    notSorvans.show();
+    pressKey(notSorvans, Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
 }
 

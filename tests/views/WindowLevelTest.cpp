@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace sorvan::views {
@@ -57,6 +58,85 @@ TEST_F(WindowLevels, OfOneLevelTheWindowShownLaterStaysAbove)
                                                          windows[0].get()}))
         << "raised from the first shown to the last, so that the last ends on top";
 }
+
+// The apply's panes are progress the person looks through: a window that takes keys stands
+// above them whichever showed first, and the windows a window holds (its alert) come back above
+// it each time it shows.
+TEST_F(WindowLevels, WhatTakesKeysStandsAboveTheProgressAndAnAlertAboveItsWindow)
+{
+    QWidget drawer(nullptr, Qt::Window);
+    setWindowRole(drawer, WindowRole{.level = WindowLevel::popUpMenu});
+    QWidget settings(nullptr, Qt::Window);
+    setWindowRole(settings, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    QWidget pane(nullptr, Qt::Window);
+    setWindowRole(pane, WindowRole{.level = WindowLevel::progress, .takesKeys = false});
+    auto* alert = new QWidget(&drawer, Qt::Dialog);
+    RaiseOrder order;
+    for (QWidget* window : {&drawer, &settings, &pane, alert})
+        window->installEventFilter(&order);
+
+    drawer.show();
+    alert->show();
+    pane.show();
+    QApplication::processEvents();
+    order.raised.clear();
+    settings.show();
+    QApplication::processEvents();
+    EXPECT_EQ(order.raised, (std::vector<const QObject*>{&pane, &settings, &drawer, alert}));
+
+    drawer.hide();
+    QApplication::processEvents();
+    order.raised.clear();
+    drawer.show();
+    drawer.raise();
+    QApplication::processEvents();
+    ASSERT_FALSE(order.raised.empty());
+    EXPECT_EQ(order.raised.back(), alert) << "the drawer shown again covers its alert";
+}
+
+struct HandOverCase {
+    const char* name;
+    // Whether the drawer holds an alert when the editor closes.
+    bool alertUp;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeyboardHandOver : public ViewTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+// Without a window manager nobody hands the keyboard on when the window that had it closes:
+// the topmost of Sorvan's windows that takes keys gets it, an alert before the drawer that
+// holds it, never a pane of the apply.
+TEST_P(KeyboardHandOver, GoesToTheTopmostWindowThatTakesKeys)
+{
+    QWidget drawer(nullptr, Qt::Window);
+    setWindowRole(drawer, WindowRole{.level = WindowLevel::popUpMenu});
+    QWidget editor(nullptr, Qt::Window);
+    setWindowRole(editor, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    QWidget pane(nullptr, Qt::Window);
+    setWindowRole(pane, WindowRole{.level = WindowLevel::progress, .takesKeys = false});
+    auto* alert = new QWidget(&drawer, Qt::Dialog);
+    drawer.show();
+    if (GetParam().alertUp)
+        alert->show();
+    pane.show();
+    editor.show();
+    QApplication::processEvents();
+    editor.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &editor);
+
+    editor.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), GetParam().alertUp ? alert : &drawer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyboardHandOver,
+                         ::testing::Values(HandOverCase{"ToTheDrawer", false}, HandOverCase{"ToTheDrawersAlert", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::views

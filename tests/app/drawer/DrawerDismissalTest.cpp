@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                           QApplication::sendEvent(&drawer.panel(), &escape);
                       },
                       true, std::nullopt},
+        // Only a click outside all of the program's windows puts the drawer away.
         DismissalCase{"MouseDownInAnotherWindowOfTheProgram",
                       [](auto&, auto&, auto&, auto&, auto& pointer) {
                           QWidget other;
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                           QApplication::sendEvent(other.windowHandle(), &press);
                       },
-                      true, QStringLiteral("Drawer dismissed after outside click type=1")},
+                      false, std::nullopt},
         DismissalCase{"MouseDownWhileASheetIsOnThePanel",
                       [](auto&, auto& drawer, auto& monitor, auto&, auto& pointer) {
                           QWidget sheet(&drawer.panel(), Qt::Sheet);
