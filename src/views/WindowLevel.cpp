@@ -155,8 +155,15 @@ private:
         const QWidget* active = QApplication::activeWindow();
         if (active && active != &window)
             return;
-        // Once the closing is done: what closes a window often shows the next.
-        QMetaObject::invokeMethod(qApp, &handOnKeyboard, Qt::QueuedConnection);
+        // Once the closing is done: what closes a window often shows the next. Not once the
+        // window is gone (its keeper with it) or shown again.
+        QMetaObject::invokeMethod(
+            this,
+            [window = QPointer<QWidget>(&window)] {
+                if (window && !window->isVisible())
+                    handOnKeyboard();
+            },
+            Qt::QueuedConnection);
     }
 };
 
