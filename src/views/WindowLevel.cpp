@@ -57,11 +57,24 @@ std::vector<QPointer<QWidget>> stacking()
             return levelA < levelB;
         return a->property(shownProperty).toULongLong() < b->property(shownProperty).toULongLong();
     });
+    const auto heldBy = [](const QWidget* window, const QWidget& held) {
+        return held.isVisible() && isHeldWindow(held) && !levelOf(held) && held.parentWidget()->window() == window;
+    };
     std::vector<QPointer<QWidget>> order;
     for (QWidget* window : levelled) {
         order.emplace_back(window);
         for (QWidget* held : QApplication::topLevelWidgets()) {
-            if (held->isVisible() && isHeldWindow(*held) && !levelOf(*held) && held->parentWidget()->window() == window)
+            if (heldBy(window, *held))
+                order.emplace_back(held);
+        }
+    }
+    // An alert still up whose window was put away (the drawer closed while an apply ran) stays
+    // above them all.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!levelOf(*window) || window->isVisible())
+            continue;
+        for (QWidget* held : QApplication::topLevelWidgets()) {
+            if (heldBy(window, *held))
                 order.emplace_back(held);
         }
     }

@@ -98,6 +98,8 @@ struct HandOverCase {
     const char* name;
     // Whether the drawer holds an alert when the editor closes.
     bool alertUp;
+    // Whether the drawer was put away, its alert left up.
+    bool drawerAway = false;
 };
 
 void PrintTo(const HandOverCase& c, std::ostream* out)
@@ -122,6 +124,8 @@ TEST_P(KeyboardHandOver, GoesToTheTopmostWindowThatTakesKeys)
     drawer.show();
     if (GetParam().alertUp)
         alert->show();
+    if (GetParam().drawerAway)
+        drawer.hide();
     pane.show();
     editor.show();
     QApplication::processEvents();
@@ -135,7 +139,8 @@ TEST_P(KeyboardHandOver, GoesToTheTopmostWindowThatTakesKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardHandOver,
-                         ::testing::Values(HandOverCase{"ToTheDrawer", false}, HandOverCase{"ToTheDrawersAlert", true}),
+                         ::testing::Values(HandOverCase{"ToTheDrawer", false}, HandOverCase{"ToTheDrawersAlert", true},
+                                           HandOverCase{"ToTheAlertOfTheDrawerPutAway", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
