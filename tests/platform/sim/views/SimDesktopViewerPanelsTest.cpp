@@ -34,9 +34,16 @@ public:
 
     std::vector<int> keys;
     QPushButton* button = nullptr;
+    // Whether it takes Escape, or leaves it unanswered as most panels do.
+    bool answersEscape = true;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.push_back(event->key());
+        if (event->key() == Qt::Key_Escape && !answersEscape)
+            event->ignore();
+    }
 };
 
 // The two-display desktop in a view of 1704 × 564, scaled by a half with 12 pixels around:
@@ -212,6 +219,27 @@ TEST_F(SimDesktopViewerPanelsTest, KeysGoToThePanelClickedLastWhileItIsOnShow)
     key(Qt::Key_Escape);
     EXPECT_EQ(escapesElsewhere, 3) << "Notes has the keys";
     EXPECT_EQ(panel.keys.size(), 4u);
+}
+
+// Escape that the panel with the keys leaves unanswered is heard as the program's: the key
+// monitors hear it (an apply in progress stops wherever the person is).
+TEST_F(SimDesktopViewerPanelsTest, EscapeThePanelLeavesUnansweredReachesTheKeyMonitors)
+{
+    viewer->orderFront(number);
+    loop.runUntilIdle();
+    int escapes = 0;
+    const ObservationToken monitor = viewer->addKeyDownMonitor([&](const platform::KeyEvent& event) {
+        if (event.keyCode == platform::KeyEvent::escape)
+            ++escapes;
+    });
+    panel.answersEscape = false;
+    click(onPanel);
+    ASSERT_EQ(viewer->keyPanel(), number);
+
+    key(Qt::Key_Escape);
+    key(Qt::Key_A);
+    EXPECT_EQ(panel.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_A}));
+    EXPECT_EQ(escapes, 1);
 }
 
 } // namespace
