@@ -29,10 +29,10 @@ std::optional<int> levelOf(const QWidget& window)
     return level.toInt();
 }
 
+// A window another holds: it stands above its holder (an alert, a question, a menu).
 bool isHeldWindow(const QWidget& window)
 {
     switch (window.windowType()) {
-    case Qt::Popup:
     case Qt::ToolTip:
     case Qt::SplashScreen:
         return false;
@@ -93,7 +93,8 @@ bool takesKeys(const QWidget& window)
 {
     if (levelOf(window))
         return window.property(takesKeysProperty).toBool();
-    return isHeldWindow(window);
+    // A menu keeps the keys only while it is open, and gives them back itself.
+    return isHeldWindow(window) && window.windowType() != Qt::Popup;
 }
 
 // The keyboard after one of Sorvan's windows closed with it: the topmost of its windows still

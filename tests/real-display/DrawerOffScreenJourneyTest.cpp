@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         WindowManagerCase{"TakenFromTheScreen", [](XDisplayClient& x, unsigned long drawer) { x.unmap(drawer); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DrawerOffScreen, AfterTheSceneMovedToTheSecondDisplayOneClickShowsIt)
+// The move is made in the editor and the location picker, Sorvan's own windows: their clicks
+// are no clicks outside, and the drawer stays in view where it rests. One click on the status
+// item then puts it away, and the next brings it back.
+TEST_F(DrawerOffScreen, AfterTheSceneMovedToTheSecondDisplayTheDrawerStaysAndOneClickTogglesIt)
 {
     ASSERT_NO_FATAL_FAILURE(startSorvan());
     ASSERT_NO_FATAL_FAILURE(openEditor());
@@ -88,6 +91,16 @@ TEST_F(DrawerOffScreen, AfterTheSceneMovedToTheSecondDisplayOneClickShowsIt)
     ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return !ready(screen); })) << "the move did not start";
     ASSERT_TRUE(waitForScreen(ready)) << "the move did not end";
     screenshot(QStringLiteral("moved"));
+    const auto same = [this](const NativeWindow& w) { return w.id == drawerID_; };
+    const auto drawer = sorvanWindow(same);
+    ASSERT_TRUE(drawer) << "the drawer went with the move";
+    EXPECT_EQ(drawer->geometry, drawer_.geometry) << "the drawer moved";
+    const QRect header(drawer_.geometry.topLeft() + QPoint(0, 8), QSize(drawer_.geometry.width(), 50));
+    EXPECT_LT(differingShare(shown, x().capture(), header), 0.15) << "the drawer is mapped but not drawn";
+
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(same)) << "one click did not put the drawer away";
     ASSERT_NO_FATAL_FAILURE(oneClickShowsTheDrawer(shown));
 }
 
