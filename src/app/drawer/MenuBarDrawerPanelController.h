@@ -54,9 +54,6 @@ struct DrawerPanelServices {
     std::shared_ptr<const views::WindowCompositing> compositing;
     // The pointer in screen coordinates; null: the Qt cursor through the screen mapping.
     std::function<WorkspacePoint()> pointerLocation;
-    // A widget of the program whose mouse events the global monitor reports already (the
-    // desktop viewer); the application's own event filter leaves them out.
-    QPointer<QWidget> reportedGlobally;
 };
 
 // The drawer: a panel that slides in at the right edge of the screen holding the status item

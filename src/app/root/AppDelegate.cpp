@@ -222,7 +222,6 @@ void AppDelegate::launch()
             .systemHasGlass = DrawerGlassView::systemHasGlass(versionText),
             .compositing = environment_.windowCompositing,
             .pointerLocation = nullptr,
-            .reportedGlobally = environment_.reportedGlobally,
         },
         makeDrawerContent,
         // The views' provider lives until the process ends, so no preview outlives it.

@@ -386,7 +386,6 @@ TEST_F(DrawerPanelTest, TheDesktopViewersEventsAreLeftToTheGlobalMonitor)
         .systemHasGlass = false,
         .compositing = nullptr,
         .pointerLocation = [this] { return pointer; },
-        .reportedGlobally = &viewer,
     });
     openDrawer();
 

@@ -68,7 +68,6 @@ void DrawerPanelTest::makeController(bool systemHasGlass, std::shared_ptr<const 
         .systemHasGlass = systemHasGlass,
         .compositing = compositing,
         .pointerLocation = [this] { return pointer; },
-        .reportedGlobally = {},
     });
     controller->panel().setPalette(views::ViewEnvironment::palette(views::Appearance::light));
     controller->surface().listHost = MenuBarDrawerPanelController::installHostedView(

@@ -111,8 +111,7 @@ protected:
                                 .displaySettings = nullptr,
                                 .systemHasGlass = false,
                                 .compositing = nullptr,
-                                .pointerLocation = [] { return WorkspacePoint{0, 0}; },
-                                .reportedGlobally = nullptr},
+                                .pointerLocation = [] { return WorkspacePoint{0, 0}; }},
             [this](HoveredWindowHandler hovered, AuthorizationHandler authorization) {
                 this->hovered = std::move(hovered);
                 this->authorization = std::move(authorization);
