@@ -145,5 +145,33 @@ TEST_F(EditorWindowOrder, AClickInTheEditorLeavesTheDrawerShown)
         << "the drawer went";
 }
 
+// The editor's Close with a change to lose asks first; "Keep Editing" by click keeps every window
+// in place, the drawer included.
+TEST_F(EditorWindowOrder, KeepEditingByClickLeavesTheDrawerShown)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    // The name field has the keys: a change to lose.
+    x().key("x");
+    x().glideTo(editor_.geometry.topLeft() + QPoint(editor_.geometry.width() - 281, 669));
+    x().click();
+    const auto question = waitForSettledWindow([&](const NativeWindow& window) {
+        return window.id != drawer_.id && window.id != editor_.id && !isViewer(window) && !isMenu(window);
+    });
+    ASSERT_TRUE(question) << "Close asked nothing";
+    screenshot(QStringLiteral("question"));
+    // "Keep Editing", the right one of its two buttons at its bottom right.
+    x().glideTo(question->geometry.bottomRight() - QPoint(63, 24));
+    x().click();
+    ASSERT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == question->id; }))
+        << "the click did not answer the question";
+    for (const QString& line : sorvan().lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("Drawer dismissed"))) << line.toStdString();
+    EXPECT_TRUE(sorvanWindow([&](const NativeWindow& window) { return window.id == editor_.id; }))
+        << "the editor went: the click discarded";
+    EXPECT_TRUE(sorvanWindow([&](const NativeWindow& window) { return window.id == drawer_.id; }))
+        << "the drawer went";
+}
+
 } // namespace
 } // namespace sorvan::test
