@@ -90,9 +90,10 @@ int main(int argc, char* argv[])
     });
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
-        // A home that is a file holds no log: the start refuses it in one line of its own.
+        // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
+        // start refuses it in one line of its own, saying why.
         const QString logPath =
-            ProgramHome::isTakenByFile(setup.homePath) ? QString() : ProgramLog::pathIn(setup.homePath);
+            ProgramHome::makeQuietly(setup.homePath) ? ProgramLog::pathIn(setup.homePath) : QString();
         log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
         log->install();
         program = std::make_unique<SorvanProgram>(
