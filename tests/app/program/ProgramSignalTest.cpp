@@ -3,7 +3,6 @@
 // log, and leaves nothing that keeps the next start from its home.
 #include "SorvanProcess.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -82,24 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HangUpWhileIdle", SIGHUP, "SIGHUP", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Whether the process catches SIGTERM, SIGINT and SIGHUP: the moment its handlers are in
-// place, the earliest it can hear a signal at all.
-bool catchesQuitSignals(long pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("SigCgt:"))
-            continue;
-        bool parsed = false;
-        const qulonglong caught = line.mid(7).trimmed().toULongLong(&parsed, 16);
-        const auto has = [caught](int signal) { return (caught >> (signal - 1)) & 1U; };
-        return parsed && has(SIGTERM) && has(SIGINT) && has(SIGHUP);
-    }
-    return false;
-}
-
 struct StartSignalCase {
     const char* name;
     int signal;
@@ -118,7 +99,7 @@ class ASignalAtTheStart : public ::testing::TestWithParam<StartSignalCase> {};
 TEST_P(ASignalAtTheStart, EndsTheProgramInOrderSayingWhy)
 {
     SorvanProcess program(offscreen);
-    ASSERT_TRUE(program.waitUntil([&] { return catchesQuitSignals(program.pid()); }))
+    ASSERT_TRUE(program.waitUntil([&] { return program.catchesQuitSignals(); }))
         << "never caught the signals:\n" << program.tail().toStdString();
     const std::optional<int> status = program.endWith(GetParam().signal, quitBound);
     ASSERT_TRUE(status) << "still running past the quit's bound:\n" << program.tail().toStdString();
@@ -183,7 +164,7 @@ TEST(ASecondSignal, EndsTheProgramAtOnceWhileTheFirstIsUnread)
     const SilentXServer server;
     ASSERT_TRUE(server.listening());
     SorvanProcess program({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.display()});
-    ASSERT_TRUE(program.waitUntil([&] { return catchesQuitSignals(program.pid()); }))
+    ASSERT_TRUE(program.waitUntil([&] { return program.catchesQuitSignals(); }))
         << "never caught the signals while it started:\n" << program.tail().toStdString();
     program.send(SIGTERM);
     const std::optional<int> status = program.endWith(SIGINT, 5s);
