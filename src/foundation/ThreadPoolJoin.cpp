@@ -8,27 +8,33 @@
 
 namespace sorvan {
 
-bool joinWithin(asio::thread_pool& pool, std::chrono::milliseconds bound)
+bool joinWithin(std::unique_ptr<asio::thread_pool>& pool, std::chrono::milliseconds bound)
 {
-    std::mutex mutex;
-    std::condition_variable joinedChanged;
-    bool joined = false;
-    bool stopped = false;
-    std::thread watch([&] {
-        std::unique_lock lock(mutex);
-        if (!joinedChanged.wait_for(lock, bound, [&] { return joined; })) {
-            stopped = true;
-            pool.stop();
+    struct Join {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool joined = false;
+    };
+    // Shared with the joining thread, which may outlive this call.
+    const auto join = std::make_shared<Join>();
+    asio::thread_pool* const joining = pool.get();
+    // join() cannot be given up once called: it waits on a thread of its own, left behind
+    // when the bound passes first.
+    std::thread([joining, join] {
+        joining->join();
+        {
+            const std::lock_guard lock(join->mutex);
+            join->joined = true;
         }
-    });
-    pool.join();
-    {
-        const std::lock_guard lock(mutex);
-        joined = true;
-    }
-    joinedChanged.notify_one();
-    watch.join();
-    return !stopped;
+        join->ended.notify_all();
+    }).detach();
+    std::unique_lock lock(join->mutex);
+    if (join->ended.wait_for(lock, bound, [&] { return join->joined; }))
+        return true;
+    joining->stop();
+    // Given up, never destroyed: its destructor would wait for the running handler too.
+    [[maybe_unused]] asio::thread_pool* const givenUp = pool.release();
+    return false;
 }
 
 } // namespace sorvan

@@ -2,7 +2,8 @@
 // nothing happens, with an editor holding an unsaved change (discarded, or kept and asked
 // again, a signal coming while Quit asks again), as a migration starts, as an apply starts and
 // while an apply waits for a launch that never answers. Each ends within the quit's bound and says why in its log, or (Keep Editing)
-// cancels with every window in place; the next start on the same home works.
+// cancels with every window in place; the next start on the same home works. A second signal
+// while the first is still unread ends the program at once.
 #include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
 
@@ -278,6 +279,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(nameOf(std::get<0>(info.param))) + nameOf(std::get<1>(info.param));
     });
+
+// Two signals the moment the program can hear them, long before its event loop runs: the
+// first waits unread, and the second ends the program at once, saying so.
+using ASecondSignal = RealDisplayTest;
+
+TEST_F(ASecondSignal, EndsTheProgramAtOnceWhileTheFirstIsUnread)
+{
+    SorvanProcess program({"DISPLAY=" + displayName(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(program.waitUntil([&] { return program.catchesQuitSignals(); })) << program.tail().toStdString();
+    program.send(SIGTERM);
+    const std::optional<int> status = program.endWith(SIGINT, 5s);
+    ASSERT_TRUE(status) << "still running after the second signal:\n" << program.tail().toStdString();
+    EXPECT_EQ(*status, 128 + SIGINT) << program.tail().toStdString();
+    EXPECT_FALSE(program.waitForLine(QRegularExpression(QStringLiteral("SIGINT while quitting: ending at once")), 0, 0ms).isEmpty())
+        << program.tail().toStdString();
+}
 
 } // namespace
 } // namespace sorvan::test

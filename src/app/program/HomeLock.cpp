@@ -13,11 +13,8 @@
 
 namespace sorvan {
 
-namespace {
-
-// Makes `folder` and its missing parents; the error number of the first that cannot be made,
-// 0 when all are there. (QDir::mkpath does not say why it failed.)
-int makeFolders(const QString& folder)
+// Made one by one: QDir::mkpath does not say why it failed.
+int HomeLock::makeFolders(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
     for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
@@ -28,8 +25,6 @@ int makeFolders(const QString& folder)
             return 0;
     }
 }
-
-} // namespace
 
 HomeLock::Refused::Cause HomeLock::Refused::causeOf(int error)
 {

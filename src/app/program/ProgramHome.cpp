@@ -58,6 +58,23 @@ L10n::Message lockUnavailableMessage(const QString& path, HomeLock::Refused::Cau
                          "”。请确认它所在的文件夹存在且可以写入，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
 }
 
+L10n::Message cannotMakeMessage(const QString& path, int error)
+{
+    switch (HomeLock::Refused::causeOf(error)) {
+    case HomeLock::Refused::Cause::readOnly:
+        return L10n::message("Sorvan 无法启动：无法创建主文件夹“", path,
+                             "”，因为该磁盘是只读的。请在设置文件的“home”中为 Sorvan 指定一个可写磁盘上的主文件夹。");
+    case HomeLock::Refused::Cause::noSpace:
+        return L10n::message("Sorvan 无法启动：无法创建主文件夹“", path,
+                             "”，因为磁盘已满或无法再容纳更多文件。请在该磁盘上腾出空间，或在设置文件的“home”中为 "
+                             "Sorvan 指定另一个主文件夹。");
+    default:
+        break;
+    }
+    return L10n::message("Sorvan 无法启动：无法创建主文件夹“", path,
+                         "”。请确认它所在的文件夹可以写入，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+}
+
 } // namespace
 
 ProgramHome::Refusal::Refusal(L10n::Message message)
@@ -80,6 +97,11 @@ ProgramHome::LockUnavailable::LockUnavailable(const QString& lockPath, int error
 ProgramHome::NotAFolder::NotAFolder(const QString& homePath)
     : Refusal(L10n::message("Sorvan 无法启动：主文件夹“", QDir::toNativeSeparators(homePath),
                             "”是一个文件，不是文件夹。请在设置文件的“home”中为 Sorvan 指定一个文件夹，或移走这个文件。"))
+{
+}
+
+ProgramHome::CannotMake::CannotMake(const QString& homePath, int error)
+    : Refusal(cannotMakeMessage(QDir::toNativeSeparators(homePath), error))
 {
 }
 
@@ -130,7 +152,16 @@ void ProgramHome::prepare(const QString& homePath)
 {
     if (isTakenByFile(homePath))
         throw NotAFolder(homePath);
-    makeFolder(homePath);
+    if (const int error = HomeLock::makeFolders(homePath)) {
+        logNotice(lcWorkspaceRepository(), "event=homeNotMade path=%1 errno=%2 reason=%3", homePath, error,
+                  QString::fromLocal8Bit(std::strerror(error)));
+        throw CannotMake(homePath, error);
+    }
+}
+
+bool ProgramHome::makeQuietly(const QString& homePath)
+{
+    return !isTakenByFile(homePath) && HomeLock::makeFolders(homePath) == 0;
 }
 
 bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed)

@@ -46,6 +46,12 @@ public:
     public:
         explicit NotAFolder(const QString& homePath);
     };
+    // The home folder, or one on its way, cannot be made (`error`, the system's number): a
+    // read-only disk, a full one, a folder that may not be written.
+    class CannotMake : public Refusal {
+    public:
+        CannotMake(const QString& homePath, int error);
+    };
 
     // The lock file of a home: "Library/Application Support/Sorvan/sorvan.lock".
     static QString lockPath(const QString& homePath);
@@ -61,8 +67,11 @@ public:
     // Whether something other than a folder (a file) stands where the home goes.
     static bool isTakenByFile(const QString& homePath);
     // Creates the home folder, with its parents, when it is missing. Throws NotAFolder when
-    // the home is a file.
+    // the home is a file, CannotMake when it cannot be made.
     static void prepare(const QString& homePath);
+    // The same without a word: whether the home is a folder by now. Where it is not, nothing
+    // tries to write in it (the log) before prepare refuses it in one line of its own.
+    static bool makeQuietly(const QString& homePath);
     // Writes `seed` as the Scene catalog of the workspace directory (created when missing)
     // when the directory holds no catalog file yet; true when it wrote one. An existing
     // catalog, valid or not, is never replaced. A catalog that is a link is written through it;

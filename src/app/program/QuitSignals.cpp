@@ -22,6 +22,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // Whether a signal ends the process in the handler itself.
 std::atomic<bool> endAtOnce{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// The signals the handler has seen: the first waits for the event loop, a second does not.
+std::atomic<int> signalsSeen{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only async-signal-safe calls: write and _exit.
 void endNow(int signal)
@@ -37,7 +40,8 @@ void endNow(int signal)
 
 extern "C" void writeSignal(int signal)
 {
-    if (endAtOnce.load(std::memory_order_relaxed))
+    const int before = signalsSeen.fetch_add(1, std::memory_order_relaxed);
+    if (before > 0 || endAtOnce.load(std::memory_order_relaxed))
         endNow(signal);
     const int savedErrno = errno;
     const int descriptor = signalPipe.load(std::memory_order_relaxed);
@@ -51,7 +55,7 @@ extern "C" void writeSignal(int signal)
 
 } // namespace
 
-QuitSignals::QuitSignals(std::function<void(int signal)> onSignal) : onSignal_(std::move(onSignal))
+QuitSignals::QuitSignals()
 {
     if (signalPipe.load() >= 0)
         throw std::logic_error("QuitSignals: one instance at a time");
@@ -59,8 +63,7 @@ QuitSignals::QuitSignals(std::function<void(int signal)> onSignal) : onSignal_(s
         throw std::runtime_error("QuitSignals: cannot make a pipe");
     signalPipe.store(pipe_[1]);
     endAtOnce.store(false);
-    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readSignals(); });
+    signalsSeen.store(0);
 
     struct sigaction action = {};
     action.sa_handler = writeSignal;
@@ -77,7 +80,7 @@ QuitSignals::~QuitSignals()
         ::sigaction(quitSignals[index], &previous_[index], nullptr);
     signalPipe.store(-1);
     endAtOnce.store(false);
-    notifier_.reset();
+    signalsSeen.store(0);
     ::close(pipe_[0]);
     ::close(pipe_[1]);
 }
@@ -101,11 +104,21 @@ void QuitSignals::endAtOnceFromNowOn()
     endAtOnce.store(true);
 }
 
-void QuitSignals::readSignals()
+QuitSignals::Reader::Reader(const QuitSignals& signals, std::function<void(int signal)> onSignal)
+    : descriptor_(signals.pipe_[0])
+    , onSignal_(std::move(onSignal))
+    , notifier_(std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read))
+{
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readSignals(); });
+}
+
+QuitSignals::Reader::~Reader() = default;
+
+void QuitSignals::Reader::readSignals()
 {
     unsigned char numbers[16];
     for (;;) {
-        const ssize_t count = ::read(pipe_[0], numbers, sizeof numbers);
+        const ssize_t count = ::read(descriptor_, numbers, sizeof numbers);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)

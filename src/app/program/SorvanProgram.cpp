@@ -245,11 +245,18 @@ void SorvanProgram::putLanguageInEffectBeforeLaunch() const
         stored.isValid() ? std::optional(stored.toString()) : std::nullopt, systemLanguages));
 }
 
+void SorvanProgram::flushPreferencesAtExit()
+{
+    if (defaults_)
+        defaults_->flushWithin(preferencesQuitBound);
+}
+
 void SorvanProgram::quitOnSignal(int signal)
 {
     runtime_.mainExecutor.requireCurrent("SorvanProgram::quitOnSignal");
     logNotice(lcStatusItem(), "event=quit reason=signal signal=%1", QString::fromLatin1(QuitSignals::name(signal)));
-    // A second signal (a second Ctrl-C) joins the quit on its way: it ends within its bound.
+    // Once only: a second signal never gets here, as QuitSignals ends the process in its
+    // handler at once.
     if (std::exchange(quittingOnSignal_, true))
         return;
     const std::function<void()> quit = runtime_.quit;

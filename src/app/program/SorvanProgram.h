@@ -52,6 +52,11 @@ public:
     // edit (thrown away, the log naming the Scene): a signal is no request to be declined.
     void quitOnSignal(int signal);
 
+    // Writes the preferences not yet on disk, within the flush's bound, for a process that
+    // ends without its teardown (actors that did not end in time): the rest of the program
+    // stays as it is, as those actors may still reach it.
+    void flushPreferencesAtExit();
+
     const ProgramSetup& setup() const { return setup_; }
     // Null before start().
     const std::shared_ptr<sim::SimDesktop>& desktop() const { return desktop_; }

@@ -24,11 +24,23 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
-// Past it, work the actors have not finished is left at quit.
+// The quit's bounds, from the moment it is decided (Quit once every editor has answered, or the
+// first signal) to the process's end; each is the most its step may take:
+//   - the live Scene's close: 20 s, then 1 s for the cancelled close to end
+//     (AppDelegate::applicationShouldTerminate); the event loop then ends;
+//   - the actors' work under way: 2 s (actorsQuitBound, here). Past it the process ends
+//     without the rest of the teardown, once the preferences had their flush;
+//   - the preferences' flush: 2 s (SorvanProgram's preferencesQuitBound), and their writer's
+//     end as the store goes: 1 s (SettingsUserDefaults::stopBound).
+// At most 21 + 2 + 2 + 1 = 26 s, plus the teardown of the views themselves. A second signal,
+// or any signal once the event loop has ended, ends the process at once (QuitSignals).
 constexpr std::chrono::milliseconds actorsQuitBound{2000};
 
 } // namespace
@@ -36,6 +48,10 @@ constexpr std::chrono::milliseconds actorsQuitBound{2000};
 int main(int argc, char* argv[])
 {
     using namespace sorvan;
+    // First of all, before the application object takes its time to start: from here on
+    // SIGTERM, SIGINT and SIGHUP end the program as Quit does. One that comes while it starts
+    // waits until its event loop runs; a second one ends it at once.
+    const QuitSignals quitSignals;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvan"));
 
@@ -53,7 +69,7 @@ int main(int argc, char* argv[])
 
     QtExecutionContext mainContext;
     // One thread for the actors: their strands serialise on it.
-    asio::thread_pool actors(1);
+    auto actors = std::make_unique<asio::thread_pool>(1);
     const auto localization = std::make_shared<Localization>();
     Localization::installShared(localization);
 
@@ -63,9 +79,9 @@ int main(int argc, char* argv[])
     // ask every window to close, and one that declines (an editor asking about its edit)
     // would drop the quit after the others had closed.
     const auto endLoop = [] { QCoreApplication::exit(0); };
-    // From here on SIGTERM, SIGINT and SIGHUP end the program as Quit does; one that comes
-    // while it starts waits until its event loop runs. A second one ends it at once.
-    const QuitSignals quitSignals([&program, endLoop](int signal) {
+    // The signals, read once the event loop runs: by then the program (and its log) exists,
+    // unless its start failed.
+    const QuitSignals::Reader quitSignalReader(quitSignals, [&program, endLoop](int signal) {
         QuitSignals::endAtOnceFromNowOn();
         if (program)
             program->quitOnSignal(signal);
@@ -74,16 +90,17 @@ int main(int argc, char* argv[])
     });
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
-        // A home that is a file holds no log: the start refuses it in one line of its own.
+        // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
+        // start refuses it in one line of its own, saying why.
         const QString logPath =
-            ProgramHome::isTakenByFile(setup.homePath) ? QString() : ProgramLog::pathIn(setup.homePath);
+            ProgramHome::makeQuietly(setup.homePath) ? ProgramLog::pathIn(setup.homePath) : QString();
         log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
         log->install();
         program = std::make_unique<SorvanProgram>(
             std::move(setup),
             ProgramRuntime{
                 .mainExecutor = MainExecutor(mainContext.get_executor()),
-                .actorsExecutor = actors.get_executor(),
+                .actorsExecutor = actors->get_executor(),
                 .clock = std::make_shared<SystemClock>(),
                 .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
                 .localization = localization,
@@ -110,13 +127,20 @@ int main(int argc, char* argv[])
         // The actors' work under way finishes while the objects it reaches are still there;
         // what it hands the main actor meanwhile is destroyed here, on the thread its objects
         // belong to (a task's frame may hold the last reference to a window, or to what takes
-        // one down). Past the bound the pool stops: an actor's task that waits for the ended
-        // main loop would wait forever.
+        // one down).
         const bool joined =
             mainContext.destroyDroppedWhile([&actors] { return joinWithin(actors, actorsQuitBound); });
-        if (!joined)
+        if (!joined) {
+            // An actor still runs (a write to a disk that hangs) or waits for the ended main
+            // loop: what it reaches cannot be taken down under it, and it may never return.
+            // The process ends here, with the quit's status; the home's lock goes with it.
             logError(lcStatusItem(), "quit: the actors' work did not end within %1 ms; quitting without it",
                      QString::number(actorsQuitBound.count()));
+            if (program)
+                program->flushPreferencesAtExit();
+            std::fflush(stderr);
+            ::_exit(status);
+        }
         program.reset();
         mainContext.destroyDropped();
     } catch (const std::exception& error) {

@@ -61,7 +61,8 @@ QString sceneName(const std::shared_ptr<WorkspaceEditorWindow>& editor)
     return model ? model->name() : QString();
 }
 
-// How long a quit waits for the live Scene to close.
+// How long a quit waits for the live Scene to close. The whole quit's bounds, this one among
+// them, are summed up where the program ends (src/app/program/main.cpp).
 constexpr std::chrono::seconds quitBound = 20s;
 // How long a quit past that bound waits for the cancelled close to end.
 constexpr std::chrono::seconds cancelledCloseGrace = 1s;

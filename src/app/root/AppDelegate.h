@@ -59,8 +59,6 @@ public:
     // thrown away, the log naming each Scene, and a question Quit asked is left unanswered.
     // The caller goes on to applicationShouldTerminate.
     void discardEditsForQuit(const QString& reason);
-    // Whether Quit waits for an editor's answer.
-    bool isAskingToQuit() const { return !askingEditor_.expired(); }
     // Activates the application and brings the settings window forward.
     void openSettings();
 

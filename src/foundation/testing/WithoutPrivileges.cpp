@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +22,12 @@ constexpr int bodyFailed = 1;
 constexpr int privilegesKept = 2;
 
 // Drops every capability of this (single-threaded) process: effective, permitted and
-// inheritable. Capabilities are per thread; right after fork the child has one.
+// inheritable. Capabilities are per thread; right after fork the child has one. Root keeps
+// none across exec either: a program the body starts runs without them too.
 bool dropCapabilities()
 {
+    if (::geteuid() == 0 && ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) != 0)
+        return false;
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capset, &header, none) != 0)

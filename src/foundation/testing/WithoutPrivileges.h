@@ -5,8 +5,9 @@
 namespace sorvan::testing {
 
 // Runs `body` in a child process forked from the test, without the powers of root: the child
-// drops every capability, so the file system's permissions hold for it as for any user (root
-// stays the owner of what it made, and an owner's missing write permission refuses it). Run
+// drops every capability, for itself and for the programs it starts, so the file system's
+// permissions hold for it as for any user (root stays the owner of what it made, and an
+// owner's missing write permission refuses it). Run
 // as root or not, the body is checked the same way: a test of a refused permission runs
 // everywhere instead of skipping where it matters, under CI's root.
 //

@@ -205,12 +205,19 @@ Task<void> closeClosingWindows(WorkspaceSessionController& session)
         const auto attached = session.members().attachments().find(pane);
         if (attached == session.members().attachments().end())
             continue;
+        std::exception_ptr failure;
         try {
             co_await session.windowAccess()->close(attached->second.id);
         } catch (...) {
-            sorvan::logError(lcWorkspaceSession(), "close windows: %1",
-                             WorkspaceSessionErrorText::logged(std::current_exception()));
-            failures.append(WorkspaceSessionErrorText::report(std::current_exception()));
+            failure = std::current_exception();
+        }
+        // A cancelled close (a quit, a cancel) is no window's failure: it ends the loop, and
+        // the windows not reached yet stay open.
+        if (isCancellation(failure))
+            std::rethrow_exception(failure);
+        if (failure) {
+            sorvan::logError(lcWorkspaceSession(), "close windows: %1", WorkspaceSessionErrorText::logged(failure));
+            failures.append(WorkspaceSessionErrorText::report(failure));
         }
     }
     tearDown(session);

@@ -8,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <csignal>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace sorvan::test {
 namespace {
@@ -74,6 +80,100 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"InterruptWhileIdle", SIGINT, "SIGINT", false},
                       SignalCase{"HangUpWhileIdle", SIGHUP, "SIGHUP", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct StartSignalCase {
+    const char* name;
+    int signal;
+    const char* signalName;
+};
+
+void PrintTo(const StartSignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ASignalAtTheStart : public ::testing::TestWithParam<StartSignalCase> {};
+
+// Sent the moment the program can hear it, long before its event loop runs: it waits for the
+// loop, and the program ends as its Quit does, saying why.
+TEST_P(ASignalAtTheStart, EndsTheProgramInOrderSayingWhy)
+{
+    SorvanProcess program(offscreen);
+    ASSERT_TRUE(program.waitUntil([&] { return program.catchesQuitSignals(); }))
+        << "never caught the signals:\n" << program.tail().toStdString();
+    const std::optional<int> status = program.endWith(GetParam().signal, quitBound);
+    ASSERT_TRUE(status) << "still running past the quit's bound:\n" << program.tail().toStdString();
+    EXPECT_EQ(*status, 0) << "ended by the signal itself, not by the quit:\n" << program.tail().toStdString();
+    EXPECT_FALSE(program.waitForLine(QRegularExpression(QStringLiteral("event=quit reason=signal signal=")
+                                                        + QLatin1String(GetParam().signalName) + u'$'),
+                                     0, 0ms)
+                     .isEmpty())
+        << program.tail().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ASignalAtTheStart,
+                         ::testing::Values(StartSignalCase{"Term", SIGTERM, "SIGTERM"},
+                                           StartSignalCase{"Interrupt", SIGINT, "SIGINT"},
+                                           StartSignalCase{"HangUp", SIGHUP, "SIGHUP"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An X server that takes connections and never answers them: a program that connects to it
+// waits in its application object's start, its Qt thread reading nothing.
+class SilentXServer {
+public:
+    SilentXServer()
+    {
+        // The abstract socket the X library tries first for ":N", in no folder of the machine.
+        for (int display = 4000 + static_cast<int>(::getpid() % 1000); display < 6000; display += 7) {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (socket < 0)
+                return;
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(display);
+            std::copy(name.begin(), name.end(), address.sun_path + 1);
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(socket, 4) == 0) {
+                socket_ = socket;
+                display_ = display;
+                return;
+            }
+            ::close(socket);
+        }
+    }
+    ~SilentXServer()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    SilentXServer(const SilentXServer&) = delete;
+    SilentXServer& operator=(const SilentXServer&) = delete;
+
+    bool listening() const { return socket_ >= 0; }
+    std::string display() const { return ":" + std::to_string(display_); }
+
+private:
+    int socket_ = -1;
+    int display_ = 0;
+};
+
+// The first signal waits in the pipe for an event loop that is not running yet (the Qt thread
+// is held up in its start): a second one still ends the program at once, saying so.
+TEST(ASecondSignal, EndsTheProgramAtOnceWhileTheFirstIsUnread)
+{
+    const SilentXServer server;
+    ASSERT_TRUE(server.listening());
+    SorvanProcess program({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.display()});
+    ASSERT_TRUE(program.waitUntil([&] { return program.catchesQuitSignals(); }))
+        << "never caught the signals while it started:\n" << program.tail().toStdString();
+    program.send(SIGTERM);
+    const std::optional<int> status = program.endWith(SIGINT, 5s);
+    ASSERT_TRUE(status) << "still running after the second signal:\n" << program.tail().toStdString();
+    EXPECT_EQ(*status, 128 + SIGINT) << program.tail().toStdString();
+    EXPECT_FALSE(program.waitForLine(QRegularExpression(QStringLiteral("SIGINT while quitting: ending at once")), 0, 0ms)
+                     .isEmpty())
+        << program.tail().toStdString();
+}
 
 } // namespace
 } // namespace sorvan::test

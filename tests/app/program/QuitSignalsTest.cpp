@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace sorvan::test {
@@ -20,12 +22,13 @@ extern "C" void recordSignal(int signal)
     earlierHandlerSaw = signal;
 }
 
-// The signals reach the program on its event loop, in order, and the handlers that were there
-// before are back once it no longer listens.
 // The program's application object and event loop.
 using QuitSignalsTest = views::ViewTest;
 
-TEST_F(QuitSignalsTest, DeliversEachSignalOnTheEventLoopAndPutsThePreviousHandlersBack)
+// A signal that comes before anything reads them (while the program starts) waits, and
+// reaches the program on its event loop once it listens; the handlers that were there before
+// are back once it no longer listens.
+TEST_F(QuitSignalsTest, DeliversASignalThatCameBeforeTheLoopReadOnceItDoesAndPutsThePreviousHandlersBack)
 {
     struct sigaction previous = {};
     previous.sa_handler = recordSignal;
@@ -37,15 +40,15 @@ TEST_F(QuitSignalsTest, DeliversEachSignalOnTheEventLoopAndPutsThePreviousHandle
     caught.clear();
     earlierHandlerSaw = 0;
     {
-        const QuitSignals quitSignals([](int signal) { caught.push_back(signal); });
-        for (const int signal : {SIGHUP, SIGTERM, SIGINT})
-            ASSERT_EQ(std::raise(signal), 0);
-        EXPECT_TRUE(caught.empty()) << "nothing runs inside the handler";
+        const QuitSignals quitSignals;
+        ASSERT_EQ(std::raise(SIGHUP), 0);
         EXPECT_EQ(earlierHandlerSaw, 0);
-        // The pipe holds the signals already: a few turns of the loop read them.
-        for (int turn = 0; turn < 10 && caught.size() < 3; ++turn)
+        const QuitSignals::Reader reader(quitSignals, [](int signal) { caught.push_back(signal); });
+        EXPECT_TRUE(caught.empty()) << "nothing runs inside the handler";
+        // The pipe holds the signal already: a few turns of the loop read it.
+        for (int turn = 0; turn < 10 && caught.empty(); ++turn)
             QCoreApplication::processEvents();
-        EXPECT_EQ(caught, (std::vector<int>{SIGHUP, SIGTERM, SIGINT}));
+        EXPECT_EQ(caught, (std::vector<int>{SIGHUP}));
         EXPECT_STREQ(QuitSignals::name(SIGHUP), "SIGHUP");
     }
     earlierHandlerSaw = 0;
@@ -55,21 +58,51 @@ TEST_F(QuitSignalsTest, DeliversEachSignalOnTheEventLoopAndPutsThePreviousHandle
         ::sigaction(signals[index], &saved[index], nullptr);
 }
 
-// Once the quit is decided, a signal ends the process in its handler, saying so: a second
-// Ctrl-C, or one while the program writes its last changes with no event loop to read it.
-TEST_F(QuitSignalsTest, OnceTheQuitIsDecidedASignalEndsTheProcessAtOnce)
+struct EndAtOnceCase {
+    const char* name;
+    // Still in the pipe, unread, when the next comes; none (0) when the quit was decided
+    // (the first was read, or the event loop has ended).
+    int first;
+    int next;
+};
+
+void PrintTo(const EndAtOnceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QuitSignalsEndAtOnce : public QuitSignalsTest, public ::testing::WithParamInterface<EndAtOnceCase> {};
+
+// A second signal ends the process in its handler, saying so, whatever the Qt thread does:
+// here it never turns its loop, as when it is stuck before it read the first. So does any
+// signal once the quit is decided.
+TEST_P(QuitSignalsEndAtOnce, ASecondSignalEndsTheProcessAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const EndAtOnceCase c = GetParam();
+    const std::string said = std::string(QuitSignals::name(c.next)) + " while quitting: ending at once";
     EXPECT_EXIT(
         {
-            const QuitSignals quitSignals([](int) {});
-            QuitSignals::endAtOnceFromNowOn();
-            std::raise(SIGINT);
+            const QuitSignals quitSignals;
+            const QuitSignals::Reader reader(quitSignals, [](int) {});
+            if (c.first == 0)
+                QuitSignals::endAtOnceFromNowOn();
+            else
+                std::raise(c.first);
+            std::raise(c.next);
             // Not reached: the handler ended the process.
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(128 + SIGINT), "SIGINT while quitting: ending at once");
+        ::testing::ExitedWithCode(128 + c.next), said);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, QuitSignalsEndAtOnce,
+    ::testing::Values(EndAtOnceCase{"InterruptWhileATermIsUnread", SIGTERM, SIGINT},
+                      EndAtOnceCase{"SecondInterruptWhileTheFirstIsUnread", SIGINT, SIGINT},
+                      EndAtOnceCase{"HangUpWhileAnInterruptIsUnread", SIGINT, SIGHUP},
+                      EndAtOnceCase{"TermOnceTheQuitIsDecided", 0, SIGTERM}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -1,6 +1,7 @@
 #include "PixelProbe.h"
 #include "SessionDesktopSupport.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Gate.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSurface.h"
@@ -509,6 +510,23 @@ TEST_F(CloseTest, WindowsThatDoNotCloseAreNamedInAnAlert)
     EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("mail · "))) << alert->informativeText().toStdString();
     EXPECT_EQ(sessionErrors().size(), 1) << "and in the log";
     delete alert;
+}
+
+// A quit or a cancel that comes while "close windows too" waits on a window ends the close
+// there: no window's failure in the log, no alert, and the windows not reached yet stay.
+TEST_F(CloseTest, ACancellationWhileClosingTheWindowsIsNoWindowsFailure)
+{
+    // Notes, the first pane's window, is busy closing: the wait for its answer is where the
+    // cancellation meets the close.
+    sim().desktop().setCloseBehaviour(notes.number, sim::SimCloseBehaviour::busy(1));
+    sim().desktop().setBlocking([](std::chrono::nanoseconds) { throw CancellationError(); });
+    controller->handleCloseResponse(1001);
+    loop.runFor(10s);
+    sim().desktop().setBlocking(nullptr);
+
+    EXPECT_EQ(controller->closeAlerts().failureAlert(), nullptr) << "no alert for a cancelled close";
+    EXPECT_TRUE(sessionErrors().isEmpty()) << sessionErrors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sim().desktop().window(mail.number).has_value()) << "the close went on to the next window";
 }
 
 } // namespace

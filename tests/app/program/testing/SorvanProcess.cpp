@@ -3,6 +3,9 @@
 #include "foundation/testing/TestDeadline.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <csignal>
 
 #include <stdexcept>
 
@@ -105,6 +108,22 @@ std::optional<int> SorvanProcess::endWith(int signal, std::chrono::milliseconds 
 void SorvanProcess::send(int signal)
 {
     process_->signal(signal);
+}
+
+bool SorvanProcess::catchesQuitSignals() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        bool parsed = false;
+        const qulonglong caught = line.mid(7).trimmed().toULongLong(&parsed, 16);
+        const auto has = [caught](int signal) { return (caught >> (signal - 1)) & 1U; };
+        return parsed && has(SIGTERM) && has(SIGINT) && has(SIGHUP);
+    }
+    return false;
 }
 
 std::optional<int> SorvanProcess::waitForEnd(std::chrono::milliseconds timeout)

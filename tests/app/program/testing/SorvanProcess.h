@@ -58,6 +58,9 @@ public:
     std::optional<int> endWith(int signal, std::chrono::milliseconds timeout = defaultTimeout);
     // Sends `signal` and returns at once.
     void send(int signal);
+    // Whether the program catches SIGTERM, SIGINT and SIGHUP by now: the moment its handlers are
+    // in place, the earliest it can hear a signal at all.
+    bool catchesQuitSignals() const;
     // Waits until the program has ended (by itself, or by what was sent to it), reading its last
     // lines: its exit status as endWith gives it, or nothing when it still runs at the deadline.
     std::optional<int> waitForEnd(std::chrono::milliseconds timeout = defaultTimeout);
