@@ -172,7 +172,8 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
         run.proposed = proposed;
         // A close that took the session over meanwhile has put back the windows it knew: this
         // one was not among them and stays where it is.
-        if (!co_await session.operation().stillOwns(closes, "attach"))
+        const bool owns = co_await session.operation().stillOwns(closes, "attach");
+        if (!owns)
             co_return;
         WorkspaceWindow recorded = run.request.knownWindow ? *run.request.knownWindow : window;
         if (!session.members().attach(run.target, recorded)) {
