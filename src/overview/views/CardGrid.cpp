@@ -175,7 +175,9 @@ void CardGrid::updateHover()
     // to one laid out or shown with its parent under a pointer at rest: the drawer's cards
     // come in after it opens, often right where the person already points.
     QWindow* const handle = window()->windowHandle();
-    if (!isVisible() || !handle || QGuiApplication::mouseButtons() != Qt::NoButton)
+    // A held button or an open menu has the pointer's events to itself.
+    if (!isVisible() || !handle || QGuiApplication::mouseButtons() != Qt::NoButton
+        || QApplication::activePopupWidget())
         return;
     const QPoint pointer = QCursor::pos();
     const QWidget* const under = QApplication::widgetAt(pointer);
