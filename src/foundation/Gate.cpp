@@ -54,7 +54,9 @@ Task<void> Gate::waitOn(std::shared_ptr<State> state)
         state->waiters.push_back(waiter);
     }
     const bool cancelled = co_await isCancelled();
-    const bool woken = !cancelled && co_await waiter->wait();
+    bool woken = false;
+    if (!cancelled)
+        woken = co_await waiter->wait();
     if (woken)
         co_return;
     {

@@ -110,7 +110,8 @@ TEST(Cancellation, IsCooperativeAndOnlyEndsCancellableWaits)
         }
         // Other awaits keep working; the task winds down in its own way.
         co_await yieldNow();
-        out.push_back(co_await isCancelled() ? "is cancelled" : "not cancelled");
+        const bool cancelled = co_await isCancelled();
+        out.push_back(cancelled ? "is cancelled" : "not cancelled");
         try {
             co_await clock.sleep(1s);
         } catch (const CancellationError&) {

@@ -202,9 +202,11 @@ TEST_F(DrawerJourney, TheHoverPreviewShowsTheWindowAndNothingBesideItIsBlack)
     ASSERT_NO_FATAL_FAILURE(startSorvan());
     const auto drawer = openDrawerAtRest();
     ASSERT_TRUE(drawer) << "the drawer did not open";
+    // Onto the card once it is drawn: what a card that comes under a resting pointer does is
+    // the grid's to show, not this journey's.
+    ASSERT_TRUE(waitForDocumentsCard(*drawer)) << "the Documents card did not show";
     const qsizetype mark = sorvan().lineCount();
-    // The "Documents" card.
-    x().glideTo(drawer->geometry.topLeft() + QPoint(406, 144));
+    x().glideTo(drawer->geometry.topLeft() + documentsCard);
     ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Preview morph completed visible=true")), mark)
                      .isEmpty())
         << "the preview pane did not show";

@@ -79,9 +79,11 @@ TEST_F(LiveSceneEscapeJourney, EscapeDuringADragInEndsItBeforeTheRelease)
                        << shareOf(seen, safari, safariColour) << " of its pane";
     EXPECT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("drag-in: ended by Escape")), mark).isEmpty())
         << "the session did not hear the Escape";
-    // A release that attached would have done so by the session's next few ticks.
-    const qsizetype released = sorvan().lineCount();
-    sorvan().waitUntil([&] { return sorvan().lineCount() > released + 20; }, std::chrono::seconds(2));
+    // The release comes to a session with no drag-in left to attach.
+    const QString release =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("drag-in: release seen candidate=")), mark);
+    ASSERT_FALSE(release.isEmpty()) << "the session did not see the release";
+    EXPECT_TRUE(release.endsWith(QStringLiteral("candidate=false"))) << release.toStdString();
     for (const QString& line : sorvan().lines().mid(mark))
         EXPECT_FALSE(line.contains(QStringLiteral("attached pane="))) << line.toStdString();
     screenshot(QStringLiteral("drag-in-escaped"));

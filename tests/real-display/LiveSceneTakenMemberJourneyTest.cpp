@@ -58,8 +58,22 @@ TEST_F(LiveSceneTakenMemberJourney, AMemberAnotherScenesApplyTookLeavesItsPaneFr
         &seen))
         << "another application's window shows through the freed pane over " << below(seen) << " of it";
     screenshot(QStringLiteral("pane-freed"));
-    if (!panelInFront)
+    if (!panelInFront) {
+        // Behind them whole: where the panel's title strip and its freed pane lie, the other
+        // Scene's windows are drawn in their own colours, and none of the panel's white shows
+        // through anywhere along the strip.
+        const QRect titleStrip = display().toScreen(QRectF(scene->panel.left() + 20, scene->panel.top() + 8,
+                                                           scene->panel.width() - 40, 20));
+        const auto applied = [&](const QRect& area) {
+            return shareOf(seen, area, colourOf(QStringLiteral("com.apple.Safari")))
+                + shareOf(seen, area, colourOf(QStringLiteral("com.apple.TextEdit")));
+        };
+        EXPECT_GT(applied(titleStrip), 0.95) << "the applied windows cover " << applied(titleStrip)
+                                             << " of the panel's title strip";
+        EXPECT_GT(applied(pane), 0.95) << "the applied windows cover " << applied(pane) << " of the freed pane";
+        EXPECT_LT(shareOf(seen, titleStrip, Qt::white), 0.02) << "the panel's title strip shows through";
         return;
+    }
 
     // A click there is the panel's, as in any empty pane: it offers windows to add.
     x().glideTo(display().toScreen(scene->pane.center()).toPoint());

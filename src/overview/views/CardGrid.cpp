@@ -2,7 +2,11 @@
 
 #include "foundation/CheckedConversion.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +154,48 @@ void CardGrid::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void CardGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleHoverUpdate();
+}
+
+void CardGrid::scheduleHoverUpdate()
+{
+    if (hoverUpdatePending_)
+        return;
+    hoverUpdatePending_ = true;
+    QMetaObject::invokeMethod(this, [this] { updateHover(); }, Qt::QueuedConnection);
+}
+
+void CardGrid::updateHover()
+{
+    hoverUpdatePending_ = false;
+    // Qt sends Enter and Leave as the pointer moves, and to a widget shown on its own, but not
+    // to one laid out or shown with its parent under a pointer at rest: the drawer's cards
+    // come in after it opens, often right where the person already points.
+    QWindow* const handle = window()->windowHandle();
+    // A held button or an open menu has the pointer's events to itself.
+    if (!isVisible() || !handle || QGuiApplication::mouseButtons() != Qt::NoButton
+        || QApplication::activePopupWidget())
+        return;
+    const QPoint pointer = QCursor::pos();
+    const QWidget* const under = QApplication::widgetAt(pointer);
+    if (!under || under->window() != window())
+        return;
+    const bool stale = std::ranges::any_of(cards_, [&](const auto& entry) {
+        const QWidget* const card = entry.second;
+        return card->underMouse() != (card == under || card->isAncestorOf(under));
+    });
+    if (!stale)
+        return;
+    // A move where the pointer rests, as the window system would send it: Qt works out who
+    // left and who entered, and keeps its own record of what is under the pointer.
+    QMouseEvent move(QEvent::MouseMove, QPointF(handle->mapFromGlobal(pointer)), QPointF(pointer), Qt::NoButton,
+                     Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(handle, &move);
+}
+
 void CardGrid::relayout()
 {
     int height = 0;
@@ -159,6 +205,8 @@ void CardGrid::relayout()
     if (minimumHeight() != height)
         setMinimumHeight(height);
     updateGeometry();
+    if (isVisible())
+        scheduleHoverUpdate();
 }
 
 } // namespace sorvan

@@ -10,7 +10,9 @@ namespace sorvan {
 
 // The drawer's card grid: as many columns of at least 180 points as fit, 14 apart, rows 14
 // apart, padded 14, cards at the top of their rows. Cards are kept by identity: a new list
-// updates the cards whose key stays, makes the new ones, and drops the rest.
+// updates the cards whose key stays, makes the new ones, and drops the rest. A card that comes
+// to lie under a resting pointer (made there, moved there, its grid shown) is told so, as one
+// the pointer moves onto is.
 class CardGrid : public QWidget {
     Q_OBJECT
 
@@ -44,13 +46,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void relayout();
+    // Once the event loop turns, has Qt send Enter and Leave where the cards under the pointer
+    // are no longer those that know it.
+    void scheduleHoverUpdate();
+    void updateHover();
     // The cards' frames at this width, in list order, and the total height.
     std::vector<QRect> frames(int width, int* height) const;
 
     std::vector<std::pair<QString, QWidget*>> cards_;
+    bool hoverUpdatePending_ = false;
 };
 
 } // namespace sorvan

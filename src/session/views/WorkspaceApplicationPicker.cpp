@@ -343,12 +343,14 @@ Task<void> WorkspaceApplicationPicker::readWindows(std::weak_ptr<int> life, std:
         const bool cancelled = co_await isCancelled();
         co_return cancelled || !life.lock() || static_cast<std::int64_t>(scanGeneration_) != number;
     };
-    if (co_await stale())
+    const bool staleAtStart = co_await stale();
+    if (staleAtStart)
         co_return;
     const std::vector<WorkspaceApplication> applications = running_;
     const std::shared_ptr<WorkspaceWindowAccess> access = access_;
     for (const WorkspaceApplication& application : applications) {
-        if (co_await stale())
+        const bool staleBeforeRead = co_await stale();
+        if (staleBeforeRead)
             co_return;
         WorkspaceApplicationWindowRead read;
         try {
@@ -358,7 +360,8 @@ Task<void> WorkspaceApplicationPicker::readWindows(std::weak_ptr<int> life, std:
         } catch (...) {
             read.failure = WorkspaceSessionErrorText::description(std::current_exception());
         }
-        if (co_await stale())
+        const bool staleAfterRead = co_await stale();
+        if (staleAfterRead)
             co_return;
         // The session refuses a window on a desktop out of sight: its row says so at once.
         for (WorkspaceWindow& window : read.windows) {

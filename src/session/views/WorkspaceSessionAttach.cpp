@@ -56,15 +56,21 @@ std::vector<QUuid> paneIDs(const WorkspaceLayout& layout)
     return layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
 }
 
+// The attached window back where it was when recorded. Seen through when this attach was
+// cancelled too: it is the attach's own move undone.
+Task<void> moveBack(WorkspaceSessionController& session, const AttachRun& run)
+{
+    const TaskHandle<void> back = spawn(session.services().main.executor(),
+                                        session.windowAccess()->setFrame(run.request.window, run.recorded->bounds));
+    co_await WorkspaceSessionTasks::valueDespiteCancellation(back);
+}
+
 // After a failed attach whose window was recorded: the window back, or its pane suspended.
 Task<void> undoAttach(WorkspaceSessionController& session, const AttachRun& run, QString failure)
 {
     std::exception_ptr moveBackFailure;
     try {
-        // Seen through when this attach was cancelled too: it is the attach's own move undone.
-        const TaskHandle<void> back = spawn(session.services().main.executor(),
-                                            session.windowAccess()->setFrame(run.request.window, run.recorded->bounds));
-        co_await WorkspaceSessionTasks::valueDespiteCancellation(back);
+        co_await moveBack(session, run);
     } catch (...) {
         moveBackFailure = std::current_exception();
     }
@@ -102,10 +108,7 @@ Task<void> forgetAfterClose(WorkspaceSessionController& session, const AttachRun
     if (!moved)
         co_return;
     try {
-        // Seen through when this attach was cancelled too: it is the attach's own move undone.
-        const TaskHandle<void> back = spawn(session.services().main.executor(),
-                                            session.windowAccess()->setFrame(run.request.window, run.recorded->bounds));
-        co_await WorkspaceSessionTasks::valueDespiteCancellation(back);
+        co_await moveBack(session, run);
     } catch (...) {
         sorvan::logError(lcWorkspaceSession(), "attach after the close: the window did not go back: %1",
                          WorkspaceSessionErrorText::logged(std::current_exception()));
@@ -172,7 +175,8 @@ Task<void> runAttach(WorkspaceSessionController& session, AttachRequest request)
         run.proposed = proposed;
         // A close that took the session over meanwhile has put back the windows it knew: this
         // one was not among them and stays where it is.
-        if (!co_await session.operation().stillOwns(closes, "attach"))
+        const bool owns = co_await session.operation().stillOwns(closes, "attach");
+        if (!owns)
             co_return;
         WorkspaceWindow recorded = run.request.knownWindow ? *run.request.knownWindow : window;
         if (!session.members().attach(run.target, recorded)) {

@@ -64,7 +64,8 @@ Task<void> runDetach(WorkspaceSessionController& session, QUuid pane, WorkspaceW
             failure = std::current_exception();
         }
     }
-    if (!co_await session.operation().stillOwns(closes, "detach"))
+    const bool owns = co_await session.operation().stillOwns(closes, "detach");
+    if (!owns)
         co_return;
     if (failure) {
         // The window stays in its pane.

@@ -269,6 +269,9 @@ void trackExternalDrag(WorkspaceSessionController& session)
     const std::uint32_t buttons = services.mouseState ? services.mouseState->pressedMouseButtons() : 0;
     const bool down = (buttons & platform::MouseState::leftButton) != 0;
     const bool wasDown = drags.sampleButton(down);
+    // What a release found tells whether it could end in an attach.
+    if (wasDown && !down)
+        logDebug(lcWorkspaceSession(), "drag-in: release seen candidate=%1", drags.candidate() ? "true" : "false");
 
     WorkspacePanel* panel = session.panel();
     if (!panel || !panel->isVisible() || panel->isMiniaturized() || session.operation().busy() || drags.dragStart()

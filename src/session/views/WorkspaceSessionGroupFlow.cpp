@@ -34,7 +34,8 @@ Task<void> unminimizeGroupMembers(WorkspaceSessionController& session, std::uint
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!co_await session.operation().stillOwns(closes, "group restore"))
+        const bool owns = co_await session.operation().stillOwns(closes, "group restore");
+        if (!owns)
             co_return;
         if (failure)
             session.logError(failure);
@@ -99,7 +100,8 @@ Task<void> minimizeGroup(WorkspaceSessionController& session)
         if (failure)
             break;
     }
-    if (!co_await operation.stillOwns(closes, "group minimise"))
+    const bool owns = co_await operation.stillOwns(closes, "group minimise");
+    if (!owns)
         co_return;
     if (failure) {
         session.logError(failure);
@@ -167,7 +169,8 @@ void WorkspaceSessionController::toggleZoom()
         // A zoom that did not happen must not flip the next one the wrong way; one that ended
         // after a close leaves the session as the close left it.
         const std::uint64_t closes = self->operation_.ticket();
-        if (!co_await self->commitLayout(std::move(zoomed)) && !self->operation_.closedSince(closes))
+        const bool committed = co_await self->commitLayout(std::move(zoomed));
+        if (!committed && !self->operation_.closedSince(closes))
             self->group().setZoomRestore(before);
     };
     operation_.track(spawn(services_.main.executor(), commit(shared_from_this(), std::move(zoomed), before)));

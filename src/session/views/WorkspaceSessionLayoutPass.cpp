@@ -223,7 +223,8 @@ Task<bool> WorkspaceSessionController::applyAndKeep(WorkspaceLayout target, std:
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!co_await operation_.stillOwns(closes, "layout"))
+    const bool owns = co_await operation_.stillOwns(closes, "layout");
+    if (!owns)
         co_return false;
     // Cancelled by a close, which says what becomes of the windows.
     if (isCancellation(failure))

@@ -15,6 +15,7 @@
 #include "localisation/PluralRules.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceFrameMatching.h"
 #include "platform/MouseState.h"
 #include "platform/WindowList.h"
 #include "session/views/WorkspacePanel.h"
@@ -94,8 +95,7 @@ ListedFrames listedFrames(WorkspaceWindowAccess& actor, const std::vector<Member
 bool movedFrom(const WorkspaceRect& now, const WorkspaceRect& placed)
 {
     // The pass's own tolerance: what it accepts as placed is not a move. A NaN counts as moved.
-    return !(std::abs(now.minX() - placed.minX()) <= 2) || !(std::abs(now.minY() - placed.minY()) <= 2)
-        || !(std::abs(now.width() - placed.width()) <= 12) || !(std::abs(now.height() - placed.height()) <= 12);
+    return !framesMatch(now, placed);
 }
 
 // A member that still has its size and its middle in its pane was nudged (a short drag that
@@ -104,7 +104,8 @@ bool movedFrom(const WorkspaceRect& now, const WorkspaceRect& placed)
 bool nudgedWithinPane(const WorkspaceRect& now, const WorkspaceRect& placed, const WorkspaceRect& paneArea)
 {
     const WorkspacePoint middle{now.minX() + now.width() / 2, now.minY() + now.height() / 2};
-    return std::abs(now.width() - placed.width()) <= 12 && std::abs(now.height() - placed.height()) <= 12
+    return std::abs(now.width() - placed.width()) <= frameMatchSizeTolerance
+        && std::abs(now.height() - placed.height()) <= frameMatchSizeTolerance
         && middle.x >= paneArea.minX() && middle.x <= paneArea.maxX() && middle.y >= paneArea.minY()
         && middle.y <= paneArea.maxY();
 }

@@ -2,9 +2,14 @@
 
 #include "views/testing/ViewTest.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QLabel>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace sorvan::test {
 namespace {
@@ -143,6 +148,70 @@ TEST_F(CardGridLayout, TheArrowsFindTheCardBesideAsLaidOut)
     }
     QLabel stranger;
     EXPECT_EQ(grid.cardBeside(stranger, Qt::Key_Right), nullptr);
+}
+
+// A card of 180 × 80 that writes down the Enter and Leave it is sent, by its name.
+class HoverCard : public QWidget {
+public:
+    HoverCard(QString name, std::vector<std::string>& heard, QWidget* parent) : QWidget(parent), heard_(heard)
+    {
+        setObjectName(name);
+    }
+    QSize sizeHint() const override { return {180, 80}; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            heard_.push_back("enter " + objectName().toStdString());
+        else if (event->type() == QEvent::Leave)
+            heard_.push_back("leave " + objectName().toStdString());
+        return QWidget::event(event);
+    }
+
+private:
+    std::vector<std::string>& heard_;
+};
+
+// The drawer's cards come in after it opens, often where the person already points: a card
+// laid out under a pointer at rest hears that it is hovered, and one moved away from it that
+// it is not, without the pointer moving.
+TEST_F(CardGridLayout, ACardThatComesUnderTheRestingPointerIsHovered)
+{
+    std::vector<std::string> heard;
+    const auto item = [&heard](const QString& key) {
+        return CardGrid::Item{.key = key,
+                              .make = [&heard, key](QWidget* parent) { return new HoverCard(key, heard, parent); },
+                              .update = {}};
+    };
+    CardGrid grid;
+    grid.resize(402, 400);
+    grid.show();
+    QApplication::processEvents();
+    // Two columns: the second card's slot spans x 208 … 388, y 14 … 94.
+    QCursor::setPos(grid.mapToGlobal(QPoint(300, 50)));
+    QApplication::processEvents();
+
+    grid.setItems({item("a"), item("b")});
+    QApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"enter b"}));
+    EXPECT_TRUE(grid.card("b")->underMouse());
+
+    // A card put first moves the others on: "a" comes under the pointer, "b" to the next row.
+    heard.clear();
+    grid.setItems({item("c"), item("a"), item("b")});
+    QApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"leave b", "enter a"}));
+    EXPECT_TRUE(grid.card("a")->underMouse());
+    EXPECT_FALSE(grid.card("b")->underMouse());
+
+    // Nothing changed under the pointer: nothing is heard.
+    heard.clear();
+    grid.setItems({item("c"), item("a"), item("b")});
+    QApplication::processEvents();
+    EXPECT_TRUE(heard.empty());
+    QCursor::setPos(QPoint(-1000, -1000));
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/sim/views/SimScreenReach.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -78,14 +79,27 @@ void SimDesktopWindow::reveal(const QRect& inViewer)
         QRect(viewer_->mapToGlobal(inViewer.topLeft()), inViewer.size()), visible,
         QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
         QPoint(horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()));
-    horizontalScrollBar()->setValue(to.x());
-    verticalScrollBar()->setValue(to.y());
+    // One pass of the program's windows for both bars: each pass looks at every top-level
+    // widget, and a window moved after the first bar only would stand for a moment where it
+    // never belongs.
+    {
+        const QScopedValueRollback holding(followHeld_, true);
+        horizontalScrollBar()->setValue(to.x());
+        verticalScrollBar()->setValue(to.y());
+    }
+    if (followPending_) {
+        followPending_ = false;
+        if (hosted_)
+            hosted_->follow();
+    }
 }
 
 void SimDesktopWindow::scrollContentsBy(int dx, int dy)
 {
     QScrollArea::scrollContentsBy(dx, dy);
-    if (hosted_)
+    if (followHeld_)
+        followPending_ = true;
+    else if (hosted_)
         hosted_->follow();
 }
 

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<SimHostedWindows> hosted_;
     // What was last revealed, in the viewer's coordinates, until the person scrolls.
     std::optional<QRect> revealed_;
+    // While a reveal sets both scroll bars, the program's windows follow once, after both.
+    bool followHeld_ = false;
+    bool followPending_ = false;
 };
 
 } // namespace sorvan::sim

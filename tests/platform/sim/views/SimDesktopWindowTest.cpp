@@ -205,6 +205,37 @@ TEST_F(SimDesktopWindowTest, TheProgramsWindowsFollowTheViewerAndStayWithinReach
     menu.hide();
 }
 
+// A reveal that scrolls both ways moves the program's windows once, after both bars: never to
+// where only the first bar has taken them.
+TEST_F(SimDesktopWindowTest, ARevealThatScrollsBothWaysMovesTheProgramsWindowsOnce)
+{
+    window->move(0, 0);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    ASSERT_GT(window->horizontalScrollBar()->maximum(), 200) << "fixture: the display is wider than the window";
+    ASSERT_GT(window->verticalScrollBar()->maximum(), 200) << "fixture: and taller";
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.resize(100, 80);
+    const QPoint point(300, 200);
+    panel.move(viewer->mapToGlobal(point));
+    panel.show();
+    QApplication::processEvents();
+    const QPoint before = panel.pos();
+    ASSERT_EQ(window->horizontalScrollBar()->value(), 0) << "fixture: the panel opened in view";
+
+    // Where the panel stands once the first bar has scrolled, the second not yet.
+    std::optional<QPoint> midway;
+    const auto watch = QObject::connect(window->horizontalScrollBar(), &QAbstractSlider::valueChanged, &panel,
+                                        [&] { midway = panel.pos(); });
+    window->reveal(QRect(viewer->rect().bottomRight() - QPoint(60, 60), QSize(40, 40)));
+    QObject::disconnect(watch);
+    ASSERT_TRUE(midway) << "the reveal did not scroll across";
+    EXPECT_GT(window->verticalScrollBar()->value(), 0) << "the reveal did not scroll down";
+    EXPECT_EQ(*midway, before) << "the panel stood at (" << midway->x() << ", " << midway->y()
+                               << ") between the two bars' scrolls";
+    EXPECT_NE(panel.pos(), before) << "the panel did not follow the reveal";
+}
+
 // A window placed past the viewer's end, where no scroll brings it wholly onto the screen,
 // comes as far as the screen's edge with the viewer scrolled there, and goes with the desktop
 // as the viewer scrolls back.

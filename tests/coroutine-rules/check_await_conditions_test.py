@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""The co_await check on small pieces of code: every form g++ 12 miscompiles is caught on its
+line, and the ways of naming the result first pass."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_await_conditions  # noqa: E402
+
+# (name, code, the line reported); the code stands in a coroutine's body.
+CAUGHT = [
+    ("if", "if (co_await ready())\n    co_return;", 1),
+    ("negated if", "if (!co_await owns(closes, \"attach\"))\n    co_return;", 1),
+    ("compared", "if (co_await count() == 2)\n    co_return;", 1),
+    ("inside a call", "if (isGood(co_await read()))\n    co_return;", 1),
+    ("while", "while (co_await more())\n    step();", 1),
+    ("do while", "do {\n    step();\n} while (!co_await done());", 3),
+    ("condition after an init-statement", "if (const int a = 1; co_await ready(a))\n    co_return;", 1),
+    ("condition on a later line", "if (first\n    && !co_await owns(closes))\n    co_return;", 2),
+    ("assigned in the condition", "if (ok = co_await ready())\n    co_return;", 1),
+    ("member assigned in the condition", "if (state.ok = co_await ready())\n    co_return;", 1),
+    ("right of &&", "const bool woken = !cancelled && co_await waiter->wait();", 1),
+    ("left of ||", "const bool gone = co_await abandoned() || closed;", 1),
+    ("ternary", "out.push_back(co_await isCancelled() ? \"yes\" : \"no\");", 1),
+    ("ternary branch", "const int n = wide ? co_await count() : 0;", 1),
+]
+
+PASSING = [
+    ("named first", "const bool ok = co_await ready();\nif (!ok)\n    co_return;"),
+    ("declared in the condition", "while (std::optional<Event> event = co_await group.next())\n    use(*event);"),
+    ("declared with auto", "while (auto item = co_await next())\n    use(*item);"),
+    ("init-statement", "if (const bool gone = co_await abandoned(); gone)\n    co_return;"),
+    ("in the body of an if", "if (ready)\n    co_await step(a && b);"),
+    ("awaiting an operator ||", "const auto first = co_await (answered() || clock.sleep(bound));"),
+    ("&& in an argument", "co_await apply(a && b, c ? d : e);"),
+    ("after a ternary statement", "const int n = wide ? 2 : 1;\nco_await step(n);"),
+    ("in a comment", "// if (co_await ready()) is miscompiled\n/* so is a && co_await b */"),
+    ("in a string", "log(\"if (co_await ready())\");\nlog(R\"(a && co_await b)\");"),
+    ("if without co_await", "if (a && b)\n    return;"),
+]
+
+
+class CheckAwaitConditionsTest(unittest.TestCase):
+    def test_each_miscompiled_form_is_caught_on_its_line(self):
+        for name, code, line in CAUGHT:
+            with self.subTest(name):
+                violations = check_await_conditions.check_text("Piece.cpp", code + "\n")
+                self.assertEqual([violation.line for violation in violations][:1], [line], violations)
+
+    def test_a_result_named_first_passes(self):
+        for name, code in PASSING:
+            with self.subTest(name):
+                self.assertEqual(check_await_conditions.check_text("Piece.cpp", code + "\n"), [])
+
+    def test_the_tree_check_names_the_file_and_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "session"))
+            with open(os.path.join(root, "session", "Flow.cpp"), "w", encoding="utf-8") as file:
+                file.write("Task<void> run()\n{\n    if (!co_await owns())\n        co_return;\n}\n")
+            with open(os.path.join(root, "session", "Notes.txt"), "w", encoding="utf-8") as file:
+                file.write("if (co_await owns())\n")
+            violations, checked = check_await_conditions.check_tree([root])
+            self.assertEqual(checked, 1)
+            self.assertEqual([(os.path.relpath(v.path, root), v.line) for v in violations],
+                             [(os.path.join("session", "Flow.cpp"), 3)])
+            self.assertEqual(check_await_conditions.main(["check", root]), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
