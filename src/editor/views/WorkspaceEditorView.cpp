@@ -240,7 +240,9 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
 
     templateStrip_ = new QWidget(this);
     auto* strip = new QHBoxLayout(templateStrip_);
-    strip->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus ring around the first and last templates, which the strip would clip.
+    constexpr int ringReach = SorvanFocusRing::width + SorvanFocusRing::gap;
+    strip->setContentsMargins(ringReach, ringReach, ringReach, ringReach);
     strip->setSpacing(10);
     for (const WorkspaceLayoutTemplate layoutTemplate : allWorkspaceLayoutTemplates()) {
         auto* button = new WorkspaceEditorTemplateButton(layoutTemplate, templateStrip_);

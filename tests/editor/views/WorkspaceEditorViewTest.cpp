@@ -12,6 +12,7 @@
 #include "model/WorkspaceDisplayName.h"
 #include "views/testing/ViewTest.h"
 #include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace sorvan::views {
 namespace {
@@ -325,6 +328,36 @@ TEST_F(EditorView, TypingInANewSceneReplacesItsDefaultName)
         QApplication::sendEvent(editor.nameField(), &press);
     }
     EXPECT_EQ(fresh->fields.name.value(), QStringLiteral("Keys"));
+}
+
+// The focus ring of a template at either end of the strip is drawn whole once the strip is
+// scrolled to it: the strip leaves it room.
+TEST_F(EditorView, TheRingAroundTheLastTemplateIsWhole)
+{
+    view.activateWindow();
+    QApplication::processEvents();
+    view.templateButtons().front()->setFocus(Qt::TabFocusReason);
+    // Along the strip with the arrows, as a person does.
+    for (std::size_t step = 0; step < view.templateButtons().size(); ++step) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &right);
+        QApplication::processEvents();
+    }
+    WorkspaceEditorTemplateButton& last = *view.templateButtons().back();
+    ASSERT_EQ(QApplication::focusWidget(), &last);
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("templateStripScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "fixture: the strip scrolls";
+    const SorvanFocusRing* focusRing = view.findChild<SorvanFocusRing*>();
+    ASSERT_NE(focusRing, nullptr);
+    ASSERT_EQ(focusRing->target(), &last);
+    const QWidget& ring = *focusRing->ring();
+    const QRect shown(ring.mapTo(scroll->viewport(), QPoint(0, 0)), ring.size());
+    const QRect button(last.mapTo(scroll->viewport(), QPoint(0, 0)), last.size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << "ring " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in a viewport of "
+        << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+    EXPECT_GT(shown.right(), button.right()) << "the ring lies beside the button, not over it";
 }
 
 namespace {
