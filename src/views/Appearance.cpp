@@ -9,6 +9,18 @@ Appearance appearanceOf(const QPalette& palette)
     return window.lightness() < text.lightness() ? Appearance::dark : Appearance::light;
 }
 
+namespace {
+
+// A control that cannot be used reads so at a glance: its text steps back from the enabled
+// controls' text (setting a colour for every group left it as bright as theirs).
+void setDisabledText(QPalette& palette, const QColor& color)
+{
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, color);
+}
+
+} // namespace
+
 QPalette systemPalette(Appearance appearance)
 {
     if (appearance == Appearance::light) {
@@ -16,6 +28,7 @@ QPalette systemPalette(Appearance appearance)
         light.setColor(QPalette::Base, Qt::white);
         light.setColor(QPalette::Text, QColor(0x1D, 0x1D, 0x1F));
         light.setColor(QPalette::WindowText, QColor(0x1D, 0x1D, 0x1F));
+        setDisabledText(light, QColor(0xA0, 0xA0, 0xA4));
         return light;
     }
     QPalette dark(QColor(0x32, 0x32, 0x32));
@@ -24,6 +37,8 @@ QPalette systemPalette(Appearance appearance)
     dark.setColor(QPalette::Text, QColor(0xF5, 0xF5, 0xF7));
     dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF7));
     dark.setColor(QPalette::ButtonText, QColor(0xF5, 0xF5, 0xF7));
+    setDisabledText(dark, QColor(0x6E, 0x6E, 0x73));
+    dark.setColor(QPalette::Disabled, QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
     return dark;
 }
 

@@ -41,7 +41,10 @@ QWidget* moveRovingFocus(const std::vector<QWidget*>& controls, const QWidget& f
     reached->setFocus(Qt::TabFocusReason);
     for (QWidget* parent = reached->parentWidget(); parent; parent = parent->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(parent)) {
-            scroll->ensureWidgetVisible(reached, 0, 0);
+            // With room for the focus mark drawn just around the control, which the scroll
+            // area's edge would otherwise cut.
+            constexpr int markRoom = 4;
+            scroll->ensureWidgetVisible(reached, markRoom, markRoom);
             break;
         }
     }

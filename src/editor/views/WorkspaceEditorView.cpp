@@ -22,6 +22,7 @@
 #include "scenes/migration/WorkspaceMigrationCoordinator.h"
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
+#include "views/ElidedText.h"
 #include "views/RovingFocus.h"
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
@@ -31,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -183,6 +185,14 @@ void WorkspaceEditorView::buildHeader(QBoxLayout* content)
     name_->setMaximumWidth(300);
     name_->setMinimumHeight(30);
     header->addWidget(name_, 1);
+    nameReason_ = new QLabel(this);
+    nameReason_->setObjectName(QStringLiteral("nameReason"));
+    nameReason_->setFont(views::systemFont(12));
+    nameReason_->setMinimumWidth(120);
+    nameReason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nameReason_->hide();
+    nameReason_->installEventFilter(this);
+    header->addWidget(nameReason_, 1);
     header->addStretch(0);
     // The location section goes here (see locationSectionHost).
     locationHost_ = new QWidget(this);
@@ -191,7 +201,11 @@ void WorkspaceEditorView::buildHeader(QBoxLayout* content)
     location->setSpacing(8);
     header->addWidget(locationHost_);
     content->addLayout(header);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setName(text); });
+    // A name is one line: a pasted line break is saved as the space the field shows for it,
+    // so what is shown is what is saved.
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_->setName(workspaceNameWithoutControls(text)); });
+    name_->installEventFilter(this);
 }
 
 void WorkspaceEditorView::buildMainArea(QBoxLayout* content)
@@ -226,7 +240,9 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
 
     templateStrip_ = new QWidget(this);
     auto* strip = new QHBoxLayout(templateStrip_);
-    strip->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus ring around the first and last templates, which the strip would clip.
+    constexpr int ringReach = SorvanFocusRing::width + SorvanFocusRing::gap;
+    strip->setContentsMargins(ringReach, ringReach, ringReach, ringReach);
     strip->setSpacing(10);
     for (const WorkspaceLayoutTemplate layoutTemplate : allWorkspaceLayoutTemplates()) {
         auto* button = new WorkspaceEditorTemplateButton(layoutTemplate, templateStrip_);
@@ -507,8 +523,14 @@ void WorkspaceEditorView::refresh()
     // Shown without direction overrides, as the card shows it; the saved name keeps them
     // until the person edits it.
     const QString shownName = workspaceNameWithoutControls(fields.name.value());
-    if (name_->text() != shownName)
+    if (name_->text() != shownName) {
+        // Typing keeps its place when the text comes back changed (a pasted line break).
+        const int cursor = name_->cursorPosition();
+        const bool typing = name_->hasFocus();
         name_->setText(shownName);
+        if (typing)
+            name_->setCursorPosition(std::min(cursor, static_cast<int>(shownName.size())));
+    }
 
     const std::optional<WorkspaceLayoutTemplate> matching = model_->matchingTemplate();
     std::vector<QWidget*> templates;
@@ -571,6 +593,13 @@ void WorkspaceEditorView::refresh()
     save_->setEnabled(footer.saveEnabled);
     saveAndApply_->setEnabled(footer.saveAndApplyEnabled);
     save_->setToolTip(footer.saveToolTip ? L10n::text(*footer.saveToolTip) : QString());
+    // The reason a blank name greys Save is said where the name is typed, not only on hover.
+    const bool nameBlocksSave = input.nameMissing && !footer.showsDraftButton && !footer.saveEnabled
+                             && !now.running && !input.unfinishedMigration;
+    nameReason_->setProperty("reason", nameBlocksSave ? L10n::text(L10n::Message("Scene 需要名称：输入名称后即可保存"))
+                                                      : QString());
+    nameReason_->setVisible(nameBlocksSave);
+    fitNameReason();
     saveAndApply_->setToolTip(footer.saveAndApplyToolTip ? L10n::text(*footer.saveAndApplyToolTip) : QString());
     draft_->setEnabled(footer.draftEnabled);
     keepMine_->setVisible(footer.showsVersionChoice);
@@ -819,6 +848,34 @@ void WorkspaceEditorView::keyPressEvent(QKeyEvent* event)
     if (button->isVisible() && button->isEnabled())
         button->click();
     event->accept();
+}
+
+bool WorkspaceEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == nameReason_ && event->type() == QEvent::Resize) {
+        fitNameReason();
+    } else if (watched == name_ && event->type() == QEvent::FocusIn && !nameOffered_) {
+        // The field takes the keyboard as the editor opens: its name (the default one of a
+        // new Scene) is selected, so typing replaces it. Tab selects it by itself; a click
+        // places the cursor.
+        nameOffered_ = true;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::MouseFocusReason)
+            name_->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceEditorView::fitNameReason()
+{
+    const QString reason = nameReason_->property("reason").toString();
+    const QString shown = views::elidedToLines(reason, nameReason_->font(), nameReason_->width(), 2);
+    if (nameReason_->text() != shown)
+        nameReason_->setText(shown);
+    const bool cut = shown.isEmpty() || (shown.endsWith(QChar(0x2026)) && !reason.endsWith(QChar(0x2026)));
+    const QString tip = cut ? reason : QString();
+    if (nameReason_->toolTip() != tip)
+        nameReason_->setToolTip(tip);
 }
 
 void WorkspaceEditorView::resizeEvent(QResizeEvent* event)

@@ -99,6 +99,8 @@ public:
     WorkspaceMigrationPanel* migrationPanel() const { return migrationPanel_; }
 
     QLineEdit* nameField() const { return name_; }
+    // Why the Scene cannot be saved while its name is blank, beside the name; hidden otherwise.
+    QLabel* nameReasonLabel() const { return nameReason_; }
     WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
     const std::vector<WorkspaceEditorTemplateButton*>& templateButtons() const { return templateButtons_; }
     QWidget* templateStrip() const { return templateStrip_; }
@@ -187,6 +189,7 @@ protected:
     // Return or Enter, and Escape, that no control took (the name field passes them on): a
     // focused push button's click, else the default action; and Close.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Derived;
@@ -214,10 +217,15 @@ private:
     void fitMigrationArea();
     // The message area as high as its message wants, between its least and highest.
     void fitMessageArea();
+    // The reason beside the name in the label's width: "…" and the whole in its tooltip when cut.
+    void fitNameReason();
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;
     QLineEdit* name_ = nullptr;
+    QLabel* nameReason_ = nullptr;
+    // The name was offered to be typed over once, when the field first took the keyboard.
+    bool nameOffered_ = false;
     QWidget* locationHost_ = nullptr;
     WorkspaceEditorApplicationList* applicationList_ = nullptr;
     QWidget* templateStrip_ = nullptr;

@@ -12,13 +12,17 @@
 #include "model/WorkspaceDisplayName.h"
 #include "views/testing/ViewTest.h"
 #include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace sorvan::views {
 namespace {
@@ -89,6 +93,42 @@ TEST_F(EditorView, ANameOfSpacesGreysSaveAndSaysThatTheSceneNeedsOne)
     type(QStringLiteral("a"));
     EXPECT_TRUE(view.saveButton()->isEnabled());
     EXPECT_EQ(view.saveButton()->toolTip(), QString());
+}
+
+// The reason is said beside the name, not only in a tooltip, for as long as it holds.
+TEST_F(EditorView, ANameOfSpacesSaysBesideTheNameWhySaveIsUnavailable)
+{
+    EXPECT_FALSE(view.nameReasonLabel()->isVisible()) << "a named Scene can be saved";
+    model->setName(QStringLiteral("   "));
+    QApplication::processEvents();
+    ASSERT_FALSE(view.saveButton()->isEnabled());
+    ASSERT_TRUE(view.nameReasonLabel()->isVisible());
+    const QString needsName = QStringLiteral("Scene 需要名称：输入名称后即可保存");
+    const QString shown = view.nameReasonLabel()->text();
+    EXPECT_EQ(QString(shown).remove(u'\n'), needsName) << "the whole reason, on up to two lines";
+    const QRect name = view.nameField()->geometry();
+    const QRect reason = view.nameReasonLabel()->geometry();
+    EXPECT_LT(std::abs(reason.center().y() - name.center().y()), name.height()) << "beside the name";
+    EXPECT_GE(reason.left(), name.right());
+    screenshot(view, QStringLiteral("name-reason"));
+
+    model->setName(QStringLiteral("写作"));
+    EXPECT_FALSE(view.nameReasonLabel()->isVisible());
+}
+
+// A name is one line: a pasted line break is saved as the space the field shows.
+TEST_F(EditorView, APastedLineBreakIsSavedAsTheSpaceTheFieldShows)
+{
+    QLineEdit& name = *view.nameField();
+    name.setFocus(Qt::MouseFocusReason);
+    name.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Line one\nLine two\r\nthree"));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(&name, &paste);
+
+    EXPECT_EQ(model->fields.name.value(), QStringLiteral("Line one Line two three"));
+    EXPECT_EQ(name.text(), model->fields.name.value());
+    EXPECT_EQ(name.cursorPosition(), name.text().size()) << "the cursor stays after what was pasted";
 }
 
 // A right-to-left override in a name turns nothing around: the field reads as the card
@@ -268,6 +308,102 @@ TEST_F(EditorViewScreens, NoScreen)
     EXPECT_FALSE(view.saveButton()->isEnabled());
     shoot(QStringLiteral("no-screen"));
 }
+
+// A new Scene's editor gives its name field the keyboard with the default name selected:
+// typing replaces it instead of adding to it.
+TEST_F(EditorView, TypingInANewSceneReplacesItsDefaultName)
+{
+    auto fresh = WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
+    fresh->fields.screens.set(model->fields.screens.value());
+    fresh->setName(QStringLiteral("scene 1"));
+    WorkspaceEditorView editor{fresh, {}};
+    editor.resize(1080, 700);
+    show(editor, Appearance::light);
+    editor.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor.nameField()) << "fixture: the name takes the keyboard";
+
+    for (const QChar c : QStringLiteral("Keys")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor.nameField(), &press);
+    }
+    EXPECT_EQ(fresh->fields.name.value(), QStringLiteral("Keys"));
+}
+
+// The focus ring of a template at either end of the strip is drawn whole once the strip is
+// scrolled to it: the strip leaves it room.
+TEST_F(EditorView, TheRingAroundTheLastTemplateIsWhole)
+{
+    view.activateWindow();
+    QApplication::processEvents();
+    view.templateButtons().front()->setFocus(Qt::TabFocusReason);
+    // Along the strip with the arrows, as a person does.
+    for (std::size_t step = 0; step < view.templateButtons().size(); ++step) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &right);
+        QApplication::processEvents();
+    }
+    WorkspaceEditorTemplateButton& last = *view.templateButtons().back();
+    ASSERT_EQ(QApplication::focusWidget(), &last);
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("templateStripScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "fixture: the strip scrolls";
+    const SorvanFocusRing* focusRing = view.findChild<SorvanFocusRing*>();
+    ASSERT_NE(focusRing, nullptr);
+    ASSERT_EQ(focusRing->target(), &last);
+    const QWidget& ring = *focusRing->ring();
+    const QRect shown(ring.mapTo(scroll->viewport(), QPoint(0, 0)), ring.size());
+    const QRect button(last.mapTo(scroll->viewport(), QPoint(0, 0)), last.size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << "ring " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in a viewport of "
+        << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+    EXPECT_GT(shown.right(), button.right()) << "the ring lies beside the button, not over it";
+}
+
+namespace {
+
+// How far the button's darkest or lightest pixel (its text) stands from its ground.
+double inkContrast(QWidget& button)
+{
+    const QImage image = button.grab().toImage();
+    std::vector<double> lightness;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 4; x < image.width() - 4; ++x)
+            lightness.push_back(image.pixelColor(x, y).lightnessF());
+    }
+    if (lightness.empty())
+        return 0;
+    std::vector<double> sorted = lightness;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double ground = sorted[sorted.size() / 2];
+    double most = 0;
+    for (const double l : lightness)
+        most = std::max(most, std::abs(l - ground));
+    return most;
+}
+
+class DisabledButtons : public EditorView, public ::testing::WithParamInterface<Appearance> {};
+
+} // namespace
+
+// A Save that cannot be used reads as such beside an enabled Close, in either appearance
+// (in the dark, its text once shone exactly as Close's did).
+TEST_P(DisabledButtons, ADisabledSaveReadsDimmerThanTheEnabledClose)
+{
+    show(view, GetParam());
+    model->setName(QString());
+    QApplication::processEvents();
+    ASSERT_FALSE(view.saveButton()->isEnabled());
+    ASSERT_TRUE(view.closeButton()->isEnabled());
+    EXPECT_LT(inkContrast(*view.saveButton()), 0.6 * inkContrast(*view.closeButton()));
+    screenshot(view, GetParam() == Appearance::dark ? QStringLiteral("disabled-save-plain-dark")
+                                                    : QStringLiteral("disabled-save-plain-light"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, DisabledButtons, ::testing::Values(Appearance::light, Appearance::dark),
+                         [](const ::testing::TestParamInfo<Appearance>& info) {
+                             return info.param == Appearance::dark ? std::string("Dark") : std::string("Light");
+                         });
 
 } // namespace
 } // namespace sorvan::views
