@@ -20,21 +20,6 @@ namespace sorvan {
 
 namespace {
 
-bool requiresAccessibilityPermission(const std::exception_ptr& error)
-{
-    // Rethrowing a null pointer is undefined behaviour.
-    if (!error) {
-        return false;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const WorkspaceControlError& control) {
-        return control.requiresAccessibilityPermission;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The error's type, domain and code for the developer, then its description as formatted
 // text (never a table key) and its detail text; the context without one.
 QString causeText(const std::exception_ptr& error, const QString& context)

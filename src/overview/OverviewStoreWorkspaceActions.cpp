@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <variant>
 
 namespace sorvan {
 
@@ -114,8 +115,10 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
         failure = std::current_exception();
     }
     if (stopped) {
-        // This task's own cancellation ends it; an apply the person stopped only refreshes.
+        // This task's own cancellation ends it; an apply the person stopped is said as stopped,
+        // since its panes go without a word.
         co_await checkCancellation();
+        showMessage(L10n::message("已停止应用「", workspaceDisplayName(card.name), "」。"), Message::Style::success);
         co_await refresh(true, std::nullopt);
         co_return;
     }
@@ -124,8 +127,15 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     if (failure) {
         alert.emplace(L10n::text(L10n::message("无法应用 Scene")), errorDetailText(failure));
     } else if (!unfinished->empty()) {
+        // A Scene left blocked got no window into its tile: it was not applied, even in part.
+        const auto& statuses = coordinator->statuses();
+        const auto status = statuses.find(card.id);
+        const bool placedNothing = status != statuses.end()
+            && std::holds_alternative<WorkspaceRuntimeStatus::Blocked>(status->second.cases());
         QStringList lines(unfinished->begin(), unfinished->end());
-        alert.emplace(L10n::text(L10n::message("Scene 已应用，部分位置未完成")), lines.join(u'\n'));
+        alert.emplace(placedNothing ? L10n::text(L10n::message("无法应用 Scene"))
+                                    : L10n::text(L10n::message("Scene 已应用，部分位置未完成")),
+                      lines.join(u'\n'));
     }
     // Awaited, not run modally: the rest of the program goes on while the alert is open.
     if (alert)

@@ -1,12 +1,16 @@
 #include "OverviewSamples.h"
 #include "RefreshFixture.h"
 
+#include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace sorvan::test {
 namespace {
@@ -126,6 +130,58 @@ TEST_F(SceneActions, AnUnfinishedApplyShowsOneLinePerTextThenRefreshes)
     completeCatalog(0);
     EXPECT_TRUE(apply.isFinished());
     EXPECT_FALSE(store->message.value()) << "the alert says what the apply left undone";
+}
+
+// The lines of an apply are titled by what it reached: a Scene that got no window into its tile
+// (the coordinator leaves it blocked) was not applied, not even in part.
+struct ApplyTitleCase {
+    std::string name;
+    std::optional<WorkspaceRuntimeStatus> status;
+    QString title;
+};
+
+void PrintTo(const ApplyTitleCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SceneApplyTitle : public SceneActions, public ::testing::WithParamInterface<ApplyTitleCase> {};
+
+TEST_P(SceneApplyTitle, TitlesTheLinesByWhetherAnyWindowWasPlaced)
+{
+    start(store->applyWorkspace(card));
+    if (GetParam().status)
+        coordinator->statusMap[card.id] = *GetParam().status;
+    coordinator->answer(0, {QStringLiteral("Safari：窗口没有进入布局位置")});
+    settle();
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0]->title, GetParam().title);
+    EXPECT_EQ(alerts->alerts[0]->text, QStringLiteral("Safari：窗口没有进入布局位置"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SceneApplyTitle,
+    ::testing::Values(
+        ApplyTitleCase{"NothingPlaced", WorkspaceRuntimeStatus::blocked(QStringLiteral("Safari：窗口没有进入布局位置")),
+                       QStringLiteral("无法应用 Scene")},
+        ApplyTitleCase{"PlacedInPart", WorkspaceRuntimeStatus::partial(QStringLiteral("Safari：窗口没有进入布局位置")),
+                       QStringLiteral("Scene 已应用，部分位置未完成")},
+        ApplyTitleCase{"NoStatusKept", std::nullopt, QStringLiteral("Scene 已应用，部分位置未完成")}),
+    [](const ::testing::TestParamInfo<ApplyTitleCase>& info) { return info.param.name; });
+
+// Its panes go without a word: the drawer says the apply was stopped, as its other results.
+TEST_F(SceneActions, AStoppedApplySaysSoAndRefreshes)
+{
+    const auto apply = start(store->applyWorkspace(card));
+    coordinator->fail(0, std::make_exception_ptr(CancellationError()));
+    settle();
+    EXPECT_TRUE(alerts->alerts.empty()) << "a stopped apply asks nothing";
+    EXPECT_EQ(bannerText(), QStringLiteral(u"已停止应用「\u2068写作\u2069」。"));
+    ASSERT_TRUE(store->message.value());
+    EXPECT_EQ(store->message.value()->style, Style::success);
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
 }
 
 TEST_F(SceneActions, AnUnfinishedMigrationStopsTheApplyAndSaysHowToGoOn)

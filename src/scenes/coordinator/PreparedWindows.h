@@ -18,6 +18,7 @@ struct PreparedWindows {
     std::optional<QString> unavailableReason;             // why the list is not confirmed
     bool reopenRequired = false;                          // a read asked for the application to be reopened
     bool windowLate = false;  // the application was opened, but no usable window came within the bound
+    bool accessibilityNotAllowed = false;  // the windows could not be read without the permission
 };
 
 } // namespace sorvan

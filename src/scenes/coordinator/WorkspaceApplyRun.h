@@ -59,6 +59,7 @@ struct WorkspaceApplyRun {
     std::vector<QString> failures;  // the apply's result, one line each
     int pendingCount = 0;           // members left without a window
     int unconfirmedCount = 0;       // members whose window state was not verified
+    bool accessibilityNotAllowed = false;  // a member's windows could not be read without the permission
     std::unordered_set<WorkspaceWindowID, Hash> claimedWindowIDs;
     std::map<QUuid, WorkspaceWindowMatch> windowMatches;  // by member ID
     std::vector<WorkspaceApplyAssignment> preparedAssignments;

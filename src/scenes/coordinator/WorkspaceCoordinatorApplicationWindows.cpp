@@ -8,6 +8,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/windows/records/WorkspaceControlError.h"
 #include "system/windows/records/WorkspaceWindowReopenRequired.h"
 
 #include <algorithm>
@@ -106,7 +107,9 @@ Task<PreparedWindows> WorkspaceCoordinator::prepareApplicationOnMainActor(Worksp
         const QString detail = errorDetailText(failure);
         logError(lcWorkspaceApply(), "window read unconfirmed app=%1 detail=%2", application.rawValue,
                  errorLogText(failure));
-        co_return PreparedWindows{std::nullopt, false, detail, isReopenRequired(failure)};
+        PreparedWindows unread{std::nullopt, false, detail, isReopenRequired(failure)};
+        unread.accessibilityNotAllowed = requiresAccessibilityPermission(failure);
+        co_return unread;
     }
     if (discoverBackgroundDesktops && candidates.empty()) {
         std::optional<QString> reason =

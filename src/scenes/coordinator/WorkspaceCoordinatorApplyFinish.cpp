@@ -139,7 +139,11 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     const int total = static_cast<int>(definition.members.size());
 
     WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::open();
-    if (!run.failures.empty()) {
+    if (!run.failures.empty() && placed == 0 && run.accessibilityNotAllowed) {
+        // Nothing could be placed without the permission: the person is told what allows it.
+        run.failures = accessibilityNotAllowedLines();
+        status = failedStatus(placed, run.failures);
+    } else if (!run.failures.empty()) {
         run.failures.insert(run.failures.begin(),
                             L10n::text(L10n::counted(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。"), 1)));
         status = failedStatus(placed, run.failures);

@@ -56,6 +56,8 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     // the others are still arranged. Only when no member got a window is the Scene blocked.
     if ((!run->failures.empty() || run->unconfirmedCount != 0) && run->preparedAssignments.empty()) {
         co_await retellLateWindows(*run);
+        if (run->accessibilityNotAllowed)
+            run->failures = accessibilityNotAllowedLines();
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);

@@ -9,6 +9,7 @@
 #include "localisation/StringInterpolation.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
+#include "system/windows/records/WorkspaceControlError.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
         logNotice(lcWorkspaceApply(), "prepare failed detail=%1", errorLogText(event.error));
         // A launch left unanswered says in its own words which application did not answer.
         const std::optional<QString> unanswered = unansweredLaunchText(event.error);
+        run.accessibilityNotAllowed = run.accessibilityNotAllowed || requiresAccessibilityPermission(event.error);
         for (const WorkspaceMemberDefinition& member : event.members) {
             run.failures.push_back(unanswered ? *unanswered
                                               : L10n::text(L10n::message(
@@ -154,6 +156,7 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
         const QString reason = event.prepared.unavailableReason.value_or(
             L10n::text(L10n::Message(QStringLiteral("精确窗口读取未完成"))));
         run.unconfirmedCount += static_cast<int>(event.members.size());
+        run.accessibilityNotAllowed = run.accessibilityNotAllowed || event.prepared.accessibilityNotAllowed;
         for (const WorkspaceMemberDefinition& member : event.members) {
             run.presentation->setState(WorkspaceApplyPaneState::unconfirmed, member.layoutLeafID);
             if (event.prepared.reopened)

@@ -121,6 +121,12 @@ QString memberFailureLine(const WorkspaceApplication& application, const std::ex
     return L10n::text(L10n::message(application.title, "：", errorDetailText(error)));
 }
 
+std::vector<QString> accessibilityNotAllowedLines()
+{
+    return {localizedText(QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。")),
+            localizedText(QStringLiteral("在系统设置 → 隐私与安全性 → 辅助功能中开启。"))};
+}
+
 QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error)
 {
     return L10n::text(L10n::message(application.title, "：", errorDetailText(error), "；已停止后续排列"));

@@ -52,6 +52,10 @@ QString localizedText(const QString& key);
 // then the error's detail text ("Notes: …"). Logs the failure with its domain and code.
 // Any thread.
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error);
+// Why an apply placed nothing without the accessibility permission, and where to allow it, in
+// the words of the drawer's permission prompt, in the language in effect. Any thread.
+std::vector<QString> accessibilityNotAllowedLines();
+
 // The line of a member whose failure ended the arranging of every later one, in the language
 // in effect. Any thread.
 QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error);

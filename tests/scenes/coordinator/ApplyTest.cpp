@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace sorvan::test {
 namespace {
@@ -122,6 +123,63 @@ TEST_F(Apply, OneMemberThatFailsMakesThePartialSummaryAndTheOthersAreArranged)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" placed=2 pending=0 failures=2")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("apply failed workspace=<private> detail=本次已排列 2/3")));
 }
+
+// What a Scene of two members says when its apply placed none of them or one: placing
+// nothing leaves it blocked (its lines then title a failed apply), with the permission off in
+// the words that say how to allow it; one window in its tile leaves it partly applied.
+struct PlacingCase {
+    std::string name;
+    std::function<void(sim::SimDesktop&, const std::vector<ApplySceneTest::Member>&)> fault;
+    QStringList linePrefixes;  // each line starts with its prefix, in order
+    bool blocked = false;
+};
+
+void PrintTo(const PlacingCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class ApplyPlacing : public ApplySceneTest, public ::testing::WithParamInterface<PlacingCase> {};
+
+TEST_P(ApplyPlacing, SaysWhatItPlacedAndWhy)
+{
+    makeScene(2);
+    GetParam().fault(sim().desktop(), members);
+
+    const std::vector<QString> failures = apply();
+
+    const QStringList prefixes = GetParam().linePrefixes;
+    ASSERT_EQ(failures.size(), static_cast<std::size_t>(prefixes.size())) << QStringList(failures.begin(), failures.end()).join(u'\n').toStdString();
+    for (qsizetype i = 0; i < prefixes.size(); ++i)
+        EXPECT_TRUE(failures[static_cast<std::size_t>(i)].startsWith(prefixes[i])) << failures[static_cast<std::size_t>(i)].toStdString();
+    const QString joined = QStringList(failures.begin(), failures.end()).join(QStringLiteral("；"));
+    EXPECT_EQ(coordinator->status(definition.workspaceID),
+              GetParam().blocked ? WorkspaceRuntimeStatus::blocked(joined) : WorkspaceRuntimeStatus::partial(joined));
+    EXPECT_FALSE(stored().appliedLayout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ApplyPlacing,
+    ::testing::Values(
+        PlacingCase{"AccessibilityOff",
+                    [](sim::SimDesktop& desktop, const auto&) { desktop.setAccessibilityTrusted(false); },
+                    {QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。"),
+                     QStringLiteral("在系统设置 → 隐私与安全性 → 辅助功能中开启。")},
+                    true},
+        PlacingCase{"EveryMemberFails",
+                    [](sim::SimDesktop& desktop, const auto& members) {
+                        // On every desktop at once: no window can belong to a Scene.
+                        desktop.setWindowSpaces(members[0].window.number, {1, 2});
+                        desktop.setWindowSpaces(members[1].window.number, {1, 2});
+                    },
+                    {QStringLiteral("本次已排列 0/2 个成员；"), QStringLiteral("com.example.app0：Scene 成员不可用："),
+                     QStringLiteral("com.example.app1：Scene 成员不可用：")},
+                    true},
+        PlacingCase{"OneOfTwoFails",
+                    [](sim::SimDesktop& desktop, const auto& members) { desktop.setWindowSpaces(members[1].window.number, {1, 2}); },
+                    {QStringLiteral("本次已排列 1/2 个成员；"), QStringLiteral("com.example.app1：Scene 成员不可用：")},
+                    false}),
+    [](const ::testing::TestParamInfo<PlacingCase>& info) { return info.param.name; });
 
 TEST_F(Apply, AChangeBeforeTheSecondOfFourStopsTheArranging)
 {

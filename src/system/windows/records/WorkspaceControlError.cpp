@@ -65,4 +65,18 @@ bool operator==(const WorkspaceControlError& a, const WorkspaceControlError& b)
         && a.requiresAccessibilityPermission == b.requiresAccessibilityPermission;
 }
 
+bool requiresAccessibilityPermission(const std::exception_ptr& error)
+{
+    // Rethrowing a null pointer is undefined behaviour.
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceControlError& control) {
+        return control.requiresAccessibilityPermission;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace sorvan

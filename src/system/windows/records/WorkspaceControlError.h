@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 namespace sorvan {
@@ -55,5 +56,8 @@ public:
 // The description for a log line: a window-control or reopen-required error's log form with
 // its token and numbers, any other error's localized description.
 QString loggedDescription(const Error& error);
+
+// Whether the error is window control's missing accessibility permission; false for none.
+bool requiresAccessibilityPermission(const std::exception_ptr& error);
 
 } // namespace sorvan
