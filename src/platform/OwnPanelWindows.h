@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -42,6 +43,10 @@ public:
     // In front of its level, shown.
     virtual void orderFront(std::uint32_t number) = 0;
     virtual void orderOut(std::uint32_t number) = 0;
+    // Directly behind the rearmost of `windows` that share the panel's level, where windows that
+    // came in front of the panel belong; unchanged when none of them does. A window system
+    // that cannot order a window under another's leaves it where it is.
+    virtual void orderBehind(std::uint32_t /*number*/, const std::vector<std::uint32_t>& /*windows*/) {}
     // Into the minimised state, where the window system keeps minimised windows until they are
     // brought back, or out of it and in front.
     virtual void setMinimized(std::uint32_t number, bool minimized) = 0;

@@ -82,5 +82,50 @@ TEST_F(LiveSceneTakenMemberJourney, AMemberAnotherScenesApplyTookLeavesItsPaneFr
         << "the click went through the pane to the window below";
 }
 
+// The last panel frame the session presented, from its log.
+std::optional<QRectF> lastPresentedPanel(LiveSceneOnDisplay& scene)
+{
+    const QStringList presented = scene.sorvan().lines().filter(QStringLiteral("WorkspaceSession: presented frame="));
+    return presented.isEmpty() ? std::nullopt : scene.presentedPanel(presented.last());
+}
+
+// With TextEdit and Safari both in the live Scene, "Writing and Browsing" applied from the drawer
+// takes them both: the emptied panel goes behind the windows the person chose to lay out.
+TEST_F(LiveSceneTakenMemberJourney, ThePanelGoesBehindTheWindowsAnotherScenesApplyTook)
+{
+    const auto scene = startWithSafari();
+    ASSERT_TRUE(scene);
+    const auto withSafari = lastPresentedPanel(*this);
+    ASSERT_TRUE(withSafari);
+    ASSERT_TRUE(addWindowOf(*withSafari, QStringLiteral("com.apple.TextEdit"))) << failure();
+    const auto panel = lastPresentedPanel(*this);
+    ASSERT_TRUE(panel);
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
+        << "the Scene was not applied";
+    for (const QString& application : {QStringLiteral("com.apple.Safari"), QStringLiteral("com.apple.TextEdit")}) {
+        EXPECT_FALSE(sorvan()
+                         .waitForLine(QRegularExpression(QStringLiteral("member moved out pane=\\S+ app=") + application), mark)
+                         .isEmpty())
+            << application.toStdString() << " stayed in the live Scene";
+    }
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) {
+        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
+    }));
+
+    const QRect area = display().toScreen(panel->adjusted(20, 60, -20, -40));
+    const auto applied = [&](const QImage& screen) {
+        return shareOf(screen, area, colourOf(QStringLiteral("com.apple.Safari")))
+            + shareOf(screen, area, colourOf(QStringLiteral("com.apple.TextEdit")));
+    };
+    QImage seen;
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return applied(screen) > 0.95; }, &seen))
+        << "the windows applied cover only " << applied(seen) << " of the panel's place";
+    screenshot(QStringLiteral("panel-behind-the-applied"));
+}
+
 } // namespace
 } // namespace sorvan::test

@@ -151,6 +151,12 @@ void WindowLayoutPointerTracker::route(const QString& source, QObject* receiver)
         eventWindow, popup, -1, active ? QCoreApplication::applicationPid() : -1, parentIgnored,
         window()->testAttribute(Qt::WA_TransparentForMouseEvents), window()->hasMouseTracking(),
         window()->isActiveWindow(), active, static_cast<int>(QGuiApplication::mouseButtons()), eventAge);
+    // The timer's trace while the pointer rests says nothing new until something changed.
+    if (source == QStringLiteral("stationary")) {
+        if (line == lastStationaryLine_)
+            return;
+        lastStationaryLine_ = line;
+    }
     constexpr double repeatWindowSeconds = 0.1;
     if (line == lastRouteLine_ && now - lastRouteTime_ < repeatWindowSeconds)
         return;

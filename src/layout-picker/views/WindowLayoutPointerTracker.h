@@ -85,6 +85,8 @@ private:
     // updates as the picker opens) says nothing new.
     QString lastRouteLine_;
     double lastRouteTime_ = -1;
+    // The timer's last trace line: it is written again only once it differs.
+    QString lastStationaryLine_;
     std::int64_t refreshGeneration_ = 0;
     bool filtering_ = false;
     TaskHandle<void> diagnosticTimer_;

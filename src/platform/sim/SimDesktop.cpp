@@ -239,6 +239,33 @@ void SimDesktop::orderWindowInFrontOf(std::uint32_t number, std::uint32_t other)
     });
 }
 
+void SimDesktop::orderWindowBehind(std::uint32_t number, const std::vector<std::uint32_t>& others)
+{
+    change([&](SimDesktopState& state) {
+        auto& windows = state.desktop.windows;
+        const auto found = std::ranges::find(windows, number, &SimWindow::number);
+        if (found == windows.end())
+            unknown("window", number);
+        const int layer = found->layer;
+        // Front to back: the last of `others` of the same layer is the rearmost.
+        auto rearmost = windows.end();
+        for (auto window = windows.begin(); window != windows.end(); ++window) {
+            if (window->number != number && window->layer == layer
+                && std::ranges::find(others, window->number) != others.end())
+                rearmost = window;
+        }
+        if (rearmost == windows.end() || (rearmost + 1 != windows.end() && (rearmost + 1)->number == number))
+            return;
+        // Behind it: in front of whatever follows it, once the window is out of the list.
+        const std::uint32_t before = rearmost + 1 == windows.end() ? 0 : (rearmost + 1)->number;
+        SimWindow window = std::move(*found);
+        windows.erase(found);
+        const auto place = before == 0 ? windows.end() : std::ranges::find(windows, before, &SimWindow::number);
+        windows.insert(place, std::move(window));
+        state.index.invalidate();
+    });
+}
+
 void SimDesktop::closeWindow(std::uint32_t number)
 {
     change([&](SimDesktopState& state) {

@@ -81,6 +81,8 @@ public:
     void orderWindowFront(std::uint32_t number);
     // Directly in front of `other` when both are of one layer; otherwise as orderWindowFront.
     void orderWindowInFrontOf(std::uint32_t number, std::uint32_t other);
+    // Directly behind the rearmost of `others` of its layer; unchanged when none is of it.
+    void orderWindowBehind(std::uint32_t number, const std::vector<std::uint32_t>& others);
     void closeWindow(std::uint32_t number);
     void setWindowBounds(std::uint32_t number, const WorkspaceRect& bounds);
     void setWindowSpaces(std::uint32_t number, std::set<std::uint64_t> spaces);

@@ -130,6 +130,12 @@ void WorkspacePanel::orderFront()
     raise();
 }
 
+void WorkspacePanel::orderBehind(const std::vector<std::uint32_t>& windows)
+{
+    if (const auto host = host_.lock())
+        host->orderBehind(number_, windows);
+}
+
 void WorkspacePanel::closeEvent(QCloseEvent* event)
 {
     event->ignore();

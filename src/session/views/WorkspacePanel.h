@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 
@@ -72,6 +73,9 @@ public:
     // Shows the panel and raises it without activating the application.
     void orderFront();
     void orderOut();
+    // Directly behind the rearmost of these windows of the managed desktop that share its level;
+    // only with a host, which knows them.
+    void orderBehind(const std::vector<std::uint32_t>& windows);
     bool isMiniaturized() const;
     // Takes the panel off the screen into the minimised state; with a host, into its Dock.
     void miniaturize();

@@ -324,7 +324,8 @@ void reportLaunchStop(WorkspaceSessionController& session, LaunchStop reason)
                                         WorkspaceSurface::addApplicationText(), "”选择。"));
         break;
     case LaunchStop::closed:
-        why = QStringLiteral("closed");
+    case LaunchStop::quit:
+        why = reason == LaunchStop::quit ? QStringLiteral("quit") : QStringLiteral("closed");
         text = L10n::text(L10n::message("已停止启动 ", title, "：Scene 已关闭。"));
         break;
     }

@@ -25,8 +25,9 @@ void openApplicationPicker(WorkspaceSessionController& session, std::optional<QU
 void launchApplication(WorkspaceSessionController& session, const WorkspaceApplicationChoice& choice,
                        std::optional<QUuid> pane, std::optional<QUuid> beside = std::nullopt);
 
-// Why a launch still waiting for its window stops.
-enum class LaunchStop { cancelled, minimised, closed };
+// Why a launch still waiting for its window stops: the person's cancel, the Scene minimised,
+// closed, or closed as the program quits.
+enum class LaunchStop { cancelled, minimised, closed, quit };
 // Says, in the status line and the log, that the launch under way stops and why; nothing
 // without one. The caller stops it.
 void reportLaunchStop(WorkspaceSessionController& session, LaunchStop reason);

@@ -47,13 +47,14 @@ using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::waitForEnd;
 using WorkspaceSessionTasks::within;
 
-// Closing's first steps: the launch cancelled and awaited, the picker closed, the current
+// Closing's first steps (for a close the person chose, or the quit's): the launch cancelled and awaited, the picker closed, the current
 // operation cancelled, a snapshot placement awaited; each wait bounded, and none past
 // `deadline` (clock uptime).
-Task<void> endOperationsForClose(WorkspaceSessionController& session, double deadline)
+Task<void> endOperationsForClose(WorkspaceSessionController& session, double deadline,
+                                 WorkspaceSessionApplicationsFlow::LaunchStop reason)
 {
     Clock& clock = *session.services().clock;
-    WorkspaceSessionApplicationsFlow::reportLaunchStop(session, WorkspaceSessionApplicationsFlow::LaunchStop::closed);
+    WorkspaceSessionApplicationsFlow::reportLaunchStop(session, reason);
     co_await session.operation().endLaunch(deadline);
     if (session.picker()) {
         session.picker()->close();
@@ -76,11 +77,13 @@ Task<void> endOperationsForClose(WorkspaceSessionController& session, double dea
 
 // Every close's start: the operations ended or awaited, then `busy` held and the live
 // moves quiet.
-Task<void> takeOverForClose(WorkspaceSessionController& session)
+Task<void> takeOverForClose(WorkspaceSessionController& session,
+                            WorkspaceSessionApplicationsFlow::LaunchStop reason =
+                                WorkspaceSessionApplicationsFlow::LaunchStop::closed)
 {
     session.operation().beginClosing();
     const double deadline = session.services().clock->uptime() + std::chrono::duration<double>(operationsShare).count();
-    co_await endOperationsForClose(session, deadline);
+    co_await endOperationsForClose(session, deadline, reason);
     // The sheet's answer may come in the turn an attach starts: it ends first, or it would
     // bring back on screen a session already torn down.
     co_await session.operation().awaitRunningOperation(deadline);
@@ -297,7 +300,7 @@ Task<bool> WorkspaceSessionController::closeSession()
     const char* step = "ending the running operations";
     std::exception_ptr stopped;
     try {
-        co_await takeOverForClose(*this);
+        co_await takeOverForClose(*this, WorkspaceSessionApplicationsFlow::LaunchStop::quit);
         step = "putting the windows back";
         co_await putWindowsBack(*this);
     } catch (...) {

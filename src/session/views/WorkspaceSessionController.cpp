@@ -181,6 +181,7 @@ void WorkspaceSessionController::installMonitors()
                                 // finishes on its own.
                                 const auto keep = self.shared_from_this();
                                 self.trackExternalDrag();
+                                WorkspaceSessionTickFlow::followHeldMembers(self);
                                 self.updateFocusLevel();
                                 self.watchMembers();
                             }),

@@ -11,6 +11,7 @@
 #include "session/views/WorkspaceSessionLayoutQueue.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionMonitors.h"
+#include "session/views/WorkspaceSessionMovedOut.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionPacedRead.h"
@@ -104,6 +105,8 @@ public:
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
     WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
     WorkspaceSessionCloseAlerts& closeAlerts() { return closeAlerts_; }
+    // The member windows the status line tells have left.
+    WorkspaceSessionMovedOut& movedOut() { return movedOut_; }
 
     // Builds the panels on first use, restores a minimised panel, resumes an owed group
     // restore, installs the tick and monitors, refreshes the surface and comes to the front.
@@ -113,12 +116,17 @@ public:
     // The backdrop and then the panel to the front, then the member windows; nothing once a
     // close has begun, until the session is shown again.
     void bringToFront();
+    // Raises the attached windows (suspended ones left) in pane order, `last` after the others;
+    // a failure is reported in the status line. False when cancelled before the end.
+    Task<bool> raiseMembers(std::optional<QUuid> last);
     void updateName(const QString& name);
 
     // Pushes the session's state into both panels and the surface; nothing without them.
     void updateSurface();
     // The session's one status line: empty hides it; errors are red.
     void setStatus(const QString& text, bool isError);
+    // What the status line shows; empty when hidden.
+    QString status() const;
     // Clears the drop preview.
     void updateDropPreview();
     // Abandons a window drag-in under way and clears the drop preview.
@@ -194,8 +202,9 @@ public:
     // The sheet's answer: 1000 keeps the windows, 1001 closes them, else nothing; nothing either
     // while an operation other than a launch runs. The owner's hook decides when set.
     void handleCloseResponse(int response);
-    // Every window back to its recorded frame and minimised state and out of the Scene; one that
-    // cannot go back stays, as do the panels and monitors. True when no window is left attached.
+    // The quit's close: every window back to its recorded frame and minimised state and out of
+    // the Scene; one that cannot go back stays, as do the panels and monitors. True when no
+    // window is left attached.
     Task<bool> closeSession();
     // Removes the tick, the event monitors and the observers.
     void removeMonitors();
@@ -253,6 +262,7 @@ private:
     WorkspaceSessionPacedRead memberChecks_;
     WorkspaceSessionPanePresentations panePresentations_;
     WorkspaceSessionCloseAlerts closeAlerts_;
+    WorkspaceSessionMovedOut movedOut_;
 };
 
 } // namespace sorvan

@@ -13,6 +13,7 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace sorvan {
@@ -72,40 +73,15 @@ Task<void> readFocus(WorkspaceSessionController& session, std::int32_t pid)
     session.focusReads().ended();
 }
 
-// The presentation after a bring-to-front: the attached windows raised in pane order
-// (suspended ones left), then the panel ordered front and the layout logged. A cancelled
-// presentation stops between windows and does neither.
+// The presentation after a bring-to-front: the attached windows raised, then the panel
+// ordered front and the layout logged. A cancelled presentation stops between windows and
+// does neither.
 Task<void> runPresentation(WorkspaceSessionController& session)
 {
-    const WorkspaceLayout& layout = session.layout();
-    const WorkspaceSessionMembers& members = session.members();
-    const std::vector<QUuid> panes = layout.root ? layout.root->paneIDs() : std::vector<QUuid>{};
-    for (const QUuid& pane : panes) {
-        const bool cancelled = co_await isCancelled();
-        if (cancelled)
-            break;
-        const auto attached = members.attachments().find(pane);
-        if (attached == members.attachments().end() || members.isSuspended(pane) || !session.windowAccess())
-            continue;
-        std::exception_ptr failure;
-        try {
-            co_await session.windowAccess()->raise(attached->second.id, emptyCheckpoint());
-        } catch (const CancellationError&) {
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            const WorkspaceWindowID& id = attached->second.id;
-            sorvan::logError(lcWorkspaceSession(), "presentation: raise failed pane=%1 app=%2 pid=%3 token=%4: %5",
-                             pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
-                             WorkspaceSessionErrorText::logged(failure));
-            session.setStatus(WorkspaceSessionErrorText::notBroughtToFront(id.application.title), true);
-        }
-    }
-    const bool cancelled = co_await isCancelled();
-    if (cancelled)
+    const bool finished = co_await session.raiseMembers(session.presentation().raisedLast());
+    if (!finished)
         co_return;
+    session.presentation().setRaisedLast(std::nullopt);
     // A close that began meanwhile decides where the panel goes.
     if (session.panel() && !session.operation().closing())
         session.panel()->orderFront();
@@ -160,6 +136,42 @@ void updateFocusLevel(WorkspaceSessionController& session)
 }
 
 } // namespace WorkspaceSessionTickFlow
+
+Task<bool> WorkspaceSessionController::raiseMembers(std::optional<QUuid> last)
+{
+    std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
+    // The window raised last is the one in front, and its application the frontmost.
+    if (last) {
+        if (const auto at = std::ranges::find(panes, *last); at != panes.end())
+            std::rotate(at, std::next(at), panes.end());
+    }
+    for (const QUuid& pane : panes) {
+        const bool cancelled = co_await isCancelled();
+        if (cancelled)
+            co_return false;
+        const auto attached = members_.attachments().find(pane);
+        if (attached == members_.attachments().end() || members_.isSuspended(pane) || !windowAccess_)
+            continue;
+        // Copied: the pane may let its window go while the raise waits.
+        const WorkspaceWindowID id = attached->second.id;
+        std::exception_ptr failure;
+        try {
+            co_await windowAccess_->raise(id, emptyCheckpoint());
+        } catch (const CancellationError&) {
+            co_return false;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            sorvan::logError(lcWorkspaceSession(), "presentation: raise failed pane=%1 app=%2 pid=%3 token=%4: %5",
+                             pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
+                             WorkspaceSessionErrorText::logged(failure));
+            setStatus(WorkspaceSessionErrorText::notBroughtToFront(id.application.title), true);
+        }
+    }
+    const bool cancelled = co_await isCancelled();
+    co_return !cancelled;
+}
 
 void WorkspaceSessionController::bringToFront()
 {

@@ -52,6 +52,8 @@ struct MemberLook {
     ListedFrames listedFrames;
     // Windows the group minimised that are back on screen.
     bool groupWindowCameBack = false;
+    // The first of them: the one the person brought back.
+    std::optional<WorkspaceWindowID> cameBack;
 };
 
 struct Member {
@@ -110,12 +112,32 @@ bool nudgedWithinPane(const WorkspaceRect& now, const WorkspaceRect& placed, con
         && middle.y <= paneArea.maxY();
 }
 
-// Members that left their panes: each pane is freed, and the status line says where the window
-// went; a member only nudged within its pane is fitted back instead.
+// The windows on show, which the panel goes behind once the Scene's windows were laid out
+// elsewhere (another Scene's windows came over its place); `left` without the window list.
+std::vector<std::uint32_t> windowsOnShow(const WorkspaceSessionController& session, std::vector<std::uint32_t> left)
+{
+    const std::optional<platform::Value> list = session.services().windowList
+        ? session.services().windowList->copyWindowInfo(platform::WindowListOption::onScreenOnly
+                                                        | platform::WindowListOption::excludeDesktopElements)
+        : std::nullopt;
+    const platform::Value::Array* windows = list ? list->array() : nullptr;
+    for (const platform::Value& window : windows ? *windows : platform::Value::Array{}) {
+        const platform::Value* number = window.find(platform::WindowDescriptionKey::number);
+        if (number && number->number())
+            left.push_back(number->number()->uint32Value());
+    }
+    return left;
+}
+
+// Members that left their panes: each pane is freed, and the status line says where the windows
+// went, all those that left while it tells of them (another Scene's apply takes its windows one
+// look apart); the panel goes behind the windows on show, where the person turned. A
+// member only nudged within its pane is fitted back instead.
 void handleMovedMembers(WorkspaceSessionController& session, const ListedFrames& frames)
 {
-    QStringList elsewhere;
-    QStringList otherDesktop;
+    WorkspaceSessionMovedOut& movedOut = session.movedOut();
+    bool left = false;
+    bool leftHere = false;
     bool nudged = false;
     for (const QUuid& pane : session.layout().root ? session.layout().root->paneIDs() : std::vector<QUuid>{}) {
         const WorkspaceWindow* window = session.members().window(pane);
@@ -138,23 +160,23 @@ void handleMovedMembers(WorkspaceSessionController& session, const ListedFrames&
         logInfo(lcWorkspaceSession(), "member moved out pane=%1 app=%2 pid=%3 window=%4 frame=%5%6",
                 pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
                 L10n::argumentText(listed->second), hidden ? QStringLiteral(" on a desktop out of sight") : QString());
-        QStringList& names = hidden ? otherDesktop : elsewhere;
-        if (!names.contains(id.application.title))
-            names.append(id.application.title);
+        if (!left)
+            movedOut.continueFrom(session.status());
+        left = true;
+        leftHere = leftHere || !hidden;
+        movedOut.add(id.application.title, window->exactWindowID.value_or(0), hidden);
         forgetMember(session, pane);
     }
-    if (!elsewhere.isEmpty() || !otherDesktop.isEmpty()) {
+    if (left) {
         if (session.selected() && !session.members().holds(*session.selected()))
             session.selected().reset();
-        const AppLanguage locale = Localization::shared().resolved();
-        QStringList sentences;
-        if (!elsewhere.isEmpty())
-            sentences.append(L10n::text(L10n::message(L10n::separatedList(elsewhere, locale),
-                                                      " 的窗口已被移出 Scene，仍在这个桌面上；空出的分区可放入其他窗口。")));
-        if (!otherDesktop.isEmpty())
-            sentences.append(L10n::text(L10n::message(L10n::separatedList(otherDesktop, locale),
-                                                      " 的窗口已被移到另一个桌面；空出的分区可放入其他窗口。")));
-        session.setStatus(sentences.join(QLatin1Char(' ')), false);
+        const QString text = movedOut.text();
+        session.setStatus(text, false);
+        movedOut.noteShown(text);
+        if (leftHere && session.panel()) {
+            session.panel()->setLevel(0);
+            session.panel()->orderBehind(windowsOnShow(session, movedOut.windowsHere()));
+        }
         session.updateSurface();
     }
     if (nudged) {
@@ -208,6 +230,8 @@ Task<void> checkMembers(WorkspaceSessionController& session)
                 try {
                     const WorkspaceWindow window = actor.inspect(member.id);
                     look.groupWindowCameBack = window.minimized && !*window.minimized;
+                    if (look.groupWindowCameBack)
+                        look.cameBack = member.id;
                 } catch (...) {
                     // Read again by a later look.
                 }
@@ -233,6 +257,9 @@ Task<void> checkMembers(WorkspaceSessionController& session)
     if (look.groupWindowCameBack && session.panel() && session.panel()->isMiniaturized()) {
         // The window's own Dock entry: the Scene comes back with it, as from the panel's.
         logInfo(lcWorkspaceSession(), "group window back alone; restoring the group");
+        // The window the person asked for stays in front of the others, its application frontmost.
+        if (look.cameBack)
+            session.presentation().setRaisedLast(session.members().paneOf(*look.cameBack));
         session.show();
         co_return;
     }

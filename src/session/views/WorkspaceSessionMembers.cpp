@@ -45,6 +45,7 @@ void WorkspaceSessionMembers::release(const QUuid& pane)
 {
     attachments_.erase(pane);
     actualBounds_.erase(pane);
+    heldBounds_.erase(pane);
     minimizedByGroup_.erase(pane);
     suspended_.erase(pane);
 }
@@ -53,6 +54,7 @@ void WorkspaceSessionMembers::clear()
 {
     attachments_.clear();
     actualBounds_.clear();
+    heldBounds_.clear();
     minimizedByGroup_.clear();
     suspended_.clear();
 }

@@ -50,6 +50,11 @@ public:
     void setActualBounds(const QUuid& pane, const WorkspaceRect& frame) { actualBounds_.insert_or_assign(pane, frame); }
     void forgetActualBounds(const QUuid& pane) { actualBounds_.erase(pane); }
 
+    // Where the window server shows each pane's window while a mouse button is held (a person
+    // may be dragging it by its title bar): what the pane shows of it, until the button is up.
+    const std::map<QUuid, WorkspaceRect>& heldBounds() const { return heldBounds_; }
+    void setHeldBounds(std::map<QUuid, WorkspaceRect> frames) { heldBounds_ = std::move(frames); }
+
     // Panes whose window a failed move left where it is, until the user re-fits the Scene.
     const std::set<QUuid>& suspended() const { return suspended_; }
     bool isSuspended(const QUuid& pane) const { return suspended_.contains(pane); }
@@ -72,6 +77,7 @@ public:
 private:
     std::map<QUuid, WorkspaceWindow> attachments_;
     std::map<QUuid, WorkspaceRect> actualBounds_;
+    std::map<QUuid, WorkspaceRect> heldBounds_;
     std::set<QUuid> suspended_;
     std::set<QUuid> minimizedByGroup_;
     std::map<QUuid, WorkspaceApplication> savedApplications_;

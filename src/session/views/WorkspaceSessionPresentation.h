@@ -3,6 +3,8 @@
 #include "foundation/Task.h"
 #include "foundation/TaskHandle.h"
 
+#include <QUuid>
+
 #include <functional>
 #include <optional>
 
@@ -29,7 +31,13 @@ public:
     // Until the presentation running now has ended, whatever it ends with.
     Task<void> awaitEnd() const;
 
+    // The pane whose window the person brought forward themselves (its Dock entry): the next
+    // presentation that runs to its end raises it last, so that its application stays in front.
+    const std::optional<QUuid>& raisedLast() const { return raisedLast_; }
+    void setRaisedLast(std::optional<QUuid> pane) { raisedLast_ = pane; }
+
 private:
+    std::optional<QUuid> raisedLast_;
     std::optional<TaskHandle<void>> task_;
     bool ending_ = false;
 };

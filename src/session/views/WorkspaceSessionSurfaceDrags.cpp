@@ -61,8 +61,12 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
             return;
         }
         if (phase == WorkspaceDragPhase::began && !members_.empty()) {
-            if (!operation_.busy())
-                WorkspaceSessionSnapshotDragFlow::beginSnapshotDrag(*this, point);
+            if (operation_.busy())
+                return;
+            // The drag brings the windows forward as it prepares; a refused one at once.
+            WorkspaceSessionSnapshotDragFlow::beginSnapshotDrag(*this, point);
+            if (!drags_.snapshotDrag())
+                bringToFront();
             return;
         }
     }
@@ -104,6 +108,11 @@ void WorkspaceSessionController::handleDrag(const WorkspaceDrag& drag, Workspace
         if (const auto* pane = std::get_if<WorkspaceDrag::Pane>(&drag.cases()))
             selected_ = pane->id;
         updateSurface();
+        // A press on the panel brings its windows forward with it, the pressed pane's last.
+        if (!members_.empty()) {
+            presentation_.setRaisedLast(selected_);
+            bringToFront();
+        }
         break;
     case WorkspaceDragPhase::changed: {
         if (!drags_.dragStart())

@@ -62,7 +62,13 @@ void WorkspaceSessionController::updateSurface()
     const std::vector<platform::Screen> screens = services_.screens->screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     std::map<QUuid, WorkspaceRect> nativeFrames;
-    for (const auto& [pane, r] : members_.actualBounds()) {
+    // A window a held button is moving shows where it is now, not where the pane put it.
+    std::map<QUuid, WorkspaceRect> windowFrames = members_.actualBounds();
+    for (const auto& [pane, r] : members_.heldBounds()) {
+        if (windowFrames.contains(pane))
+            windowFrames.insert_or_assign(pane, r);
+    }
+    for (const auto& [pane, r] : windowFrames) {
         nativeFrames.emplace(pane, WorkspaceRect(r.minX() - layout_.frame.minX(),
                                                  primaryHeight - r.maxY() - layout_.frame.minY(), r.width(),
                                                  r.height()));
@@ -131,6 +137,12 @@ void WorkspaceSessionController::setStatus(const QString& text, bool isError)
 void WorkspaceSessionController::updateDropPreview()
 {
     drags_.clearPreview();
+}
+
+QString WorkspaceSessionController::status() const
+{
+    const QLabel* status = panels_.surface() ? panels_.surface()->status() : nullptr;
+    return status && !status->isHidden() ? status->text() : QString();
 }
 
 } // namespace sorvan

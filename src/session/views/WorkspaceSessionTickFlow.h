@@ -18,6 +18,10 @@ void trackExternalDrag(WorkspaceSessionController& session);
 // once after an activation), and the focused window only of an application that has a window
 // in the Scene. Nothing changes during a drag, preview or operation.
 void updateFocusLevel(WorkspaceSessionController& session);
+// While a mouse button is held outside the panel's own drags: where the window server shows
+// each member window now, so that a window dragged out of its pane by its title bar leaves no
+// hole in the pane behind it; forgotten once the button is up (the member check then decides).
+void followHeldMembers(WorkspaceSessionController& session);
 // At most once a second while idle and no mouse button is held: whether every member window
 // still exists.
 void watchMembers(WorkspaceSessionController& session);

@@ -166,7 +166,8 @@ TEST_F(PointerTracking, ABurstOfIdenticalViewUpdatesIsTracedOnce)
     EXPECT_EQ(lines(capture, QStringLiteral("route source=view-update")).size(), 2) << "a moment later it is traced";
 }
 
-TEST_F(PointerTracking, TracesEveryQuarterSecondWhileShownAndSwitchesOnMouseMoves)
+// The timer looks every quarter second; a pointer at rest is traced once, not at every look.
+TEST_F(PointerTracking, TracesWhatChangedAtTheQuarterSecondLooksWhileShownAndSwitchesOnMouseMoves)
 {
     EXPECT_FALSE(window.hasMouseTracking());
     const LogCapture capture;
@@ -178,14 +179,19 @@ TEST_F(PointerTracking, TracesEveryQuarterSecondWhileShownAndSwitchesOnMouseMove
     EXPECT_EQ(lines(capture, QStringLiteral("diagnostic-version=unified-routing-3")).size(), 1);
 
     loop.runFor(std::chrono::milliseconds(1000));
-    EXPECT_EQ(lines(capture, QStringLiteral("route source=stationary")).size(), 4);
+    EXPECT_EQ(lines(capture, QStringLiteral("route source=stationary")).size(), 1) << "the pointer rests";
+    // Moved without an event this window sees: the next look traces it.
+    pointer = {80, 40};
+    loop.runFor(std::chrono::milliseconds(250));
+    EXPECT_EQ(lines(capture, QStringLiteral("route source=stationary x=80")).size(), 1);
     tracker->refresh(twoCells(), std::nullopt, [](Selection) {});
     EXPECT_EQ(lines(capture, QStringLiteral("popover-input ")).size(), 1) << "switched on once";
 
     window.hide();
     QApplication::processEvents();
+    pointer = {20, 20};
     loop.runFor(std::chrono::milliseconds(1000));
-    EXPECT_EQ(lines(capture, QStringLiteral("route source=stationary")).size(), 4) << "the timer went with the window";
+    EXPECT_EQ(lines(capture, QStringLiteral("route source=stationary")).size(), 2) << "the timer went with the window";
 }
 
 TEST_F(PointerTracking, TheTraceTimerEndsWithTheTracker)

@@ -148,7 +148,9 @@ std::optional<QRectF> LiveSceneOnDisplay::addWindowOf(const QRectF& panel, const
     const qsizetype mark = sorvan().lineCount();
     addSelected(*picker);
     const auto pane = presentedPane(
-        sorvan().waitForLine(QRegularExpression(QStringLiteral("presented frame=.*panes=") + bundleIdentifier), mark),
+        sorvan().waitForLine(
+            QRegularExpression(QStringLiteral("presented frame=.*panes=(.* )?") + QRegularExpression::escape(bundleIdentifier)),
+            mark),
         bundleIdentifier);
     return pane ? pane : fail<QRectF>(bundleIdentifier.toStdString() + "'s window was not added");
 }

@@ -488,10 +488,15 @@ INSTANTIATE_TEST_SUITE_P(
                                [](WorkspaceSessionController& session, VirtualLoop&) { session.minimizeWorkspace(); },
                                "已停止启动 Editor：Scene 已最小化。需要时请再次从“添加应用”选择。", "minimised"},
                       StopCase{"Closed",
+                               [](WorkspaceSessionController& session, VirtualLoop&) {
+                                   session.handleCloseResponse(1000);
+                               },
+                               "已停止启动 Editor：Scene 已关闭。", "closed"},
+                      StopCase{"Quit",
                                [](WorkspaceSessionController& session, VirtualLoop& loop) {
                                    spawn(loop.executor(), session.closeSession());
                                },
-                               "已停止启动 Editor：Scene 已关闭。", "closed"}),
+                               "已停止启动 Editor：Scene 已关闭。", "quit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -79,23 +79,34 @@ TEST_F(GroupTest, TheMinimiseButtonTakesTheGroupAwayAndThePanelBringsItBack)
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=0")));
 }
 
-// A member's own Dock entry brings back the Scene it was minimised with, not that window alone.
-TEST_F(GroupTest, AMemberBroughtBackAloneBringsTheGroupBack)
+// A member's own Dock entry brings back the Scene it was minimised with, not that window alone;
+// the window clicked stays in front, its application frontmost, whichever pane it has.
+class MemberBroughtBack : public GroupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MemberBroughtBack, BringsTheGroupBackWithItselfInFront)
 {
     controller->minimizeWorkspace();
     loop.runFor(3s);
     ASSERT_TRUE(panel().isMiniaturized());
     ASSERT_TRUE(isMinimized(notes));
+    const DesktopWindow& clicked = GetParam() ? notes : mail;
+    const DesktopWindow& other = GetParam() ? mail : notes;
 
-    sim().desktop().setWindowMinimized(mail.number, false);
+    // As a click on its Dock entry does: back, and its application activated.
+    sim().desktop().setWindowMinimized(clicked.number, false);
+    sim().desktop().setFrontmostApplication(clicked.app.pid);
     loop.runFor(3s);
     EXPECT_FALSE(panel().isMiniaturized()) << "the panel came back with its window";
-    EXPECT_FALSE(isMinimized(notes));
-    EXPECT_FALSE(isMinimized(mail));
+    EXPECT_FALSE(isMinimized(other));
+    EXPECT_FALSE(isMinimized(clicked));
     EXPECT_TRUE(controller->members().minimizedByGroup().empty());
     EXPECT_FALSE(controller->operation().busy());
     EXPECT_TRUE(sessionLog().contains(QStringLiteral("group restored remaining=0"))) << sessionLog().toStdString();
+    EXPECT_EQ(sim().desktop().snapshot().frontmostPID, clicked.app.pid) << "another application came to the front";
 }
+
+INSTANTIATE_TEST_SUITE_P(Panes, MemberBroughtBack, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TheFirstPanesWindow" : "TheLastPanesWindow"; });
 
 TEST_F(GroupTest, AWindowMinimisedBeforeTheGroupStaysMinimisedAfterTheRestore)
 {

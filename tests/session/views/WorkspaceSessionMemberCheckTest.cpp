@@ -3,9 +3,12 @@
 #include "foundation/LogCategories.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopChangeCount.h"
+#include "platform/sim/SimScreenCapture.h"
+#include "platform/sim/testing/SimFlatFramePainter.h"
 #include "session/views/WorkspaceSessionTickFlow.h"
 #include "session/views/WorkspaceSurface.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <chrono>
@@ -248,6 +251,55 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const WorkspaceRect& placed) { return placed.offsetBy(700, 40); }, false},
         MoveCase{"NudgedWithinItsPane", [](const WorkspaceRect& placed) { return placed.offsetBy(15, 10); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The session reads the window server's list while a button is held, as the program does.
+class HeldMemberTest : public MembersTest {
+protected:
+    HeldMemberTest()
+    {
+        screenCapture = std::make_shared<sim::SimScreenCapture>(sim().sharedDesktop(), loop.executor(), loop.clock(),
+                                                                std::make_shared<sim::SimFlatFramePainter>());
+    }
+
+    // The surface's own pixels, without what lies behind the panel.
+    QImage layer() const
+    {
+        WorkspaceSurface& surface = *controller->surface();
+        QImage image(surface.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        surface.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+};
+
+// A window dragged out of its pane by its title bar: before the release, the pane no longer
+// shows a hole where the window was; the release frees the pane at the next tick.
+TEST_F(HeldMemberTest, AWindowDraggedOutOfItsPaneLeavesNoHoleBehindAndItsPaneFreeOnRelease)
+{
+    makeScene(2);
+    controller->layout() = run(controller->applyLayout(controller->layout(), std::nullopt));
+    controller->surface()->resize(static_cast<int>(controller->layout().frame.width()),
+                                  static_cast<int>(controller->layout().frame.height()));
+    controller->updateSurface();
+    const WorkspaceRect placed = frameOf(windows[0]);
+    // The window's middle, in the surface's points (the pane's middle both ways up).
+    const QPoint middle(static_cast<int>(placed.midX() - controller->layout().frame.minX()),
+                        controller->surface()->height() / 2);
+    ASSERT_EQ(qAlpha(layer().pixel(middle)), 0) << "the window shows through its pane to begin with";
+
+    mouse->buttons = 1;
+    sim().desktop().setWindowBounds(windows[0].number, placed.offsetBy(900, 300));
+    WorkspaceSessionTickFlow::followHeldMembers(*controller);
+    EXPECT_EQ(qAlpha(layer().pixel(middle)), 255) << "a hole onto whatever lies behind the panel";
+    EXPECT_TRUE(isMember(windows[0])) << "nothing is decided before the release";
+
+    mouse->buttons = 0;
+    WorkspaceSessionTickFlow::followHeldMembers(*controller);
+    WorkspaceSessionTickFlow::watchMembers(*controller);
+    loop.runUntilIdle();
+    EXPECT_FALSE(isMember(windows[0])) << "looked at as soon as the button came up";
+    EXPECT_TRUE(isMember(windows[1]));
+}
 
 } // namespace
 } // namespace sorvan::test

@@ -359,6 +359,12 @@ void SimDesktopViewer::orderOut(std::uint32_t number)
     });
 }
 
+void SimDesktopViewer::orderBehind(std::uint32_t number, const std::vector<std::uint32_t>& windows)
+{
+    if (panels_.contains(number))
+        desktop_->orderWindowBehind(number, windows);
+}
+
 void SimDesktopViewer::setMinimized(std::uint32_t number, bool minimized)
 {
     if (!panels_.contains(number))
@@ -636,8 +642,11 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
         } else if (const SimSpaceTab* tab = picture_.tabAt(position)) {
             desktop_->setCurrentSpace(tab->display, tab->space);
         } else if (const SimDockEntry* entry = picture_.dockEntryAt(position)) {
+            // As the Dock does: the window comes back in front and its application with it.
             desktop_->setWindowMinimized(entry->number, false);
             desktop_->orderWindowFront(entry->number);
+            if (const std::optional<SimWindow> restored = desktop_->window(entry->number))
+                desktop_->setFrontmostApplication(restored->ownerPID);
         } else if (const SimWindowPicture* window = pointerTarget(position)) {
             const std::optional<SimWindow> found = desktop_->window(window->number);
             if (!found)

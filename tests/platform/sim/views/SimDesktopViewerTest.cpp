@@ -191,6 +191,7 @@ TEST_F(SimDesktopViewerTest, BringsAMinimisedWindowBackFromTheDock)
     const SimDockEntry entry = viewer->picture().dockEntries.front();
     EXPECT_EQ(entry.number, window.number);
     EXPECT_TRUE(windowsShown().empty());
+    harness.desktop().setFrontmostApplication(harness.launchApp(QStringLiteral("com.example.mail")).pid);
 
     press(entry.frame.center());
     release(entry.frame.center());
@@ -199,6 +200,7 @@ TEST_F(SimDesktopViewerTest, BringsAMinimisedWindowBackFromTheDock)
     EXPECT_FALSE(harness.desktop().window(window.number)->minimized);
     EXPECT_EQ(windowsShown(), std::vector<std::uint32_t>{window.number});
     EXPECT_TRUE(viewer->picture().dockEntries.empty());
+    EXPECT_EQ(harness.desktop().snapshot().frontmostPID, notes.pid) << "its application comes to the front with it";
 }
 
 TEST_F(SimDesktopViewerTest, LeavesAFullScreenWindowWhereItIs)
