@@ -14,6 +14,7 @@
 #include "platform/ScreenList.h"
 #include "model/WorkspaceLocationEvidence.h"
 #include "repository/WorkspaceRepositoryRequest.h"
+#include "scenes/coordinator/WorkspaceOtherVersionKept.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
 #include "session/applications/ApplicationFolderScan.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
@@ -170,10 +171,12 @@ public:
     // A save that finds the saved Scene changed by another writer keeps the edit, says so and
     // holds that writer's version in conflictingDefinition until the person chooses.
     Task<void> saveAndApply(bool apply);
-    // Saves the edit over the version another writer saved meanwhile, after keeping that version
-    // as a Scene of its own (named after it, marked as the other version; a repeated attempt
-    // keeps it once), then closes or applies as the save that met it would have. Does nothing
-    // without conflictingDefinition or unless canSave. Never fails.
+    // Saves the edit over the version another writer saved, as the catalog holds it at the call
+    // (which conflictingDefinition then shows), keeping that version as a Scene of its own (named
+    // after it, marked as the other version) in the same commit: both are written or neither, and
+    // a failure keeps the edit and the choice. Then closes or applies as the save that met it
+    // would have. A Scene the other writer deleted meanwhile is saved anew. Does nothing without
+    // conflictingDefinition or unless canSave. Never fails.
     Task<void> keepEditedVersion();
     // Drops the edit and brings in the Scene as the catalog holds it now (see load). Does
     // nothing without conflictingDefinition or while busy. Never fails.
@@ -221,15 +224,16 @@ private:
                                                             const WorkspaceSpaceReadBatch& batch);
 
     // Loading and saving (WorkspaceEditorModelSaving.cpp).
+    // saveAndApply, keeping the other writer's version with the save when `kept` is given.
+    Task<void> saveAndApply(bool apply, std::optional<WorkspaceOtherVersionKept> kept);
     static Task<void> saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
                                            std::shared_ptr<WorkspaceCoordinator> coordinator, platform::Screen screen,
-                                           bool apply);
+                                           bool apply, std::optional<WorkspaceOtherVersionKept> kept);
     // Shows a failed save or apply as an internal-failure issue.
     void showIssue(const L10n::Message& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
     // Holds another writer's version of the saved Scene for the person's choice, with the
-    // request that keeps it as a Scene of its own: the same version met again keeps its request,
-    // so that retries never keep it twice.
+    // request that keeps it as a Scene of its own: the same version met again keeps its request.
     void holdConflict(const WorkspaceDefinition& theirs, bool apply);
     // The screen showing the display the definition is bound to; without one, the first
     // screen matching its saved screen hint, when it has one and one does.

@@ -5,7 +5,6 @@
 #include "foundation/CancellationError.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
-#include "repository/WorkspaceCatalogWriteFailure.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
@@ -79,8 +78,14 @@ Task<void> WorkspaceEditorModel::load()
 
 Task<void> WorkspaceEditorModel::saveAndApply(bool apply)
 {
+    return saveAndApply(apply, std::nullopt);
+}
+
+Task<void> WorkspaceEditorModel::saveAndApply(bool apply, std::optional<WorkspaceOtherVersionKept> kept)
+{
     requireMainActor("WorkspaceEditorModel::saveAndApply");
-    auto body = [](std::weak_ptr<WorkspaceEditorModel> weak, bool apply) -> Task<void> {
+    auto body = [](std::weak_ptr<WorkspaceEditorModel> weak, bool apply,
+                   std::optional<WorkspaceOtherVersionKept> kept) -> Task<void> {
         std::shared_ptr<WorkspaceCoordinator> coordinator;
         std::optional<platform::Screen> screen;
         {
@@ -97,7 +102,7 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply)
         }
         std::exception_ptr unexpected;
         try {
-            co_await saveAndApplyAdmitted(weak, coordinator, *screen, apply);
+            co_await saveAndApplyAdmitted(weak, coordinator, *screen, apply, std::move(kept));
         } catch (...) {
             unexpected = std::current_exception();
         }
@@ -110,18 +115,19 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply)
             std::rethrow_exception(unexpected);
         }
     };
-    return body(weak_from_this(), apply);
+    return body(weak_from_this(), apply, std::move(kept));
 }
 
 Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
                                                       std::shared_ptr<WorkspaceCoordinator> coordinator,
-                                                      platform::Screen screen, bool apply)
+                                                      platform::Screen screen, bool apply,
+                                                      std::optional<WorkspaceOtherVersionKept> kept)
 {
     WorkspaceDefinition saved;
     std::exception_ptr failure;
     try {
         // The save reads the model's values when it starts and holds it weakly after that.
-        saved = co_await coordinator->save(weak, screen);
+        saved = co_await coordinator->save(weak, screen, std::move(kept));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -232,40 +238,31 @@ Task<void> WorkspaceEditorModel::keepEditedVersion()
     requireMainActor("WorkspaceEditorModel::keepEditedVersion");
     auto body = [](std::weak_ptr<WorkspaceEditorModel> weak) -> Task<void> {
         std::shared_ptr<WorkspaceCoordinator> coordinator;
-        WorkspaceRepositoryRequest copy;
-        WorkspaceDefinition theirs;
+        QUuid sceneID;
         bool apply = false;
         {
             const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
             const std::optional<WorkspaceDefinition> held =
                 self ? self->fields.conflictingDefinition.value() : std::nullopt;
             coordinator = self ? self->coordinator() : nullptr;
-            if (!coordinator || !held || !self->keptCopy_ || !self->canSave()) {
+            if (!coordinator || !held || !self->canSave()) {
                 co_return;
             }
-            copy = *self->keptCopy_;
-            theirs = *held;
+            sceneID = held->workspaceID;
             apply = self->conflictApply_;
             self->fields.isBusy.set(true);
             self->fields.messageContent.set(std::nullopt);
             self->fields.progress.set(lookedUp("正在保存…"));
         }
-        // Their version first, as a Scene of its own: nothing they wrote goes with the save
-        // over it. A repeated request with the same identifier keeps it once.
+        // Their version as the catalog holds it now: the one the save met may have been replaced
+        // by the same writer since, and reviving it would keep what that writer threw away.
+        std::optional<WorkspaceDefinition> theirs;
         std::exception_ptr failure;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            failure = nullptr;
-            try {
-                co_await coordinator->repository()->apply(copy);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            // A catalog another writer changed again is loaded by the refusal; the copy, a
-            // Scene of its own, goes in beside whatever it holds.
-            const std::optional<WorkspaceCatalogWriteFailure> write = WorkspaceCatalogWriteFailure::of(failure);
-            if (!write || write->cause != WorkspaceCatalogWriteFailure::Cause::catalogChanged) {
-                break;
-            }
+        try {
+            co_await coordinator->repository()->reloadIfChangedElsewhere();
+            theirs = co_await coordinator->repository()->workspace(sceneID);
+        } catch (...) {
+            failure = std::current_exception();
         }
         std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
         if (!self) {
@@ -278,11 +275,16 @@ Task<void> WorkspaceEditorModel::keepEditedVersion()
                             failure, QString());
             co_return;
         }
-        self->fields.savedDefinition.set(theirs);
-        self->fields.conflictingDefinition.set(std::nullopt);
-        self->keptCopy_.reset();
+        std::optional<WorkspaceOtherVersionKept> kept;
+        if (theirs) {
+            self->holdConflict(*theirs, apply);
+            kept = WorkspaceOtherVersionKept{*theirs, *self->keptCopy_};
+        } else {
+            // Deleted there meanwhile: nothing of theirs is left to keep, and the edit is saved anew.
+            self->fields.savedSceneDeleted.set(true);
+        }
         // The save holds the model only weakly, as it does when started from its button.
-        Task<void> save = self->saveAndApply(apply);
+        Task<void> save = self->saveAndApply(apply, std::move(kept));
         self.reset();
         co_await std::move(save);
     };

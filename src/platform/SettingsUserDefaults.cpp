@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,12 +29,11 @@ QVariantMap readFile(const QString& fileName)
     return values;
 }
 
-// What names every scratch file of a write, and every file made beside one (QSettings' lock and
-// temporary files, the checked file's own temporary file): a crash leaves them behind.
+// What names every scratch item of a write beside the preferences (the private folder QSettings
+// writes in, a probe's file and the probe's temporary file): a crash leaves them behind.
 const QString scratchMark = QStringLiteral(".scratch-");
 
-// A name beside `fileName` that no QSettings of this process has seen: QSettings caches what it
-// read of a path, and a check must parse the bytes on disk.
+// A name beside `fileName` for a probe's file.
 QString scratchName(const QString& fileName)
 {
     return fileName + scratchMark + QString::number(QRandomGenerator::global()->generate64(), 36);
@@ -44,16 +44,23 @@ void removeLeftoverScratchFiles(const QString& fileName)
     const QFileInfo info(fileName);
     const QDir folder = info.absoluteDir();
     const QString prefix = info.fileName() + scratchMark;
-    // The scratch files of QSettings, and the preferences' own temporary file of a write
-    // that ended before its rename.
-    QStringList names = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    // The private folders QSettings wrote in (and the probes' files), and the preferences' own
+    // temporary file of a write that ended before its rename.
+    QStringList names = folder.entryList({prefix + QLatin1Char('*')},
+                                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names += leftoverTemporaryFiles(fileName);
     for (const QString& name : names) {
-        QFile file(folder.filePath(name));
-        if (file.remove())
+        const QFileInfo leftover(folder.filePath(name));
+        // A link goes as a link: what it leads to is not the scratch's.
+        QFile file(leftover.filePath());
+        const bool removed = leftover.isDir() && !leftover.isSymLink() ? QDir(leftover.filePath()).removeRecursively()
+                                                                       : file.remove();
+        if (removed)
             logNotice(lcSettings(), "event=leftoverScratchFileRemoved name=%1", name);
         else
-            logError(lcSettings(), "event=leftoverScratchFileKept name=%1 reason=%2", name, file.errorString());
+            logError(lcSettings(), "event=leftoverScratchFileKept name=%1 reason=%2", name,
+                     file.error() != QFileDevice::NoError ? file.errorString()
+                                                          : QStringLiteral("not all of the folder could be removed"));
     }
 }
 
@@ -118,10 +125,21 @@ QVariant asReadBack(const QVariant& value)
 
 // The INI text of `values`, as QSettings writes it. QSettings may silently cut its own file on a
 // full disk, so it only writes a scratch file, whose bytes are taken as they are and checked.
+// The scratch file holds a copy of the preferences, so it goes in a folder of its own, private
+// from its making (0700 whatever the umask, as mkdtemp makes it) and removed with everything
+// QSettings put in it; one a crash leaves is removed at the next start.
 std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& values,
                                    UserDefaultsSaveFailure::Cause& cause, QString& reason)
 {
-    const QString scratch = scratchName(fileName);
+    const auto failed = [&] {
+        std::tie(cause, reason) = probedCause(fileName, values);
+        reason = QStringLiteral("the preferences could not be written; ") + reason;
+        return std::nullopt;
+    };
+    const QTemporaryDir scratchFolder(fileName + scratchMark + QStringLiteral("XXXXXX"));
+    if (!scratchFolder.isValid())
+        return failed();
+    const QString scratch = scratchFolder.filePath(QFileInfo(fileName).fileName());
     QSettings::Status status = QSettings::NoError;
     {
         QSettings settings(scratch, QSettings::IniFormat);
@@ -135,12 +153,8 @@ std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& v
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     file.close();
-    QFile::remove(scratch);
-    if (status != QSettings::NoError || (!values.isEmpty() && bytes.isEmpty())) {
-        std::tie(cause, reason) = probedCause(fileName, values);
-        reason = QStringLiteral("the preferences could not be written; ") + reason;
-        return std::nullopt;
-    }
+    if (status != QSettings::NoError || (!values.isEmpty() && bytes.isEmpty()))
+        return failed();
     return bytes;
 }
 
@@ -154,10 +168,11 @@ SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> c
 }
 
 SettingsUserDefaults::SettingsUserDefaults(std::shared_ptr<NotificationCenter> center, const QString& fileName,
-                                           std::function<void()> beforeEachWrite)
+                                           SaveGuard guard, std::function<void()> beforeEachWrite)
     : UserDefaults(std::move(center))
 {
     shared_->fileName = fileName;
+    shared_->guard = std::move(guard);
     shared_->beforeEachWrite = std::move(beforeEachWrite);
     shared_->announce = [this] { announceSaveStatusChange(); };
     removeLeftoverScratchFiles(fileName);
@@ -278,7 +293,7 @@ void SettingsUserDefaults::runWriter(const std::shared_ptr<Shared>& shared)
         held.unlock();
         if (shared->beforeEachWrite)
             shared->beforeEachWrite();
-        const std::optional<UserDefaultsSaveFailure> failure = save(shared->fileName, values);
+        const std::optional<UserDefaultsSaveFailure> failure = save(shared->fileName, values, shared->guard);
         held.lock();
         if (!failure)
             std::erase_if(shared->unsaved, [writing](const auto& entry) { return entry.second <= writing; });
@@ -301,7 +316,8 @@ void SettingsUserDefaults::runWriter(const std::shared_ptr<Shared>& shared)
     shared->written.notify_all();
 }
 
-std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QString& fileName, const QVariantMap& values)
+std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QString& fileName, const QVariantMap& values,
+                                                                  const SaveGuard& guard)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
     using Cause = UserDefaultsSaveFailure::Cause;
@@ -309,6 +325,11 @@ std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QString&
         logError(lcSettings(), "event=preferencesNotSaved path=%1 reason=%2", logPrivate(fileName), reason);
         return std::optional<UserDefaultsSaveFailure>(UserDefaultsSaveFailure{cause, missingFolder});
     };
+    // Before anything is made: a home another copy took is that copy's to write.
+    if (const std::optional<UserDefaultsSaveFailure> refused = guard ? guard() : std::nullopt)
+        return failed(refused->cause == Cause::homeInUse ? QStringLiteral("another copy of Sorvan holds the home's lock")
+                                                         : QStringLiteral("the home refused the write"),
+                      refused->cause, refused->folder);
     if (!QDir().mkpath(folder))
         return failed(QStringLiteral("the folder cannot be created"), Cause::notWritable);
     Cause cause = Cause::other;

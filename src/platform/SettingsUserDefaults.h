@@ -31,10 +31,14 @@ class SettingsUserDefaults final : public UserDefaults {
 public:
     // The standard store of the program: organisation and application "Sorvan".
     explicit SettingsUserDefaults(std::shared_ptr<NotificationCenter> center);
-    // A store over the given settings file (INI format). Removes the scratch files a write cut
+    // What each write runs first, on the writer's thread: a failure refuses the write (another
+    // copy of Sorvan took the home), nothing lets it go on.
+    using SaveGuard = std::function<std::optional<UserDefaultsSaveFailure>()>;
+
+    // A store over the given settings file (INI format). Removes the scratch items a write cut
     // short by a crash left beside it. `beforeEachWrite`, for tests, runs on the writer's thread
     // before each write (one that blocks stands for a disk that hangs).
-    SettingsUserDefaults(std::shared_ptr<NotificationCenter> center, const QString& fileName,
+    SettingsUserDefaults(std::shared_ptr<NotificationCenter> center, const QString& fileName, SaveGuard guard = {},
                          std::function<void()> beforeEachWrite = {});
     ~SettingsUserDefaults() override;
 
@@ -68,6 +72,7 @@ private:
         std::optional<UserDefaultsSaveFailure> lastFailure;
         bool stopping = false;
         bool writerEnded = false;
+        SaveGuard guard;
         std::function<void()> beforeEachWrite;
         // Posts the store's save status change; cleared (under its own lock) when the store goes.
         std::mutex announceMutex;
@@ -77,8 +82,9 @@ private:
     // Notes the change of `key` and wakes the writer. Called with the mutex held.
     void scheduleSave(const QString& key, std::unique_lock<std::mutex>& held);
     static void runWriter(const std::shared_ptr<Shared>& shared);
-    // Replaces the file with `values`; the failure (logged) when it could not.
-    static std::optional<UserDefaultsSaveFailure> save(const QString& fileName, const QVariantMap& values);
+    // Replaces the file with `values` unless `guard` refuses; the failure (logged) when it could not.
+    static std::optional<UserDefaultsSaveFailure> save(const QString& fileName, const QVariantMap& values,
+                                                       const SaveGuard& guard);
     // Logs the keys whose changes are still unwritten, with `when`. Called with the mutex held.
     static void logUnwritten(const Shared& shared, const char* when);
 

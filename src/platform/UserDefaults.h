@@ -19,6 +19,8 @@ struct UserDefaultsSaveFailure {
         notWritable,
         // The file links into a folder that is not there (a drive not connected): `folder`.
         missingFolder,
+        // Another copy of Sorvan took the home the file is in: this copy writes there no more.
+        homeInUse,
         other,
     };
     Cause cause = Cause::other;

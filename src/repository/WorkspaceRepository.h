@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sorvan {
 
@@ -95,6 +96,12 @@ public:
     // revisionConflict, workspaceAlreadyExists, workspaceNotFound, revisionOverflow or
     // saveFailed; nothing changes on failure.
     Task<WorkspaceRepositoryCommit> apply(WorkspaceRepositoryRequest request);
+    // The same, with the requests of `alongside` applied first in the very same commit, each with
+    // its receipt: all of them are written or none (a Scene kept as a copy beside the one
+    // saved). One of them already applied by an earlier commit is not applied again. The commit
+    // describes `request`; an operation identifier used twice in one commit is reusedOperationID.
+    Task<WorkspaceRepositoryCommit> apply(WorkspaceRepositoryRequest request,
+                                          std::vector<WorkspaceRepositoryRequest> alongside);
 
     // The request's content without its operation identifier, in the repository's encoding;
     // two requests have the same content exactly when these bytes are equal. Throws
@@ -212,7 +219,12 @@ private:
     // a receipt.
     std::optional<WorkspaceRepositoryCommit> replayedCommit(const QUuid& operationID, const QUuid& workspaceID,
                                                             const QByteArray& fingerprint) const;
-    WorkspaceRepositoryCommit applyOnActor(const WorkspaceRepositoryRequest& request);
+    WorkspaceRepositoryCommit applyOnActor(const WorkspaceRepositoryRequest& request,
+                                           const std::vector<WorkspaceRepositoryRequest>& alongside);
+    // Checks `request` against `next` and makes its change there, with its receipt of the commit
+    // `committing`; the Scene's resulting revision (none after a deletion).
+    std::optional<std::uint64_t> applyChange(WorkspaceCatalogDocument& next, const WorkspaceRepositoryRequest& request,
+                                             const QByteArray& fingerprint, std::uint64_t committing) const;
     std::size_t activeMigrationIndex(const QUuid& operationID, std::uint64_t expectedVersion) const;
     void ensureNoOtherActiveMigration(const QUuid& workspaceID, const QUuid& operationID) const;
     // What every write of a run checks first: the operation is active and run by this run.

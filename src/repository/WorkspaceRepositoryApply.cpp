@@ -57,7 +57,15 @@ Task<WorkspaceDefinition> WorkspaceRepository::workspace(QUuid id, std::uint64_t
 
 Task<WorkspaceRepositoryCommit> WorkspaceRepository::apply(WorkspaceRepositoryRequest request)
 {
-    return onActor([self = shared_from_this(), request = std::move(request)] { return self->applyOnActor(request); });
+    return apply(std::move(request), {});
+}
+
+Task<WorkspaceRepositoryCommit> WorkspaceRepository::apply(WorkspaceRepositoryRequest request,
+                                                           std::vector<WorkspaceRepositoryRequest> alongside)
+{
+    return onActor([self = shared_from_this(), request = std::move(request), alongside = std::move(alongside)] {
+        return self->applyOnActor(request, alongside);
+    });
 }
 
 Task<QByteArray> WorkspaceRepository::fingerprint(WorkspaceRepositoryRequest request) const
@@ -92,20 +100,45 @@ std::optional<WorkspaceRepositoryCommit> WorkspaceRepository::replayedCommit(con
     return std::nullopt;
 }
 
-WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepositoryRequest& request)
+WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepositoryRequest& request,
+                                                          const std::vector<WorkspaceRepositoryRequest>& alongside)
 {
     const QByteArray fingerprint = requestFingerprint(request);
+    // The requests alongside went in with it: its receipt answers for them too.
     if (std::optional<WorkspaceRepositoryCommit> replayed =
             replayedCommit(request.operationID, request.workspaceID, fingerprint))
         return std::move(*replayed);
+
+    WorkspaceCatalogDocument next = latestDocument_;
+    // Every receipt carries the revision of the very commit that makes its change.
+    const std::uint64_t committing = nextRevision(next.catalogRevision);
+    for (const WorkspaceRepositoryRequest& beside : alongside) {
+        const QByteArray besideFingerprint = requestFingerprint(beside);
+        if (!replayedCommit(beside.operationID, beside.workspaceID, besideFingerprint))
+            applyChange(next, beside, besideFingerprint, committing);
+    }
+    const std::optional<std::uint64_t> resulting = applyChange(next, request, fingerprint, committing);
+    persistOnActor(next);
+    return {std::move(next), request.workspaceID, resulting, latestDocument_.catalogRevision, true};
+}
+
+std::optional<std::uint64_t> WorkspaceRepository::applyChange(WorkspaceCatalogDocument& next,
+                                                              const WorkspaceRepositoryRequest& request,
+                                                              const QByteArray& fingerprint,
+                                                              std::uint64_t committing) const
+{
+    // A stored receipt was answered before; one in `next` is of this very commit.
+    for (const WorkspaceOperationReceipt& receipt : next.completedOperations) {
+        if (receipt.operationID == request.operationID)
+            throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
+    }
     // A migration's identifiers name journal commits; a request must never be mistaken for one.
-    for (const WorkspaceMigrationOperation& operation : latestDocument_.migrationOperations) {
+    for (const WorkspaceMigrationOperation& operation : next.migrationOperations) {
         if (operation.intent.operationID == request.operationID
             || operation.completionOperationID == request.operationID)
             throw WorkspaceRepositoryError::reusedOperationID(request.operationID);
     }
 
-    WorkspaceCatalogDocument next = latestDocument_;
     std::vector<WorkspaceDefinition>& workspaces = next.workspaces;
     const auto found = std::find_if(workspaces.begin(), workspaces.end(), [&](const WorkspaceDefinition& definition) {
         return definition.workspaceID == request.workspaceID;
@@ -150,12 +183,8 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepos
         checkExpectedRevision();
         workspaces.erase(found);
     }
-
-    // The receipt carries the revision of the very commit that makes the change.
-    const std::uint64_t committing = nextRevision(next.catalogRevision);
     next.completedOperations.push_back({request.operationID, request.workspaceID, fingerprint, committing, resulting});
-    persistOnActor(next);
-    return {std::move(next), request.workspaceID, resulting, latestDocument_.catalogRevision, true};
+    return resulting;
 }
 
 } // namespace sorvan

@@ -71,6 +71,35 @@ TEST_F(EditorSaveOfASceneChangedElsewhere, SaysSoOnEverySaveKeepingTheEditAndWri
     }
 }
 
+// The disk refuses the commit that keeps their version and saves the edit: neither is written,
+// the edit and the choice stay, and the choice made again keeps each once.
+TEST_F(EditorSaveOfASceneChangedElsewhere, KeepingMineLosesNothingWhenItsCommitFails)
+{
+    savedID = model->savedDefinition()->workspaceID;
+    renameElsewhere(QStringLiteral("Theirs"));
+    model->setName(QStringLiteral("Mine"));
+    expectRefusedInWords(QStringLiteral("Mine"));
+
+    // Any write that carries the edit.
+    refuseWrite = [](const QByteArray& bytes) { return bytes.contains("\"Mine\""); };
+    run(model->keepEditedVersion());
+
+    EXPECT_NE(model->message(), std::nullopt) << "the failure is said";
+    EXPECT_EQ(namesOnDisk(), QStringList{QStringLiteral("Theirs")}) << "neither their copy nor the edit alone";
+    EXPECT_EQ(model->name(), QStringLiteral("Mine"));
+    ASSERT_TRUE(model->fields.conflictingDefinition.value()) << "the choice is still to make";
+    EXPECT_EQ(model->fields.conflictingDefinition.value()->name, QStringLiteral("Theirs"));
+    EXPECT_EQ(editorWindow->closes, 0);
+
+    refuseWrite = nullptr;
+    run(model->keepEditedVersion());
+
+    EXPECT_EQ(model->message(), std::nullopt) << model->message().value_or(QString()).toStdString();
+    EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("Mine"), QStringLiteral("Theirs（另一版本）")}));
+    EXPECT_EQ(scenesOnDisk()[savedID], QStringLiteral("Mine"));
+    EXPECT_EQ(editorWindow->closes, 1);
+}
+
 struct ChoiceCase {
     const char* name;
     // Makes the person's choice once the save met the other copy's change.
@@ -126,21 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                        test.run(test.model->saveAndApply(false));
                    },
                    QStringLiteral("Theirs"), 1, QStringList{QStringLiteral("Theirs")}, QStringLiteral("Theirs")},
-        // A third change arrives before the person keeps their version: it is met and said in
-        // words too, and each version the other copy wrote is kept once.
+        // A third change arrives before the person keeps their version: the version kept is the
+        // one the catalog holds at the click, at once; the one it replaced is not revived.
         ChoiceCase{"KeepMineAfterAnotherChange",
                    [](EditorSaveOfASceneChangedElsewhere& test) {
                        test.renameElsewhere(QStringLiteral("Theirs, again"));
-                       const LogCapture log;
-                       test.run(test.model->keepEditedVersion());
-                       EXPECT_TRUE(test.model->message().value_or(QString()).startsWith(kRefused));
-                       EXPECT_EQ(test.model->fields.conflictingDefinition.value()->name,
-                                 QStringLiteral("Theirs, again"));
                        test.run(test.model->keepEditedVersion());
                    },
                    QStringLiteral("Mine"), 1,
-                   QStringList{QStringLiteral("Mine"), QStringLiteral("Theirs, again（另一版本）"),
-                               QStringLiteral("Theirs（另一版本）")},
+                   QStringList{QStringLiteral("Mine"), QStringLiteral("Theirs, again（另一版本）")},
                    QStringLiteral("Mine")}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 

@@ -2,11 +2,16 @@
 
 #include "EditorApplicationsTest.h"
 
+#include "foundation/AtomicFile.h"
 #include "model/WorkspaceRuntimeSession.h"
+#include "repository/JSONWorkspaceRepositoryStorage.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -31,7 +36,13 @@ protected:
         EditorApplicationsTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         catalogStorage = nullptr;
-        repository = openCopy();
+        // The program's own copy: its writes fail while `refuseWrite` says so of their bytes.
+        repository = openCopy([this](const QString& path, const QByteArray& bytes, AtomicFileWritten* written) {
+            if (refuseWrite && refuseWrite(bytes)) {
+                return std::optional<AtomicFileFailure>(AtomicFileFailure{ENOSPC, path, QString::fromLocal8Bit(std::strerror(ENOSPC))});
+            }
+            return writeFileAtomically(path, bytes, written);
+        });
         buildCoordinator();
         const sim::SimProcess notes = runInstalled(notesID(), QStringLiteral("Notes"));
         const sim::SimWindow window = openWindow(notes, WorkspaceRect{{100, 100}, {600, 400}});
@@ -48,11 +59,13 @@ protected:
 
 public:
     static QString notesID() { return QStringLiteral("com.example.notes"); }
-    // Another copy of the program over the same catalog file.
-    std::shared_ptr<WorkspaceRepository> openCopy()
+    // Another copy of the program over the same catalog file, writing it with `writer`.
+    std::shared_ptr<WorkspaceRepository> openCopy(JSONWorkspaceRepositoryStorage::FileWriter writer = {})
     {
         return std::make_shared<WorkspaceRepository>(
-            loop.executor(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("Sorvan"))),
+            loop.executor(),
+            std::make_unique<JSONWorkspaceRepositoryStorage>(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Sorvan"))),
+                                                             std::move(writer)),
             std::make_shared<const WorkspaceReopenAdapterRegistry>(*adapters), currentRuntimeSessionID());
     }
     // The Scenes in the file, by ID, as a fresh start would read them.
@@ -66,6 +79,8 @@ public:
     }
 
     QTemporaryDir folder;
+    // Whether the program's copy fails the write of these bytes, as a full disk would.
+    std::function<bool(const QByteArray&)> refuseWrite;
     std::shared_ptr<WorkspaceEditorModel> model;
     std::shared_ptr<RecordingEditorWindow> editorWindow = std::make_shared<RecordingEditorWindow>();
 };

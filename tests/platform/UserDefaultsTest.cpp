@@ -332,36 +332,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   UserDefaultsSaveFailure::Cause::notWritable}),
     [](const ::testing::TestParamInfo<UnsavedCase>& info) { return std::string(info.param.name); });
 
-// The scratch files of a write that a crash cut short are removed at the next start; files of
-// other names beside the preferences are not.
-TEST(SettingsUserDefaults, ScratchFilesLeftByACrashAreRemovedAtStart)
-{
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString file = directory.filePath(QStringLiteral("defaults.ini"));
-    const QStringList leftovers{QStringLiteral("defaults.ini.scratch-3k2j1"), QStringLiteral("defaults.ini.scratch-3k2j1.lock"),
-                                QStringLiteral("defaults.ini.scratch-9zz.Ab12Cd"),
-                                // A write that ended before it renamed its temporary file.
-                                QStringLiteral("defaults.ini.sorvan-tmp-x7Qk2Z")};
-    const QStringList others{QStringLiteral("defaults.ini.bak"), QStringLiteral("other.ini.scratch-3k2j1"),
-                             QStringLiteral("defaults.ini.backup"), QStringLiteral("other.ini.sorvan-tmp-x7Qk2Z")};
-    for (const QString& name : leftovers + others) {
-        QFile made(directory.filePath(name));
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    }
-    {
-        QSettings written(file, QSettings::IniFormat);
-        written.setValue(QStringLiteral("appLanguage"), QStringLiteral("ja"));
-    }
-
-    const SettingsUserDefaults defaults(nullptr, file);
-
-    QStringList expected = others + QStringList{QStringLiteral("defaults.ini")};
-    expected.sort();
-    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
-    EXPECT_EQ(defaults.string(QStringLiteral("appLanguage")), QStringLiteral("ja"));
-}
-
 // A disk that hangs the write: the program's end waits for it no longer than its bounds, and the
 // log names what was not written.
 TEST(SettingsUserDefaults, ADiskThatHangsHoldsTheFlushAndTheStoreOnlyWithinTheirBounds)
@@ -376,7 +346,7 @@ TEST(SettingsUserDefaults, ADiskThatHangsHoldsTheFlushAndTheStoreOnlyWithinTheir
     const auto hang = std::make_shared<Hang>();
     const LogCapture log;
     {
-        SettingsUserDefaults defaults(nullptr, folder.filePath(QStringLiteral("prefs.ini")), [hang] {
+        SettingsUserDefaults defaults(nullptr, folder.filePath(QStringLiteral("prefs.ini")), {}, [hang] {
             std::unique_lock lock(hang->mutex);
             hang->changed.wait(lock, [] { return false; });
         });

@@ -75,6 +75,25 @@ L10n::Message cannotMakeMessage(const QString& path, int error)
                          "”。请确认它所在的文件夹可以写入，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
 }
 
+// What every write into the home runs first: the home removed while the program runs is made
+// again with its lock (HomeLock::keep). The lock file's path once another copy took the home;
+// nothing while the lock is held or gone, or when it could not be taken for any other cause,
+// which the write meets and says itself.
+std::optional<QString> takenByAnotherCopy(const std::weak_ptr<HomeLock>& lock)
+{
+    const std::shared_ptr<HomeLock> held = lock.lock();
+    if (!held)
+        return std::nullopt;
+    const std::optional<HomeLock::Refused> refused = held->keep();
+    if (!refused)
+        return std::nullopt;
+    logError(lcWorkspaceRepository(), "event=homeLockLost errno=%1 reason=%2", refused->error,
+             QString::fromLocal8Bit(std::strerror(refused->error)));
+    if (refused->cause != HomeLock::Refused::Cause::held)
+        return std::nullopt;
+    return held->path();
+}
+
 } // namespace
 
 ProgramHome::Refusal::Refusal(L10n::Message message)
@@ -127,18 +146,19 @@ std::unique_ptr<HomeLock> ProgramHome::lock(const QString& homePath)
 std::function<void()> ProgramHome::catalogSaveGuard(std::weak_ptr<HomeLock> lock)
 {
     return [lock = std::move(lock)] {
-        const std::shared_ptr<HomeLock> held = lock.lock();
-        if (!held)
-            return;
-        const std::optional<HomeLock::Refused> refused = held->keep();
-        if (!refused)
-            return;
-        logError(lcWorkspaceRepository(), "event=homeLockLost errno=%1 reason=%2", refused->error,
-                 QString::fromLocal8Bit(std::strerror(refused->error)));
-        // Only another copy's lock refuses the save; any other failure is the save's own to say.
-        if (refused->cause == HomeLock::Refused::Cause::held)
-            throw WorkspaceFileError(WorkspaceFileError::Kind::lockingFailure, held->path(),
+        if (const std::optional<QString> lockFile = takenByAnotherCopy(lock))
+            throw WorkspaceFileError(WorkspaceFileError::Kind::lockingFailure, *lockFile,
                                      QStringLiteral("another copy of Sorvan holds the home's lock"));
+    };
+}
+
+std::function<std::optional<platform::UserDefaultsSaveFailure>()> ProgramHome::preferencesSaveGuard(
+    std::weak_ptr<HomeLock> lock)
+{
+    return [lock = std::move(lock)]() -> std::optional<platform::UserDefaultsSaveFailure> {
+        if (!takenByAnotherCopy(lock))
+            return std::nullopt;
+        return platform::UserDefaultsSaveFailure{platform::UserDefaultsSaveFailure::Cause::homeInUse, {}};
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Json.h"
 #include "foundation/Message.h"
+#include "platform/UserDefaults.h"
 
 #include <QString>
 #include <QUrl>
@@ -64,6 +65,10 @@ public:
     // made again with its lock (HomeLock::keep); once another copy took it, the save is refused
     // with WorkspaceFileError (lockingFailure). Nothing once the lock is gone.
     static std::function<void()> catalogSaveGuard(std::weak_ptr<HomeLock> lock);
+    // The same guard for a write of the preferences, on their writer's thread: homeInUse once
+    // another copy took the home, nothing otherwise.
+    static std::function<std::optional<platform::UserDefaultsSaveFailure>()> preferencesSaveGuard(
+        std::weak_ptr<HomeLock> lock);
     // Whether something other than a folder (a file) stands where the home goes.
     static bool isTakenByFile(const QString& homePath);
     // Creates the home folder, with its parents, when it is missing. Throws NotAFolder when

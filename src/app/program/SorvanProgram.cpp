@@ -111,7 +111,9 @@ void SorvanProgram::start()
 
     // One centre serves the shared workspace and the defaults, as both post on the main actor.
     const auto center = std::make_shared<platform::NotificationCenter>(mainActor.executor());
-    const auto defaults = std::make_shared<platform::SettingsUserDefaults>(center, preferencesPath(setup_.homePath));
+    // The preferences take the catalog's guard: once another copy took the home, it is that copy's to write.
+    const auto defaults = std::make_shared<platform::SettingsUserDefaults>(
+        center, preferencesPath(setup_.homePath), ProgramHome::preferencesSaveGuard(homeLock_));
     defaults_ = defaults;
     for (const auto& [key, value] : setup_.userDefaults) {
         if (value.isNull())

@@ -269,6 +269,9 @@ void SettingsView::updateLanguageNotKept()
                 "这个语言选择未能保存：偏好设置文件链接到的文件夹“", QDir::toNativeSeparators(failure->folder),
                 "”不存在，它也许在一个未连接的驱动器上。它只在 Sorvan 退出前有效；请连接该驱动器或修正这个链接，然后再选择一次。")));
             break;
+        case platform::UserDefaultsSaveFailure::Cause::homeInUse:
+            languageNotKept_->setText(text("这个语言选择未能保存：另一个 Sorvan 副本已在使用这个主文件夹，这个副本不再保存偏好设置。它只在这个副本退出前有效；请退出这个副本，改用另一个副本，并在那里再选择一次。"));
+            break;
         case platform::UserDefaultsSaveFailure::Cause::other:
             languageNotKept_->setText(text("这个语言选择未能保存。它只在 Sorvan 退出前有效；请再选择一次。"));
             break;

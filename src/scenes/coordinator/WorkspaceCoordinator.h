@@ -16,6 +16,7 @@
 #include "scenes/coordinator/WorkspaceApplyRun.h"
 #include "scenes/coordinator/WorkspaceEditorWindows.h"
 #include "scenes/coordinator/WorkspaceFitPasses.h"
+#include "scenes/coordinator/WorkspaceOtherVersionKept.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
@@ -288,8 +289,10 @@ public:
     // editor gone before the save starts, invalidName, operationInProgress, a cancellation of a
     // window read, or the repository's error, changing nothing; an update refused because
     // another writer's catalog no longer holds the Scene fails as workspaceNotFound. A status another operation set
-    // while the save waited is kept.
-    Task<WorkspaceDefinition> save(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
+    // while the save waited is kept. With `otherVersion`, the edit is saved over the other writer's version
+    // and that version kept as a Scene of its own in the same commit: both are written or neither.
+    Task<WorkspaceDefinition> save(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen,
+                                   std::optional<WorkspaceOtherVersionKept> otherVersion = std::nullopt);
 
     // Brings forward the editor of a saved Scene (rebound first when its desktop was deleted and
     // the Scene is not busy), or of a new Scene when `workspaceID` is none; makes the model and
@@ -374,7 +377,8 @@ private:
     void forgetWindowEverywhere(const WorkspaceWindowID& window);
     void notifyChange();
     Task<void> deleteWorkspaceOnMainActor(QUuid workspaceID);
-    Task<WorkspaceDefinition> saveOnMainActor(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen);
+    Task<WorkspaceDefinition> saveOnMainActor(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen,
+                                              std::optional<WorkspaceOtherVersionKept> otherVersion);
     // `matches` with the identity hints of the `chosen` windows read anew.
     Task<std::map<QUuid, WorkspaceWindowMatch>> refreshWindowMatches(std::map<QUuid, WorkspaceWindowMatch> matches,
                                                                      std::map<QUuid, WorkspaceWindowID> chosen);

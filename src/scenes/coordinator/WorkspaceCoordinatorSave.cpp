@@ -96,10 +96,12 @@ bool isCatalogConflict(const std::exception_ptr& error)
 } // namespace
 
 Task<WorkspaceDefinition> WorkspaceCoordinator::save(std::weak_ptr<WorkspaceSceneEditing> editor,
-                                                     platform::Screen screen)
+                                                     platform::Screen screen,
+                                                     std::optional<WorkspaceOtherVersionKept> otherVersion)
 {
-    auto body = [self = shared_from_this(), editor = std::move(editor), screen = std::move(screen)]() mutable {
-        return self->saveOnMainActor(std::move(editor), std::move(screen));
+    auto body = [self = shared_from_this(), editor = std::move(editor), screen = std::move(screen),
+                 otherVersion = std::move(otherVersion)]() mutable {
+        return self->saveOnMainActor(std::move(editor), std::move(screen), std::move(otherVersion));
     };
     return mainActor_.run(std::move(body));
 }
@@ -145,7 +147,8 @@ WorkspaceCoordinator::refreshWindowMatches(std::map<QUuid, WorkspaceWindowMatch>
 }
 
 Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<WorkspaceSceneEditing> editor,
-                                                               platform::Screen screen)
+                                                               platform::Screen screen,
+                                                               std::optional<WorkspaceOtherVersionKept> otherVersion)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
     const std::optional<EditedScene> edited = editedScene(editor);
@@ -170,27 +173,33 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<Wo
     WorkspaceDefinition definition;
     definition.workspaceID = workspaceID;
     definition.name = name;
-    // A Scene deleted elsewhere is created again under its ID, keeping its members' IDs.
-    const bool update = saved && !edited->savedDeleted;
-    definition.revision = update ? saved->revision : 0;
+    // A Scene deleted elsewhere is created again under its ID, keeping its members' IDs; one
+    // kept in another writer's version is saved over that version.
+    const bool update = otherVersion || (saved && !edited->savedDeleted);
+    const std::uint64_t base = otherVersion ? otherVersion->theirs.revision : saved ? saved->revision : 0;
+    definition.revision = update ? base : 0;
     definition.members = membersByTile(*edited, matches);
     definition.layout = edited->layout;
     definition.placement = screenPlacement(screen, *displays_);
     definition.location = definition.members.empty() ? WorkspaceLocationBinding::unbound() : edited->location;
     const QDateTime now = clock_->now();
-    definition.createdAt = saved ? saved->createdAt : now;
+    definition.createdAt = saved ? saved->createdAt : otherVersion ? otherVersion->theirs.createdAt : now;
     definition.updatedAt = now;
 
     WorkspaceRepositoryRequest request{workspaceID, std::nullopt, QUuid::createUuid(),
                                        WorkspaceRepositoryRequest::Change::create(definition)};
     if (update) {
-        request.expectedWorkspaceRevision = saved->revision;
+        request.expectedWorkspaceRevision = base;
         request.change = WorkspaceRepositoryRequest::Change::update(definition);
+    }
+    std::vector<WorkspaceRepositoryRequest> alongside;
+    if (otherVersion) {
+        alongside.push_back(otherVersion->copy);
     }
     std::optional<WorkspaceRepositoryCommit> committed;
     std::exception_ptr refused;
     try {
-        committed = co_await repository_->apply(std::move(request));
+        committed = co_await repository_->apply(std::move(request), std::move(alongside));
     } catch (...) {
         refused = std::current_exception();
     }
@@ -203,8 +212,8 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<Wo
                 throw WorkspaceRepositoryError::workspaceNotFound(workspaceID);
             }
             // Nor saving again over the same Scene changed there: that is said at once.
-            if (current->revision != saved->revision) {
-                throw WorkspaceRepositoryError::revisionConflict(workspaceID, saved->revision, current->revision);
+            if (current->revision != base) {
+                throw WorkspaceRepositoryError::revisionConflict(workspaceID, base, current->revision);
             }
         }
         std::rethrow_exception(refused);

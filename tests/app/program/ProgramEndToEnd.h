@@ -6,20 +6,25 @@
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
+#include "app/settings/SettingsWindowPresenter.h"
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "localisation/L10n.h"
 #include "model/OverviewCategory.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "overview/OverviewWorkspaceCard.h"
 #include "overview/views/CategoryTab.h"
+#include "overview/views/ToolbarButton.h"
 #include "overview/views/WindowConsoleView.h"
 #include "overview/views/WindowOverviewCard.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -81,6 +86,28 @@ protected:
         ASSERT_NE(tab, nullptr);
         clickOn(*tab);
         ASSERT_TRUE(tab->isSelected()) << "the tab answered its click";
+    }
+
+    // Opens Settings as a person does: the status item, the drawer's "···" menu, Settings. Its
+    // window; null when the drawer or its menu did not offer it.
+    QWidget* openSettings()
+    {
+        clickStatusItem();
+        if (!drawer().isVisible() || !console())
+            return nullptr;
+        clickOn(*console()->moreButton());
+        QMenu& menu = *console()->moreMenu();
+        const QString title = L10n::text(L10n::Message(QStringLiteral("设置")));
+        for (QAction* action : menu.actions()) {
+            if (action->text() == title) {
+                pointer->click(menu.mapToGlobal(menu.actionGeometry(action).center()));
+                loop.runUntilIdle();
+                QApplication::processEvents();
+                return program->delegate()->settingsPresenter()->window();
+            }
+        }
+        ADD_FAILURE() << "the menu offers no Settings";
+        return nullptr;
     }
 
     MenuBarDrawerPanelController& drawerController() const

@@ -1,14 +1,9 @@
 #include "ProgramEndToEnd.h"
 
 #include "app/settings/SettingsView.h"
-#include "app/settings/SettingsWindowPresenter.h"
-#include "overview/views/ToolbarButton.h"
-#include "localisation/L10n.h"
 #include "platform/ScreenList.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QMenu>
 #include <QTest>
 #include <QWindow>
 
@@ -23,22 +18,7 @@ protected:
     QWidget* openSettingsFromTheDrawer()
     {
         startShowing(defaultSetup());
-        clickStatusItem();
-        if (!drawer().isVisible() || !console())
-            return nullptr;
-        clickOn(*console()->moreButton());
-        QMenu& menu = *console()->moreMenu();
-        const QString title = L10n::text(L10n::Message(QStringLiteral("设置")));
-        for (QAction* action : menu.actions()) {
-            if (action->text() == title) {
-                pointer->click(menu.mapToGlobal(menu.actionGeometry(action).center()));
-                loop.runUntilIdle();
-                QApplication::processEvents();
-                return program->delegate()->settingsPresenter()->window();
-            }
-        }
-        ADD_FAILURE() << "the menu offers no Settings";
-        return nullptr;
+        return openSettings();
     }
 };
 
