@@ -6,18 +6,23 @@
 #include "app/drawer/MenuBarDrawerPanel.h"
 #include "app/drawer/MenuBarDrawerPanelController.h"
 #include "app/root/AppDelegate.h"
+#include "app/settings/SettingsWindowPresenter.h"
 #include "app/status/StatusItemController.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "localisation/L10n.h"
 #include "model/OverviewCategory.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
 #include "overview/OverviewWorkspaceCard.h"
 #include "overview/views/CategoryTab.h"
+#include "overview/views/ToolbarButton.h"
 #include "overview/views/WindowConsoleView.h"
 #include "overview/views/WindowOverviewCard.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QComboBox>
 #include <QStringList>
@@ -81,6 +86,27 @@ protected:
         ASSERT_NE(tab, nullptr);
         clickOn(*tab);
         ASSERT_TRUE(tab->isSelected()) << "the tab answered its click";
+    }
+
+    // Chooses Settings in the open drawer's "···" menu; the settings window, none when the menu
+    // offers no Settings.
+    QWidget* chooseSettingsInTheDrawersMenu()
+    {
+        if (!drawer().isVisible() || !console())
+            return nullptr;
+        clickOn(*console()->moreButton());
+        QMenu& menu = *console()->moreMenu();
+        const QString title = L10n::text(L10n::Message(QStringLiteral("设置")));
+        for (QAction* action : menu.actions()) {
+            if (action->text() == title) {
+                pointer->click(menu.mapToGlobal(menu.actionGeometry(action).center()));
+                loop.runUntilIdle();
+                QApplication::processEvents();
+                return program->delegate()->settingsPresenter()->window();
+            }
+        }
+        ADD_FAILURE() << "the menu offers no Settings";
+        return nullptr;
     }
 
     MenuBarDrawerPanelController& drawerController() const

@@ -24,21 +24,7 @@ protected:
     {
         startShowing(defaultSetup());
         clickStatusItem();
-        if (!drawer().isVisible() || !console())
-            return nullptr;
-        clickOn(*console()->moreButton());
-        QMenu& menu = *console()->moreMenu();
-        const QString title = L10n::text(L10n::Message(QStringLiteral("设置")));
-        for (QAction* action : menu.actions()) {
-            if (action->text() == title) {
-                pointer->click(menu.mapToGlobal(menu.actionGeometry(action).center()));
-                loop.runUntilIdle();
-                QApplication::processEvents();
-                return program->delegate()->settingsPresenter()->window();
-            }
-        }
-        ADD_FAILURE() << "the menu offers no Settings";
-        return nullptr;
+        return chooseSettingsInTheDrawersMenu();
     }
 };
 
