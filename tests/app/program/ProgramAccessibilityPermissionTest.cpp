@@ -122,11 +122,9 @@ TEST_F(ProgramAccessibilityPermission, TheDrawerForgetsAnEarlierStillNotAllowed)
     clickOn(*panel().recheckButton());
     ASSERT_TRUE(panel().answerLabel()->isVisible()) << "the re-check answers";
 
-    clickOn(*panel().openSettingsButton());
-    sim::SimPrivacySettings* system = program->privacySettings();
-    ASSERT_TRUE(system->isVisible());
-    clickOn(*system->applicationSwitch());
-    clickOn(*system->doneButton());
+    // Allowed by way of Settings' "Grant Access", the drawer's own button untouched.
+    program->desktop()->setAccessibilityTrusted(true);
+    loop.runUntilIdle();
     backToTheDrawer();
     EXPECT_TRUE(drawerShowsItsContent()) << "the drawer follows the permission";
 
