@@ -15,6 +15,9 @@ struct ApplicationNotifications {
     // Screens were added or removed, or one changed its frame, visible frame or scale.
     static inline const QString didChangeScreenParameters =
         QStringLiteral("NSApplicationDidChangeScreenParametersNotification");
+    // The system's list of the applications allowed to use accessibility changed (for any
+    // application's entry): whoever shows the permission asks for it again.
+    static inline const QString accessibilityTrustDidChange = QStringLiteral("com.apple.accessibility.api");
 };
 
 } // namespace sorvan::platform

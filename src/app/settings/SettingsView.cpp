@@ -165,6 +165,8 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     if (const auto& center = services_.defaultNotifications) {
         activationObservation_ = center->addObserver(platform::ApplicationNotifications::didBecomeActive, nullptr,
                                                      [this](const platform::Notification&) { recheckAccessibility(); });
+        trustObservation_ = center->addObserver(platform::ApplicationNotifications::accessibilityTrustDidChange, nullptr,
+                                                [this](const platform::Notification&) { recheckAccessibility(); });
         defaultsObservation_ = center->addObserver(platform::UserDefaults::didChangeNotification, nullptr,
                                                    [this](const platform::Notification&) {
                                                        updateSelectedLanguage();

@@ -45,7 +45,9 @@ struct SettingsViewServices {
 // why the choice was not kept, when the preferences could not be written), and the
 // accessibility permission with a button that asks for it. Its texts follow the language
 // in effect at once; the permission is checked again when it appears, whenever the
-// application becomes active and after each press of the button. Main thread only.
+// application becomes active, whenever the system's list of allowed applications changes
+// (so that it follows the person's switch while both are shown) and after each press of the
+// button. Main thread only.
 class SettingsView : public QWidget {
 public:
     static constexpr int contentWidth = 460;
@@ -88,6 +90,7 @@ private:
     QLabel* accessibilityExplanation_ = nullptr;
     ObservationToken languageObservation_;
     ObservationToken activationObservation_;
+    ObservationToken trustObservation_;
     ObservationToken defaultsObservation_;
     ObservationToken saveStatusObservation_;
 };

@@ -169,6 +169,9 @@ void StatusItemController::registerObservers()
     if (const auto& center = services_.defaultNotifications) {
         observers_.push_back(center->addObserver(platform::ApplicationNotifications::didChangeScreenParameters,
                                                  nullptr, entry(&StatusItemController::screensDidChange)));
+        // The open drawer follows the person's switch in the system's settings, as Settings does.
+        observers_.push_back(center->addObserver(platform::ApplicationNotifications::accessibilityTrustDidChange,
+                                                 nullptr, entry(&StatusItemController::windowVisibilityDidChange)));
     }
     if (const auto& center = services_.workspaceNotifications) {
         observers_.push_back(center->addObserver(WorkspaceNotifications::activeSpaceDidChange, nullptr,

@@ -6,6 +6,15 @@
 
 namespace sorvan {
 
+namespace {
+
+QString lookedUp(const char* key)
+{
+    return L10n::text(L10n::Message(QString::fromUtf8(key)));
+}
+
+} // namespace
+
 std::optional<QString> ApplicationOverviewCard::diagnostic() const
 {
     QStringList lines;
@@ -21,12 +30,15 @@ std::optional<QString> ApplicationOverviewCard::diagnostic() const
 WindowOverviewCard::Content ApplicationOverviewCard::content() const
 {
     std::optional<QString> status;
-    if (failure)
-        status = L10n::text(L10n::Message(QStringLiteral("上次置前失败")));
-    else if (card.isMinimized)
-        status = L10n::text(L10n::Message(QStringLiteral("已最小化 · 点按可还原")));
-    else if (!card.readState.isCurrent())
-        status = L10n::text(L10n::Message(QStringLiteral("窗口信息待更新")));
+    WindowOverviewCard::StatusKind statusKind = WindowOverviewCard::StatusKind::warning;
+    if (failure) {
+        status = lookedUp("上次置前失败");
+    } else if (card.isMinimized) {
+        status = lookedUp("已最小化 · 点按可还原");
+        statusKind = WindowOverviewCard::StatusKind::state;
+    } else if (!card.readState.isCurrent()) {
+        status = lookedUp("窗口信息待更新");
+    }
     return WindowOverviewCard::Content{
         .applicationName = card.applicationName,
         .bundleIdentifier = card.process.applicationBundleIdentifier,
@@ -34,6 +46,7 @@ WindowOverviewCard::Content ApplicationOverviewCard::content() const
         .bounds = card.bounds,
         .isStale = !card.readState.isCurrent(),
         .status = status,
+        .statusKind = statusKind,
         .diagnostic = diagnostic(),
         .location = location,
         .raiseAction = raiseAction,

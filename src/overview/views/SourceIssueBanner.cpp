@@ -2,28 +2,36 @@
 
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
-#include "views/ElidedText.h"
 #include "views/SymbolLabel.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanTextActionButton.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QTextDocument>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sorvan {
 
 namespace {
 
-constexpr int maximumDetailLines = 4;
+// Between every two characters of a cut folder: no line break falls inside it.
+constexpr QChar wordJoiner(0x2060);
 
-QFont detailFont()
+QString unbreakable(const QString& text)
 {
-    QFont font = views::systemFont(12);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
-    return font;
+    QString joined;
+    joined.reserve(text.size() * 2);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (index > 0 && !text[index].isLowSurrogate())
+            joined += wordJoiner;
+        joined += text[index];
+    }
+    return joined;
 }
 
 } // namespace
@@ -40,10 +48,9 @@ SourceIssueBanner::SourceIssueBanner(std::function<void()> openAccessibilitySett
     title_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
     title_->setFont(views::systemFont(12, QFont::DemiBold));
     column->addWidget(title_, 0, Qt::AlignLeft);
-    details_->setFont(detailFont());
+    details_->setFont(views::systemFont(12));
     details_->setWordWrap(true);
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    details_->setMaximumHeight(QFontMetrics(detailFont()).lineSpacing() * maximumDetailLines);
     details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     details_->installEventFilter(this);
     column->addWidget(details_);
@@ -60,6 +67,7 @@ void SourceIssueBanner::setContent(const SourceIssueBannerContent& content)
 {
     title_->setText(content.title);
     allDetails_ = content.details;
+    paths_ = content.paths;
     elideDetails();
     settingsButton_->setText(
         L10n::localizedString(QStringLiteral("打开辅助功能设置"), {}, Localization::shared().resolved()));
@@ -78,22 +86,36 @@ QString SourceIssueBanner::details() const
 
 QString SourceIssueBanner::shownDetails() const
 {
-    return details_->text();
+    QString shown = details_->text();
+    shown.remove(wordJoiner);
+    return shown;
 }
 
 void SourceIssueBanner::elideDetails()
 {
-    // Before the first layout there is no width to wrap to: the whole text waits for it. A
-    // text that fits is shown as it is, so that a selection copies it whole.
+    // Before the first layout there is no width to cut to: the whole text waits for it. Text
+    // that needs no cut is shown as it is, so that a selection copies it whole.
     const int width = details_->contentsRect().width();
-    const QString elided =
-        width > 0 ? views::elidedToLines(allDetails_, details_->font(), width, maximumDetailLines) : allDetails_;
-    const QChar ellipsis(0x2026);
-    const bool cut = elided.endsWith(ellipsis) && !allDetails_.endsWith(ellipsis);
-    const QString shown = cut ? elided : allDetails_;
-    if (details_->text() != shown)
+    QString shown = allDetails_;
+    bool cut = false;
+    if (width > 0) {
+        const QFontMetrics metrics(details_->font());
+        // The folder shares its line with its quotation marks and the punctuation after them.
+        const int room = std::max(0, width - metrics.horizontalAdvance(QStringLiteral("“”。")));
+        for (const QString& path : paths_) {
+            if (metrics.horizontalAdvance(path) <= room || !shown.contains(path))
+                continue;
+            shown.replace(path, unbreakable(metrics.elidedText(path, Qt::ElideMiddle, room)));
+            cut = true;
+        }
+    }
+    if (details_->text() != shown) {
         details_->setText(shown);
-    details_->setToolTip(cut ? allDetails_ : QString());
+        // The column around the banner asks for its height again: the new lines take their room.
+        updateGeometry();
+    }
+    // Wrapped at the tooltip's own width, not one line as wide as the text.
+    details_->setToolTip(cut ? Qt::convertFromPlainText(allDetails_, Qt::WhiteSpaceNormal) : QString());
 }
 
 bool SourceIssueBanner::eventFilter(QObject* watched, QEvent* event)

@@ -16,9 +16,10 @@ class SymbolLabel;
 }
 
 // The orange banner over a tab's content that lists the sources not read completely: the
-// first issue's title, every detail (selectable, at most four lines, the last ending in "…"
-// with all of them in the tooltip when they do not fit) and, when an application could not be
-// read for want of the accessibility permission, the way to its settings.
+// first issue's title, every detail whole (selectable, in the drawer's font, on as many lines
+// as they take: they tell a person what to do; only a folder wider than a line is cut in its
+// middle, the whole text then in the tooltip) and, when an application could not be read for
+// want of the accessibility permission, the way to its settings.
 class SourceIssueBanner : public QWidget {
     Q_OBJECT
 
@@ -28,7 +29,7 @@ public:
     void setContent(const SourceIssueBannerContent& content);
 
     QString title() const;
-    // Every detail, and what of them is shown.
+    // Every detail, and what of them is shown, as a person reads it.
     QString details() const;
     QString shownDetails() const;
     const QLabel* detailsLabel() const { return details_; }
@@ -48,6 +49,7 @@ private:
     views::SymbolLabel* title_;
     QLabel* details_;
     QString allDetails_;
+    QStringList paths_;
     SorvanTextActionButton* settingsButton_;
 };
 

@@ -103,8 +103,12 @@ SourceIssueBannerContent sourceIssueBannerContent(const std::vector<OverviewSour
         return content;
     content.title = issues.front().title();
     QStringList details;
-    for (const OverviewSourceIssue& issue : issues)
+    for (const OverviewSourceIssue& issue : issues) {
         details << issue.detail();
+        const auto* workspace = std::get_if<OverviewSourceIssue::Workspace>(&issue.cases());
+        if (workspace && workspace->readFailure && !workspace->readFailure->folder.isEmpty())
+            content.paths << workspace->readFailure->folder;
+    }
     content.details = details.join(QLatin1Char('\n'));
     content.offersAccessibilitySettings = std::ranges::any_of(
         issues, [](const OverviewSourceIssue& issue) { return issue.isMissingAccessibilityPermission(); });

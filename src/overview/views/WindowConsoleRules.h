@@ -72,6 +72,9 @@ struct SourceIssueBannerContent {
     QString title;
     QString details;
     bool offersAccessibilitySettings = false;
+    // The folders the details name, as they write them: the banner cuts one in its middle
+    // where it is wider than a line.
+    QStringList paths;
 
     friend bool operator==(const SourceIssueBannerContent&, const SourceIssueBannerContent&) = default;
 };

@@ -339,6 +339,8 @@ void WindowConsoleView::observe()
     OverviewStore& store = *services_.store;
     const auto rerender = [this](const auto&) { render(); };
     observations_.push_back(store.isAccessibilityAuthorized.observe([this](bool authorized) {
+        // "Still not allowed" answered a re-check of the permission as it was then.
+        accessibilityPanel_->setStillNotAllowed(false);
         if (services_.onAuthorizationChange)
             services_.onAuthorizationChange(authorized);
         if (!authorized) {
@@ -743,6 +745,8 @@ void WindowConsoleView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     clearHoveredWindow();
+    // The drawer opened again asks afresh.
+    accessibilityPanel_->setStillNotAllowed(false);
 }
 
 void WindowConsoleView::changeEvent(QEvent* event)

@@ -61,8 +61,9 @@ qreal titleHeight()
 
 } // namespace
 
-// The status badge over the preview: a warning symbol while there is a status, a progress
-// indicator while the window is being raised, on a dark rounded ground.
+// The status badge over the preview: a symbol while there is a status (the orange warning, or
+// the Dock for a minimised window, which is no failure), a progress indicator while the window
+// is being raised, on a dark rounded ground.
 class WindowStatusBadge final : public QWidget {
 public:
     explicit WindowStatusBadge(QWidget* parent)
@@ -70,9 +71,10 @@ public:
     {
     }
 
-    void set(bool hasSymbol, bool isBusy, const std::optional<QString>& toolTip)
+    void set(bool hasSymbol, WindowOverviewCard::StatusKind kind, bool isBusy, const std::optional<QString>& toolTip)
     {
         hasSymbol_ = hasSymbol;
+        kind_ = kind;
         indicator_->setVisible(isBusy);
         setToolTip(toolTip.value_or(QString()));
         setAccessibleName(toolTip.value_or(QString()));
@@ -101,16 +103,20 @@ protected:
         painter.setBrush(rgb(0, 0, 0, 0.55));
         painter.drawRoundedRect(QRectF(rect()), 5, 5);
         if (hasSymbol_) {
-            const QColor orange = views::systemColor(views::SystemColor::orange, views::Appearance::dark);
+            const bool warns = kind_ == WindowOverviewCard::StatusKind::warning;
+            const QColor colour =
+                warns ? views::systemColor(views::SystemColor::orange, views::Appearance::dark) : white(0.95);
             painter.drawPixmap(QPointF(symbolX_, badgeMargin),
-                               views::SymbolImage::pixmap(QStringLiteral("exclamationmark.circle.fill"),
-                                                          badgeSymbolSide, orange, devicePixelRatioF()));
+                               views::SymbolImage::pixmap(warns ? QStringLiteral("exclamationmark.circle.fill")
+                                                                : QStringLiteral("menubar.dock.rectangle"),
+                                                          badgeSymbolSide, colour, devicePixelRatioF()));
         }
     }
 
 private:
     views::BusyIndicator* indicator_;
     bool hasSymbol_ = false;
+    WindowOverviewCard::StatusKind kind_ = WindowOverviewCard::StatusKind::warning;
     qreal symbolX_ = 0;
 };
 
@@ -289,7 +295,7 @@ void WindowOverviewCard::setContent(Content content, Actions actions)
     badges_->setVisible(!content_.location.badges.empty());
     const bool raising = std::holds_alternative<OverviewCardActionState::InProgress>(content_.raiseAction.cases());
     static_cast<WindowStatusBadge*>(statusBadge_)
-        ->set(content_.status.has_value(), raising, statusToolTip(content_));
+        ->set(content_.status.has_value(), content_.statusKind, raising, statusToolTip(content_));
     statusBadge_->setVisible(content_.status.has_value() || raising);
     if (reshaped)
         updateGeometry();

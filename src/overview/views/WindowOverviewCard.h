@@ -37,6 +37,10 @@ class WindowOverviewCard final : public QWidget {
     Q_OBJECT
 
 public:
+    // What a status tells: something to look into (a failure, a reading not current), marked
+    // with the warning symbol, or only a state of the window (minimised), marked as such.
+    enum class StatusKind { warning, state };
+
     struct Content {
         QString applicationName;
         QString bundleIdentifier;
@@ -45,6 +49,7 @@ public:
         std::optional<WorkspaceRect> bounds;
         bool isStale = false;  // the preview is dimmed
         std::optional<QString> status;
+        StatusKind statusKind = StatusKind::warning;
         std::optional<QString> diagnostic;
         WorkspaceLocationPresentation location;
         OverviewCardActionState raiseAction = OverviewCardActionState::enabled();

@@ -49,6 +49,11 @@ SimWorkspaceNotifications::SimWorkspaceNotifications(std::shared_ptr<SimDesktop>
                 defaultCenter->post(platform::ApplicationNotifications::didChangeScreenParameters);
             });
         }
+        if (defaultCenter && before.accessibilityTrusted != now.accessibilityTrusted) {
+            asio::post(defaultCenter->mainExecutor(), [defaultCenter] {
+                defaultCenter->post(platform::ApplicationNotifications::accessibilityTrustDidChange);
+            });
+        }
     });
 }
 
@@ -64,6 +69,7 @@ SimWorkspaceNotifications::Observed SimWorkspaceNotifications::observe(const Sim
     for (const SimProcess& process : snapshot.processes)
         observed.processes[process.pid] = ProcessState{process.hidden, process.terminated};
     observed.frontmostPID = snapshot.frontmostPID;
+    observed.accessibilityTrusted = snapshot.accessibilityTrusted;
     return observed;
 }
 

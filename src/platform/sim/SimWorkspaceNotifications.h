@@ -25,7 +25,8 @@ struct SimDesktopSetup;
 // them: on the workspace's centre the active-Space change (the current Space of any display
 // changed) and an application's launch, quit, hide, unhide and activation; on the default
 // centre, when one is given, the change of the screen parameters (a display added or
-// removed, or its frame, visible frame or scale changed). Posts for as long as it lives.
+// removed, or its frame, visible frame or scale changed) and of the accessibility permission
+// (the person turned Sorvan's switch in the system's settings). Posts for as long as it lives.
 class SimWorkspaceNotifications {
 public:
     SimWorkspaceNotifications(std::shared_ptr<SimDesktop> desktop,
@@ -49,6 +50,7 @@ private:
         std::map<std::int32_t, ProcessState> processes;        // by pid
         std::int32_t frontmostPID = 0;
         std::map<std::uint32_t, ScreenParameters> screens;     // by display
+        bool accessibilityTrusted = false;
         friend bool operator==(const Observed&, const Observed&) = default;
     };
 

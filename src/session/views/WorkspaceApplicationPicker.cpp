@@ -18,6 +18,7 @@
 #include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "views/ElidingLabel.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -69,9 +70,10 @@ QWidget* makeCell(const QString& name, const QString& detail, const std::optiona
         pixmap.setDevicePixelRatio(static_cast<qreal>(icon->width()) / iconSide);
         image->setPixmap(pixmap);
     }
-    auto* nameLabel = new QLabel(name, cell);
+    // A name or a reason too long for the row ends in "…"; the row's tooltip holds both whole.
+    auto* nameLabel = new views::ElidingLabel(name, cell);
     nameLabel->setGeometry(48, 6, 444, 20);
-    auto* detailLabel = new QLabel(detail, cell);
+    auto* detailLabel = new views::ElidingLabel(detail, cell);
     detailLabel->setGeometry(48, 29, 444, 17);
     QFont small = detailLabel->font();
     small.setPointSizeF(11);

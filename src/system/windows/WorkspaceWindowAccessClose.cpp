@@ -33,8 +33,10 @@ Task<void> pressAndWatch(WorkspaceWindowAccess& access, WorkspaceWindowID window
         failControl(windowError(L10n::Message(QStringLiteral("关闭窗口")), window,
                                 L10n::Message(QStringLiteral("目标窗口没有可用的系统关闭按钮"))));
     }
-    access.controlError(buttonElement->performAction(platform::AXAction::press), window,
-                        L10n::text(L10n::Message(QStringLiteral("请求正常关闭"))));
+    // One name for every failure of the close, the one the person asked for: its steps are
+    // the log's business.
+    const QString closing = L10n::text(L10n::Message(QStringLiteral("关闭窗口")));
+    access.controlError(buttonElement->performAction(platform::AXAction::press), window, closing);
 
     platform::AXError code = AXErrorCode::success;
     auto gone = [&]() -> Task<bool> {
@@ -43,7 +45,7 @@ Task<void> pressAndWatch(WorkspaceWindowAccess& access, WorkspaceWindowID window
         code = element->copyAttributeValue(platform::AXAttribute::role, role);
         // A window that still answers, or an application too busy to answer, is watched on.
         if (code != AXErrorCode::success && code != AXErrorCode::cannotComplete && code != AXErrorCode::invalidUIElement) {
-            access.controlError(code, window, L10n::text(L10n::Message(QStringLiteral("核验窗口关闭"))));
+            access.controlError(code, window, closing);
         }
         co_return code == AXErrorCode::invalidUIElement;
     };
@@ -53,7 +55,7 @@ Task<void> pressAndWatch(WorkspaceWindowAccess& access, WorkspaceWindowID window
         co_return;
     }
     WorkspaceControlError stillOpen = windowError(
-        L10n::Message(QStringLiteral("核验窗口关闭")), window,
+        L10n::Message(QStringLiteral("关闭窗口")), window,
         L10n::message("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=", code));
     stillOpen.shownDetail = L10n::text(
         L10n::message("3 秒后窗口仍然打开；它可能在等你确认是否保存，请切换到该应用查看"));

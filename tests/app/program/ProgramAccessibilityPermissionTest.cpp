@@ -1,6 +1,7 @@
 #include "ProgramEndToEnd.h"
 
 #include "app/program/SorvanProgram.h"
+#include "app/settings/SettingsView.h"
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
@@ -84,6 +85,60 @@ TEST_F(ProgramAccessibilityPermission, AllowedInTheSystemsSettingsTheDrawerShows
     openTab(OverviewCategory::application);
     EXPECT_FALSE(windowCardTitles().isEmpty()) << "the drawer lists the windows";
     screenshotOfTheScreen(QStringLiteral("accessibility-allowed"));
+}
+
+// Settings stays open beside the system's settings: it follows the switch there, as it is
+// turned, without a second press of "Grant Access".
+TEST_F(ProgramAccessibilityPermission, SettingsTurnsToGrantedWhileShown)
+{
+    startUntrusted();
+    QWidget* window = chooseSettingsInTheDrawersMenu();
+    ASSERT_NE(window, nullptr);
+    SettingsView* settings = window->findChild<SettingsView*>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->grantButton().isVisible());
+
+    clickOn(settings->grantButton());
+    sim::SimPrivacySettings* system = program->privacySettings();
+    ASSERT_TRUE(system->isVisible()) << "the system's settings open at their accessibility page";
+    clickOn(*system->applicationSwitch());
+    ASSERT_TRUE(program->desktop()->isAccessibilityTrusted());
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(settings->isAccessibilityAuthorized());
+    EXPECT_FALSE(settings->grantButton().isVisible()) << "Settings still offers \"Grant Access\"";
+    screenshotOfTheScreen(QStringLiteral("accessibility-settings-granted-while-shown"));
+
+    // Taken away again there: Settings offers the button again.
+    clickOn(*system->applicationSwitch());
+    EXPECT_FALSE(settings->isAccessibilityAuthorized());
+    EXPECT_TRUE(settings->grantButton().isVisible());
+}
+
+// "Still not allowed" answers one re-check: once the permission changed, the panel never
+// shows it again as if it were the answer to a later question.
+TEST_F(ProgramAccessibilityPermission, TheDrawerForgetsAnEarlierStillNotAllowed)
+{
+    startUntrusted();
+    clickOn(*panel().recheckButton());
+    ASSERT_TRUE(panel().answerLabel()->isVisible()) << "the re-check answers";
+
+    // Allowed by way of Settings' "Grant Access", the drawer's own button untouched.
+    program->desktop()->setAccessibilityTrusted(true);
+    loop.runUntilIdle();
+    backToTheDrawer();
+    EXPECT_TRUE(drawerShowsItsContent()) << "the drawer follows the permission";
+
+    // Taken away later, and the drawer opened again: the panel is back, asking afresh.
+    program->desktop()->setAccessibilityTrusted(false);
+    loop.runUntilIdle();
+    if (drawer().isVisible())
+        clickStatusItem();
+    ASSERT_FALSE(drawer().isVisible());
+    clickStatusItem();
+    ASSERT_TRUE(drawer().isVisible());
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_FALSE(panel().answerLabel()->isVisible()) << "the earlier answer still shows";
+    screenshotOfTheScreen(QStringLiteral("accessibility-taken-away"));
 }
 
 } // namespace

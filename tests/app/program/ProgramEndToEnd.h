@@ -93,6 +93,13 @@ protected:
     QWidget* openSettings()
     {
         clickStatusItem();
+        return chooseSettingsInTheDrawersMenu();
+    }
+
+    // Chooses Settings in the open drawer's "···" menu; the settings window, none when the menu
+    // offers no Settings.
+    QWidget* chooseSettingsInTheDrawersMenu()
+    {
         if (!drawer().isVisible() || !console())
             return nullptr;
         clickOn(*console()->moreButton());

@@ -335,13 +335,17 @@ TEST(ApplicationCardContent, AnEmptyTitleShowsTheApplicationName)
     EXPECT_EQ(card.content().bundleIdentifier, QStringLiteral("com.apple.mail"));
 }
 
-// A minimised window's card says so, and that a click brings it back.
-TEST(ApplicationCardContent, AMinimisedWindowSaysItIsMinimised)
+// A minimised window's card says so, and that a click brings it back: a state of the window,
+// no failure.
+TEST(ApplicationCardContent, AMinimisedWindowSaysItIsMinimisedWithoutAWarning)
 {
     OverviewApplicationCard minimised = applicationCard(LiveWindowReadState::current(), QStringLiteral("收件箱"));
     minimised.isMinimized = true;
-    EXPECT_EQ(applicationCardOf(minimised).content().status, QStringLiteral("已最小化 · 点按可还原"));
+    const WindowOverviewCard::Content content = applicationCardOf(minimised).content();
+    EXPECT_EQ(content.status, QStringLiteral("已最小化 · 点按可还原"));
+    EXPECT_EQ(content.statusKind, WindowOverviewCard::StatusKind::state);
 }
+
 
 TEST(UnavailableApplicationCardContent, DisablesEveryControlWithTheFailureAndSaysWhatHelps)
 {

@@ -569,28 +569,6 @@ TEST_F(WindowConsole, AnUnreadableCatalogNeitherInvitesNorOffersANewScene)
     screenshot(console, QStringLiteral("unreadable-catalog"));
 }
 
-// Details beyond the banner's four lines end in "…" with all of them in the tooltip; details that
-// fit are shown whole, without one.
-TEST_F(WindowConsole, TheIssueBannerCutsLongDetailsWithAllOfThemInTheTooltip)
-{
-    markLoaded();
-    NSErrorSnapshot error;
-    error.domain = QStringLiteral("Sorvan.WindowCatalogError");
-    error.description = QStringLiteral("The catalog of windows could not be refreshed this time. ").repeated(12);
-    store->sourceIssues.set({OverviewSourceIssue::catalog(error)});
-    WindowConsoleView& console = this->console();
-    const SourceIssueBanner& banner = *console.content()->issueBanner();
-    const QString shown = banner.shownDetails();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(shown.count(u'\n'), 3) << shown.toStdString();
-    EXPECT_EQ(banner.detailsLabel()->toolTip(), banner.details());
-
-    error.description = QStringLiteral("short");
-    store->sourceIssues.set({OverviewSourceIssue::catalog(error)});
-    EXPECT_EQ(banner.shownDetails(), banner.details());
-    EXPECT_TRUE(banner.detailsLabel()->toolTip().isEmpty());
-}
-
 TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
 {
     WindowConsoleView& console = this->console();

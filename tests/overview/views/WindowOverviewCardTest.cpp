@@ -7,6 +7,7 @@
 #include "overview/views/OverviewCardViewFactory.h"
 #include "overview/views/WindowLocationBadges.h"
 #include "overview/views/WindowOverviewCard.h"
+#include "views/Appearance.h"
 #include "views/testing/ViewTest.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,8 @@
 #include <QEnterEvent>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -237,6 +240,56 @@ TEST_F(WindowCardState, AStatusCarriesTheDiagnosticInItsToolTip)
     EXPECT_EQ(card.statusBadge()->toolTip(), QStringLiteral("窗口信息待更新：读取超时"));
     EXPECT_EQ(card.face()->accessibleDescription(), QStringLiteral("窗口信息待更新"));
 }
+
+// The orange warning mark is for what went wrong or is not current; a minimised window has
+// its state badge without it.
+struct StatusMarkCase {
+    const char* name;
+    std::function<void(ApplicationOverviewCard&)> make;
+    bool warns;
+};
+
+void PrintTo(const StatusMarkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StatusMark : public WindowCardFixture, public ::testing::WithParamInterface<StatusMarkCase> {};
+
+TEST_P(StatusMark, IsOrangeOnlyForAWarning)
+{
+    ApplicationOverviewCard configured = applicationCardOf(mailWindow(1, QStringLiteral("收件箱")));
+    GetParam().make(configured);
+    WindowOverviewCard& card = this->card(configured);
+    ASSERT_FALSE(card.statusBadge()->isHidden());
+    const QImage badge = card.statusBadge()->grab().toImage();
+    const QColor orange = views::systemColor(views::SystemColor::orange, views::Appearance::dark);
+    int orangePixels = 0;
+    for (int y = 0; y < badge.height(); ++y) {
+        for (int x = 0; x < badge.width(); ++x) {
+            const QColor pixel = badge.pixelColor(x, y);
+            orangePixels += std::abs(pixel.red() - orange.red()) < 40 && std::abs(pixel.green() - orange.green()) < 40
+                && std::abs(pixel.blue() - orange.blue()) < 40;
+        }
+    }
+    if (GetParam().warns)
+        EXPECT_GT(orangePixels, 10);
+    else
+        EXPECT_EQ(orangePixels, 0);
+    screenshot(card, QStringLiteral("status-mark-") + QString::fromUtf8(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StatusMark,
+    ::testing::Values(
+        StatusMarkCase{"Minimised", [](ApplicationOverviewCard& c) { c.card.isMinimized = true; }, false},
+        StatusMarkCase{"Stale",
+                       [](ApplicationOverviewCard& c) { c.card.readState = LiveWindowReadState::unavailable(QString()); },
+                       true},
+        StatusMarkCase{"Failed",
+                       [](ApplicationOverviewCard& c) { c.failure = OverviewWindowActionFailure::unexpected(NSErrorSnapshot()); },
+                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowCardState, BadgesShowOnlyWithBadgesNotForAStatusAlone)
 {

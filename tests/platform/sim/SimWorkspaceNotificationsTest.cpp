@@ -115,7 +115,8 @@ protected:
                                     platform::WorkspaceNotifications::didHideApplication,
                                     platform::WorkspaceNotifications::didUnhideApplication,
                                     platform::WorkspaceNotifications::didActivateApplication,
-                                    platform::ApplicationNotifications::didChangeScreenParameters}) {
+                                    platform::ApplicationNotifications::didChangeScreenParameters,
+                                    platform::ApplicationNotifications::accessibilityTrustDidChange}) {
             tokens.push_back(center.addObserver(name, nullptr,
                                                 [&into](const platform::Notification& n) { into.push_back(n.name); }));
         }
@@ -200,7 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  // The new display's Space is one more current Space.
                  {WN::activeSpaceDidChange},
-                 {platform::ApplicationNotifications::didChangeScreenParameters}}),
+                 {platform::ApplicationNotifications::didChangeScreenParameters}},
+        // The person turned Sorvan's switch in the system's settings, either way.
+        PostCase{"AccessibilityTakenAwayAndAllowedAgain",
+                 [](SimDesktop& d, std::int32_t) {
+                     d.setAccessibilityTrusted(false);
+                     d.setAccessibilityTrusted(true);
+                 },
+                 {},
+                 {platform::ApplicationNotifications::accessibilityTrustDidChange,
+                  platform::ApplicationNotifications::accessibilityTrustDidChange}},
+        PostCase{"AccessibilityUnchangedPostsNothing",
+                 [](SimDesktop& d, std::int32_t) { d.setAccessibilityTrusted(true); }, {}, {}}),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -561,6 +561,56 @@ TEST_F(PickerTest, ALanguageChangeSetsEveryTextAgain)
     notifications->post(LanguageController::languageDidChangeNotification);  // nobody listens any more
 }
 
+// A row too long for the list, in words and languages that take room: its name and its reason
+// each end in "…" where they are cut, never mid-letter, and the row's tooltip holds them whole.
+class PickerLongRows : public PickerTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(PickerLongRows, EndInAnEllipsisWithTheWholeTextInTheTooltip)
+{
+    const InLanguage language(GetParam());
+    sim().desktop().updateWindow(mail.number, [](sim::SimWindow& window) {
+        window.title = QStringLiteral("Quarterly report draft — comments from every reviewer, merged and annotated "
+                                      "季度报告草稿 Vierteljahresberichtsentwurfsüberarbeitung");
+    });
+    // On a desktop out of sight, the row says why it cannot join: the longest reason.
+    sim().desktop().setWindowSpaces(mail.number, {sim().desktop().addSpace(1).id});
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    loop.runUntilIdle();
+    ASSERT_EQ(picker->windowRows()[0].window->id, mail.id);
+
+    const QWidget* cell = picker->table()->itemWidget(picker->table()->item(0));
+    ASSERT_NE(cell, nullptr);
+    const QStringList whole = cell->toolTip().split(QLatin1Char('\n'));
+    ASSERT_EQ(whole.size(), 2) << cell->toolTip().toStdString();
+    QStringList shown;
+    for (const QLabel* label : cell->findChildren<QLabel*>()) {
+        if (label->objectName() == QStringLiteral("icon"))
+            continue;
+        shown << label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << "cut mid-letter: " << label->text().toStdString();
+    }
+    ASSERT_EQ(shown.size(), 2);
+    // The name is far too long; the reason is cut only where it does not fit.
+    EXPECT_NE(shown[0], whole[0]);
+    for (int line = 0; line < 2; ++line) {
+        if (shown[line] == whole[line])
+            continue;
+        EXPECT_TRUE(shown[line].endsWith(QChar(0x2026))) << shown[line].toStdString();
+        EXPECT_TRUE(whole[line].startsWith(shown[line].chopped(1))) << whole[line].toStdString();
+    }
+    EXPECT_TRUE(whole[0].endsWith(QStringLiteral("Vierteljahresberichtsentwurfsüberarbeitung")));
+    EXPECT_EQ(whole[1], L10n::text(picker->windowRows()[0].detail));
+    screenshot(*picker->window(), QStringLiteral("picker-long-rows-") + code(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PickerLongRows,
+                         ::testing::Values(AppLanguage::simplifiedChinese, AppLanguage::english, AppLanguage::german),
+                         [](const ::testing::TestParamInfo<AppLanguage>& info) {
+                             return code(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+                         });
+
 TEST_F(PickerTest, WithNoOtherApplicationRunningTheListIsEmptyAtOnce)
 {
     sim().desktop().terminateProcess(notes.app.pid);

@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0, 0, ExpectedError{QStringLiteral("读取窗口信息"), {}, AXErrorCode::failure}},
         CloseCase{"disabled button: the press fails", closing(sim::SimCloseBehaviour::disabled()), 1, 0,
-                  ExpectedError{QStringLiteral("请求正常关闭"), {}, AXErrorCode::cannotComplete}},
+                  ExpectedError{QStringLiteral("关闭窗口"), {}, AXErrorCode::cannotComplete}},
         CloseCase{"save sheet: still there after 60 waits", closing(sim::SimCloseBehaviour::saveSheet()), 1, 60,
-                  ExpectedError{QStringLiteral("核验窗口关闭"),
+                  ExpectedError{QStringLiteral("关闭窗口"),
                                 QStringLiteral("3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=0"),
                                 {}}},
         CloseCase{"busy beyond the watch: the last code is reported", closing(sim::SimCloseBehaviour::busy(100)), 1, 60,
-                  ExpectedError{QStringLiteral("核验窗口关闭"),
+                  ExpectedError{QStringLiteral("关闭窗口"),
                                 QStringLiteral(
                                     "3 秒后窗口仍存在；可能正在等待原应用的保存确认、用户取消了关闭，或应用未响应；最后 AXError=-25204"),
                                 {}}},
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       script.readErrors[QStringLiteral("AXRole")] = AXErrorCode::apiDisabled;
                       desktop.scriptWindowElement(number, script);
                   },
-                  1, 0, ExpectedError{QStringLiteral("核验窗口关闭"), {}, AXErrorCode::apiDisabled}}),
+                  1, 0, ExpectedError{QStringLiteral("关闭窗口"), {}, AXErrorCode::apiDisabled}}),
     CaseName());
 
 TEST_F(WindowClose, LeavesTheSaveSheetOpenForTheUser)
