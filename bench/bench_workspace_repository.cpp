@@ -6,7 +6,8 @@
 // alike. A second benchmark reports where a commit's time goes. The start-up load of the same
 // catalog is reported against a parse plus dump of the file. A last benchmark follows a catalog
 // of ten Scenes through 10,000 commits, as years of daily use would make them: the file must
-// stay small and the last commits must cost what the first ones did.
+// stay small and the last commits must cost what the first ones did. The reload of another
+// program's change of a 2,000-Scene catalog is reported against a parse plus dump of its file.
 #include "foundation/Json.h"
 #include "foundation/VirtualLoop.h"
 #include "foundation/JsonCodec.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +257,54 @@ void BM_LoadCatalog1000Scenes(benchmark::State& state)
     });
 }
 BENCHMARK(BM_LoadCatalog1000Scenes)->Unit(benchmark::kMillisecond);
+
+// Another program's change of a catalog of 2,000 Scenes, as the watch of the file hears it: the
+// repository finds the file changed, reads, decodes and validates it and keeps it. Each call
+// follows a write of the other of two files that differ in one Scene's name (outside the time),
+// and is reported against a parse plus dump of the same file.
+void BM_ReloadAnotherWritersChange2000Scenes(benchmark::State& state)
+{
+    const int scenes = bench::quickRun() ? 20 : 2000;
+    QTemporaryDir directory;
+    const QUrl directoryURL = QUrl::fromLocalFile(directory.path());
+    const auto validator = std::make_shared<WorkspaceReopenAdapterRegistry>();
+    VirtualLoop loop;
+    QByteArray bytes[2];
+    {
+        WorkspaceCatalogDocument document;
+        for (int i = 0; i < scenes; ++i)
+            document.workspaces.push_back(scene(i));
+        document.catalogRevision = std::uint64_t(scenes);
+        bytes[0] = WorkspaceRepository::encode(document.toJson());
+        document.workspaces.front().name = QStringLiteral("Renamed by another program");
+        bytes[1] = WorkspaceRepository::encode(document.toJson());
+    }
+    const QString path = directory.filePath(QStringLiteral("workspaces-v2.json"));
+    const auto put = [&path](const QByteArray& content) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+            std::abort();
+    };
+    put(bytes[0]);
+    const auto repository =
+        std::make_shared<WorkspaceRepository>(loop.executor(), directoryURL, validator, QUuid::createUuid());
+    const double baselineNs = parseAndDumpNs(bytes[0]);
+    Clock::duration reload{};
+    int turn = 0;
+    for (auto _ : state) {
+        put(bytes[++turn % 2]);
+        timed(reload, [&] {
+            if (!loop.runTask(repository->reloadIfChangedElsewhere()))
+                std::abort();
+        });
+    }
+    const double callMs = milliseconds(reload, state.iterations());
+    state.counters["ms_per_call"] = callMs;
+    state.counters["baseline_ms"] = baselineNs / 1e6;
+    state.counters["ratio_to_parse_dump"] = callMs / (baselineNs / 1e6);
+    state.counters["file_mb"] = double(bytes[0].size()) / 1e6;
+}
+BENCHMARK(BM_ReloadAnotherWritersChange2000Scenes)->Unit(benchmark::kMillisecond)->Iterations(bench::quickRun() ? 1 : 10);
 
 // Three tiles, as most Scenes have; a receipt holds its whole request, so the file's size is
 // about 65 receipts of a Scene's size.

@@ -1,67 +1,215 @@
 #include "foundation/FileWatch.h"
 
-#include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QSet>
-#include <QStringList>
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <limits.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvan {
 
 namespace {
 
-// The folder itself when it exists, else its nearest existing ancestor, where its making shows.
-QString nearestExistingFolder(const QString& folder)
+// What a folder on the way tells: its entries made, removed, renamed, written or changed
+// (a link replaced, a file written in place through any open descriptor), and the folder's own
+// end.
+constexpr std::uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY
+    | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// The file itself: a write through another name of it (a hard link elsewhere) shows only here.
+constexpr std::uint32_t fileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF
+    | IN_DONT_FOLLOW;
+// As the kernel resolves a path: more links than this on one path is a loop.
+constexpr int linkLimit = 40;
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
-    QFileInfo info(folder);
-    while (!info.isDir()) {
-        const QString parent = info.absolutePath();
-        if (info.isRoot() || parent == info.absoluteFilePath())
-            return {};
-        info.setFile(parent);
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QByteArray parentOf(const QByteArray& folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : folder.left(slash);
+}
+
+void prependComponents(std::deque<QByteArray>& pending, const QByteArray& path)
+{
+    const QList<QByteArray> parts = path.split('/');
+    for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+        if (!part->isEmpty() && *part != ".")
+            pending.push_front(*part);
     }
-    return info.absoluteFilePath();
+}
+
+// Where the path leads now: each folder on the way with the entry in it that leads on, as the
+// kernel would walk it (links followed where they are met, ".." after them), and the file at
+// the end when there is one. The walk stops at the first entry that is missing, or not a
+// folder where one is needed: its making is what the last folder tells.
+struct Route {
+    std::vector<std::pair<QByteArray, QByteArray>> entries; // folder, entry name
+    QByteArray file;
+};
+
+Route routeTo(const QString& path)
+{
+    Route route;
+    std::deque<QByteArray> pending;
+    prependComponents(pending, QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path))));
+    QByteArray folder = "/";
+    int links = 0;
+    while (!pending.empty()) {
+        const QByteArray name = std::move(pending.front());
+        pending.pop_front();
+        // The folder so far holds no link, so its parent is the folder's lexical parent.
+        if (name == "..") {
+            folder = parentOf(folder);
+            continue;
+        }
+        route.entries.emplace_back(folder, name);
+        const QByteArray next = joined(folder, name);
+        struct stat status {};
+        if (::lstat(next.constData(), &status) != 0)
+            return route;
+        if (S_ISLNK(status.st_mode)) {
+            if (++links > linkLimit)
+                return route;
+            std::array<char, PATH_MAX> target{};
+            const ssize_t length = ::readlink(next.constData(), target.data(), target.size());
+            if (length <= 0 || std::size_t(length) >= target.size())
+                return route;
+            const QByteArray to(target.data(), length);
+            if (to.startsWith('/'))
+                folder = "/";
+            prependComponents(pending, to);
+            continue;
+        }
+        if (pending.empty()) {
+            route.file = next;
+            return route;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return route;
+        folder = next;
+    }
+    return route;
 }
 
 } // namespace
 
-FileWatch::FileWatch(QString path, std::function<void()> onChange)
-    : path_(std::move(path)), onChange_(std::move(onChange)), watcher_(std::make_unique<QFileSystemWatcher>())
+struct FileWatch::Watches {
+    QString path;
+    std::function<void()> onChange;
+    int descriptor = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    // For each folder watched, the entries in it that count; the file itself, where all counts.
+    std::map<int, std::set<QByteArray>> folders;
+    int file = -1;
+
+    // Whether the event tells of the way to the file or the file itself.
+    bool counts(const inotify_event& event, const char* name) const
+    {
+        if ((event.mask & IN_Q_OVERFLOW) || event.wd == file)
+            return true;
+        const auto folder = folders.find(event.wd);
+        if (folder == folders.end())
+            return false; // a watch given up already
+        // The folder's own change (its removal, its rights) may change the whole way.
+        return event.len == 0 || folder->second.contains(QByteArray(name));
+    }
+
+    // Watches what the path leads through now, and gives up what it no longer does.
+    void rewatch()
+    {
+        const Route route = routeTo(path);
+        std::map<int, std::set<QByteArray>> nowFolders;
+        for (const auto& [folder, name] : route.entries) {
+            const int watch = ::inotify_add_watch(descriptor, folder.constData(), folderEvents);
+            // A folder gone meanwhile: its parent, watched already, tells of it.
+            if (watch >= 0)
+                nowFolders[watch].insert(name);
+        }
+        int nowFile = -1;
+        if (!route.file.isEmpty())
+            nowFile = ::inotify_add_watch(descriptor, route.file.constData(), fileEvents);
+        // A watch on a folder and on the file is one watch when they are one item; both the
+        // folder's and the file's events then count for it, which the file's own mask covers.
+        for (const auto& [watch, names] : folders) {
+            if (!nowFolders.contains(watch) && watch != nowFile)
+                static_cast<void>(::inotify_rm_watch(descriptor, watch));
+        }
+        if (file >= 0 && file != nowFile && !nowFolders.contains(file))
+            static_cast<void>(::inotify_rm_watch(descriptor, file));
+        folders = std::move(nowFolders);
+        file = nowFile;
+    }
+
+    // Reads every event the system holds; true when one of them counts.
+    bool drain()
+    {
+        bool changed = false;
+        alignas(inotify_event) std::array<char, 16 * 1024> buffer{};
+        for (;;) {
+            const ssize_t length = ::read(descriptor, buffer.data(), buffer.size());
+            if (length < 0 && errno == EINTR)
+                continue;
+            if (length <= 0)
+                return changed;
+            for (ssize_t offset = 0; offset + ssize_t(sizeof(inotify_event)) <= length;) {
+                inotify_event event{};
+                std::memcpy(&event, buffer.data() + offset, sizeof event);
+                const char* name = buffer.data() + offset + sizeof(inotify_event);
+                const ssize_t end = offset + ssize_t(sizeof(inotify_event)) + ssize_t(event.len);
+                if (end > length)
+                    break;
+                changed = changed || counts(event, name);
+                offset = end;
+            }
+        }
+    }
+};
+
+FileWatch::FileWatch(QString path, std::function<void()> onChange) : watches_(std::make_unique<Watches>())
 {
-    const auto changed = [this](const QString&) {
-        rewatch();
-        if (onChange_)
-            onChange_();
-    };
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(), changed);
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(), changed);
-    rewatch();
+    Watches& watches = *watches_;
+    watches.path = std::move(path);
+    watches.onChange = std::move(onChange);
+    watches.descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watches.descriptor < 0) {
+        logError(lcWorkspaceRepository(), "event=fileWatchUnavailable reason=%1",
+                 QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    watches.notifier = std::make_unique<QSocketNotifier>(watches.descriptor, QSocketNotifier::Read);
+    QObject::connect(watches.notifier.get(), &QSocketNotifier::activated, watches.notifier.get(), [&watches] {
+        if (!watches.drain())
+            return;
+        watches.rewatch();
+        if (watches.onChange)
+            watches.onChange();
+    });
+    watches.rewatch();
 }
 
-FileWatch::~FileWatch() = default;
-
-void FileWatch::rewatch()
+FileWatch::~FileWatch()
 {
-    const QFileInfo file(path_);
-    QStringList wanted;
-    if (file.exists())
-        wanted.append(file.absoluteFilePath());
-    wanted.append(nearestExistingFolder(file.absolutePath()));
-    // A link's target is replaced beside it, in its own folder.
-    if (const QString target = file.canonicalFilePath(); !target.isEmpty())
-        wanted.append(QFileInfo(target).absolutePath());
-    const QStringList watchedFiles = watcher_->files();
-    const QStringList watchedFolders = watcher_->directories();
-    QSet<QString> watched(watchedFiles.begin(), watchedFiles.end());
-    watched.unite(QSet<QString>(watchedFolders.begin(), watchedFolders.end()));
-    QStringList missing;
-    for (const QString& place : wanted) {
-        if (!place.isEmpty() && !watched.contains(place) && !missing.contains(place))
-            missing.append(place);
-    }
-    // A place that went away is left to the watcher, which drops what is removed.
-    // What cannot be watched (a folder gone meanwhile) is tried again at the next change.
-    if (!missing.isEmpty())
-        static_cast<void>(watcher_->addPaths(missing));
+    watches_->notifier.reset();
+    if (watches_->descriptor >= 0)
+        ::close(watches_->descriptor);
 }
 
 } // namespace sorvan

@@ -5,16 +5,17 @@
 #include <functional>
 #include <memory>
 
-class QFileSystemWatcher;
-
 namespace sorvan {
 
 // Calls `onChange` whenever the file at `path` may have changed: written in place, replaced by
-// a rename (as an atomic save does), made, removed. It watches the file, the folder that holds
-// it and, for a link, the folder of the file it leads to, so a replaced or new file is seen too;
-// a folder not made yet is watched through the nearest one that exists. A call may come for a
-// change of another file in those folders: what changed is for the caller to read. Calls come
-// on the thread that made the watch, which must run a Qt event loop, never after it is gone.
+// a rename (as an atomic save does, the old file still open elsewhere or not), made, removed,
+// or reached another way because a link on its path (to a folder or to the file) was made to
+// lead elsewhere. It watches every folder on the way to the file as the path resolves now, each
+// for the one entry that leads on, and the file itself; what it watches follows each change.
+// A folder not made yet is watched through the nearest one that exists. Only changes of those
+// entries call: other files in the same folders do not. Calls come on the thread that made the
+// watch, which must run a Qt event loop, never after it is gone; all changes the system
+// reported by then make one call. What changed is for the caller to read.
 class FileWatch {
 public:
     FileWatch(QString path, std::function<void()> onChange);
@@ -23,12 +24,8 @@ public:
     FileWatch& operator=(const FileWatch&) = delete;
 
 private:
-    // Watches what exists now of the places above; a replaced file is a new one to watch.
-    void rewatch();
-
-    QString path_;
-    std::function<void()> onChange_;
-    std::unique_ptr<QFileSystemWatcher> watcher_;
+    struct Watches;
+    std::unique_ptr<Watches> watches_;
 };
 
 } // namespace sorvan

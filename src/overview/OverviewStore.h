@@ -274,6 +274,10 @@ public:
     Task<void> refresh(bool showsProgress, std::optional<LiveProcessIdentitySet> changedProcesses);
     // A visible refresh of everything: the answer to a change of Scenes.
     Task<void> refreshAfterChange();
+    // Reads the Scenes again, and nothing else: the answer to a reload of the catalog file,
+    // which shows without waiting for the windows' reads. Nothing without accessibility, as for
+    // a refresh. Never throws but for cancellation.
+    Task<void> refreshScenes();
     // Has the coordinator rebind the Scenes whose desktop was deleted; a failure becomes the
     // banner message. Nothing without a coordinator.
     Task<void> rebindScenesAfterDesktopChange();
@@ -451,6 +455,10 @@ private:
                                                    std::optional<LiveProcessIdentitySet> changedProcesses);
     static Task<void> refreshVisibilityBranch(std::shared_ptr<OverviewStore> self, bool showsProgress);
     static Task<void> refreshWorkspaceCards(std::shared_ptr<OverviewStore> self, std::uint64_t generation);
+    // The Scene catalog as it is now, or why it cannot be read.
+    static Task<OverviewWorkspaceDocumentLoadResult> readWorkspaceDocument(std::shared_ptr<OverviewStore> self);
+    // Shows a read of the Scenes unless a read begun later showed already.
+    void applyWorkspaceRead(std::uint64_t read, const OverviewWorkspaceDocumentLoadResult& result);
     Task<void> applyCatalogUpdate(OverviewCatalogSourceUpdate update, std::uint64_t generation, bool showsProgress);
     // Whether results of the refresh of that generation may still be published.
     bool isCurrentRefresh(std::uint64_t generation) const;
@@ -504,6 +512,9 @@ private:
     // Generations wrap.
     std::uint64_t visibilityGeneration_ = 0;
     std::uint64_t refreshGeneration_ = 0;
+    // Reads of the Scenes, by a refresh or alone, numbered as they begin; the last one shown.
+    std::uint64_t workspaceReads_ = 0;
+    std::uint64_t shownWorkspaceRead_ = 0;
     // Refreshes and notification updates in progress.
     std::int64_t activeRefreshCount_ = 0;
     // Callers waiting until no refresh is in progress, in arrival order.

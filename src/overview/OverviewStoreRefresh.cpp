@@ -183,8 +183,45 @@ Task<void> OverviewStore::refreshVisibilityBranch(std::shared_ptr<OverviewStore>
 Task<void> OverviewStore::refreshWorkspaceCards(std::shared_ptr<OverviewStore> self, std::uint64_t generation)
 {
     co_await self->rebindScenesAfterDesktopChange();
-    std::optional<OverviewWorkspaceDocumentLoadResult> result;
+    const std::uint64_t read = ++self->workspaceReads_;
+    const OverviewWorkspaceDocumentLoadResult result = co_await readWorkspaceDocument(self);
+    if (!self->isCurrentRefresh(generation))
+        co_return;
+    self->applyWorkspaceRead(read, result);
+}
+
+Task<void> OverviewStore::refreshScenes()
+{
+    requireMainActor("OverviewStore::refreshScenes");
+    const auto self = shared_from_this();
+    if (!isAccessibilityAuthorized.value())
+        co_return;
+    const std::uint64_t read = ++workspaceReads_;
+    const OverviewWorkspaceDocumentLoadResult result = co_await readWorkspaceDocument(self);
+    if (!isAccessibilityAuthorized.value())
+        co_return;
+    applyWorkspaceRead(read, result);
+}
+
+void OverviewStore::applyWorkspaceRead(std::uint64_t read, const OverviewWorkspaceDocumentLoadResult& result)
+{
+    // A read that began earlier holds an older catalog than one already shown.
+    if (read < shownWorkspaceRead_)
+        return;
+    shownWorkspaceRead_ = read;
+    applyWorkspaceDocumentResult(result);
+    loadedCategories.update([](std::set<OverviewCategory>& categories) {
+        categories.insert(OverviewCategory::workspace);
+    });
+    loadingCategories.update([](std::set<OverviewCategory>& categories) {
+        categories.erase(OverviewCategory::workspace);
+    });
+}
+
+Task<OverviewWorkspaceDocumentLoadResult> OverviewStore::readWorkspaceDocument(std::shared_ptr<OverviewStore> self)
+{
     if (const auto* source = std::get_if<OverviewWorkspaceDocumentSource::Repository>(&self->workspaceSource_.cases())) {
+        std::optional<OverviewWorkspaceDocumentLoadResult> result;
         try {
             // A catalog that another program made unreadable while Sorvan runs shows as one that
             // could not be read at start: the Scenes held in memory are no longer the file's.
@@ -201,21 +238,12 @@ Task<void> OverviewStore::refreshWorkspaceCards(std::shared_ptr<OverviewStore> s
         } catch (...) {
             result = OverviewWorkspaceDocumentLoadResult::failure(caughtErrorSnapshot(std::current_exception()));
         }
-    } else if (const auto* fixed = std::get_if<OverviewWorkspaceDocumentSource::Document>(&self->workspaceSource_.cases())) {
-        result = OverviewWorkspaceDocumentLoadResult::success(fixed->document);
-    } else {
-        const auto& unavailable = std::get<OverviewWorkspaceDocumentSource::Unavailable>(self->workspaceSource_.cases());
-        result = OverviewWorkspaceDocumentLoadResult::failure(unavailable.error, unavailable.readFailure);
+        co_return std::move(*result);
     }
-    if (!self->isCurrentRefresh(generation))
-        co_return;
-    self->applyWorkspaceDocumentResult(*result);
-    self->loadedCategories.update([](std::set<OverviewCategory>& categories) {
-        categories.insert(OverviewCategory::workspace);
-    });
-    self->loadingCategories.update([](std::set<OverviewCategory>& categories) {
-        categories.erase(OverviewCategory::workspace);
-    });
+    if (const auto* fixed = std::get_if<OverviewWorkspaceDocumentSource::Document>(&self->workspaceSource_.cases()))
+        co_return OverviewWorkspaceDocumentLoadResult::success(fixed->document);
+    const auto& unavailable = std::get<OverviewWorkspaceDocumentSource::Unavailable>(self->workspaceSource_.cases());
+    co_return OverviewWorkspaceDocumentLoadResult::failure(unavailable.error, unavailable.readFailure);
 }
 
 Task<void> OverviewStore::rebindScenesAfterDesktopChange()

@@ -188,10 +188,11 @@ std::optional<FileIdentity> JSONWorkspaceRepositoryStorage::identity() const
 bool JSONWorkspaceRepositoryStorage::changedSinceLastAccess() const
 {
     const std::optional<FileIdentity> now = identity();
-    // A catalog made a link that cannot be followed is another writer's doing, which the next
-    // load reports; a missing one is saved again.
+    // A file it knew that is gone, or a catalog made a link that cannot be followed, is another
+    // writer's doing, which the next load reports.
     if (!now)
-        return unfollowableLink(directoryURL_.toLocalFile()) || unfollowableLink(fileURL().toLocalFile());
+        return known_.identity.has_value() || unfollowableLink(directoryURL_.toLocalFile())
+            || unfollowableLink(fileURL().toLocalFile());
     if (now == known_.identity)
         return false;
     // Another identity may hold the same bytes (a copy put back, a file touched).

@@ -51,7 +51,8 @@ public:
     // stays behind. Throws WorkspaceFileError.
     void save(const QByteArray& bytes) override;
     // A look at the file's identity (device, inode, size, modification time) first; only when
-    // that differs are its bytes read and compared with those last accepted or saved.
+    // that differs are its bytes read and compared with those last accepted or saved. A file it
+    // knew that is gone counts as changed.
     bool changedSinceLastAccess() const override;
 
 private:

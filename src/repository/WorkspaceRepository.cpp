@@ -113,7 +113,14 @@ Task<bool> WorkspaceRepository::reloadIfChangedElsewhere()
         try {
             self->reloadOnActor();
         } catch (const WorkspaceRepositoryError&) {
-            // Kept as unreadable_ and logged; the reload's listener shows it.
+            // Kept as unreadable_ and logged; the reload's listener shows it, reading on this
+            // strand after what follows. A file read as none is no longer another writer's: it
+            // was removed, and the catalog is what no file at start makes, the empty one.
+            if (!self->storage_->changedSinceLastAccess()) {
+                self->latestDocument_ = WorkspaceCatalogDocument{};
+                self->encoding_ = {};
+                self->unreadable_.reset();
+            }
         }
         return true;
     });
@@ -197,10 +204,17 @@ WorkspaceCatalogDocument WorkspaceRepository::reloadAfterAnotherWriter()
     try {
         return reloadOnActor();
     } catch (const WorkspaceRepositoryError&) {
-        if (unreadable_)
-            throw *unreadable_;
-        throw;
+        // A file read as none (another writer removed it) leaves the empty catalog, as above.
+        if (storage_->changedSinceLastAccess()) {
+            if (unreadable_)
+                throw *unreadable_;
+            throw;
+        }
     }
+    latestDocument_ = WorkspaceCatalogDocument{};
+    encoding_ = {};
+    unreadable_.reset();
+    return latestDocument_;
 }
 
 std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() const

@@ -24,8 +24,8 @@ public:
     virtual void acceptLoaded() {}
     // Makes `bytes` the new catalog file, whole or not at all. Throws an Error on failure.
     virtual void save(const QByteArray& bytes) = 0;
-    // Whether another writer replaced the file since this storage last accepted a load or saved
-    // (a file that is gone replaced nothing). A commit must not write over what it never read.
+    // Whether another writer replaced or removed the file since this storage last accepted a
+    // load or saved. A commit must not write over what it never read.
     virtual bool changedSinceLastAccess() const { return false; }
 };
 

@@ -1,5 +1,7 @@
 // A watch of one file on the real file system, through the Qt event loop: every way the file
-// can change is heard, and heard again after the file was replaced.
+// can change is heard, and heard again after the file was replaced or the way to it changed.
+// Each step waits for a call that read what the step made, after every call of the steps
+// before was delivered: a call left over from an earlier step never counts for a later one.
 #include "foundation/FileWatch.h"
 #include "foundation/testing/TestDeadline.h"
 
@@ -13,6 +15,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <functional>
 #include <ostream>
 
@@ -36,12 +41,26 @@ void replace(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()), 0);
 }
 
+// Leads `link` (made or replaced in one rename, as `ln -sfn` does) to `target`.
+void relink(const QString& target, const QString& link)
+{
+    const QString made = link + QStringLiteral(".link");
+    ASSERT_TRUE(QFile::link(target, made)) << made.toStdString();
+    ASSERT_EQ(std::rename(QFile::encodeName(made).constData(), QFile::encodeName(link).constData()), 0);
+}
+
+// Files another program holds open across the steps.
+using OpenFiles = std::vector<std::unique_ptr<QFile>>;
+
+// One change of a round; returns what the watched path then reads (nothing: no file there).
+using Step = std::function<std::optional<QByteArray>(const QDir& folder, int round, OpenFiles& open)>;
+
 struct ChangeCase {
     const char* name;
     // Makes what is there before the watch starts; returns the path watched.
     std::function<QString(const QDir& folder)> prepare;
-    // Changes the file; `round` counts from 1.
-    std::function<void(const QDir& folder, int round)> change;
+    // The changes of one round, each heard before the next; `round` counts from 1.
+    std::vector<Step> steps;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os)
@@ -51,13 +70,37 @@ void PrintTo(const ChangeCase& c, std::ostream* os)
 
 class FileWatchChange : public ::testing::TestWithParam<ChangeCase> {
 protected:
-    // Runs the event loop until the watch has called `calls` times in all, or the deadline.
-    bool heard(int calls)
+    // What the path reads as now.
+    static std::optional<QByteArray> reads(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+
+    // Delivers every call the watch owes for what happened so far.
+    void settle()
+    {
+        for (std::size_t before = SIZE_MAX; before != seen_.size();) {
+            before = seen_.size();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+
+    // Runs the event loop until a call after `from` read `expected`, or the deadline.
+    bool heard(std::size_t from, const std::optional<QByteArray>& expected)
     {
         const QDeadlineTimer deadline(sorvan::testing::scaledDeadline(5000ms).count());
-        while (calls_ < calls && !deadline.hasExpired())
+        for (;;) {
+            for (std::size_t call = from; call < seen_.size(); ++call) {
+                if (seen_[call] == expected)
+                    return true;
+            }
+            if (deadline.hasExpired())
+                return false;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return calls_ >= calls;
+        }
     }
 
     int argc_ = 1;
@@ -65,7 +108,9 @@ protected:
     char* argv_[2] = {name_, nullptr};
     QCoreApplication app_{argc_, argv_};
     QTemporaryDir root_;
-    int calls_ = 0;
+    // What the path read at each call.
+    std::vector<std::optional<QByteArray>> seen_;
+    OpenFiles open_;
 };
 
 TEST_P(FileWatchChange, IsHeardEveryTime)
@@ -73,53 +118,78 @@ TEST_P(FileWatchChange, IsHeardEveryTime)
     ASSERT_TRUE(root_.isValid());
     const QDir folder(root_.path());
     const QString path = GetParam().prepare(folder);
-    const FileWatch watch(path, [this] { ++calls_; });
+    const FileWatch watch(path, [this, path] { seen_.push_back(reads(path)); });
 
     for (int round = 1; round <= 3; ++round) {
-        SCOPED_TRACE(round);
-        const int before = calls_;
-        GetParam().change(folder, round);
-        EXPECT_TRUE(heard(before + 1));
+        for (std::size_t step = 0; step < GetParam().steps.size(); ++step) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", step " << step + 1);
+            settle();
+            const std::size_t from = seen_.size();
+            const std::optional<QByteArray> expected = GetParam().steps[step](folder, round, open_);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            EXPECT_TRUE(heard(from, expected)) << "the watch did not hear it";
+        }
     }
+}
+
+QString prepared(const QDir& folder, const char* file)
+{
+    write(folder.filePath(QString::fromUtf8(file)), "{}");
+    return folder.filePath(QString::fromUtf8(file));
+}
+
+const QString catalog = QStringLiteral("catalog.json");
+
+std::optional<QByteArray> writtenInPlace(const QString& path, const QByteArray& bytes)
+{
+    write(path, bytes);
+    return bytes;
+}
+
+std::optional<QByteArray> replacedByARename(const QString& path, const QByteArray& bytes)
+{
+    replace(path, bytes);
+    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FileWatch, FileWatchChange,
     ::testing::Values(
-        ChangeCase{"WrittenInPlace",
-                   [](const QDir& folder) {
-                       write(folder.filePath(QStringLiteral("catalog.json")), "{}");
-                       return folder.filePath(QStringLiteral("catalog.json"));
-                   },
-                   [](const QDir& folder, int round) {
-                       write(folder.filePath(QStringLiteral("catalog.json")), QByteArray::number(round));
-                   }},
-        ChangeCase{"ReplacedByARename",
-                   [](const QDir& folder) {
-                       write(folder.filePath(QStringLiteral("catalog.json")), "{}");
-                       return folder.filePath(QStringLiteral("catalog.json"));
-                   },
-                   [](const QDir& folder, int round) {
-                       replace(folder.filePath(QStringLiteral("catalog.json")), QByteArray::number(round));
-                   }},
-        ChangeCase{"MadeRemovedAndMadeAgain",
-                   [](const QDir& folder) { return folder.filePath(QStringLiteral("catalog.json")); },
-                   [](const QDir& folder, int round) {
-                       const QString path = folder.filePath(QStringLiteral("catalog.json"));
-                       if (round == 2)
-                           ASSERT_TRUE(QFile::remove(path));
-                       else
-                           write(path, QByteArray::number(round));
-                   }},
+        ChangeCase{"WrittenInPlace", [](const QDir& folder) { return prepared(folder, "catalog.json"); },
+                   {[](const QDir& folder, int round, OpenFiles&) {
+                       return writtenInPlace(folder.filePath(catalog), QByteArray::number(round));
+                   }}},
+        ChangeCase{"ReplacedByARename", [](const QDir& folder) { return prepared(folder, "catalog.json"); },
+                   {[](const QDir& folder, int round, OpenFiles&) {
+                       return replacedByARename(folder.filePath(catalog), QByteArray::number(round));
+                   }}},
+        // Another program still reads the file it replaced: the new file's writes are heard.
+        ChangeCase{"ReplacedByARenameWhileTheOldFileIsOpenThenWrittenInPlace",
+                   [](const QDir& folder) { return prepared(folder, "catalog.json"); },
+                   {[](const QDir& folder, int round, OpenFiles& open) -> std::optional<QByteArray> {
+                        open.push_back(std::make_unique<QFile>(folder.filePath(catalog)));
+                        EXPECT_TRUE(open.back()->open(QIODevice::ReadOnly));
+                        return replacedByARename(folder.filePath(catalog), "renamed " + QByteArray::number(round));
+                    },
+                    [](const QDir& folder, int round, OpenFiles&) {
+                        return writtenInPlace(folder.filePath(catalog), "in place " + QByteArray::number(round));
+                    }}},
+        ChangeCase{"RemovedAndMadeAgain", [](const QDir& folder) { return prepared(folder, "catalog.json"); },
+                   {[](const QDir& folder, int, OpenFiles&) -> std::optional<QByteArray> {
+                        EXPECT_TRUE(QFile::remove(folder.filePath(catalog)));
+                        return std::nullopt;
+                    },
+                    [](const QDir& folder, int round, OpenFiles&) {
+                        return writtenInPlace(folder.filePath(catalog), QByteArray::number(round));
+                    }}},
         ChangeCase{"InAFolderNotMadeYet",
                    [](const QDir& folder) { return folder.filePath(QStringLiteral("Library/Sorvan/catalog.json")); },
-                   [](const QDir& folder, int round) {
-                       if (round == 1) {
-                           ASSERT_TRUE(folder.mkpath(QStringLiteral("Library/Sorvan")));
-                           return;
-                       }
-                       replace(folder.filePath(QStringLiteral("Library/Sorvan/catalog.json")), QByteArray::number(round));
-                   }},
+                   {[](const QDir& folder, int round, OpenFiles&) -> std::optional<QByteArray> {
+                       const QString path = folder.filePath(QStringLiteral("Library/Sorvan/catalog.json"));
+                       if (round == 1)
+                           EXPECT_TRUE(folder.mkpath(QStringLiteral("Library/Sorvan")));
+                       return replacedByARename(path, QByteArray::number(round));
+                   }}},
         ChangeCase{"BehindALinkReplacedInItsTargetsFolder",
                    [](const QDir& folder) {
                        EXPECT_TRUE(folder.mkpath(QStringLiteral("drive")));
@@ -129,9 +199,53 @@ INSTANTIATE_TEST_SUITE_P(
                                                folder.filePath(QStringLiteral("home/catalog.json"))));
                        return folder.filePath(QStringLiteral("home/catalog.json"));
                    },
-                   [](const QDir& folder, int round) {
-                       replace(folder.filePath(QStringLiteral("drive/catalog.json")), QByteArray::number(round));
-                   }}),
+                   {[](const QDir& folder, int round, OpenFiles&) {
+                       return replacedByARename(folder.filePath(QStringLiteral("drive/catalog.json")),
+                                                QByteArray::number(round));
+                   }}},
+        // The file's link made to lead to another file elsewhere, which is then written in place.
+        ChangeCase{"BehindALinkLedElsewhereThenWrittenInPlace",
+                   [](const QDir& folder) {
+                       EXPECT_TRUE(folder.mkpath(QStringLiteral("drive0")));
+                       EXPECT_TRUE(folder.mkpath(QStringLiteral("home")));
+                       write(folder.filePath(QStringLiteral("drive0/catalog.json")), "{}");
+                       EXPECT_TRUE(QFile::link(QStringLiteral("../drive0/catalog.json"),
+                                               folder.filePath(QStringLiteral("home/catalog.json"))));
+                       return folder.filePath(QStringLiteral("home/catalog.json"));
+                   },
+                   {[](const QDir& folder, int round, OpenFiles&) -> std::optional<QByteArray> {
+                        const QString drive = QStringLiteral("drive%1").arg(round);
+                        EXPECT_TRUE(folder.mkpath(drive));
+                        const QByteArray bytes = "linked " + QByteArray::number(round);
+                        write(folder.filePath(drive + QStringLiteral("/catalog.json")), bytes);
+                        relink(QStringLiteral("../%1/catalog.json").arg(drive),
+                               folder.filePath(QStringLiteral("home/catalog.json")));
+                        return bytes;
+                    },
+                    [](const QDir& folder, int round, OpenFiles&) {
+                        return writtenInPlace(folder.filePath(QStringLiteral("drive%1/catalog.json").arg(round)),
+                                              "in place " + QByteArray::number(round));
+                    }}},
+        // The catalog's folder is a link, made to lead to another folder.
+        ChangeCase{"InALinkedFolderLedElsewhere",
+                   [](const QDir& folder) {
+                       EXPECT_TRUE(folder.mkpath(QStringLiteral("drive0")));
+                       write(folder.filePath(QStringLiteral("drive0/catalog.json")), "{}");
+                       EXPECT_TRUE(QFile::link(QStringLiteral("drive0"), folder.filePath(QStringLiteral("Sorvan"))));
+                       return folder.filePath(QStringLiteral("Sorvan/catalog.json"));
+                   },
+                   {[](const QDir& folder, int round, OpenFiles&) -> std::optional<QByteArray> {
+                        const QString drive = QStringLiteral("drive%1").arg(round);
+                        EXPECT_TRUE(folder.mkpath(drive));
+                        const QByteArray bytes = "folder " + QByteArray::number(round);
+                        write(folder.filePath(drive + QStringLiteral("/catalog.json")), bytes);
+                        relink(drive, folder.filePath(QStringLiteral("Sorvan")));
+                        return bytes;
+                    },
+                    [](const QDir& folder, int round, OpenFiles&) {
+                        return replacedByARename(folder.filePath(QStringLiteral("drive%1/catalog.json").arg(round)),
+                                                 "renamed " + QByteArray::number(round));
+                    }}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

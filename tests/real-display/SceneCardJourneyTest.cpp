@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 namespace sorvan::test {
 namespace {
 
@@ -91,6 +93,35 @@ TEST_F(SceneCardJourney, TheCardsFollowTheCatalogFileWithoutASave)
 
     ASSERT_NO_FATAL_FAILURE(write(good));
     EXPECT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); })) << "the repaired file's card did not come back";
+}
+
+// Another program's changes show within a second each: a file cut short takes the card, the
+// good file written back brings it, a file removed takes it again.
+TEST_F(SceneCardJourney, AnotherProgramsChangesShowWithinASecond)
+{
+    using namespace std::chrono_literals;
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const QString catalog =
+        sorvan().dataHome() + QStringLiteral("/sorvan-sim/Library/Application Support/Sorvan/workspaces-v2.json");
+    QFile read(catalog);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << catalog.toStdString();
+    const QByteArray good = read.readAll();
+    const auto write = [&catalog](const QByteArray& bytes) {
+        QFile file(catalog);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << catalog.toStdString();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(write(good.left(good.size() / 2)));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); }, 1000ms))
+        << "the card of a file cut short stayed past a second";
+    ASSERT_NO_FATAL_FAILURE(write(good));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return showsTheCard(x().capture()); }, 1000ms))
+        << "the good file's card took more than a second";
+    ASSERT_TRUE(QFile::remove(catalog));
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !showsTheCard(x().capture()); }, 1000ms))
+        << "the card of a removed file stayed past a second";
+    screenshot(QStringLiteral("catalog-removed"));
 }
 
 // The editor's window is mapped where it comes to rest.

@@ -226,8 +226,9 @@ TEST_F(JSONStorage, AReadOnlyFolderOrFileFailsTheSaveAsNoPermission)
 }
 
 // A catalog, or its folder, that is a link: one that cannot be followed (a loop, a folder that is
-// not there) is a catalog that cannot be read, never "no catalog yet", and is seen as another
-// writer's change while the program runs; a link to a file still to be made is no catalog yet.
+// not there) is a catalog that cannot be read, never "no catalog yet"; a link to a file still to
+// be made is no catalog yet. Put in place of the file saved before, each is another writer's
+// change while the program runs.
 struct CatalogLinkCase {
     const char* name;
     // Makes the link; given the test's folder and the catalog's folder and file.
@@ -252,7 +253,7 @@ TEST_P(ALinkedCatalog, ThatCannotBeFollowedCannotBeReadAndIsNeverWritten)
     GetParam().arrange(temp, directoryPath(), filePath());
     const QStringList before = temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 
-    EXPECT_EQ(catalog.changedSinceLastAccess(), GetParam().unfollowable);
+    EXPECT_TRUE(catalog.changedSinceLastAccess()) << "the file it saved is gone";
     if (!GetParam().unfollowable) {
         EXPECT_EQ(catalog.load(), std::nullopt);
         return;

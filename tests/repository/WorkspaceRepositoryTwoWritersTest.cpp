@@ -68,6 +68,34 @@ TEST_F(TwoWriters, AnotherWritersCommitIsReadWithoutACommitOfItsOwn)
     EXPECT_EQ(namesOnDisk(), (QStringList{QStringLiteral("From copy A"), QStringLiteral("From copy B")}));
 }
 
+// Another program removes the catalog: what is heard of it shows the file as it now is, no
+// Scenes, and a save then makes the file anew as on a first start; a commit that meets the
+// removal first fails as a conflict, never bringing back the Scenes the file no longer has.
+TEST_F(TwoWriters, ACatalogRemovedByAnotherWriterIsEmptyAndTheNextCommitMakesItAnew)
+{
+    const auto repository = open();
+    int reloads = 0;
+    repository->setOnReload([&reloads] { ++reloads; });
+    run(repository->apply(createRequest(101, sceneNamed(1, "Removed"))));
+    ASSERT_TRUE(QFile::remove(filePath()));
+
+    EXPECT_TRUE(run(repository->reloadIfChangedElsewhere()));
+    EXPECT_EQ(reloads, 1) << "what shows the catalog hears of it";
+    EXPECT_EQ(run(repository->unreadableCatalog()), std::nullopt);
+    EXPECT_TRUE(run(repository->latestDocument()).workspaces.empty());
+    EXPECT_FALSE(run(repository->reloadIfChangedElsewhere())) << "read once";
+    run(repository->apply(createRequest(102, sceneNamed(2, "Made anew"))));
+    EXPECT_EQ(namesOnDisk(), QStringList{QStringLiteral("Made anew")});
+
+    ASSERT_TRUE(QFile::remove(filePath()));
+    const std::uint64_t held = run(repository->latestDocument()).catalogRevision;
+    expectRefused(repository->apply(createRequest(103, sceneNamed(3, "Unheard"))),
+                  WorkspaceRepositoryError::revisionConflict(QUuid(), held, 0));
+    EXPECT_FALSE(QFileInfo::exists(filePath()));
+    run(repository->apply(createRequest(104, sceneNamed(3, "Unheard"))));
+    EXPECT_EQ(namesOnDisk(), QStringList{QStringLiteral("Unheard")});
+}
+
 // A file put back with the same bytes, or only touched, is not another writer's change.
 TEST_F(TwoWriters, TheSameBytesUnderANewIdentityAreNoConflict)
 {

@@ -98,6 +98,11 @@ Task<void> refreshAfterChange(std::shared_ptr<OverviewStoreBridge> bridge)
     co_await bridge->refreshAfterChange();
 }
 
+Task<void> refreshScenes(std::shared_ptr<OverviewStoreBridge> bridge)
+{
+    co_await bridge->refreshScenes();
+}
+
 } // namespace
 
 QUrl AppServices::makeWorkspaceDirectoryURL(const platform::UserDirectories& directories)
@@ -181,7 +186,8 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     const auto adapters = std::make_shared<const WorkspaceReopenAdapterRegistry>(system.workspace);
     std::optional<WorkspaceCatalogReadFailure> catalogReadFailure;
     // The drawer, once it is made, hears of every reload of the catalog: a commit that met
-    // another writer's file lists that file's Scenes, or shows that it cannot be read.
+    // another writer's file lists that file's Scenes, or shows that it cannot be read. Only the
+    // Scenes are read again: waiting for every window's read held the change back for seconds.
     const auto reloadListener = std::make_shared<std::weak_ptr<OverviewStoreBridge>>();
     try {
         workspaceRepository_ = std::make_shared<WorkspaceRepository>(
@@ -191,9 +197,9 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
                                                              environment.catalogSaveGuard),
             adapters, currentRuntimeSessionID());
         workspaceRepository_->setOnReload([reloadListener, main = mainActor.executor()] {
-            asio::post(main, [reloadListener] {
+            asio::post(main, [reloadListener, main] {
                 if (const std::shared_ptr<OverviewStoreBridge> bridge = reloadListener->lock())
-                    scheduleOverviewRefresh(bridge);
+                    spawn(main, refreshScenes(bridge));
             });
         });
     } catch (...) {

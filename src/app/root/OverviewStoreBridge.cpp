@@ -60,6 +60,13 @@ Task<void> OverviewStoreBridge::refreshAfterChange()
         co_await store->refreshAfterChange();
 }
 
+Task<void> OverviewStoreBridge::refreshScenes()
+{
+    const std::shared_ptr<OverviewStore> store = store_.lock();
+    if (store)
+        co_await store->refreshScenes();
+}
+
 Task<void> OverviewStoreBridge::handleWindowVisibilityChange()
 {
     const std::shared_ptr<OverviewStore> store = store_.lock();

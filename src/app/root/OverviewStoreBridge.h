@@ -28,6 +28,8 @@ public:
     Task<void> handleWindowVisibilityChange() override;
     Task<void> rebindScenesAfterDesktopChange() override;
 
+    // The store's Scenes read again, alone: the answer to a reload of the catalog file.
+    Task<void> refreshScenes();
     // Hands one monitor event to the store's coalesced processing.
     void enqueueWindowNotification(const WindowNotificationEvent& event);
 
