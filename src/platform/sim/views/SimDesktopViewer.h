@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QKeyEvent;
 
@@ -125,6 +126,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -143,6 +145,9 @@ private:
     void scheduleFrame();
     void refresh();
     void makePicture();
+    // Asks for the view to show the Dock's entries of the windows minimised since the last
+    // picture, then the windows that came back from it (minimised in `dockedBefore`).
+    void revealDockMoves(const std::set<std::uint32_t>& dockedBefore);
     // A panel the desktop brought back from the Dock hears it as from the window system.
     void followPanelsOutOfTheDock();
     std::shared_ptr<SimStatusItem> activeStatusItem() const;
