@@ -43,9 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followShownDisplay();
+    // Gives the scroll bars' thumbs a colour apart from their grooves, in either appearance.
+    void markScrollBarThumbs();
 
     QPointer<SimDesktopViewer> viewer_;
     std::unique_ptr<SimHostedWindows> hosted_;

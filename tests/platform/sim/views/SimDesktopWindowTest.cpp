@@ -10,10 +10,13 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -366,6 +369,49 @@ TEST_F(SimDesktopWindowTest, TheDisplaySwitcherGoesWithTheScreenAsTheViewScrolls
     }
     EXPECT_EQ(viewer->shownDisplay(), std::optional<std::uint32_t>(2u)) << "the tab on the screen chose nothing";
 }
+
+class SimDesktopWindowScrollBars : public SimDesktopWindowTest,
+                                   public ::testing::WithParamInterface<views::Appearance> {};
+
+// Scrolled to the display's right end, the horizontal bar's thumb shows there: its fill stands
+// apart from the groove's, which a person would otherwise take for the thumb.
+TEST_P(SimDesktopWindowScrollBars, DrawTheThumbApartFromItsGroove)
+{
+    show(*window, GetParam());
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    QScrollBar& bar = *window->horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 200) << "fixture: the display is wider than the window";
+    bar.setValue(bar.maximum());
+    QApplication::processEvents();
+
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect thumb = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, &bar);
+    ASSERT_GT(thumb.center().x(), bar.width() / 2) << "fixture: the thumb lies at the bar's right";
+    ASSERT_FALSE(groove.isEmpty()) << "fixture: the groove lies left of it";
+
+    const QImage drawn = bar.grab().toImage();
+    const int thumbGrey = qGray(drawn.pixel(thumb.center()));
+    const int grooveGrey = qGray(drawn.pixel(groove.center()));
+    EXPECT_GE(std::abs(thumbGrey - grooveGrey), 24)
+        << "the thumb (grey " << thumbGrey << ") looks like its groove (grey " << grooveGrey << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, SimDesktopWindowScrollBars,
+                         ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == views::Appearance::light ? "Light" : "Dark");
+                         });
 
 // Who minimises a window: its application, or Sorvan for a panel of its own the viewer draws.
 struct DockCase {
