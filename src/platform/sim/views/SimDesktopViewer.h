@@ -70,7 +70,8 @@ public:
     std::function<void()> onShownDisplayChanged;
     // Asked to bring a part of the drawing (in its coordinates) into view where only part of
     // the viewer shows: the status item's slot as the item appears, a resizable panel as it is
-    // ordered in. Null: nobody.
+    // ordered in, the Dock entry of a window minimised and a window back from the Dock. Null:
+    // nobody.
     std::function<void(const QRect&)> onRevealRequested;
     // The size that draws the display shown alone at one pixel a point; empty while all of
     // them are shown.
