@@ -15,6 +15,8 @@ namespace sorvan::test {
 // origin, points), as the session logs them. A step that fails says why in failure().
 class LiveSceneOnDisplay : public SorvanOnDisplay {
 public:
+    using SorvanOnDisplay::SorvanOnDisplay;
+
     // The height of the setup's primary display, in points: the default one's unless set.
     void setPrimaryDisplayHeight(double points) { primaryDisplayHeight_ = points; }
 

@@ -21,6 +21,8 @@ std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& 
         return "the program did not start";
     if (!waitForSettledWindow(isViewer))
         return "the viewer did not open";
+    if (!findsTheDisplay_)
+        return {};
     std::optional<QPoint> item;
     const bool drawn = waitForScreen([&](const QImage& screen) {
         auto found = findPrimaryDisplay(screen, primaryDisplayWidth);

@@ -45,6 +45,11 @@ public:
     std::string start(const QStringList& arguments = {}, const QString& setupPath = {},
                       const QString& dataHome = {});
     bool started() const { return program_ != nullptr; }
+    // For a test that finds what it needs on the screen by itself, where a window of Sorvan's
+    // that opens with it scrolls the view (on a screen smaller than the display) and takes the
+    // menu bar's status item beyond the screen's edge: start() then waits for the viewer only,
+    // and display() and statusItem() stay unset.
+    void startWithoutFindingTheDisplay() { findsTheDisplay_ = false; }
     // Ends the program, as the system asks a program to quit, and waits until it has gone.
     void stop();
 
@@ -105,6 +110,7 @@ private:
     DrawnDisplay display_;
     QPoint statusItem_;
     std::vector<QRect> drawerPlacements_;
+    bool findsTheDisplay_ = true;
 };
 
 } // namespace sorvan::test

@@ -230,6 +230,21 @@ SimDesktopPicture SimDesktopPicture::of(const SimDesktopSetup& desktop, QSizeF v
     return picture;
 }
 
+void SimDesktopPicture::keepSwitcherWithin(const QRectF& shown)
+{
+    if (displaySwitcher.isEmpty() || shown.isEmpty())
+        return;
+    // Kept as far from the shown part's left edge as it lies from the view's.
+    const double wanted = std::clamp(shown.left() + displaySwitcher.left(), displaySwitcher.left(),
+                                     std::max(shown.right() - displaySwitcher.width(), displaySwitcher.left()));
+    const double by = wanted - displaySwitcher.left();
+    if (!std::isfinite(by) || by == 0)
+        return;
+    displaySwitcher.translate(by, 0);
+    for (SimDisplayTab& tab : displayTabs)
+        tab.frame.translate(by, 0);
+}
+
 const SimSpaceTab* SimDesktopPicture::tabAt(QPointF position) const
 {
     for (const SimDisplayPicture& display : displays) {

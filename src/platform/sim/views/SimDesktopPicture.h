@@ -108,6 +108,11 @@ struct SimDesktopPicture {
     // The view size that shows the display alone at one pixel a point, with the switcher.
     static QSize naturalSize(const SimDesktopSetup& desktop, std::uint32_t display);
 
+    // Slides the display switcher along its strip as far as it takes to lie within `shown`, the
+    // part of the view on the screen (where it fits), so that it goes with the screen as the
+    // view scrolls sideways.
+    void keepSwitcherWithin(const QRectF& shown);
+
     QRectF statusItemSlotInView() const { return transform.toView(statusItemSlot); }
     // What lies under a point of the view; tabs and the menu bar lie over the windows.
     const SimSpaceTab* tabAt(QPointF position) const;

@@ -151,15 +151,51 @@ void SimDesktopViewer::setPreferredLanguages(const QStringList& preferredLanguag
 void SimDesktopViewer::makePicture()
 {
     picture_ = SimDesktopPicture::of(snapshot_, size(), shownDisplay(), true, texts_);
+    // Scrolled sideways in a window smaller than the display, the switcher stays on the screen.
+    picture_.keepSwitcherWithin(QRectF(visibleRegion().boundingRect()));
 }
 
 void SimDesktopViewer::refresh()
 {
+    std::set<std::uint32_t> dockedBefore;
+    for (const SimWindow& window : snapshot_.windows) {
+        if (window.minimized)
+            dockedBefore.insert(window.number);
+    }
+    const bool first = pictureCount_ == 0;
     snapshot_ = desktop_->snapshot();
     makePicture();
     ++pictureCount_;
     update();
+    // What the desktop started with is no move of the person's: the view starts at the status item.
+    if (!first)
+        revealDockMoves(dockedBefore);
     followPanelsOutOfTheDock();
+}
+
+void SimDesktopViewer::revealDockMoves(const std::set<std::uint32_t>& dockedBefore)
+{
+    QRectF wentIn;
+    for (const SimDockEntry& entry : picture_.dockEntries) {
+        if (!dockedBefore.contains(entry.number))
+            wentIn |= entry.frame;
+    }
+    QRectF cameBack;
+    for (const SimWindowPicture& window : picture_.windows) {
+        if (dockedBefore.contains(window.number))
+            cameBack |= window.frame;
+    }
+    // The window a person sent away or brought back stays in sight, as one that opens does:
+    // on a screen smaller than the display the Dock may lie below its edge. What came back is
+    // shown last, its top left first: a window's title bar (a panel's header) is where the
+    // person goes on.
+    for (const QRectF& moved : {wentIn, cameBack}) {
+        const QRect inView = moved.toAlignedRect();
+        if (!onRevealRequested || inView.isEmpty() || !inView.intersects(rect()))
+            continue;
+        const std::function<void(const QRect&)> reveal = onRevealRequested;
+        reveal(inView);
+    }
 }
 
 void SimDesktopViewer::followPanelsOutOfTheDock()
@@ -189,6 +225,16 @@ void SimDesktopViewer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     makePicture();
+}
+
+void SimDesktopViewer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window smaller than the display scrolls by moving the viewer: the switcher goes along.
+    const QRectF switcher = picture_.displaySwitcher;
+    makePicture();
+    if (picture_.displaySwitcher != switcher)
+        update();
 }
 
 QSize SimDesktopViewer::sizeHint() const

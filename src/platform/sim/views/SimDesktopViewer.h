@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QKeyEvent;
 
@@ -69,7 +70,8 @@ public:
     std::function<void()> onShownDisplayChanged;
     // Asked to bring a part of the drawing (in its coordinates) into view where only part of
     // the viewer shows: the status item's slot as the item appears, a resizable panel as it is
-    // ordered in. Null: nobody.
+    // ordered in, the Dock entry of a window minimised and a window back from the Dock. Null:
+    // nobody.
     std::function<void(const QRect&)> onRevealRequested;
     // The size that draws the display shown alone at one pixel a point; empty while all of
     // them are shown.
@@ -126,6 +128,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -144,6 +147,9 @@ private:
     void scheduleFrame();
     void refresh();
     void makePicture();
+    // Asks for the view to show the Dock's entries of the windows minimised since the last
+    // picture, then the windows that came back from it (minimised in `dockedBefore`).
+    void revealDockMoves(const std::set<std::uint32_t>& dockedBefore);
     // A panel the desktop brought back from the Dock hears it as from the window system.
     void followPanelsOutOfTheDock();
     std::shared_ptr<SimStatusItem> activeStatusItem() const;

@@ -5,6 +5,7 @@
 #include "platform/sim/views/SimScreenReach.h"
 
 #include <QEvent>
+#include <QPalette>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
@@ -26,6 +27,7 @@ SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
     followShownDisplay();
     viewer.onRevealRequested = [this](const QRect& inViewer) { reveal(inViewer); };
     hosted_ = std::make_unique<SimHostedWindows>(*this, viewer, [this](const QRect& inViewer) { reveal(inViewer); });
+    markScrollBarThumbs();
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         // The person's own scrolling (the bars, the wheel, the keys) ends the reveal.
         connect(bar, &QAbstractSlider::actionTriggered, this, [this] { revealed_.reset(); });
@@ -108,6 +110,39 @@ void SimDesktopWindow::moveEvent(QMoveEvent* event)
     QScrollArea::moveEvent(event);
     if (hosted_)
         hosted_->follow();
+}
+
+void SimDesktopWindow::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        markScrollBarThumbs();
+}
+
+void SimDesktopWindow::markScrollBarThumbs()
+{
+    // The style draws a thumb a shade lighter than its groove, between two darker stretches of
+    // groove: over the desktop a person took the stretch at the left for the thumb while the
+    // view was at its right end. The thumb is drawn a third of the way to the text colour over
+    // a groove of the window's colour, darker on light and lighter on dark.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor text = palette().color(QPalette::WindowText);
+    const auto towards = [](int from, int to) { return from + (to - from) / 3; };
+    const QColor thumb(towards(window.red(), text.red()), towards(window.green(), text.green()),
+                       towards(window.blue(), text.blue()));
+    const QString sheet = QStringLiteral("QScrollBar { background: %1; border: none; }"
+                                         "QScrollBar:horizontal { height: 12px; }"
+                                         "QScrollBar:vertical { width: 12px; }"
+                                         "QScrollBar::handle { background: %2; border-radius: 3px; margin: 3px; }"
+                                         "QScrollBar::handle:horizontal { min-width: 24px; }"
+                                         "QScrollBar::handle:vertical { min-height: 24px; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
+                                         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(window.name(), thumb.name());
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        if (bar->styleSheet() != sheet)
+            bar->setStyleSheet(sheet);
+    }
 }
 
 bool SimDesktopWindow::eventFilter(QObject* watched, QEvent* event)

@@ -21,7 +21,7 @@ class SimHostedWindows;
 // Titled as the viewer is. It never owns the viewer: its destruction gives the viewer back.
 // On a screen smaller than the display, the program's own windows stay within reach: they
 // follow the viewer as it scrolls (see SimHostedWindows), and the viewer scrolls to a window
-// that opens and to the status item when it appears.
+// that opens, to the status item when it appears, and to a window going to the Dock and back.
 // Main thread only.
 class SimDesktopWindow final : public QScrollArea {
 public:
@@ -43,9 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followShownDisplay();
+    // Gives the scroll bars' thumbs a colour apart from their grooves, in either appearance.
+    void markScrollBarThumbs();
 
     QPointer<SimDesktopViewer> viewer_;
     std::unique_ptr<SimHostedWindows> hosted_;

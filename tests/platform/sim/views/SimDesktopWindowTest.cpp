@@ -7,13 +7,19 @@
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace sorvan::sim {
 namespace {
@@ -331,6 +337,171 @@ TEST_F(SimDesktopWindowTest, APanelAPersonWorksInIsScrolledToAsItOpens)
     EXPECT_TRUE(viewport.contains(QRect(viewer->mapToGlobal(inView.topLeft()), inView.size())))
         << "the panel opened out of view";
 }
+
+// Scrolled sideways to the display's right end, the view keeps its display switcher on the
+// screen, and a click on a tab there chooses that display.
+TEST_F(SimDesktopWindowTest, TheDisplaySwitcherGoesWithTheScreenAsTheViewScrollsSideways)
+{
+    window->move(0, 0);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    ASSERT_GT(window->horizontalScrollBar()->maximum(), 200) << "fixture: the display is wider than the window";
+    const QRect shown(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    const auto switcherShows = [&] {
+        const QRect switcher = viewer->picture().displaySwitcher.toAlignedRect();
+        return shown.contains(QRect(viewer->mapToGlobal(switcher.topLeft()), switcher.size()));
+    };
+    ASSERT_TRUE(switcherShows()) << "fixture: the switcher shows before the scroll";
+
+    for (const int to : {window->horizontalScrollBar()->maximum() / 2, window->horizontalScrollBar()->maximum()}) {
+        window->horizontalScrollBar()->setValue(to);
+        QApplication::processEvents();
+        EXPECT_TRUE(switcherShows()) << "the switcher left the screen, scrolled to " << to;
+    }
+
+    const auto second = std::ranges::find(viewer->picture().displayTabs, 2u, &SimDisplayTab::display);
+    ASSERT_NE(second, viewer->picture().displayTabs.end());
+    const QPointF at = second->frame.center();
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent click(type, at, viewer->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&*viewer, &click);
+    }
+    EXPECT_EQ(viewer->shownDisplay(), std::optional<std::uint32_t>(2u)) << "the tab on the screen chose nothing";
+}
+
+class SimDesktopWindowScrollBars : public SimDesktopWindowTest,
+                                   public ::testing::WithParamInterface<views::Appearance> {};
+
+// Scrolled to the display's right end, the horizontal bar's thumb shows there: its fill stands
+// apart from the groove's, which a person would otherwise take for the thumb.
+TEST_P(SimDesktopWindowScrollBars, DrawTheThumbApartFromItsGroove)
+{
+    show(*window, GetParam());
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    QScrollBar& bar = *window->horizontalScrollBar();
+    ASSERT_GT(bar.maximum(), 200) << "fixture: the display is wider than the window";
+    bar.setValue(bar.maximum());
+    QApplication::processEvents();
+
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect thumb = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, &bar);
+    ASSERT_GT(thumb.center().x(), bar.width() / 2) << "fixture: the thumb lies at the bar's right";
+    ASSERT_FALSE(groove.isEmpty()) << "fixture: the groove lies left of it";
+
+    const QImage drawn = bar.grab().toImage();
+    const int thumbGrey = qGray(drawn.pixel(thumb.center()));
+    const int grooveGrey = qGray(drawn.pixel(groove.center()));
+    EXPECT_GE(std::abs(thumbGrey - grooveGrey), 24)
+        << "the thumb (grey " << thumbGrey << ") looks like its groove (grey " << grooveGrey << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, SimDesktopWindowScrollBars,
+                         ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == views::Appearance::light ? "Light" : "Dark");
+                         });
+
+// Who minimises a window: its application, or Sorvan for a panel of its own the viewer draws.
+struct DockCase {
+    const char* name;
+    bool ownPanel;
+};
+
+void PrintTo(const DockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SimDesktopWindowDock : public SimDesktopWindowTest, public ::testing::WithParamInterface<DockCase> {
+protected:
+    // Whether the part of the viewer (in its coordinates) shows whole in the window.
+    ::testing::AssertionResult inView(const QRectF& part) const
+    {
+        const QRect shown(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+        const QRect wanted(viewer->mapToGlobal(part.toAlignedRect().topLeft()), part.toAlignedRect().size());
+        if (shown.contains(wanted))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the view shows (" << shown.x() << ", " << shown.y() << ") "
+                                             << shown.width() << " x " << shown.height() << ", not ("
+                                             << wanted.x() << ", " << wanted.y() << ") " << wanted.width() << " x "
+                                             << wanted.height();
+    }
+};
+
+// On a window smaller than the display the Dock lies below its foot: the view goes to the entry
+// of a window that is minimised, and to the window when a click on the entry brings it back.
+TEST_P(SimDesktopWindowDock, TheViewFollowsAWindowIntoTheDockAndBack)
+{
+    window->move(0, 0);
+    const SimProcess sorvan = harness.launchApp(QStringLiteral("com.sorvan.app"));
+    viewer->setOwnProcessIdentifier(sorvan.pid);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    ASSERT_GT(window->verticalScrollBar()->maximum(), 200) << "fixture: the display is taller than the window";
+
+    // Near the display's top left, where the view starts.
+    QWidget panel;
+    panel.resize(400, 200);
+    std::uint32_t number = 0;
+    if (GetParam().ownPanel) {
+        number = viewer->addPanel(panel, 0, nullptr);
+        viewer->setResizable(number, true);
+        viewer->setFrame(number, {100, 640, 400, 200});  // origin bottom left
+        viewer->orderFront(number);
+    } else {
+        number = harness.openWindow(harness.launchApp(QStringLiteral("com.apple.TextEdit")), {100, 60, 400, 200}).number;
+    }
+    loop.runUntilIdle();
+    window->horizontalScrollBar()->setValue(0);
+    window->verticalScrollBar()->setValue(0);
+    const auto frameOf = [&]() -> std::optional<QRectF> {
+        for (const SimWindowPicture& drawn : viewer->picture().windows) {
+            if (drawn.number == number)
+                return drawn.frame;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(frameOf());
+    ASSERT_TRUE(inView(*frameOf())) << "fixture: the window starts in view";
+
+    if (GetParam().ownPanel)
+        viewer->setMinimized(number, true);
+    else
+        harness.desktop().setWindowMinimized(number, true);
+    loop.runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(viewer->picture().dockEntries.size(), 1u);
+    const QRectF entry = viewer->picture().dockEntries.front().frame;
+    EXPECT_TRUE(inView(entry)) << "the Dock entry is out of view";
+
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent click(type, entry.center(), viewer->mapToGlobal(entry.center()), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&*viewer, &click);
+    }
+    loop.runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_FALSE(harness.desktop().window(number)->minimized) << "the click did not bring the window back";
+    ASSERT_TRUE(frameOf());
+    EXPECT_TRUE(inView(*frameOf())) << "the window came back out of view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SimDesktopWindowDock,
+                         ::testing::Values(DockCase{"AnApplicationsWindow", false}, DockCase{"SorvansOwnPanel", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimDesktopWindowTest, IsTitledAsTheViewerAndLeavesItToItsOwner)
 {
