@@ -240,9 +240,10 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
 
     templateStrip_ = new QWidget(this);
     auto* strip = new QHBoxLayout(templateStrip_);
-    // Room for the focus ring around the first and last templates, which the strip would clip.
+    // Room beside the first and last templates for the focus ring, which the strip would clip
+    // (above and below it keeps inside the templates: the strip takes no height from the diagram).
     constexpr int ringReach = SorvanFocusRing::width + SorvanFocusRing::gap;
-    strip->setContentsMargins(ringReach, ringReach, ringReach, ringReach);
+    strip->setContentsMargins(ringReach, 0, ringReach, 0);
     strip->setSpacing(10);
     for (const WorkspaceLayoutTemplate layoutTemplate : allWorkspaceLayoutTemplates()) {
         auto* button = new WorkspaceEditorTemplateButton(layoutTemplate, templateStrip_);
