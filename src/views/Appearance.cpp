@@ -1,5 +1,8 @@
 #include "views/Appearance.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace sorvan::views {
 
 Appearance appearanceOf(const QPalette& palette)
@@ -90,6 +93,60 @@ QColor tertiaryColor(Appearance appearance)
 QColor controlBackgroundColor(Appearance appearance)
 {
     return appearance == Appearance::dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xff, 0xff, 0xff);
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](float channel) {
+        const double c = channel;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+QColor mixed(const QColor& from, const QColor& to, double share)
+{
+    const auto channel = [&](float a, float b) { return static_cast<float>(a + (b - a) * share); };
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()));
+}
+
+} // namespace
+
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor legibleOn(const QColor& text, const QColor& ground, double minimum)
+{
+    const QColor opaqueGround = mixed(ground, ground, 0);
+    const QColor laid = mixed(opaqueGround, text, text.alphaF());
+    if (contrastRatio(laid, opaqueGround) >= minimum)
+        return laid;
+    // Toward whichever end lies farther from the ground: only that one can reach the ratio.
+    const QColor end = contrastRatio(Qt::black, opaqueGround) >= contrastRatio(Qt::white, opaqueGround)
+                           ? QColor(Qt::black)
+                           : QColor(Qt::white);
+    // The least step that reads, found by halving: the colour keeps as much of its hue as it can.
+    double low = 0;
+    double high = 1;
+    for (int step = 0; step < 20; ++step) {
+        const double share = (low + high) / 2;
+        (contrastRatio(mixed(laid, end, share), opaqueGround) >= minimum ? high : low) = share;
+    }
+    // Written out in 8 bits the colour may fall a hair short: then a little further on.
+    QColor result = QColor(mixed(laid, end, high).rgb());
+    for (int nudge = 0; nudge < 8 && contrastRatio(result, opaqueGround) < minimum; ++nudge)
+        result = QColor(mixed(result, end, 1.0 / 64).rgb());
+    return result;
 }
 
 } // namespace sorvan::views

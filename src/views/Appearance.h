@@ -28,4 +28,12 @@ QColor tertiaryColor(Appearance appearance);
 // The ground of controls and of content drawn on them (white, or near black).
 QColor controlBackgroundColor(Appearance appearance);
 
+// How far apart two opaque colours read, from 1 (the same) to 21 (black on white): the ratio
+// of their relative luminances, each lifted by 0.05.
+double contrastRatio(const QColor& first, const QColor& second);
+// `text` as it reads on `ground`: the same colour when it stands out from it by `minimum`,
+// else moved toward black on a light ground (toward white on a dark one) just far enough.
+// A see-through text is first laid over the ground.
+QColor legibleOn(const QColor& text, const QColor& ground, double minimum = 4.5);
+
 } // namespace sorvan::views

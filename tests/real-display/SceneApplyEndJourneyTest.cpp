@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <ostream>
 #include <sstream>
 
@@ -94,6 +95,16 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
         return text.str();
     };
     EXPECT_TRUE(over.contains(alert->geometry)) << where();
+    // It reads as a window of its own, not as a part of the drawer: its edge stands out from
+    // the drawer's ground just beside it.
+    const QPoint edge(alert->geometry.left(), alert->geometry.center().y());
+    const QColor rim = shown.pixelColor(edge);
+    const QColor beside = shown.pixelColor(edge - QPoint(3, 0));
+    EXPECT_GE(std::abs(rim.red() - beside.red()) + std::abs(rim.green() - beside.green())
+                  + std::abs(rim.blue() - beside.blue()),
+              90)
+        << "the alert's edge " << rim.name().toStdString() << " beside the drawer's " << beside.name().toStdString()
+        << ": " << where();
     EXPECT_GE(alert->geometry.top(), over.top() + drawerHeaderHeight) << "over the header: " << where();
     EXPECT_FALSE(alert->geometry.intersects(drawerTabs.translated(over.topLeft()))) << "over the tabs: " << where();
     if (!GetParam().drawerPutAway) {

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "system/windows/AccessibilityPermissionAuthorizing.h"
 #include "views/Appearance.h"
+#include "views/LineBreaks.h"
 #include "views/SymbolLabel.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
@@ -243,13 +244,13 @@ void SettingsView::retranslate()
     languageTitle_->setText(text("语言"));
     for (std::size_t i = 0; i < allAppLanguages.size(); ++i)
         languagePicker_->setItemText(int(i), displayName(allAppLanguages[i]));
-    languageHint_->setText(text("仅更改 Sorvan 的显示语言，立即生效。"));
+    languageHint_->setText(views::withEndHeldTogether(text("仅更改 Sorvan 的显示语言，立即生效。")));
     accessibilityTitle_->setText(text("辅助功能权限"));
     grantedLabel_->setText(text("已授权"));
     grantButton_->setText(text("去授权"));
     grantButton_->setToolTip(text("打开系统设置，允许 Sorvan 使用辅助功能"));
     grantButton_->setAccessibleName(text("辅助功能权限未授权，点击去授权"));
-    accessibilityExplanation_->setText(text("用于识别、排列和切换应用窗口。"));
+    accessibilityExplanation_->setText(views::withEndHeldTogether(text("用于识别、排列和切换应用窗口。")));
     updateLanguageNotKept();
 }
 

@@ -1,6 +1,7 @@
 #include "editor/views/WorkspaceEditorDiscardQuestion.h"
 
 #include "localisation/L10n.h"
+#include "views/AlertChrome.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +35,7 @@ QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void(bool discard)>
                          if (answered)
                              answered(button == drop);
                      });
+    views::dressAlert(*question);
     question->show();
     question->raise();
     question->activateWindow();

@@ -502,8 +502,10 @@ void WorkspaceEditorView::applyColors()
     screenSize_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
     hint_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
     progress_->setStyleSheet(progressStyledRunning_ ? QString() : QStringLiteral("color: %1;").arg(secondary));
-    message_->setStyleSheet(QStringLiteral("color: %1;")
-                                .arg(views::systemColor(views::SystemColor::orange, appearance).name()));
+    // The warning's orange, darkened on the light ground until it reads there.
+    const QColor warning = views::legibleOn(views::systemColor(views::SystemColor::orange, appearance),
+                                            palette().color(QPalette::Window));
+    message_->setStyleSheet(QStringLiteral("color: %1;").arg(warning.name()));
     // Prominent buttons carry the fixed tint in both appearances. Disabled, they step back
     // behind the enabled buttons: a faint fill and dimmed text, never a lighter one in the dark.
     const bool dark = appearance == views::Appearance::dark;

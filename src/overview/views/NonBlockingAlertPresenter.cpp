@@ -2,6 +2,7 @@
 
 #include "foundation/Gate.h"
 #include "localisation/L10n.h"
+#include "views/AlertChrome.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -94,6 +95,7 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     alert->button(QMessageBox::Ok)->setText(L10n::text(L10n::Message(QStringLiteral("好"))));
     // Destruction covers every way out: a button, the window's close, the parent going away.
     QObject::connect(alert, &QObject::destroyed, [closed] { closed->open(); });
+    views::dressAlert(*alert);
     current_ = alert;
     alert->show();
     // Over its parent, wherever the parent was last shown: one place, also when the parent

@@ -6,6 +6,7 @@
 #include "model/WorkspaceDisplayName.h"
 #include "overview/views/CardCircleButton.h"
 #include "overview/views/PanelChrome.h"
+#include "views/AlertChrome.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 
@@ -348,6 +349,7 @@ void WorkspaceOverviewCard::presentDeleteConfirmation()
             actions_.onDelete();
     });
     confirmation_ = alert;
+    views::dressAlert(*alert);
     alert->show();
     alert->raise();
     alert->activateWindow();

@@ -14,6 +14,7 @@
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "views/AlertChrome.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -191,6 +192,7 @@ QMessageBox* showCloseFailure(const QStringList& failures)
     alert->setText(L10n::text(L10n::message("Scene 已关闭，但有窗口没有关闭。请在它的 App 中关闭。")));
     alert->setInformativeText(failures.join(QStringLiteral("\n")));
     alert->setStandardButtons(QMessageBox::Ok);
+    views::dressAlert(*alert);
     alert->show();
     return alert;
 }
@@ -259,6 +261,7 @@ void WorkspaceSessionController::confirmClose()
         if (const auto self = weak.lock())
             self->handleCloseResponse(response);
     });
+    views::dressAlert(*alert);
     closeAlerts_.setSheet(alert);
     alert->show();
 }

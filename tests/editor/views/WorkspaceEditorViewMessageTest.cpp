@@ -20,14 +20,14 @@ namespace {
 // two failed windows, the title and the recovery.
 class EditorMessage : public ViewTest {
 protected:
-    void showIssue()
+    void showIssue(Appearance appearance = Appearance::light)
     {
         const QString lines = QStringLiteral("Notes：窗口没有来到最前面。\nSafari：窗口没有移动到它的位置，因为应用无法完成这个请求。");
         model->fields.messageContent.set(reportWorkspaceEditorIssue(
             WorkspaceEditorIssueKind::applyIncomplete, L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。")),
             nullptr, lines));
         view.resize(1080, 700);
-        show(view, Appearance::light);
+        show(view, appearance);
         QApplication::processEvents();
     }
     // Whether the whole message is in sight, none of it behind a scroll.
@@ -75,6 +75,23 @@ TEST_F(EditorMessage, AShownIssueFollowsAChangeOfLanguage)
               L10n::text(L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。"))));
     EXPECT_TRUE(showsWholeMessage());
 }
+
+class EditorMessageInAppearance : public EditorMessage, public ::testing::WithParamInterface<Appearance> {};
+
+// The message is the orange of warnings, which on the light grey ground of the editor read
+// faintly: it keeps at least 4.5 : 1 to the ground in either appearance.
+TEST_P(EditorMessageInAppearance, ReadsOnTheEditorsGround)
+{
+    showIssue(GetParam());
+    const QColor text = view.messageLabel()->palette().color(QPalette::WindowText);
+    const QColor ground = view.palette().color(QPalette::Window);
+    EXPECT_GE(contrastRatio(text, ground), 4.5) << text.name().toStdString() << " on " << ground.name().toStdString();
+    EXPECT_GT(text.red(), text.blue()) << "still a warning's orange: " << text.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, EditorMessageInAppearance,
+                         ::testing::Values(Appearance::light, Appearance::dark),
+                         [](const auto& info) { return info.param == Appearance::light ? "Light" : "Dark"; });
 
 } // namespace
 } // namespace sorvan::views

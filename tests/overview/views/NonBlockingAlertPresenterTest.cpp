@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -45,6 +46,9 @@ TEST_F(NonBlockingAlert, TheCallerWaitsUntilClosedWhileTheMainActorRunsOn)
     EXPECT_EQ(box->text(), QStringLiteral("Scene 已应用，部分位置未完成"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("邮件：未找到窗口\n备忘录：已最小化"));
     EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("好")) << "the button in the language in effect";
+    // Over the drawer's grey it reads as a window of its own: its edge is drawn apart from its ground.
+    const QImage look = box->grab().toImage();
+    EXPECT_NE(look.pixelColor(0, look.height() / 2), box->palette().color(QPalette::Window));
 
     box->button(QMessageBox::Ok)->click();
     QApplication::processEvents();

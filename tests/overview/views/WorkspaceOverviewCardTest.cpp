@@ -130,6 +130,9 @@ TEST_P(SceneDeletion, AsksFirstAndDeletesOnlyOnConfirmation)
     QMessageBox& confirmation = *card.confirmation();
     EXPECT_EQ(confirmation.text(), QStringLiteral(u"删除 Scene「\u2068写作\u2069」？"));
     EXPECT_EQ(confirmation.informativeText(), QStringLiteral("删除保存的应用组合和布局，已打开的窗口保持原样。"));
+    // Over the first row of cards it reads as a window of its own, not as a part of the drawer.
+    const QImage look = confirmation.grab().toImage();
+    EXPECT_NE(look.pixelColor(0, look.height() / 2), confirmation.palette().color(QPalette::Window));
     // The confirmation blocks nothing: a refresh meanwhile updates the card and keeps it open.
     OverviewWorkspaceCard renamed = scene();
     renamed.runtimeStatus = WorkspaceRuntimeStatus::open();

@@ -234,7 +234,8 @@ TEST_P(CloseAlertScreenshot, TheAlert)
     ASSERT_NE(alert, nullptr);
     const QImage image = screenshot(*alert, QStringLiteral("close-alert-") + suffix);
     const QColor background = views::ViewEnvironment::palette(GetParam()).color(QPalette::Window);
-    EXPECT_EQ(image.pixelColor(1, 1), background) << "in the appearance's colours";
+    // Inside the frame and its shade, before the content's margin.
+    EXPECT_EQ(image.pixelColor(7, 7), background) << "in the appearance's colours";
     const auto* text = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(text, nullptr);
     const auto area = [alert](const QWidget* widget) { return QRect(widget->mapTo(alert, QPoint(0, 0)), widget->size()); };

@@ -1,0 +1,56 @@
+#include "views/AlertChrome.h"
+
+#include "views/Appearance.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPainter>
+
+namespace sorvan::views {
+
+namespace {
+
+// Paints the frame before the window's own paint: the ground is filled by then, and the
+// children, kept inside the layout's margins, never reach the edges it draws on.
+class AlertFrame final : public QObject {
+public:
+    explicit AlertFrame(QWidget& alert) : QObject(&alert) { alert.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paint(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void paint(QWidget& alert)
+    {
+        const bool dark = appearanceOf(alert.palette()) == Appearance::dark;
+        QPainter painter(&alert);
+        const QRect whole = alert.rect();
+        // The shade: darkest at the edge, gone a few pixels in.
+        constexpr int shadeWidth = 5;
+        for (int step = 1; step <= shadeWidth; ++step) {
+            const qreal strength = (dark ? 0.45 : 0.16) * (shadeWidth + 1 - step) / (shadeWidth + 1);
+            painter.setPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(strength)));
+            painter.drawRect(whole.adjusted(step, step, -step - 1, -step - 1));
+        }
+        // The frame: a line that stands out from both appearances' grounds.
+        painter.setPen(dark ? QColor(0x8E, 0x8E, 0x93) : QColor(0x6E, 0x6E, 0x73));
+        painter.drawRect(whole.adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
+
+void dressAlert(QMessageBox& alert)
+{
+    new AlertFrame(alert);
+    for (QAbstractButton* button : alert.buttons())
+        button->setIcon(QIcon());
+}
+
+} // namespace sorvan::views
