@@ -291,8 +291,11 @@ TEST_F(ASecondSignal, EndsTheProgramAtOnceWhileTheFirstIsUnread)
     program.send(SIGTERM);
     const std::optional<int> status = program.endWith(SIGINT, 5s);
     ASSERT_TRUE(status) << "still running after the second signal:\n" << program.tail().toStdString();
-    EXPECT_EQ(*status, 128 + SIGINT) << program.tail().toStdString();
-    EXPECT_FALSE(program.waitForLine(QRegularExpression(QStringLiteral("SIGINT while quitting: ending at once")), 0, 0ms).isEmpty())
+    // Two signals pending at once may be handled in either order: the one handled second ends
+    // the program, and says so.
+    ASSERT_TRUE(*status == 128 + SIGINT || *status == 128 + SIGTERM) << *status << "\n" << program.tail().toStdString();
+    const QString second = *status == 128 + SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    EXPECT_FALSE(program.waitForLine(QRegularExpression(second + QStringLiteral(" while quitting: ending at once")), 0, 0ms).isEmpty())
         << program.tail().toStdString();
 }
 
