@@ -26,6 +26,7 @@ inline const QString copyManagedDisplaySpacesName = QStringLiteral("SLSCopyManag
 inline const QString copySpacesForWindowsName = QStringLiteral("SLSCopySpacesForWindows");
 inline const QString copyWindowsWithOptionsAndTagsName = QStringLiteral("SLSCopyWindowsWithOptionsAndTags");
 inline const QString windowIsOrderedInName = QStringLiteral("SLSWindowIsOrderedIn");
+inline const QString managedDisplaySetCurrentSpaceName = QStringLiteral("SLSManagedDisplaySetCurrentSpace");
 inline const QString getWindowName = QStringLiteral("_AXUIElementGetWindow");
 inline const QString createWithRemoteTokenName = QStringLiteral("_AXUIElementCreateWithRemoteToken");
 
@@ -47,6 +48,11 @@ using CreateWithRemoteToken = std::function<AccessibilityElement(const QByteArra
 // Whether a window is ordered in, written to the output byte; a window-server error code.
 using WindowIsOrderedIn =
     std::function<std::int32_t(std::int32_t connection, std::uint32_t window, std::uint8_t* orderedIn)>;
+
+// Shows a Space on the managed display group of the identifier, as switching desktops does;
+// a window-server error code.
+using ManagedDisplaySetCurrentSpace =
+    std::function<std::int32_t(std::int32_t connection, const QString& displayIdentifier, std::uint64_t space)>;
 
 } // namespace PrivateWindowServerFunctions
 

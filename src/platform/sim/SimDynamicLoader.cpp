@@ -14,7 +14,8 @@ SimDynamicLoader::SimDynamicLoader(const std::shared_ptr<SimDesktop>& desktop)
     auto skyLight = std::make_unique<Library>();
     skyLight->path = fn::skyLightPath;
     skyLight->names = {fn::mainConnectionIDName, fn::copyManagedDisplaySpacesName, fn::copySpacesForWindowsName,
-                       fn::copyWindowsWithOptionsAndTagsName, fn::windowIsOrderedInName};
+                       fn::copyWindowsWithOptionsAndTagsName, fn::windowIsOrderedInName,
+                       fn::managedDisplaySetCurrentSpaceName};
     auto applicationServices = std::make_unique<Library>();
     applicationServices->path = fn::applicationServicesPath;
     applicationServices->names = {fn::getWindowName, fn::createWithRemoteTokenName};

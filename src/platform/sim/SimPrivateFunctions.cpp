@@ -199,6 +199,35 @@ std::int32_t windowIsOrderedIn(const SimDesktopState& state, std::int32_t connec
     return platform::CGErrorCode::illegalArgument;
 }
 
+// Shows the Space on the display that holds it, when the identifier names that display's group:
+// its UUID with separate Spaces, else the one shared group.
+std::int32_t setCurrentSpace(SimDesktopState& state, std::int32_t connection, const QString& identifier,
+                             std::uint64_t space)
+{
+    if (!connected(state, connection)) {
+        return platform::CGErrorCode::invalidConnection;
+    }
+    SimDesktopSetup& desktop = state.desktop;
+    for (SimDisplay& display : desktop.displays) {
+        const bool holds = std::any_of(display.spaces.begin(), display.spaces.end(),
+                                       [&](const SimSpace& s) { return s.id == space; });
+        if (!holds) {
+            continue;
+        }
+        const bool named = desktop.separateSpaces
+            ? display.uuid && display.uuid->compare(identifier, Qt::CaseInsensitive) == 0
+            : identifier == QStringLiteral("Main");
+        if (!named) {
+            return platform::CGErrorCode::illegalArgument;
+        }
+        // With shared Spaces the group's current Space is the primary display's.
+        SimDisplay& shown = desktop.separateSpaces ? display : desktop.displays.front();
+        shown.currentSpace = space;
+        return platform::CGErrorCode::success;
+    }
+    return platform::CGErrorCode::illegalArgument;
+}
+
 } // namespace
 
 std::map<QString, std::any> makePrivateWindowServerFunctions(const std::shared_ptr<SimDesktop>& desktop)
@@ -243,6 +272,12 @@ std::map<QString, std::any> makePrivateWindowServerFunctions(const std::shared_p
         fn::WindowIsOrderedIn([desktop](std::int32_t connection, std::uint32_t window, std::uint8_t* orderedIn) {
             return desktop->answer(fn::windowIsOrderedInName, [&](const SimDesktopState& state) {
                 return windowIsOrderedIn(state, connection, window, orderedIn);
+            });
+        });
+    functions[fn::managedDisplaySetCurrentSpaceName] = fn::ManagedDisplaySetCurrentSpace(
+        [desktop](std::int32_t connection, const QString& identifier, std::uint64_t space) {
+            return desktop->answerChanging(fn::managedDisplaySetCurrentSpaceName, [&](SimDesktopState& state) {
+                return setCurrentSpace(state, connection, identifier, space);
             });
         });
     functions[fn::getWindowName] =

@@ -135,6 +135,22 @@ Task<void> WorkspaceSceneLocationChecker::ensureWindowInSceneSpace(WorkspaceWind
     });
 }
 
+Task<void> WorkspaceSceneLocationChecker::showSceneSpace(WorkspaceSceneTarget target)
+{
+    return mainActor_.run([self = shared_from_this(), target = std::move(target)] { self->showSceneSpaceOnMainActor(target); });
+}
+
+void WorkspaceSceneLocationChecker::showSceneSpaceOnMainActor(const WorkspaceSceneTarget& target) const
+{
+    const WorkspaceSpaceRead<bool> shown = spaces_.showSpace(mainActor_, WorkspaceDisplayID{target.displayID},
+                                                             WorkspaceSpaceID{target.position.spaceID}, newBatch());
+    if (!shown.value || !*shown.value) {
+        logNotice(lcWorkspaceApply(), "scene desktop not shown display=%1 space=%2", target.displayID,
+                  target.position.spaceID);
+        logDiagnostics(lcWorkspaceApply(), "scene desktop not shown", shown.diagnostics);
+    }
+}
+
 Task<std::optional<QString>>
 WorkspaceSceneLocationChecker::discoverBackgroundDesktopWindows(QString bundleIdentifier,
                                                                 std::vector<WorkspaceWindow> existingWindows)

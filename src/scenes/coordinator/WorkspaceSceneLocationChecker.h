@@ -24,6 +24,7 @@ public:
     Task<WorkspaceLocationEvidence> checkWindow(WorkspaceWindowID id) override;
     Task<WorkspaceSceneTarget> resolveTarget(WorkspaceLocationBinding binding) override;
     Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) override;
+    Task<void> showSceneSpace(WorkspaceSceneTarget target) override;
     Task<std::optional<QString>> discoverBackgroundDesktopWindows(QString bundleIdentifier,
                                                                   std::vector<WorkspaceWindow> existingWindows) override;
     WorkspaceSpaceRead<WorkspaceSpaceTopology> readTopology() override;
@@ -42,6 +43,7 @@ private:
     WorkspaceSceneTarget resolveTargetOnMainActor(const WorkspaceLocationBinding& binding);
     std::optional<QString> discoverOnMainActor(const QString& bundleIdentifier,
                                                const std::vector<WorkspaceWindow>& existingWindows) const;
+    void showSceneSpaceOnMainActor(const WorkspaceSceneTarget& target) const;
     Task<void> ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation);
 
     MainExecutor mainActor_;

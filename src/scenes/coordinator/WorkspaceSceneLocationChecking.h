@@ -35,6 +35,10 @@ public:
     // WorkspaceLifecycleError, WorkspaceLocationConstraintError when the moved window is
     // still found elsewhere, and window control's error.
     virtual Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) = 0;
+    // Brings the target's desktop into view, so that a window an application opens next opens
+    // there. Never throws: a desktop that cannot be shown is logged, and the window then opens
+    // where the person is.
+    virtual Task<void> showSceneSpace(WorkspaceSceneTarget target) = 0;
     // When accessibility lists no usable window of an application: none when nothing more can be
     // found (no process of it runs, or every desktop was read cleanly and holds no other window
     // of it); else why its windows cannot be confirmed missing, in the language in effect.

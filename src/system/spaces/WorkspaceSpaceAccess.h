@@ -83,6 +83,12 @@ public:
                                                      const WorkspaceSpaceReadBatch& batch,
                                                      int readLimit = moveVerificationReads) const;
 
+    // Brings a display's desktop into view, as switching desktops does, and reads the
+    // displays back: true once the desktop is the display's current one (at once when it was
+    // already). The diagnostics are traces for the log. Main actor only.
+    WorkspaceSpaceRead<bool> showSpace(const MainExecutor& mainActor, WorkspaceDisplayID display,
+                                       WorkspaceSpaceID space, const WorkspaceSpaceReadBatch& batch) const;
+
     // One candidate from its window number, the descriptions by window number and the
     // queried Spaces that listed it.
     static WorkspaceSpaceWindowCandidate

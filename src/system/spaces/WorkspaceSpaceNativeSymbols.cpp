@@ -68,6 +68,8 @@ std::shared_ptr<const WorkspaceSpaceNativeSymbols> WorkspaceSpaceNativeSymbols::
         fn::createWithRemoteTokenName, loader, applicationServices, applicationServicesError, errors);
     table->windowIsOrderedIn = resolveSymbol<fn::WindowIsOrderedIn>(fn::windowIsOrderedInName, loader, skyLight,
                                                                     skyLightError, errors);
+    table->setCurrentSpace = resolveSymbol<fn::ManagedDisplaySetCurrentSpace>(
+        fn::managedDisplaySetCurrentSpaceName, loader, skyLight, skyLightError, errors);
     return table;
 }
 

@@ -23,6 +23,7 @@ public:
     platform::PrivateWindowServerFunctions::GetWindow axWindow;
     platform::PrivateWindowServerFunctions::CreateWithRemoteToken remoteElement;
     platform::PrivateWindowServerFunctions::WindowIsOrderedIn windowIsOrderedIn;
+    platform::PrivateWindowServerFunctions::ManagedDisplaySetCurrentSpace setCurrentSpace;
     // By function name: "name: reason" for each function that could not be resolved.
     std::map<QString, QString> errors;
 

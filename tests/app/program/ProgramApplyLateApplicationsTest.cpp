@@ -4,6 +4,8 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceDisplayName.h"
+#include "overview/views/MessageBanner.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
 
@@ -130,6 +132,12 @@ TEST_P(ProgramApplyCancel, StopsTheApplySoonerWithNothingMovedAndThePanesGone)
     EXPECT_EQ(alert(), nullptr) << "a stopped apply asks nothing";
     EXPECT_EQ(program->desktop()->window(safariWindow)->bounds, safariBefore);
     EXPECT_LT(now() - clicked, 1.0);
+    // The drawer says the apply was stopped, in place of an alert.
+    auto* console = drawer().findChild<WindowConsoleView*>();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->messageBanner()->texts(),
+              QStringList{L10n::text(L10n::message(
+                  "已停止应用「", workspaceDisplayName(card->card().name), "」。"))});
     loop.runUntilIdle();
     EXPECT_TRUE(panes().empty());
 }

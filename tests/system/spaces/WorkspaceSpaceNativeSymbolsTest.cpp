@@ -151,9 +151,10 @@ TEST_F(WorkspaceSpaceNativeSymbolsTest, TheSystemLoaderLeavesEveryFunctionAbsent
 {
     platform::LinuxDynamicLoader loader;
     const auto table = WorkspaceSpaceNativeSymbols::load(loader);
-    EXPECT_EQ(table->errors.size(), 7u);
+    EXPECT_EQ(table->errors.size(), 8u);
     EXPECT_FALSE(table->mainConnection);
     EXPECT_FALSE(table->remoteElement);
+    EXPECT_FALSE(table->setCurrentSpace);
     const QString error = table->errors.at(fn::getWindowName);
     EXPECT_TRUE(error.startsWith(QStringLiteral("_AXUIElementGetWindow: "))) << error.toStdString();
     EXPECT_TRUE(error.contains(fn::applicationServicesPath)) << "the loader's own text: " << error.toStdString();
