@@ -121,7 +121,12 @@ TEST_F(LiveSceneWindowOrder, EscapeAfterAClickOnTheLivePanelStopsAnApply)
 
     // The panel's header, clear of its buttons (the panes let the click through).
     x().glideTo(onPanel(*panel, {200, 20}));
+    const qsizetype pressed = sorvan().lineCount();
     x().click();
+    // The press starts a move of the panel that its release ends; Escape comes once the click
+    // is over, as a person's does (an Escape while the button is held ends the move instead).
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("drag-timing summary")), pressed).isEmpty())
+        << "the click on the panel did not end";
     x().key("Escape");
     EXPECT_FALSE(sorvan().waitForLine(applyCancelled, mark).isEmpty()) << "Escape did not stop the apply";
 }

@@ -226,9 +226,12 @@ void WorkspacePanel::setContentView(QWidget* content)
 void WorkspacePanel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        if (onCancel)
-            onCancel();
+        // Left unanswered when the session had nothing under way, so that the Escape stops what
+        // it stops wherever the person is.
+        if (onCancel && onCancel())
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -39,7 +39,9 @@ public:
     ~WorkspacePanel() override;
 
     // Escape in the panel; absent until the session wires it.
-    std::function<void()> onCancel;
+    // Escape: ends what the session has under way; false when nothing was, and the key goes on
+    // (to what Escape stops elsewhere, such as an apply).
+    std::function<bool()> onCancel;
     // Any request to close the panel (its close button, the system's close): the panel never
     // closes itself, its owner decides.
     std::function<void()> onCloseRequest;

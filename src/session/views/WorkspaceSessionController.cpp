@@ -121,7 +121,14 @@ void WorkspaceSessionController::buildPanels()
     }
 
     const std::weak_ptr<WorkspaceSessionController> weak = weak_from_this();
-    panel->onCancel = whileAlive(weak, [](WorkspaceSessionController& self) { self.cancelCurrentOperation(); });
+    panel->onCancel = [weak] {
+        const std::shared_ptr<WorkspaceSessionController> self = weak.lock();
+        if (!self)
+            return false;
+        const bool underWay = self->drags_.any() || self->drags_.candidate().has_value() || self->operation_.launching();
+        self->cancelCurrentOperation();
+        return underWay;
+    };
     panel->onCloseRequest = whileAlive(weak, [](WorkspaceSessionController& self) { self.confirmClose(); });
     if (QAbstractButton* close = panel->closeButton()) {
         QObject::connect(close, &QAbstractButton::clicked, panel.get(),

@@ -263,7 +263,10 @@ TEST_F(ShowTest, EscapeInThePanelRunsItsCancelOnce)
     controller->buildPanels();
     pressEscape(controller->panel());  // nothing wired: nothing happens
     int cancels = 0;
-    controller->panel()->onCancel = [&] { ++cancels; };
+    controller->panel()->onCancel = [&] {
+        ++cancels;
+        return true;
+    };
     pressEscape(controller->panel());
     EXPECT_EQ(cancels, 1);
 }
