@@ -4,6 +4,7 @@
 #include "foundation/ExceptionDescription.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowRaiseOperation.h"
 #include "system/windows/WorkspaceWindowTiming.h"
@@ -120,6 +121,21 @@ WorkspaceWindowRaiseOperation::Presence targetPresence(WorkspaceWindowAccess& ac
     return absent ? Presence::windowClosed : Presence::present;
 }
 
+// A failure on the way to the raise (finding the window, restoring it, showing its
+// application) named as the raise the person asked for; the step moves into the log's form.
+WorkspaceControlError namedAsRaise(const WorkspaceControlError& error)
+{
+    const QString raising = WorkspaceWindowRaiseOperation::operationName();
+    if (error.operation == raising) {
+        return error;
+    }
+    WorkspaceControlError named = error;
+    named.operation = raising;
+    named.detail = L10n::text(L10n::message(error.operation, "：", error.detail));
+    named.shownDetail = error.shownDetail.isEmpty() ? error.detail : error.shownDetail;
+    return named;
+}
+
 } // namespace
 
 Task<void> WorkspaceWindowAccess::raise(WorkspaceWindowID window, WorkspaceCheckpoint checkpoint)
@@ -132,12 +148,16 @@ Task<void> WorkspaceWindowAccess::raise(WorkspaceWindowID window, WorkspaceCheck
 Task<void> WorkspaceWindowAccess::raise(AccessibilityWindowIdentity identity)
 {
     return onActor([self = shared_from_this(), identity = std::move(identity)]() mutable -> Task<void> {
-        // Resolved on the actor, so no other operation can drop the token in between.
-        WorkspaceWindowID window = self->retainedElement(identity);
-        // A minimised window, or one of a hidden application, cannot take the focus: it is
-        // shown first, as a person's click on it in the Dock would.
-        co_await preparePresentationOnActor(*self, window, emptyCheckpoint());
-        co_await raiseOnActor(*self, std::move(window), emptyCheckpoint());
+        try {
+            // Resolved on the actor, so no other operation can drop the token in between.
+            WorkspaceWindowID window = self->retainedElement(identity);
+            // A minimised window, or one of a hidden application, cannot take the focus: it is
+            // shown first, as a person's click on it in the Dock would.
+            co_await preparePresentationOnActor(*self, window, emptyCheckpoint());
+            co_await raiseOnActor(*self, std::move(window), emptyCheckpoint());
+        } catch (const WorkspaceControlError& error) {
+            throw namedAsRaise(error);
+        }
     });
 }
 

@@ -18,8 +18,10 @@ namespace {
 // Each wait gives the application at most this many pauses (of 25 ms in the program).
 constexpr int waitPauses = 20;
 
+// The steps' names, for the trace only.
 const QString firstStep = QStringLiteral("AXRaise");
 const QString secondStep = QStringLiteral("AXRaise after activation");
+const QString verificationStep = QStringLiteral("verification");
 
 // One run: the trace and the last nonzero raise code, and the steps that write them.
 class RaiseRun {
@@ -114,7 +116,8 @@ public:
                                        control->shownDetail.isEmpty() ? control->detail : control->shownDetail, "。"))
             : presenceText(co_await readPresence());
         write(QStringLiteral("result=failed error=") + control->errorDescription());
-        WorkspaceControlError failed(control->operation, op_.target.application, op_.target.windowID,
+        WorkspaceControlError failed(WorkspaceWindowRaiseOperation::operationName(), op_.target.application,
+                                     op_.target.windowID,
                                      words + QStringLiteral(" request=") + op_.requestID,
                                      control->rawAXError ? control->rawAXError : lastRaiseCode_, false);
         failed.shownDetail = words;
@@ -193,7 +196,7 @@ private:
         if (!code && state.focusReadCode != platform::AXErrorCode::success) {
             code = state.focusReadCode;
         }
-        return WorkspaceControlError(L10n::text(L10n::Message(QStringLiteral("核验目标窗口置前"))), op_.target.application,
+        return WorkspaceControlError(verificationStep, op_.target.application,
                                      op_.target.windowID,
                                      L10n::text(L10n::message("预期 PID=", op_.target.pid, "、token=",
                                                               op_.target.windowID, "；", state.summary())),
@@ -212,6 +215,11 @@ private:
 };
 
 } // namespace
+
+QString WorkspaceWindowRaiseOperation::operationName()
+{
+    return L10n::text(L10n::Message(QStringLiteral("将窗口移到最前面")));
+}
 
 Task<void> WorkspaceWindowRaiseOperation::run() const
 {

@@ -18,7 +18,8 @@ namespace sorvan {
 // injected operation, each of which moves to the executor it needs. Every phase and result is
 // recorded as a trace line, for the log; on failure the error says in words what failed and
 // what to do (a missing permission: where to grant it; a window or application gone: that it
-// went). Only its log form (the detail) names the request, under which the trace is filed.
+// went). Only its log form (the detail) names the request, under which the trace is filed,
+// with the step that failed.
 struct WorkspaceWindowRaiseOperation {
     // What became of the target, read once a step has failed.
     enum class Presence { present, windowClosed, applicationQuit };
@@ -39,8 +40,12 @@ struct WorkspaceWindowRaiseOperation {
     std::function<Task<Presence>()> readPresence;
 
     // Throws WorkspaceControlError (never flagged as a permission error), CancellationError,
-    // or any other error of the operations unchanged.
+    // or any other error of the operations unchanged. A control error is named as the raise
+    // a person asked for (operationName()), whichever step failed: the step is the trace's.
     Task<void> run() const;
+
+    // "Bring the window to the front", in the language in effect now.
+    static QString operationName();
 };
 
 } // namespace sorvan

@@ -34,6 +34,8 @@ const State focusUnreadable{501, std::nullopt, -25204};
 // In front, but none of its windows is on show to take the focus (all on another Space).
 const State noWindowOnShow{501, std::nullopt, -25212};
 const QString requestID = QStringLiteral("REQ-7");
+// What every failed raise is called: what the person asked for, never one of its steps.
+const QString raiseName = QStringLiteral("将窗口移到最前面");
 
 QString line(const char* phase, const State& state)
 {
@@ -114,14 +116,14 @@ TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
         std::vector<std::int32_t> raiseCodes;
         bool accepted;
         QStringList trace;  // without the failure line
-        // The failure: its operation and code, and the text its failure line quotes.
-        std::optional<QString> operation;
+        // The failure: the step its trace line names, and its code.
+        std::optional<QString> step;
         std::optional<std::int32_t> rawAXError;
         int raises;
         int activations;
         int pauses;
     };
-    const QString verifying = QStringLiteral("核验目标窗口置前");
+    const QString verifying = QStringLiteral("verification");
     const Case cases[] = {
         {"already presented", {inFront}, {0}, true,
          {line("initial", inFront), QStringLiteral("result=alreadyPresented")}, {}, {}, 0, 0, 0},
@@ -185,7 +187,7 @@ TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
         VirtualLoop loop;
         Script script = Script::of(c.reads, c.raiseCodes, c.accepted);
         const WorkspaceWindowRaiseOperation op = script.operation(loop.clock());
-        if (!c.operation) {
+        if (!c.step) {
             loop.runTask(op.run());
             EXPECT_EQ(script.recorded, c.trace);
         } else {
@@ -193,21 +195,23 @@ TEST(RaiseOperation, ReachesItsResultThroughTheStepsEachStateCallsFor)
                 loop.runTask(op.run());
                 ADD_FAILURE() << "no error";
             } catch (const WorkspaceControlError& error) {
-                EXPECT_EQ(error.operation, *c.operation);
+                // Named as the raise the person asked for; the step only in the trace.
+                EXPECT_EQ(error.operation, raiseName);
                 EXPECT_EQ(error.rawAXError, c.rawAXError);
                 EXPECT_EQ(error.application, target.application);
                 EXPECT_EQ(error.windowID, target.windowID);
                 EXPECT_FALSE(error.requiresAccessibilityPermission);
                 ASSERT_EQ(script.recorded.size(), c.trace.size() + 1);
                 EXPECT_EQ(script.recorded.mid(0, c.trace.size()), c.trace);
-                EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ") + *c.operation));
+                EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ") + *c.step));
                 // Words for a person; the request that files the trace only in the log's form,
                 // never the trace itself.
                 EXPECT_TRUE(error.detail.endsWith(QStringLiteral(" request=") + requestID)) << error.detail.toStdString();
                 const QString shown = error.shownDescription();
                 EXPECT_TRUE(shown.contains(target.application.title)) << shown.toStdString();
                 for (const QString& trace : {requestID, QStringLiteral("phase="), QStringLiteral("PID"),
-                                             QStringLiteral("AXError"), QStringLiteral("request")})
+                                             QStringLiteral("AXError"), QStringLiteral("request"), QStringLiteral("AXRaise"),
+                                             verifying})
                     EXPECT_FALSE(shown.contains(trace)) << trace.toStdString() << " in " << shown.toStdString();
                 EXPECT_FALSE(error.detail.contains(QStringLiteral("phase="))) << error.detail.toStdString();
             }
@@ -231,7 +235,7 @@ TEST(RaiseOperation, TheVerificationErrorNamesTheTargetAndTheLastState)
         EXPECT_EQ(script.readCount, 22) << "the initial read, the one after the raise, twenty in the wait";
         EXPECT_EQ(error.rawAXError, std::nullopt);
         EXPECT_EQ(script.recorded.last(),
-                  QStringLiteral("result=failed error=Notes · 核验目标窗口置前（窗口 7）：预期 PID=501、token=7；")
+                  QStringLiteral("result=failed error=Notes · verification（窗口 7）：预期 PID=501、token=7；")
                       + otherApplication.summary());
     }
 }
@@ -295,8 +299,10 @@ TEST(RaiseOperation, AFailureSaysItsCauseAndItsWayOut)
             EXPECT_EQ(error.detail, c.detail + QStringLiteral(" request=REQ-7"));
             EXPECT_FALSE(error.requiresAccessibilityPermission);
             EXPECT_EQ(error.windowID, target.windowID);
-            EXPECT_EQ(error.operation, c.readFails ? c.readFails->operation : QStringLiteral("核验目标窗口置前"));
-            EXPECT_TRUE(script.recorded.last().startsWith(QStringLiteral("result=failed error=Notes · ")))
+            EXPECT_EQ(error.operation, raiseName);
+            EXPECT_TRUE(script.recorded.last().startsWith(
+                QStringLiteral("result=failed error=Notes · ")
+                + (c.readFails ? c.readFails->operation : QStringLiteral("verification"))))
                 << script.recorded.last().toStdString();
         }
         EXPECT_EQ(script.presenceReads, c.presenceReads);

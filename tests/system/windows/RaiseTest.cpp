@@ -8,6 +8,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What every failed raise is called: what the person asked for, never one of its steps.
+const QString raiseName = QStringLiteral("将窗口移到最前面");
+
 // The raise through the actor over a simulated desktop where another application is in front.
 class Raise : public WindowAccessTest {
 protected:
@@ -94,7 +97,7 @@ TEST_P(RaiseCases, BringTheWindowForwardAsFarAsTheApplicationLets)
         EXPECT_EQ(sim().desktop().snapshot().frontmostPID, app.pid);
     } else {
         const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
-        EXPECT_EQ(error.operation, QStringLiteral("核验目标窗口置前"));
+        EXPECT_EQ(error.operation, raiseName);
         // The trace stays in the log; the detail names the request it is filed under.
         EXPECT_FALSE(requestOf(log).isEmpty());
         EXPECT_TRUE(error.detail.contains(requestOf(log))) << error.detail.toStdString();
@@ -157,15 +160,17 @@ TEST_F(Raise, LogsTheRequestFromBeginToEnd)
     EXPECT_EQ(lines[3], QStringLiteral("raise complete %1 elapsed=0 seconds").arg(request));
 }
 
-// A refused raise: the step's error with the trace, and the actions the window offers in the log.
-TEST_F(Raise, ARefusedRaiseIsTheStepsError)
+// A refused raise: the step's code in the error, the step and the actions the window offers
+// in the log.
+TEST_F(Raise, ARefusedRaiseKeepsTheStepsCode)
 {
     sim::SimElementScript refusing;
     refusing.actionErrors[platform::AXAction::raise] = platform::AXErrorCode::cannotComplete;
     sim().desktop().scriptWindowElement(window.number, refusing);
     LogCapture log;
     const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
-    EXPECT_EQ(error.operation, QStringLiteral("AXRaise"));
+    EXPECT_EQ(error.operation, raiseName);
+    EXPECT_EQ(traceOf(log).last(), QStringLiteral("result=failed error=notes · AXRaise（窗口 1）：AXError=-25204"));
     EXPECT_EQ(error.rawAXError, platform::AXErrorCode::cannotComplete);
     EXPECT_TRUE(log.texts(lcWorkspaceControl())
                     .filter(QStringLiteral("AXError=-25204 actionsReadAXError=0 actions=Optional([\"AXRaise\"])"))
@@ -174,14 +179,15 @@ TEST_F(Raise, ARefusedRaiseIsTheStepsError)
     EXPECT_EQ(calls(QStringLiteral("NSRunningApplication.activate")), 0);
 }
 
-// A failed raise says what the cause was and the way out, in words only; the request that
-// files its trace is in the log's form. Without the permission: where to grant it, and still
-// not flagged as a permission error. A window or application that went: that it went, not to
-// try again.
+// A failed raise says what the cause was and the way out, in words only, named as the raise a
+// person asked for; the request that files its trace is in the log's form, and the step that
+// failed only in that trace. Without the permission: where to grant it, and still not flagged
+// as a permission error. A window or application that went: that it went, not to try again.
 struct FailureCase {
     const char* name;
     RaiseScript arrange;
-    QString operation;
+    // The step that failed, as the trace names it.
+    QString step;
     // What a person reads.
     QString shown;
 };
@@ -199,7 +205,10 @@ TEST_P(RaiseFailures, SayWhatFailedAndWhatToDo)
     c.arrange(sim(), app, window);
     LogCapture log;
     const auto error = failureOf<WorkspaceControlError>(access->raise(id, counting()));
-    EXPECT_EQ(error.operation, c.operation);
+    EXPECT_EQ(error.operation, raiseName);
+    EXPECT_EQ(error.shownDescription(), QStringLiteral("notes · ") + raiseName + QStringLiteral("：") + c.shown);
+    EXPECT_TRUE(traceOf(log).last().startsWith(QStringLiteral("result=failed error=notes · ") + c.step))
+        << traceOf(log).last().toStdString();
     EXPECT_FALSE(error.requiresAccessibilityPermission);
     EXPECT_EQ(error.windowID, id.windowID);
     const QString request = log.texts(lcWorkspaceControl()).first().section(QLatin1Char(' '), 2, 2).section(QLatin1Char('='), 1);
@@ -246,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](sim::SimDesktopHarness& sim, const sim::SimProcess& app, const sim::SimWindow&) {
                         sim.desktop().setApplicationPresentation(app.pid, {{}, sim::SimWriteTiming::never()});
                     },
-                    QStringLiteral("核验目标窗口置前"),
+                    QStringLiteral("verification"),
                     QStringLiteral("窗口没有来到最前面。请确认它仍在「notes」中打开，然后重试。")}),
     CaseName());
 
@@ -284,12 +293,30 @@ TEST_F(Raise, ByIdentityRaisesOnlyTheRetainedWindowOfTheSameProcessInstance)
     };
     // The token carries the launch date; an identity without one is another instance.
     const auto mismatch = failureOf<WorkspaceControlError>(raising->raise(identityOf(std::nullopt)));
-    EXPECT_EQ(mismatch.detail, QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"));
+    EXPECT_EQ(mismatch.operation, raiseName);
+    EXPECT_EQ(mismatch.shownDetail, QStringLiteral("这个窗口已不在当前窗口列表中；请刷新窗口后重试"));
     EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
     EXPECT_NE(sim().desktop().snapshot().frontmostPID, app.pid);
 
     loop.runTask(raising->raise(identityOf(app.launchDate)));
     EXPECT_EQ(sim().desktop().snapshot().frontmostPID, app.pid);
+}
+
+// A minimised window raised by its identity is restored first: a restore that never shows is
+// the raise's failure too, in words, its step only in the log.
+TEST_F(Raise, ByIdentityARestoreThatNeverShowsIsNamedAsTheRaise)
+{
+    sim().desktop().setWindowMinimized(window.number, true);
+    sim().desktop().setWindowPresentation(window.number, {sim::SimWriteTiming::never(), true});
+    std::shared_ptr<WorkspaceWindowRaising> raisingAccess = access;
+    LogCapture log;
+    const auto error = failureOf<WorkspaceControlError>(raisingAccess->raise(AccessibilityWindowIdentity{
+        LiveProcessIdentity{app.bundleIdentifier, app.pid, app.launchDate}, AccessibilityWindowToken{id.windowID}}));
+    EXPECT_EQ(error.shownDescription(), QStringLiteral("notes · ") + raiseName + QStringLiteral("：应用无法完成这个请求；请稍后重试"));
+    EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("核验最小化状态"))) << error.errorDescription().toStdString();
+    EXPECT_EQ(log.texts(lcWorkspaceControl()).filter(QStringLiteral("notes · 核验最小化状态")).size(), 1)
+        << log.texts(lcWorkspaceControl()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(calls(QStringLiteral("AXUIElementPerformAction(AXRaise)")), 0);
 }
 
 TEST_F(Raise, TheRaiseStateReadsTheFocusWithinAQuarterSecond)
