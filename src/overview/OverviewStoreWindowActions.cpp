@@ -20,15 +20,15 @@ QString displayName(const OverviewApplicationCard& card)
     return card.windowTitle.isEmpty() ? card.applicationName : card.windowTitle;
 }
 
-OverviewWindowActionFailure actionFailure(const std::exception_ptr& error)
+OverviewWindowActionFailure actionFailure(OverviewWindowActionFailure::Action action, const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const WorkspaceControlError& control) {
-        return OverviewWindowActionFailure::control(control);
+        return OverviewWindowActionFailure::control(action, control);
     } catch (...) {
     }
-    return OverviewWindowActionFailure::unexpected(caughtErrorSnapshot(error));
+    return OverviewWindowActionFailure::unexpected(action, caughtErrorSnapshot(error));
 }
 
 bool holdsToken(const std::unordered_map<LiveWindowID, QUuid, Hash>& operations, const LiveWindowID& windowID,
@@ -80,11 +80,16 @@ Task<void> OverviewStore::raise(OverviewApplicationCard card)
         lastActionFailures.modify([&](auto& failures) { failures.erase(id); });
         showMessage(L10n::message("已置前「", name, "」"), Message::Style::success);
     } else {
-        const OverviewWindowActionFailure failure = actionFailure(error);
+        // A click on a minimised window's card restores it: that is what failed.
+        using Action = OverviewWindowActionFailure::Action;
+        const Action action = current->isMinimized ? Action::restore : Action::bringToFront;
+        const OverviewWindowActionFailure failure = actionFailure(action, error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
         logError(lcWorkspaceControl(), "overview raise failed window=%1 detail=%2",
                  id.rawValue.toString(QUuid::WithoutBraces).toUpper(), failure.logText());
-        showMessage(L10n::message("无法置前「", name, "」：", failure.detailText()), Message::Style::error);
+        showMessage(action == Action::restore ? L10n::message("无法还原「", name, "」：", failure.detailText())
+                                              : L10n::message("无法置前「", name, "」：", failure.detailText()),
+                    Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationOperations);
 }
@@ -120,7 +125,7 @@ Task<void> OverviewStore::close(OverviewApplicationCard card)
         lastActionFailures.modify([&](auto& failures) { failures.erase(id); });
         showMessage(L10n::message("已关闭「", name, "」"), Message::Style::success);
     } else {
-        const OverviewWindowActionFailure failure = actionFailure(error);
+        const OverviewWindowActionFailure failure = actionFailure(OverviewWindowActionFailure::Action::close, error);
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
         logError(lcWorkspaceControl(), "overview close failed window=%1 detail=%2",
                  id.rawValue.toString(QUuid::WithoutBraces).toUpper(), failure.logText());

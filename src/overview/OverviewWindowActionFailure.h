@@ -9,9 +9,13 @@
 
 namespace sorvan {
 
-// Why the last raise or close of one application window failed, as its card shows it.
+// Which action of one application window's card failed, and why, as its card shows it.
 class OverviewWindowActionFailure {
 public:
+    // What the person asked for: a click on the card brings the window to the front, or
+    // restores it when it is minimised; its close button closes it.
+    enum class Action { bringToFront, restore, close };
+
     // Window control refused or failed the operation.
     struct Control {
         WorkspaceControlError error;
@@ -24,15 +28,24 @@ public:
     };
     using Case = std::variant<Control, Unexpected>;
 
-    // One of the two cases, built in place.
+    // The action and one of the two cases, built in place.
     template <class Alternative>
         requires VariantAlternative<Alternative, Case>
-    OverviewWindowActionFailure(Alternative value) : case_(std::in_place_type<Alternative>, std::move(value))
+    OverviewWindowActionFailure(Action action, Alternative value)
+        : action_(action)
+        , case_(std::in_place_type<Alternative>, std::move(value))
     {
     }
-    static OverviewWindowActionFailure control(WorkspaceControlError error) { return Control{std::move(error)}; }
-    static OverviewWindowActionFailure unexpected(NSErrorSnapshot error) { return Unexpected{std::move(error)}; }
+    static OverviewWindowActionFailure control(Action action, WorkspaceControlError error)
+    {
+        return {action, Control{std::move(error)}};
+    }
+    static OverviewWindowActionFailure unexpected(Action action, NSErrorSnapshot error)
+    {
+        return {action, Unexpected{std::move(error)}};
+    }
 
+    Action action() const { return action_; }
     const Case& cases() const { return case_; }
 
     // The failure in words, in the language in effect now: window control's own description,
@@ -46,6 +59,7 @@ public:
     friend bool operator==(const OverviewWindowActionFailure&, const OverviewWindowActionFailure&) = default;
 
 private:
+    Action action_;
     Case case_;
 };
 

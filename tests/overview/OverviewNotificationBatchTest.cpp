@@ -77,8 +77,8 @@ TEST_F(NotificationBatches, AWindowThatMovedSinceItsFailuresLosesTheirMarks)
                                         1, QStringLiteral("存储表单"), -25204);
     const OverviewApplicationCard first = store->allApplicationCards.value().at(0);
     const OverviewApplicationCard second = store->allApplicationCards.value().at(1);
-    store->lastActionFailures.set({{first.id, OverviewWindowActionFailure::control(refused)},
-                                   {second.id, OverviewWindowActionFailure::control(refused)}});
+    store->lastActionFailures.set({{first.id, OverviewWindowActionFailure::control(OverviewWindowActionFailure::Action::close, refused)},
+                                   {second.id, OverviewWindowActionFailure::control(OverviewWindowActionFailure::Action::close, refused)}});
     const WindowLayoutTarget target = WindowLayoutTarget::application(*first.accessibilityIdentity);
     store->layoutFailures.set({{target, WindowLayoutFailure::Control{refused}}});
 

@@ -24,7 +24,7 @@ TEST_F(StoreObservation, WritingTheHeldValueNotifiesNobody)
     const LiveProcessIdentity mail = processOf(QStringLiteral("com.apple.mail"), 42);
     store->allApplicationCards.set({applicationCard(1, mail, 9)});
     store->onScreenIdentities.set({{42, 9}});
-    store->lastActionFailures.set({{windowIDOf(1), OverviewWindowActionFailure::unexpected(NSErrorSnapshot())}});
+    store->lastActionFailures.set({{windowIDOf(1), OverviewWindowActionFailure::unexpected(OverviewWindowActionFailure::Action::bringToFront, NSErrorSnapshot())}});
     Counter cards(store->allApplicationCards);
     Counter onScreen(store->onScreenIdentities);
     Counter failures(store->lastActionFailures);
@@ -33,7 +33,7 @@ TEST_F(StoreObservation, WritingTheHeldValueNotifiesNobody)
 
     store->allApplicationCards.set({applicationCard(1, mail, 9)});
     store->onScreenIdentities.set({{42, 9}});
-    store->lastActionFailures.set({{windowIDOf(1), OverviewWindowActionFailure::unexpected(NSErrorSnapshot())}});
+    store->lastActionFailures.set({{windowIDOf(1), OverviewWindowActionFailure::unexpected(OverviewWindowActionFailure::Action::bringToFront, NSErrorSnapshot())}});
     store->visibilityFailure.set(std::nullopt);
     store->windowScope.set(OverviewWindowScope::current);
 

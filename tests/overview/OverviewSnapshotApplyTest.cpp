@@ -52,7 +52,8 @@ TEST_F(SnapshotApply, FinderAndApplicationUpdatesLeaveEachOthersStateAlone)
     EXPECT_TRUE(store->currentFinderIdentities.value().empty());
 
     store->lastActionFailures.modify([&](auto& failures) {
-        failures.emplace(mailEntry.window.id, OverviewWindowActionFailure::Unexpected{catalogError()});
+        failures.emplace(mailEntry.window.id, OverviewWindowActionFailure::unexpected(
+                                                     OverviewWindowActionFailure::Action::bringToFront, catalogError()));
     });
     apply(OverviewCategory::finder, {finderEntry});
     EXPECT_EQ(cardIDs(*store), std::vector{mailEntry.window.id}) << "a file-manager update keeps the cards";

@@ -18,6 +18,7 @@ namespace sorvan::test {
 namespace {
 
 using Message = OverviewStore::Message;
+using Action = OverviewWindowActionFailure::Action;
 
 struct EqualityCase {
     const char* name;
@@ -100,16 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return target(withDate, std::nullopt) == target(withoutDate, std::nullopt); }, false},
         EqualityCase{"ControlAgainstUnexpectedFailure",
                      [] {
-                         return OverviewWindowActionFailure::control(controlError("x"))
-                             == OverviewWindowActionFailure::unexpected(NSErrorSnapshot(controlError("x")));
+                         return OverviewWindowActionFailure::control(Action::close, controlError("x"))
+                             == OverviewWindowActionFailure::unexpected(Action::close, NSErrorSnapshot(controlError("x")));
                      },
                      false},
         EqualityCase{"ControlFailuresWithEqualErrors",
                      [] {
-                         return OverviewWindowActionFailure::control(controlError("x"))
-                             == OverviewWindowActionFailure::control(controlError("x"));
+                         return OverviewWindowActionFailure::control(Action::close, controlError("x"))
+                             == OverviewWindowActionFailure::control(Action::close, controlError("x"));
                      },
-                     true}),
+                     true},
+        EqualityCase{"FailuresOfTwoActions",
+                     [] {
+                         return OverviewWindowActionFailure::control(Action::close, controlError("x"))
+                             == OverviewWindowActionFailure::control(Action::bringToFront, controlError("x"));
+                     },
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OverviewPreviewCardID, HashesItsCaseNumberBeforeThePayload)

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(WindowActions, ARaiseActsOnTheListedCardAndStaysRunningUntilItsRefreshEnds)
 {
-    store->lastActionFailures.set({{card.id, OverviewWindowActionFailure::control(notRetained)}});
+    store->lastActionFailures.set({{card.id, OverviewWindowActionFailure::control(OverviewWindowActionFailure::Action::close, notRetained)}});
     OverviewApplicationCard outdated = card;
     outdated.windowTitle = QStringLiteral("Old title");
     outdated.readState = LiveWindowReadState::stale(QStringLiteral("旧"));
@@ -203,12 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+using Action = OverviewWindowActionFailure::Action;
+
+// Each failure keeps the action the person asked for, which the banner and the card name.
 struct FailureCase {
     const char* name;
     bool close;
     // The error the capability throws.
     std::function<std::exception_ptr(const WorkspaceControlError&, const LiveWindowID&)> error;
     bool expectControl;
+    Action action;
+    // The listed window is minimised: a click on its card restores it.
+    bool minimised = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -221,6 +227,8 @@ class ActionFailures : public WindowActions, public ::testing::WithParamInterfac
 TEST_P(ActionFailures, AreRecordedAndShownWithTheirDetail)
 {
     const FailureCase& c = GetParam();
+    card.isMinimized = c.minimised;
+    store->allApplicationCards.set({card});
     const std::exception_ptr error = c.error(notRetained, card.id);
     activator->failure = error;
     closer->failure = error;
@@ -229,13 +237,14 @@ TEST_P(ActionFailures, AreRecordedAndShownWithTheirDetail)
     start(c.close ? store->close(card) : store->raise(card));
 
     const OverviewWindowActionFailure expected = c.expectControl
-        ? OverviewWindowActionFailure::control(notRetained)
-        : OverviewWindowActionFailure::unexpected(caughtErrorSnapshot(error));
+        ? OverviewWindowActionFailure::control(c.action, notRetained)
+        : OverviewWindowActionFailure::unexpected(c.action, caughtErrorSnapshot(error));
     EXPECT_EQ(store->lastActionFailures.value().at(card.id), expected);
     const QString detail = c.expectControl ? L10n::localizedDescription(notRetained)
                                            : caughtErrorSnapshot(error).words();
-    const L10n::Message content = c.close ? L10n::message("无法关闭「", QStringLiteral("Inbox"), "」：", detail)
-                                          : L10n::message("无法置前「", QStringLiteral("Inbox"), "」：", detail);
+    const L10n::Message content = c.action == Action::close ? L10n::message("无法关闭「", QStringLiteral("Inbox"), "」：", detail)
+        : c.action == Action::restore                       ? L10n::message("无法还原「", QStringLiteral("Inbox"), "」：", detail)
+                                                            : L10n::message("无法置前「", QStringLiteral("Inbox"), "」：", detail);
     EXPECT_EQ(store->message.value(), shown(content, Style::error));
     // The banner has words; the log has the window's identifier and the error with its
     // domain and code.
@@ -257,22 +266,27 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const WorkspaceControlError& control, const LiveWindowID&) {
                         return std::make_exception_ptr(control);
                     },
-                    true},
+                    true, Action::bringToFront},
         FailureCase{"RaiseRefusedByTheActivator", false,
                     [](const WorkspaceControlError&, const LiveWindowID& id) {
                         return std::make_exception_ptr(OverviewApplicationActivationError::capabilityUnavailable(id));
                     },
-                    false},
+                    false, Action::bringToFront},
+        FailureCase{"RestoreRefusedByWindowControl", false,
+                    [](const WorkspaceControlError& control, const LiveWindowID&) {
+                        return std::make_exception_ptr(control);
+                    },
+                    true, Action::restore, true},
         FailureCase{"CloseRefusedByWindowControl", true,
                     [](const WorkspaceControlError& control, const LiveWindowID&) {
                         return std::make_exception_ptr(control);
                     },
-                    true},
-        FailureCase{"CloseFailingWithAForeignError", true,
+                    true, Action::close},
+        FailureCase{"CloseOfAMinimisedWindowFailingWithAForeignError", true,
                     [](const WorkspaceControlError&, const LiveWindowID&) {
                         return std::make_exception_ptr(std::runtime_error("gone"));
                     },
-                    false}),
+                    false, Action::close, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowActions, ASuccessfulRaiseClearsTheFailureOfAnEarlierClose)

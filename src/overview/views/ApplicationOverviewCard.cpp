@@ -13,6 +13,21 @@ QString lookedUp(const char* key)
     return L10n::text(L10n::Message(QString::fromUtf8(key)));
 }
 
+// The status heads the failure with the action the person asked for; the detail says why.
+QString failureStatus(OverviewWindowActionFailure::Action action)
+{
+    using Action = OverviewWindowActionFailure::Action;
+    switch (action) {
+    case Action::bringToFront:
+        break;
+    case Action::restore:
+        return lookedUp("上次还原失败");
+    case Action::close:
+        return lookedUp("上次关闭失败");
+    }
+    return lookedUp("上次置前失败");
+}
+
 } // namespace
 
 std::optional<QString> ApplicationOverviewCard::diagnostic() const
@@ -32,7 +47,7 @@ WindowOverviewCard::Content ApplicationOverviewCard::content() const
     std::optional<QString> status;
     WindowOverviewCard::StatusKind statusKind = WindowOverviewCard::StatusKind::warning;
     if (failure) {
-        status = lookedUp("上次置前失败");
+        status = failureStatus(failure->action());
     } else if (card.isMinimized) {
         status = lookedUp("已最小化 · 点按可还原");
         statusKind = WindowOverviewCard::StatusKind::state;

@@ -14,7 +14,8 @@ namespace sorvan {
 
 // An application window's card as the App list configures it from the store: the card,
 // its location badges (empty outside the scope of all windows), the button states, the
-// last layout failure and the last raise or close failure. It draws as a WindowOverviewCard.
+// last layout failure and the last failure of its raise, restore or close. It draws as a
+// WindowOverviewCard.
 struct ApplicationOverviewCard {
     OverviewApplicationCard card;
     WorkspaceLocationPresentation location;

@@ -289,7 +289,7 @@ TEST_P(ApplicationCardRule, GivesTheStatusAndTheDiagnosticLines)
     const ApplicationCase& c = GetParam();
     ApplicationOverviewCard card = applicationCardOf(applicationCard(c.readState, QStringLiteral("收件箱")));
     if (c.failure == Failure::control) {
-        card.failure = OverviewWindowActionFailure::control(WorkspaceControlError(
+        card.failure = OverviewWindowActionFailure::control(OverviewWindowActionFailure::Action::bringToFront, WorkspaceControlError(
             QStringLiteral("置前"), WorkspaceApplication{QStringLiteral("com.apple.mail"), QStringLiteral("邮件")}, 7,
             QStringLiteral("没有响应")));
     } else if (c.failure == Failure::unexpected) {
@@ -302,7 +302,7 @@ TEST_P(ApplicationCardRule, GivesTheStatusAndTheDiagnosticLines)
         error.code = 1;
         error.description = QStringLiteral("意外错误");
         error.underlyingErrors = {underlying};
-        card.failure = OverviewWindowActionFailure::unexpected(error);
+        card.failure = OverviewWindowActionFailure::unexpected(OverviewWindowActionFailure::Action::bringToFront, error);
     }
     const WindowOverviewCard::Content content = card.content();
     EXPECT_EQ(content.status, c.status);
@@ -346,6 +346,58 @@ TEST(ApplicationCardContent, AMinimisedWindowSaysItIsMinimisedWithoutAWarning)
     EXPECT_EQ(content.statusKind, WindowOverviewCard::StatusKind::state);
 }
 
+// A failure's status names the action the person asked for, and its tool tip says why, in the
+// words of the language in effect.
+struct ActionFailureCase {
+    const char* name;
+    OverviewWindowActionFailure::Action action;
+    bool minimised;
+    const char* operation;  // window control's name for it
+    QString status;
+    QString toolTip;
+};
+
+void PrintTo(const ActionFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ActionFailureStatus : public ::testing::TestWithParam<ActionFailureCase> {};
+
+TEST_P(ActionFailureStatus, NamesTheActionThatFailed)
+{
+    const ActionFailureCase& c = GetParam();
+    const InLanguage english(AppLanguage::english);
+    OverviewApplicationCard window = applicationCard(LiveWindowReadState::current(), QStringLiteral("Notes"));
+    window.isMinimized = c.minimised;
+    ApplicationOverviewCard card = applicationCardOf(window);
+    WorkspaceControlError error(L10n::text(L10n::Message(QString::fromUtf8(c.operation))),
+                                WorkspaceApplication{QStringLiteral("com.apple.Preview"), QStringLiteral("Preview")}, 7,
+                                QStringLiteral("AXError=-25204"));
+    error.shownDetail = QStringLiteral("It did not answer");
+    card.failure = OverviewWindowActionFailure::control(c.action, error);
+    const WindowOverviewCard::Content content = card.content();
+    EXPECT_EQ(content.status, c.status);
+    EXPECT_EQ(content.statusKind, WindowOverviewCard::StatusKind::warning);
+    EXPECT_EQ(WindowOverviewCard::statusToolTip(content), c.toolTip);
+}
+
+using Action = OverviewWindowActionFailure::Action;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ActionFailureStatus,
+    ::testing::Values(
+        ActionFailureCase{"BringToFront", Action::bringToFront, false, "将窗口移到最前面",
+                          QStringLiteral("Last bring-to-front failed"),
+                          QStringLiteral("Last bring-to-front failed: Preview · Bring the window to the front: It did not answer")},
+        ActionFailureCase{"Restore", Action::restore, true, "将窗口移到最前面", QStringLiteral("Last restore failed"),
+                          QStringLiteral("Last restore failed: Preview · Bring the window to the front: It did not answer")},
+        ActionFailureCase{"Close", Action::close, false, "关闭窗口", QStringLiteral("Last close failed"),
+                          QStringLiteral("Last close failed: Preview · Close window: It did not answer")},
+        // The failure, not the minimised state, is what the card tells.
+        ActionFailureCase{"CloseOfAMinimisedWindow", Action::close, true, "关闭窗口", QStringLiteral("Last close failed"),
+                          QStringLiteral("Last close failed: Preview · Close window: It did not answer")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnavailableApplicationCardContent, DisablesEveryControlWithTheFailureAndSaysWhatHelps)
 {

@@ -286,8 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatusMarkCase{"Stale",
                        [](ApplicationOverviewCard& c) { c.card.readState = LiveWindowReadState::unavailable(QString()); },
                        true},
-        StatusMarkCase{"Failed",
-                       [](ApplicationOverviewCard& c) { c.failure = OverviewWindowActionFailure::unexpected(NSErrorSnapshot()); },
+        StatusMarkCase{"CloseFailed",
+                       [](ApplicationOverviewCard& c) {
+                           c.failure = OverviewWindowActionFailure::unexpected(OverviewWindowActionFailure::Action::close,
+                                                                               NSErrorSnapshot());
+                       },
                        true}),
     [](const auto& info) { return std::string(info.param.name); });
 
