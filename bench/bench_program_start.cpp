@@ -246,6 +246,7 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
             .localization = localization,
             .preferredLanguages = std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
             .quit = [] {},
+            .catalogStorage = {},
         },
         session ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
                     : QStringList{QStringLiteral("sorvan")});

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace sorvan {
@@ -28,5 +30,10 @@ public:
     // load or saved. A commit must not write over what it never read.
     virtual bool changedSinceLastAccess() const { return false; }
 };
+
+// Makes the storage of the catalog kept in `directory`, whose saves first run `saveGuard`
+// (which throws WorkspaceFileError to refuse them).
+using WorkspaceRepositoryStorageMaker = std::function<std::unique_ptr<WorkspaceRepositoryStorage>(
+    const QUrl& directory, std::function<void()> saveGuard)>;
 
 } // namespace sorvan

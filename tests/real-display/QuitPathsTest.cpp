@@ -1,12 +1,18 @@
 // Every way out, as a person meets it: "···" → Quit, SIGTERM, SIGINT and SIGHUP, each while
 // nothing happens, with an editor holding an unsaved change (discarded, or kept and asked
 // again, a signal coming while Quit asks again), as a migration starts, as an apply starts and
-// while an apply waits for a launch that never answers. Each ends within the quit's bound and says why in its log, or (Keep Editing)
+// while an apply waits for a launch that never answers; Quit and SIGTERM while a save of the
+// Scene catalog hangs. Each ends within the quit's bound and says why in its log, or (Keep Editing)
 // cancels with every window in place; the next start on the same home works. A second signal
 // while the first is still unread ends the program at once.
 #include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -26,7 +32,16 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds quitBound = 6s;
 
 enum class Way { menu, sigterm, sigint, sighup };
-enum class Moment { idle, unsavedEdit, keepEditing, migrationStarting, applyStarting, launchUnanswered };
+enum class Moment {
+    idle,
+    unsavedEdit,
+    keepEditing,
+    migrationStarting,
+    applyStarting,
+    launchUnanswered,
+    // A save of the renamed Scene that never returns: the catalog's disk stopped answering.
+    catalogWriteHangs
+};
 
 int signalOf(Way way)
 {
@@ -78,6 +93,8 @@ const char* nameOf(Moment moment)
         return "AsAnApplyStarts";
     case Moment::launchUnanswered:
         return "WhileALaunchGoesUnanswered";
+    case Moment::catalogWriteHangs:
+        return "WhileACatalogWriteHangs";
     }
     return "";
 }
@@ -121,6 +138,14 @@ protected:
             << "the name field did not take the keys";
     }
 
+    // Whether an editor holds a change not on disk when the quit comes: one whose save hangs
+    // is one.
+    bool edited() const
+    {
+        return moment() == Moment::unsavedEdit || moment() == Moment::keepEditing
+            || moment() == Moment::catalogWriteHangs;
+    }
+
     // Brings the program to the case's moment.
     void bringTheMoment()
     {
@@ -156,7 +181,37 @@ protected:
             ASSERT_FALSE(sorvan().waitForLine(line(started), mark).isEmpty()) << "the apply did not start";
             return;
         }
+        case Moment::catalogWriteHangs: {
+            // Renamed, saved and applied (Return is "Save and Apply"): that save goes through.
+            ASSERT_NO_FATAL_FAILURE(openEditor());
+            ASSERT_NO_FATAL_FAILURE(changeTheName());
+            qsizetype mark = sorvan().lineCount();
+            x().key("Return");
+            ASSERT_FALSE(sorvan().waitForLine(line(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
+                << "the renamed Scene was not saved and applied";
+            ASSERT_TRUE(waitForWindowGone(titled(editorTitle))) << "the editor stayed after its save";
+            // Renamed again: the save of that name never returns.
+            ASSERT_NO_FATAL_FAILURE(openEditor());
+            ASSERT_NO_FATAL_FAILURE(changeTheName());
+            mark = sorvan().lineCount();
+            x().key("Return");
+            ASSERT_FALSE(sorvan().waitForLine(line(QStringLiteral("event=catalogSaveHeld$")), mark).isEmpty())
+                << "the second save did not reach the catalog's disk";
+            return;
         }
+        }
+    }
+
+    // The Scene's names in the catalog file the quit left in the home under `dataHome`.
+    static QStringList namesInTheCatalog(const QString& dataHome)
+    {
+        QFile file(dataHome + QStringLiteral("/sorvan-sim/Library/Application Support/Sorvan/workspaces-v2.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("(no catalog file)")};
+        QStringList names;
+        for (const QJsonValue scene : QJsonDocument::fromJson(file.readAll()).object().value(u"workspaces").toArray())
+            names << scene.toObject().value(u"name").toString();
+        return names;
     }
 
     // "···" → Quit in the drawer.
@@ -215,7 +270,7 @@ protected:
             return;
         }
         ASSERT_NO_FATAL_FAILURE(chooseQuit());
-        if (moment() == Moment::unsavedEdit || moment() == Moment::keepEditing) {
+        if (edited()) {
             const NativeWindow question = waitForTheQuestion();
             ASSERT_NE(question.id, 0UL);
             x().glideTo(question.geometry.topLeft() + QPoint(122, 104));
@@ -227,7 +282,7 @@ protected:
     QStringList expectedWords() const
     {
         QStringList words;
-        const bool edited = moment() == Moment::unsavedEdit || moment() == Moment::keepEditing;
+        const bool edited = this->edited();
         if (way() == Way::menu) {
             words << QStringLiteral("event=quit reason=menu$");
             if (edited)
@@ -279,6 +334,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(nameOf(std::get<0>(info.param))) + nameOf(std::get<1>(info.param));
     });
+
+// The catalog's disk stops answering in the middle of a save, the actors' one thread held in
+// the write for good: Quit and SIGTERM still end the program, past the actors' bound, saying
+// so, with the quit's status; the Scene as it was saved before stays in the home for the next
+// start.
+using AQuitWhileACatalogWriteHangs = QuitPath;
+
+TEST_P(AQuitWhileACatalogWriteHangs, EndsPastTheActorsBoundKeepingWhatWasSaved)
+{
+    const QTemporaryDir dataHome;
+    // Its disk hangs in the save of the name the second rename gives.
+    startProgram(SorvanProcess::heldCatalogProgramPath(), {"SORVAN_HELD_CATALOG_TEXT=Writing and Browsing 2 2"});
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, {}, dataHome.path()));
+    ASSERT_NO_FATAL_FAILURE(bringTheMoment());
+
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_NO_FATAL_FAILURE(askToQuit());
+    const std::optional<int> status = sorvan().waitForEnd(quitBound);
+    ASSERT_TRUE(status) << "still running past the quit's bound";
+    EXPECT_EQ(*status, 0) << "not ended by its quit";
+    for (const QString& words : expectedWords())
+        EXPECT_FALSE(sorvan().waitForLine(line(words), mark, 0ms).isEmpty()) << "no line saying " << words.toStdString();
+    EXPECT_FALSE(sorvan()
+                     .waitForLine(line(QStringLiteral("quit: the actors' work did not end within 2000 ms; quitting "
+                                                      "without it")),
+                                  mark, 0ms)
+                     .isEmpty())
+        << "the quit did not give the held save up";
+    EXPECT_EQ(namesInTheCatalog(dataHome.path()), QStringList{QStringLiteral("Writing and Browsing 2")});
+
+    SorvanProcess next({"QT_QPA_PLATFORM=offscreen"}, {}, {}, dataHome.path());
+    EXPECT_FALSE(next.waitForLine(line(QStringLiteral("Status item configured"))).isEmpty())
+        << "the next start on the same home:\n"
+        << next.tail().toStdString();
+    next.stop();
+    for (const QString& report : next.sanitizerReports())
+        ADD_FAILURE() << "The next start's sanitizer reported:\n" << report.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AQuitWhileACatalogWriteHangs,
+                         ::testing::Values(std::tuple(Way::menu, Moment::catalogWriteHangs),
+                                           std::tuple(Way::sigterm, Moment::catalogWriteHangs)),
+                         [](const auto& info) {
+                             return std::string(nameOf(std::get<0>(info.param))) + nameOf(std::get<1>(info.param));
+                         });
 
 // Two signals the moment the program can hear them, long before its event loop runs: the
 // first waits unread, and the second ends the program at once, saying so.

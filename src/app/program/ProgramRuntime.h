@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
+#include "repository/WorkspaceRepositoryStorage.h"
 
 #include <chrono>
 #include <functional>
@@ -31,6 +32,9 @@ struct ProgramRuntime {
     std::shared_ptr<platform::PreferredLanguages> preferredLanguages;
     // Ends the application's event loop.
     std::function<void()> quit;
+    // Optional: makes the Scene catalog's storage in the home; without it, the catalog file
+    // there. A test's may hold a write up, as a disk that hangs does.
+    WorkspaceRepositoryStorageMaker catalogStorage;
 };
 
 } // namespace sorvan

@@ -231,6 +231,7 @@ void SorvanProgram::start()
         .isApplicationActive = nullptr,
         .activateApplication = nullptr,
         .catalogSaveGuard = ProgramHome::catalogSaveGuard(homeLock_),
+        .catalogStorage = runtime_.catalogStorage,
     });
     delegate_->applicationDidFinishLaunching();
 }

@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/MainExecutor.h"
 #include "platform/WindowSystem.h"
+#include "repository/WorkspaceRepositoryStorage.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -98,6 +99,9 @@ struct AppEnvironment {
     // Optional: runs on the repository's actor before each save of the Scene catalog, and throws
     // WorkspaceFileError to refuse it (the program's hold on its home).
     std::function<void()> catalogSaveGuard;
+    // Optional: makes the Scene catalog's storage; without it, the catalog file in the
+    // workspace directory (JSONWorkspaceRepositoryStorage).
+    WorkspaceRepositoryStorageMaker catalogStorage;
 };
 
 } // namespace sorvan

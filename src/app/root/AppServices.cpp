@@ -190,12 +190,15 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     // Scenes are read again: waiting for every window's read held the change back for seconds.
     const auto reloadListener = std::make_shared<std::weak_ptr<OverviewStoreBridge>>();
     try {
-        workspaceRepository_ = std::make_shared<WorkspaceRepository>(
-            actors,
-            std::make_unique<JSONWorkspaceRepositoryStorage>(workspaceDirectoryURL_, JSONWorkspaceRepositoryStorage::FileWriter{},
-                                                             JSONWorkspaceRepositoryStorage::OpenedHook{},
-                                                             environment.catalogSaveGuard),
-            adapters, currentRuntimeSessionID());
+        std::unique_ptr<WorkspaceRepositoryStorage> storage =
+            environment.catalogStorage
+            ? environment.catalogStorage(workspaceDirectoryURL_, environment.catalogSaveGuard)
+            : std::make_unique<JSONWorkspaceRepositoryStorage>(workspaceDirectoryURL_,
+                                                               JSONWorkspaceRepositoryStorage::FileWriter{},
+                                                               JSONWorkspaceRepositoryStorage::OpenedHook{},
+                                                               environment.catalogSaveGuard);
+        workspaceRepository_ =
+            std::make_shared<WorkspaceRepository>(actors, std::move(storage), adapters, currentRuntimeSessionID());
         workspaceRepository_->setOnReload([reloadListener, main = mainActor.executor()] {
             asio::post(main, [reloadListener, main] {
                 if (const std::shared_ptr<OverviewStoreBridge> bridge = reloadListener->lock())

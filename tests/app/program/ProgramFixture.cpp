@@ -41,6 +41,7 @@ ProgramRuntime ProgramFixture::runtime()
         .preferredLanguages =
             std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("zh-Hans-CN")}),
         .quit = [this] { ++quits; },
+        .catalogStorage = {},
     };
 }
 

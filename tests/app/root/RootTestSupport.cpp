@@ -100,6 +100,7 @@ AppEnvironment RootFixture::environment()
         .isApplicationActive = [] { return true; },
         .activateApplication = [] {},
         .catalogSaveGuard = nullptr,
+        .catalogStorage = {},
     };
 }
 

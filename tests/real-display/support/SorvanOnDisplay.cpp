@@ -16,7 +16,8 @@ std::string SorvanOnDisplay::start(const QStringList& arguments, const QString& 
     std::vector<std::string> platform{"DISPLAY=" + server_.displayName(), "QT_QPA_PLATFORM=xcb"};
     if (scaleFactor_ != 1)
         platform.push_back("QT_SCALE_FACTOR=" + std::to_string(scaleFactor_));
-    program_ = std::make_unique<SorvanProcess>(platform, arguments, setupPath, dataHome);
+    platform.insert(platform.end(), programEnvironment_.begin(), programEnvironment_.end());
+    program_ = std::make_unique<SorvanProcess>(platform, arguments, setupPath, dataHome, programPath_);
     if (program_->waitForLine(QRegularExpression(QStringLiteral("Status item configured"))).isEmpty())
         return "the program did not start";
     if (!waitForSettledWindow(isViewer))

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvan::test {
@@ -50,6 +51,13 @@ public:
     // menu bar's status item beyond the screen's edge: start() then waits for the viewer only,
     // and display() and statusItem() stay unset.
     void startWithoutFindingTheDisplay() { findsTheDisplay_ = false; }
+    // For a test of a program built beside sorvan for it (see SorvanProcess): start() runs
+    // `program` with `environment` over the display's own.
+    void startProgram(std::string program, std::vector<std::string> environment)
+    {
+        programPath_ = std::move(program);
+        programEnvironment_ = std::move(environment);
+    }
     // Ends the program, as the system asks a program to quit, and waits until it has gone.
     void stop();
 
@@ -111,6 +119,8 @@ private:
     QPoint statusItem_;
     std::vector<QRect> drawerPlacements_;
     bool findsTheDisplay_ = true;
+    std::string programPath_;
+    std::vector<std::string> programEnvironment_;
 };
 
 } // namespace sorvan::test

@@ -26,8 +26,13 @@ QString SorvanProcess::defaultSetupPath()
     return resourcesDirectory() + QStringLiteral("/sim/default-setup.json");
 }
 
+std::string SorvanProcess::heldCatalogProgramPath()
+{
+    return SORVAN_HELD_CATALOG_PROGRAM_PATH;
+}
+
 SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments,
-                             const QString& setupPath, const QString& dataHome)
+                             const QString& setupPath, const QString& dataHome, const std::string& program)
 {
     if (!home_.isValid())
         throw std::runtime_error("cannot make a home for the program");
@@ -46,7 +51,8 @@ SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QSt
     dataHome_ = dataHome.isEmpty() ? home_.path() : dataHome;
     environment.push_back("XDG_DATA_HOME=" + dataHome_.toStdString());
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
-    process_ = std::make_unique<testing::ChildProcess>(SORVAN_PROGRAM_PATH, programArguments, environment);
+    process_ = std::make_unique<testing::ChildProcess>(program.empty() ? std::string(SORVAN_PROGRAM_PATH) : program,
+                                                       programArguments, environment);
 }
 
 long SorvanProcess::pid() const

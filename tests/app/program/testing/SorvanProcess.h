@@ -29,11 +29,16 @@ public:
     // `arguments` follow the setup file: `setupPath`, or resources/sim/default-setup.json.
     // `dataHome`: the folder the simulated home goes into (a fresh one of its own when empty),
     // so that a second program can start on the home of a first.
+    // `program`: the executable, the built sorvan when empty.
     SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments = {},
-                  const QString& setupPath = {}, const QString& dataHome = {});
+                  const QString& setupPath = {}, const QString& dataHome = {}, const std::string& program = {});
 
     // The default setup's file.
     static QString defaultSetupPath();
+    // The program as sorvan runs it, but on a disk that hangs in a save of the Scene catalog
+    // whose bytes hold the text its environment's SORVAN_HELD_CATALOG_TEXT gives: that save
+    // never returns, as its log line "event=catalogSaveHeld" says.
+    static std::string heldCatalogProgramPath();
 
     long pid() const;
     // The folder the simulated home went into ("sorvan-sim" in it, unless the setup names one).

@@ -1,0 +1,153 @@
+#include "app/program/ProgramMain.h"
+
+#include "app/program/ProgramArguments.h"
+#include "app/program/ProgramHome.h"
+#include "app/program/ProgramLog.h"
+#include "app/program/QuitSignals.h"
+#include "app/program/SorvanProgram.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "foundation/QtExecutionContext.h"
+#include "foundation/SystemClock.h"
+#include "foundation/ThreadPoolJoin.h"
+#include "localisation/L10n.h"
+#include "localisation/Localization.h"
+#include "localisation/ResourceDirectory.h"
+#include "platform/PreferredLanguages.h"
+
+#include <QApplication>
+
+#include <asio/thread_pool.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include <unistd.h>
+
+namespace sorvan {
+namespace {
+
+// The quit's bounds, from the moment it is decided (Quit once every editor has answered, or the
+// first signal) to the process's end; each is the most its step may take:
+//   - the live Scene's close: 20 s, then 1 s for the cancelled close to end
+//     (AppDelegate::applicationShouldTerminate); the event loop then ends;
+//   - the actors' work under way: 2 s (actorsQuitBound, here). Past it the process ends
+//     without the rest of the teardown, once the preferences had their flush;
+//   - the preferences' flush: 2 s (SorvanProgram's preferencesQuitBound), and their writer's
+//     end as the store goes: 1 s (SettingsUserDefaults::stopBound).
+// At most 21 + 2 + 2 + 1 = 26 s, plus the teardown of the views themselves. A second signal,
+// or any signal once the event loop has ended, ends the process at once (QuitSignals).
+constexpr std::chrono::milliseconds actorsQuitBound{2000};
+
+} // namespace
+
+int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker catalogStorage)
+{
+    // First of all, before the application object takes its time to start: from here on
+    // SIGTERM, SIGINT and SIGHUP end the program as Quit does. One that comes while it starts
+    // waits until its event loop runs; a second one ends it at once.
+    const QuitSignals quitSignals;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorvan"));
+
+    const ProgramArguments arguments = ProgramArguments::parse(QApplication::arguments());
+    const bool verbose = arguments.verbose;
+    QString setupPath = arguments.setupPath;
+    if (setupPath.isEmpty()) {
+        const QString resources = L10n::findResourceDirectory();
+        if (resources.isEmpty()) {
+            std::fprintf(stderr, "sorvan: no resources found; set SORVAN_RESOURCES_DIR\n");
+            return 1;
+        }
+        setupPath = ProgramSetup::defaultSetupPath(resources);
+    }
+
+    QtExecutionContext mainContext;
+    // One thread for the actors: their strands serialise on it.
+    auto actors = std::make_unique<asio::thread_pool>(1);
+    const auto localization = std::make_shared<Localization>();
+    Localization::installShared(localization);
+
+    std::unique_ptr<ProgramLog> log;
+    std::unique_ptr<SorvanProgram> program;
+    // A quit that was decided ends the event loop as it is: QApplication::quit() would first
+    // ask every window to close, and one that declines (an editor asking about its edit)
+    // would drop the quit after the others had closed.
+    const auto endLoop = [] { QCoreApplication::exit(0); };
+    // The signals, read once the event loop runs: by then the program (and its log) exists,
+    // unless its start failed.
+    const QuitSignals::Reader quitSignalReader(quitSignals, [&program, endLoop](int signal) {
+        QuitSignals::endAtOnceFromNowOn();
+        if (program)
+            program->quitOnSignal(signal);
+        else
+            endLoop();
+    });
+    try {
+        ProgramSetup setup = ProgramSetup::load(setupPath);
+        // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
+        // start refuses it in one line of its own, saying why.
+        const QString logPath =
+            ProgramHome::makeQuietly(setup.homePath) ? ProgramLog::pathIn(setup.homePath) : QString();
+        log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
+        log->install();
+        program = std::make_unique<SorvanProgram>(
+            std::move(setup),
+            ProgramRuntime{
+                .mainExecutor = MainExecutor(mainContext.get_executor()),
+                .actorsExecutor = actors->get_executor(),
+                .clock = std::make_shared<SystemClock>(),
+                .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
+                .localization = localization,
+                .preferredLanguages = std::make_shared<platform::SystemPreferredLanguages>(),
+                .quit = endLoop,
+                .catalogStorage = std::move(catalogStorage),
+            },
+            arguments.passedOn);
+        program->start();
+    } catch (const ProgramHome::Refusal& refusal) {
+        std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
+        return 1;
+    }
+    int status = QApplication::exec();
+    // Nothing reads the signals any more: one that comes while the program ends (its last
+    // writes held up by a disk that hangs) ends it at once.
+    QuitSignals::endAtOnceFromNowOn();
+    try {
+        // Work the loop did not run (a close past the quit's bound, say) is dropped on this
+        // thread, before the program and the actors' pool it refers to.
+        mainContext.close();
+        // The actors' work under way finishes while the objects it reaches are still there;
+        // what it hands the main actor meanwhile is destroyed here, on the thread its objects
+        // belong to (a task's frame may hold the last reference to a window, or to what takes
+        // one down).
+        const bool joined =
+            mainContext.destroyDroppedWhile([&actors] { return joinWithin(actors, actorsQuitBound); });
+        if (!joined) {
+            // An actor still runs (a write to a disk that hangs) or waits for the ended main
+            // loop: what it reaches cannot be taken down under it, and it may never return.
+            // The process ends here, with the quit's status; the home's lock goes with it.
+            logError(lcStatusItem(), "quit: the actors' work did not end within %1 ms; quitting without it",
+                     QString::number(actorsQuitBound.count()));
+            if (program)
+                program->flushPreferencesAtExit();
+            std::fflush(stderr);
+            ::_exit(status);
+        }
+        program.reset();
+        mainContext.destroyDropped();
+    } catch (const std::exception& error) {
+        // Nothing of the quit leaves main as an exception: the program has ended either way.
+        logError(lcStatusItem(), "quit: the program's end failed: %1", QString::fromUtf8(error.what()));
+        status = status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+} // namespace sorvan
