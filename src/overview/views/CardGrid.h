@@ -38,11 +38,18 @@ public:
 
     // How many columns a grid of this width lays out; at least 1.
     static int columnCount(qreal width);
+    // The top of each row as laid out now, from the first.
+    std::vector<int> rowTops() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The cards were laid out at other frames than before: one came or went, a row grew or
+    // shrank, the grid got another width.
+    void framesChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +65,7 @@ private:
     std::vector<QRect> frames(int width, int* height) const;
 
     std::vector<std::pair<QString, QWidget*>> cards_;
+    std::vector<QRect> placed_;
     bool hoverUpdatePending_ = false;
 };
 
