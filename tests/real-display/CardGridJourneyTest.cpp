@@ -19,6 +19,8 @@ const QPoint allScope(112, 692);
 const QColor previewGround(0x09, 0x38, 0x47);
 // The accent, as a chosen segment is filled.
 const QColor accentTeal(0x08, 0x63, 0x73);
+// The focus ring: the system's blue in the light appearance.
+const QColor ringBlue(0x00, 0x7a, 0xff);
 
 // What one card shows of itself: its preview, and below it the first and last rows of dark
 // ink (the title's first, the bottom row's buttons and badges' last).
@@ -97,6 +99,23 @@ std::vector<DrawnCard> drawnCards(const QImage& screen, const QRect& area)
                                                                  : a.preview.left() < b.preview.left();
     });
     return cards;
+}
+
+// How much of `first` in `one` looks as `second` in `other` (same size): the share of pixels
+// within a small tolerance in each channel.
+double sameShare(const QImage& one, const QRect& first, const QImage& other, const QRect& second)
+{
+    int same = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = one.pixel(first.topLeft() + QPoint(x, y));
+            const QRgb b = other.pixel(second.topLeft() + QPoint(x, y));
+            if (std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8
+                && std::abs(qBlue(a) - qBlue(b)) <= 8)
+                ++same;
+        }
+    }
+    return first.isEmpty() ? 0 : double(same) / (first.width() * first.height());
 }
 
 // The cards of the first row drawn: those whose preview starts near the first's.
@@ -194,7 +213,8 @@ TEST_F(CardGridJourney, AClosedCardLeavesTheFirstRowWholeAndTheDrawerOpenedAgain
     ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return shareOf(screen, allSegment, accentTeal, 24) > 0.8; }))
         << "\"All\" was not chosen";
     // Eight windows: four rows, the last beyond the drawer's bottom.
-    const std::vector<DrawnCard> before = waitForCards(*drawer, 6);
+    QImage withAll;
+    const std::vector<DrawnCard> before = waitForCards(*drawer, 6, &withAll);
     screenshot(QStringLiteral("all"));
     ASSERT_GE(before.size(), 6u) << "the App tab shows " << before.size() << " cards under All";
     const int firstTop = before.front().preview.top();
@@ -220,12 +240,23 @@ TEST_F(CardGridJourney, AClosedCardLeavesTheFirstRowWholeAndTheDrawerOpenedAgain
     // Once the list settled: its first row starts where it did, or lower under the banner
     // that says the window closed, never cut.
     std::vector<DrawnCard> after;
+    QImage closed;
     ASSERT_TRUE(sorvan().waitUntil([&] {
-        after = drawnCards(x().capture(), gridArea(*drawer));
+        closed = x().capture();
+        after = drawnCards(closed, gridArea(*drawer));
         return !after.empty() && isWhole(after.front());
     })) << "the first row drawn is cut at the list's top";
     screenshot(QStringLiteral("closed"));
     EXPECT_GE(after.front().preview.top(), firstTop) << "the list stays scrolled past its first row";
+    // The list did not move to another card: its first card is the one it was.
+    EXPECT_GT(sameShare(withAll, before.front().preview, closed,
+                        QRect(after.front().preview.topLeft(), before.front().preview.size())),
+              0.95)
+        << "the first card drawn is another than before the close";
+    // The click on the close button left the keyboard where it was: no other card took it.
+    const double ring = shareOf(closed, gridArea(*drawer), ringBlue, 24);
+    EXPECT_LT(ring * gridArea(*drawer).width() * gridArea(*drawer).height(), 300)
+        << "a card shows the focus ring after the close";
     ASSERT_NO_FATAL_FAILURE(expectOneRow(firstRow(after), "after the close"));
 
     // Put away and opened again: the first row where it was at first.
