@@ -9,10 +9,11 @@
 namespace sorvan {
 
 // The drawer's card grid: as many columns of at least 180 points as fit, 14 apart, rows 14
-// apart, padded 14, cards at the top of their rows. Cards are kept by identity: a new list
-// updates the cards whose key stays, makes the new ones, and drops the rest. A card that comes
-// to lie under a resting pointer (made there, moved there, its grid shown) is told so, as one
-// the pointer moves onto is.
+// apart, padded 14, every card of a row as high as its highest (the cards keep their titles
+// right above their bottom rows, so a row's titles share a line). Cards are kept by identity:
+// a new list updates the cards whose key stays, makes the new ones, and drops the rest. A card
+// that comes to lie under a resting pointer (made there, moved there, its grid shown) is told
+// so, as one the pointer moves onto is.
 class CardGrid : public QWidget {
     Q_OBJECT
 
