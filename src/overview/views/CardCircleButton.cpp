@@ -15,6 +15,10 @@ CardCircleButton::CardCircleButton(QString symbol, QWidget* parent)
     , indicator_(new views::BusyIndicator(views::BusyIndicator::mini, this))
 {
     setFixedSize(side, side);
+    // Tab reaches it; a click leaves the keyboard where it was. The close or delete it starts
+    // disables it, and a button disabled with the keyboard would hand it to the next card,
+    // scrolling the list there.
+    setFocusPolicy(Qt::TabFocus);
     indicator_->move((side - views::BusyIndicator::mini) / 2, (side - views::BusyIndicator::mini) / 2);
     indicator_->hide();
 }

@@ -101,6 +101,16 @@ int CardGrid::columnCount(qreal width)
     return std::max(1, checkedIntegral<int>(std::clamp(columns, 1.0, 64.0)).value_or(1));
 }
 
+std::vector<int> CardGrid::rowTops() const
+{
+    std::vector<int> tops;
+    for (const QRect& frame : placed_) {
+        if (tops.empty() || tops.back() != frame.top())
+            tops.push_back(frame.top());
+    }
+    return tops;
+}
+
 std::vector<QRect> CardGrid::frames(int width, int* height) const
 {
     std::vector<QRect> result;
@@ -207,6 +217,10 @@ void CardGrid::relayout()
     updateGeometry();
     if (isVisible())
         scheduleHoverUpdate();
+    if (placed != placed_) {
+        placed_ = placed;
+        Q_EMIT framesChanged();
+    }
 }
 
 } // namespace sorvan

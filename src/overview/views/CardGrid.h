@@ -9,10 +9,11 @@
 namespace sorvan {
 
 // The drawer's card grid: as many columns of at least 180 points as fit, 14 apart, rows 14
-// apart, padded 14, cards at the top of their rows. Cards are kept by identity: a new list
-// updates the cards whose key stays, makes the new ones, and drops the rest. A card that comes
-// to lie under a resting pointer (made there, moved there, its grid shown) is told so, as one
-// the pointer moves onto is.
+// apart, padded 14, every card of a row as high as its highest (the cards keep their titles
+// right above their bottom rows, so a row's titles share a line). Cards are kept by identity:
+// a new list updates the cards whose key stays, makes the new ones, and drops the rest. A card
+// that comes to lie under a resting pointer (made there, moved there, its grid shown) is told
+// so, as one the pointer moves onto is.
 class CardGrid : public QWidget {
     Q_OBJECT
 
@@ -38,11 +39,18 @@ public:
 
     // How many columns a grid of this width lays out; at least 1.
     static int columnCount(qreal width);
+    // The top of each row as laid out now, from the first.
+    std::vector<int> rowTops() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The cards were laid out at other frames than before: one came or went, a row grew or
+    // shrank, the grid got another width.
+    void framesChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +66,7 @@ private:
     std::vector<QRect> frames(int width, int* height) const;
 
     std::vector<std::pair<QString, QWidget*>> cards_;
+    std::vector<QRect> placed_;
     bool hoverUpdatePending_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "localisation/Localization.h"
 #include "overview/OverviewStore.h"
 #include "overview/views/CardGrid.h"
+#include "overview/views/CardList.h"
 #include "overview/views/FinderCardHoverReporter.h"
 #include "overview/views/OverviewCardFactory.h"
 #include "overview/views/OverviewCardOperations.h"
@@ -20,7 +21,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QAbstractButton>
 #include <QPainter>
@@ -143,15 +143,17 @@ CategoryContent::CategoryContent(std::shared_ptr<OverviewStore> store, std::shar
     noteColumn->addWidget(noteDetail_);
     column->addWidget(note_);
 
-    finderList_ = makeList(finderGrid_);
-    applicationList_ = makeList(applicationGrid_);
+    finderList_ = makeList(*finderGrid_);
+    applicationList_ = makeList(*applicationGrid_);
+    // The Scenes' invitation sits above their grid, in the same list.
     auto* workspaceColumn = new QWidget;
     auto* workspaceLayout = new QVBoxLayout(workspaceColumn);
     workspaceLayout->setContentsMargins(0, 0, 0, 0);
     workspaceLayout->setSpacing(0);
     workspaceLayout->addWidget(workspaceEmptyState_);
     workspaceLayout->addWidget(workspaceGrid_);
-    workspaceList_ = makeList(workspaceColumn);
+    workspaceLayout->addStretch(1);
+    workspaceList_ = new CardList(workspaceColumn, *workspaceGrid_);
     main_->addWidget(emptyState_);
     main_->addWidget(finderList_);
     main_->addWidget(applicationList_);
@@ -160,30 +162,15 @@ CategoryContent::CategoryContent(std::shared_ptr<OverviewStore> store, std::shar
     recolour();
 }
 
-QScrollArea* CategoryContent::makeList(QWidget* content)
+CardList* CategoryContent::makeList(CardGrid& grid)
 {
-    auto* holder = content;
-    if (qobject_cast<CardGrid*>(content)) {
-        // The grid sits at the top; the rest of the list stays empty.
-        holder = new QWidget;
-        auto* layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-        layout->addStretch(1);
-    } else {
-        static_cast<QVBoxLayout*>(content->layout())->addStretch(1);
-    }
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The cards are the stops; the list around them is none.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    holder->setAutoFillBackground(false);
-    scroll->setWidget(holder);
-    return scroll;
+    // The grid sits at the top; the rest of the list stays empty.
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&grid);
+    layout->addStretch(1);
+    return new CardList(holder, grid);
 }
 
 CardGrid* CategoryContent::grid(OverviewCategory category) const
@@ -202,6 +189,12 @@ CardGrid* CategoryContent::grid(OverviewCategory category) const
 QWidget* CategoryContent::mainPart() const
 {
     return main_->currentWidget();
+}
+
+void CategoryContent::scrollToTop()
+{
+    for (CardList* list : {finderList_, applicationList_, workspaceList_})
+        list->scrollToTop();
 }
 
 void CategoryContent::render(OverviewCategory category, bool showsScreenCaptureChip)

@@ -10,13 +10,13 @@
 #include <optional>
 
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
 class QAbstractButton;
 
 namespace sorvan {
 
 class CardGrid;
+class CardList;
 class OverviewCardFactory;
 class OverviewCardOperations;
 class OverviewStore;
@@ -54,12 +54,14 @@ public:
     CardGrid* grid(OverviewCategory category) const;
     // The part shown below the banners: the empty state or one of the lists.
     QWidget* mainPart() const;
+    // Every list back at its top, as when the drawer first showed.
+    void scrollToTop();
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QScrollArea* makeList(QWidget* content);
+    CardList* makeList(CardGrid& grid);
     void renderFinder();
     void renderApplications();
     void renderWorkspaces();
@@ -80,9 +82,9 @@ private:
     CardGrid* applicationGrid_;
     CardGrid* workspaceGrid_;
     WorkspaceEmptyState* workspaceEmptyState_;
-    QScrollArea* finderList_;
-    QScrollArea* applicationList_;
-    QScrollArea* workspaceList_;
+    CardList* finderList_;
+    CardList* applicationList_;
+    CardList* workspaceList_;
 };
 
 } // namespace sorvan

@@ -12,7 +12,6 @@ namespace sorvan {
 PlaceholderCard::PlaceholderCard(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedHeight(height);
     retitle();
 }
 
@@ -36,11 +35,12 @@ void PlaceholderCard::paintEvent(QPaintEvent*)
     PanelChrome::fillRounded(painter, QRectF(56, 14 + 16 + 3.5, 56, 7), 3.5, shape);
     // The preview block.
     PanelChrome::fillRounded(painter, QRectF(14, 60, inner, 60), 8, shape);
-    // The footer: a bar and a dot.
-    PanelChrome::fillRounded(painter, QRectF(14, 134 + 4, 66, 8), 4, shape);
+    // The footer, at the bottom however high the row makes the card: a bar and a dot.
+    const qreal footer = bounds.height() - 14 - 16;
+    PanelChrome::fillRounded(painter, QRectF(14, footer + 4, 66, 8), 4, shape);
     painter.setPen(Qt::NoPen);
     painter.setBrush(shape);
-    painter.drawEllipse(QRectF(14 + inner - 16, 134, 16, 16));
+    painter.drawEllipse(QRectF(14 + inner - 16, footer, 16, 16));
 }
 
 } // namespace sorvan

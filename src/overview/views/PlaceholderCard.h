@@ -16,10 +16,12 @@ public:
     // Takes the accessibility label in the language in effect now.
     void retitle();
 
-    static constexpr int height = 14 + 32 + 14 + 60 + 14 + 16 + 14;
+    // Its own height; in a grid row beside higher cards it grows to theirs, its footer staying
+    // at the bottom as theirs does.
+    static constexpr int naturalHeight = 14 + 32 + 14 + 60 + 14 + 16 + 14;
 
-    QSize sizeHint() const override { return {180, height}; }
-    QSize minimumSizeHint() const override { return {180, height}; }
+    QSize sizeHint() const override { return {180, naturalHeight}; }
+    QSize minimumSizeHint() const override { return {180, naturalHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -737,6 +737,8 @@ void WindowConsoleView::showEvent(QShowEvent* event)
         wasShown_ = true;
         render();
     }
+    // The drawer opened again starts at the top of its lists, as it did the first time.
+    content_->scrollToTop();
     reportedCategory_ = resolvedCategory();
     services_.operations->selectCategory(*reportedCategory_);
 }

@@ -420,8 +420,9 @@ QRectF WindowOverviewCard::previewRect() const
 
 QRectF WindowOverviewCard::titleRect() const
 {
-    const QRectF preview = previewRect();
-    return QRectF(padding, preview.bottom() + spacing, preview.width(), titleHeight());
+    const qreal height = titleHeight();
+    return QRectF(padding, this->height() - padding - bottomRowHeight - height,
+                  std::max<qreal>(0, width() - 2 * padding), height);
 }
 
 int WindowOverviewCard::heightForWidth(int width) const

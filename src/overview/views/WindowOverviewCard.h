@@ -104,6 +104,10 @@ public:
     WindowLocationBadges* locationBadges() const { return badges_; }
     WindowLayoutButton* layoutButton() const { return layoutButton_; }
     CardCircleButton* closeButton() const { return closeButton_; }
+    // Where the title is drawn, in the card's coordinates: right above the bottom row, so that
+    // in a grid row, where every card is as high as the highest, the titles share one line
+    // whatever the height of each preview.
+    QRectF titleRect() const;
 
     // The screen a diagram may use: the display's bounds as the frame, the visible frame
     // moved into the same top-left coordinates; none without a screen number.
@@ -140,7 +144,6 @@ private:
     friend class WindowCardFace;
 
     QRectF previewRect() const;
-    QRectF titleRect() const;
     void relayout();
     void retitle();
 

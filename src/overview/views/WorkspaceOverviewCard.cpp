@@ -365,9 +365,9 @@ QRectF WorkspaceOverviewCard::diagramRect() const
 
 QRectF WorkspaceOverviewCard::nameRect() const
 {
-    const QRectF diagram = diagramRect();
-    const qreal top = card_.layout ? diagram.bottom() + spacing : padding;
-    return QRectF(padding, top, diagram.width(), nameHeight());
+    const qreal height = nameHeight();
+    return QRectF(padding, this->height() - padding - bottomRowHeight - height,
+                  std::max<qreal>(0, width() - 2 * padding), height);
 }
 
 int WorkspaceOverviewCard::heightForWidth(int width) const

@@ -70,6 +70,10 @@ public:
     CardCircleButton* cancelApplyButton() const { return cancelApply_; }
     WorkspaceLayoutDiagram* diagram() const { return diagram_; }
     QMessageBox* confirmation() const { return confirmation_; }
+    // Where the name row is drawn, in the card's coordinates: right above the bottom row, as a
+    // window card's title, so that the names of a grid row share one line with and without
+    // a layout miniature.
+    QRectF nameRect() const;
 
     // Opening, closing or deleting.
     static bool isTransient(const WorkspaceRuntimeStatus& status);
@@ -113,7 +117,6 @@ private:
     friend class WorkspaceCardFace;
 
     QRectF diagramRect() const;
-    QRectF nameRect() const;
     void relayout();
     void retitle();
     void presentDeleteConfirmation();
