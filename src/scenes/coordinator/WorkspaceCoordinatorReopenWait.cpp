@@ -163,7 +163,9 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
                     break;
                 }
                 const std::chrono::duration<double> pause(std::min(remaining, reopenPollSeconds));
-                co_await clock_->sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(pause));
+                // Rounded up: a remainder under a nanosecond would be a sleep of nothing, and
+                // the wait would read on and on with no time passing.
+                co_await clock_->sleep(std::chrono::ceil<std::chrono::nanoseconds>(pause));
                 if (clock_->uptime() >= deadline) {
                     break;
                 }
