@@ -1,5 +1,8 @@
 #include "ProgramApplyProgress.h"
 
+#include <QMessageBox>
+#include <QTest>
+
 #include <chrono>
 #include <optional>
 #include <set>
@@ -51,6 +54,8 @@ protected:
     }
 };
 
+class ProgramApplyFromAnotherDesktopStopped : public ProgramApplyProgress {};
+
 // Applied from the other desktop, the Scene's application opens its window where the Scene
 // is, in time or late, and the person is taken there as with a member already running.
 TEST_P(ProgramApplyFromAnotherDesktop, TheLaunchedWindowOpensOnTheScenesDesktop)
@@ -68,6 +73,34 @@ TEST_P(ProgramApplyFromAnotherDesktop, TheLaunchedWindowOpensOnTheScenesDesktop)
     if (GetParam() == 0ms)
         EXPECT_TRUE(liesInTileOf(window->number, card->card(), notes)) << "a window in time is placed";
     screenshotOfTheScreen(QStringLiteral("launched-on-the-scenes-desktop-") + QString::fromUtf8(GetParam() == 0ms ? "in-time" : "late"));
+}
+
+// The person stops the apply while the launched application has not answered, on the Scene's
+// desktop where the apply took them: it ends at once, its panes gone, with no alert.
+TEST_F(ProgramApplyFromAnotherDesktopStopped, EscapeWhileTheLaunchWaitsStopsTheApply)
+{
+    ProgramSetup setup = launchOnlySceneSeenFromTheOtherDesktop(defaultSetup(), 0ms);
+    for (sim::SimInstalledApplication& application : setup.desktop.installedApplications) {
+        if (application.bundleIdentifier == notes)
+            application.openNeverAnswers = true;
+    }
+    startShowing(std::move(setup));
+    WorkspaceOverviewCard* card = clickTheScenesCard();
+    ASSERT_NE(card, nullptr);
+    loop.runFor(500ms);
+    ASSERT_EQ(program->desktop()->display(1)->currentSpace, scenesDesktop) << "shown before the launch";
+    ASSERT_FALSE(panes().empty());
+    ASSERT_TRUE(WorkspaceOverviewCard::isBeingApplied(card->card().runtimeStatus));
+
+    QTest::keyClick(program->viewer().get(), Qt::Key_Escape);
+    loop.runFor(100ms);
+
+    EXPECT_TRUE(panes().empty());
+    EXPECT_FALSE(card->card().runtimeStatus.isTransient());
+    EXPECT_EQ(shownWindow<QMessageBox>(), nullptr) << "a stopped apply asks nothing";
+    EXPECT_EQ(program->desktop()->display(1)->currentSpace, scenesDesktop);
+    loop.runUntilIdle();
+    EXPECT_TRUE(panes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ProgramApplyFromAnotherDesktop, ::testing::Values(0ms, 2000ms),
