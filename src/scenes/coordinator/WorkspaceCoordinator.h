@@ -327,11 +327,13 @@ private:
     Task<PreparedWindows> prepareApplicationOnMainActor(WorkspaceApplication application,
                                                         std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                         bool discoverBackgroundDesktops);
+    // `beforeLaunch`, when given, is awaited just before the application is launched.
     Task<PreparedWindows> awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefinition member,
                                                              std::vector<WorkspaceMemberDefinition> members,
                                                              std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                              std::shared_ptr<WorkspaceApplyPresenting> presentation,
-                                                             WorkspaceCheckpoint checkpoint);
+                                                             WorkspaceCheckpoint checkpoint,
+                                                             WorkspaceCheckpoint beforeLaunch = {});
     Task<WorkspaceDefinition> rebindWorkspaceOnMainActor(WorkspaceDefinition definition);
     Task<std::vector<QString>> applyOnMainActor(QUuid workspaceID, std::optional<platform::Screen> screen,
                                                 QPointer<QObject> chooserParentWindow,
@@ -364,6 +366,9 @@ private:
                                                                                 WorkspaceCheckpoint checkpoint);
     struct MemberPreparationEvent;
     Task<void> prepareMembersOnMainActor(std::shared_ptr<WorkspaceApplyRun> run);
+    // What the apply's preparations await before launching: the first shows the Scene's
+    // desktop, the others wait until it is shown.
+    WorkspaceCheckpoint showingSceneSpaceOnce(WorkspaceSceneTarget target);
     Task<void> handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event);
     Task<void> prepareMember(WorkspaceApplyRun& run, const WorkspaceMemberDefinition& member,
                              std::vector<WorkspaceMemberDefinition> members, std::vector<WorkspaceWindow> windows);

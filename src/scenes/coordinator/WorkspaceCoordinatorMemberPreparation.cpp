@@ -3,6 +3,7 @@
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/Gate.h"
 #include "foundation/Log.h"
 #include "foundation/TaskGroup.h"
 #include "localisation/L10n.h"
@@ -65,6 +66,28 @@ std::optional<QString> unansweredLaunchText(const std::exception_ptr& error)
     return std::nullopt;
 }
 
+// Shows the Scene's desktop on the first call; a later call waits until it is shown.
+Task<void> showSceneSpaceOnce(std::shared_ptr<WorkspaceSceneLocationChecking> locationChecking,
+                              WorkspaceSceneTarget target, std::shared_ptr<std::optional<Gate>> shown)
+{
+    if (*shown) {
+        const Gate gate = **shown;
+        co_await gate.wait();
+        co_return;
+    }
+    Gate gate = shown->emplace();
+    // Opened however the show ends, so that no other launch waits for ever.
+    std::exception_ptr failure;
+    try {
+        co_await locationChecking->showSceneSpace(std::move(target));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    gate.open();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::optional<WorkspaceWindowID> WorkspaceCoordinator::rememberedWindow(const QUuid& workspaceID,
@@ -97,6 +120,9 @@ Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<Works
         co_await mainActor.run(nothing);
     };
 
+    // Applications open their new windows on the desktop in view, as a raised window takes the
+    // person to its own: a launch for the Scene goes where the Scene is.
+    const WorkspaceCheckpoint beforeLaunch = showingSceneSpaceOnce(run->target);
     TaskGroup<MemberPreparationEvent> group(mainActor_.executor());
     for (const auto& [bundleIdentifier, members] : membersByApplication(run->definition)) {
         std::vector<WorkspaceWindowID> preferred;
@@ -107,11 +133,12 @@ Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<Works
         }
         auto child = [](std::shared_ptr<WorkspaceCoordinator> coordinator, std::vector<WorkspaceMemberDefinition> members,
                         std::vector<WorkspaceWindowID> preferred, std::shared_ptr<WorkspaceApplyPresenting> presentation,
-                        WorkspaceCheckpoint checkpoint) -> Task<MemberPreparationEvent> {
+                        WorkspaceCheckpoint checkpoint, WorkspaceCheckpoint beforeLaunch) -> Task<MemberPreparationEvent> {
             MemberPreparationEvent event{members, {}, nullptr};
             try {
                 event.prepared = co_await coordinator->awaitWindowsAfterReopenOnMainActor(
-                    members.front(), members, std::move(preferred), presentation, std::move(checkpoint));
+                    members.front(), members, std::move(preferred), presentation, std::move(checkpoint),
+                    std::move(beforeLaunch));
             } catch (...) {
                 event.error = std::current_exception();
             }
@@ -125,7 +152,7 @@ Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<Works
             }
             co_return event;
         };
-        group.spawn(child(self, members, std::move(preferred), run->presentation, checkpoint));
+        group.spawn(child(self, members, std::move(preferred), run->presentation, checkpoint, beforeLaunch));
     }
     while (std::optional<MemberPreparationEvent> event = co_await group.next()) {
         // Once the apply is cancelled the other children end at once; what they bring is dropped.
@@ -133,6 +160,16 @@ Task<void> WorkspaceCoordinator::prepareMembersOnMainActor(std::shared_ptr<Works
         if (!cancelled)
             co_await handleMemberPreparation(*run, std::move(*event));
     }
+}
+
+WorkspaceCheckpoint WorkspaceCoordinator::showingSceneSpaceOnce(WorkspaceSceneTarget target)
+{
+    // Once per apply: a desktop the person went to after the first launch is not taken from
+    // them by the next.
+    auto shown = std::make_shared<std::optional<Gate>>();
+    return [locationChecking = locationChecking_, target = std::move(target), shown] {
+        return showSceneSpaceOnce(locationChecking, target, shown);
+    };
 }
 
 Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event)

@@ -117,7 +117,8 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
                                                          std::vector<WorkspaceMemberDefinition> members,
                                                          std::vector<WorkspaceWindowID> preferredWindowIDs,
                                                          std::shared_ptr<WorkspaceApplyPresenting> presentation,
-                                                         WorkspaceCheckpoint checkpoint)
+                                                         WorkspaceCheckpoint checkpoint,
+                                                         WorkspaceCheckpoint beforeLaunch)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
     const WorkspaceApplication application = applicationDisplayName(member.applicationBundleIdentifier);
@@ -138,6 +139,10 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
         } else {
             setPanes(*presentation, members, WorkspaceApplyPaneState::launching);
             co_await checkpoint();
+            if (beforeLaunch) {
+                co_await beforeLaunch();
+                co_await checkCancellation();
+            }
             co_await launchWithinLimit(member, application);
             co_await checkpoint();
             setPanes(*presentation, members, WorkspaceApplyPaneState::searching);
@@ -163,7 +168,9 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
                     break;
                 }
                 const std::chrono::duration<double> pause(std::min(remaining, reopenPollSeconds));
-                co_await clock_->sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(pause));
+                // Rounded up: a remainder under a nanosecond would be a sleep of nothing, and
+                // the wait would read on and on with no time passing.
+                co_await clock_->sleep(std::chrono::ceil<std::chrono::nanoseconds>(pause));
                 if (clock_->uptime() >= deadline) {
                     break;
                 }

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <optional>
 
 namespace sorvan::test {
 namespace {
@@ -85,7 +86,14 @@ protected:
 
     // Fills a new Scene's two tiles as a person does: Terminal's window into the first,
     // Notes (installed, not running) into the second.
-    void fillWithTerminalAndNotes(WorkspaceEditorView& editor)
+    void fillWithTerminalAndNotes(WorkspaceEditorView& editor) { fillWithTerminalAnd(editor, std::nullopt); }
+    // The same with Safari's open window "Start Page" in the second tile.
+    void fillWithTerminalAndSafari(WorkspaceEditorView& editor)
+    {
+        fillWithTerminalAnd(editor, QStringLiteral("Start Page"));
+    }
+    // The second tile takes the window with this title, or with none Notes to launch.
+    void fillWithTerminalAnd(WorkspaceEditorView& editor, const std::optional<QString>& secondWindow)
     {
         std::vector<WorkspaceEditorLayoutSlot*> tiles = editor.layoutSlots()->slotWidgets();
         if (tiles.size() != 2) {
@@ -99,26 +107,34 @@ protected:
         }
         ASSERT_EQ(tiles.size(), 2u);
 
+        const auto clickWindowRow = [&](const QString& title) {
+            const std::vector<WorkspaceEditorApplicationRow*> windows = editor.applicationList()->windowRows();
+            const auto row = std::find_if(windows.begin(), windows.end(), [&](const WorkspaceEditorApplicationRow* row) {
+                return row->content().windowTitle == title;
+            });
+            ASSERT_NE(row, windows.end()) << title.toStdString() << " is offered";
+            clickRow(**row);
+        };
         clickOn(*tiles[0]);
-        const std::vector<WorkspaceEditorApplicationRow*> windows = editor.applicationList()->windowRows();
-        const auto zsh = std::find_if(windows.begin(), windows.end(), [](const WorkspaceEditorApplicationRow* row) {
-            return row->content().windowTitle == QStringLiteral("zsh");
-        });
-        ASSERT_NE(zsh, windows.end()) << "Terminal's window is offered";
-        clickRow(**zsh);
+        clickWindowRow(QStringLiteral("zsh"));
 
         tiles = editor.layoutSlots()->slotWidgets();
         clickOn(*tiles[1]);
-        const std::vector<WorkspaceEditorApplicationRow*> launches = editor.applicationList()->launchRows();
-        const auto notesRow = std::find_if(launches.begin(), launches.end(), [](const WorkspaceEditorApplicationRow* row) {
-            return row->content().title == QStringLiteral("Notes");
-        });
-        ASSERT_NE(notesRow, launches.end()) << "Notes is offered to launch";
-        clickRow(**notesRow);
+        if (secondWindow) {
+            clickWindowRow(*secondWindow);
+        } else {
+            const std::vector<WorkspaceEditorApplicationRow*> launches = editor.applicationList()->launchRows();
+            const auto notesRow = std::find_if(launches.begin(), launches.end(), [](const WorkspaceEditorApplicationRow* row) {
+                return row->content().title == QStringLiteral("Notes");
+            });
+            ASSERT_NE(notesRow, launches.end()) << "Notes is offered to launch";
+            clickRow(**notesRow);
+        }
 
         tiles = editor.layoutSlots()->slotWidgets();
         ASSERT_TRUE(tiles[0]->member() && tiles[0]->member()->bundleIdentifier == terminal);
-        ASSERT_TRUE(tiles[1]->member() && tiles[1]->member()->bundleIdentifier == notes);
+        ASSERT_TRUE(tiles[1]->member()
+                    && tiles[1]->member()->bundleIdentifier == (secondWindow ? QStringLiteral("com.apple.Safari") : notes));
     }
 
     WorkspaceOverviewCard* sceneCard(const QString& name)
@@ -177,9 +193,11 @@ TEST_F(ProgramWindowsOffShow, ASceneOnTheSecondDesktopAppliesWhileTheFirstShows)
     EXPECT_TRUE(WorkspaceOverviewCard::isApplied(card->card().runtimeStatus));
 }
 
-// The same where the system is set not to switch to an application's desktop: Terminal's
-// window cannot come to the front, so the apply cannot complete. The editor says so in
-// words only, naming the application: no trace, no codes; the card shows no applied dot.
+// Much the same where the system is set not to switch to an application's desktop, with
+// Safari's open window in place of Notes (a launch would bring the Scene's desktop into view
+// first): Terminal's window cannot come to the front, so the apply cannot complete. The
+// editor says so in words only, naming the application: no trace, no codes; the card shows
+// no applied dot.
 TEST_F(ProgramWindowsOffShow, AnApplyThatCannotCompleteSaysWhichWindowAndShowsNoDot)
 {
     ProgramSetup setup = defaultSetup();
@@ -189,7 +207,7 @@ TEST_F(ProgramWindowsOffShow, AnApplyThatCannotCompleteSaysWhichWindowAndShowsNo
     WorkspaceEditorView* editor = clickNewScene();
     ASSERT_NE(editor, nullptr);
     clickStatusItem();
-    fillWithTerminalAndNotes(*editor);
+    fillWithTerminalAndSafari(*editor);
     const QString name = editor->nameField()->text();
 
     clickOn(*editor->saveAndApplyButton());

@@ -4,11 +4,13 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "localisation/testing/InLanguage.h"
+#include "platform/PrivateWindowServerFunctions.h"
 #include "platform/sim/SimAccessibilityScript.h"
 
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <set>
 
 namespace sorvan::test {
 namespace {
@@ -206,6 +208,61 @@ INSTANTIATE_TEST_SUITE_P(
                                 "发现 ", 1, " 个此应用的系统窗口候选，但尚未取得精确 AX 控制身份；不能按缺窗口处理"));
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Scene on display 1's first desktop, applied while the person is on its second.
+class SceneDesktopBeforeLaunch : public MemberPreparation {
+public:
+    void sceneOf(const std::vector<QString>& bundleIdentifiers)
+    {
+        run_ = std::make_shared<WorkspaceApplyRun>();
+        run_->definition = saveScene(bundleIdentifiers, WorkspaceLocationBinding::bound(location(1, 1)));
+        run_->target = run(coordinator->locationChecking().resolveTarget(run_->definition.location));
+        run_->presentation = presentation;
+        desktop().setCurrentSpace(1, 2);
+    }
+    int desktopSwitches() { return calls(platform::PrivateWindowServerFunctions::managedDisplaySetCurrentSpaceName); }
+    std::uint64_t currentSpace() { return desktop().display(1)->currentSpace; }
+    // The Spaces of the application's one window.
+    std::set<std::uint64_t> spacesOfTheWindowOf(const QString& bundleIdentifier)
+    {
+        const sim::SimDesktopSetup state = desktop().snapshot();
+        std::set<std::uint64_t> spaces;
+        for (const sim::SimProcess& process : state.processes) {
+            for (const sim::SimWindow& window : state.windows) {
+                if (process.bundleIdentifier == bundleIdentifier && window.ownerPID == process.pid)
+                    spaces.insert(window.spaces.begin(), window.spaces.end());
+            }
+        }
+        return spaces;
+    }
+};
+
+TEST_F(SceneDesktopBeforeLaunch, TwoLaunchesShowTheScenesDesktopOnceAndOpenTheirWindowsThere)
+{
+    const QString mail = QStringLiteral("com.example.mail");
+    installApp(kNotes, QStringLiteral("Notes"), {{100, 100, 400, 300}});
+    installApp(mail, QStringLiteral("Mail"), {{600, 100, 400, 300}});
+    sceneOf({kNotes, mail});
+    prepare();
+
+    EXPECT_EQ(desktopSwitches(), 1) << "once for the apply, not once per launch";
+    EXPECT_EQ(currentSpace(), 1u);
+    EXPECT_EQ(spacesOfTheWindowOf(kNotes), std::set<std::uint64_t>{1});
+    EXPECT_EQ(spacesOfTheWindowOf(mail), std::set<std::uint64_t>{1});
+    EXPECT_EQ(run_->preparedAssignments.size(), 2u);
+}
+
+TEST_F(SceneDesktopBeforeLaunch, RunningMembersLeaveTheDesktopToTheirRaise)
+{
+    const sim::SimProcess app = launchApp(kNotes);
+    openWindow(app, {100, 100, 400, 300}, 1);
+    sceneOf({kNotes});
+    prepare();
+
+    EXPECT_EQ(desktopSwitches(), 0);
+    EXPECT_EQ(currentSpace(), 2u);
+    EXPECT_EQ(run_->preparedAssignments.size(), 1u);
+}
 
 } // namespace
 } // namespace sorvan::test

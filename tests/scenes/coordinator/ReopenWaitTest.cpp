@@ -75,6 +75,18 @@ TEST_F(ReopenWait, NoWindowWithinASecondIsALateWindow)
     EXPECT_EQ(lines.front(), QStringLiteral("prepare app=com.example.notes duration=1 seconds"));
 }
 
+// The bound holds wherever the clock stands when the wait begins: from here the sum of its
+// pauses falls short of the bound by less than a nanosecond, a pause the clock cannot take.
+TEST_F(ReopenWait, NoWindowIsALateWindowAtItsBoundFromAnyStartingMoment)
+{
+    install({}, 0ns);
+    loop.runFor(1'000'003ns);
+    const double start = clock->uptime();
+    const PreparedWindows prepared = prepare();
+    EXPECT_TRUE(prepared.windowLate);
+    EXPECT_NEAR(elapsedSince(start), 1.0, 1e-6);
+}
+
 TEST_F(ReopenWait, ALaunchTheSystemNeverAnswersIsGivenUpAtItsLimitNamingTheApplication)
 {
     sim::SimInstalledApplication notes = installApp(kNotes, QStringLiteral("Notes"));
