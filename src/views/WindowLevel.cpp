@@ -132,7 +132,12 @@ class WindowKeeper final : public QObject {
 public:
     static void ensure(QWidget& window)
     {
-        if (!window.findChild<WindowKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        // Not findChild: a class without a meta-object of its own would match any child (the
+        // window's layout) and the window would never get its keeper.
+        const QObjectList& children = window.children();
+        const bool kept = std::any_of(children.begin(), children.end(),
+                                      [](const QObject* child) { return dynamic_cast<const WindowKeeper*>(child); });
+        if (!kept)
             window.installEventFilter(new WindowKeeper(window));
     }
 

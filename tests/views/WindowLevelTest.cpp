@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <array>
@@ -57,6 +58,34 @@ TEST_F(WindowLevels, OfOneLevelTheWindowShownLaterStaysAbove)
     EXPECT_EQ(order.raised, (std::vector<const QObject*>{windows[3].get(), windows[2].get(), windows[1].get(),
                                                          windows[0].get()}))
         << "raised from the first shown to the last, so that the last ends on top";
+}
+
+// Settings and the editor have their layout before they take their role: a window with
+// children of its own is kept in order as an empty one is, once, however often its role is set.
+TEST_F(WindowLevels, AWindowWithChildrenBeforeItsRoleIsKeptInOrder)
+{
+    std::array<std::unique_ptr<QWidget>, 2> windows;
+    for (auto& window : windows) {
+        window = std::make_unique<QWidget>(nullptr, Qt::Window);
+        new QVBoxLayout(window.get());
+        setWindowLevel(*window, WindowLevel::popUpMenu);
+        setWindowLevel(*window, WindowLevel::popUpMenu);
+    }
+    RaiseOrder order;
+    windows[1]->show();
+    windows[0]->show();
+    for (auto& window : windows)
+        window->installEventFilter(&order);
+    QApplication::processEvents();
+    order.raised.clear();
+
+    QWidget lower(nullptr, Qt::Window);
+    setWindowLevel(lower, WindowLevel::normal);
+    lower.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(order.raised, (std::vector<const QObject*>{windows[1].get(), windows[0].get()}))
+        << "both windows with a layout are put back above the lower one, the last shown on top";
 }
 
 // The apply's panes are progress the person looks through: a window that takes keys stands
