@@ -186,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QDir& folder) { return folder.filePath(QStringLiteral("Library/Sorvan/catalog.json")); },
                    {[](const QDir& folder, int round, OpenFiles&) -> std::optional<QByteArray> {
                        const QString path = folder.filePath(QStringLiteral("Library/Sorvan/catalog.json"));
-                       if (round == 1)
+                       if (round == 1) {
                            EXPECT_TRUE(folder.mkpath(QStringLiteral("Library/Sorvan")));
+                       }
                        return replacedByARename(path, QByteArray::number(round));
                    }}},
         ChangeCase{"BehindALinkReplacedInItsTargetsFolder",
