@@ -66,8 +66,9 @@ TEST_P(ADeleteFailure, SaysWhatFailedAndWhatToDoWithoutInternals)
               sceneID.toString(QUuid::WithoutBraces), QStringLiteral("00000000-0000"), QStringLiteral("Error"),
               QStringLiteral("No space left"), QStringLiteral("expected"), QStringLiteral("（"),
               QStringLiteral("SCENE-")}) {
-            if (language == AppLanguage::english || internal != QStringLiteral("（"))
+            if (language == AppLanguage::english || internal != QStringLiteral("（")) {
                 EXPECT_FALSE(text.contains(internal)) << internal.toStdString();
+            }
         }
         EXPECT_THAT(log.texts(lcWorkspaceRepository()).join(u'\n').toStdString(),
                     ::testing::HasSubstr(std::string("event=sceneDeleteFailed code=") + GetParam().code));

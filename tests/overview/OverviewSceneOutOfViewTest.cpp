@@ -84,8 +84,9 @@ TEST_P(SceneAppliedOutOfView, TheBannerNamesWhereTheSceneWentOnlyWhenItIsNotTheD
 
     const QString banner = store->message.value() ? L10n::text(store->message.value()->content) : QString();
     EXPECT_EQ(banner.toStdString(), c.banner);
-    if (store->message.value())
+    if (store->message.value()) {
         EXPECT_EQ(store->message.value()->style, OverviewStore::Message::Style::success);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -156,8 +156,9 @@ protected:
         case Moment::keepEditing:
             ASSERT_NO_FATAL_FAILURE(openEditor());
             ASSERT_NO_FATAL_FAILURE(changeTheName());
-            if (moment() == Moment::keepEditing)
+            if (moment() == Moment::keepEditing) {
                 ASSERT_NO_FATAL_FAILURE(quitAndKeepEditing());
+            }
             return;
         case Moment::migrationStarting: {
             ASSERT_NO_FATAL_FAILURE(openEditor());

@@ -111,10 +111,12 @@ TEST_P(HomeFileLinks, ASaveWritesThroughTheLinkOrFailsWritingNothing)
     const bool folderThere = GetParam().target != LinkTo::missingFolder && !loop;
     const QString targetFolder = folder.filePath(folderThere ? QStringLiteral("synced") : QStringLiteral("drive/synced"));
     const QString target = loop ? folder.filePath(QStringLiteral("loop")) : targetFolder + QStringLiteral("/shared-file");
-    if (folderThere)
+    if (folderThere) {
         ASSERT_TRUE(QDir().mkpath(targetFolder));
-    if (loop)
+    }
+    if (loop) {
         ASSERT_TRUE(QFile::link(path, target));
+    }
     if (GetParam().target == LinkTo::file) {
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -70,8 +70,9 @@ TEST_P(ProgramApplyFromAnotherDesktop, TheLaunchedWindowOpensOnTheScenesDesktop)
     ASSERT_TRUE(window) << "Notes showed no window";
     EXPECT_EQ(window->spaces, std::set<std::uint64_t>{scenesDesktop});
     EXPECT_EQ(program->desktop()->display(1)->currentSpace, scenesDesktop);
-    if (GetParam() == 0ms)
+    if (GetParam() == 0ms) {
         EXPECT_TRUE(liesInTileOf(window->number, card->card(), notes)) << "a window in time is placed";
+    }
     screenshotOfTheScreen(QStringLiteral("launched-on-the-scenes-desktop-") + QString::fromUtf8(GetParam() == 0ms ? "in-time" : "late"));
 }
 

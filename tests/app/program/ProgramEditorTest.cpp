@@ -299,8 +299,9 @@ TEST_P(MigrationChooserDeclined, LeavesTheEditorAsItWasAndLogsTheCancel)
         EXPECT_EQ(now->spaces, window.spaces) << window.title.toStdString();
     }
     for (const LogRecord& record : log.records()) {
-        if (record.category == QLatin1String(lcSceneMigration().categoryName()))
+        if (record.category == QLatin1String(lcSceneMigration().categoryName())) {
             EXPECT_NE(record.level, LogLevel::error) << record.text.toStdString();
+        }
     }
     EXPECT_FALSE(log.texts(lcSceneMigration()).filter(QStringLiteral("cancelled")).isEmpty())
         << log.texts(lcSceneMigration()).join(u'\n').toStdString();
@@ -542,8 +543,9 @@ TEST_P(EditorTexts, AreWholeOrEndInAnEllipsis)
         const QString note = detail.text();
         EXPECT_TRUE(wholeOrEllipsed(note, slot->member()->detail, slot->toolTip()));
         for (const QLabel* text : {&title, &detail}) {
-            if (text->isVisible())
+            if (text->isVisible()) {
                 EXPECT_TRUE(slot->rect().contains(text->geometry())) << text->text().toStdString();
+            }
         }
         EXPECT_LE(title.fontMetrics().horizontalAdvance(title.text()), title.width());
         const int lines = static_cast<int>(note.count(QLatin1Char('\n'))) + 1;

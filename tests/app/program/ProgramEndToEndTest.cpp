@@ -273,8 +273,9 @@ TEST_P(EditorSaves, TheCardsEditButtonOpensTheEditorWhereTheSceneIsRenamed)
     cards = shownCards<WorkspaceOverviewCard>();
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards.front()->card().name, name + QStringLiteral(" 2"));
-    if (apply)
+    if (apply) {
         EXPECT_TRUE(liesInItsTile(program->desktop()->snapshot(), cards.front()->card()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramEndToEnd, EditorSaves, ::testing::Values(false, true),

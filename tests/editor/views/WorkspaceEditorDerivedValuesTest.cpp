@@ -50,8 +50,9 @@ TEST_P(PendingMigration, IsTheSavedScenesUnfinishedOperation)
     }
     const auto pending = pendingMigration(c.migration, saved);
     ASSERT_EQ(pending.has_value(), c.pending);
-    if (c.pending)
+    if (c.pending) {
         EXPECT_EQ(pending, c.migration->operation);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -216,8 +216,9 @@ TEST_P(SlotFaces, KeepEveryTextReadableOrLeaveItToTheTooltip)
     const QRect icon = slot.iconWidget()->geometry();
     EXPECT_TRUE(slot.iconWidget()->isVisible());
     EXPECT_EQ(title.isVisible(), c.titleShown);
-    if (c.titleShown)
+    if (c.titleShown) {
         EXPECT_EQ(title.geometry().top() > icon.bottom(), c.stacked) << "the title under the icon, or beside it";
+    }
     for (const QLabel* text : {&title, &detail}) {
         if (!text->isVisible())
             continue;

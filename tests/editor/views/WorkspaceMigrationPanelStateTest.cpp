@@ -48,8 +48,9 @@ TEST_P(MigrationActions, OfferWhatThePendingOperationAllows)
     for (const WorkspaceMigrationActionButton& button :
          workspaceMigrationActions(c.running, c.editingDraft, operation, saved)) {
         actions.push_back(button.action);
-        if (button.action == Action::restartWithLatestConfiguration)
+        if (button.action == Action::restartWithLatestConfiguration) {
             EXPECT_EQ(L10n::text(button.title), QStringLiteral("按最新配置迁移（4 个成员）"));
+        }
     }
     EXPECT_EQ(actions, c.expected);
 }

@@ -522,8 +522,9 @@ TEST_F(WindowConsole, TheUnreadableNoteShowsNoTrace)
         ASSERT_FALSE(console.content()->unreadableNote()->isHidden());
         const QLabel& detail = *console.content()->unreadableNoteDetail();
         EXPECT_EQ(detail.isHidden(), !c.shown) << detail.text().toStdString();
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(detail.text(), c.failure.localizedMessage());
+        }
         for (const QString& trace : {QStringLiteral("CGWindowList"), QStringLiteral("NSError"), QStringLiteral("NSString"),
                                      QStringLiteral("PID"), QStringLiteral("501"), QStringLiteral("nil")})
             EXPECT_FALSE(!detail.isHidden() && detail.text().contains(trace)) << detail.text().toStdString();

@@ -98,8 +98,9 @@ TEST(LiveMoveQueueThreads, DeliversTheLatestResultInOrderWhileTheMainThreadSubmi
     EXPECT_EQ(received.back().request.moves[0].second.x, requests);
     for (std::size_t i = 1; i < received.size(); ++i) {
         EXPECT_LT(received[i - 1].request.moves[0].second.x, received[i].request.moves[0].second.x);
-        if (received[i - 1].request.generation == received[i].request.generation)
+        if (received[i - 1].request.generation == received[i].request.generation) {
             EXPECT_LT(received[i - 1].producerCompleted, received[i].producerCompleted);
+        }
     }
     EXPECT_FALSE(movedOnMain);
     EXPECT_FALSE(deliveredOffMain);

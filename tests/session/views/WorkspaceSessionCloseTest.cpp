@@ -121,8 +121,9 @@ TEST_P(CloseAnswer, ClosesTheSceneAsChosen)
     EXPECT_EQ(controller->monitors().hasLocalMonitor(), !tornDown);
     EXPECT_EQ(!sim().desktop().window(notes.number).has_value(), GetParam().windowsClosed);
     EXPECT_EQ(!sim().desktop().window(mail.number).has_value(), GetParam().windowsClosed);
-    if (!GetParam().windowsClosed)
+    if (!GetParam().windowsClosed) {
         EXPECT_EQ(frameOf(notes), notesInScene) << "the windows stay where the Scene put them";
+    }
     EXPECT_TRUE(controller->layout().root) << "the layout is kept for the next show";
 }
 

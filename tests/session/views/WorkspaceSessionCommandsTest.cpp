@@ -134,8 +134,9 @@ TEST_P(SceneMenu, OffersRefitCancelAndCloseEnabledByTheSessionsState)
     // What cannot be chosen says why where the pointer rests on it.
     EXPECT_TRUE(menu->toolTipsVisible());
     for (const QAction* action : menu->actions()) {
-        if (!action->isEnabled())
+        if (!action->isEnabled()) {
             EXPECT_NE(action->toolTip(), action->text()) << action->text().toStdString() << " says why";
+        }
     }
     if (c.launching)
         controller->operation().launchTask()->cancel();

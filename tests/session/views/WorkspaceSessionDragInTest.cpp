@@ -257,8 +257,9 @@ TEST_P(DragIn, PreviewsWhileHeldAndAttachesOnRelease)
         break;
     }
     }
-    if (pane)
+    if (pane) {
         EXPECT_EQ(frameOf(mail), *controller->accessibilityFrame(*pane, controller->layout())) << "laid into its pane";
+    }
 }
 
 // The right pane's middle (748, 276), the left pane's (252, 276); the pane area is x 10 to 990

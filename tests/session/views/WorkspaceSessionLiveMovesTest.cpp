@@ -164,8 +164,9 @@ protected:
 TEST_P(SlowAccessTest, IsLoggedFrom33Ms)
 {
     const WorkspaceLiveMoveResponse response = success(GetParam().ago);
-    if (GetParam().ago == 0.033)
+    if (GetParam().ago == 0.033) {
         ASSERT_EQ(response.request.submittedAt, 0.0) << "submitted exactly 33 ms before now";
+    }
     controller->receiveLiveMoves(response);
     const QStringList lines = slowLines();
     if (!GetParam().logged) {
