@@ -82,7 +82,7 @@ class DesktopPointerStacking : public DesktopPointerTest, public ::testing::With
 TEST_P(DesktopPointerStacking, APointUnderTwoWindowsGoesToTheUpperOne)
 {
     const Levels levels = GetParam();
-    for (const auto [upper, lower] : {std::pair(0, 1), std::pair(1, 0)}) {
+    for (const auto& [upper, lower] : {std::pair(0, 1), std::pair(1, 0)}) {
         SCOPED_TRACE("the upper window is window " + std::to_string(upper));
         make(*windows[lower], levels.lower);
         make(*windows[upper], levels.upper);
