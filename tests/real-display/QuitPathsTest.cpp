@@ -279,6 +279,18 @@ protected:
         }
     }
 
+    // Quits the case's way: the program ends within the quit's bound, with the quit's status
+    // and the words that say why, written after `mark`.
+    void quitAndSeeItEnd(qsizetype mark)
+    {
+        ASSERT_NO_FATAL_FAILURE(askToQuit());
+        const std::optional<int> status = sorvan().waitForEnd(quitBound);
+        ASSERT_TRUE(status) << "still running past the quit's bound";
+        EXPECT_EQ(*status, 0) << "not ended by its quit";
+        for (const QString& words : expectedWords())
+            EXPECT_FALSE(sorvan().waitForLine(line(words), mark, 0ms).isEmpty()) << "no line saying " << words.toStdString();
+    }
+
     // The words that say why the program ended.
     QStringList expectedWords() const
     {
@@ -309,12 +321,7 @@ TEST_P(QuitPath, EndsWithinTheBoundSayingWhyAndTheNextStartWorks)
     ASSERT_NO_FATAL_FAILURE(bringTheMoment());
 
     const qsizetype mark = sorvan().lineCount();
-    ASSERT_NO_FATAL_FAILURE(askToQuit());
-    const std::optional<int> status = sorvan().waitForEnd(quitBound);
-    ASSERT_TRUE(status) << "still running past the quit's bound";
-    EXPECT_EQ(*status, 0) << "not ended by its quit";
-    for (const QString& words : expectedWords())
-        EXPECT_FALSE(sorvan().waitForLine(line(words), mark, 0ms).isEmpty()) << "no line saying " << words.toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitAndSeeItEnd(mark));
     // The actors' bound is the last resort, not the quit's way.
     EXPECT_TRUE(sorvan().waitForLine(line(QStringLiteral("did not end within")), mark, 0ms).isEmpty());
 
@@ -351,12 +358,7 @@ TEST_P(AQuitWhileACatalogWriteHangs, EndsPastTheActorsBoundKeepingWhatWasSaved)
     ASSERT_NO_FATAL_FAILURE(bringTheMoment());
 
     const qsizetype mark = sorvan().lineCount();
-    ASSERT_NO_FATAL_FAILURE(askToQuit());
-    const std::optional<int> status = sorvan().waitForEnd(quitBound);
-    ASSERT_TRUE(status) << "still running past the quit's bound";
-    EXPECT_EQ(*status, 0) << "not ended by its quit";
-    for (const QString& words : expectedWords())
-        EXPECT_FALSE(sorvan().waitForLine(line(words), mark, 0ms).isEmpty()) << "no line saying " << words.toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitAndSeeItEnd(mark));
     EXPECT_FALSE(sorvan()
                      .waitForLine(line(QStringLiteral("quit: the actors' work did not end within 2000 ms; quitting "
                                                       "without it")),

@@ -29,6 +29,17 @@ protected:
     }
 };
 
+// What is raised, in order, once a window of a lower level than the drawer's shows.
+std::vector<const QObject*> raisedWhenALowerWindowShows(RaiseOrder& order)
+{
+    order.raised.clear();
+    QWidget lower(nullptr, Qt::Window);
+    setWindowLevel(lower, WindowLevel::normal);
+    lower.show();
+    QApplication::processEvents();
+    return order.raised;
+}
+
 class WindowLevels : public ViewTest {};
 
 // A panel of the drawer's level opened over the drawer (Settings on a small display) must
@@ -48,14 +59,8 @@ TEST_F(WindowLevels, OfOneLevelTheWindowShownLaterStaysAbove)
         (*it)->installEventFilter(&order);
     }
     QApplication::processEvents();
-    order.raised.clear();
 
-    QWidget lower(nullptr, Qt::Window);
-    setWindowLevel(lower, WindowLevel::normal);
-    lower.show();
-    QApplication::processEvents();
-
-    EXPECT_EQ(order.raised, (std::vector<const QObject*>{windows[3].get(), windows[2].get(), windows[1].get(),
+    EXPECT_EQ(raisedWhenALowerWindowShows(order), (std::vector<const QObject*>{windows[3].get(), windows[2].get(), windows[1].get(),
                                                          windows[0].get()}))
         << "raised from the first shown to the last, so that the last ends on top";
 }
@@ -77,14 +82,8 @@ TEST_F(WindowLevels, AWindowWithChildrenBeforeItsRoleIsKeptInOrder)
     for (auto& window : windows)
         window->installEventFilter(&order);
     QApplication::processEvents();
-    order.raised.clear();
 
-    QWidget lower(nullptr, Qt::Window);
-    setWindowLevel(lower, WindowLevel::normal);
-    lower.show();
-    QApplication::processEvents();
-
-    EXPECT_EQ(order.raised, (std::vector<const QObject*>{windows[1].get(), windows[0].get()}))
+    EXPECT_EQ(raisedWhenALowerWindowShows(order), (std::vector<const QObject*>{windows[1].get(), windows[0].get()}))
         << "both windows with a layout are put back above the lower one, the last shown on top";
 }
 
