@@ -18,19 +18,8 @@ bool isMenu(const NativeWindow& window)
     return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
 }
 
-// The "Documents" card, the second in the Finder tab's first row, from the drawer's top left.
-const QPoint documentsCard(406, 144);
-
 class DrawerJourney : public RealDisplayTest {
 protected:
-    // Waits until the Documents card is drawn: its preview's dark ground fills the strip left
-    // of the window's picture. The cards come after the drawer, once Finder's windows are read.
-    bool waitForDocumentsCard(const NativeWindow& drawer)
-    {
-        const QRect ground(drawer.geometry.topLeft() + documentsCard + QPoint(-86, -49), QSize(30, 40));
-        return waitForScreen([&](const QImage& screen) { return shareOf(screen, ground, QColor(0x09, 0x38, 0x47), 24) > 0.9; });
-    }
-
     // The drawer at rest, past the last frame of its slide: only then does a Finder card
     // under the pointer grow its preview pane.
     std::optional<NativeWindow> openDrawerAtRest()

@@ -10,10 +10,9 @@ namespace sorvan::test {
 namespace {
 
 // The Scenes tab in the drawer's sidebar, and the first card of a tab's grid, from the
-// drawer's top left.
+// drawer's top left (the Documents card is the fixture's).
 const QPoint scenesTab(37, 226);
 const QPoint firstCard(191, 139);
-const QPoint documentsCard(406, 144);
 const QPoint newSceneButton(69, 691);
 
 class DrawerKeyboardJourney : public KeyboardJourneyTest {

@@ -63,7 +63,8 @@ TEST_P(DrawerTakenByTheWindowManager, OneClickBringsItBack)
     const auto drawer = shownDrawer();
     ASSERT_TRUE(drawer) << "the drawer did not open";
     drawer_ = *drawer;
-    const QImage shown = x().capture();
+    QImage shown;
+    ASSERT_TRUE(waitForDrawerAtRest(drawer_, &shown)) << "the drawer was not drawn where it rests";
     GetParam().act(x(), drawerID_);
     ASSERT_NO_FATAL_FAILURE(oneClickShowsTheDrawer(shown));
 }

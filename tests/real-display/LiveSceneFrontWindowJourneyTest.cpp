@@ -40,6 +40,8 @@ TEST_F(LiveSceneFrontWindowJourney, AnotherApplicationsWindowBroughtToTheFrontCo
     const auto drawer = openDrawer();
     ASSERT_TRUE(drawer) << "the drawer did not open";
     ASSERT_TRUE(waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer->id; }));
+    // A person clicks the card once they see it: the cards come after the drawer.
+    ASSERT_TRUE(waitForDocumentsCard(*drawer)) << "the Documents card did not show";
     const qsizetype mark = sorvan().lineCount();
     // The "Documents" card's title, above its preview button.
     x().glideTo(drawer->geometry.topLeft() + QPoint(406, 110));

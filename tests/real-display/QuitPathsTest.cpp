@@ -104,6 +104,9 @@ void PrintTo(Moment moment, std::ostream* out)
     *out << nameOf(moment);
 }
 
+// The dot before an open Scene's name on its card.
+const QColor appliedDot(0x33, 0xc7, 0x59);
+
 // The default Scene's identifier, as the log names it.
 const QString sceneID = QStringLiteral("5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B");
 
@@ -191,6 +194,11 @@ protected:
             ASSERT_FALSE(sorvan().waitForLine(line(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
                 << "the renamed Scene was not saved and applied";
             ASSERT_TRUE(waitForWindowGone(titled(editorTitle))) << "the editor stayed after its save";
+            // The card says the Scene is open, its edit button back in place of the apply's
+            // cancel button: a person edits it again then.
+            const QRect nameRow(drawer_.geometry.topLeft() + QPoint(80, 198), QSize(180, 20));
+            ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return !boundsOf(screen, nameRow, appliedDot, 24).isEmpty(); }))
+                << "the card did not show the Scene open";
             // Renamed again: the save of that name never returns.
             ASSERT_NO_FATAL_FAILURE(openEditor());
             ASSERT_NO_FATAL_FAILURE(changeTheName());

@@ -179,6 +179,27 @@ bool SorvanOnDisplay::clickTheScenesCard()
     return true;
 }
 
+bool SorvanOnDisplay::waitForDocumentsCard(const NativeWindow& drawer)
+{
+    // Its preview's dark ground fills the strip left of the window's picture.
+    const QRect ground(drawer.geometry.topLeft() + documentsCard + QPoint(-86, -49), QSize(30, 40));
+    return waitForScreen([&](const QImage& screen) { return shareOf(screen, ground, QColor(0x09, 0x38, 0x47), 24) > 0.9; });
+}
+
+bool SorvanOnDisplay::waitForDrawerAtRest(const NativeWindow& drawer, QImage* seen)
+{
+    // The header's light ground across the drawer's whole width (at rest it covers all but
+    // the icon, the name and "···"), and the icon's dark teal at its place.
+    const QRect header(drawer.geometry.topLeft() + QPoint(0, 8), QSize(drawer.geometry.width(), 50));
+    const QRect icon(drawer.geometry.topLeft() + QPoint(45, 26), QSize(6, 10));
+    return waitForScreen(
+        [&](const QImage& screen) {
+            return shareOf(screen, header, QColor(0xf0, 0xf0, 0xf0)) > 0.85
+                && shareOf(screen, icon, QColor(0x09, 0x46, 0x55), 24) > 0.9;
+        },
+        seen);
+}
+
 bool SorvanOnDisplay::waitForScreen(const std::function<bool(const QImage&)>& shows, QImage* seen)
 {
     QImage screen;

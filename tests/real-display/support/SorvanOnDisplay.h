@@ -104,6 +104,14 @@ public:
     bool clickTheScenesCard();
     // The first card's edit button, from the drawer's top-left corner.
     static constexpr QPoint sceneCardEditButton{230, 240};
+    // The "Documents" card, the second in the Finder tab's first row, from the drawer's top left.
+    static constexpr QPoint documentsCard{406, 144};
+    // Waits until the Documents card is drawn: the cards come after the drawer, once Finder's
+    // windows are read, and a click before that lands on an empty list.
+    bool waitForDocumentsCard(const NativeWindow& drawer);
+    // Waits until the drawer's header is drawn where the drawer rests: a picture taken while
+    // its drawing still slides in is not the drawer's; the screen then, in `seen`.
+    bool waitForDrawerAtRest(const NativeWindow& drawer, QImage* seen = nullptr);
     // The places and sizes the server gave the drawer's window while the last openDrawer
     // opened it, oldest first.
     const std::vector<QRect>& drawerPlacements() const { return drawerPlacements_; }
