@@ -111,10 +111,15 @@ public:
         // The words are the cause's own, with its way out; the trace stays in the log, found
         // by the request, which only the log's form names. Not a permission error even when
         // the cause was one: the text itself says where to grant it.
-        const QString words = control->requiresAccessibilityPermission
-            ? L10n::text(L10n::message("窗口没有来到最前面：Sorvan 没有辅助功能权限。",
-                                       control->shownDetail.isEmpty() ? control->detail : control->shownDetail, "。"))
-            : presenceText(co_await readPresence());
+        QString words;
+        if (control->requiresAccessibilityPermission) {
+            words = L10n::text(L10n::message("窗口没有来到最前面：Sorvan 没有辅助功能权限。",
+                                             control->shownDetail.isEmpty() ? control->detail : control->shownDetail,
+                                             "。"));
+        } else {
+            const WorkspaceWindowRaiseOperation::Presence presence = co_await readPresence();
+            words = presenceText(presence);
+        }
         write(QStringLiteral("result=failed error=") + control->errorDescription());
         WorkspaceControlError failed(WorkspaceWindowRaiseOperation::operationName(), op_.target.application,
                                      op_.target.windowID,
