@@ -100,15 +100,15 @@ private:
 Task<void> captureAlone(std::shared_ptr<platform::ScreenCapture> service, std::vector<sim::SimCaptureRequest> requests)
 {
     using namespace platform;
-    co_await awaitCompletion<ScreenCaptureReply<ShareableContent>>(
-        [service](std::function<void(ScreenCaptureReply<ShareableContent>)> done) {
-            service->getShareableContent(false, false, std::move(done));
-        });
+    auto shareable = [service](std::function<void(ScreenCaptureReply<ShareableContent>)> done) {
+        service->getShareableContent(false, false, std::move(done));
+    };
+    co_await awaitCompletion<ScreenCaptureReply<ShareableContent>>(std::move(shareable));
     for (const sim::SimCaptureRequest& request : requests) {
-        co_await awaitCompletion<ScreenCaptureReply<ScreenCaptureImage>>(
-            [&service, &request](std::function<void(ScreenCaptureReply<ScreenCaptureImage>)> done) {
-                service->captureImage(request.filter, request.configuration, std::move(done));
-            });
+        auto capture = [&service, &request](std::function<void(ScreenCaptureReply<ScreenCaptureImage>)> done) {
+            service->captureImage(request.filter, request.configuration, std::move(done));
+        };
+        co_await awaitCompletion<ScreenCaptureReply<ScreenCaptureImage>>(std::move(capture));
     }
 }
 

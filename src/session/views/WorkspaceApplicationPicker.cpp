@@ -266,10 +266,10 @@ void WorkspaceApplicationPicker::present(const WorkspaceRect& around)
         return;
     auto load = [](std::weak_ptr<int> life, WorkspaceApplicationPicker* self, Executor executor,
                    std::vector<QUrl> bundles, ApplicationFolderScanServices folders) -> Task<void> {
-        std::vector<WorkspaceApplicationChoice> found =
-            co_await invokeOn(std::move(executor), [bundles = std::move(bundles), folders = std::move(folders)] {
-                return WorkspaceApplicationPicker::scanApplicationFolders(bundles, folders);
-            });
+        auto scan = [bundles = std::move(bundles), folders = std::move(folders)] {
+            return WorkspaceApplicationPicker::scanApplicationFolders(bundles, folders);
+        };
+        std::vector<WorkspaceApplicationChoice> found = co_await invokeOn(std::move(executor), std::move(scan));
         if (!life.lock())
             co_return;
         self->choices_ = std::move(found);
@@ -356,9 +356,10 @@ Task<void> WorkspaceApplicationPicker::readWindows(std::weak_ptr<int> life, std:
             co_return;
         WorkspaceApplicationWindowRead read;
         try {
-            read.windows = co_await access->isolated([application](WorkspaceWindowAccess& actor) {
+            auto eligible = [application](WorkspaceWindowAccess& actor) {
                 return actor.eligibleWindows(application, std::nullopt);
-            });
+            };
+            read.windows = co_await access->isolated(std::move(eligible));
         } catch (...) {
             read.failure = WorkspaceSessionErrorText::description(std::current_exception());
         }

@@ -121,8 +121,10 @@ Task<void> putWindowsBack(WorkspaceSessionController& session)
         std::optional<WorkspaceWindow> fresh;
         std::exception_ptr failure;
         try {
-            fresh = co_await session.windowAccess()->isolated(
-                [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
+            auto inspect = [id](WorkspaceWindowAccess& actor) {
+                return std::optional<WorkspaceWindow>(actor.inspect(id));
+            };
+            fresh = co_await session.windowAccess()->isolated(std::move(inspect));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -132,10 +134,10 @@ Task<void> putWindowsBack(WorkspaceSessionController& session)
         if (failure) {
             // A window whose process quit, or that is confirmed gone, has nowhere to go back to.
             const std::optional<std::uint32_t> number = recorded.exactWindowID;
-            const bool gone =
-                co_await session.windowAccess()->isolated([id, number, failure](WorkspaceWindowAccess& actor) {
-                    return actor.isWindowGone(id, number, failure);
-                });
+            auto isGone = [id, number, failure](WorkspaceWindowAccess& actor) {
+                return actor.isWindowGone(id, number, failure);
+            };
+            const bool gone = co_await session.windowAccess()->isolated(std::move(isGone));
             if (gone)
                 session.releasePane(pane);
             else

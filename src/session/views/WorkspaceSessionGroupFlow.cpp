@@ -74,8 +74,10 @@ Task<void> minimizeGroup(WorkspaceSessionController& session)
             continue;
         const WorkspaceWindowID id = attached->second.id;
         try {
-            const std::optional<WorkspaceWindow> fresh = co_await session.windowAccess()->isolated(
-                [id](WorkspaceWindowAccess& actor) { return std::optional<WorkspaceWindow>(actor.inspect(id)); });
+            auto inspect = [id](WorkspaceWindowAccess& actor) {
+                return std::optional<WorkspaceWindow>(actor.inspect(id));
+            };
+            const std::optional<WorkspaceWindow> fresh = co_await session.windowAccess()->isolated(std::move(inspect));
             // A close took the session over and put the windows back: minimise no more of them.
             if (operation.closedSince(closes))
                 break;

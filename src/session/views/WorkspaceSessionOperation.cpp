@@ -151,7 +151,8 @@ Task<void> WorkspaceSessionOperation::awaitRunningOperation(double deadline)
     Clock& clock = *clock_;
     const double start = clock.uptime();
     const auto reads = static_cast<int>(within(clock, idlePollInterval * idlePollLimit, deadline) / idlePollInterval);
-    const bool idle = co_await pollUntil(clock, idlePollInterval, reads, [this] { return !busy_; });
+    auto idleNow = [this] { return !busy_; };
+    const bool idle = co_await pollUntil(clock, idlePollInterval, reads, std::move(idleNow));
     if (idle)
         co_return;
     if (operationTask_ && !operationTask_->isFinished()) {
