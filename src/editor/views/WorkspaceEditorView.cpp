@@ -121,7 +121,8 @@ Task<void> continueAfterDraft(QPointer<WorkspaceEditorView> view, std::shared_pt
                               WorkspaceMigrationOperation operation)
 {
     const WorkspaceLayoutDefinition layout = model->fields.layout.value();
-    co_await migration->saveLayoutDraft(operation.id(), WorkspaceMigrationDraft{layout, operation.draft.placement});
+    WorkspaceMigrationDraft draft{layout, operation.draft.placement};
+    co_await migration->saveLayoutDraft(operation.id(), std::move(draft));
     const std::optional<WorkspaceMigrationOperation>& stored = migration->operation().value();
     if (!stored || stored->id() != operation.id() || stored->operationVersion <= operation.operationVersion
         || stored->draft.layout != model->fields.layout.value())

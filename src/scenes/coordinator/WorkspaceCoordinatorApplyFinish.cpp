@@ -121,7 +121,8 @@ Task<void> WorkspaceCoordinator::retellLateWindows(WorkspaceApplyRun& run)
             continue;
         const QString& bundleIdentifier = window.members.front().applicationBundleIdentifier;
         const WorkspaceApplication application = applicationDisplayName(bundleIdentifier);
-        const PreparedWindows now = co_await prepareApplicationOnMainActor(application, {}, false);
+        const PreparedWindows now =
+            co_await prepareApplicationOnMainActor(application, std::vector<WorkspaceWindowID>(), false);
         if (!now.windows || needsReopen(*now.windows, {}, window.members))
             continue;
         logInfo(lcWorkspaceApply(), "late window app=%1 came after the wait ended, not placed", bundleIdentifier);

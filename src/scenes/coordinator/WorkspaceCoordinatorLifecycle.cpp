@@ -43,8 +43,9 @@ Task<void> WorkspaceCoordinator::deleteWorkspaceOnMainActor(QUuid workspaceID)
     if (!definition) {
         throw WorkspaceLifecycleError::workspaceNotFound(workspaceID);
     }
-    co_await repository_->apply(WorkspaceRepositoryRequest{workspaceID, definition->revision, QUuid::createUuid(),
-                                                           WorkspaceRepositoryRequest::Change::deleteWorkspace()});
+    WorkspaceRepositoryRequest removal{workspaceID, definition->revision, QUuid::createUuid(),
+                                       WorkspaceRepositoryRequest::Change::deleteWorkspace()};
+    co_await repository_->apply(std::move(removal));
     selectedWindows_.erase(workspaceID);
     locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(workspaceID); });
     migrationCoordinators_.erase(workspaceID);

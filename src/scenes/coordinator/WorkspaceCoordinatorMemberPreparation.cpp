@@ -236,7 +236,8 @@ Task<void> WorkspaceCoordinator::prepareMember(WorkspaceApplyRun& run, const Wor
         WorkspaceWindowTexts places = chooserLocationLabels(candidates);
         const std::optional<WorkspaceWindowID> chosen =
             co_await chooser_->chooseWindow(applicationDisplayName(member.applicationBundleIdentifier),
-                                            std::move(candidates), run.chooserParentWindow, {}, std::move(places));
+                                            std::move(candidates), run.chooserParentWindow, WorkspaceWindowTexts(),
+                                            std::move(places));
         if (!chosen) {
             ++run.pendingCount;
             run.presentation->setState(WorkspaceApplyPaneState::pending, member.layoutLeafID);

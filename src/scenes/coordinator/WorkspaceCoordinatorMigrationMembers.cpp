@@ -112,7 +112,7 @@ WorkspaceCoordinator::prepareMigrationMembersOnMainActor(WorkspaceDefinition def
                          [&](const WorkspaceWindow& window) { return excluded.count(window.id) == 0; });
             WorkspaceWindowTexts places = chooserLocationLabels(candidates);
             const std::optional<WorkspaceWindowID> chosen = co_await chooser_->chooseWindow(
-                application, std::move(candidates), presentingWindow, {}, std::move(places));
+                application, std::move(candidates), presentingWindow, WorkspaceWindowTexts(), std::move(places));
             if (!chosen) {
                 // The person's answer, not a fault: the engine tells it apart.
                 throw WorkspaceMigrationFailure(WorkspaceMigrationFailure::Kind::declined,

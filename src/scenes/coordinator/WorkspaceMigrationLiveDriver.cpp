@@ -152,9 +152,9 @@ Task<void> move(Context context, WorkspaceMigrationWindowObservation observation
         throw failure(WorkspaceMigrationFailure::Kind::unavailable, u"未取得保留 AX 窗口对应的精确系统窗口 ID。");
     }
     const WorkspaceSpaceReadBatch batch = WorkspaceSpaceReadBatch::make(context->clock->now());
-    WorkspaceSpaceRead<bool> moved =
-        co_await context->spaces.moveWindowToSpace(context->mainActor, *context->clock, *window.exactWindowID,
-                                                   WorkspaceSpaceID{target.position.spaceID}, window.id.pid, batch);
+    const WorkspaceSpaceID space{target.position.spaceID};
+    WorkspaceSpaceRead<bool> moved = co_await context->spaces.moveWindowToSpace(
+        context->mainActor, *context->clock, *window.exactWindowID, space, window.id.pid, batch);
     if (moved.value == true) {
         co_return;
     }

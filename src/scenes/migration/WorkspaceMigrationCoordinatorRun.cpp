@@ -67,7 +67,7 @@ Task<void> WorkspaceMigrationCoordinator::runMembers(WorkspaceDefinition definit
         if (fresh.position.isSameSpace(target.position)) {
             setLatestObservation(member.memberID, fresh);
             co_await recordMemberProgress(member.memberID, WorkspaceMigrationMemberPhase::movedAwaitingLayout,
-                                          std::optional(std::move(fresh)), {});
+                                          std::optional(std::move(fresh)), std::vector<WorkspaceMigrationDiagnostic>());
         } else {
             if (!stillWherePreflightSawIt())
                 throw movedAfterPreflight();
@@ -80,7 +80,7 @@ Task<void> WorkspaceMigrationCoordinator::runMembers(WorkspaceDefinition definit
                     WorkspaceMigrationFailure::Kind::unavailable,
                     L10n::Message(QStringLiteral("迁移调用已返回，但精确窗口尚未核验在目标屏幕和桌面。")));
             co_await recordMemberProgress(member.memberID, WorkspaceMigrationMemberPhase::movedAwaitingLayout,
-                                          std::optional(std::move(moved)), {});
+                                          std::optional(std::move(moved)), std::vector<WorkspaceMigrationDiagnostic>());
         }
         co_await ensureRunCanContinue(definition, target);
     }

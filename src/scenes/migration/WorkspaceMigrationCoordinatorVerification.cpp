@@ -57,7 +57,7 @@ Task<void> WorkspaceMigrationCoordinator::verifyFinalLayout(WorkspaceDefinition 
         if (recordProgress) {
             std::optional<WorkspaceMigrationWindowObservation> recorded = std::move(observation);
             co_await recordMemberProgress(member.memberID, WorkspaceMigrationMemberPhase::verified,
-                                          std::move(recorded), {});
+                                          std::move(recorded), std::vector<WorkspaceMigrationDiagnostic>());
         }
     }
 

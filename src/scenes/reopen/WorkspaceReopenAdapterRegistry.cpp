@@ -46,7 +46,8 @@ Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry
             L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
     }
     // A cancellation ends the wait at once: an open that never answers must not hold the apply.
-    co_await platform::openApplicationAndWait(workspace, *url, platform::OpenConfiguration{false});
+    const platform::OpenConfiguration inBackground{false};
+    co_await platform::openApplicationAndWait(workspace, *url, inBackground);
 }
 
 WorkspaceReopenAdapterRegistry::WorkspaceReopenAdapterRegistry(std::shared_ptr<platform::SystemWorkspace> workspace)

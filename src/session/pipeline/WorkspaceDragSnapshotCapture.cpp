@@ -233,10 +233,9 @@ Task<WorkspaceDragImages> WorkspaceDragSnapshotCapture::captureOnActor(std::vect
             screenshotConfiguration(screen.frame.width(), screen.frame.height(), screen.scale);
         if (!configuration)
             throw invalidConfiguration();
-        images.backgrounds.push_back(
-            {screen, co_await screenshot(screenCapture_,
-                                         platform::ContentFilter::displayExcludingWindows(*display, excluded),
-                                         *configuration)});
+        ScreenCaptureImage image = co_await screenshot(
+            screenCapture_, platform::ContentFilter::displayExcludingWindows(*display, excluded), *configuration);
+        images.backgrounds.push_back({screen, std::move(image)});
     }
     for (std::size_t index = 0; index < matched.size(); ++index) {
         co_await checkCancellation();
@@ -251,7 +250,8 @@ Task<WorkspaceDragImages> WorkspaceDragSnapshotCapture::captureOnActor(std::vect
             throw invalidConfiguration();
         configuration->ignoreShadowsSingleWindow = true;
         configuration->ignoreGlobalClipSingleWindow = true;
-        images.windows.push_back({target, window.windowID, co_await screenshot(screenCapture_, filter, *configuration)});
+        ScreenCaptureImage image = co_await screenshot(screenCapture_, filter, *configuration);
+        images.windows.push_back({target, window.windowID, std::move(image)});
     }
     if (targets.empty())
         co_await checkCancellation();

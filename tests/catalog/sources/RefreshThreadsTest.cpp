@@ -64,7 +64,8 @@ public:
                                                      ResultCallback onResult) override
     {
         log_->note(QStringLiteral("application read"));
-        co_await onResult(WindowCatalogSourceID::application(alpha), LiveWindowSourceResult::snapshot({}));
+        co_await onResult(WindowCatalogSourceID::application(alpha),
+                          LiveWindowSourceResult::snapshot(std::vector<LiveWindowObservation>()));
         log_->note(QStringLiteral("application read goes on"));
         ApplicationLiveWindowRead read;
         read.runningProcesses = {alpha};
