@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Keeps co_await out of the places g++ 12 miscompiles (foundation/Task.h says why): the
-condition of an if or while, and an operand of &&, || or ?: anywhere.
+condition of an if or while; an operand of &&, || or ?:, also when the co_await stands deeper
+inside it (in a call's argument, in parentheses); and an expression that also builds a lambda
+with captures or a brace-initialised value, which g++ 12 destroys twice.
 
 A condition that declares its variable (`while (auto item = co_await next())`) and an if's
 init-statement (`if (const bool gone = co_await abandoned(); gone)`) are fine: the result is
-named before it is tested. Comments and literals are not read.
+named before it is tested. So are a lambda or a braced value named in a statement of its own
+and then moved into the awaited call, and a lambda without captures. Comments and literals are
+not read.
 
 Usage: check_await_conditions.py <folder>...
 """
@@ -19,6 +23,13 @@ TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|&&|\|\||==|!=|<=|>=|\S")
 OPENING = {"(": ")", "[": "]", "{": "}"}
 CLOSING = {value: key for key, value in OPENING.items()}
 SHORT_CIRCUIT = {"&&", "||", "?"}
+IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
+# The tokens a `{` follows when it opens a block or a body rather than a braced value.
+BODY_AFTER = {")", "]", ";", "{", "}", ":", "else", "do", "try", "mutable", "noexcept", "const", "override", "final"}
+# Keywords whose parentheses hold a statement's parts, not an expression's operands.
+STATEMENT_KEYWORDS = {"if", "while", "for", "switch", "catch", "constexpr"}
+# Tokens before which, leftwards, a full-expression cannot reach.
+STATEMENT_STARTS = {";", ":", "else", "do", "try", "return", "co_return"}
 
 
 @dataclass(frozen=True)
@@ -134,38 +145,176 @@ def condition_violations(tokens):
     return found
 
 
+def opener_of(tokens, close):
+    """The index of the bracket that the one at `close` closes, or -1."""
+    depth = 0
+    for index in range(close, -1, -1):
+        token = tokens[index][0]
+        if token in CLOSING:
+            depth += 1
+        elif token in OPENING:
+            depth -= 1
+            if depth == 0:
+                return index
+    return -1
+
+
+def opens_body(tokens, index):
+    """Whether the `{` at `index` opens a block or a function's or lambda's body (not a braced
+    value): it follows `)`, `]`, a statement's end or a keyword, or a trailing `-> Type`."""
+    previous = tokens[index - 1][0] if index > 0 else ";"
+    if previous == "{":
+        return opens_body(tokens, index - 1)  # a block in a block, or a braced value in one
+    if previous in BODY_AFTER:
+        return True
+    for position in range(index - 1, -1, -1):
+        token = tokens[position][0]
+        if token == "->":
+            return True
+        if token in (")", ";", "{", "}", "=", "(", ","):
+            return False
+    return False
+
+
+def ends_expression(tokens, index):
+    """Whether the opening bracket at `index` bounds the expressions inside it: a body, or the
+    parentheses of a statement (if, while, for, switch, catch)."""
+    if index < 0:
+        return True
+    token = tokens[index][0]
+    if token == "{":
+        return opens_body(tokens, index)
+    if token == "(":
+        return index > 0 and tokens[index - 1][0] in STATEMENT_KEYWORDS
+    return False
+
+
+def full_expression(tokens, index):
+    """(first, last) indexes of the full-expression the token at `index` stands in."""
+    depth = 0
+    position = index - 1
+    while position >= 0:
+        token = tokens[position][0]
+        if token in CLOSING:
+            # A block before the statement, or the parentheses of the if, while or for it is the
+            # body of.
+            if depth == 0 and token in ("}", ")") and ends_expression(tokens, opener_of(tokens, position)):
+                break
+            depth += 1
+        elif token in OPENING:
+            if depth == 0 and ends_expression(tokens, position):
+                break
+            depth = max(depth - 1, 0)
+        elif depth == 0 and token in STATEMENT_STARTS:
+            break
+        position -= 1
+    first = position + 1
+    depth = 0
+    position = index + 1
+    while position < len(tokens):
+        token = tokens[position][0]
+        if token in OPENING:
+            depth += 1
+        elif token in CLOSING:
+            if depth == 0:
+                if ends_expression(tokens, opener_of(tokens, position)):
+                    break
+            else:
+                depth -= 1
+        elif depth == 0 and token == ";":
+            break
+        position += 1
+    return first, position - 1
+
+
 def operand_violations(tokens):
     found = []
     for index, (token, line) in enumerate(tokens):
         if token != "co_await":
             continue
         operators = []
-        # Leftwards and rightwards to the edges of the expression the co_await stands in.
-        for step in (-1, 1):
-            depth = 0
-            position = index + step
-            while 0 <= position < len(tokens):
-                current = tokens[position][0]
-                inward, outward = (CLOSING, OPENING) if step < 0 else (OPENING, CLOSING)
-                if current in inward:
-                    depth += 1
-                elif current in outward:
-                    if depth == 0:
+        # Leftwards and rightwards to the edges of each expression the co_await stands in,
+        # from its own outwards to the full-expression: the arguments of a call and the inside
+        # of parentheses are operands too.
+        left, right = index, index
+        while True:
+            edges = []
+            for step, origin in ((-1, left), (1, right)):
+                depth = 0
+                same_operand = True
+                position = origin + step
+                edge = None
+                while 0 <= position < len(tokens):
+                    current = tokens[position][0]
+                    inward, outward = (CLOSING, OPENING) if step < 0 else (OPENING, CLOSING)
+                    if current in inward:
+                        depth += 1
+                    elif current in outward:
+                        if depth == 0:
+                            edge = position
+                            break
+                        depth -= 1
+                    elif depth == 0 and current == ";":
                         break
-                    depth -= 1
-                elif depth == 0 and current in (";", ","):
-                    break
-                elif depth == 0 and current in SHORT_CIRCUIT:
-                    operators.append(current)
-                position += step
+                    elif depth == 0 and current == ",":
+                        same_operand = False
+                    elif depth == 0 and same_operand and current in SHORT_CIRCUIT:
+                        operators.append(current)
+                    position += step
+                edges.append(edge)
+            left, right = edges
+            if left is None or right is None or ends_expression(tokens, left):
+                break
         if operators:
             found.append((line, f"co_await as an operand of {operators[0]}: name its result first"))
     return found
 
 
+def lambda_captures(tokens, index):
+    """The capture list's tokens when the `[` at `index` begins a lambda, else None."""
+    previous = tokens[index - 1][0] if index > 0 else ";"
+    following = tokens[index + 1][0] if index + 1 < len(tokens) else ""
+    if "[" in (previous, following) or previous in (")", "]", ">") or IDENTIFIER.fullmatch(previous):
+        return None  # a subscript, an attribute, or a structured binding after auto
+    if previous in ("&", "&&") and index > 1 and tokens[index - 2][0] == "auto":
+        return None
+    return tokens[index + 1:matching_close(tokens, index)]
+
+
+def temporary_violations(tokens):
+    found = []
+    seen = set()
+    for index, (token, _) in enumerate(tokens):
+        if token != "co_await":
+            continue
+        first, last = full_expression(tokens, index)
+        if (first, last) in seen:
+            continue
+        seen.add((first, last))
+        position = first
+        while position <= last:
+            current, line = tokens[position]
+            captures = lambda_captures(tokens, position) if current == "[" else None
+            if captures is not None:
+                if captures:
+                    found.append((line, "lambda with captures in an expression with co_await: name the lambda first"))
+                # The lambda's body is code of its own: skip to its end.
+                position = matching_close(tokens, position) + 1
+                while position <= last and tokens[position][0] != "{":
+                    if tokens[position][0] == "(":
+                        position = matching_close(tokens, position)
+                    position += 1
+                position = matching_close(tokens, position) + 1
+                continue
+            if current == "{" and not opens_body(tokens, position):
+                found.append((line, "braced value in an expression with co_await: name it first"))
+            position += 1
+    return found
+
+
 def check_text(path, text):
     tokens = tokens_of(text)
-    found = sorted(set(condition_violations(tokens) + operand_violations(tokens)))
+    found = sorted(set(condition_violations(tokens) + operand_violations(tokens) + temporary_violations(tokens)))
     return [Violation(path, line, message) for line, message in found]
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The co_await check on small pieces of code: every form g++ 12 miscompiles is caught on its
-line, and the ways of naming the result first pass."""
+line, and the ways of naming the result, the lambda or the braced value first pass."""
 
 import os
 import sys
@@ -26,6 +26,23 @@ CAUGHT = [
     ("left of ||", "const bool gone = co_await abandoned() || closed;", 1),
     ("ternary", "out.push_back(co_await isCancelled() ? \"yes\" : \"no\");", 1),
     ("ternary branch", "const int n = wide ? co_await count() : 0;", 1),
+    ("ternary branch inside a call",
+     "const QString words = permission\n    ? denied()\n    : presenceText(co_await readPresence());", 3),
+    ("ternary condition inside a call", "const int n = isLong(co_await words()) ? 1 : 2;", 1),
+    ("parenthesised ternary branch", "const QString w = a ? b : (co_await words());", 1),
+    ("right of || inside a call", "const bool b = flag || isLong(co_await words());", 1),
+    ("lambda with captures", "co_await access->isolated([id](Access& a) { return a.inspect(id); });", 1),
+    ("lambda moving its captures on a later line",
+     "const auto found =\n    co_await invokeOn(executor, [list = std::move(list)] { return scan(list); });", 2),
+    ("lambda capturing this", "const bool idle = co_await pollUntil(clock, [this] { return !busy_; });", 1),
+    ("lambda with captures beside the co_await", "const int n = callNow([counted] { return 1; }) + co_await count();", 1),
+    ("braced argument", "co_await repository->apply(Request{id, revision});", 1),
+    ("braced element holding the co_await", "images.push_back({screen, co_await screenshot(filter)});", 1),
+    ("empty braces", "const Prepared now = co_await prepare(application, {}, false);", 1),
+    ("declared with braces", "const Holder held{co_await words()};", 1),
+    ("braces on a later line", "co_await record(member,\n              {});", 2),
+    ("braces after co_return", "co_return Holder{co_await words()};", 1),
+    ("braces in braces", "const Holder held{{co_await words()}};", 1),
 ]
 
 PASSING = [
@@ -40,6 +57,22 @@ PASSING = [
     ("in a comment", "// if (co_await ready()) is miscompiled\n/* so is a && co_await b */"),
     ("in a string", "log(\"if (co_await ready())\");\nlog(R\"(a && co_await b)\");"),
     ("if without co_await", "if (a && b)\n    return;"),
+    ("lambda named first",
+     "auto inspect = [id](Access& a) { return a.inspect(id); };\nfresh = co_await access->isolated(std::move(inspect));"),
+    ("lambda without captures", "co_await invokeOn(executor, [] { return Draft{1, 2}; });"),
+    ("lambda with a trailing return type", "co_await invokeOn(executor, []() -> Draft { return {1, 2}; });"),
+    ("braced value named first", "const Request request{id, revision};\nco_await repository->apply(request);"),
+    ("co_await in the body of a lambda with captures",
+     "spawn(executor, [self](Holder held) -> Task<void> {\n    co_await self->run(held);\n});"),
+    ("statement after a block", "for (const Item& item : items) {\n    use(Holder{item});\n}\nco_await step();"),
+    ("block after the statement", "co_await step();\nif (ready) {\n    use(Holder{1});\n}"),
+    ("body of an if with a lambda in its condition",
+     "if (std::any_of(items.begin(), items.end(), [id](int item) { return item == id; }))\n    co_await step();"),
+    ("block in a block", "{\n    {\n        co_await step();\n    }\n}"),
+    ("structured binding", "const auto [first, second] = co_await pairOf();"),
+    ("structured binding by reference", "auto& [first, second] = co_await pairOf();"),
+    ("subscript", "const int n = co_await count(items[index]);"),
+    ("case label", "switch (step) {\ncase Step::first:\n    co_await first();\n    break;\n}"),
 ]
 
 
