@@ -23,14 +23,19 @@
 // - A result that crosses executors (spawn, runOn, task groups) must be default-
 //   constructible, as Asio's co_spawn requires.
 //
-// Two g++ 12 coroutine faults every coroutine must steer around (both crash at run time):
-// - A co_await used directly as an if/while condition (`if (co_await f())`, also negated
-//   or compared) is miscompiled. Name the result: `const bool ok = co_await f(); if (ok)`,
-//   or declare it in the condition: `while (auto item = co_await next())`.
-// - A lambda with captures, or any brace-initialised temporary, built inside a co_await
-//   expression is destroyed twice. Name it first: `auto body = [p] {...}; co_await
-//   invokeOn(ex, std::move(body));`. Temporaries from ordinary calls are fine.
-// The sanitizer build (-DSORVAN_SANITIZE=ON) catches the second one in tests.
+// Two g++ 12 coroutine faults every coroutine must steer around (both corrupt the heap at
+// run time; clang is fine):
+// - A co_await in an if/while condition (`if (co_await f())`, also negated or compared), or
+//   anywhere inside an operand of ?:, && or || (also deep in it: `a ? x : g(co_await f())`),
+//   is miscompiled (a ?: frees its result before it is read). Name the result:
+//   `const bool ok = co_await f(); if (ok)`, or declare it in the condition:
+//   `while (auto item = co_await next())`.
+// - A lambda with captures, or any brace-initialised value (`T{...}`, `{...}`, also the
+//   declared variable's own `T x{co_await f()}`), in a full-expression that holds a co_await
+//   is destroyed twice. Name it in a statement of its own first: `auto body = [p] {...};
+//   co_await invokeOn(ex, std::move(body));`. Temporaries from ordinary calls are fine.
+// tests/coroutine-rules checks both over the tree; the sanitizer build
+// (-DSORVAN_SANITIZE=ON) catches what slips past it in tests.
 namespace sorvan {
 
 template<class T = void>

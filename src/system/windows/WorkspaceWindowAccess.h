@@ -54,7 +54,8 @@ public:
     static std::shared_ptr<WorkspaceWindowAccess> create(const Executor& base, WorkspaceWindowAccessEnvironment environment);
 
     // Runs body(*this) on the actor and resumes the caller on its own executor with the result
-    // (default-constructible): `co_await access->isolated([&](WorkspaceWindowAccess& a) { ... })`.
+    // (default-constructible): `auto body = [&](WorkspaceWindowAccess& a) { ... };` then
+    // `co_await access->isolated(std::move(body))` (the lambda named first: foundation/Task.h).
     template<class F>
         requires std::invocable<F&, WorkspaceWindowAccess&>
     auto isolated(F body)
