@@ -1,6 +1,8 @@
 #include "views/WindowLevel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QPointer>
 #include <QVariant>
@@ -89,6 +91,13 @@ void restack()
     }
 }
 
+// Of two windows of one level, the one stamped later stands above.
+void stampShown(QWidget& window)
+{
+    static qulonglong shownCount = 0;
+    window.setProperty(shownProperty, QVariant::fromValue(++shownCount));
+}
+
 bool takesKeys(const QWidget& window)
 {
     if (levelOf(window))
@@ -97,21 +106,126 @@ bool takesKeys(const QWidget& window)
     return isHeldWindow(window) && window.windowType() != Qt::Popup;
 }
 
-// The keyboard after one of Sorvan's windows closed with it: the topmost of its windows still
-// shown that takes keys.
-void handOnKeyboard()
+// On a screen: a window the viewer scrolled off it is out of the person's sight.
+bool inSight(const QWidget& window)
 {
-    const QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible())
+    if (!window.isVisible() || window.isMinimized())
+        return false;
+    const QRect frame = window.frameGeometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&frame](const QScreen* screen) { return screen->geometry().intersects(frame); });
+}
+
+// Who has the keyboard, as the window system said or as the model asked it last.
+struct Keys {
+    QPointer<QWidget> holder;
+    // The holder's identity, still known while it is being destroyed.
+    const QObject* holderIdentity = nullptr;
+    // Counts each time the model gave the keyboard to a window: a hand-over gives way to any
+    // since. Not the window system's own moves: it may name a window that X has not focused
+    // (Qt moves its focus to a window's parent as the window goes).
+    quint64 requests = 0;
+    QPointer<QWidget> desktop;
+};
+
+Keys& keys()
+{
+    static Keys state;
+    return state;
+}
+
+void holdKeys(QWidget* window)
+{
+    Keys& state = keys();
+    state.holder = window;
+    state.holderIdentity = window;
+}
+
+void keep(QWidget& window);
+
+void requestKeys(QWidget& window)
+{
+    // Kept, so that it hands the keys on when it goes, and is no longer taken for the holder.
+    keep(window);
+    holdKeys(&window);
+    ++keys().requests;
+    window.activateWindow();
+}
+
+// The topmost window `window` holds that takes keys (its alert, its question), or itself.
+QWidget& keyTarget(QWidget& window)
+{
+    QWidget* target = &window;
+    for (const QPointer<QWidget>& shown : stacking()) {
+        if (shown && shown != &window && isHeldWindow(*shown) && shown->parentWidget()->window() == &window
+            && takesKeys(*shown) && inSight(*shown))
+            target = shown;
+    }
+    return *target;
+}
+
+void activate(QWidget& window)
+{
+    requestKeys(keyTarget(window));
+}
+
+// The keyboard after the window that had it went: back to the window it asked for, else the
+// topmost of Sorvan's windows in sight that takes keys, else the desktop.
+void handOnKeyboard(const QPointer<QWidget>& askedFor)
+{
+    if (askedFor && inSight(*askedFor) && takesKeys(*askedFor)) {
+        activate(*askedFor);
         return;
+    }
     const std::vector<QPointer<QWidget>> order = stacking();
     for (auto window = order.rbegin(); window != order.rend(); ++window) {
-        if (*window && (*window)->isVisible() && takesKeys(**window)) {
-            (*window)->activateWindow();
+        if (*window && inSight(**window) && takesKeys(**window)) {
+            activate(**window);
             return;
         }
     }
+    if (QWidget* desktop = keys().desktop; desktop && desktop->isVisible())
+        requestKeys(*desktop);
 }
+
+// Once the closing is done (what closes a window often shows the next, and asks for the
+// keyboard for it), and only when nothing took the keyboard meanwhile.
+void handOnLater(const QObject* gone, QPointer<QWidget> window, QPointer<QWidget> askedFor)
+{
+    Keys& state = keys();
+    if (state.holderIdentity != gone || !qApp)
+        return;
+    holdKeys(nullptr);
+    const quint64 requests = state.requests;
+    QMetaObject::invokeMethod(
+        qApp,
+        [requests, window = std::move(window), askedFor = std::move(askedFor)] {
+            if (keys().requests != requests || (window && window->isVisible()))
+                return;
+            handOnKeyboard(askedFor);
+        },
+        Qt::QueuedConnection);
+}
+
+// The window a held window asks for: the one that holds it.
+QPointer<QWidget> askedForBy(const QWidget& window)
+{
+    return isHeldWindow(window) ? QPointer<QWidget>(window.parentWidget()->window()) : QPointer<QWidget>();
+}
+
+QWidget* widgetOf(const QWindow* handle)
+{
+    if (!handle)
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == handle)
+            return widget;
+    }
+    return nullptr;
+}
+
+void followFocus();
 
 // Those that watch the keys of Sorvan's windows.
 std::vector<QPointer<QObject>>& keyWatchers()
@@ -127,18 +241,25 @@ void watchKeysOf(QWidget& window, QObject& watcher)
         handle->installEventFilter(&watcher);
 }
 
-// Hears its one window shown and hidden.
+// Hears its one window shown, hidden and destroyed.
 class WindowKeeper final : public QObject {
 public:
     static void ensure(QWidget& window)
     {
+        followFocus();
         // Not findChild: a class without a meta-object of its own would match any child (the
         // window's layout) and the window would never get its keeper.
         const QObjectList& children = window.children();
         const bool kept = std::any_of(children.begin(), children.end(),
                                       [](const QObject* child) { return dynamic_cast<const WindowKeeper*>(child); });
-        if (!kept)
-            window.installEventFilter(new WindowKeeper(window));
+        if (kept)
+            return;
+        auto* keeper = new WindowKeeper(window);
+        window.installEventFilter(keeper);
+        // A window destroyed while it has the keys, without hiding first (its native window gone).
+        connect(&window, &QObject::destroyed, qApp, [identity = static_cast<const QObject*>(&window)] {
+            handOnLater(identity, nullptr, nullptr);
+        });
     }
 
 protected:
@@ -150,7 +271,7 @@ protected:
         if (event->type() == QEvent::Show)
             shown(window);
         else if (event->type() == QEvent::Hide)
-            hidden(window);
+            handOnLater(&window, &window, askedForBy(window));
         return false;
     }
 
@@ -159,8 +280,7 @@ private:
 
     void shown(QWidget& window)
     {
-        static qulonglong shownCount = 0;
-        window.setProperty(shownProperty, QVariant::fromValue(++shownCount));
+        stampShown(window);
         if (takesKeys(window)) {
             for (const QPointer<QObject>& watcher : keyWatchers())
                 watchKeysOf(window, *watcher);
@@ -168,23 +288,38 @@ private:
         // Once the showing is done: a window is often raised right after it is shown.
         QMetaObject::invokeMethod(this, &restack, Qt::QueuedConnection);
     }
-
-    void hidden(QWidget& window)
-    {
-        const QWidget* active = QApplication::activeWindow();
-        if (active && active != &window)
-            return;
-        // Once the closing is done: what closes a window often shows the next. Not once the
-        // window is gone (its keeper with it) or shown again.
-        QMetaObject::invokeMethod(
-            this,
-            [window = QPointer<QWidget>(&window)] {
-                if (window && !window->isVisible())
-                    handOnKeyboard();
-            },
-            Qt::QueuedConnection);
-    }
 };
+
+void keep(QWidget& window)
+{
+    WindowKeeper::ensure(window);
+}
+
+// Learns from the window system which window has the keyboard. A window of the program that
+// gets it is one of Sorvan's from then on, so that its closing hands the keyboard on. A menu
+// or a window that takes no keys leaves the holder as it is: neither keeps them.
+void followFocus()
+{
+    static QPointer<QObject> follower;
+    if (follower || !qApp)
+        return;
+    follower = new QObject(qApp);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, follower, [](QWindow* focus) {
+        QWidget* window = widgetOf(focus);
+        if (!window) {
+            // The keyboard left the program (or went to no window).
+            if (!focus)
+                holdKeys(nullptr);
+            return;
+        }
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            return;
+        if (const std::optional<int> level = levelOf(*window); level && !takesKeys(*window))
+            return;
+        WindowKeeper::ensure(*window);
+        holdKeys(window);
+    });
+}
 
 } // namespace
 
@@ -236,6 +371,42 @@ void stopWatchingKeys(QObject& watcher)
         if (QWindow* handle = window->windowHandle())
             handle->removeEventFilter(&watcher);
     }
+}
+
+} // namespace sorvan::views
+
+namespace sorvan::views {
+
+void presentWindow(QWidget& window)
+{
+    QWidget& shown = *window.window();
+    WindowKeeper::ensure(shown);
+    if (shown.isVisible())
+        stampShown(shown);
+    else
+        shown.show();
+    shown.raise();
+    restack();
+    if (takesKeys(shown))
+        activate(shown);
+}
+
+void giveKeys(QWidget& widget)
+{
+    QWidget& window = *widget.window();
+    WindowKeeper::ensure(window);
+    activate(window);
+}
+
+void setDesktopWindow(QWidget& window)
+{
+    WindowKeeper::ensure(window);
+    keys().desktop = &window;
+}
+
+QWidget* keyWindow()
+{
+    return keys().holder;
 }
 
 } // namespace sorvan::views

@@ -27,15 +27,36 @@ struct WindowRole {
 };
 
 // Makes `window` one of Sorvan's windows. From then on, each time it shows, the windows
-// with a level are put back in order; when it closes while it has the keyboard, the
-// keyboard goes to the topmost of Sorvan's windows still shown that takes keys (an alert
-// above the window that holds it): a desktop without a window manager gives it to nobody.
+// with a level are put back in order; when it hides, closes or is destroyed while it has the
+// keyboard, the keyboard is handed on (see presentWindow): a desktop without a window manager
+// gives it to nobody.
 void setWindowRole(QWidget& window, WindowRole role);
 void setWindowLevel(QWidget& window, WindowLevel level);
 // The level set on a window; none when it has none.
 std::optional<WindowLevel> windowLevel(const QWidget& window);
 // Its role; none for a window that is not one of Sorvan's.
 std::optional<WindowRole> windowRole(const QWidget& window);
+
+// The one way Sorvan's windows come forward: shows `window` (when hidden), puts it above the
+// windows of its level (a held window above the window that holds it) and, when it takes keys,
+// gives it the keyboard, or to the topmost window it holds that takes keys (an alert still up
+// answers Return when its window comes back). Windows without a role (a question, an alert, a
+// chooser held by another window) are Sorvan's from then on too.
+//
+// The model knows which window has the keyboard from the window system's activations, not from
+// "none is active". When that window hides, closes or is destroyed, and no other window took
+// the keyboard since, it goes, once the closing is done: from a held window back to the window
+// that holds it; else to the topmost of Sorvan's windows in sight (shown, and on a screen: not
+// one the viewer scrolled off) that takes keys; else to the desktop window, as a real system
+// gives it back to the frontmost application. A window that never had it gives nothing away.
+void presentWindow(QWidget& window);
+// Gives the keyboard to the window of `widget` as presentWindow does, without raising it.
+void giveKeys(QWidget& widget);
+// The simulated desktop's viewer: where the keyboard goes when none of Sorvan's windows is left.
+void setDesktopWindow(QWidget& window);
+// The window that has the keyboard as the window system last said; none when no window of the
+// program has it.
+QWidget* keyWindow();
 
 // Filters the key events of each of Sorvan's windows that takes keys, at its window (before
 // the control that has the focus), now and as each shows, until `watcher` is gone or stops.

@@ -81,7 +81,7 @@ TEST_F(WindowOrder, SettingsOpenedDuringAnApplyIsInSightAndEscapeClosesItThenSto
 }
 
 // The apply ends while the drawer is away; its alert shows. The drawer opened again does not
-// cover it.
+// cover it, and the alert answers Return.
 TEST_F(WindowOrder, TheResultAlertStaysAboveTheDrawerOpenedAgain)
 {
     const QTemporaryDir folder;
@@ -102,6 +102,10 @@ TEST_F(WindowOrder, TheResultAlertStaysAboveTheDrawerOpenedAgain)
         << differingShare(alone, seen, alert->geometry) << " of the alert is covered";
     EXPECT_GT(stackingOf(isAlert), stackingOf(isDrawer));
     screenshot(QStringLiteral("alert-over-drawer"));
+    // The alert the person sees on top has the keys: Return answers it, not the drawer's "···".
+    x().key("Return");
+    EXPECT_TRUE(waitForWindowGone(isAlert)) << "Return did not answer the alert";
+    EXPECT_FALSE(sorvanWindow(isMenu)) << "Return opened the drawer's menu";
 }
 
 // While an apply waits for Notes, the person clicks the live Scene's panel, which takes the

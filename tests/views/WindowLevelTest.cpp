@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -122,12 +124,32 @@ TEST_F(WindowLevels, WhatTakesKeysStandsAboveTheProgressAndAnAlertAboveItsWindow
     EXPECT_EQ(order.raised.back(), alert) << "the drawer shown again covers its alert";
 }
 
+// What goes while the keys are where the case puts them.
+enum class Going {
+    // The editor, which has the keys, hides.
+    editorHides,
+    // The editor, which has the keys, is destroyed.
+    editorDestroyed,
+    // The editor's question, which has the keys, closes; the editor stays.
+    questionCloses,
+    // A window with no role and no holder (a picker) has the keys and closes.
+    windowWithoutRoleCloses,
+    // A pane of the apply, which never had the keys, hides while the keys are out of the program.
+    paneHides,
+};
+
+// Who has the keys once the going is done.
+enum class Expected { drawer, drawersAlert, editor, desktop, nobody };
+
 struct HandOverCase {
     const char* name;
-    // Whether the drawer holds an alert when the editor closes.
-    bool alertUp;
-    // Whether the drawer was put away, its alert left up.
+    Going going;
+    Expected expected;
+    // Whether the drawer holds an alert.
+    bool alertUp = false;
+    // Whether the drawer was put away (its alert left up), or scrolled off the screen by the viewer.
     bool drawerAway = false;
+    bool drawerOffScreen = false;
 };
 
 void PrintTo(const HandOverCase& c, std::ostream* out)
@@ -135,41 +157,143 @@ void PrintTo(const HandOverCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class KeyboardHandOver : public ViewTest, public ::testing::WithParamInterface<HandOverCase> {};
+class KeyboardHandOver : public ViewTest, public ::testing::WithParamInterface<HandOverCase> {
+protected:
+    QWidget* expected()
+    {
+        switch (GetParam().expected) {
+        case Expected::drawer: return drawer.get();
+        case Expected::drawersAlert: return alert;
+        case Expected::editor: return editor.get();
+        case Expected::desktop: return &desktop;
+        case Expected::nobody: return nullptr;
+        }
+        return nullptr;
+    }
 
-// Without a window manager nobody hands the keyboard on when the window that had it closes:
-// the topmost of Sorvan's windows that takes keys gets it, an alert before the drawer that
-// holds it, never a pane of the apply.
-TEST_P(KeyboardHandOver, GoesToTheTopmostWindowThatTakesKeys)
+    static void waitForActive(QWidget* window)
+    {
+        for (int turn = 0; turn < 50 && QApplication::activeWindow() != window; ++turn)
+            QApplication::processEvents();
+    }
+
+    QWidget desktop{nullptr, Qt::Window};
+    std::unique_ptr<QWidget> drawer = std::make_unique<QWidget>(nullptr, Qt::Window);
+    std::unique_ptr<QWidget> editor = std::make_unique<QWidget>(nullptr, Qt::Window);
+    QWidget pane{nullptr, Qt::Window};
+    QWidget picker{nullptr, Qt::Window};
+    QWidget* alert = new QWidget(drawer.get(), Qt::Dialog);
+    QWidget* question = new QWidget(editor.get(), Qt::Dialog);
+};
+
+// Without a window manager nobody hands the keyboard on when the window that had it goes: a
+// question gives it back to the window it asked for; else the topmost of Sorvan's windows in
+// sight that takes keys gets it (an alert before the drawer that holds it, never a pane of the
+// apply); else the desktop. A window that never had the keys gives nothing away.
+TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
+{
+    const HandOverCase& c = GetParam();
+    setDesktopWindow(desktop);
+    setWindowRole(*drawer, WindowRole{.level = WindowLevel::popUpMenu});
+    setWindowRole(*editor, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    setWindowRole(pane, WindowRole{.level = WindowLevel::progress, .takesKeys = false});
+    desktop.show();
+    drawer->show();
+    if (c.alertUp)
+        alert->show();
+    if (c.drawerAway)
+        drawer->hide();
+    if (c.drawerOffScreen) {
+        QRect all;
+        for (const QScreen* screen : QGuiApplication::screens())
+            all |= screen->geometry();
+        drawer->move(all.right() + 100, all.top());
+    }
+    pane.show();
+    editor->show();
+    QApplication::processEvents();
+
+    QWidget* holder = editor.get();
+    if (c.going == Going::questionCloses)
+        holder = question;
+    else if (c.going == Going::windowWithoutRoleCloses)
+        holder = &picker;
+    if (c.going == Going::paneHides) {
+        // The keys leave the program: the person works in another application.
+        desktop.activateWindow();
+        waitForActive(&desktop);
+        QApplication::setActiveWindow(nullptr);
+        QApplication::processEvents();
+    } else {
+        if (holder == &picker) {
+            // Given the keys by the window system (a click), not by the model.
+            picker.show();
+            picker.activateWindow();
+        } else {
+            presentWindow(*holder);
+        }
+        waitForActive(holder);
+        ASSERT_EQ(QApplication::activeWindow(), holder);
+        ASSERT_EQ(keyWindow(), holder);
+    }
+    QWidget* const before = QApplication::activeWindow();
+
+    switch (c.going) {
+    case Going::editorHides: editor->hide(); break;
+    case Going::editorDestroyed: editor.reset(); break;
+    case Going::questionCloses: question->close(); break;
+    case Going::windowWithoutRoleCloses: picker.close(); break;
+    case Going::paneHides: pane.hide(); break;
+    }
+    if (c.expected == Expected::nobody) {
+        // Nothing is queued that would take the keys: the next turns leave them where they were.
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), before);
+        return;
+    }
+    waitForActive(expected());
+    EXPECT_EQ(QApplication::activeWindow(), expected());
+    EXPECT_EQ(keyWindow(), expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardHandOver,
+    ::testing::Values(HandOverCase{"ToTheDrawer", Going::editorHides, Expected::drawer},
+                      HandOverCase{"ToTheDrawersAlert", Going::editorHides, Expected::drawersAlert, true},
+                      HandOverCase{"ToTheAlertOfTheDrawerPutAway", Going::editorHides, Expected::drawersAlert, true, true},
+                      HandOverCase{"FromADestroyedWindow", Going::editorDestroyed, Expected::drawer},
+                      HandOverCase{"FromAHeldWindowBackToItsHolder", Going::questionCloses, Expected::editor},
+                      HandOverCase{"FromAWindowWithoutARole", Going::windowWithoutRoleCloses, Expected::drawer},
+                      HandOverCase{"ToTheDesktopWhenNoneIsLeft", Going::editorHides, Expected::desktop, false, true},
+                      HandOverCase{"NotToAWindowScrolledOffTheScreen", Going::editorHides, Expected::desktop, false,
+                                   false, true},
+                      HandOverCase{"NotFromAWindowThatNeverHadThem", Going::paneHides, Expected::nobody}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The drawer opened again while an alert it holds is still up (an apply ended while it was
+// away): the alert comes back above it with the keys, so that Return answers it.
+TEST_F(WindowLevels, AWindowPresentedAgainGivesTheKeysToItsAlert)
 {
     QWidget drawer(nullptr, Qt::Window);
     setWindowRole(drawer, WindowRole{.level = WindowLevel::popUpMenu});
-    QWidget editor(nullptr, Qt::Window);
-    setWindowRole(editor, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
-    QWidget pane(nullptr, Qt::Window);
-    setWindowRole(pane, WindowRole{.level = WindowLevel::progress, .takesKeys = false});
+    QWidget settings(nullptr, Qt::Window);
+    setWindowRole(settings, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
     auto* alert = new QWidget(&drawer, Qt::Dialog);
     drawer.show();
-    if (GetParam().alertUp)
-        alert->show();
-    if (GetParam().drawerAway)
-        drawer.hide();
-    pane.show();
-    editor.show();
-    QApplication::processEvents();
-    editor.activateWindow();
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), &editor);
+    presentWindow(*alert);
+    drawer.hide();
+    presentWindow(settings);
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &settings; ++turn)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &settings);
 
-    editor.hide();
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), GetParam().alertUp ? alert : &drawer);
+    presentWindow(drawer);
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != alert; ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), alert);
+    EXPECT_EQ(keyWindow(), alert);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, KeyboardHandOver,
-                         ::testing::Values(HandOverCase{"ToTheDrawer", false}, HandOverCase{"ToTheDrawersAlert", true},
-                                           HandOverCase{"ToTheAlertOfTheDrawerPutAway", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::views

@@ -10,6 +10,7 @@
 #include "platform/ScreenMapping.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkspaceNotifications.h"
+#include "views/WindowLevel.h"
 
 #include <asio/post.hpp>
 
@@ -174,11 +175,10 @@ void MenuBarDrawerPanelController::show(int windowCount, const WorkspaceRect& an
     applyTransitionFrame();
     surface_->applyAppearance();
     panel_->setWindowOpacity(1);
-    if (!wasVisible) {
-        panel_->show();
-        panel_->raise();
-        panel_->activateWindow();
-    }
+    // An alert the drawer holds, still up from an apply that ended while it was away, comes
+    // back above it with the keys.
+    if (!wasVisible)
+        views::presentWindow(*panel_);
     if (onVisibilityChange)
         onVisibilityChange(true);
     animateDrawer(1, generation);

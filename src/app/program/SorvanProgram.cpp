@@ -30,6 +30,7 @@
 #include "session/views/WorkspaceSessionControllerRegistry.h"
 #include "views/Appearance.h"
 #include "views/WindowCompositing.h"
+#include "views/WindowLevel.h"
 
 #include <asio/strand.hpp>
 
@@ -143,9 +144,13 @@ void SorvanProgram::start()
     viewer_->setOwnProcessIdentifier(ownPID);
     window_ = std::make_unique<sim::SimDesktopWindow>(*viewer_);
     window_->showAtFirstSize();
+    // Where the keyboard goes back to once none of Sorvan's windows is left.
+    views::setDesktopWindow(*window_);
     // Where a person allows Sorvan to control the computer, as on a real system.
     privacySettings_ = std::make_unique<sim::SimPrivacySettings>(desktop_, mainActor.executor(), own.name,
                                                                  sim::SimDesktopTexts(systemLanguages), window_.get());
+    views::setWindowRole(*privacySettings_, views::WindowRole{.level = views::WindowLevel::normal, .escapeClosesIt = true});
+    privacySettings_->setPresenter(views::presentWindow);
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
     // Each picker lists the simulated desktop's running applications and scans its folders

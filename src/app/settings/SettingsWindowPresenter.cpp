@@ -57,9 +57,7 @@ void SettingsWindowPresenter::present()
     hasPendingRequest_ = false;
     window_->setWindowTitle(windowTitle());
     activateApplication();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    views::presentWindow(*window_);
     logInfo(lcSettingsWindow(), "Settings presented key=%1 active=%2", window_->isActiveWindow(),
             isApplicationActive());
 }

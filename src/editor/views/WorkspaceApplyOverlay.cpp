@@ -86,8 +86,7 @@ void WorkspaceApplyOverlay::present(const WorkspaceDefinition& definition, const
         QWidget& shown = *panel;
         // A pane replaced under the same leaf goes with its pair, so none is left on screen.
         panes_[member.layoutLeafID] = Pane{std::move(panel), std::move(model)};
-        shown.show();
-        shown.raise();
+        views::presentWindow(shown);
         // Drawn at once, so the first state shows even when the apply moves on before the next paint.
         shown.repaint();
     }

@@ -297,15 +297,11 @@ void WorkspaceEditorController::askToDiscardEdit(std::function<void(bool discard
 
 void WorkspaceEditorController::bringToFront()
 {
-    widget_->raise();
-    widget_->activateWindow();
     // A question the editor asks stays in front of it, where its keys and clicks go: the
     // editor brought forward (its edit button in the drawer, say) brings its question along.
-    if (QMessageBox* question = content_->discardQuestion()) {
-        question->show();
-        question->raise();
-        question->activateWindow();
-    }
+    views::presentWindow(*widget_);
+    if (QMessageBox* question = content_->discardQuestion())
+        views::presentWindow(*question);
 }
 
 QPointer<QObject> WorkspaceEditorController::chooserParent() const

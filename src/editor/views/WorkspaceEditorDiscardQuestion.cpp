@@ -2,6 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "views/AlertChrome.h"
+#include "views/WindowLevel.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,9 +37,7 @@ QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void(bool discard)>
                              answered(button == drop);
                      });
     views::dressAlert(*question);
-    question->show();
-    question->raise();
-    question->activateWindow();
+    views::presentWindow(*question);
     return question;
 }
 

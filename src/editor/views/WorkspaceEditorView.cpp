@@ -27,6 +27,7 @@
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/WindowLevel.h"
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanFocusRing.h"
 
@@ -735,9 +736,7 @@ void WorkspaceEditorView::askToDiscard(std::function<void(bool discard)> answer)
     if (answer)
         discardAnswers_.push_back(std::move(answer));
     if (discardQuestion_) {
-        discardQuestion_->show();
-        discardQuestion_->raise();
-        discardQuestion_->activateWindow();
+        views::presentWindow(*discardQuestion_);
         return;
     }
     // The question is this view's child: it never answers once the view has gone.

@@ -3,6 +3,7 @@
 #include "foundation/Gate.h"
 #include "views/ElidingComboBox.h"
 #include "views/SystemFont.h"
+#include "views/WindowLevel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,8 +44,6 @@ WorkspaceWindowChooser::WorkspaceWindowChooser(const WorkspaceWindowChooserConte
     , cancelButton_(new QPushButton(content.cancelButton, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // Above the apply panes, which are floating windows too: the "choosing" pane must not hide it.
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(content.message);
 
     auto* message = new QLabel(content.message, this);
@@ -117,15 +116,16 @@ Task<std::optional<WorkspaceWindowID>> WorkspaceWindowChooser::choose(std::vecto
     // Destruction covers the parent going away with the dialog open.
     connect(dialog, &QObject::destroyed, [answer] { answer->given.open(); });
 
+    // The apply's panes stay below it: held by the editor it stands above the editor; alone it
+    // asks as the drawer's alerts do, above the drawer and every pane. Escape answers Cancel.
     if (sheetParent) {
         dialog->setWindowModality(Qt::WindowModal);
-        sheetParent->raise();
-        sheetParent->activateWindow();
+        views::presentWindow(*sheetParent);
     } else {
         dialog->setWindowModality(Qt::ApplicationModal);
+        views::setWindowRole(*dialog, views::WindowRole{.level = views::WindowLevel::popUpMenu, .escapeClosesIt = true});
     }
-    dialog->show();
-    dialog->raise();
+    views::presentWindow(*dialog);
     co_await answer->given.wait();
     co_return answer->chosen;
 }

@@ -3,6 +3,7 @@
 #include "foundation/Gate.h"
 #include "localisation/L10n.h"
 #include "views/AlertChrome.h"
+#include "views/WindowLevel.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -107,14 +108,10 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
         const QScreen* screen = parent->screen();
         alert->move(placement(alert->frameGeometry().size(), areas, screen ? screen->availableGeometry() : QRect()));
     }
-    // It takes the keys: Return answers its default button, Escape dismisses it.
-    alert->raise();
-    alert->activateWindow();
+    // It takes the keys: Return answers its default button, Escape dismisses it. Once it
+    // closes, the window model gives them back to the window it asked for.
+    views::presentWindow(*alert);
     co_await closed->wait();
-    // The keyboard goes back to the parent it was taken from, when it is still in view.
-    const QWidget* active = QApplication::activeWindow();
-    if (parent_ && parent_->isVisible() && (!active || active == parent_->window()))
-        parent_->window()->activateWindow();
 }
 
 } // namespace sorvan

@@ -9,6 +9,7 @@
 #include "views/AlertChrome.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
+#include "views/WindowLevel.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -350,9 +351,7 @@ void WorkspaceOverviewCard::presentDeleteConfirmation()
     });
     confirmation_ = alert;
     views::dressAlert(*alert);
-    alert->show();
-    alert->raise();
-    alert->activateWindow();
+    views::presentWindow(*alert);
 }
 
 QRectF WorkspaceOverviewCard::diagramRect() const

@@ -19,6 +19,7 @@
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "views/ElidingLabel.h"
+#include "views/WindowLevel.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -141,6 +142,8 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
 {
     window_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window_->setFixedSize(contentWidth, contentHeight);
+    // Escape closes it (see Window): an apply or a live Scene goes on.
+    views::setWindowRole(*window_, views::WindowRole{.level = views::WindowLevel::normal, .escapeClosesIt = true});
     // Qt's origin is the top left: a frame y from the bottom becomes 540 − y − height.
     const auto place = [](QWidget* control, int x, int y, int width, int height) {
         control->setGeometry(x, contentHeight - y - height, width, height);
@@ -248,9 +251,7 @@ void WorkspaceApplicationPicker::present(const WorkspaceRect& around)
     const QPointF position = services_.screenMapping ? services_.screenMapping->toQt(topLeft)
                                                      : QPointF(topLeft.x, topLeft.y);
     window_->move(position.toPoint());
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    views::presentWindow(*window_);
     search_->setFocus();
 
     scanWindows();

@@ -12,6 +12,7 @@
 #include "session/views/WorkspaceSurface.h"
 #include "session/views/WorkspaceSurfaceGeometry.h"
 #include "views/Appearance.h"
+#include "views/WindowLevel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -81,7 +82,7 @@ void popUpMenu(WorkspaceSessionController& session, QMenu* menu, const Workspace
     if (session.panel()) {
         session.panel()->setIgnoresMouseEvents(false);
         session.panel()->orderFront();
-        session.panel()->activateWindow();
+        views::giveKeys(*session.panel());
     }
     const std::weak_ptr<WorkspaceSessionController> weak = session.weak_from_this();
     QObject::connect(menu, &QMenu::aboutToHide, menu,

@@ -4,6 +4,7 @@
 #include "editor/views/WorkspaceWindowChooserAdapter.h"
 #include "foundation/VirtualLoop.h"
 #include "views/ElidingComboBox.h"
+#include "views/WindowLevel.h"
 #include "views/testing/ViewTest.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+
+#include <optional>
 
 namespace sorvan::views {
 namespace {
@@ -165,7 +168,13 @@ TEST_P(ChooserAttachment, FollowsTheParent)
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->windowModality(), GetParam().modality);
     EXPECT_EQ(chooser->parentWidget(), GetParam().parent == ParentKind::widget ? &parentWindow : nullptr);
-    EXPECT_TRUE(chooser->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "above the apply panes";
+    // Above the apply panes without a window manager: held by the parent's window, which the
+    // window model keeps above them, or alone at a level above theirs.
+    const std::optional<views::WindowLevel> level = views::windowLevel(*chooser);
+    if (GetParam().parent == ParentKind::widget)
+        EXPECT_FALSE(level) << "a held window stands above its holder";
+    else
+        EXPECT_TRUE(level && *level > views::WindowLevel::progress) << "above the apply panes";
 
     click(*chooser->cancelButton());
     loop.runUntilIdle();

@@ -111,9 +111,13 @@ void SimPrivacySettings::present()
             move(area.center() - QPoint(width() / 2, height() / 2));
         }
     }
-    show();
-    raise();
-    activateWindow();
+    if (presenter_) {
+        presenter_(*this);
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
     // What the person came for has the keyboard: Space turns it on.
     switch_->setFocus(Qt::ActiveWindowFocusReason);
 }

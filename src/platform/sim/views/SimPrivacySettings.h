@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -36,6 +37,10 @@ public:
     // Whether the link opens this page.
     static bool isAccessibilityPage(const QUrl& url);
 
+    // How it comes forward: the program's window model shows, raises and activates it among
+    // the program's windows; alone it does so itself.
+    void setPresenter(std::function<void(QWidget&)> present) { presenter_ = std::move(present); }
+
     // The application's switch, and the button that closes the page.
     QCheckBox* applicationSwitch() const { return switch_; }
     QPushButton* doneButton() const { return done_; }
@@ -50,6 +55,7 @@ private:
     QPushButton* done_;
     std::size_t seenLinks_ = 0;
     ObservationToken changes_;
+    std::function<void(QWidget&)> presenter_;
 };
 
 } // namespace sorvan::sim

@@ -1,0 +1,287 @@
+// Where the keyboard goes once one of Sorvan's windows goes, on an X server without a window
+// manager, where nobody but Sorvan hands it on: after every question, the picker, the chooser
+// and the last window, it is on a mapped window of Sorvan's (the desktop viewer when none is
+// left), and the next Tab moves a focus ring there.
+#include "LiveSceneTest.h"
+#include "SetupFile.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+namespace sorvan::test {
+namespace {
+
+// The focus ring: the system's blue in the light appearance.
+const QColor ringBlue{0x00, 0x7a, 0xff};
+const QString editorTitle = QStringLiteral("Scene · Layout");
+
+bool isMenu(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
+}
+
+// What makes a window go, and how.
+enum class Going {
+    closeThenDiscard,
+    closeThenKeepEditingByClick,
+    closeThenKeepEditingByReturn,
+    closeThenKeepEditingByEscape,
+    quitThenKeepEditing,
+    deleteThenCancelByClick,
+    deleteThenEscape,
+    deleteThenDelete,
+    thePickersReturn,
+    theChoosersCancel,
+    theLastWindowClosed,
+};
+
+struct GoingCase {
+    const char* name;
+    Going going;
+    // Whether none of Sorvan's windows is left to take the keys: the viewer has them then, as a
+    // real system's frontmost application would. It draws no focus ring: nothing in it takes Tab.
+    bool toTheDesktop = false;
+};
+
+void PrintTo(const GoingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeysAfterAWindowGoes : public LiveSceneTest, public ::testing::WithParamInterface<GoingCase> {
+protected:
+    // Brings the program to the case's moment and makes the case's window go.
+    void go();
+
+    // The drawer on its Scenes tab.
+    void openScenes()
+    {
+        ASSERT_NO_FATAL_FAILURE(startSorvan());
+        const auto opened = openTheScenes();
+        ASSERT_TRUE(opened) << "the drawer did not open on the Scene's card";
+        drawer = *opened;
+    }
+
+    // The Scene's editor from its card's edit button, a change to lose typed into its name.
+    void openEditorWithAChange()
+    {
+        ASSERT_NO_FATAL_FAILURE(openScenes());
+        x().glideTo(drawer.geometry.topLeft() + sceneCardEditButton);
+        x().click();
+        const auto opened = waitForSettledWindow(titled(editorTitle));
+        ASSERT_TRUE(opened) << "the editor did not open";
+        editor = *opened;
+        const QImage before = x().capture();
+        x().key("x");
+        ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(before, screen, editor.geometry) > 0; }))
+            << "the name field did not take the key";
+    }
+
+    // A window of the program that is none of the viewer, the drawer, the editor and a menu.
+    std::optional<NativeWindow> waitForQuestion()
+    {
+        const auto shown = waitForSettledWindow([&](const NativeWindow& window) {
+            return window.id != drawer.id && window.id != editor.id && !isViewer(window) && !isMenu(window)
+                && x().takesClicks(window.id);
+        });
+        if (!shown)
+            ADD_FAILURE() << "no question";
+        question = shown.value_or(NativeWindow{});
+        return shown;
+    }
+
+    // The editor's Close, asking about the change.
+    void closeTheEditor()
+    {
+        x().glideTo(editor.geometry.topLeft() + QPoint(editor.geometry.width() - 281, 669));
+        x().click();
+        ASSERT_TRUE(waitForQuestion()) << "Close asked nothing";
+    }
+
+    // "···" → Quit in the drawer, asking about the editor's change.
+    void chooseQuit()
+    {
+        x().glideTo(drawer.geometry.topRight() + QPoint(-32, 31));
+        x().click();
+        const auto menu = waitForSettledWindow(isMenu);
+        ASSERT_TRUE(menu) << "the drawer's menu did not open";
+        x().glideTo(menu->geometry.topLeft() + QPoint(40, 34));
+        x().click();
+        ASSERT_TRUE(waitForQuestion()) << "Quit asked nothing";
+    }
+
+    // The buttons along the question's bottom: the editor's "Discard", the card's "Delete",
+    // and the right one, which keeps what there is ("Keep Editing", "Cancel").
+    void clickDiscard() { clickAt(question.geometry.topLeft() + QPoint(122, 104)); }
+    void clickDelete() { clickAt(question.geometry.bottomRight() - QPoint(137, 24)); }
+    void clickRightButton() { clickAt(question.geometry.bottomRight() - QPoint(63, 24)); }
+
+    // The card's trash button, asking whether to delete the Scene.
+    void askToDelete()
+    {
+        ASSERT_NO_FATAL_FAILURE(openScenes());
+        x().glideTo(drawer.geometry.topLeft() + QPoint(266, 240));
+        x().click();
+        ASSERT_TRUE(waitForQuestion()) << "the trash button asked nothing";
+    }
+
+    // A second TextEdit window beside the setup's one: applying the Scene asks which of them
+    // TextEdit's pane takes.
+    void applyAskingWhichWindow()
+    {
+        QJsonObject setup = defaultSetupFile();
+        ASSERT_FALSE(setup.isEmpty());
+        QJsonArray windows = setup.value(QStringLiteral("windows")).toArray();
+        QJsonObject second = windows.at(0).toObject();
+        second[QStringLiteral("number")] = 232;
+        second[QStringLiteral("title")] = QStringLiteral("Notes.txt");
+        second[QStringLiteral("bounds")] = QJsonObject{{QStringLiteral("x"), 420}, {QStringLiteral("y"), 300},
+                                                       {QStringLiteral("width"), 500}, {QStringLiteral("height"), 360}};
+        windows.append(second);
+        setup[QStringLiteral("windows")] = windows;
+        const QString path = writeSetupFile(folder, QStringLiteral("two-text-edit-windows-setup.json"), setup);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startSorvan({}, path));
+        ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+        const auto opened = drawerWindow();
+        ASSERT_TRUE(opened);
+        drawer = *opened;
+        ASSERT_TRUE(waitForQuestion()) << "the apply asked for no window";
+    }
+
+    void waitForQuestionGone()
+    {
+        ASSERT_TRUE(waitForWindowGone([id = question.id](const NativeWindow& window) { return window.id == id; }))
+            << "the question stayed";
+    }
+
+    void clickAt(QPoint point)
+    {
+        x().glideTo(point);
+        x().click();
+    }
+
+    QTemporaryDir folder;
+    NativeWindow drawer;
+    NativeWindow editor;
+    NativeWindow question;
+};
+
+void KeysAfterAWindowGoes::go()
+{
+    switch (GetParam().going) {
+    case Going::closeThenDiscard:
+        ASSERT_NO_FATAL_FAILURE(openEditorWithAChange());
+        ASSERT_NO_FATAL_FAILURE(closeTheEditor());
+        clickDiscard();
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        ASSERT_TRUE(waitForWindowGone(titled(editorTitle))) << "Discard kept the editor";
+        return;
+    case Going::closeThenKeepEditingByClick:
+    case Going::closeThenKeepEditingByReturn:
+    case Going::closeThenKeepEditingByEscape:
+        ASSERT_NO_FATAL_FAILURE(openEditorWithAChange());
+        ASSERT_NO_FATAL_FAILURE(closeTheEditor());
+        if (GetParam().going == Going::closeThenKeepEditingByClick)
+            clickRightButton();
+        else
+            x().key(GetParam().going == Going::closeThenKeepEditingByReturn ? "Return" : "Escape");
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        return;
+    case Going::quitThenKeepEditing:
+        ASSERT_NO_FATAL_FAILURE(openEditorWithAChange());
+        ASSERT_NO_FATAL_FAILURE(chooseQuit());
+        clickRightButton();
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        return;
+    case Going::deleteThenCancelByClick:
+        ASSERT_NO_FATAL_FAILURE(askToDelete());
+        clickRightButton();
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        return;
+    case Going::deleteThenEscape:
+        ASSERT_NO_FATAL_FAILURE(askToDelete());
+        x().key("Escape");
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        return;
+    case Going::deleteThenDelete: {
+        ASSERT_NO_FATAL_FAILURE(askToDelete());
+        clickDelete();
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        EXPECT_TRUE(sorvan().waitUntil([&] { return !showsSceneCard(x().capture(), drawer.geometry.topLeft() + firstSceneCard); }))
+            << "the Scene was not deleted";
+        return;
+    }
+    case Going::thePickersReturn: {
+        const auto panel = startLiveScene();
+        ASSERT_TRUE(panel) << failure();
+        const qsizetype mark = sorvan().lineCount();
+        const auto picker = openPicker(*panel);
+        ASSERT_TRUE(picker) << "the picker did not open";
+        ASSERT_TRUE(waitForPickerList(QStringLiteral("windows"), mark)) << "the picker listed nothing";
+        x().key("Return");
+        ASSERT_TRUE(waitForWindowGone([id = picker->id](const NativeWindow& window) { return window.id == id; }))
+            << "Return left the picker";
+        return;
+    }
+    case Going::theChoosersCancel:
+        ASSERT_NO_FATAL_FAILURE(applyAskingWhichWindow());
+        screenshot(QStringLiteral("chooser"));
+        clickAt(question.geometry.bottomRight() - QPoint(150, 24));
+        ASSERT_NO_FATAL_FAILURE(waitForQuestionGone());
+        return;
+    case Going::theLastWindowClosed:
+        ASSERT_NO_FATAL_FAILURE(openScenes());
+        x().key("Escape");
+        ASSERT_TRUE(waitForWindowGone([id = drawer.id](const NativeWindow& window) { return window.id == id; }))
+            << "Escape left the drawer";
+        return;
+    }
+}
+
+TEST_P(KeysAfterAWindowGoes, TheKeysStayOnAWindowOfSorvansInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(go());
+    // The hand-over follows the going: wait for it.
+    unsigned long focus = 0;
+    std::optional<NativeWindow> focused;
+    const bool sorvans = sorvan().waitUntil([&] {
+        focus = x().inputFocus();
+        focused = sorvanWindow([focus](const NativeWindow& window) { return window.id == focus; });
+        return focused.has_value();
+    });
+    ASSERT_TRUE(sorvans) << "the X focus is on window " << focus << ", none of Sorvan's mapped windows";
+    EXPECT_EQ(isViewer(*focused), GetParam().toTheDesktop) << "the keys are on " << focused->title.toStdString();
+    if (GetParam().toTheDesktop)
+        return;
+    const QImage before = x().capture();
+    x().key("Tab");
+    QRect ring;
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) {
+        ring = boundsOfNew(before, screen, focused->geometry, ringBlue, 24);
+        return ring.width() >= 20 && ring.height() >= 20;
+    })) << "Tab moved no focus ring in " << focused->title.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeysAfterAWindowGoes,
+                         ::testing::Values(GoingCase{"CloseThenDiscard", Going::closeThenDiscard},
+                                           GoingCase{"CloseThenKeepEditingByClick", Going::closeThenKeepEditingByClick},
+                                           GoingCase{"CloseThenKeepEditingByReturn", Going::closeThenKeepEditingByReturn},
+                                           GoingCase{"CloseThenKeepEditingByEscape", Going::closeThenKeepEditingByEscape},
+                                           GoingCase{"QuitThenKeepEditing", Going::quitThenKeepEditing},
+                                           GoingCase{"DeleteThenCancelByClick", Going::deleteThenCancelByClick},
+                                           GoingCase{"DeleteThenEscape", Going::deleteThenEscape},
+                                           GoingCase{"DeleteThenDelete", Going::deleteThenDelete},
+                                           GoingCase{"ThePickersReturn", Going::thePickersReturn, true},
+                                           GoingCase{"TheChoosersCancel", Going::theChoosersCancel},
+                                           GoingCase{"TheLastWindowClosed", Going::theLastWindowClosed, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::test
