@@ -123,8 +123,8 @@ struct Keys {
     // The holder's identity, still known while it is being destroyed.
     const QObject* holderIdentity = nullptr;
     // Counts each time the model gave the keyboard to a window: a hand-over gives way to any
-    // since. Not the window system's own moves: it may name a window that X has not focused
-    // (Qt moves its focus to a window's parent as the window goes).
+    // since. Not the window system's own moves, which Qt may report for a window X never
+    // focused: the hand-over would give way to nobody.
     quint64 requests = 0;
     QPointer<QWidget> desktop;
 };
@@ -372,10 +372,6 @@ void stopWatchingKeys(QObject& watcher)
             handle->removeEventFilter(&watcher);
     }
 }
-
-} // namespace sorvan::views
-
-namespace sorvan::views {
 
 void presentWindow(QWidget& window)
 {

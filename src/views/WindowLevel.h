@@ -54,8 +54,8 @@ void presentWindow(QWidget& window);
 void giveKeys(QWidget& widget);
 // The simulated desktop's viewer: where the keyboard goes when none of Sorvan's windows is left.
 void setDesktopWindow(QWidget& window);
-// The window that has the keyboard as the window system last said; none when no window of the
-// program has it.
+// The window that has the keyboard, as the window system said or the model last asked; none
+// when no window of the program has it.
 QWidget* keyWindow();
 
 // Filters the key events of each of Sorvan's windows that takes keys, at its window (before
