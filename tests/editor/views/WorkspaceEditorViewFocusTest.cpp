@@ -1,11 +1,8 @@
 // Where the editor's keyboard is while an operation greys its controls: no greyed control and
 // no control the person did not choose shows the ring; the one they used has it back after.
-#include "editor/WorkspaceEditorModel.h"
+#include "EditorViewFixture.h"
+
 #include "editor/views/WorkspaceEditorApplicationList.h"
-#include "editor/views/WorkspaceEditorView.h"
-#include "foundation/VirtualLoop.h"
-#include "localisation/testing/InLanguage.h"
-#include "views/testing/ViewTest.h"
 #include "views/theme/SorvanFocusRing.h"
 
 #include <QApplication>
@@ -28,32 +25,21 @@ void PrintTo(const FocusCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// A Scene of one member on one screen, so that both Save buttons can act.
-class EditorFocus : public ViewTest {
+// With one member, so that both Save buttons can act, and the keyboard in its window.
+class EditorFocus : public EditorView {
 protected:
     void SetUp() override
     {
-        platform::Screen screen;
-        screen.frame = screen.visibleFrame = {0, 0, 1440, 875};
-        model->fields.screens.set({screen});
-        model->setName(QStringLiteral("写作"));
+        EditorView::SetUp();
         const QUuid leaf = model->layout().root->leafIDs().front();
         model->fields.applications.modify([&](auto& applications) {
             applications[leaf] = WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
         });
-        view.resize(1080, 700);
-        show(view, Appearance::light);
         view.activateWindow();
         QApplication::processEvents();
     }
 
     QWidget* ringTarget() const { return view.findChild<SorvanFocusRing*>()->target(); }
-
-    const test::InLanguage chinese{AppLanguage::simplifiedChinese};
-    VirtualLoop loop;
-    std::shared_ptr<WorkspaceEditorModel> model =
-        WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
-    WorkspaceEditorView view{model, {}};
 };
 
 class EditorFocusWhileRunning : public EditorFocus, public ::testing::WithParamInterface<FocusCase> {};
