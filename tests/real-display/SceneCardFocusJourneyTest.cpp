@@ -57,28 +57,29 @@ protected:
         return std::ranges::all_of(edges, [&](const QRect& edge) { return shareOf(screen, edge, ringBlue, 24) > 0.3; });
     }
 
-    NativeWindow drawer;
+
+    // The two Scenes' cards, shown with the keyboard alone after the click that opens the drawer.
+    void showTheTwoCards(const QTemporaryDir& folder)
+    {
+        const QString setup = writeSetupFile(folder, QStringLiteral("two-scenes-setup.json"), withASecondScene());
+        ASSERT_FALSE(setup.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+        ASSERT_NO_FATAL_FAILURE(openTheDrawerAtRest());
+        ASSERT_TRUE(ringTo("Tab", drawer.geometry, at(scenesTab), 8));
+        x().key("Return");
+        ASSERT_TRUE(sorvan().waitUntil([&] {
+            const QImage screen = x().capture();
+            return showsSceneCard(screen, at(firstSceneCard)) && showsSceneCard(screen, at(secondCard));
+        })) << "Return did not show the two Scenes' cards";
+    }
+
+    const QPoint secondCard = firstSceneCard + QPoint(cardColumn, 0);
 };
 
 TEST_F(SceneCardFocusJourney, AfterAnApplyFromAFocusedCardReturnActsOnThatCardAgain)
 {
     const QTemporaryDir folder;
-    const QString setup = writeSetupFile(folder, QStringLiteral("two-scenes-setup.json"), withASecondScene());
-    ASSERT_FALSE(setup.isEmpty());
-    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
-    const auto opened = openDrawer();
-    ASSERT_TRUE(opened) << "the drawer did not open";
-    const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
-    ASSERT_TRUE(rested);
-    drawer = *rested;
-    ASSERT_TRUE(ringTo("Tab", drawer.geometry, at(scenesTab), 8));
-    x().key("Return");
-    const QPoint secondCard = firstSceneCard + QPoint(cardColumn, 0);
-    ASSERT_TRUE(sorvan().waitUntil([&] {
-        const QImage screen = x().capture();
-        return showsSceneCard(screen, at(firstSceneCard)) && showsSceneCard(screen, at(secondCard));
-    })) << "Return did not show the two Scenes' cards";
-
+    ASSERT_NO_FATAL_FAILURE(showTheTwoCards(folder));
     QRect ring;
     ASSERT_TRUE(ringTo("Tab", drawer.geometry, at(firstSceneCard), 12, &ring));
     ASSERT_FALSE(ring.contains(at(secondCard)));
@@ -98,6 +99,30 @@ TEST_F(SceneCardFocusJourney, AfterAnApplyFromAFocusedCardReturnActsOnThatCardAg
     EXPECT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
         << "Return after the apply applied nothing";
     EXPECT_FALSE(sorvanWindow(titled(QStringLiteral("Scene · Layout")))) << "Return opened an editor";
+}
+
+// Save and Apply in the editor opened from the card's edit button: once the editor has gone,
+// the ring is on that edit button again.
+TEST_F(SceneCardFocusJourney, AfterSaveAndApplyTheRingIsBackOnTheEditButtonUsed)
+{
+    const QTemporaryDir folder;
+    ASSERT_NO_FATAL_FAILURE(showTheTwoCards(folder));
+    ASSERT_TRUE(ringTo("Tab", drawer.geometry, at(firstSceneCard), 12));
+    QRect ring;
+    ASSERT_TRUE(ringTo("Tab", drawer.geometry, at(sceneCardEditButton), 1, &ring));
+    x().key("Return");
+    const auto editor = waitForSettledWindow(titled(QStringLiteral("Scene · Layout")));
+    ASSERT_TRUE(editor) << "Return on the edit button opened no editor";
+
+    const qsizetype mark = sorvan().lineCount();
+    x().key("Return");
+    ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
+        << "Return did not save and apply the Scene";
+    ASSERT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.id == editor->id; }))
+        << "the editor stayed after Save and Apply";
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return ringStands(screen, ring); }))
+        << "the ring is not on the edit button used";
+    screenshot(QStringLiteral("after-save-and-apply"));
 }
 
 } // namespace

@@ -26,4 +26,13 @@ namespace sorvan::test {
                                          << ", " << ring.y() << ") " << ring.width() << " x " << ring.height();
 }
 
+void KeyboardJourneyTest::openTheDrawerAtRest()
+{
+    const auto opened = openDrawer();
+    ASSERT_TRUE(opened) << "the drawer did not open";
+    const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
+    ASSERT_TRUE(rested) << "the drawer did not come to rest";
+    drawer = *rested;
+}
+
 } // namespace sorvan::test

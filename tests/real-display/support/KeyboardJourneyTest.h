@@ -20,6 +20,13 @@ protected:
     // reason, when it does not. `ring`: where the ring was last drawn.
     ::testing::AssertionResult ringTo(const char* key, const QRect& window, QPoint target, int presses,
                                       QRect* ring = nullptr);
+
+    // Opens the drawer from the status item, the one click of the journey, and waits until it
+    // rests, in `drawer`; a fatal failure when it does not. The pointer stays on the status
+    // item, clear of every card.
+    void openTheDrawerAtRest();
+
+    NativeWindow drawer;
 };
 
 } // namespace sorvan::test
