@@ -17,15 +17,10 @@ const QPoint newSceneButton(69, 691);
 
 class DrawerKeyboardJourney : public KeyboardJourneyTest {
 protected:
-    // The drawer at rest; the pointer stays on the status item, clear of every card.
     void openTheDrawer()
     {
         ASSERT_NO_FATAL_FAILURE(startSorvan());
-        const auto opened = openDrawer();
-        ASSERT_TRUE(opened) << "the drawer did not open";
-        const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
-        ASSERT_TRUE(rested);
-        drawer = *rested;
+        ASSERT_NO_FATAL_FAILURE(openTheDrawerAtRest());
     }
 
     using KeyboardJourneyTest::ringTo;
@@ -40,8 +35,6 @@ protected:
         const QPoint card = drawer.geometry.topLeft() + firstCard;
         return shareOf(screen, QRect(card - QPoint(60, 30), QSize(120, 60)), QColor(0xba, 0xcb, 0xcf), 24) > 0.3;
     }
-
-    NativeWindow drawer;
 };
 
 // Tab to the Scenes tab and Return shows its cards; Tab on to the Scene's card and Return

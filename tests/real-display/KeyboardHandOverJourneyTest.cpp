@@ -19,11 +19,7 @@ protected:
     void openTheScenesByKeys()
     {
         ASSERT_NO_FATAL_FAILURE(startSorvan());
-        const auto opened = openDrawer();
-        ASSERT_TRUE(opened) << "the drawer did not open";
-        const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
-        ASSERT_TRUE(rested);
-        drawer = *rested;
+        ASSERT_NO_FATAL_FAILURE(openTheDrawerAtRest());
         ASSERT_TRUE(ringTo("Tab", drawer.geometry, at(scenesTab), 8));
         x().key("Return");
         ASSERT_TRUE(sorvan().waitUntil([&] { return showsSceneCard(x().capture(), at(firstSceneCard)); }))
@@ -69,8 +65,6 @@ protected:
             return ring.width() >= 20 && ring.height() >= 20;
         })) << "Tab moved no focus ring in the drawer";
     }
-
-    NativeWindow drawer;
 };
 
 TEST_F(KeyboardHandOver, EachClosedEditorGivesTheKeysBackToTheDrawer)

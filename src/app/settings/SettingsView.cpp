@@ -18,6 +18,7 @@
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanBrandMark.h"
+#include "views/theme/SorvanFocusRing.h"
 #include "views/theme/SorvanTextActionButton.h"
 
 #include <QComboBox>
@@ -181,6 +182,8 @@ SettingsView::SettingsView(SettingsViewServices services, QWidget* parent)
     updateSelectedLanguage();
     setAccessibilityAuthorized(isAccessibilityAuthorized_);
     applyAppearance();
+    // The same ring as every other window of Sorvan's shows where the keys are.
+    SorvanFocusRing::install(*this);
 }
 
 SettingsView::~SettingsView() = default;

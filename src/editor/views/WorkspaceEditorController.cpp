@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvan {
 
@@ -202,6 +203,43 @@ void WorkspaceEditorController::fitWindow(const std::optional<platform::Screen>&
     const WorkspaceRect fitted(x, y, width, height);
     if (!(fitted == frame_))
         setFrame(fitted);
+}
+
+WorkspaceRect WorkspaceEditorController::cascaded(const WorkspaceRect& frame, const std::vector<WorkspaceRect>& open,
+                                                  const WorkspaceRect& area)
+{
+    const auto taken = [&open](const WorkspaceRect& place) {
+        return std::ranges::any_of(open, [&place](const WorkspaceRect& other) {
+            return std::abs(other.minX() - place.minX()) < cascadeStep / 2
+                && std::abs(other.maxY() - place.maxY()) < cascadeStep / 2;
+        });
+    };
+    WorkspaceRect place = frame;
+    // Each editor open takes at most one place: one step more than there are reaches a free
+    // one unless the area wraps round sooner.
+    for (std::size_t step = 0; step <= open.size() && taken(place); ++step) {
+        place = place.offsetBy(cascadeStep, -cascadeStep);
+        if (place.maxX() > area.maxX())
+            place = WorkspaceRect(area.minX(), place.minY(), place.width(), place.height());
+        if (place.minY() < area.minY())
+            place = WorkspaceRect(place.minX(), area.maxY() - place.height(), place.width(), place.height());
+    }
+    return place;
+}
+
+void WorkspaceEditorController::openClearOf(const std::vector<WorkspaceRect>& open)
+{
+    const std::optional<platform::Screen> on = screen();
+    if (!on || open.empty())
+        return;
+    const WorkspaceRect visible = on->visibleFrame.insetBy(margin, margin);
+    // Opened in the room beside the drawer, it stays there; else anywhere inside the margin.
+    const WorkspaceRect room = roomBesideTheDrawer(visible, frame_.width());
+    const bool inRoom = frame_.minX() >= room.minX() && frame_.maxX() <= room.maxX();
+    const WorkspaceRect area = inRoom ? WorkspaceRect(room.minX(), visible.minY(), room.width(), visible.height()) : visible;
+    const WorkspaceRect placed = cascaded(frame_, open, area);
+    if (!(placed == frame_))
+        setFrame(placed);
 }
 
 WorkspaceRect WorkspaceEditorController::roomBesideTheDrawer(const WorkspaceRect& visible, double minimumWidth) const

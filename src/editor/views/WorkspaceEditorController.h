@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -49,7 +50,8 @@ struct WorkspaceEditorControllerServices {
 // placed in screen coordinates (origin bottom left) through the mapping, at natural size. It
 // keeps itself inside its screen's visible frame less 32 points on every side (at least
 // 880 x 580 where the screen allows), opens centred in the room the open drawer leaves (on the
-// whole visible frame where that room is too narrow), refuses the user's close while the model is busy, and
+// whole visible frame where that room is too narrow; a step right and down where another editor
+// is open there), refuses the user's close while the model is busy, and
 // titles itself in the language in effect. Closing only hides it. Main actor only.
 class WorkspaceEditorController final : public WorkspaceEditorWindow,
                                         public WorkspaceEditorWindowing,
@@ -60,6 +62,9 @@ public:
     static constexpr double margin = 32;
     static constexpr WorkspaceSize minimumWindowSize{880, 580};
     static constexpr WorkspaceSize initialSize{1080, 700};
+    // How far an editor opens from one already open where it would open: right and down, so
+    // that the title and the left edge of each show.
+    static constexpr double cascadeStep = 24;
 
     // The window is made hidden, fitted and centred on the main screen.
     static std::shared_ptr<WorkspaceEditorController> create(std::shared_ptr<WorkspaceEditorModel> model,
@@ -83,6 +88,14 @@ public:
     // `visible` where there is none.
     WorkspaceRect roomBesideTheDrawer(const WorkspaceRect& visible, double minimumWidth) const;
     void fitWindow(const std::optional<platform::Screen>& screen, bool centered);
+    // `frame` moved on by cascade steps while an editor of `open` has its top-left corner there
+    // (within half a step), staying inside `area`: past its right or bottom edge it goes on
+    // from the left or top edge. Where every place it reaches is taken, the last one.
+    static WorkspaceRect cascaded(const WorkspaceRect& frame, const std::vector<WorkspaceRect>& open,
+                                  const WorkspaceRect& area);
+    // Moves the new window clear of the frames of the editors already open, inside its
+    // screen's visible frame less the margin, and clear of the open drawer where it opened so.
+    void openClearOf(const std::vector<WorkspaceRect>& open);
     // The screen that holds most of the window; none when it overlaps none.
     std::optional<platform::Screen> screen() const;
     // What zooming sets: the screen's visible frame less the margin; `defaultFrame` without one.

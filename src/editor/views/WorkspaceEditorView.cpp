@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvan {
 
@@ -524,6 +525,8 @@ void WorkspaceEditorView::applyColors()
 
 void WorkspaceEditorView::refresh()
 {
+    // Guarded: a section may make its controls again as it redraws.
+    const QPointer<QWidget> focused = window()->focusWidget();
     const WorkspaceEditorModel::Fields& fields = model_->fields;
     // Shown without direction overrides, as the card shows it; the saved name keeps them
     // until the person edits it.
@@ -627,6 +630,29 @@ void WorkspaceEditorView::refresh()
     pointerShield_->setVisible(fields.isAssigning.value());
     pointerShield_->raise();
     Q_EMIT stateChanged();
+    keepFocusOnWhatActs(focused.data());
+}
+
+void WorkspaceEditorView::keepFocusOnWhatActs(QWidget* focused)
+{
+    const auto canAct = [](const QWidget* control) {
+        return control && control->isVisibleTo(control->window()) && control->isEnabled();
+    };
+    // While an operation runs nearly every control is greyed, and Qt hands the focus of one
+    // to the next still enabled (the search field), where the ring would claim the keys do
+    // something: the editor holds them, and the control the person used has them back once
+    // it can act.
+    if (focused && focused != this && isAncestorOf(focused) && !canAct(focused)) {
+        focusBeforeLock_ = focused;
+        SorvanFocusRing::holdFocus(*this);
+        return;
+    }
+    if (window()->focusWidget() != this) {
+        focusBeforeLock_ = nullptr;
+        return;
+    }
+    if (canAct(focusBeforeLock_))
+        std::exchange(focusBeforeLock_, nullptr)->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkspaceEditorView::observeMigration()

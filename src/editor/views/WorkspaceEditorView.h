@@ -219,6 +219,9 @@ private:
     void fitMessageArea();
     // The reason beside the name in the label's width: "…" and the whole in its tooltip when cut.
     void fitNameReason();
+    // After a refresh: the control that had the focus before it (`focused`), greyed or hidden
+    // by it, leaves the keys with the editor until it can act again.
+    void keepFocusOnWhatActs(QWidget* focused);
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;
@@ -255,6 +258,8 @@ private:
     // A save was started: what it did not keep is an edit Close asks about.
     bool saveTried_ = false;
     QPointer<QMessageBox> discardQuestion_;
+    // The control that had the keys when an operation greyed it; the editor holds them meanwhile.
+    QPointer<QWidget> focusBeforeLock_;
     // Who waits for the open question's answer (Quit, besides Close).
     std::vector<std::function<void(bool discard)>> discardAnswers_;
     // Whether the status is styled as running (primary colour) or at rest (secondary).

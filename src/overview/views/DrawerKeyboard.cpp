@@ -91,7 +91,7 @@ bool DrawerKeyboard::eventFilter(QObject* watched, QEvent* event)
     return press(*focused, key->key(), key->isAutoRepeat());
 }
 
-std::vector<QWidget*> DrawerKeyboard::tabStops(QWidget& console, const QWidget& footer)
+std::vector<QWidget*> DrawerKeyboard::tabStops(QWidget& console, const QWidget& footer, const QWidget* current)
 {
     // Qt's chain is the order the controls were made in: the cards, made as they come, would
     // follow the footer made with the drawer.
@@ -99,8 +99,10 @@ std::vector<QWidget*> DrawerKeyboard::tabStops(QWidget& console, const QWidget& 
     std::vector<QWidget*> footerStops;
     for (QWidget* widget = console.nextInFocusChain(); widget && widget != &console;
          widget = widget->nextInFocusChain()) {
-        if (console.isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
-            && widget->isVisible() && widget->isEnabled())
+        const bool stop = widget == current
+                       || ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisible()
+                           && widget->isEnabled());
+        if (console.isAncestorOf(widget) && stop)
             (footer.isAncestorOf(widget) ? footerStops : stops).push_back(widget);
     }
     stops.insert(stops.end(), footerStops.begin(), footerStops.end());
@@ -109,13 +111,17 @@ std::vector<QWidget*> DrawerKeyboard::tabStops(QWidget& console, const QWidget& 
 
 bool DrawerKeyboard::tab(QWidget& focused, bool forward)
 {
-    const std::vector<QWidget*> stops = tabStops(*console_, *footer_);
+    std::vector<QWidget*> stops = tabStops(*console_, *footer_);
+    // From the stop that holds the focus (a card's face may hand it to a child), or from where
+    // the focus stands when no stop holds it.
+    const auto holding = [&focused](QWidget* stop) { return stop == &focused || stop->isAncestorOf(&focused); };
+    if (std::ranges::none_of(stops, holding))
+        stops = tabStops(*console_, *footer_, &focused);
     if (stops.empty())
         return false;
-    // From the stop that holds the focus (a card's face may hand it to a child).
     auto at = std::find(stops.begin(), stops.end(), &focused);
     if (at == stops.end())
-        at = std::find_if(stops.begin(), stops.end(), [&focused](QWidget* stop) { return stop->isAncestorOf(&focused); });
+        at = std::find_if(stops.begin(), stops.end(), holding);
     QWidget* next = nullptr;
     if (at == stops.end())
         next = forward ? stops.front() : stops.back();

@@ -20,8 +20,9 @@ public:
     DrawerKeyboard(QWidget& console, QWidget& footer);
     ~DrawerKeyboard() override;
 
-    // The console's Tab stops in the order Tab visits them.
-    static std::vector<QWidget*> tabStops(QWidget& console, const QWidget& footer);
+    // The console's Tab stops in the order Tab visits them; `current` (the focus) counts as one
+    // where it stands even when it takes no Tab (a card holding the keys while it is busy).
+    static std::vector<QWidget*> tabStops(QWidget& console, const QWidget& footer, const QWidget* current = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -280,6 +281,15 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     }
     if (!changed)
         return;
+    // Qt hands the focus of a control that goes disabled or hidden to the next control of the
+    // drawer, another Scene's card, where the next Return would act: the card holds it while
+    // its controls change, and gives it to the right one after.
+    QWidget* const focused = heldFocus();
+    if (focused) {
+        if (focused != this && focused != cancelApply_)
+            restingFocus_ = focused;
+        SorvanFocusRing::holdFocus(*this);
+    }
     const bool buttons = areButtonsEnabled(card_);
     face_->setEnabled(isApplyEnabled(card_));
     edit_->setEnabled(buttons);
@@ -296,6 +306,26 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     relayout();
     update();
     face_->update();
+    if (focused && keyboardStop() != this)
+        keyboardStop()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* WorkspaceOverviewCard::heldFocus() const
+{
+    QWidget* focused = window()->focusWidget();
+    return focused && (focused == this || isAncestorOf(focused)) ? focused : nullptr;
+}
+
+QWidget* WorkspaceOverviewCard::keyboardStop()
+{
+    // The control the person used, once it can act again; while the Scene is applied the ✕
+    // that stops it; the card itself (holding the focus) while none of its controls can act.
+    for (QWidget* control : {restingFocus_.data(), static_cast<QWidget*>(face_), static_cast<QWidget*>(cancelApply_),
+                             static_cast<QWidget*>(edit_), static_cast<QWidget*>(delete_)}) {
+        if (control && control->isVisibleTo(this) && control->isEnabled())
+            return control;
+    }
+    return this;
 }
 
 void WorkspaceOverviewCard::setContrast(views::Contrast contrast)

@@ -29,7 +29,8 @@ class WorkspaceLayoutDiagram;
 // drawer, whose safe answer is the default (refreshes go on meanwhile). While the Scene opens,
 // closes or is deleted every control is disabled; while it is being applied a round button in
 // their place cancels the apply, and the card's tooltip says so. A Scene without members cannot
-// be applied. Main thread only.
+// be applied. The keyboard stays on the card through these changes: on the ✕ while the Scene is
+// applied, back on the control the person used once it can act again. Main thread only.
 class WorkspaceOverviewCard final : public QWidget {
     Q_OBJECT
 
@@ -120,6 +121,10 @@ private:
     void relayout();
     void retitle();
     void presentDeleteConfirmation();
+    // The focus of the card's window, when this card or one of its controls has it.
+    QWidget* heldFocus() const;
+    // Where the card's keyboard focus belongs now.
+    QWidget* keyboardStop();
 
     OverviewCardServices services_;
     OverviewWorkspaceCard card_;
@@ -137,6 +142,8 @@ private:
     CardCircleButton* delete_;
     CardCircleButton* cancelApply_;
     QPointer<QMessageBox> confirmation_;
+    // The control that last had the keyboard while the card was at rest.
+    QPointer<QWidget> restingFocus_;
 };
 
 } // namespace sorvan

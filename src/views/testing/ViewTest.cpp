@@ -138,6 +138,31 @@ int ViewTest::pixelsLike(const QImage& image, const QColor& color, int tolerance
     return count;
 }
 
+double ViewTest::shareAround(const QImage& window, const QWidget& control, int inner, int outer, const QColor& colour)
+{
+    const QWidget& top = *control.window();
+    const QRect shape(control.mapTo(&top, QPoint(0, 0)), control.size());
+    const QRect band = shape.adjusted(-outer, -outer, outer, outer);
+    const QRect within = shape.adjusted(-inner, -inner, inner, inner);
+    const QWidget& parent = *control.parentWidget();
+    const QRect shown = parent.visibleRegion().boundingRect().translated(parent.mapTo(&top, QPoint(0, 0)));
+    const double scale = window.devicePixelRatio();
+    int counted = 0;
+    int alike = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QPoint at(x, y);
+            if (within.contains(at) || !shown.contains(at))
+                continue;
+            ++counted;
+            const QColor seen = window.pixelColor(QPoint(int(x * scale), int(y * scale)));
+            alike += std::abs(seen.red() - colour.red()) <= 40 && std::abs(seen.green() - colour.green()) <= 40
+                  && std::abs(seen.blue() - colour.blue()) <= 40;
+        }
+    }
+    return counted == 0 ? 0 : double(alike) / counted;
+}
+
 void ViewTest::saveScreenshot(const QImage& image, const QString& name) const
 {
     if (image.isNull()) {

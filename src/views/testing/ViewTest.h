@@ -59,6 +59,10 @@ protected:
     // How many pixels of the image are within `tolerance` of the colour in each of red, green
     // and blue: a probe that what must be drawn is.
     static int pixelsLike(const QImage& image, const QColor& color, int tolerance);
+    // The share of the band from `inner` to `outer` pixels around `control` (where a focus ring
+    // lies) drawn within 40 of `colour` in each channel, in `window`, the control's window
+    // grabbed; counted where the control's parent shows it.
+    static double shareAround(const QImage& window, const QWidget& control, int inner, int outer, const QColor& colour);
 
     // Writes an image made otherwise (several windows composed) where screenshot() would.
     void saveScreenshot(const QImage& image, const QString& name) const;

@@ -16,6 +16,7 @@ namespace sorvan {
 namespace {
 
 constexpr int reach = SorvanFocusRing::width + SorvanFocusRing::gap;
+constexpr const char* holderProperty = "sorvanHoldsFocusOnly";
 
 bool takesTyping(const QWidget& widget)
 {
@@ -51,6 +52,17 @@ QColor SorvanFocusRing::colour(views::Appearance appearance)
     return views::systemColor(views::SystemColor::blue, appearance);
 }
 
+void SorvanFocusRing::holdFocus(QWidget& holder)
+{
+    holder.setProperty(holderProperty, true);
+    holder.setFocus(Qt::OtherFocusReason);
+}
+
+bool SorvanFocusRing::holdsFocusOnly(const QWidget& widget)
+{
+    return widget.property(holderProperty).toBool();
+}
+
 SorvanFocusRing* SorvanFocusRing::install(QWidget& widget)
 {
     if (auto* ring = widget.findChild<SorvanFocusRing*>(QString(), Qt::FindDirectChildrenOnly))
@@ -79,7 +91,7 @@ void SorvanFocusRing::follow(QWidget* now)
     // The window as it stands now: the widget the ring was installed on may have been put in
     // another since.
     const QWidget* window = widget_.window();
-    if (now && now != window && now->window() == window && (!byClick || takesTyping(*now))) {
+    if (now && now != window && now->window() == window && !holdsFocusOnly(*now) && (!byClick || takesTyping(*now))) {
         target_ = now;
         target_->installEventFilter(this);
     }

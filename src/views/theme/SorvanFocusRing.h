@@ -34,6 +34,12 @@ public:
     // moves); once a widget.
     static SorvanFocusRing* install(QWidget& widget);
 
+    // Gives `holder` (a card, a window's content) the keyboard while none of its controls can
+    // act, with no ring, as there is nothing to act on: Qt would hand the focus of a control
+    // that goes disabled or hidden to the next one still enabled, elsewhere.
+    static void holdFocus(QWidget& holder);
+    static bool holdsFocusOnly(const QWidget& widget);
+
     // The control the ring is drawn around; null when it shows none.
     QWidget* target() const { return target_; }
     // The ring as drawn; null before it was first needed.

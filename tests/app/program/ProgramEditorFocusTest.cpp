@@ -13,41 +13,10 @@
 #include <QTest>
 #include <QWindow>
 
-#include <cstdlib>
 #include <ostream>
 
 namespace sorvan::test {
 namespace {
-
-// The share of the band just around `control` (where the ring lies) drawn in `colour`, counted
-// where the control's parent shows it.
-double ringShare(const QImage& window, const QWidget& control, const QColor& colour)
-{
-    constexpr int reach = SorvanFocusRing::width + SorvanFocusRing::gap;
-    const QWidget& top = *control.window();
-    const QRect inner(control.mapTo(&top, QPoint(0, 0)), control.size());
-    const QRect outer = inner.adjusted(-reach, -reach, reach, reach);
-    const QRect gapped = inner.adjusted(-SorvanFocusRing::gap, -SorvanFocusRing::gap, SorvanFocusRing::gap,
-                                        SorvanFocusRing::gap);
-    const QWidget& parent = *control.parentWidget();
-    const QRect shown = parent.visibleRegion().boundingRect().translated(parent.mapTo(&top, QPoint(0, 0)));
-    const double scale = window.devicePixelRatio();
-    int band = 0;
-    int ring = 0;
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        for (int x = outer.left(); x <= outer.right(); ++x) {
-            const QPoint at(x, y);
-            if (gapped.contains(at) || !shown.contains(at))
-                continue;
-            ++band;
-            const QColor seen = window.pixelColor(QPoint(int(x * scale), int(y * scale)));
-            if (std::abs(seen.red() - colour.red()) <= 40 && std::abs(seen.green() - colour.green()) <= 40
-                && std::abs(seen.blue() - colour.blue()) <= 40)
-                ++ring;
-        }
-    }
-    return band == 0 ? 0 : double(ring) / band;
-}
 
 QString describe(const QWidget& widget)
 {
@@ -75,6 +44,10 @@ TEST_P(EditorFocus, EveryTabStopShowsARing)
     QWidget& window = *editor->window();
     const QColor ring = SorvanFocusRing::colour(GetParam() == SystemAppearance::dark ? views::Appearance::dark
                                                                                         : views::Appearance::light);
+    // The share of the band just around a control (where the ring lies) drawn in the ring's colour.
+    const auto ringShare = [&ring](const QImage& drawn, const QWidget& control) {
+        return shareAround(drawn, control, SorvanFocusRing::gap, SorvanFocusRing::width + SorvanFocusRing::gap, ring);
+    };
 
     clickOn(*editor->nameField());
     ASSERT_EQ(QGuiApplication::focusWindow(), window.windowHandle()) << "the editor has the keyboard";
@@ -86,7 +59,7 @@ TEST_P(EditorFocus, EveryTabStopShowsARing)
     for (int step = 0; step < 60; ++step) {
         QApplication::processEvents();
         const QImage drawn = window.grab().toImage();
-        EXPECT_GE(ringShare(drawn, *focused, ring), 0.6) << "no ring around " << describe(*focused).toStdString();
+        EXPECT_GE(ringShare(drawn, *focused), 0.6) << "no ring around " << describe(*focused).toStdString();
         reachedTemplate = reachedTemplate || qobject_cast<WorkspaceEditorTemplateButton*>(focused);
         if (focused == editor->saveAndApplyButton()) {
             reachedSaveAndApply = true;

@@ -1,6 +1,7 @@
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceEditorController.h"
+#include "editor/views/WorkspaceEditorFactory.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/controller/LanguageController.h"
 #include "localisation/testing/InLanguage.h"
@@ -44,11 +45,14 @@ protected:
     {
         auto model = WorkspaceEditorModel::create({}, std::nullopt, {},
                                                   WorkspaceEditorApplicationScan{loop.executor(), {}});
-        return WorkspaceEditorController::create(
-            std::move(model),
-            WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
-                                              notifications, [this] { ++activations; }, nullptr, nullptr,
-                                              [this] { return drawer; }});
+        return WorkspaceEditorController::create(std::move(model), services());
+    }
+
+    WorkspaceEditorControllerServices services()
+    {
+        return WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
+                                                 notifications, [this] { ++activations; }, nullptr, nullptr,
+                                                 [this] { return drawer; }};
     }
 
     VirtualLoop loop;
@@ -202,6 +206,91 @@ TEST_F(EditorController, BroughtForwardItBringsItsDiscardQuestionAlong)
     QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::focusWindow(), question->windowHandle()) << "the editor came over its question";
     EXPECT_TRUE(controller->holdsUnsavedEdit());
+}
+
+struct CascadeCase {
+    const char* name;
+    WorkspaceRect frame;
+    std::vector<WorkspaceRect> open;
+    WorkspaceRect placed;
+    WorkspaceRect area = {32, 32, 1376, 811};
+};
+
+void PrintTo(const CascadeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorControllerCascade : public ::testing::TestWithParam<CascadeCase> {};
+
+TEST_P(EditorControllerCascade, MovesOnUntilNoOpenEditorIsWhereItOpens)
+{
+    const CascadeCase& c = GetParam();
+    EXPECT_EQ(WorkspaceEditorController::cascaded(c.frame, c.open, c.area), c.placed);
+}
+
+// Frames in screen coordinates (y up): a step right and down adds 24 to x and takes 24 from y.
+INSTANTIATE_TEST_SUITE_P(
+    EditorController, EditorControllerCascade,
+    ::testing::Values(
+        CascadeCase{"NoneOpenLeavesItInPlace", {180, 87.5, 1080, 700}, {}, {180, 87.5, 1080, 700}},
+        CascadeCase{"OneOpenThereMovesItAStepRightAndDown",
+                    {180, 87.5, 1080, 700},
+                    {{180, 87.5, 1080, 700}},
+                    {204, 63.5, 1080, 700}},
+        // Dragged a few points, the open one still hides the new one's title.
+        CascadeCase{"OneOpenNearlyThereMovesItToo",
+                    {180, 87.5, 1080, 700},
+                    {{190, 180, 1000, 600}},
+                    {204, 63.5, 1080, 700}},
+        CascadeCase{"TwoOpenInCascadeMoveItTwoSteps",
+                    {180, 87.5, 1080, 700},
+                    {{204, 63.5, 1080, 700}, {180, 87.5, 1080, 700}},
+                    {228, 39.5, 1080, 700}},
+        CascadeCase{"OneOpenElsewhereLeavesItInPlace",
+                    {180, 87.5, 1080, 700},
+                    {{300, 87.5, 1080, 700}},
+                    {180, 87.5, 1080, 700}},
+        CascadeCase{"PastTheBottomItGoesOnFromTheTop",
+                    {180, 40, 1080, 700},
+                    {{180, 40, 1080, 700}},
+                    {204, 143, 1080, 700}},
+        CascadeCase{"PastTheRightItGoesOnFromTheLeft",
+                    {328, 87.5, 1080, 700},
+                    {{328, 87.5, 1080, 700}},
+                    {32, 63.5, 1080, 700}},
+        // An area no larger than the window leaves nowhere else to go.
+        CascadeCase{"WithoutRoomItStaysWhereItWouldOpen",
+                    {32, 32, 1376, 811},
+                    {{32, 32, 1376, 811}},
+                    {32, 32, 1376, 811}}));
+
+// Opened while another editor is open, an editor opens a step away, inside its screen and
+// beside the open drawer as the first one did; a closed editor takes no place.
+TEST_F(EditorController, ASecondEditorOpensClearOfTheOneOpen)
+{
+    screens->list = {screen({0, 0, 1512, 875})};
+    WorkspaceEditorFactory factory(WorkspaceEditorApplicationScan{loop.executor(), {}}, services());
+    const auto open = [&factory] {
+        auto window = factory.makeWindow(factory.makeModel({}, std::nullopt, {}));
+        window->bringForward();
+        return std::static_pointer_cast<WorkspaceEditorController>(window);
+    };
+
+    // Shown, a window stands on whole points.
+    const auto first = open();
+    const auto second = open();
+    EXPECT_EQ(first->frame(), WorkspaceRect(216, 88, 1080, 700));
+    EXPECT_EQ(second->frame(), WorkspaceRect(240, 64, 1080, 700));
+    first->close();
+    EXPECT_EQ(open()->frame(), WorkspaceRect(216, 88, 1080, 700)) << "the closed one's place is free";
+
+    // With the drawer open at the right the editors open narrower left of it, and stay there.
+    second->close();
+    drawer = WorkspaceRect{980, 77.5, 520, 720};
+    const auto left = open();
+    EXPECT_EQ(left->frame(), WorkspaceRect(32, 88, 916, 700));
+    EXPECT_EQ(open()->frame(), WorkspaceRect(32, 64, 916, 700));
 }
 
 struct LookCase {

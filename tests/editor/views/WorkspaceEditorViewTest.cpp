@@ -1,4 +1,5 @@
 #include "../ListedWindow.h"
+#include "EditorViewFixture.h"
 
 #include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorDrop.h"
@@ -26,26 +27,6 @@
 
 namespace sorvan::views {
 namespace {
-
-// A new Scene's view on one screen, its model not tied to any coordinator.
-class EditorView : public ViewTest {
-protected:
-    void SetUp() override
-    {
-        platform::Screen screen;
-        screen.frame = screen.visibleFrame = {0, 0, 1440, 875};
-        model->fields.screens.set({screen});
-        model->setName(QStringLiteral("写作"));
-        view.resize(1080, 700);
-        show(view, Appearance::light);
-    }
-
-    const test::InLanguage chinese{AppLanguage::simplifiedChinese};
-    VirtualLoop loop;
-    std::shared_ptr<WorkspaceEditorModel> model =
-        WorkspaceEditorModel::create({}, std::nullopt, {}, WorkspaceEditorApplicationScan{loop.executor(), {}});
-    WorkspaceEditorView view{model, {}};
-};
 
 TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
 {

@@ -3,7 +3,7 @@
 namespace sorvan::test {
 
 ::testing::AssertionResult KeyboardJourneyTest::ringTo(const char* key, const QRect& window, QPoint target,
-                                                        int presses)
+                                                        int presses, QRect* drawn)
 {
     QRect ring;
     for (int press = 0; press < presses; ++press) {
@@ -14,6 +14,8 @@ namespace sorvan::test {
             ring = boundsOfNew(before, screen, window, ringBlue, 24);
             return ring.width() >= 20 && ring.height() >= 20;
         });
+        if (drawn)
+            *drawn = ring;
         if (!moved)
             return ::testing::AssertionFailure() << key << " #" << press + 1 << " showed no focus ring";
         if (ring.contains(target) && ring.width() < window.width() / 2)
@@ -22,6 +24,15 @@ namespace sorvan::test {
     return ::testing::AssertionFailure() << presses << " presses of " << key << " did not bring the ring to ("
                                          << target.x() << ", " << target.y() << "); it was last at (" << ring.x()
                                          << ", " << ring.y() << ") " << ring.width() << " x " << ring.height();
+}
+
+void KeyboardJourneyTest::openTheDrawerAtRest()
+{
+    const auto opened = openDrawer();
+    ASSERT_TRUE(opened) << "the drawer did not open";
+    const auto rested = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
+    ASSERT_TRUE(rested) << "the drawer did not come to rest";
+    drawer = *rested;
 }
 
 } // namespace sorvan::test

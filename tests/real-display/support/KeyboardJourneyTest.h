@@ -17,8 +17,16 @@ protected:
     // Presses `key` until the focus ring shows around `target` (a point of the screen) within
     // `window`, at most `presses` times; each press must move the ring, which spans one
     // control (at least 20 pixels each way, under half the window's width). False, with the
-    // reason, when it does not.
-    ::testing::AssertionResult ringTo(const char* key, const QRect& window, QPoint target, int presses);
+    // reason, when it does not. `ring`: where the ring was last drawn.
+    ::testing::AssertionResult ringTo(const char* key, const QRect& window, QPoint target, int presses,
+                                      QRect* ring = nullptr);
+
+    // Opens the drawer from the status item, the one click of the journey, and waits until it
+    // rests, in `drawer`; a fatal failure when it does not. The pointer stays on the status
+    // item, clear of every card.
+    void openTheDrawerAtRest();
+
+    NativeWindow drawer;
 };
 
 } // namespace sorvan::test
