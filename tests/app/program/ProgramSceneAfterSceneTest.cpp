@@ -86,26 +86,11 @@ ProgramSetup threeColumnsThenTwoRows(ProgramSetup setup)
 
 class ProgramSceneAfterScene : public ProgramApplyProgress {
 protected:
-    // The card of the Scene named `name` in the drawer's Scenes tab, opened from the status
-    // item when it is not on show.
+    // The card of the Scene named `name` in the drawer's Scenes tab.
     WorkspaceOverviewCard* cardOf(const QString& name)
     {
-        if (!drawer().isVisible()) {
-            sim::SimDesktopViewer& viewer = *program->viewer();
-            const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
-            EXPECT_TRUE(item);
-            if (!item)
-                return nullptr;
-            click(viewer, viewer.mapFromGlobal(viewer.toQt(
-                              {item->origin.x + item->size.width / 2, item->origin.y + item->size.height / 2})));
-            loop.runUntilIdle();
-        }
-        auto* console = drawer().findChild<WindowConsoleView*>();
-        EXPECT_NE(console, nullptr);
-        if (!console)
+        if (!showTheScenesTab())
             return nullptr;
-        click(*console->tab(OverviewCategory::workspace));
-        loop.runUntilIdle();
         for (WorkspaceOverviewCard* card : drawer().findChildren<WorkspaceOverviewCard*>()) {
             if (card->card().name == name && card->isVisibleTo(&drawer()))
                 return card;
