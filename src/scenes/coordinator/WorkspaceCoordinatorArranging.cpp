@@ -44,6 +44,15 @@ void sortByTileOrder(std::vector<WorkspaceApplyAssignment>& assignments, const W
     assignments = std::move(sorted);
 }
 
+// Every member after `stopped` in the queue is named as left, so that no member is counted
+// without a word of why it was not placed.
+void nameTheMembersLeft(WorkspaceApplyRun& run, std::size_t stopped)
+{
+    for (std::size_t index = stopped + 1; index < run.arrangeQueue.size(); ++index) {
+        run.failures.push_back(leftUnarrangedLine(run.arrangeQueue[index].window.application));
+    }
+}
+
 } // namespace
 
 Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<WorkspaceApplyRun> run)
@@ -134,7 +143,8 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
 
 Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
 {
-    for (const WorkspaceApplyAssignment& assignment : run.arrangeQueue) {
+    for (std::size_t index = 0; index < run.arrangeQueue.size(); ++index) {
+        const WorkspaceApplyAssignment& assignment = run.arrangeQueue[index];
         co_await checkCancellation();
         std::exception_ptr failure;
         try {
@@ -146,6 +156,7 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
         if (failure) {
             // The Scene or its place changed under the apply: this member's pane keeps its state.
             run.failures.push_back(arrangingStoppedLine(assignment.window.application, failure));
+            nameTheMembersLeft(run, index);
             co_return false;
         }
 
@@ -160,6 +171,7 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
             run.observedFrames[assignment.member.memberID] = failure;
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
+            nameTheMembersLeft(run, index);
             co_return false;
         }
     }

@@ -132,4 +132,9 @@ QString arrangingStoppedLine(const WorkspaceApplication& application, const std:
     return L10n::text(L10n::message(application.title, "：", errorDetailText(error), "；已停止后续排列"));
 }
 
+QString leftUnarrangedLine(const WorkspaceApplication& application)
+{
+    return L10n::text(L10n::message(application.title, "：本次应用在排列它之前已停止，窗口未移动"));
+}
+
 } // namespace sorvan

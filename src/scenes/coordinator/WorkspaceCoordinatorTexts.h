@@ -59,5 +59,8 @@ std::vector<QString> accessibilityNotAllowedLines();
 // The line of a member whose failure ended the arranging of every later one, in the language
 // in effect. Any thread.
 QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error);
+// The line of a member left unarranged because the arranging stopped before it, in the
+// language in effect. Any thread.
+QString leftUnarrangedLine(const WorkspaceApplication& application);
 
 } // namespace sorvan

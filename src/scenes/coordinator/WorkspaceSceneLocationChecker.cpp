@@ -72,6 +72,25 @@ std::optional<WorkspaceSpaceDescriptor> spaceOfDisplay(const WorkspaceSpaceTopol
     return std::nullopt;
 }
 
+// The one display, besides the one holding most of the window, that has the window's Space
+// among its own and holds part of the window. A window a move carried partly across a
+// display's edge stays on its Space, and with it on that display, until it is moved back.
+const WorkspaceDisplaySnapshot* otherDisplayOfSpace(const WorkspaceSpaceTopology& topology, WorkspaceDisplayID most,
+                                                    std::uint64_t spaceID, const WorkspaceRect& bounds)
+{
+    const WorkspaceDisplaySnapshot* found = nullptr;
+    for (const WorkspaceDisplaySnapshot& display : topology.displays) {
+        if (display.id == most || !display.frame.intersects(bounds) || !spaceOfDisplay(topology, display.id, spaceID)) {
+            continue;
+        }
+        if (found) {
+            return nullptr;
+        }
+        found = &display;
+    }
+    return found;
+}
+
 } // namespace
 
 std::shared_ptr<WorkspaceSceneLocationChecker>
@@ -269,7 +288,14 @@ Task<WorkspaceLocationEvidence> WorkspaceSceneLocationChecker::checkWindowOnMain
             L10n::message("窗口同时属于 ", windowSpaces.value->size(), " 个桌面，不能加入固定单桌面的 Scene")));
     }
     const std::uint64_t spaceID = windowSpaces.value->begin()->rawValue;
-    const std::optional<WorkspaceSpaceDescriptor> space = spaceOfDisplay(*topology.value, display->id, spaceID);
+    std::optional<WorkspaceSpaceDescriptor> space = spaceOfDisplay(*topology.value, display->id, spaceID);
+    if (!space) {
+        if (const WorkspaceDisplaySnapshot* other = otherDisplayOfSpace(*topology.value, display->id, spaceID, window.bounds);
+            other && other->uuid) {
+            display = other;
+            space = spaceOfDisplay(*topology.value, display->id, spaceID);
+        }
+    }
     if (!space) {
         // The system's numbers are for the log; a person reads what to do.
         logInfo(lcWorkspaceApply(), "window desktop not of its display pid=%1 space=%2", id.pid, spaceID);

@@ -186,8 +186,9 @@ public:
     // Placement, presentation and raising.
 
     // Puts a window into a Scene tile: refuses a full-screen, minimised or immovable window,
-    // writes what differs from its first frame read (size before position, each after
-    // verifyDisplayState with the checkpoint), reads back until the frame settles and returns
+    // writes what differs from its first frame read (in the order of placementWrites, which
+    // keeps the window on the display of the request; each write after verifyDisplayState with
+    // the checkpoint), reads back until the frame settles and returns
     // the frame seen last. A file-manager window whose origin and size differ goes through
     // applyFrame.
     Task<WorkspaceRect> placeWindow(WorkspaceWindowID id, WorkspaceRect requested, WorkspaceCheckpoint checkpoint);

@@ -3,6 +3,8 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "system/spaces/FinderWindowScreen.h"
+#include "system/windows/WorkspaceWindowAccessEnvironment.h"
 #include "system/windows/WorkspaceWindowAccessSteps.h"
 #include "system/windows/WorkspaceWindowPlacementOperation.h"
 
@@ -12,6 +14,22 @@ using platform::AccessibilityElement;
 using platform::AccessibilityValue;
 
 namespace {
+
+// The display frames in window coordinates, read on the main actor where the screen list lives.
+Task<std::vector<WorkspaceRect>> displayFrames(const WorkspaceWindowAccessEnvironment& environment)
+{
+    auto read = [main = environment.mainExecutor, screens = environment.spaceAccess.system.screens] {
+        std::vector<WorkspaceRect> frames;
+        if (screens) {
+            for (const FinderWindowScreen& screen : FinderWindowScreen::currentScreens(main, *screens)) {
+                frames.push_back(screen.frame);
+            }
+        }
+        return frames;
+    };
+    const std::vector<WorkspaceRect> frames = co_await environment.mainExecutor.run(std::move(read));
+    co_return frames;
+}
 
 // The file manager resizes its windows around a fixed corner, so it needs the position
 // written first; applyFrame does that.
@@ -55,14 +73,26 @@ Task<WorkspaceRect> placeWindowOnActor(WorkspaceWindowAccess& access, WorkspaceW
         co_return applied;
     }
 
-    // Both values are made, and checked, before anything is written.
-    const auto [positionValue, sizeValue] = frameValues(access, id, requested, applyLayout);
+    // The displays decide the order only where both the size and the origin are written.
+    std::vector<WorkspaceRect> displays;
+    if (sizeSettable && !(first.origin == requested.origin) && !(first.size == requested.size)) {
+        displays = co_await displayFrames(access.environment());
+    }
     WorkspaceWindowPlacementOperation operation;
     operation.requested = requested;
-    operation.first = first;
-    operation.sizeSettable = sizeSettable;
-    operation.writeSize = [&access, id, value = sizeValue, guard] {
-        return writeFrameAttributeChecked(access, id, platform::AXAttribute::size, value, guard);
+    operation.writes = placementWrites(first, requested, sizeSettable, displays);
+
+    // Every value is made, and checked, before anything is written.
+    const auto [positionValue, sizeValue] = frameValues(access, id, requested, applyLayout);
+    std::vector<std::pair<QString, AccessibilityValue>> steps;
+    for (const WorkspaceWindowPlacementWrite& write : operation.writes) {
+        const bool size = write.attribute == WorkspaceWindowPlacementWrite::Attribute::size;
+        const auto [position, extent] =
+            write.frame == requested ? std::pair(positionValue, sizeValue) : frameValues(access, id, write.frame, applyLayout);
+        steps.emplace_back(size ? platform::AXAttribute::size : platform::AXAttribute::position, size ? extent : position);
+    }
+    operation.write = [&access, id, steps, guard](std::size_t index) {
+        return writeFrameAttributeChecked(access, id, steps.at(index).first, steps.at(index).second, guard);
     };
     operation.writePosition = [&access, id, value = positionValue, guard] {
         return writeFrameAttributeChecked(access, id, platform::AXAttribute::position, value, guard);

@@ -25,11 +25,8 @@ bool sameFrame(const WorkspaceRect& a, const WorkspaceRect& b)
 
 Task<WorkspaceRect> WorkspaceWindowPlacementOperation::run() const
 {
-    if (sizeSettable && !(first.size == requested.size)) {
-        co_await writeSize();
-    }
-    if (!(first.origin == requested.origin)) {
-        co_await writePosition();
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        co_await write(index);
     }
 
     WorkspaceRect last;

@@ -59,23 +59,34 @@ protected:
         return card;
     }
 
-    // Opens the drawer from the status item and shows the Scenes tab; returns the Scene's card.
-    WorkspaceOverviewCard* showTheScenesCard()
+    // Opens the drawer from the status item, unless it shows already, and shows the Scenes
+    // tab; false when the drawer has no tabs.
+    bool showTheScenesTab()
     {
-        sim::SimDesktopViewer& viewer = *program->viewer();
-        const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
-        EXPECT_TRUE(item);
-        if (!item)
-            return nullptr;
-        click(viewer, viewer.mapFromGlobal(viewer.toQt(
-                          {item->origin.x + item->size.width / 2, item->origin.y + item->size.height / 2})));
-        loop.runUntilIdle();
+        if (!drawer().isVisible()) {
+            sim::SimDesktopViewer& viewer = *program->viewer();
+            const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
+            EXPECT_TRUE(item);
+            if (!item)
+                return false;
+            click(viewer, viewer.mapFromGlobal(viewer.toQt(
+                              {item->origin.x + item->size.width / 2, item->origin.y + item->size.height / 2})));
+            loop.runUntilIdle();
+        }
         auto* console = drawer().findChild<WindowConsoleView*>();
         EXPECT_NE(console, nullptr);
         if (!console)
-            return nullptr;
+            return false;
         click(*console->tab(OverviewCategory::workspace));
         loop.runUntilIdle();
+        return true;
+    }
+
+    // Opens the drawer from the status item and shows the Scenes tab; returns the Scene's card.
+    WorkspaceOverviewCard* showTheScenesCard()
+    {
+        if (!showTheScenesTab())
+            return nullptr;
         const QList<WorkspaceOverviewCard*> cards = drawer().findChildren<WorkspaceOverviewCard*>();
         EXPECT_EQ(cards.size(), 1);
         return cards.size() == 1 ? cards.front() : nullptr;

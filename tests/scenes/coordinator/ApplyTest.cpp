@@ -193,11 +193,14 @@ TEST_F(Apply, AChangeBeforeTheSecondOfFourStopsTheArranging)
 
     const std::vector<QString> failures = apply();
 
-    ASSERT_EQ(failures.size(), 2u);
+    ASSERT_EQ(failures.size(), 4u);
     EXPECT_EQ(failures[0], QStringLiteral("本次已排列 1/4 个成员；已执行的窗口保持实际状态。"));
     EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.app1：")));
     EXPECT_TRUE(failures[1].endsWith(QStringLiteral("；已停止后续排列")));
-    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::partial(failures[0] + QStringLiteral("；") + failures[1]));
+    EXPECT_EQ(failures[2], QStringLiteral("com.example.app2：本次应用在排列它之前已停止，窗口未移动"));
+    EXPECT_EQ(failures[3], QStringLiteral("com.example.app3：本次应用在排列它之前已停止，窗口未移动"));
+    EXPECT_EQ(coordinator->status(definition.workspaceID),
+              WorkspaceRuntimeStatus::partial(QStringList(failures.begin(), failures.end()).join(QStringLiteral("；"))));
     EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]) << "the first stays where it was placed";
     EXPECT_EQ(frameOf(2), before[2]) << "later members are not touched";
     EXPECT_EQ(frameOf(3), before[3]);
@@ -205,6 +208,25 @@ TEST_F(Apply, AChangeBeforeTheSecondOfFourStopsTheArranging)
     EXPECT_NE(pane(1), State::failed) << "the member before which it stopped keeps its state";
     EXPECT_EQ(coordinator->locationMismatchWorkspaceIDs().count(definition.workspaceID), 1u);
     EXPECT_FALSE(stored().appliedLayout);
+}
+
+// A window that cannot be moved ends the arranging at its member: that member says why, and
+// each member after it that it was left.
+TEST_F(Apply, AMemberThatCannotBePlacedStopsTheArrangingAndNamesEveryMemberLeft)
+{
+    makeScene(3);
+    sim().desktop().updateWindow(members[0].window.number, [](sim::SimWindow& window) { window.movable = false; });
+    const std::vector<WorkspaceRect> before{frameOf(1), frameOf(2)};
+
+    const std::vector<QString> failures = apply();
+
+    ASSERT_EQ(failures.size(), 4u) << QStringList(failures.begin(), failures.end()).join(u'\n').toStdString();
+    EXPECT_EQ(failures[0], QStringLiteral("本次已排列 0/3 个成员；已执行的窗口保持实际状态。"));
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.app0："))) << failures[1].toStdString();
+    EXPECT_EQ(failures[2], QStringLiteral("com.example.app1：本次应用在排列它之前已停止，窗口未移动"));
+    EXPECT_EQ(failures[3], QStringLiteral("com.example.app2：本次应用在排列它之前已停止，窗口未移动"));
+    EXPECT_EQ(frameOf(1), before[0]) << "later members are not touched";
+    EXPECT_EQ(frameOf(2), before[1]);
 }
 
 Task<void> editScene(std::shared_ptr<WorkspaceRepository> repository, WorkspaceDefinition definition)

@@ -50,6 +50,36 @@ TEST_F(LocationChecker, FindsTheWindowsDisplayAndDesktop)
     EXPECT_EQ(second.spaceLabel, QStringLiteral("桌面 1")) << "the first Space of its display";
 }
 
+// A window across the edge between display 1 (up to x 1440) and display 2 is on the display
+// that holds its desktop, whichever holds more of it.
+struct AcrossTheEdgeCase {
+    const char* name;
+    WorkspaceRect bounds;
+    std::uint64_t space;
+    std::uint32_t display;  // where the window is found
+};
+
+void PrintTo(const AcrossTheEdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowAcrossTheEdge : public LocationChecker, public ::testing::WithParamInterface<AcrossTheEdgeCase> {};
+
+TEST_P(WindowAcrossTheEdge, IsOnTheDisplayOfItsDesktop)
+{
+    sim().desktop().setWindowBounds(window.number, GetParam().bounds);
+    sim().desktop().setWindowSpaces(window.number, {GetParam().space});
+    EXPECT_EQ(run(checker().checkWindow(id)), location(GetParam().display, GetParam().space));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocationChecker, WindowAcrossTheEdge,
+    ::testing::Values(AcrossTheEdgeCase{"MostlyOnDisplay2WithADesktopOfDisplay1", {960, 100, 1440, 300}, 1, 1},
+                      AcrossTheEdgeCase{"MostlyOnDisplay1WithADesktopOfDisplay2", {1000, 100, 600, 300}, 3, 2},
+                      AcrossTheEdgeCase{"MostlyOnDisplay2WithADesktopOfDisplay2", {960, 100, 1440, 300}, 3, 2}),
+    CaseName());
+
 // A window that cannot belong to a Scene, and the refusal it gets: a whole error, or a case
 // and what its detail starts with where the rest is another service's text.
 struct RefusalCase {

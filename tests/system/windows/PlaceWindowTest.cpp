@@ -139,6 +139,84 @@ TEST_P(PlacementCases, WritesOnlyWhatDiffersSizeFirstAndReadsBackUntilTheFrameSe
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlacementCases, ::testing::ValuesIn(placementCases()), CaseName());
 
+// Whether more than half of the frame lies on display 1, (0, 0, 1440, 900): then no other
+// display holds as much of it, and the window counts as on display 1.
+::testing::AssertionResult mostlyOnDisplay1(const WorkspaceRect& frame)
+{
+    const std::optional<WorkspaceRect> shared = frame.intersection({0, 0, 1440, 900});
+    const double area = shared ? shared->width() * shared->height() : 0;
+    if (area * 2 > frame.width() * frame.height()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << frame.minX() << ", " << frame.minY() << ", " << frame.width()
+                                         << ", " << frame.height() << ") is mostly off display 1";
+}
+
+// A window moved into a tile of display 1's visible frame (0, 25, 1440, 875), display 2 to
+// its right. The checkpoints see the frame before each write, so they show every frame a
+// write left the window at.
+struct DisplayEdgeCase {
+    const char* name;
+    WorkspaceRect from;
+    WorkspaceRect requested;
+    std::vector<WorkspaceRect> checkpointsSaw;
+};
+
+void PrintTo(const DisplayEdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PlacementAtTheDisplaysEdge : public PlaceWindow, public ::testing::WithParamInterface<DisplayEdgeCase> {};
+
+TEST_P(PlacementAtTheDisplaysEdge, NoWriteLeavesTheWindowMostlyOffTheDisplayOfItsTile)
+{
+    const DisplayEdgeCase& c = GetParam();
+    sim().desktop().setWindowBounds(window.number, c.from);
+    const WorkspaceRect result = loop.runTask(access->placeWindow(id, c.requested, recording()));
+    EXPECT_EQ(result, c.requested);
+    EXPECT_EQ(seen, c.checkpointsSaw);
+    for (std::size_t write = 1; write < seen.size(); ++write) {
+        EXPECT_TRUE(mostlyOnDisplay1(seen[write])) << "after write " << write;
+    }
+    EXPECT_EQ(writes(Attribute::size) + writes(Attribute::position), static_cast<int>(c.checkpointsSaw.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementAtTheDisplaysEdge,
+    ::testing::Values(
+        // Its size first would stand where it is: one third on display 1, two on display 2.
+        DisplayEdgeCase{"from the right column into the top row",
+                        {960, 25, 480, 875},
+                        {0, 25, 1440, 437.5},
+                        {{960, 25, 480, 875}, {0, 25, 480, 875}}},
+        // Its size first would reach far below the display's bottom edge.
+        DisplayEdgeCase{"from low down into a whole column",
+                        {720, 500, 720, 400},
+                        {720, 25, 720, 875},
+                        {{720, 500, 720, 400}, {720, 25, 720, 400}}},
+        // Its size first would lie half on each display: on neither.
+        DisplayEdgeCase{"from the right half into the whole display",
+                        {720, 25, 720, 875},
+                        {0, 25, 1440, 875},
+                        {{720, 25, 720, 875}, {0, 25, 720, 875}}},
+        // Where the size keeps it on the display, the size still goes first.
+        DisplayEdgeCase{"from the whole display into the top right quarter",
+                        {0, 25, 1440, 875},
+                        {720, 25, 720, 437.5},
+                        {{0, 25, 1440, 875}, {0, 25, 720, 437.5}}},
+        // Either order would take it off: shrunk first, moved, then given the tile's size.
+        DisplayEdgeCase{"from a tall window on the right into a wide strip at the bottom",
+                        {800, 50, 600, 800},
+                        {100, 650, 1300, 250},
+                        {{800, 50, 600, 800}, {800, 50, 600, 250}, {100, 650, 600, 250}}},
+        // An earlier placement left it mostly on display 2, still on display 1's desktop.
+        DisplayEdgeCase{"from across both displays into the whole display",
+                        {960, 25, 1440, 437.5},
+                        {0, 25, 1440, 875},
+                        {{960, 25, 1440, 437.5}, {0, 25, 1440, 437.5}}}),
+    CaseName());
+
 struct RefusalCase {
     const char* name;
     std::function<void(sim::SimDesktop&, std::uint32_t window)> arrange;
