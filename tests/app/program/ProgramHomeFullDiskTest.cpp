@@ -14,8 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -117,15 +115,8 @@ TEST_P(TheProgramOnAFullDisk, EndsWithOneLineAndLeavesTheHomeAsFound)
     GetParam().arrange(home);
     const QStringList before = entriesUnder(home);
 
-    QFile defaults(SorvanProcess::defaultSetupPath());
-    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
-    QJsonObject setup = QJsonDocument::fromJson(defaults.readAll()).object();
-    setup.insert(QStringLiteral("home"), home);
-    const QString setupPath = folder.filePath(QStringLiteral("setup.json"));
-    QFile setupFile(setupPath);
-    ASSERT_TRUE(setupFile.open(QIODevice::WriteOnly));
-    setupFile.write(QJsonDocument(setup).toJson());
-    setupFile.close();
+    const QString setupPath = SorvanProcess::defaultSetupWithHome(folder.path(), home);
+    ASSERT_FALSE(setupPath.isEmpty());
 
     std::optional<SorvanProcess> program;
     {
