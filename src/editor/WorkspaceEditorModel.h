@@ -87,6 +87,9 @@ public:
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
         // A save found the saved Scene deleted from the catalog; the next one creates it again.
         Observable<bool> savedSceneDeleted{false};
+        // Bumped (it wraps) when a save succeeded, and again once its apply chose the windows:
+        // what the editor holds then is what is saved, so that Close has nothing to ask.
+        Observable<std::uint64_t> savedEdits{0};
         // The saved Scene as another writer changed it meanwhile, met by a save; set until the
         // person keeps their version (keepEditedVersion) or takes this one (useOtherVersion).
         Observable<std::optional<WorkspaceDefinition>> conflictingDefinition;

@@ -157,6 +157,7 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     self->fields.savedSceneDeleted.set(false);
     self->fields.conflictingDefinition.set(std::nullopt);
     self->keptCopy_.reset();
+    self->fields.savedEdits.set(self->fields.savedEdits.value() + 1);
     if (!apply) {
         self->closeWindow();
         co_return;
@@ -188,6 +189,7 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     }
     if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
         model->fields.selectedWindows.set(coordinator->selectedWindows(saved.workspaceID));
+        model->fields.savedEdits.set(model->fields.savedEdits.value() + 1);
     }
     const std::optional<WorkspaceDefinition> stored = co_await coordinator->repository()->workspace(saved.workspaceID);
     self = weak.lock();

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -13,23 +14,69 @@ namespace sorvan::views {
 
 namespace {
 
-// The text of each wrapped line, in order.
-QStringList wrappedLines(const QString& text, const QFont& font, int width)
-{
+struct LaidOut {
     QStringList lines;
-    if (width <= 0)
-        return lines;
+    std::vector<qreal> widths;
+};
+
+// The lines of `text` in `width` pixels, the line numbered `narrowed` (if any) `narrowedWidth`
+// wide, with the width each takes.
+LaidOut laidOut(const QString& text, const QFont& font, int width, qsizetype narrowed, qreal narrowedWidth)
+{
+    LaidOut result;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines.append(text.mid(line.textStart(), line.textLength()));
+        line.setLineWidth(result.lines.size() == narrowed ? narrowedWidth : qreal(width));
+        result.lines.append(text.mid(line.textStart(), line.textLength()));
+        result.widths.push_back(line.naturalTextWidth());
     }
     layout.endLayout();
-    return lines;
+    return result;
+}
+
+// A line of one character alone ("グ", "。") reads as a stray mark, not as text.
+bool isLone(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    return graphemes.toNextBoundary() == trimmed.size();
+}
+
+bool holdsALoneCharacter(const QStringList& lines)
+{
+    return lines.size() >= 2 && std::any_of(lines.begin(), lines.end(), isLone);
+}
+
+// The text of each wrapped line, in order. A last line of one character alone takes the end
+// of the line before it, in as many lines, wherever that leaves no line of one character.
+QStringList wrappedLines(const QString& text, const QFont& font, int width)
+{
+    if (width <= 0)
+        return {};
+    const LaidOut plain = laidOut(text, font, width, -1, 0);
+    if (!holdsALoneCharacter(plain.lines) || !isLone(plain.lines.back()))
+        return plain.lines;
+    const qsizetype before = plain.lines.size() - 2;
+    // Each round narrows that line below what it holds, moving at least its last break unit
+    // down, until the lines read well, their number changes, or nothing more moves.
+    qreal taken = plain.widths[static_cast<std::size_t>(before)];
+    for (;;) {
+        const LaidOut tried = laidOut(text, font, width, before, taken - 0.5);
+        const qreal now = tried.widths.size() > static_cast<std::size_t>(before)
+                            ? tried.widths[static_cast<std::size_t>(before)]
+                            : 0;
+        if (tried.lines.size() != plain.lines.size() || tried.lines[before].trimmed().isEmpty() || now >= taken)
+            return plain.lines;
+        if (!holdsALoneCharacter(tried.lines))
+            return tried.lines;
+        taken = now;
+    }
 }
 
 } // namespace

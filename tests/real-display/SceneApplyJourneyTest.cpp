@@ -133,8 +133,9 @@ TEST_F(SceneApplyJourney, DuringAnApplyTheDrawerIsInViewAndOneStatusItemClickTog
     ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "one click did not bring the drawer back";
     EXPECT_TRUE(inView()) << "the drawer came back under the panes";
 
-    // The busy card's ✕, at its bottom right.
-    x().glideTo(drawer->geometry.topLeft() + QPoint(266, 239));
+    // The busy card's ✕, at its bottom left: the other end of the row from its edit and delete
+    // buttons.
+    x().glideTo(drawer->geometry.topLeft() + QPoint(116, 239));
     x().click();
     EXPECT_FALSE(
         sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark).isEmpty())

@@ -74,7 +74,25 @@ std::variant<std::unique_ptr<HomeLock>, HomeLock::Refused> HomeLock::take(const 
         ::close(descriptor);
         return refused(error);
     }
+    // A copy that could not use the home removes the file it locked (removeFile): a lock taken
+    // on that file as it went holds nothing, and the one to take is the file at the path now.
+    struct stat locked {};
+    struct stat there {};
+    const bool found = ::stat(QFile::encodeName(path).constData(), &there) == 0;
+    const bool gone = !found && errno == ENOENT;
+    if (::fstat(descriptor, &locked) == 0
+        && (gone || (found && (locked.st_dev != there.st_dev || locked.st_ino != there.st_ino)))) {
+        ::close(descriptor);
+        return take(path);
+    }
     return std::unique_ptr<HomeLock>(new HomeLock(descriptor, path));
+}
+
+void HomeLock::removeFile()
+{
+    const std::lock_guard held(mutex_);
+    // Removed while locked, so that no other copy holds this file's lock once it is gone.
+    ::unlink(QFile::encodeName(path_).constData());
 }
 
 std::optional<HomeLock::Refused> HomeLock::keep()

@@ -13,7 +13,8 @@ namespace sorvan {
 // however it ends (a crash, a signal, a power cut), so nothing is ever left behind to clear.
 // The file's contents mean nothing and are never written: a lock file left by an older
 // version, empty or naming any host or process, is taken like any other, and a full disk
-// does not stop the lock while the file is there. The file stays after the lock goes.
+// does not stop the lock while the file is there. The file stays after the lock goes, unless
+// removeFile removed it.
 class HomeLock {
 public:
     // Why the lock was not taken.
@@ -51,6 +52,10 @@ public:
     std::optional<Refused> keep();
     // The lock file's path.
     const QString& path() const { return path_; }
+    // Removes the lock file while the lock is held: for a start that made it and then could not
+    // use the home, which it leaves as it found it. The lock goes with this object; a copy that
+    // opened the file meanwhile takes the file at the path instead (see take).
+    void removeFile();
 
     // Makes `folder` and its missing parents: the error number of the first that cannot be
     // made, 0 once all are there.

@@ -20,12 +20,6 @@ namespace sorvan {
 
 namespace {
 
-void makeFolder(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(path).toStdString());
-}
-
 L10n::Message lockUnavailableMessage(const QString& path, HomeLock::Refused::Cause cause)
 {
     switch (cause) {
@@ -73,6 +67,30 @@ L10n::Message cannotMakeMessage(const QString& path, int error)
     }
     return L10n::message("Sorvan 无法启动：无法创建主文件夹“", path,
                          "”。请确认它所在的文件夹可以写入，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+}
+
+L10n::Message catalogNotWrittenMessage(const QString& path, int error)
+{
+    switch (error) {
+    // A write past a file-size limit stops as a full disk does.
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return L10n::message("Sorvan 无法启动：无法写入 Scene 清单“", path,
+                             "”，因为磁盘已满或无法再容纳更多文件。请在该磁盘上腾出空间，或在设置文件的“home”中为 "
+                             "Sorvan 指定另一个主文件夹。");
+    case EROFS:
+        return L10n::message("Sorvan 无法启动：无法写入 Scene 清单“", path,
+                             "”，因为该磁盘是只读的。请在设置文件的“home”中为 Sorvan 指定一个可写磁盘上的主文件夹。");
+    case EACCES:
+    case EPERM:
+        return L10n::message("Sorvan 无法启动：没有权限写入 Scene 清单“", path,
+                             "”。请允许写入它所在的文件夹，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
+    default:
+        break;
+    }
+    return L10n::message("Sorvan 无法启动：无法写入 Scene 清单“", path,
+                         "”。请确认它所在的文件夹存在且可以写入，或在设置文件的“home”中为 Sorvan 指定另一个主文件夹。");
 }
 
 // What every write into the home runs first: the home removed while the program runs is made
@@ -124,6 +142,11 @@ ProgramHome::CannotMake::CannotMake(const QString& homePath, int error)
 {
 }
 
+ProgramHome::CatalogNotWritten::CatalogNotWritten(const QString& catalogPath, int error)
+    : Refusal(catalogNotWrittenMessage(QDir::toNativeSeparators(catalogPath), error))
+{
+}
+
 QString ProgramHome::lockPath(const QString& homePath)
 {
     return QDir(homePath).filePath(QStringLiteral("Library/Application Support/Sorvan/sorvan.lock"));
@@ -162,6 +185,29 @@ std::function<std::optional<platform::UserDefaultsSaveFailure>()> ProgramHome::p
     };
 }
 
+std::optional<QString> ProgramHome::firstMissingFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    for (qsizetype end = path.indexOf(QLatin1Char('/'), 1);; end = path.indexOf(QLatin1Char('/'), end + 1)) {
+        const QString part = end < 0 ? path : path.left(end);
+        if (!QFileInfo(part).isDir())
+            return part;
+        if (end < 0)
+            return std::nullopt;
+    }
+}
+
+void ProgramHome::removeMadeFolders(const QString& folder, const QString& firstMade)
+{
+    const QString top = QDir::cleanPath(QDir(firstMade).absolutePath());
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (path != top && !path.startsWith(top + QLatin1Char('/')))
+        return;
+    // rmdir removes only an empty folder: anything another program put there meanwhile stays.
+    while (QDir().rmdir(path) && path != top)
+        path = QFileInfo(path).absolutePath();
+}
+
 bool ProgramHome::isTakenByFile(const QString& homePath)
 {
     const QFileInfo home(homePath);
@@ -184,7 +230,8 @@ bool ProgramHome::makeQuietly(const QString& homePath)
     return !isTakenByFile(homePath) && HomeLock::makeFolders(homePath) == 0;
 }
 
-bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed)
+bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed,
+                                   const JSONWorkspaceRepositoryStorage::FileWriter& writer)
 {
     const QString directory = workspaceDirectory.toLocalFile();
     const QString path = QDir(directory).filePath(QString::fromLatin1(JSONWorkspaceRepositoryStorage::fileName));
@@ -197,17 +244,24 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
                                                 "start with the setup file's Scenes.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());
-    makeFolder(directory);
+    if (const int error = HomeLock::makeFolders(directory)) {
+        logError(lcWorkspaceRepository(), "event=catalogNotSeeded path=%1 errno=%2 reason=%3", directory, error,
+                 QString::fromLocal8Bit(std::strerror(error)));
+        throw CatalogNotWritten(path, error);
+    }
     AtomicFileWritten written;
-    if (const std::optional<AtomicFileFailure> failure = writeFileAtomically(path, json::encodePretty(seed), &written)) {
+    const QByteArray bytes = json::encodePretty(seed);
+    if (const std::optional<AtomicFileFailure> failure =
+            writer ? writer(path, bytes, &written) : writeFileAtomically(path, bytes, &written)) {
+        logError(lcWorkspaceRepository(), "event=catalogNotSeeded path=%1 errno=%2 reason=%3", failure->path,
+                 failure->systemError, failure->reason);
         if (failure->kind() == AtomicFileFailure::Kind::missingFolder)
             throw std::runtime_error(QStringLiteral("cannot write the Scene catalog %1: it links into the folder %2, "
                                                     "which does not exist. Connect the drive that holds it, or remove "
                                                     "the link to start with the setup file's Scenes.")
                                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(failure->path))
                                          .toStdString());
-        throw std::runtime_error(
-            QStringLiteral("cannot write the Scene catalog %1: %2").arg(path, failure->reason).toStdString());
+        throw CatalogNotWritten(path, failure->systemError);
     }
     syncFolder(written.folder);
     return true;

@@ -3,12 +3,14 @@
 #include "foundation/Json.h"
 #include "foundation/Message.h"
 #include "platform/UserDefaults.h"
+#include "repository/JSONWorkspaceRepositoryStorage.h"
 
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace sorvan {
@@ -53,6 +55,12 @@ public:
     public:
         CannotMake(const QString& homePath, int error);
     };
+    // The Scene catalog of a new home cannot be written (`error`, the system's number): a full
+    // disk, a read-only one, a folder that may not be written.
+    class CatalogNotWritten : public Refusal {
+    public:
+        CatalogNotWritten(const QString& catalogPath, int error);
+    };
 
     // The lock file of a home: "Library/Application Support/Sorvan/sorvan.lock".
     static QString lockPath(const QString& homePath);
@@ -69,6 +77,13 @@ public:
     // another copy took the home, nothing otherwise.
     static std::function<std::optional<platform::UserDefaultsSaveFailure>()> preferencesSaveGuard(
         std::weak_ptr<HomeLock> lock);
+    // The first folder on the way to `folder` (its parents first, then itself) that is not
+    // there; none when all are. What a start finds, so that one that cannot use the home
+    // leaves it as it found it.
+    static std::optional<QString> firstMissingFolder(const QString& folder);
+    // Removes `folder` and its parents up to `firstMade` (one of them) while they are empty:
+    // the folders a start made (see firstMissingFolder), once what it put in them is gone.
+    static void removeMadeFolders(const QString& folder, const QString& firstMade);
     // Whether something other than a folder (a file) stands where the home goes.
     static bool isTakenByFile(const QString& homePath);
     // Creates the home folder, with its parents, when it is missing. Throws NotAFolder when
@@ -80,8 +95,12 @@ public:
     // Writes `seed` as the Scene catalog of the workspace directory (created when missing)
     // when the directory holds no catalog file yet; true when it wrote one. An existing
     // catalog, valid or not, is never replaced. A catalog that is a link is written through it;
-    // one that links into a missing folder fails, naming that folder.
-    static bool seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed);
+    // one that links into a missing folder fails, naming that folder. Any other failure to make
+    // the directory or write the file (a full disk) throws CatalogNotWritten and logs the
+    // system's error. `writer` writes the file (writeFileAtomically when empty), as the
+    // catalog's storage does.
+    static bool seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed,
+                                 const JSONWorkspaceRepositoryStorage::FileWriter& writer = {});
 };
 
 } // namespace sorvan

@@ -16,12 +16,15 @@
 #include "platform/PreferredLanguages.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <asio/thread_pool.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -86,12 +89,17 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         else
             endLoop();
     });
+    // The log's file, and the first folder on its way the start made: a start that cannot use
+    // the home and wrote nothing into it (a full disk) leaves the home as it found it.
+    QString logPath;
+    std::optional<QString> madeForTheLog;
     try {
         ProgramSetup setup = ProgramSetup::load(setupPath);
+        const QString homeLog = ProgramLog::pathIn(setup.homePath);
+        madeForTheLog = ProgramHome::firstMissingFolder(QFileInfo(homeLog).absolutePath());
         // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
         // start refuses it in one line of its own, saying why.
-        const QString logPath =
-            ProgramHome::makeQuietly(setup.homePath) ? ProgramLog::pathIn(setup.homePath) : QString();
+        logPath = ProgramHome::makeQuietly(setup.homePath) ? homeLog : QString();
         log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
         log->install();
         program = std::make_unique<SorvanProgram>(
@@ -110,6 +118,10 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         program->start();
     } catch (const ProgramHome::Refusal& refusal) {
         std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
+        if (madeForTheLog && !logPath.isEmpty() && QFileInfo(logPath).size() == 0) {
+            QFile::remove(logPath);
+            ProgramHome::removeMadeFolders(QFileInfo(logPath).absolutePath(), *madeForTheLog);
+        }
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());

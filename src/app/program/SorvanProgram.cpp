@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace sorvan {
@@ -84,16 +85,33 @@ void SorvanProgram::start()
     const MainExecutor& mainActor = runtime_.mainExecutor;
     mainActor.requireCurrent("SorvanProgram::start");
 
+    // What the start finds where its lock goes: one that cannot use the home (a full disk)
+    // leaves it so, its lock file included.
+    const QString lockPath = ProgramHome::lockPath(setup_.homePath);
+    const QString lockFolder = QFileInfo(lockPath).absolutePath();
+    const std::optional<QString> madeForTheLock = ProgramHome::firstMissingFolder(lockFolder);
+    const bool lockFileFound = QFileInfo::exists(lockPath) || QFileInfo(lockPath).isSymLink();
+    const auto leaveTheHomeAsFound = [&] {
+        if (homeLock_ && !lockFileFound)
+            homeLock_->removeFile();
+        homeLock_.reset();
+        if (madeForTheLock)
+            ProgramHome::removeMadeFolders(lockFolder, *madeForTheLock);
+    };
+    const auto directories = std::make_shared<sim::SimUserDirectories>(setup_.homePath);
     try {
         ProgramHome::prepare(setup_.homePath);
         homeLock_ = ProgramHome::lock(setup_.homePath);
+        if (setup_.sceneCatalog)
+            ProgramHome::seedSceneCatalog(AppServices::makeWorkspaceDirectoryURL(*directories), *setup_.sceneCatalog);
     } catch (const ProgramHome::Refusal&) {
+        leaveTheHomeAsFound();
         putLanguageInEffectBeforeLaunch();
         throw;
+    } catch (...) {
+        leaveTheHomeAsFound();
+        throw;
     }
-    const auto directories = std::make_shared<sim::SimUserDirectories>(setup_.homePath);
-    if (setup_.sceneCatalog)
-        ProgramHome::seedSceneCatalog(AppServices::makeWorkspaceDirectoryURL(*directories), *setup_.sceneCatalog);
 
     desktop_ = sim::SimDesktop::create(setup_.desktop);
     std::shared_ptr<Clock> clock = runtime_.clock;

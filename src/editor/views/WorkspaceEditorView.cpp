@@ -400,6 +400,9 @@ void WorkspaceEditorView::observe()
     observed.push_back(fields.messageContent.observe(changed));
     observed.push_back(fields.progress.observe(changed));
     observed.push_back(fields.conflictingDefinition.observe(changed));
+    // A save that succeeded makes what the editor holds the saved state, the windows its apply
+    // chose included.
+    observed.push_back(fields.savedEdits.observe([this](const auto&) { takeSelectionSnapshot(); }));
     observed.push_back(fields.savedDefinition.observe([this](const auto&) {
         observeMigration();
         refresh();

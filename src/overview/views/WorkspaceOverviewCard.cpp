@@ -131,6 +131,12 @@ protected:
                          Qt::AlignLeft | Qt::AlignVCenter, name);
     }
 
+    // A press on the spot the stop button just left was aimed at the stop: it applies nothing.
+    bool hitButton(const QPoint& position) const override
+    {
+        return QAbstractButton::hitButton(position) && !card_.isStopSpotGuarded(position);
+    }
+
 private:
     WorkspaceOverviewCard& card_;
 };
@@ -295,6 +301,10 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     edit_->setEnabled(buttons);
     delete_->setEnabled(buttons);
     const bool applying = isBeingApplied(card_.runtimeStatus);
+    if (!applying && !cancelApply_->isHidden() && services_.picker.clock) {
+        stopSpot_ = cancelApply_->geometry();
+        stopLeftAt_ = services_.picker.clock->uptime();
+    }
     edit_->setVisible(!applying);
     delete_->setVisible(!applying);
     cancelApply_->setVisible(applying);
@@ -426,9 +436,18 @@ void WorkspaceOverviewCard::relayout()
     const int top = height() - qRound(padding) - CardCircleButton::side;
     const int right = width() - qRound(padding);
     delete_->move(right - CardCircleButton::side, top);
-    cancelApply_->move(right - CardCircleButton::side, top);
+    // At the other end of the row from the buttons the end of the apply brings back: a click
+    // aimed at the stop as the apply ends never lands on "delete" or "edit".
+    cancelApply_->move(qRound(padding), top);
     edit_->move(right - 2 * CardCircleButton::side - 6, top);
     face_->lower();
+}
+
+bool WorkspaceOverviewCard::isStopSpotGuarded(const QPoint& position) const
+{
+    if (!stopSpot_ || !stopSpot_->contains(position) || !services_.picker.clock)
+        return false;
+    return services_.picker.clock->uptime() - stopLeftAt_ < stopSpotGrace;
 }
 
 void WorkspaceOverviewCard::paintEvent(QPaintEvent*)

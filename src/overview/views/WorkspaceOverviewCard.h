@@ -27,10 +27,11 @@ class WorkspaceLayoutDiagram;
 // dot while it counts as applied, and a mark while a migration of it is pending). Clicking it applies the Scene; two round buttons in the
 // bottom corner open its editor and delete it, the latter after a question modal to the
 // drawer, whose safe answer is the default (refreshes go on meanwhile). While the Scene opens,
-// closes or is deleted every control is disabled; while it is being applied a round button in
-// their place cancels the apply, and the card's tooltip says so. A Scene without members cannot
-// be applied. The keyboard stays on the card through these changes: on the ✕ while the Scene is
-// applied, back on the control the person used once it can act again. Main thread only.
+// closes or is deleted every control is disabled; while it is being applied they give way to
+// a round button in the other bottom corner that cancels the apply, and the card's tooltip says
+// so. A Scene without members cannot be applied. The keyboard stays on the card through these
+// changes: on the ✕ while the Scene is applied, back on the control the person used once it can
+// act again. Main thread only.
 class WorkspaceOverviewCard final : public QWidget {
     Q_OBJECT
 
@@ -47,6 +48,9 @@ public:
     static constexpr qreal spacing = 10;
     static constexpr qreal dotSide = 7;
     static constexpr qreal badgeSide = 11;
+    // How long, in seconds, the spot the stop button leaves as the apply ends takes no click:
+    // one aimed at the stop as it went would apply the Scene again.
+    static constexpr double stopSpotGrace = 0.6;
 
     WorkspaceOverviewCard(OverviewCardServices services, QWidget* parent = nullptr);
     ~WorkspaceOverviewCard() override;
@@ -67,8 +71,12 @@ public:
     QAbstractButton* face() const;
     CardCircleButton* editButton() const { return edit_; }
     CardCircleButton* deleteButton() const { return delete_; }
-    // Shown in place of the other buttons while the Scene is being applied.
+    // Shown while the Scene is being applied, at the leading end of the bottom row, where no
+    // other button ever stands.
     CardCircleButton* cancelApplyButton() const { return cancelApply_; }
+    // Whether a press at `position` (the card's coordinates) is one aimed at the stop button
+    // that left that spot just now, as the apply ended.
+    bool isStopSpotGuarded(const QPoint& position) const;
     WorkspaceLayoutDiagram* diagram() const { return diagram_; }
     QMessageBox* confirmation() const { return confirmation_; }
     // Where the name row is drawn, in the card's coordinates: right above the bottom row, as a
@@ -144,6 +152,9 @@ private:
     QPointer<QMessageBox> confirmation_;
     // The control that last had the keyboard while the card was at rest.
     QPointer<QWidget> restingFocus_;
+    // Where the stop button stood when the apply ended, and when (the clock's uptime).
+    std::optional<QRect> stopSpot_;
+    double stopLeftAt_ = 0;
 };
 
 } // namespace sorvan

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -35,15 +33,8 @@ TEST(AHomeThatCannotBeMade, EndsTheStartWithOneLineThatSaysWhatToDo)
     ASSERT_TRUE(QDir().mkpath(parent));
     const QString home = QDir(parent).filePath(QStringLiteral("sim/home"));
 
-    QFile defaults(SorvanProcess::defaultSetupPath());
-    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
-    QJsonObject setup = QJsonDocument::fromJson(defaults.readAll()).object();
-    setup.insert(QStringLiteral("home"), home);
-    const QString setupPath = folder.filePath(QStringLiteral("setup.json"));
-    QFile setupFile(setupPath);
-    ASSERT_TRUE(setupFile.open(QIODevice::WriteOnly));
-    setupFile.write(QJsonDocument(setup).toJson());
-    setupFile.close();
+    const QString setupPath = SorvanProcess::defaultSetupWithHome(folder.path(), home);
+    ASSERT_FALSE(setupPath.isEmpty());
     ASSERT_TRUE(QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner));
 
     testing::runWithoutPrivileges([&] {

@@ -3,6 +3,7 @@
 #include "editor/views/WorkspaceApplicationIcon.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "foundation/VirtualLoop.h"
+#include "localisation/L10n.h"
 #include "localisation/testing/InLanguage.h"
 #include "views/testing/ViewTest.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 #include <limits>
 #include <ostream>
@@ -245,6 +247,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // The editor's two tiles side by side at its first size.
                       FaceCase{"EditorsTile", QSize(200, 234), true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty tile's invitation in every language at every width a tile of two columns takes (from
+// a narrow editor to a wide one): wrapped onto its two lines, no line holds one character alone
+// ("グ"), and nothing is lost but what the "…" stands for.
+class EmptySlotInvitation : public ViewTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(EmptySlotInvitation, NeverLeavesOneCharacterAloneOnALine)
+{
+    const test::InLanguage language(GetParam());
+    WorkspaceEditorLayoutSlot slot(QUuid::createUuid(), nullptr);
+    show(slot, Appearance::light);
+    const QLabel& title = *slot.titleLabel();
+    const QString whole = L10n::text(L10n::Message(QStringLiteral("将窗口或 App 拖到这里")));
+    for (int width = 100; width <= 400; ++width) {
+        slot.resize(width, 234);
+        ASSERT_TRUE(title.isVisible()) << width;
+        const QStringList lines = title.text().split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            const QString trimmed = line.trimmed();
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+            EXPECT_FALSE(lines.size() > 1 && graphemes.toNextBoundary() == trimmed.size())
+                << width << ": " << title.text().toStdString();
+            EXPECT_LE(title.fontMetrics().horizontalAdvance(line), title.width()) << width << ": " << line.toStdString();
+        }
+        if (!title.text().endsWith(QChar(0x2026))) {
+            QString joined = title.text();
+            EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')), QString(whole).remove(QLatin1Char(' ')))
+                << width;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorLayoutSlots, EmptySlotInvitation,
+                         ::testing::ValuesIn(allAppLanguages.begin() + 1, allAppLanguages.end()),
+                         [](const auto& info) { return code(info.param).replace(u'-', u'_').toStdString(); });
 
 } // namespace
 } // namespace sorvan::views

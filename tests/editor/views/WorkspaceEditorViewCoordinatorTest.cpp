@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -116,6 +117,59 @@ TEST_F(EditorViewOverCoordinator, AClickOnAListRowFillsTheSelectedPositionAndNot
     ASSERT_EQ(model->selectedWindows().count(leaves[0]), 1u) << model->message().value_or(QString()).toStdString();
     EXPECT_EQ(model->selectedWindows().at(leaves[0]).application.rawValue, QStringLiteral("com.example.notes"));
 }
+
+// Save and Apply whose apply leaves a member unplaced (its application is not installed): the
+// edit is saved, so Close asks nothing about it; only what the person changes afterwards is
+// unsaved again.
+struct AfterAPartialApply {
+    const char* name;
+    std::function<void(WorkspaceEditorModel&)> changeAfterwards;
+    bool asks;
+};
+
+void PrintTo(const AfterAPartialApply& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorViewClosingAfterAPartialApply : public EditorViewOverCoordinator,
+                                            public ::testing::WithParamInterface<AfterAPartialApply> {};
+
+TEST_P(EditorViewClosingAfterAPartialApply, AsksOnlyAboutWhatChangedSinceTheSave)
+{
+    const std::vector<QUuid> leaves = model->layout().root->leafIDs();
+    model->setName(QStringLiteral("Desk"));
+    model->fields.applications.modify([&](auto& applications) {
+        applications[leaves[1]] = WorkspaceApplication{QStringLiteral("com.example.missing"), {}};
+    });
+    ASSERT_TRUE(view->holdsUnsavedEdit()) << "fixture: an edit before the save";
+
+    Clicks::click(*view->saveAndApplyButton());
+    loop.runUntilIdle();
+    ASSERT_TRUE(view->messageLabel()->text().startsWith(QStringLiteral("配置已保存，但场景未能完整应用。")))
+        << view->messageLabel()->text().toStdString();
+    ASSERT_EQ(run(repository->latestDocument()).workspaces.at(0).name, QStringLiteral("Desk"));
+
+    if (GetParam().changeAfterwards)
+        GetParam().changeAfterwards(*model);
+    loop.runUntilIdle();
+    EXPECT_EQ(view->holdsUnsavedEdit(), GetParam().asks);
+    view->closeWindow();
+    EXPECT_EQ(view->discardQuestion() != nullptr, GetParam().asks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorView, EditorViewClosingAfterAPartialApply,
+    ::testing::Values(AfterAPartialApply{"NothingChanged", nullptr, false},
+                      AfterAPartialApply{"RenamedAfterwards",
+                                         [](WorkspaceEditorModel& edited) { edited.setName(QStringLiteral("Desk 2")); },
+                                         true},
+                      AfterAPartialApply{"AMemberRemovedAfterwards",
+                                         [](WorkspaceEditorModel& edited) {
+                                             edited.removeMember(edited.layout().root->leafIDs().at(0));
+                                         },
+                                         true}),
+    [](const ::testing::TestParamInfo<AfterAPartialApply>& info) { return std::string(info.param.name); });
 
 // Another copy of the program renames the Scene while its editor is open: the editor's Save says
 // so in words and offers both versions, and the person's click on either is honoured.

@@ -107,6 +107,34 @@ TEST_F(SceneCard, WhileOpeningEveryControlIsDisabledAndSaysSo)
     EXPECT_EQ(card.deleteButton()->accessibleName(), QStringLiteral(u"删除 Scene：\u2068写作\u2069"));
 }
 
+// The stop stands where no other button comes back as the apply ends: a click aimed at it just
+// then lands on no button and applies nothing; a moment later that spot is the card's again.
+TEST_F(SceneCard, AClickAimedAtTheStopAsTheApplyEndsDeletesAndAppliesNothing)
+{
+    WorkspaceOverviewCard& card = this->card(scene(WorkspaceRuntimeStatus::opening()));
+    ASSERT_TRUE(card.cancelApplyButton()->isVisible());
+    const QRect stop = card.cancelApplyButton()->geometry();
+    const QPoint aimedAt = stop.center();
+
+    factory.updateCard(card, scene(WorkspaceRuntimeStatus::closed()));
+    ASSERT_FALSE(card.cancelApplyButton()->isVisible());
+    ASSERT_TRUE(card.deleteButton()->isVisible());
+    EXPECT_FALSE(stop.intersects(card.deleteButton()->geometry())) << "the delete button came back under the stop";
+    EXPECT_FALSE(stop.intersects(card.editButton()->geometry())) << "the edit button came back under the stop";
+
+    QWidget* under = card.childAt(aimedAt);
+    ASSERT_NE(under, nullptr);
+    click(*under, under->mapFrom(&card, QPointF(aimedAt)));
+    loop.runUntilIdle();
+    EXPECT_FALSE(card.isDeleteConfirmationPresented());
+    EXPECT_TRUE(operations->log.isEmpty()) << operations->log.join(QLatin1Char(',')).toStdString();
+
+    loop.runFor(std::chrono::milliseconds(qRound(WorkspaceOverviewCard::stopSpotGrace * 1000) + 20));
+    click(*under, under->mapFrom(&card, QPointF(aimedAt)));
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->log, QStringList{QStringLiteral("apply 写作")}) << "the spot stayed dead";
+}
+
 struct ConfirmationCase {
     const char* name;
     const char* button;

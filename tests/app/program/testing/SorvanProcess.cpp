@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
 
@@ -24,6 +26,20 @@ QString resourcesDirectory()
 QString SorvanProcess::defaultSetupPath()
 {
     return resourcesDirectory() + QStringLiteral("/sim/default-setup.json");
+}
+
+QString SorvanProcess::defaultSetupWithHome(const QString& folder, const QString& home)
+{
+    QFile defaults(defaultSetupPath());
+    if (!defaults.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject setup = QJsonDocument::fromJson(defaults.readAll()).object();
+    setup.insert(QStringLiteral("home"), home);
+    const QString path = QDir(folder).filePath(QStringLiteral("setup.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(setup).toJson()) < 0 || !file.flush())
+        return {};
+    return path;
 }
 
 std::string SorvanProcess::heldCatalogProgramPath()

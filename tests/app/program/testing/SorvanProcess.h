@@ -35,6 +35,9 @@ public:
 
     // The default setup's file.
     static QString defaultSetupPath();
+    // Writes the default setup with its home at `home` as "setup.json" in `folder`: its path,
+    // empty when it could not be written.
+    static QString defaultSetupWithHome(const QString& folder, const QString& home);
     // The program as sorvan runs it, but on a disk that hangs in a save of the Scene catalog
     // whose bytes hold the text its environment's SORVAN_HELD_CATALOG_TEXT gives: that save
     // never returns, as its log line "event=catalogSaveHeld" says.
