@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/QtExecutionContext.h"
+#include "foundation/QuitBounds.h"
 #include "foundation/SystemClock.h"
 #include "foundation/ThreadPoolJoin.h"
 #include "localisation/L10n.h"
@@ -30,17 +31,10 @@
 namespace sorvan {
 namespace {
 
-// The quit's bounds, from the moment it is decided (Quit once every editor has answered, or the
-// first signal) to the process's end; each is the most its step may take:
-//   - the live Scene's close: 20 s, then 1 s for the cancelled close to end
-//     (AppDelegate::applicationShouldTerminate); the event loop then ends;
-//   - the actors' work under way: 2 s (actorsQuitBound, here). Past it the process ends
-//     without the rest of the teardown, once the preferences had their flush;
-//   - the preferences' flush: 2 s (SorvanProgram's preferencesQuitBound), and their writer's
-//     end as the store goes: 1 s (SettingsUserDefaults::stopBound).
-// At most 21 + 2 + 2 + 1 = 26 s, plus the teardown of the views themselves. A second signal,
-// or any signal once the event loop has ended, ends the process at once (QuitSignals).
-constexpr std::chrono::milliseconds actorsQuitBound{2000};
+// How long the quit waits for the actors' work under way, once the event loop has ended: one
+// of the quit's bounds, which QuitBounds.h holds and adds up. A second signal, or any signal
+// once the event loop has ended, ends the process at once (QuitSignals).
+constexpr std::chrono::milliseconds actorsQuitBound = quitBounds::actorsWork;
 
 } // namespace
 
