@@ -14,15 +14,19 @@ inline constexpr std::chrono::seconds liveSceneClose{20};
 inline constexpr std::chrono::seconds cancelledCloseEnd{1};
 
 // The actors' work under way once the event loop has ended (ProgramMain). Past it the process
-// ends without the rest of the teardown, once the preferences had their flush.
+// ends without the rest of the teardown, once the preferences and the log had their flush.
 inline constexpr std::chrono::milliseconds actorsWork{2000};
 // The preferences still being written (SorvanProgram)...
 inline constexpr std::chrono::milliseconds preferencesFlush{2000};
 // ...and their writer's end as the store goes (SettingsUserDefaults).
 inline constexpr std::chrono::milliseconds preferencesWriterEnd{1000};
+// The log's last lines, written by its own thread (ProgramMain). Past it the process ends
+// without the rest of the teardown.
+inline constexpr std::chrono::milliseconds logFlush{1000};
 
 // Everything after the event loop has ended.
-inline constexpr std::chrono::milliseconds teardown = actorsWork + preferencesFlush + preferencesWriterEnd;
+inline constexpr std::chrono::milliseconds teardown =
+    actorsWork + preferencesFlush + preferencesWriterEnd + logFlush;
 // From the quit's decision to the process's end, plus the teardown of the views themselves.
 inline constexpr std::chrono::milliseconds total = liveSceneClose + cancelledCloseEnd + teardown;
 

@@ -31,14 +31,26 @@
 namespace sorvan {
 namespace {
 
-// How long the quit waits for the actors' work under way, once the event loop has ended: one
-// of the quit's bounds, which QuitBounds.h holds and adds up. A second signal, or any signal
-// once the event loop has ended, ends the process at once (QuitSignals).
+// How long the quit waits for the actors' work under way, once the event loop has ended, and
+// at the end for the log's last lines: two of the quit's bounds, which QuitBounds.h holds and
+// adds up. A second signal, or any signal once the event loop has ended, ends the process at
+// once (QuitSignals).
 constexpr std::chrono::milliseconds actorsQuitBound = quitBounds::actorsWork;
+constexpr std::chrono::milliseconds logQuitBound = quitBounds::logFlush;
+
+// Ends the process with `status` at once, without the rest of the teardown: a thread of the
+// process waits on a disk that does not answer, and what it reaches cannot be taken down under
+// it. The home's lock goes with the process.
+[[noreturn]] void endNow(int status)
+{
+    std::fflush(stderr);
+    ::_exit(status);
+}
 
 } // namespace
 
-int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker catalogStorage)
+int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker catalogStorage,
+                     const LogSinkWrapper& logFile)
 {
     // First of all, before the application object takes its time to start: from here on
     // SIGTERM, SIGINT and SIGHUP end the program as Quit does. One that comes while it starts
@@ -86,7 +98,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         // start refuses it in one line of its own, saying why.
         const QString logPath =
             ProgramHome::makeQuietly(setup.homePath) ? ProgramLog::pathIn(setup.homePath) : QString();
-        log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
+        log = std::make_unique<ProgramLog>(logPath, verbose, stderr, logFile);
         log->install();
         program = std::make_unique<SorvanProgram>(
             std::move(setup),
@@ -131,8 +143,9 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
                      QString::number(actorsQuitBound.count()));
             if (program)
                 program->flushPreferencesAtExit();
-            std::fflush(stderr);
-            ::_exit(status);
+            if (log)
+                log->close(logQuitBound);
+            endNow(status);
         }
         program.reset();
         mainContext.destroyDropped();
@@ -141,6 +154,9 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         logError(lcStatusItem(), "quit: the program's end failed: %1", QString::fromUtf8(error.what()));
         status = status == 0 ? 1 : status;
     }
+    // The log's writer still holding a write past its bound: its disk stopped answering.
+    if (log && !log->close(logQuitBound))
+        endNow(status);
     return status;
 }
 
