@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/QuitBounds.h"
 #include "platform/UserDefaults.h"
 
 #include <QVariantMap>
@@ -42,8 +43,8 @@ public:
                          std::function<void()> beforeEachWrite = {});
     ~SettingsUserDefaults() override;
 
-    // How long the destructor waits for the writes still pending.
-    static constexpr std::chrono::milliseconds stopBound{1000};
+    // How long the destructor waits for the writes still pending: one of the quit's bounds.
+    static constexpr std::chrono::milliseconds stopBound = quitBounds::preferencesWriterEnd;
 
     std::optional<UserDefaultsSaveFailure> unsavedChange(const QString& key) const override;
     void flush() override;

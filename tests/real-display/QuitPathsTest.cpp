@@ -8,6 +8,8 @@
 #include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
 
+#include "foundation/QuitBounds.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,9 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// No live Scene holds a window here: the quit has only its own teardown to do, which the
-// actors' bound (2 s) ends at the latest.
-constexpr std::chrono::milliseconds quitBound = 6s;
+// No live Scene holds a window here: the quit has only its own teardown to do, within its
+// bounds, and the process its own end.
+constexpr std::chrono::milliseconds quitBound = quitBounds::teardown + 2s;
 
 enum class Way { menu, sigterm, sigint, sighup };
 enum class Moment {
@@ -368,8 +370,9 @@ TEST_P(AQuitWhileACatalogWriteHangs, EndsPastTheActorsBoundKeepingWhatWasSaved)
     const qsizetype mark = sorvan().lineCount();
     ASSERT_NO_FATAL_FAILURE(quitAndSeeItEnd(mark));
     EXPECT_FALSE(sorvan()
-                     .waitForLine(line(QStringLiteral("quit: the actors' work did not end within 2000 ms; quitting "
-                                                      "without it")),
+                     .waitForLine(line(QStringLiteral("quit: the actors' work did not end within %1 ms; quitting "
+                                                      "without it")
+                                           .arg(quitBounds::actorsWork.count())),
                                   mark, 0ms)
                      .isEmpty())
         << "the quit did not give the held save up";

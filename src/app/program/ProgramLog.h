@@ -1,19 +1,21 @@
 #pragma once
 
+#include "app/program/LogSink.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <mutex>
-
-class QFile;
 
 namespace sorvan {
 
 // Where the program's log goes: every line to a file of the simulated home, and to the
 // console (standard error) the warnings (Qt's and other libraries') and errors only, not
 // Sorvan's own notices, or everything when asked to be verbose. Lines come from any thread.
+// The file is written by a thread of its own (LogWriter): no thread that logs waits on its
+// disk. The console is written at once, in the order of the lines.
 class ProgramLog {
 public:
     // "Library/Logs/Sorvan/sorvan.log" of the home.
@@ -21,8 +23,10 @@ public:
 
     // Opens the file for appending, its folder made when missing; a file that cannot be
     // opened leaves the console as the only place, and says so there. An empty path: the
-    // console only, without a word (a home that cannot hold the file).
-    ProgramLog(const QString& filePath, bool verbose, std::FILE* console);
+    // console only, without a word (a home that cannot hold the file). `wrapFile`, for tests,
+    // puts a sink of its own in the file's place.
+    ProgramLog(const QString& filePath, bool verbose, std::FILE* console, const LogSinkWrapper& wrapFile = {});
+    // Closes within LogWriter::closeBound unless closed before.
     ~ProgramLog();
     ProgramLog(const ProgramLog&) = delete;
     ProgramLog& operator=(const ProgramLog&) = delete;
@@ -30,16 +34,21 @@ public:
     bool writesFile() const;
     void write(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
+    // Ends the file's writing: true once every line so far is in the file, within `bound`;
+    // false when its disk held a write past it, which the console is told. The console goes
+    // on showing lines; the file takes no more.
+    bool close(std::chrono::milliseconds bound);
+
     // Makes this log Qt's message handler until it is destroyed.
     void install();
 
 private:
+    struct Core;
+    struct Installed;
+    static Installed& installed();
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-    std::mutex mutex_;
-    std::unique_ptr<QFile> file_;
-    bool verbose_;
-    std::FILE* console_;
+    std::shared_ptr<Core> core_;
     bool installed_ = false;
     QtMessageHandler replaced_ = nullptr;
 };

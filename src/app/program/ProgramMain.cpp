@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/QtExecutionContext.h"
+#include "foundation/QuitBounds.h"
 #include "foundation/SystemClock.h"
 #include "foundation/ThreadPoolJoin.h"
 #include "localisation/L10n.h"
@@ -33,21 +34,26 @@
 namespace sorvan {
 namespace {
 
-// The quit's bounds, from the moment it is decided (Quit once every editor has answered, or the
-// first signal) to the process's end; each is the most its step may take:
-//   - the live Scene's close: 20 s, then 1 s for the cancelled close to end
-//     (AppDelegate::applicationShouldTerminate); the event loop then ends;
-//   - the actors' work under way: 2 s (actorsQuitBound, here). Past it the process ends
-//     without the rest of the teardown, once the preferences had their flush;
-//   - the preferences' flush: 2 s (SorvanProgram's preferencesQuitBound), and their writer's
-//     end as the store goes: 1 s (SettingsUserDefaults::stopBound).
-// At most 21 + 2 + 2 + 1 = 26 s, plus the teardown of the views themselves. A second signal,
-// or any signal once the event loop has ended, ends the process at once (QuitSignals).
-constexpr std::chrono::milliseconds actorsQuitBound{2000};
+// How long the quit waits for the actors' work under way, once the event loop has ended, and
+// at the end for the log's last lines: two of the quit's bounds, which QuitBounds.h holds and
+// adds up. A second signal, or any signal once the event loop has ended, ends the process at
+// once (QuitSignals).
+constexpr std::chrono::milliseconds actorsQuitBound = quitBounds::actorsWork;
+constexpr std::chrono::milliseconds logQuitBound = quitBounds::logFlush;
+
+// Ends the process with `status` at once, without the rest of the teardown: a thread of the
+// process waits on a disk that does not answer, and what it reaches cannot be taken down under
+// it. The home's lock goes with the process.
+[[noreturn]] void endNow(int status)
+{
+    std::fflush(stderr);
+    ::_exit(status);
+}
 
 } // namespace
 
-int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker catalogStorage)
+int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker catalogStorage,
+                     const LogSinkWrapper& logFile)
 {
     // First of all, before the application object takes its time to start: from here on
     // SIGTERM, SIGINT and SIGHUP end the program as Quit does. One that comes while it starts
@@ -100,7 +106,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
         // start refuses it in one line of its own, saying why.
         logPath = ProgramHome::makeQuietly(setup.homePath) ? homeLog : QString();
-        log = std::make_unique<ProgramLog>(logPath, verbose, stderr);
+        log = std::make_unique<ProgramLog>(logPath, verbose, stderr, logFile);
         log->install();
         program = std::make_unique<SorvanProgram>(
             std::move(setup),
@@ -118,6 +124,10 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         program->start();
     } catch (const ProgramHome::Refusal& refusal) {
         std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
+        // The log's lines reach its file on a thread of their own: what it holds is read once
+        // they are written.
+        if (log && !log->close(logQuitBound))
+            endNow(1);
         if (madeForTheLog && !logPath.isEmpty() && QFileInfo(logPath).size() == 0) {
             QFile::remove(logPath);
             ProgramHome::removeMadeFolders(QFileInfo(logPath).absolutePath(), *madeForTheLog);
@@ -149,8 +159,9 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
                      QString::number(actorsQuitBound.count()));
             if (program)
                 program->flushPreferencesAtExit();
-            std::fflush(stderr);
-            ::_exit(status);
+            if (log)
+                log->close(logQuitBound);
+            endNow(status);
         }
         program.reset();
         mainContext.destroyDropped();
@@ -159,6 +170,9 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         logError(lcStatusItem(), "quit: the program's end failed: %1", QString::fromUtf8(error.what()));
         status = status == 0 ? 1 : status;
     }
+    // The log's writer still holding a write past its bound: its disk stopped answering.
+    if (log && !log->close(logQuitBound))
+        endNow(status);
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include "app/root/WorkspaceSessionRegistryAdapter.h"
 #include "foundation/CheckedConversion.h"
 #include "foundation/Log.h"
+#include "foundation/QuitBounds.h"
 #include "foundation/SorvanIdentity.h"
 #include "localisation/Localization.h"
 #include "localisation/controller/LanguageController.h"
@@ -50,7 +51,7 @@ std::chrono::nanoseconds uptimeOf(const Clock& clock)
 }
 
 // How long the program's end waits for the preferences still being written.
-constexpr std::chrono::milliseconds preferencesQuitBound{2000};
+constexpr std::chrono::milliseconds preferencesQuitBound = quitBounds::preferencesFlush;
 
 QString preferencesPath(const QString& homePath)
 {

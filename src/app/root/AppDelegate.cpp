@@ -15,6 +15,7 @@
 #include "app/status/StatusItemController.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
+#include "foundation/QuitBounds.h"
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
@@ -61,11 +62,10 @@ QString sceneName(const std::shared_ptr<WorkspaceEditorWindow>& editor)
     return model ? model->name() : QString();
 }
 
-// How long a quit waits for the live Scene to close. The whole quit's bounds, this one among
-// them, are summed up where the program ends (src/app/program/main.cpp).
-constexpr std::chrono::seconds quitBound = 20s;
-// How long a quit past that bound waits for the cancelled close to end.
-constexpr std::chrono::seconds cancelledCloseGrace = 1s;
+// How long a quit waits for the live Scene to close, and past that for the cancelled close to
+// end: two of the quit's bounds, which QuitBounds.h holds and adds up.
+constexpr std::chrono::seconds quitBound = quitBounds::liveSceneClose;
+constexpr std::chrono::seconds cancelledCloseGrace = quitBounds::cancelledCloseEnd;
 
 // The drawer's more menu, reaching the delegate without keeping it.
 class AppCommands final : public DrawerApplicationCommands {

@@ -6,6 +6,7 @@
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
+#include "foundation/QuitBounds.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "session/views/WorkspacePanel.h"
@@ -40,9 +41,11 @@ constexpr int cancelResponse = 1002;
 // place the windows before it is cancelled.
 constexpr auto operationEndBound = WorkspaceSessionOperation::operationEndBound;
 constexpr auto placementEndBound = 3s;
-// Of the 20 s a quit gives the close, ending what runs may take this much together, and the
-// live moves' quiet operationEndBound more: the rest, 12 s, is for putting the windows back.
+// Of the time a quit gives the close, ending what runs may take this much together, and the
+// live moves' quiet operationEndBound more: the rest is for putting the windows back.
 constexpr auto operationsShare = 6s;
+static_assert(operationsShare + operationEndBound < quitBounds::liveSceneClose / 2,
+              "a quit's close keeps most of its time for putting the windows back");
 
 using WorkspaceSessionTasks::milliseconds;
 using WorkspaceSessionTasks::waitForEnd;

@@ -1,11 +1,16 @@
+#include "GatedLogSink.h"
+
 #include "app/program/ProgramLog.h"
+#include "foundation/testing/TestDeadline.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <ostream>
 
@@ -109,6 +114,36 @@ TEST(ProgramLog, WithoutItsFileTheConsoleShowsEveryLine)
     const QByteArray text = consoleText(console.get());
     EXPECT_TRUE(text.contains("cannot write the log")) << text.toStdString();
     EXPECT_TRUE(text.contains("Settings: kept")) << text.toStdString();
+}
+
+// The file's disk stops answering: a line logged meanwhile returns at once and reaches the
+// console, and the close gives up within its bound, saying so there.
+TEST(ProgramLog, AFileWhoseDiskHoldsHoldsUpNoOneAndTheCloseSaysSo)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir home;
+    const auto gate = std::make_shared<LogGate>(true);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> console{std::tmpfile(), &std::fclose};
+    ASSERT_TRUE(console);
+    ProgramLog log(ProgramLog::pathIn(home.path()), true, console.get(),
+                   [&gate](std::unique_ptr<LogSink>) -> std::unique_ptr<LogSink> {
+                       return std::make_unique<GatedLogSink>(gate);
+                   });
+    const QMessageLogContext context(nullptr, 0, nullptr, "DrawerPanel");
+    std::future<void> logging = std::async(std::launch::async, [&] {
+        for (int index = 0; index < 3; ++index)
+            log.write(QtDebugMsg, context, QStringLiteral("Drawer opened %1").arg(index));
+    });
+    const bool returned = logging.wait_for(sorvan::testing::scaledDeadline(10s)) == std::future_status::ready;
+    if (!returned)
+        gate->release();
+    ASSERT_TRUE(returned) << "logging waited on the file's disk";
+    EXPECT_FALSE(log.close(100ms));
+    gate->release();
+    const QByteArray text = consoleText(console.get());
+    EXPECT_TRUE(text.contains("DrawerPanel: Drawer opened 2\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" error StatusItem: the log's last lines did not reach its file within 100 ms"))
+        << text.toStdString();
 }
 
 } // namespace

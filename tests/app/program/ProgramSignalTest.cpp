@@ -3,6 +3,8 @@
 // log, and leaves nothing that keeps the next start from its home.
 #include "SorvanProcess.h"
 
+#include "foundation/QuitBounds.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -26,8 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A quit waits up to 20 s for a live Scene to close; then the program still has to end.
-constexpr std::chrono::milliseconds quitBound = 30s;
+// The quit's bounds, and a moment for the process's own end.
+constexpr std::chrono::milliseconds quitBound = quitBounds::total + 3s;
 
 const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
 

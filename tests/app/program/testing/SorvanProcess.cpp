@@ -47,6 +47,11 @@ std::string SorvanProcess::heldCatalogProgramPath()
     return SORVAN_HELD_CATALOG_PROGRAM_PATH;
 }
 
+std::string SorvanProcess::heldLogProgramPath()
+{
+    return SORVAN_HELD_LOG_PROGRAM_PATH;
+}
+
 SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments,
                              const QString& setupPath, const QString& dataHome, const std::string& program)
 {

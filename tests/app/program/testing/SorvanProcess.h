@@ -42,6 +42,10 @@ public:
     // whose bytes hold the text its environment's SORVAN_HELD_CATALOG_TEXT gives: that save
     // never returns, as its log line "event=catalogSaveHeld" says.
     static std::string heldCatalogProgramPath();
+    // The program as sorvan runs it, but its log's file on a disk that stops answering in the
+    // first write whose lines hold the text its environment's SORVAN_HELD_LOG_TEXT gives: that
+    // write and every later one never return, as its line "event=logWriteHeld" says.
+    static std::string heldLogProgramPath();
 
     long pid() const;
     // The folder the simulated home went into ("sorvan-sim" in it, unless the setup names one).

@@ -1,0 +1,46 @@
+#include "app/program/LogFileSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sorvan {
+
+std::variant<std::unique_ptr<LogFileSink>, QString> LogFileSink::open(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    int descriptor = -1;
+    do {
+        descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return qt_error_string(errno);
+    return std::unique_ptr<LogFileSink>(new LogFileSink(descriptor));
+}
+
+LogFileSink::~LogFileSink()
+{
+    ::close(descriptor_);
+}
+
+void LogFileSink::write(const QByteArray& lines)
+{
+    const char* next = lines.constData();
+    qsizetype left = lines.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor_, next, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        next += written;
+        left -= written;
+    }
+}
+
+} // namespace sorvan

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/program/LogSink.h"
+
+#include <QString>
+
+#include <memory>
+#include <variant>
+
+namespace sorvan {
+
+// The log's file, appended to. Written through the file's descriptor alone, so that a write
+// that never returns holds no lock anything else of the process takes (a stream's, at exit).
+class LogFileSink final : public LogSink {
+public:
+    // Opens the file for appending, its folder made when missing: the sink, or why it could not.
+    static std::variant<std::unique_ptr<LogFileSink>, QString> open(const QString& path);
+    ~LogFileSink() override;
+    LogFileSink(const LogFileSink&) = delete;
+    LogFileSink& operator=(const LogFileSink&) = delete;
+
+    // What a write could not put in the file (a full disk) is lost: the log has no other place.
+    void write(const QByteArray& lines) override;
+
+private:
+    explicit LogFileSink(int descriptor) : descriptor_(descriptor) {}
+
+    int descriptor_;
+};
+
+} // namespace sorvan

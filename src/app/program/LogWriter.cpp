@@ -1,0 +1,97 @@
+#include "app/program/LogWriter.h"
+
+#include <utility>
+
+namespace sorvan {
+
+LogWriter::LogWriter(std::unique_ptr<LogSink> sink, DroppedLine dropped, qsizetype capacity)
+    : droppedLine_(std::move(dropped))
+    , capacity_(capacity)
+{
+    shared_->sink = std::move(sink);
+    thread_ = std::thread([shared = shared_] { run(shared); });
+}
+
+LogWriter::~LogWriter()
+{
+    close(closeBound);
+}
+
+void LogWriter::push(QByteArray line)
+{
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->closing)
+            return;
+        if (shared_->dropped > 0) {
+            // The count first, where the lines left out would have been: it needs room too.
+            QByteArray count = droppedLine_(shared_->dropped);
+            if (shared_->queuedBytes + count.size() + line.size() > capacity_) {
+                ++shared_->dropped;
+                return;
+            }
+            queue(std::move(count));
+            shared_->dropped = 0;
+        } else if (shared_->queuedBytes + line.size() > capacity_) {
+            ++shared_->dropped;
+            return;
+        }
+        queue(std::move(line));
+    }
+    shared_->queued.notify_one();
+}
+
+void LogWriter::queue(QByteArray line)
+{
+    shared_->queuedBytes += line.size();
+    shared_->queue.push_back(std::move(line));
+}
+
+bool LogWriter::close(std::chrono::milliseconds bound)
+{
+    if (closed_)
+        return closedInTime_;
+    closed_ = true;
+    {
+        std::unique_lock lock(shared_->mutex);
+        // Said even without room: nothing comes after it to take its place.
+        if (shared_->dropped > 0) {
+            queue(droppedLine_(shared_->dropped));
+            shared_->dropped = 0;
+        }
+        shared_->closing = true;
+        shared_->queued.notify_all();
+        closedInTime_ = shared_->ended.wait_for(lock, bound, [this] { return shared_->threadEnded; });
+    }
+    if (closedInTime_)
+        thread_.join();
+    else
+        thread_.detach();
+    return closedInTime_;
+}
+
+void LogWriter::run(const std::shared_ptr<Shared>& shared)
+{
+    std::unique_lock lock(shared->mutex);
+    for (;;) {
+        shared->queued.wait(lock, [&] { return !shared->queue.empty() || shared->closing; });
+        if (shared->queue.empty())
+            break;
+        std::vector<QByteArray> taken;
+        taken.swap(shared->queue);
+        const qsizetype size = shared->queuedBytes;
+        shared->queuedBytes = 0;
+        lock.unlock();
+        // One write for all the lines waiting: a slow disk gets fewer, larger writes.
+        QByteArray lines;
+        lines.reserve(size);
+        for (const QByteArray& line : taken)
+            lines.append(line);
+        shared->sink->write(lines);
+        lock.lock();
+    }
+    shared->threadEnded = true;
+    shared->ended.notify_all();
+}
+
+} // namespace sorvan
