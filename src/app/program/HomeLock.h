@@ -52,10 +52,6 @@ public:
     // The lock file's path.
     const QString& path() const { return path_; }
 
-    // Makes `folder` and its missing parents: the error number of the first that cannot be
-    // made, 0 once all are there.
-    static int makeFolders(const QString& folder);
-
     ~HomeLock();
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;

@@ -2,6 +2,7 @@
 
 #include "app/program/HomeLock.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/PrivateFiles.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
@@ -22,7 +23,7 @@ namespace {
 
 void makeFolder(const QString& path)
 {
-    if (!QDir().mkpath(path))
+    if (makePrivateFolders(path) != 0)
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(path).toStdString());
 }
 
@@ -172,7 +173,7 @@ void ProgramHome::prepare(const QString& homePath)
 {
     if (isTakenByFile(homePath))
         throw NotAFolder(homePath);
-    if (const int error = HomeLock::makeFolders(homePath)) {
+    if (const int error = makePrivateFolders(homePath)) {
         logNotice(lcWorkspaceRepository(), "event=homeNotMade path=%1 errno=%2 reason=%3", homePath, error,
                   QString::fromLocal8Bit(std::strerror(error)));
         throw CannotMake(homePath, error);
@@ -181,7 +182,7 @@ void ProgramHome::prepare(const QString& homePath)
 
 bool ProgramHome::makeQuietly(const QString& homePath)
 {
-    return !isTakenByFile(homePath) && HomeLock::makeFolders(homePath) == 0;
+    return !isTakenByFile(homePath) && makePrivateFolders(homePath) == 0;
 }
 
 bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed)

@@ -1,6 +1,7 @@
 #include "app/program/ProgramLog.h"
 
 #include "foundation/LogCategories.h"
+#include "foundation/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,8 +48,8 @@ ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console
         file_.reset();
         return;
     }
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    makePrivateFolders(QFileInfo(filePath).absolutePath());
+    if (!openPrivateFile(*file_, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         if (console_)
             std::fprintf(console_, "sorvan: cannot write the log %s: %s\n", qPrintable(filePath),
                          qPrintable(file_->errorString()));
