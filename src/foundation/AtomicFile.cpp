@@ -1,5 +1,7 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -247,10 +249,8 @@ std::optional<AtomicFileFailure> writeFileAtomically(const QString& path, const 
     for (int attempt = 0; attempt < 100 && descriptorValue < 0; ++attempt) {
         temporaryPath = filePath + temporaryMark + randomSuffix();
         // Private while it takes over an existing target's owner and mode (below): another
-        // user must not read a private file's new contents in between. A new file is as any
-        // new file, 0666 less the umask.
-        descriptorValue = ::open(QFile::encodeName(temporaryPath).constData(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        // user must not read a private file's new contents in between. A new file stays so.
+        descriptorValue = openPrivateFile(temporaryPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
         if (descriptorValue < 0 && errno == ENOENT)
             return missingFolder();
         if (descriptorValue < 0 && errno != EEXIST)

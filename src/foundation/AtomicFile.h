@@ -70,8 +70,9 @@ using AtomicFileCheck = std::function<std::optional<QString>(const QString& temp
 // syncs it and renames it over the target; the caller then syncs the target's folder
 // (written->folder), where a failure no longer undoes the save. A target that exists keeps its
 // permissions, and its owner and group where the process may (its new contents stay private
-// until then); one that is not writable is refused, as it would be edited in place. On failure
-// the target is untouched and the temporary file removed. The folder must exist.
+// until then); one that is not writable is refused, as it would be edited in place. A new one
+// is private (0600, PrivateFiles.h), as is every temporary file. On failure the target is
+// untouched and the temporary file removed. The folder must exist.
 //
 // A `path` that is a symbolic link is written through: the temporary file goes beside the
 // link's final target and replaces that, so the link stays a link (to a synced folder, say). A

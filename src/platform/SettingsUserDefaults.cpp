@@ -2,6 +2,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,10 @@ std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& v
     if (!scratchFolder.isValid())
         return failed();
     const QString scratch = scratchFolder.filePath(QFileInfo(fileName).fileName());
+    // Made private first: QSettings replaces a file that is there keeping its mode, and would
+    // make a new one 0666 less the umask.
+    if (QFile made(scratch); !openPrivateFile(made, QIODevice::WriteOnly))
+        return failed();
     QSettings::Status status = QSettings::NoError;
     {
         QSettings settings(scratch, QSettings::IniFormat);
@@ -330,7 +335,7 @@ std::optional<UserDefaultsSaveFailure> SettingsUserDefaults::save(const QString&
         return failed(refused->cause == Cause::homeInUse ? QStringLiteral("another copy of Sorvan holds the home's lock")
                                                          : QStringLiteral("the home refused the write"),
                       refused->cause, refused->folder);
-    if (!QDir().mkpath(folder))
+    if (makePrivateFolders(folder) != 0)
         return failed(QStringLiteral("the folder cannot be created"), Cause::notWritable);
     Cause cause = Cause::other;
     QString reason;

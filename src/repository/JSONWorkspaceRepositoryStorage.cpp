@@ -2,6 +2,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/PrivateFiles.h"
 #include "repository/WorkspaceFileError.h"
 
 #include <QDir>
@@ -77,10 +78,10 @@ void makeDirectory(const QString& directory)
             break;
     }
     for (auto made = missing.crbegin(); made != missing.crend(); ++made) {
-        // mkdir rather than QDir::mkpath: the error number says whether the disk is full or
-        // the folder is read-only.
-        if (::mkdir(QFile::encodeName(*made).constData(), 0777) != 0 && errno != EEXIST)
-            throw WorkspaceFileError(writeKind(errno), *made, systemErrorText(errno));
+        // One by one rather than QDir::mkpath: the error number says whether the disk is full
+        // or the folder is read-only.
+        if (const int error = makePrivateFolder(*made))
+            throw WorkspaceFileError(writeKind(error), *made, systemErrorText(error));
         const QString parent = QFileInfo(*made).absolutePath();
         if (const int error = syncFolder(parent))
             throw WorkspaceFileError(writeKind(error), parent, systemErrorText(error));

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Keeps co_await out of the places g++ 12 miscompiles (foundation/Task.h says why): the
-condition of an if or while; an operand of &&, || or ?:, also when the co_await stands deeper
-inside it (in a call's argument, in parentheses); and an expression that also builds a lambda
-with captures or a brace-initialised value, which g++ 12 destroys twice.
+condition of an if, while, for or switch; an operand of &&, || or ?: (`and` and `or` too),
+also when the co_await stands deeper inside it (in a call's argument, in parentheses); and an
+expression that also builds a lambda with captures or a brace-initialised value, which g++ 12
+destroys twice, the lambda awaited at once (`co_await [self]() -> Task<void> {...}()`) included.
 
-A condition that declares its variable (`while (auto item = co_await next())`) and an if's
+A condition that declares its variable (`while (auto item = co_await next())`) and an
 init-statement (`if (const bool gone = co_await abandoned(); gone)`) are fine: the result is
-named before it is tested. So are a lambda or a braced value named in a statement of its own
-and then moved into the awaited call, and a lambda without captures. Comments and literals are
-not read.
+named before it is tested. So are a reference declared to the result (`auto&& r = co_await
+f()`), a lambda or a braced value named in a statement of its own and then moved into the
+awaited call, and a lambda without captures. Comments and literals are not read.
+
+Every folder named must hold source files: a check that reads nothing fails rather than pass.
 
 Usage: check_await_conditions.py <folder>...
 """
@@ -22,12 +25,16 @@ SOURCE_SUFFIXES = (".h", ".cpp")
 TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|&&|\|\||==|!=|<=|>=|\S")
 OPENING = {"(": ")", "[": "]", "{": "}"}
 CLOSING = {value: key for key, value in OPENING.items()}
-SHORT_CIRCUIT = {"&&", "||", "?"}
+SHORT_CIRCUIT = {"&&", "||", "?", "and", "or"}
 IDENTIFIER = re.compile(r"[A-Za-z_]\w*")
 # The tokens a `{` follows when it opens a block or a body rather than a braced value.
 BODY_AFTER = {")", "]", ";", "{", "}", ":", "else", "do", "try", "mutable", "noexcept", "const", "override", "final"}
 # Keywords whose parentheses hold a statement's parts, not an expression's operands.
 STATEMENT_KEYWORDS = {"if", "while", "for", "switch", "catch", "constexpr"}
+# Keywords an expression follows: a `[` after one opens a lambda, not a subscript.
+EXPRESSION_KEYWORDS = {"co_await", "co_return", "co_yield", "return", "throw", "case"}
+# Statements whose parentheses hold a condition.
+CONDITION_KEYWORDS = {"if", "while", "for", "switch"}
 # Tokens before which, leftwards, a full-expression cannot reach.
 STATEMENT_STARTS = {";", ":", "else", "do", "try", "return", "co_return"}
 
@@ -116,10 +123,35 @@ def declares(condition):
     return False
 
 
+def statement_parts(inner):
+    """The parts of a statement's parentheses, split at the semicolons outside brackets."""
+    parts = [[]]
+    depth = 0
+    for inner_token in inner:
+        if inner_token[0] in OPENING:
+            depth += 1
+        elif inner_token[0] in CLOSING:
+            depth -= 1
+        elif inner_token[0] == ";" and depth == 0:
+            parts.append([])
+            continue
+        parts[-1].append(inner_token)
+    return parts
+
+
+def condition_of(keyword, inner):
+    """The condition in the parentheses of an if, while, for or switch: after an init-statement,
+    and a for's middle part (a range for has none)."""
+    parts = statement_parts(inner)
+    if keyword == "for":
+        return parts[1] if len(parts) == 3 else []
+    return parts[-1]
+
+
 def condition_violations(tokens):
     found = []
     for index, (token, line) in enumerate(tokens):
-        if token not in ("if", "while") or index + 1 >= len(tokens):
+        if token not in CONDITION_KEYWORDS or index + 1 >= len(tokens):
             continue
         start = index + 1
         if tokens[start][0] == "constexpr":
@@ -127,18 +159,8 @@ def condition_violations(tokens):
         if start >= len(tokens) or tokens[start][0] != "(":
             continue
         close = matching_close(tokens, start)
-        inner = tokens[start + 1:close]
-        # An if's init-statement names its result before the condition tests it.
-        depth = 0
-        condition_start = 0
-        for position, (inner_token, _) in enumerate(inner):
-            if inner_token in OPENING:
-                depth += 1
-            elif inner_token in CLOSING:
-                depth -= 1
-            elif inner_token == ";" and depth == 0:
-                condition_start = position + 1
-        condition = inner[condition_start:]
+        # An init-statement names its result before the condition tests it.
+        condition = condition_of(token, tokens[start + 1:close])
         awaits = [await_line for inner_token, await_line in condition if inner_token == "co_await"]
         if awaits and not declares(condition):
             found.append((awaits[0], f"co_await in the condition of an {token}: name its result first"))
@@ -227,6 +249,20 @@ def full_expression(tokens, index):
     return first, position - 1
 
 
+def declares_reference(tokens, index):
+    """Whether the `&&` at `index` declares a reference (`auto&& r =`, `T&& r =`,
+    `auto&& [a, b] =`) rather than joins two operands."""
+    previous = tokens[index - 1][0] if index > 0 else ";"
+    following = tokens[index + 1][0] if index + 1 < len(tokens) else ""
+    after = tokens[index + 2][0] if index + 2 < len(tokens) else ""
+    if tokens[index][0] != "&&":
+        return False
+    if previous == "auto":
+        return True
+    return ((IDENTIFIER.fullmatch(previous) is not None or previous == ">")
+            and IDENTIFIER.fullmatch(following) is not None and after == "=")
+
+
 def operand_violations(tokens):
     found = []
     for index, (token, line) in enumerate(tokens):
@@ -258,7 +294,8 @@ def operand_violations(tokens):
                         break
                     elif depth == 0 and current == ",":
                         same_operand = False
-                    elif depth == 0 and same_operand and current in SHORT_CIRCUIT:
+                    elif (depth == 0 and same_operand and current in SHORT_CIRCUIT
+                          and not declares_reference(tokens, position)):
                         operators.append(current)
                     position += step
                 edges.append(edge)
@@ -274,6 +311,8 @@ def lambda_captures(tokens, index):
     """The capture list's tokens when the `[` at `index` begins a lambda, else None."""
     previous = tokens[index - 1][0] if index > 0 else ";"
     following = tokens[index + 1][0] if index + 1 < len(tokens) else ""
+    if previous in EXPRESSION_KEYWORDS:
+        return tokens[index + 1:matching_close(tokens, index)]
     if "[" in (previous, following) or previous in (")", "]", ">") or IDENTIFIER.fullmatch(previous):
         return None  # a subscript, an attribute, or a structured binding after auto
     if previous in ("&", "&&") and index > 1 and tokens[index - 2][0] == "auto":
@@ -318,10 +357,13 @@ def check_text(path, text):
     return [Violation(path, line, message) for line, message in found]
 
 
-def check_tree(folders):
+def check_tree(folders, unread=None):
+    """(violations, files checked); the folders that are missing or hold no source file are
+    added to `unread` when given."""
     violations = []
     checked = 0
     for folder in folders:
+        checked_before = checked
         for directory, subdirectories, files in os.walk(folder):
             subdirectories.sort()
             for name in sorted(files):
@@ -331,6 +373,8 @@ def check_tree(folders):
                 with open(path, encoding="utf-8") as file:
                     violations += check_text(path, file.read())
                 checked += 1
+        if unread is not None and checked == checked_before:
+            unread.append(folder)
     return violations, checked
 
 
@@ -338,11 +382,16 @@ def main(arguments):
     if len(arguments) < 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    violations, checked = check_tree(arguments[1:])
+    unread = []
+    violations, checked = check_tree(arguments[1:], unread)
     for violation in violations:
         print(violation)
-    if violations:
-        print(f"co_await conditions: {len(violations)} violation(s)")
+    for folder in unread:
+        reason = "is no folder" if not os.path.isdir(folder) else "holds no .h or .cpp file"
+        print(f"{folder}: {reason}, so nothing in it was checked")
+    if violations or unread:
+        print(f"co_await conditions: {len(violations)} violation(s), {len(unread)} folder(s) not read, "
+              f"{checked} files checked")
         return 1
     print(f"co_await conditions: {checked} files checked, no violation")
     return 0

@@ -43,6 +43,17 @@ CAUGHT = [
     ("braces on a later line", "co_await record(member,\n              {});", 2),
     ("braces after co_return", "co_return Holder{co_await words()};", 1),
     ("braces in braces", "const Holder held{{co_await words()}};", 1),
+    ("lambda with captures awaited at once", "co_await [self]() -> Task<void> {\n    co_await self->run();\n}();", 1),
+    ("lambda with captures awaited after co_return",
+     "co_return co_await [this]() -> Task<int> {\n    co_return co_await count();\n}();", 1),
+    ("lambda with captures awaited in a declaration", "const int n = co_await [&] { return count(); }();", 1),
+    ("for condition", "for (int i = 0; co_await more(i); ++i)\n    step();", 1),
+    ("for condition without init", "for (;!co_await done();)\n    step();", 1),
+    ("switch", "switch (co_await next()) {\ncase 1:\n    break;\n}", 1),
+    ("switch after an init-statement", "switch (const int a = 1; co_await kind(a)) {\ndefault:\n    break;\n}", 1),
+    ("right of and", "const bool woken = !cancelled and co_await waiter->wait();", 1),
+    ("left of or", "const bool gone = co_await abandoned() or closed;", 1),
+    ("and in a condition on a later line", "if (ready and\n    isGood(co_await read()))\n    co_return;", 2),
 ]
 
 PASSING = [
@@ -73,6 +84,14 @@ PASSING = [
     ("structured binding by reference", "auto& [first, second] = co_await pairOf();"),
     ("subscript", "const int n = co_await count(items[index]);"),
     ("case label", "switch (step) {\ncase Step::first:\n    co_await first();\n    break;\n}"),
+    ("rvalue reference to the result", "auto&& result = co_await pairOf();"),
+    ("named rvalue reference type", "std::vector<Item>&& items = co_await listOf();"),
+    ("structured binding by rvalue reference", "auto&& [first, second] = co_await pairOf();"),
+    ("declared in a for condition", "for (; auto item = co_await next();)\n    use(*item);"),
+    ("for's body and increment", "for (int i = 0; i < n; ++i)\n    co_await step(i);"),
+    ("range for over a named result", "const auto items = co_await listOf();\nfor (const Item& item : items)\n    co_await step(item);"),
+    ("declared in a switch", "switch (const int kind = co_await next(); kind) {\ndefault:\n    break;\n}"),
+    ("lambda without captures awaited at once", "co_await []() -> Task<void> {\n    co_return;\n}();"),
 ]
 
 
@@ -100,6 +119,25 @@ class CheckAwaitConditionsTest(unittest.TestCase):
             self.assertEqual([(os.path.relpath(v.path, root), v.line) for v in violations],
                              [(os.path.join("session", "Flow.cpp"), 3)])
             self.assertEqual(check_await_conditions.main(["check", root]), 1)
+
+    def test_a_folder_missing_or_without_source_fails(self):
+        # (name, the folders made under the root with their files, the folders checked)
+        cases = [
+            ("missing folder", {"src": ["Flow.cpp"]}, ["src", "sorce"]),
+            ("empty folder", {"src": ["Flow.cpp"], "bench": []}, ["src", "bench"]),
+            ("folder without source", {"src": ["Flow.cpp"], "tests": ["notes.txt"]}, ["src", "tests"]),
+            ("file named as a folder", {"src": ["Flow.cpp"]}, ["src", "src/Flow.cpp"]),
+        ]
+        for name, made, checked in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                for folder, files in made.items():
+                    os.makedirs(os.path.join(root, folder))
+                    for file_name in files:
+                        with open(os.path.join(root, folder, file_name), "w", encoding="utf-8") as file:
+                            file.write("Task<void> run()\n{\n    co_await step();\n}\n")
+                arguments = ["check"] + [os.path.join(root, folder) for folder in checked]
+                self.assertEqual(check_await_conditions.main(arguments), 1)
+                self.assertEqual(check_await_conditions.main(["check", os.path.join(root, "src")]), 0)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "foundation/AtomicFile.h"
+#include "foundation/testing/FileModes.h"
 #include "foundation/testing/FileSizeLimit.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,6 +197,57 @@ TEST(AtomicFile, TheWrittenFolderIsTheOneTheSystemResolvesAndNotTheLinksTextClea
               QFileInfo(folder.filePath(QStringLiteral("mnt/shared"))).canonicalFilePath().toStdString());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("home/shared"))));
 }
+
+// The modes of a write's temporary file (as it stands whole before its rename) and of the file
+// it leaves, under a person's umask: a new file is theirs alone whatever the umask, and one that
+// is there keeps the mode it was given, a private one replaced by rename staying private.
+struct AtomicFileModeCase {
+    const char* name;
+    mode_t umask;
+    int existing; // -1: no file there yet
+    std::string expected;
+};
+
+void PrintTo(const AtomicFileModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AtomicFileModes : public ::testing::TestWithParam<AtomicFileModeCase> {};
+
+TEST_P(AtomicFileModes, NewFilesArePrivateAndReplacedOnesKeepTheirMode)
+{
+    const AtomicFileModeCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("workspaces-v2.json"));
+    if (c.existing >= 0) {
+        ASSERT_EQ(writeFileAtomically(path, "old"), std::nullopt);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(c.existing)), 0);
+    }
+    const testing::ScopedUmask umask(c.umask);
+    std::string temporaryMode;
+    const auto check = [&](const QString& temporary) -> std::optional<QString> {
+        temporaryMode = testing::permissionsOf(temporary);
+        return std::nullopt;
+    };
+    ASSERT_EQ(writeFileAtomically(path, "new", nullptr, check), std::nullopt);
+    EXPECT_EQ(temporaryMode, c.expected) << "the temporary file";
+    EXPECT_EQ(testing::permissionsOf(path), c.expected) << "the file";
+    // Replaced again by rename: the mode the first write left holds.
+    ASSERT_EQ(writeFileAtomically(path, "newer"), std::nullopt);
+    EXPECT_EQ(testing::permissionsOf(path), c.expected) << "the file replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicFile, AtomicFileModes,
+    ::testing::Values(AtomicFileModeCase{"NewUnderUmask000", 0, -1, "600"},
+                      AtomicFileModeCase{"NewUnderUmask022", 022, -1, "600"},
+                      AtomicFileModeCase{"NewUnderUmask077", 077, -1, "600"},
+                      AtomicFileModeCase{"PrivateReplacedUnderUmask000", 0, 0600, "600"},
+                      AtomicFileModeCase{"SharedWithTheGroupKeepsItsMode", 022, 0640, "640"},
+                      AtomicFileModeCase{"ReadableByAllKeepsItsMode", 077, 0644, "644"}),
+    [](const ::testing::TestParamInfo<AtomicFileModeCase>& info) { return std::string(info.param.name); });
 
 // Run as root, which may give a file to anyone: a file another user owns stays theirs, with its
 // group, when Sorvan replaces it (a preferences file shared with another account, say).

@@ -2,15 +2,21 @@
 // user may read, and which a write cut short by a crash leaves only until the next start.
 #include "platform/SettingsUserDefaults.h"
 
+#include "foundation/testing/FileModes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,14 +33,14 @@ QStringList entriesBeside(const QString& folder, const QString& kept)
     return names;
 }
 
-// Writes a change of the preferences in `file` under the usual umask until the file size limit
-// kills the process, with room for a lock file and none for the preferences' copy. Never returns.
-[[noreturn]] void writeUntilTheFileSizeLimitKills(const QString& file)
+// Writes a change of the preferences in `file` under `umask` until the file size limit kills
+// the process, with room for a lock file and none for the preferences' copy. Never returns.
+[[noreturn]] void writeUntilTheFileSizeLimitKills(const QString& file, mode_t umask = 022)
 {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     std::signal(SIGXFSZ, SIG_DFL);
-    ::umask(022);
+    ::umask(umask);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     SettingsUserDefaults defaults(nullptr, file);
@@ -68,6 +74,47 @@ TEST(SettingsUserDefaultsScratch, ACrashMidWriteLeavesNothingOthersCanReadAndThe
     EXPECT_EQ(entriesBeside(directory.path(), QStringLiteral("prefs.ini")), QStringList());
     EXPECT_EQ(restarted.string(QStringLiteral("appLanguage")), QStringLiteral("ja"));
     EXPECT_FALSE(restarted.object(QStringLiteral("notes")).has_value());
+}
+
+// Under a umask that would open every new file to every user: the preferences Sorvan makes, and
+// their folder, are the person's alone, and so is what a crash in the middle of a write leaves
+// beside them: the scratch folder, and the preferences' copies it holds.
+TEST(SettingsUserDefaultsScratch, UnderAnOpenUmaskThePreferencesAndWhatACrashLeavesAreTheOwnersAlone)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QDir folder(directory.filePath(QStringLiteral("Preferences")));
+    const QString file = folder.filePath(QStringLiteral("prefs.ini"));
+    {
+        const testing::ScopedUmask open(0);
+        SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("ja"));
+    }
+    EXPECT_EQ(testing::permissionsOf(folder.path()), "700");
+    EXPECT_EQ(testing::permissionsOf(file), "600");
+
+    EXPECT_EXIT(writeUntilTheFileSizeLimitKills(file, 0), ::testing::KilledBySignal(SIGXFSZ), "");
+
+    // Each leftover, its random part starred, and its mode. QSettings' own lock file, empty and
+    // inside the private scratch folder, is Qt's to make and out of other users' reach.
+    const QRegularExpression random(QStringLiteral("(scratch-)[A-Za-z0-9]{6}$"));
+    std::map<std::string, std::string> leftovers;
+    QDirIterator items(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        const QString item = items.next();
+        QStringList parts = folder.relativeFilePath(item).split(QLatin1Char('/'));
+        for (QString& part : parts)
+            part.replace(random, QStringLiteral("\\1*"));
+        if (parts.size() > 1 && parts.last() == QStringLiteral("prefs.ini.lock"))
+            continue;
+        leftovers.emplace(parts.join(QLatin1Char('/')).toStdString(), testing::permissionsOf(item));
+    }
+    const std::map<std::string, std::string> expected{
+        {"prefs.ini", "600"},
+        {"prefs.ini.scratch-*", "700"},
+        {"prefs.ini.scratch-*/prefs.ini", "600"},
+    };
+    EXPECT_EQ(leftovers, expected);
 }
 
 // The scratch items of a write that a crash cut short are removed at the next start, a folder

@@ -1,6 +1,7 @@
 #include "app/program/HomeLock.h"
 
-#include <QDir>
+#include "foundation/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,19 +13,6 @@
 #include <unistd.h>
 
 namespace sorvan {
-
-// Made one by one: QDir::mkpath does not say why it failed.
-int HomeLock::makeFolders(const QString& folder)
-{
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
-        const QByteArray part = end < 0 ? path : path.left(end);
-        if (::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
-            return errno;
-        if (end < 0)
-            return 0;
-    }
-}
 
 HomeLock::Refused::Cause HomeLock::Refused::causeOf(int error)
 {
@@ -58,11 +46,11 @@ HomeLock::Refused::Cause HomeLock::Refused::causeOf(int error)
 std::variant<std::unique_ptr<HomeLock>, HomeLock::Refused> HomeLock::take(const QString& path)
 {
     const auto refused = [](int error) { return Refused{Refused::causeOf(error), error}; };
-    if (const int error = makeFolders(QFileInfo(path).absolutePath()))
+    if (const int error = makePrivateFolders(QFileInfo(path).absolutePath()))
         return refused(error);
     // Read-only: a lock needs no writing, so an existing file is locked on a full or read-only
     // disk alike. Not inherited by programs this one starts.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int descriptor = openPrivateFile(path, O_RDONLY | O_CREAT | O_CLOEXEC);
     if (descriptor < 0)
         return refused(errno);
     int result = 0;

@@ -57,10 +57,6 @@ public:
     // opened the file meanwhile takes the file at the path instead (see take).
     void removeFile();
 
-    // Makes `folder` and its missing parents: the error number of the first that cannot be
-    // made, 0 once all are there.
-    static int makeFolders(const QString& folder);
-
     ~HomeLock();
     HomeLock(const HomeLock&) = delete;
     HomeLock& operator=(const HomeLock&) = delete;

@@ -1,5 +1,7 @@
 #include "app/program/LogFileSink.h"
 
+#include "foundation/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +15,10 @@ namespace sorvan {
 
 std::variant<std::unique_ptr<LogFileSink>, QString> LogFileSink::open(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivateFolders(QFileInfo(path).absolutePath());
     int descriptor = -1;
     do {
-        descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        descriptor = openPrivateFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return qt_error_string(errno);

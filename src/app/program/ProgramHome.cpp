@@ -2,6 +2,7 @@
 
 #include "app/program/HomeLock.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/PrivateFiles.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
@@ -218,7 +219,7 @@ void ProgramHome::prepare(const QString& homePath)
 {
     if (isTakenByFile(homePath))
         throw NotAFolder(homePath);
-    if (const int error = HomeLock::makeFolders(homePath)) {
+    if (const int error = makePrivateFolders(homePath)) {
         logNotice(lcWorkspaceRepository(), "event=homeNotMade path=%1 errno=%2 reason=%3", homePath, error,
                   QString::fromLocal8Bit(std::strerror(error)));
         throw CannotMake(homePath, error);
@@ -227,7 +228,7 @@ void ProgramHome::prepare(const QString& homePath)
 
 bool ProgramHome::makeQuietly(const QString& homePath)
 {
-    return !isTakenByFile(homePath) && HomeLock::makeFolders(homePath) == 0;
+    return !isTakenByFile(homePath) && makePrivateFolders(homePath) == 0;
 }
 
 bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::Value& seed,
@@ -244,7 +245,7 @@ bool ProgramHome::seedSceneCatalog(const QUrl& workspaceDirectory, const json::V
                                                 "start with the setup file's Scenes.")
                                      .arg(QDir::toNativeSeparators(path))
                                      .toStdString());
-    if (const int error = HomeLock::makeFolders(directory)) {
+    if (const int error = makePrivateFolders(directory)) {
         logError(lcWorkspaceRepository(), "event=catalogNotSeeded path=%1 errno=%2 reason=%3", directory, error,
                  QString::fromLocal8Bit(std::strerror(error)));
         throw CatalogNotWritten(path, error);

@@ -4,8 +4,8 @@
 #include "foundation/JsonCodec.h"
 #include "foundation/JsonEncoding.h"
 #include "foundation/Log.h"
+#include "foundation/PrivateFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -87,11 +87,11 @@ void WindowNotificationLog::write(const WindowNotificationLogRecord& record)
 std::optional<QString> WindowNotificationLog::open()
 {
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (makePrivateFolders(folder) != 0) {
         return QStringLiteral("cannot create the folder %1").arg(folder);
     }
     auto file = std::make_unique<QFile>(path_);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (!openPrivateFile(*file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         return fileError(QStringLiteral("cannot open"), *file);
     }
     // A handle that cannot reach the end is dropped, so nothing is ever written elsewhere.
@@ -125,7 +125,7 @@ std::optional<QString> WindowNotificationLog::rotate()
         return fileError(QStringLiteral("cannot move"), current);
     }
     auto file = std::make_unique<QFile>(path_);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!openPrivateFile(*file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         return fileError(QStringLiteral("cannot open"), *file);
     }
     file_ = std::move(file);

@@ -11,7 +11,6 @@
 #include "session/views/WorkspaceSessionLayoutQueue.h"
 #include "session/views/WorkspaceSessionMembers.h"
 #include "session/views/WorkspaceSessionMonitors.h"
-#include "session/views/WorkspaceSessionMovedOut.h"
 #include "session/views/WorkspaceSessionOperation.h"
 #include "session/views/WorkspaceSessionOwnerHooks.h"
 #include "session/views/WorkspaceSessionPacedRead.h"
@@ -70,6 +69,8 @@ public:
     const QString& workspaceName() const { return workspaceName_; }
 
     // The Scene panel with its surface and the backdrop with its view; none before the first show.
+    WorkspaceSessionPanels& panels() { return panels_; }
+    const WorkspaceSessionPanels& panels() const { return panels_; }
     WorkspacePanel* panel() const { return panels_.panel(); }
     WorkspacePanel* backdrop() const { return panels_.backdrop(); }
     WorkspaceSurface* surface() const { return panels_.surface(); }
@@ -105,8 +106,6 @@ public:
     const WorkspaceSessionPacedRead& focusReads() const { return focusReads_; }
     WorkspaceSessionPacedRead& memberChecks() { return memberChecks_; }
     WorkspaceSessionCloseAlerts& closeAlerts() { return closeAlerts_; }
-    // The member windows the status line tells have left.
-    WorkspaceSessionMovedOut& movedOut() { return movedOut_; }
 
     // Builds the panels on first use, restores a minimised panel, resumes an owed group
     // restore, installs the tick and monitors, refreshes the surface and comes to the front.
@@ -116,17 +115,12 @@ public:
     // The backdrop and then the panel to the front, then the member windows; nothing once a
     // close has begun, until the session is shown again.
     void bringToFront();
-    // Raises the attached windows (suspended ones left) in pane order, `last` after the others;
-    // a failure is reported in the status line. False when cancelled before the end.
-    Task<bool> raiseMembers(std::optional<QUuid> last);
     void updateName(const QString& name);
 
     // Pushes the session's state into both panels and the surface; nothing without them.
     void updateSurface();
-    // The session's one status line: empty hides it; errors are red.
-    void setStatus(const QString& text, bool isError);
-    // What the status line shows; empty when hidden.
-    QString status() const;
+    // The session's one status line (the panels part's).
+    void setStatus(const QString& text, bool isError) { panels_.setStatus(text, isError); }
     // Clears the drop preview.
     void updateDropPreview();
     // Abandons a window drag-in under way and clears the drop preview.
@@ -262,7 +256,6 @@ private:
     WorkspaceSessionPacedRead memberChecks_;
     WorkspaceSessionPanePresentations panePresentations_;
     WorkspaceSessionCloseAlerts closeAlerts_;
-    WorkspaceSessionMovedOut movedOut_;
 };
 
 } // namespace sorvan

@@ -1,6 +1,5 @@
 #include "session/views/WorkspaceSessionController.h"
 
-#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/ArgumentText.h"
@@ -9,12 +8,9 @@
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "session/views/WorkspaceSessionTasks.h"
 #include "session/views/WorkspaceSessionTickFlow.h"
-#include "system/windows/WorkspaceCheckpoint.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <algorithm>
-#include <iterator>
-#include <vector>
 
 namespace sorvan {
 
@@ -78,7 +74,9 @@ Task<void> readFocus(WorkspaceSessionController& session, std::int32_t pid)
 // does neither.
 Task<void> runPresentation(WorkspaceSessionController& session)
 {
-    const bool finished = co_await session.raiseMembers(session.presentation().raisedLast());
+    const bool finished = co_await WorkspaceSessionPresentation::raiseMembers(
+        session.layout(), session.members(), session.windowAccess(), session.panels(),
+        session.presentation().raisedLast());
     if (!finished)
         co_return;
     session.presentation().setRaisedLast(std::nullopt);
@@ -136,42 +134,6 @@ void updateFocusLevel(WorkspaceSessionController& session)
 }
 
 } // namespace WorkspaceSessionTickFlow
-
-Task<bool> WorkspaceSessionController::raiseMembers(std::optional<QUuid> last)
-{
-    std::vector<QUuid> panes = layout_.root ? layout_.root->paneIDs() : std::vector<QUuid>{};
-    // The window raised last is the one in front, and its application the frontmost.
-    if (last) {
-        if (const auto at = std::ranges::find(panes, *last); at != panes.end())
-            std::rotate(at, std::next(at), panes.end());
-    }
-    for (const QUuid& pane : panes) {
-        const bool cancelled = co_await isCancelled();
-        if (cancelled)
-            co_return false;
-        const auto attached = members_.attachments().find(pane);
-        if (attached == members_.attachments().end() || members_.isSuspended(pane) || !windowAccess_)
-            continue;
-        // Copied: the pane may let its window go while the raise waits.
-        const WorkspaceWindowID id = attached->second.id;
-        std::exception_ptr failure;
-        try {
-            co_await windowAccess_->raise(id, emptyCheckpoint());
-        } catch (const CancellationError&) {
-            co_return false;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            sorvan::logError(lcWorkspaceSession(), "presentation: raise failed pane=%1 app=%2 pid=%3 token=%4: %5",
-                             pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
-                             WorkspaceSessionErrorText::logged(failure));
-            setStatus(WorkspaceSessionErrorText::notBroughtToFront(id.application.title), true);
-        }
-    }
-    const bool cancelled = co_await isCancelled();
-    co_return !cancelled;
-}
 
 void WorkspaceSessionController::bringToFront()
 {

@@ -135,7 +135,7 @@ std::vector<std::uint32_t> windowsOnShow(const WorkspaceSessionController& sessi
 // member only nudged within its pane is fitted back instead.
 void handleMovedMembers(WorkspaceSessionController& session, const ListedFrames& frames)
 {
-    WorkspaceSessionMovedOut& movedOut = session.movedOut();
+    WorkspaceSessionMovedOut& movedOut = session.members().movedOut();
     bool left = false;
     bool leftHere = false;
     bool nudged = false;
@@ -161,7 +161,7 @@ void handleMovedMembers(WorkspaceSessionController& session, const ListedFrames&
                 pane.toString(QUuid::WithoutBraces), id.application.rawValue, id.pid, id.windowID,
                 L10n::argumentText(listed->second), hidden ? QStringLiteral(" on a desktop out of sight") : QString());
         if (!left)
-            movedOut.continueFrom(session.status());
+            movedOut.continueFrom(session.panels().status());
         left = true;
         leftHere = leftHere || !hidden;
         movedOut.add(id.application.title, window->exactWindowID.value_or(0), hidden);

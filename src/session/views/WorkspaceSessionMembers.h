@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "session/views/WorkspaceSessionMovedOut.h"
 #include "session/views/WorkspaceApplicationPicking.h"
 #include "system/windows/records/WorkspaceApplication.h"
 #include "system/windows/records/WorkspaceWindow.h"
@@ -18,7 +19,8 @@ namespace sorvan {
 // The members of one live Scene: the window attached to each pane, the frame the window server
 // last reported for it (its coordinates: origin at the top left, y down), the panes whose
 // window is left alone until a re-fit (suspended), the panes whose window the group minimised,
-// and the application saved for a pane.
+// the application saved for a pane, and the windows that left the Scene while the status line
+// tells of them.
 //
 // Keeps the rule that a pane holds at most one window and a window lies in at most one pane
 // (admits()), and that a pane letting its window go forgets every record of it at once.
@@ -42,7 +44,7 @@ public:
     bool attach(const QUuid& pane, WorkspaceWindow window);
     // The pane holds no window any more: every record of it goes.
     void release(const QUuid& pane);
-    // Every pane's window and record go; the saved applications stay.
+    // Every pane's window and record go; the saved applications and the moved-out account stay.
     void clear();
 
     // The window server's frame of each pane's window, as last read back.
@@ -74,6 +76,10 @@ public:
     // The pane holds no window and is saved for no application other than `bundleIdentifier`.
     bool acceptsApplication(const QUuid& pane, const QString& bundleIdentifier) const;
 
+    // The member windows that left, which the status line tells of; kept past the release of
+    // their panes, until a line of another kind replaces that one.
+    WorkspaceSessionMovedOut& movedOut() { return movedOut_; }
+
 private:
     std::map<QUuid, WorkspaceWindow> attachments_;
     std::map<QUuid, WorkspaceRect> actualBounds_;
@@ -81,6 +87,7 @@ private:
     std::set<QUuid> suspended_;
     std::set<QUuid> minimizedByGroup_;
     std::map<QUuid, WorkspaceApplication> savedApplications_;
+    WorkspaceSessionMovedOut movedOut_;
 };
 
 } // namespace sorvan

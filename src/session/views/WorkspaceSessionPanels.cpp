@@ -1,6 +1,10 @@
 #include "session/views/WorkspaceSessionPanels.h"
 
 #include "session/views/WorkspacePanel.h"
+#include "session/views/WorkspaceSurface.h"
+#include "views/Appearance.h"
+
+#include <QLabel>
 
 namespace sorvan {
 
@@ -17,6 +21,28 @@ void WorkspaceSessionPanels::setBackdrop(std::unique_ptr<WorkspacePanel> backdro
 {
     backdrop_ = std::move(backdrop);
     backdropSurface_ = view;
+}
+
+void WorkspaceSessionPanels::setStatus(const QString& text, bool isError)
+{
+    if (!surface_)
+        return;
+    QLabel* status = surface_->status();
+    const views::Appearance appearance = views::appearanceOf(surface_->palette());
+    const QColor colour = isError ? views::systemColor(views::SystemColor::red, appearance)
+                                  : views::secondaryColor(appearance);
+    QPalette palette = status->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    status->setPalette(palette);
+    status->setText(text);
+    status->setToolTip(text);
+    status->setVisible(!text.isEmpty());
+}
+
+QString WorkspaceSessionPanels::status() const
+{
+    const QLabel* status = surface_ ? surface_->status() : nullptr;
+    return status && !status->isHidden() ? status->text() : QString();
 }
 
 } // namespace sorvan

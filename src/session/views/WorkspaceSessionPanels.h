@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 namespace sorvan {
@@ -8,8 +10,8 @@ class WorkspaceBackingView;
 class WorkspacePanel;
 class WorkspaceSurface;
 
-// The two panels of one live session: the Scene panel with its surface, and the backdrop
-// with its view.
+// The two panels of one live session: the Scene panel with its surface and its status line,
+// and the backdrop with its view.
 //
 // Owns both panels; each view is its panel's content and lives exactly as long as it, so a
 // view is only ever handed over together with its panel. Made once, when the session is
@@ -25,6 +27,11 @@ public:
     WorkspacePanel* backdrop() const { return backdrop_.get(); }
     WorkspaceSurface* surface() const { return surface_; }
     WorkspaceBackingView* backdropSurface() const { return backdropSurface_; }
+
+    // The session's one status line: empty hides it; errors are red. Nothing without a surface.
+    void setStatus(const QString& text, bool isError);
+    // What the status line shows; empty when hidden.
+    QString status() const;
 
     // The Scene panel, whose content `surface` is.
     void setPanel(std::unique_ptr<WorkspacePanel> panel, WorkspaceSurface* surface);

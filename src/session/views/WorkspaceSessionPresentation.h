@@ -6,9 +6,15 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace sorvan {
+
+class WorkspaceSessionMembers;
+class WorkspaceSessionPanels;
+class WorkspaceWindowAccess;
+struct WorkspaceLayout;
 
 // The presentation of one live session after it came to the front: the task that raises the
 // attached windows in pane order and then orders the panel front.
@@ -30,6 +36,13 @@ public:
     Task<void> end();
     // Until the presentation running now has ended, whatever it ends with.
     Task<void> awaitEnd() const;
+
+    // Raises the windows attached in `members` (suspended ones left) in the pane order of
+    // `layout`, `last` after the others; a failure is told in the status line of `panels`.
+    // False when cancelled before the end. The session the parts belong to outlives the task.
+    static Task<bool> raiseMembers(const WorkspaceLayout& layout, const WorkspaceSessionMembers& members,
+                                   std::shared_ptr<WorkspaceWindowAccess> access, WorkspaceSessionPanels& panels,
+                                   std::optional<QUuid> last);
 
     // The pane whose window the person brought forward themselves (its Dock entry): the next
     // presentation that runs to its end raises it last, so that its application stays in front.

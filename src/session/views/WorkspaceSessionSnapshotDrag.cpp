@@ -100,7 +100,9 @@ Task<void> prepareSnapshotDrag(WorkspaceSessionController& session, std::shared_
             co_return;
         // A press on the panel brings its windows forward with it, whether or not it moves;
         // the drag then keeps their order.
-        co_await session.raiseMembers(session.selected());
+        co_await WorkspaceSessionPresentation::raiseMembers(session.layout(), session.members(),
+                                                            session.windowAccess(), session.panels(),
+                                                            session.selected());
         co_await checkCancellation();
         if (!session.drags().isCurrentSnapshot(drag))
             co_return;

@@ -9,10 +9,8 @@
 #include "session/views/WorkspaceSessionMenus.h"
 #include "session/views/WorkspaceSessionPassThrough.h"
 #include "session/views/WorkspaceSurface.h"
-#include "views/Appearance.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 
 #include <algorithm>
 
@@ -118,31 +116,9 @@ void WorkspaceSessionController::updateSurface()
     record(u"surface_update_ms", t0);
 }
 
-void WorkspaceSessionController::setStatus(const QString& text, bool isError)
-{
-    if (!panels_.surface())
-        return;
-    QLabel* status = panels_.surface()->status();
-    const views::Appearance appearance = views::appearanceOf(panels_.surface()->palette());
-    const QColor colour = isError ? views::systemColor(views::SystemColor::red, appearance)
-                                  : views::secondaryColor(appearance);
-    QPalette palette = status->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    status->setPalette(palette);
-    status->setText(text);
-    status->setToolTip(text);
-    status->setVisible(!text.isEmpty());
-}
-
 void WorkspaceSessionController::updateDropPreview()
 {
     drags_.clearPreview();
-}
-
-QString WorkspaceSessionController::status() const
-{
-    const QLabel* status = panels_.surface() ? panels_.surface()->status() : nullptr;
-    return status && !status->isHidden() ? status->text() : QString();
 }
 
 } // namespace sorvan

@@ -90,7 +90,7 @@ TEST_P(BothMembersTaken, OneLineNamesEveryWindowAndThePanelGoesBehindThem)
     check();
 
     EXPECT_TRUE(controller->members().empty());
-    EXPECT_EQ(controller->status(),
+    EXPECT_EQ(controller->panels().status(),
               QStringLiteral("%1 的 2 个窗口已被移出 Scene，仍在这个桌面上；空出的分区可放入其他窗口。")
                   .arg(names({notes.app.name, mail.app.name})));
     const std::uint32_t panel = controller->panel()->windowNumber();
@@ -111,7 +111,7 @@ TEST_F(TakenMembersTest, AWindowThatLeavesAfterAnotherMessageIsToldOfAlone)
     take(mail, {720, 25, 720, 875});
     check();
 
-    EXPECT_EQ(controller->status(),
+    EXPECT_EQ(controller->panels().status(),
               QStringLiteral("%1 的窗口已被移出 Scene，仍在这个桌面上；空出的分区可放入其他窗口。").arg(mail.app.name));
 }
 
