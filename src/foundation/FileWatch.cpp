@@ -5,18 +5,22 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSocketNotifier>
+#include <QObject>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <limits.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +29,12 @@ namespace sorvan {
 
 namespace {
 
-// What a folder on the way tells: its entries made, removed, renamed, written or changed
-// (a link replaced, a file written in place through any open descriptor), and the folder's own
-// end.
-constexpr std::uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY
-    | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-// The file itself: a write through another name of it (a hard link elsewhere) shows only here.
+// What a folder on the way tells: its entries made, removed or renamed (a link replaced among
+// them), an entry's rights changed, and the folder's own end. Writes of files are left out: the
+// file itself is watched for its own, and a home's folders are written all day by others.
+constexpr std::uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// The file itself: a write through any name or descriptor of it shows here.
 constexpr std::uint32_t fileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF
     | IN_DONT_FOLLOW;
 // As the kernel resolves a path: more links than this on one path is a loop.
@@ -111,12 +115,22 @@ Route routeTo(const QString& path)
 
 } // namespace
 
+// The descriptor is read on a thread of the watch's own, so that events of other files in the
+// folders on the way (a home's folders are written all day) never wake the caller's thread:
+// only a change that counts is handed to it.
 struct FileWatch::Watches {
     QString path;
     std::function<void()> onChange;
     int descriptor = -1;
-    std::unique_ptr<QSocketNotifier> notifier;
-    // For each folder watched, the entries in it that count; the file itself, where all counts.
+    // Written once to end the reading thread.
+    int stop = -1;
+    // Lives on the caller's thread; the calls are queued to it, and dropped with it.
+    std::unique_ptr<QObject> receiver;
+    // A call queued and not yet made: later changes join it.
+    std::atomic<bool> callQueued = false;
+    std::thread reader;
+    // Only the reading thread touches these once it runs. For each folder watched, the entries
+    // in it that count; the file itself, where all counts.
     std::map<int, std::set<QByteArray>> folders;
     int file = -1;
 
@@ -181,6 +195,37 @@ struct FileWatch::Watches {
             }
         }
     }
+
+    // The reading thread: waits for events until told to stop, follows the path after each
+    // change that counts and queues one call for all changes the caller has not heard yet.
+    void read()
+    {
+        for (;;) {
+            std::array<pollfd, 2> waits{pollfd{descriptor, POLLIN, 0}, pollfd{stop, POLLIN, 0}};
+            if (::poll(waits.data(), waits.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                logError(lcWorkspaceRepository(), "event=fileWatchEnded reason=%1",
+                         QString::fromLocal8Bit(std::strerror(errno)));
+                return;
+            }
+            if (waits[1].revents != 0)
+                return;
+            if (!drain())
+                continue;
+            rewatch();
+            if (callQueued.exchange(true))
+                continue;
+            QMetaObject::invokeMethod(
+                receiver.get(),
+                [this] {
+                    callQueued = false;
+                    if (onChange)
+                        onChange();
+                },
+                Qt::QueuedConnection);
+        }
+    }
 };
 
 FileWatch::FileWatch(QString path, std::function<void()> onChange) : watches_(std::make_unique<Watches>())
@@ -194,20 +239,29 @@ FileWatch::FileWatch(QString path, std::function<void()> onChange) : watches_(st
                  QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    watches.notifier = std::make_unique<QSocketNotifier>(watches.descriptor, QSocketNotifier::Read);
-    QObject::connect(watches.notifier.get(), &QSocketNotifier::activated, watches.notifier.get(), [&watches] {
-        if (!watches.drain())
-            return;
-        watches.rewatch();
-        if (watches.onChange)
-            watches.onChange();
-    });
+    watches.stop = ::eventfd(0, EFD_CLOEXEC);
+    if (watches.stop < 0) {
+        logError(lcWorkspaceRepository(), "event=fileWatchUnavailable reason=%1",
+                 QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    watches.receiver = std::make_unique<QObject>();
     watches.rewatch();
+    watches.reader = std::thread([&watches] { watches.read(); });
 }
 
 FileWatch::~FileWatch()
 {
-    watches_->notifier.reset();
+    if (watches_->reader.joinable()) {
+        const std::uint64_t one = 1;
+        while (::write(watches_->stop, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        watches_->reader.join();
+    }
+    // No call is queued after the thread ended; those still queued go with their receiver.
+    watches_->receiver.reset();
+    if (watches_->stop >= 0)
+        ::close(watches_->stop);
     if (watches_->descriptor >= 0)
         ::close(watches_->descriptor);
 }
