@@ -5,10 +5,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QObject>
+#include <QSocketNotifier>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -117,17 +116,18 @@ Route routeTo(const QString& path)
 
 // The descriptor is read on a thread of the watch's own, so that events of other files in the
 // folders on the way (a home's folders are written all day) never wake the caller's thread:
-// only a change that counts is handed to it.
+// only a change that counts is told to it, through a counter the kernel keeps, so that no
+// memory passes between the threads.
 struct FileWatch::Watches {
     QString path;
     std::function<void()> onChange;
     int descriptor = -1;
     // Written once to end the reading thread.
     int stop = -1;
-    // Lives on the caller's thread; the calls are queued to it, and dropped with it.
-    std::unique_ptr<QObject> receiver;
-    // A call queued and not yet made: later changes join it.
-    std::atomic<bool> callQueued = false;
+    // Counts the changes that count, for the caller's thread to hear: all of them until it
+    // reads it make one call.
+    int changed = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
     std::thread reader;
     // Only the reading thread touches these once it runs. For each folder watched, the entries
     // in it that count; the file itself, where all counts.
@@ -196,8 +196,8 @@ struct FileWatch::Watches {
         }
     }
 
-    // The reading thread: waits for events until told to stop, follows the path after each
-    // change that counts and queues one call for all changes the caller has not heard yet.
+    // The reading thread: waits for events until told to stop, and follows the path after each
+    // change that counts, which it then tells the caller's thread.
     void read()
     {
         for (;;) {
@@ -214,17 +214,20 @@ struct FileWatch::Watches {
             if (!drain())
                 continue;
             rewatch();
-            if (callQueued.exchange(true))
-                continue;
-            QMetaObject::invokeMethod(
-                receiver.get(),
-                [this] {
-                    callQueued = false;
-                    if (onChange)
-                        onChange();
-                },
-                Qt::QueuedConnection);
+            const std::uint64_t one = 1;
+            while (::write(changed, &one, sizeof one) < 0 && errno == EINTR) {
+            }
         }
+    }
+
+    // On the caller's thread: hears every change told so far at once.
+    void hear()
+    {
+        std::uint64_t count = 0;
+        if (::read(changed, &count, sizeof count) != ssize_t(sizeof count) || count == 0)
+            return;
+        if (onChange)
+            onChange();
     }
 };
 
@@ -240,12 +243,15 @@ FileWatch::FileWatch(QString path, std::function<void()> onChange) : watches_(st
         return;
     }
     watches.stop = ::eventfd(0, EFD_CLOEXEC);
-    if (watches.stop < 0) {
+    watches.changed = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (watches.stop < 0 || watches.changed < 0) {
         logError(lcWorkspaceRepository(), "event=fileWatchUnavailable reason=%1",
                  QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    watches.receiver = std::make_unique<QObject>();
+    watches.notifier = std::make_unique<QSocketNotifier>(watches.changed, QSocketNotifier::Read);
+    QObject::connect(watches.notifier.get(), &QSocketNotifier::activated, watches.notifier.get(),
+                     [&watches] { watches.hear(); });
     watches.rewatch();
     watches.reader = std::thread([&watches] { watches.read(); });
 }
@@ -258,10 +264,11 @@ FileWatch::~FileWatch()
         }
         watches_->reader.join();
     }
-    // No call is queued after the thread ended; those still queued go with their receiver.
-    watches_->receiver.reset();
-    if (watches_->stop >= 0)
-        ::close(watches_->stop);
+    watches_->notifier.reset();
+    for (const int descriptor : {watches_->changed, watches_->stop}) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
     if (watches_->descriptor >= 0)
         ::close(watches_->descriptor);
 }
