@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -274,31 +275,49 @@ double bareTimerNsPerSecond()
     return perSecond;
 }
 
-// The three programs in turns, each first in turn, and the figures.
-void measureIdle(benchmark::State& state, int members)
+// The first program, the second, and the bare timer, their CPU time per second each, summed
+// over the benchmark's iterations.
+struct IdleSums {
+    double first = 0;
+    double second = 0;
+    double timer = 0;
+};
+
+// The three in turns, each first in turn, so that load affects all alike.
+IdleSums inTurns(benchmark::State& state, const std::function<double()>& first, const std::function<double()>& second)
 {
-    const QTemporaryDir folder;
-    const QString setup = writeSetup(folder);
-    double sessionNs = 0;
-    double withoutNs = 0;
-    double timerNs = 0;
+    IdleSums sums;
     int turn = 0;
     for (auto _ : state) {
         for (int step = 0; step < 3; ++step) {
             switch ((step + turn) % 3) {
             case 0:
-                sessionNs += programNsPerSecond(setup, true, members);
+                sums.first += first();
                 break;
             case 1:
-                withoutNs += programNsPerSecond(setup, false, 0);
+                sums.second += second();
                 break;
             default:
-                timerNs += bareTimerNsPerSecond();
+                sums.timer += bareTimerNsPerSecond();
                 break;
             }
         }
         ++turn;
     }
+    return sums;
+}
+
+// The three programs in turns, and the figures.
+void measureIdle(benchmark::State& state, int members)
+{
+    const QTemporaryDir folder;
+    const QString setup = writeSetup(folder);
+    const IdleSums sums = inTurns(
+        state, [&] { return programNsPerSecond(setup, true, members); },
+        [&] { return programNsPerSecond(setup, false, 0); });
+    const double sessionNs = sums.first;
+    const double withoutNs = sums.second;
+    const double timerNs = sums.timer;
     const double iterations = double(state.iterations());
     state.counters["idle_cpu_ms_per_s"] = sessionNs / iterations / 1e6;
     state.counters["idle_cpu_ms_per_s_without"] = withoutNs / iterations / 1e6;
@@ -352,26 +371,12 @@ void BM_RealDisplayIdleBesideABusyHome(benchmark::State& state)
     try {
         const QTemporaryDir folder;
         const QString setup = writeSetup(folder);
-        double busyNs = 0;
-        double quietNs = 0;
-        double timerNs = 0;
-        int turn = 0;
-        for (auto _ : state) {
-            for (int step = 0; step < 3; ++step) {
-                switch ((step + turn) % 3) {
-                case 0:
-                    busyNs += programNsPerSecond(setup, false, 0, true);
-                    break;
-                case 1:
-                    quietNs += programNsPerSecond(setup, false, 0);
-                    break;
-                default:
-                    timerNs += bareTimerNsPerSecond();
-                    break;
-                }
-            }
-            ++turn;
-        }
+        const IdleSums sums = inTurns(
+            state, [&] { return programNsPerSecond(setup, false, 0, true); },
+            [&] { return programNsPerSecond(setup, false, 0); });
+        const double busyNs = sums.first;
+        const double quietNs = sums.second;
+        const double timerNs = sums.timer;
         const double iterations = double(state.iterations());
         state.counters["idle_cpu_ms_per_s_busy_home"] = busyNs / iterations / 1e6;
         state.counters["idle_cpu_ms_per_s_quiet_home"] = quietNs / iterations / 1e6;
