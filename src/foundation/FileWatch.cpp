@@ -36,9 +36,6 @@ constexpr std::uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | I
 // The file itself: a write through any name or descriptor of it shows here.
 constexpr std::uint32_t fileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF
     | IN_DONT_FOLLOW;
-// How long the watch gathers the events of a burst before it reads them: well within the
-// second in which another program's change should show.
-constexpr int gatheringMilliseconds = 50;
 // As the kernel resolves a path: more links than this on one path is a loop.
 constexpr int linkLimit = 40;
 
@@ -213,11 +210,6 @@ struct FileWatch::Watches {
                 return;
             }
             if (waits[1].revents != 0)
-                return;
-            // Events come in bursts (a save written in pieces, a compiler's temporary files
-            // beside the path): gathered for a moment, a burst costs one wake, not one an event.
-            pollfd stopping{stop, POLLIN, 0};
-            if (::poll(&stopping, 1, gatheringMilliseconds) > 0)
                 return;
             if (!drain())
                 continue;
