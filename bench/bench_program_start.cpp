@@ -15,7 +15,10 @@
 //     the program as a ratio to a bare 80 ms Qt timer in an otherwise idle loop, measured in
 //     the same run (target: at most 2). An idle session only ticks and now and then looks
 //     whether its windows still exist; it paints nothing.
+//   BM_AnotherProgramsChangeShown/N: another program's change of a catalog of N Scenes, from
+//     the file's replacement to the drawer's painted cards (see there).
 #include "BaselineRatio.h"
+#include "SceneCatalogFixture.h"
 #include "SessionBenchScene.h"
 
 #include "app/drawer/MenuBarDrawerPanel.h"
@@ -29,6 +32,7 @@
 #include "foundation/SystemClock.h"
 #include "localisation/Localization.h"
 #include "overview/OverviewStore.h"
+#include "overview/views/WindowConsoleView.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/views/SimDesktopViewer.h"
@@ -37,17 +41,22 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
 #include <asio/thread_pool.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
 #include <time.h>
 
 #include <algorithm>
@@ -217,6 +226,116 @@ double bareTimerNsPerSecond(std::chrono::milliseconds idleTime)
     return (processCpuNanoseconds() - idleStarted) / seconds;
 }
 
+// A program as `main` makes it, on a home of its own, its status item clicked right after the
+// start so that the drawer opens; `ready` runs the events until the viewer and the drawer have
+// painted and the drawer has a card for every window.
+class StartedProgram {
+public:
+    // `prepareHome` writes what the home holds before the start.
+    StartedProgram(int windows, bool session, const std::function<void(const QString& home)>& prepareHome = {})
+        : windows_(windows)
+    {
+        application();
+        localization_ = std::make_shared<Localization>();
+        Localization::installShared(localization_);
+        if (prepareHome)
+            prepareHome(home_.path());
+        ProgramSetup setup;
+        setup.desktop = desktopWith(windows);
+        setup.homePath = home_.path();
+        startedNs_ = processCpuNanoseconds();
+        program_ = std::make_unique<SorvanProgram>(
+            setup,
+            ProgramRuntime{
+                .mainExecutor = MainExecutor(mainContext_.get_executor()),
+                .actorsExecutor = actors_.get_executor(),
+                .clock = std::make_shared<SystemClock>(),
+                .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
+                .localization = localization_,
+                .preferredLanguages =
+                    std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
+                .quit = [] {},
+                .catalogStorage = {},
+            },
+            session ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
+                    : QStringList{QStringLiteral("sorvan")});
+        program_->start();
+        sim::SimDesktopViewer& viewer = *program_->viewer();
+        viewer.installEventFilter(&viewerPaints_);
+        // The status item's click, where the viewer's menu bar shows it.
+        const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
+        if (!item)
+            throw std::logic_error("the viewer shows no status item");
+        const QPointF at = viewer.mapFromGlobal(
+            viewer.toQt({item->origin.x + item->size.width / 2, item->origin.y + item->size.height / 2}));
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewer.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewer.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &release);
+        drawer().installEventFilter(&drawerPaints_);
+    }
+
+    ~StartedProgram()
+    {
+        program_->viewer()->removeEventFilter(&viewerPaints_);
+        drawer().removeEventFilter(&drawerPaints_);
+        program_.reset();
+        actors_.join();
+        QApplication::processEvents();
+    }
+
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // Runs the events until the viewer and the drawer have painted once the drawer has loaded.
+    void ready()
+    {
+        const std::shared_ptr<OverviewStore>& store = this->store();
+        sim::SimDesktopViewer& viewer = *program_->viewer();
+        // Painted once the refresh has finished: a paint of each after that.
+        int viewerPaintsLoaded = -1;
+        int drawerPaintsLoaded = -1;
+        const bool painted = runEventsUntil(
+            [&] {
+                const bool loaded = store->loadingCategories.value().empty()
+                    && store->allApplicationCards.value().size() == std::size_t(windows_);
+                if (loaded && viewerPaintsLoaded < 0) {
+                    viewerPaintsLoaded = viewerPaints_.paints;
+                    drawerPaintsLoaded = drawerPaints_.paints;
+                    viewer.update();
+                    drawer().update();
+                }
+                return loaded && viewerPaints_.paints > viewerPaintsLoaded && drawerPaints_.paints > drawerPaintsLoaded;
+            },
+            600s);
+        if (!painted)
+            throw std::runtime_error("the program did not load its drawer in time");
+    }
+
+    // The process's CPU time when the program was made.
+    double startedNs() const { return startedNs_; }
+    SorvanProgram& program() { return *program_; }
+    QtExecutionContext& mainContext() { return mainContext_; }
+    MenuBarDrawerPanel& drawer()
+    {
+        return program_->delegate()->statusItemController()->drawerPanelController().panel();
+    }
+    const std::shared_ptr<OverviewStore>& store() { return program_->delegate()->services()->overviewStore(); }
+
+private:
+    int windows_;
+    double startedNs_ = 0;
+    QTemporaryDir home_;
+    QtExecutionContext mainContext_;
+    asio::thread_pool actors_{1};
+    std::shared_ptr<Localization> localization_;
+    std::unique_ptr<SorvanProgram> program_;
+    PaintCounter viewerPaints_;
+    PaintCounter drawerPaints_;
+};
+
 // One program: started, clicked, waited for until painted and loaded (with `members` windows
 // in the demonstration Scene, opened when `session`), given a second to settle when `settle`,
 // then watched idle.
@@ -224,78 +343,15 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
                     bool session = false)
 {
     session = session || members > 0;
-    QApplication& app = application();
-    QTemporaryDir home;
-    QtExecutionContext mainContext;
-    asio::thread_pool actors(1);
-    const auto localization = std::make_shared<Localization>();
-    Localization::installShared(localization);
-    ProgramSetup setup;
-    setup.desktop = desktopWith(windows);
-    setup.homePath = home.path();
-
     Measured measured;
-    const double started = processCpuNanoseconds();
-    auto program = std::make_unique<SorvanProgram>(
-        setup,
-        ProgramRuntime{
-            .mainExecutor = MainExecutor(mainContext.get_executor()),
-            .actorsExecutor = actors.get_executor(),
-            .clock = std::make_shared<SystemClock>(),
-            .block = [](std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); },
-            .localization = localization,
-            .preferredLanguages = std::make_shared<platform::InMemoryPreferredLanguages>(QStringList{QStringLiteral("en")}),
-            .quit = [] {},
-            .catalogStorage = {},
-        },
-        session ? QStringList{QStringLiteral("sorvan"), QStringLiteral("--workspace-demo")}
-                    : QStringList{QStringLiteral("sorvan")});
-    program->start();
-    sim::SimDesktopViewer& viewer = *program->viewer();
-    PaintCounter viewerPaints;
-    viewer.installEventFilter(&viewerPaints);
-
-    // The status item's click, where the viewer's menu bar shows it.
-    const std::optional<WorkspaceRect> item = viewer.statusItemFrame();
-    if (!item)
-        throw std::logic_error("the viewer shows no status item");
-    const QPointF at = viewer.mapFromGlobal(
-        viewer.toQt({item->origin.x + item->size.width / 2, item->origin.y + item->size.height / 2}));
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewer.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&viewer, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewer.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&viewer, &release);
-    MenuBarDrawerPanel& drawer = program->delegate()->statusItemController()->drawerPanelController().panel();
-    PaintCounter drawerPaints;
-    drawer.installEventFilter(&drawerPaints);
-    const std::shared_ptr<OverviewStore>& store = program->delegate()->services()->overviewStore();
-
-    // Painted once the refresh has finished: a paint of each after that.
-    int viewerPaintsLoaded = -1;
-    int drawerPaintsLoaded = -1;
-    const bool painted = runEventsUntil(
-        [&] {
-            const bool loaded = store->loadingCategories.value().empty()
-                && store->allApplicationCards.value().size() == std::size_t(windows);
-            if (loaded && viewerPaintsLoaded < 0) {
-                viewerPaintsLoaded = viewerPaints.paints;
-                drawerPaintsLoaded = drawerPaints.paints;
-                viewer.update();
-                drawer.update();
-            }
-            return loaded && viewerPaints.paints > viewerPaintsLoaded && drawerPaints.paints > drawerPaintsLoaded;
-        },
-        600s);
-    if (!painted)
-        throw std::runtime_error("the program did not load its drawer in time");
-    measured.startNs = processCpuNanoseconds() - started;
-    if (session && !demoSession(*program))
+    StartedProgram program(windows, session);
+    program.ready();
+    measured.startNs = processCpuNanoseconds() - program.startedNs();
+    if (session && !demoSession(program.program()))
         throw std::logic_error("the program opened no Scene");
     if (members > 0) {
-        const std::shared_ptr<WorkspaceSessionController> session = demoSession(*program);
-        const auto listed = spawn(mainContext.get_executor(), applicationWindows(session, members));
+        const std::shared_ptr<WorkspaceSessionController> session = demoSession(program.program());
+        const auto listed = spawn(program.mainContext().get_executor(), applicationWindows(session, members));
         if (!runEventsUntil([&] { return listed.isFinished(); }, 60s) || listed.result().size() != std::size_t(members))
             throw std::runtime_error("the Scene's windows could not be listed");
         // A pane for each, small enough for eight to fit the Scene on the primary display.
@@ -329,11 +385,6 @@ Measured runProgram(int windows, std::chrono::milliseconds idleTime, int members
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStarted).count();
     measured.idleNsPerSecond = (processCpuNanoseconds() - idleStarted) / seconds;
 
-    viewer.removeEventFilter(&viewerPaints);
-    drawer.removeEventFilter(&drawerPaints);
-    program.reset();
-    actors.join();
-    app.processEvents();
     return measured;
 }
 
@@ -402,6 +453,119 @@ BENCHMARK(BM_ProgramIdleWithSession)
     ->Arg(1)
     ->Arg(8)
     ->Iterations(bench::quickRun() ? 1 : 2)
+    ->Unit(benchmark::kMillisecond);
+
+// Another program's change of the Scene catalog while the drawer shows its Scenes: from the
+// file's replacement (a new file renamed over it, as an atomic save does) until the drawer has
+// painted the changed catalog's cards; the whole way, the watch of the file, the read, the
+// decoding and validation, and the cards. Reported in wall time (what a person waits for) and
+// in the process's CPU time, each as a ratio to a parse and dump of the same file (nlohmann)
+// measured in the same run (target for the wall time: at most 1.5).
+//   BM_AnotherProgramsChangeShown/N: a catalog of N Scenes of five tiles each.
+void BM_AnotherProgramsChangeShown(benchmark::State& state)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    const int scenes = int(state.range(0));
+    const QString renamed = QStringLiteral("Renamed by another program");
+    const bench::ChangedCatalogFiles files = bench::changedCatalogFiles(scenes, renamed);
+    const QString folder = QStringLiteral("/Library/Application Support/Sorvan");
+    const QString file = folder + QStringLiteral("/workspaces-v2.json");
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write " + path.toStdString());
+    };
+    StartedProgram program(4, false, [&](const QString& home) {
+        if (!QDir().mkpath(home + folder))
+            throw std::runtime_error("cannot make the catalog's folder");
+        put(home + file, files.before);
+    });
+    program.ready();
+    const QString path = program.program().setup().homePath + file;
+    auto* console = program.drawer().findChild<WindowConsoleView*>();
+    if (!console)
+        throw std::logic_error("the drawer holds no console");
+    console->chooseCategory(OverviewCategory::workspace);
+    const std::shared_ptr<OverviewStore> store = program.store();
+    const auto firstNamed = [&](const QString& name) {
+        const std::vector<OverviewWorkspaceCard>& cards = store->allWorkspaceCards.value();
+        return cards.size() == std::size_t(scenes)
+            && std::ranges::any_of(cards, [&](const OverviewWorkspaceCard& card) { return card.name == name; });
+    };
+    const QString original = bench::scene(0).name;
+    if (!runEventsUntil([&] { return firstNamed(original); }, 600s))
+        throw std::runtime_error("the drawer did not show the catalog's Scenes");
+
+    // A paint of the drawer once its store holds the change ends the wait, after that paint.
+    struct ShownChange final : QObject {
+        QWidget* drawer = nullptr;
+        std::function<bool()> changed;
+        QEventLoop* loop = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && loop && widget && widget->window() == drawer && changed()) {
+                QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+                loop = nullptr;
+            }
+            return false;
+        }
+    } shown;
+    shown.drawer = &program.drawer();
+    qApp->installEventFilter(&shown);
+
+    double wallNs = 0;
+    double cpuNs = 0;
+    double baselineNs = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        const QByteArray& bytes = turn % 2 == 1 ? files.after : files.before;
+        const QString& expected = turn % 2 == 1 ? renamed : original;
+        // The baseline first in one turn, last in the next, so that load affects both alike.
+        const auto baseline = [&] {
+            baselineNs += bench::nanosecondsPerCall(1, [&] {
+                const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
+                const std::string text = value.dump(2);
+                benchmark::DoNotOptimize(text.data());
+            });
+        };
+        if (turn % 2 == 0)
+            baseline();
+        put(path + QStringLiteral(".new"), bytes);
+        QEventLoop loop;
+        shown.loop = &loop;
+        shown.changed = [&] { return firstNamed(expected); };
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(60s);
+        const double cpuStarted = processCpuNanoseconds();
+        const auto wallStarted = std::chrono::steady_clock::now();
+        if (::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), QFile::encodeName(path).constData())
+            != 0)
+            throw std::runtime_error("cannot replace the catalog");
+        loop.exec();
+        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wallStarted).count();
+        cpuNs += processCpuNanoseconds() - cpuStarted;
+        if (shown.loop)
+            throw std::runtime_error("the drawer did not show the change within a minute");
+        if (turn % 2 == 1)
+            baseline();
+    }
+    qApp->removeEventFilter(&shown);
+    const double iterations = double(state.iterations());
+    state.counters["shown_ms"] = wallNs / iterations / 1e6;
+    state.counters["cpu_ms"] = cpuNs / iterations / 1e6;
+    state.counters["baseline_ms"] = baselineNs / iterations / 1e6;
+    state.counters["ratio_to_parse_dump"] = wallNs / baselineNs;
+    state.counters["cpu_ratio_to_parse_dump"] = cpuNs / baselineNs;
+    state.counters["file_mb"] = double(files.before.size()) / 1e6;
+}
+BENCHMARK(BM_AnotherProgramsChangeShown)
+    ->Arg(1)
+    ->Arg(bench::quickRun() ? 20 : 2000)
+    ->Iterations(bench::quickRun() ? 2 : 10)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

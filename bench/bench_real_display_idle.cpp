@@ -9,6 +9,9 @@
 //     the program, against the timer; target: at most 2), both measured in the same run.
 // The program without the session asks for no timer: idle, it costs nothing measurable, and
 // idle_ratio may well be infinite; session_to_timer is the figure to watch.
+//   BM_RealDisplayIdleBesideABusyHome: the program without the session, idle, while another
+//     program makes, writes and removes files in its home and the folder above it, against the
+//     same program with a quiet home (busy_to_quiet) and the bare timer.
 // Each case runs the three programs in turns, one at a time, so that load affects all alike.
 // Without Xvfb the benchmark says so and skips. bench_program_start measures the same idle
 // session offscreen, in the benchmark's own process.
@@ -31,11 +34,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -167,9 +174,49 @@ void pass(test::SorvanOnDisplay& screen, std::chrono::milliseconds duration)
         failed(screen, "the program ended while it was idle");
 }
 
+// Another program busy beside the home while it lives: in the home and in the folder above it,
+// a file made, written and removed every millisecond or so in each, as a compiler or a browser
+// does with its temporary files. None of them is on the way to anything Sorvan reads.
+class BusyFolders {
+public:
+    explicit BusyFolders(std::vector<QString> folders)
+        : folders_(std::move(folders)), writer_([this] { write(); })
+    {
+    }
+    ~BusyFolders()
+    {
+        stop_ = true;
+        writer_.join();
+    }
+    BusyFolders(const BusyFolders&) = delete;
+    BusyFolders& operator=(const BusyFolders&) = delete;
+
+private:
+    void write()
+    {
+        const std::string content(4096, 'x');
+        for (std::uint64_t round = 0; !stop_; ++round) {
+            for (const QString& folder : folders_) {
+                const std::string path = (folder + QStringLiteral("/busy-%1.tmp").arg(round % 8)).toStdString();
+                if (FILE* file = std::fopen(path.c_str(), "w")) {
+                    std::fwrite(content.data(), 1, content.size(), file);
+                    std::fclose(file);
+                }
+                std::remove(path.c_str());
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    std::vector<QString> folders_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
+
 // The idle program on a display of its own: with the live session and `members` windows in
-// its Scene when `session`, without it otherwise.
-double programNsPerSecond(const QString& setup, bool session, int members)
+// its Scene when `session`, without it otherwise; with another program busy beside its home
+// when `busyHome`.
+double programNsPerSecond(const QString& setup, bool session, int members, bool busyHome = false)
 {
     test::LiveSceneOnDisplay screen;
     screen.setPrimaryDisplayHeight(primaryHeight);
@@ -190,6 +237,11 @@ double programNsPerSecond(const QString& setup, bool session, int members)
             panel = window->panel;
             added.push_back(*window);
         }
+    }
+    std::optional<BusyFolders> busy;
+    if (busyHome) {
+        const QString data = screen.sorvan().dataHome();
+        busy.emplace(std::vector<QString>{data + QStringLiteral("/sorvan-sim"), data});
     }
     pass(screen, settleTime());
     const pid_t pid = pid_t(screen.sorvan().pid());
@@ -223,31 +275,49 @@ double bareTimerNsPerSecond()
     return perSecond;
 }
 
-// The three programs in turns, each first in turn, and the figures.
-void measureIdle(benchmark::State& state, int members)
+// The first program, the second, and the bare timer, their CPU time per second each, summed
+// over the benchmark's iterations.
+struct IdleSums {
+    double first = 0;
+    double second = 0;
+    double timer = 0;
+};
+
+// The three in turns, each first in turn, so that load affects all alike.
+IdleSums inTurns(benchmark::State& state, const std::function<double()>& first, const std::function<double()>& second)
 {
-    const QTemporaryDir folder;
-    const QString setup = writeSetup(folder);
-    double sessionNs = 0;
-    double withoutNs = 0;
-    double timerNs = 0;
+    IdleSums sums;
     int turn = 0;
     for (auto _ : state) {
         for (int step = 0; step < 3; ++step) {
             switch ((step + turn) % 3) {
             case 0:
-                sessionNs += programNsPerSecond(setup, true, members);
+                sums.first += first();
                 break;
             case 1:
-                withoutNs += programNsPerSecond(setup, false, 0);
+                sums.second += second();
                 break;
             default:
-                timerNs += bareTimerNsPerSecond();
+                sums.timer += bareTimerNsPerSecond();
                 break;
             }
         }
         ++turn;
     }
+    return sums;
+}
+
+// The three programs in turns, and the figures.
+void measureIdle(benchmark::State& state, int members)
+{
+    const QTemporaryDir folder;
+    const QString setup = writeSetup(folder);
+    const IdleSums sums = inTurns(
+        state, [&] { return programNsPerSecond(setup, true, members); },
+        [&] { return programNsPerSecond(setup, false, 0); });
+    const double sessionNs = sums.first;
+    const double withoutNs = sums.second;
+    const double timerNs = sums.timer;
     const double iterations = double(state.iterations());
     state.counters["idle_cpu_ms_per_s"] = sessionNs / iterations / 1e6;
     state.counters["idle_cpu_ms_per_s_without"] = withoutNs / iterations / 1e6;
@@ -287,5 +357,37 @@ BENCHMARK(BM_RealDisplayIdle)
     ->Apply(memberCounts)
     ->Iterations(bench::quickRun() ? 1 : 2)
     ->Unit(benchmark::kSecond);
+
+// The idle program without the session while another program writes beside its home, against
+// the same program with a quiet home and the bare timer, in turns: busy_to_quiet is what the
+// writes beside the home cost the program (target: at most 1.5, the writes being nothing it
+// reads), busy_to_timer the busy program against the bare tick.
+void BM_RealDisplayIdleBesideABusyHome(benchmark::State& state)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        state.SkipWithError("Xvfb is not installed (scripts/setup installs it): nothing measured");
+        return;
+    }
+    try {
+        const QTemporaryDir folder;
+        const QString setup = writeSetup(folder);
+        const IdleSums sums = inTurns(
+            state, [&] { return programNsPerSecond(setup, false, 0, true); },
+            [&] { return programNsPerSecond(setup, false, 0); });
+        const double busyNs = sums.first;
+        const double quietNs = sums.second;
+        const double timerNs = sums.timer;
+        const double iterations = double(state.iterations());
+        state.counters["idle_cpu_ms_per_s_busy_home"] = busyNs / iterations / 1e6;
+        state.counters["idle_cpu_ms_per_s_quiet_home"] = quietNs / iterations / 1e6;
+        state.counters["timer_cpu_ms_per_s"] = timerNs / iterations / 1e6;
+        state.counters["busy_to_quiet"] = busyNs / quietNs;
+        state.counters["busy_to_timer"] = busyNs / timerNs;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "BM_RealDisplayIdleBesideABusyHome: %s\n", failure.what());
+        std::exit(EXIT_FAILURE);
+    }
+}
+BENCHMARK(BM_RealDisplayIdleBesideABusyHome)->Iterations(bench::quickRun() ? 1 : 2)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QTimeZone>
 
 #include "BaselineRatio.h"
+#include "SceneCatalogFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,67 +39,13 @@
 namespace {
 
 using namespace sorvan;
+using bench::at;
+using bench::chain;
+using bench::scene;
 
 // A quick run only proves the benchmark still works.
 const int sceneCount = bench::quickRun() ? 20 : 1000;
 const int commitIterations = bench::quickRun() ? 1 : 40;
-constexpr int membersPerScene = 5;
-
-QDateTime at(int seconds)
-{
-    return QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(seconds);
-}
-
-// Five tiles: each split gives its first child one tile and the rest to its second.
-WorkspaceLayoutNodeDefinition chain(const std::vector<QUuid>& leaves, std::size_t from)
-{
-    if (from + 1 == leaves.size())
-        return WorkspaceLayoutNodeDefinition::member(leaves[from]);
-    const WorkspaceAxis axis = from % 2 == 0 ? WorkspaceAxis::columns : WorkspaceAxis::rows;
-    return WorkspaceLayoutNodeDefinition::split(QUuid::createUuid(), axis, 0.4,
-                                                WorkspaceLayoutNodeDefinition::member(leaves[from]),
-                                                chain(leaves, from + 1));
-}
-
-WorkspaceDefinition scene(int index, int members = membersPerScene)
-{
-    const QUuid run = QUuid::createUuid();
-    WorkspaceDefinition d;
-    d.workspaceID = QUuid::createUuid();
-    d.name = QStringLiteral("Scene %1 写作").arg(index);
-    d.revision = 3;
-    std::vector<QUuid> leaves;
-    for (int m = 0; m < members; ++m) {
-        const QString bundle = QStringLiteral("com.example.app%1").arg(m);
-        leaves.push_back(QUuid::createUuid());
-        const ReopenDescriptor descriptor{QStringLiteral("application-launch"), 1, bundle,
-                                          WorkspaceApplicationLaunchPayload{bundle}.encoded(),
-                                          QStringLiteral("launch-application-only")};
-        d.members.push_back({QUuid::createUuid(), bundle, descriptor, leaves.back(),
-                             WorkspaceWindowMatch{QStringLiteral("Window %1").arg(m), std::nullopt, std::nullopt}});
-    }
-    d.layout.root = chain(leaves, 0);
-    d.layout.minimumSizes = {{leaves[0], 320, 240}};
-    d.placement.containerSize = {1512, 944};
-    d.placement.normalizedAnchor = {0, 0};
-    d.placement.screenMatchHint = WorkspaceScreenMatchHint{QStringLiteral("Built-in"), 1552, 41000, 0, 3024, 1888};
-    d.placement.capturedVisibleFrame = {{0, 0}, {1512, 944}};
-    const WorkspaceLocationEvidence place{run, QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230"), 3,
-                                          QStringLiteral("SPACE-3"), QStringLiteral("Built-in"),
-                                          QStringLiteral("桌面 1"), at(index)};
-    d.location = WorkspaceLocationBinding::bound(place);
-    WorkspaceAppliedLayout applied;
-    applied.layout = d.layout;
-    applied.members = d.members;
-    applied.displayUUID = place.displayUUID;
-    applied.visibleFrame = d.placement.capturedVisibleFrame;
-    for (int m = 0; m < members; ++m)
-        applied.frames[leaves[std::size_t(m)]] = {{302.4 * m, 0}, {302.4, 944}};
-    d.appliedLayout = applied;
-    d.createdAt = at(index);
-    d.updatedAt = at(index + 60);
-    return d;
-}
 
 WorkspaceCatalogDocument catalog()
 {
@@ -269,16 +216,9 @@ void BM_ReloadAnotherWritersChange2000Scenes(benchmark::State& state)
     const QUrl directoryURL = QUrl::fromLocalFile(directory.path());
     const auto validator = std::make_shared<WorkspaceReopenAdapterRegistry>();
     VirtualLoop loop;
-    QByteArray bytes[2];
-    {
-        WorkspaceCatalogDocument document;
-        for (int i = 0; i < scenes; ++i)
-            document.workspaces.push_back(scene(i));
-        document.catalogRevision = std::uint64_t(scenes);
-        bytes[0] = WorkspaceRepository::encode(document.toJson());
-        document.workspaces.front().name = QStringLiteral("Renamed by another program");
-        bytes[1] = WorkspaceRepository::encode(document.toJson());
-    }
+    const bench::ChangedCatalogFiles files =
+        bench::changedCatalogFiles(scenes, QStringLiteral("Renamed by another program"));
+    const QByteArray bytes[2] = {files.before, files.after};
     const QString path = directory.filePath(QStringLiteral("workspaces-v2.json"));
     const auto put = [&path](const QByteArray& content) {
         QFile file(path);

@@ -13,10 +13,13 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <limits.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +28,12 @@ namespace sorvan {
 
 namespace {
 
-// What a folder on the way tells: its entries made, removed, renamed, written or changed
-// (a link replaced, a file written in place through any open descriptor), and the folder's own
-// end.
-constexpr std::uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY
-    | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-// The file itself: a write through another name of it (a hard link elsewhere) shows only here.
+// What a folder on the way tells: its entries made, removed or renamed (a link replaced among
+// them), an entry's rights changed, and the folder's own end. Writes of files are left out: the
+// file itself is watched for its own, and a home's folders are written all day by others.
+constexpr std::uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// The file itself: a write through any name or descriptor of it shows here.
 constexpr std::uint32_t fileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF
     | IN_DONT_FOLLOW;
 // As the kernel resolves a path: more links than this on one path is a loop.
@@ -111,12 +114,23 @@ Route routeTo(const QString& path)
 
 } // namespace
 
+// The descriptor is read on a thread of the watch's own, so that events of other files in the
+// folders on the way (a home's folders are written all day) never wake the caller's thread:
+// only a change that counts is told to it, through a counter the kernel keeps, so that no
+// memory passes between the threads.
 struct FileWatch::Watches {
     QString path;
     std::function<void()> onChange;
     int descriptor = -1;
+    // Written once to end the reading thread.
+    int stop = -1;
+    // Counts the changes that count, for the caller's thread to hear: all of them until it
+    // reads it make one call.
+    int changed = -1;
     std::unique_ptr<QSocketNotifier> notifier;
-    // For each folder watched, the entries in it that count; the file itself, where all counts.
+    std::thread reader;
+    // Only the reading thread touches these once it runs. For each folder watched, the entries
+    // in it that count; the file itself, where all counts.
     std::map<int, std::set<QByteArray>> folders;
     int file = -1;
 
@@ -181,6 +195,40 @@ struct FileWatch::Watches {
             }
         }
     }
+
+    // The reading thread: waits for events until told to stop, and follows the path after each
+    // change that counts, which it then tells the caller's thread.
+    void read()
+    {
+        for (;;) {
+            std::array<pollfd, 2> waits{pollfd{descriptor, POLLIN, 0}, pollfd{stop, POLLIN, 0}};
+            if (::poll(waits.data(), waits.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                logError(lcWorkspaceRepository(), "event=fileWatchEnded reason=%1",
+                         QString::fromLocal8Bit(std::strerror(errno)));
+                return;
+            }
+            if (waits[1].revents != 0)
+                return;
+            if (!drain())
+                continue;
+            rewatch();
+            const std::uint64_t one = 1;
+            while (::write(changed, &one, sizeof one) < 0 && errno == EINTR) {
+            }
+        }
+    }
+
+    // On the caller's thread: hears every change told so far at once.
+    void hear()
+    {
+        std::uint64_t count = 0;
+        if (::read(changed, &count, sizeof count) != ssize_t(sizeof count) || count == 0)
+            return;
+        if (onChange)
+            onChange();
+    }
 };
 
 FileWatch::FileWatch(QString path, std::function<void()> onChange) : watches_(std::make_unique<Watches>())
@@ -194,20 +242,33 @@ FileWatch::FileWatch(QString path, std::function<void()> onChange) : watches_(st
                  QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    watches.notifier = std::make_unique<QSocketNotifier>(watches.descriptor, QSocketNotifier::Read);
-    QObject::connect(watches.notifier.get(), &QSocketNotifier::activated, watches.notifier.get(), [&watches] {
-        if (!watches.drain())
-            return;
-        watches.rewatch();
-        if (watches.onChange)
-            watches.onChange();
-    });
+    watches.stop = ::eventfd(0, EFD_CLOEXEC);
+    watches.changed = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (watches.stop < 0 || watches.changed < 0) {
+        logError(lcWorkspaceRepository(), "event=fileWatchUnavailable reason=%1",
+                 QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    watches.notifier = std::make_unique<QSocketNotifier>(watches.changed, QSocketNotifier::Read);
+    QObject::connect(watches.notifier.get(), &QSocketNotifier::activated, watches.notifier.get(),
+                     [&watches] { watches.hear(); });
     watches.rewatch();
+    watches.reader = std::thread([&watches] { watches.read(); });
 }
 
 FileWatch::~FileWatch()
 {
+    if (watches_->reader.joinable()) {
+        const std::uint64_t one = 1;
+        while (::write(watches_->stop, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        watches_->reader.join();
+    }
     watches_->notifier.reset();
+    for (const int descriptor : {watches_->changed, watches_->stop}) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
     if (watches_->descriptor >= 0)
         ::close(watches_->descriptor);
 }

@@ -13,9 +13,10 @@ namespace sorvan {
 // lead elsewhere. It watches every folder on the way to the file as the path resolves now, each
 // for the one entry that leads on, and the file itself; what it watches follows each change.
 // A folder not made yet is watched through the nearest one that exists. Only changes of those
-// entries call: other files in the same folders do not. Calls come on the thread that made the
-// watch, which must run a Qt event loop, never after it is gone; all changes the system
-// reported by then make one call. What changed is for the caller to read.
+// entries call: other files in the same folders do not, and they never wake the thread that
+// made the watch either (a thread of the watch's own reads what the system reports). Calls come
+// on the thread that made the watch, which must run a Qt event loop, never after it is gone; all
+// changes the system reported by then make one call. What changed is for the caller to read.
 class FileWatch {
 public:
     FileWatch(QString path, std::function<void()> onChange);

@@ -2,11 +2,14 @@
 // can change is heard, and heard again after the file was replaced or the way to it changed.
 // Each step waits for a call that read what the step made, after every call of the steps
 // before was delivered: a call left over from an earlier step never counts for a later one.
+// Changes of other files in the folders on the way leave the Qt thread asleep.
+#include "foundation/AtomicFile.h"
 #include "foundation/FileWatch.h"
 #include "foundation/testing/TestDeadline.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -68,7 +71,8 @@ void PrintTo(const ChangeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FileWatchChange : public ::testing::TestWithParam<ChangeCase> {
+// A watch's event loop and a temporary folder to watch in.
+class WatchFixture : public ::testing::Test {
 protected:
     // What the path reads as now.
     static std::optional<QByteArray> reads(const QString& path)
@@ -112,6 +116,8 @@ protected:
     std::vector<std::optional<QByteArray>> seen_;
     OpenFiles open_;
 };
+
+class FileWatchChange : public WatchFixture, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(FileWatchChange, IsHeardEveryTime)
 {
@@ -248,6 +254,102 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "renamed " + QByteArray::number(round));
                     }}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// Whether the Qt thread has something to do at once: an event the watch left for it shows as
+// handled without waiting, since the system reports a change before the call that made it
+// returns.
+bool wakesTheQtThread()
+{
+    return QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
+}
+
+// Where other files change, under a root holding "home/Library/Sorvan/catalog.json".
+struct BesideCase {
+    const char* name;
+    const char* folder;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A watch of "home/Library/Sorvan/catalog.json" under the temporary root.
+class FileWatchQuiet : public WatchFixture {
+protected:
+    QString watched() const { return QDir(root_.path()).filePath(QStringLiteral("home/Library/Sorvan/catalog.json")); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("home/Library/Sorvan")));
+        ASSERT_NO_FATAL_FAILURE(write(watched(), "{}"));
+    }
+};
+
+class FileWatchBeside : public FileWatchQuiet, public ::testing::WithParamInterface<BesideCase> {};
+
+// Files made, written, renamed, given other rights and removed beside the path, and folders
+// made and removed there, neither call nor wake the Qt thread; the file's own change after
+// them is heard.
+TEST_P(FileWatchBeside, StaysQuietWhileOtherFilesChange)
+{
+    const QString path = watched();
+    const FileWatch watch(path, [this, path] { seen_.push_back(reads(path)); });
+    settle();
+    const QDir folder(QDir(root_.path()).filePath(QString::fromUtf8(GetParam().folder)));
+    for (int round = 1; round <= 3; ++round) {
+        const QString other = folder.filePath(QStringLiteral("other-%1.txt").arg(round));
+        const QString renamed = other + QStringLiteral(".old");
+        const QString made = folder.filePath(QStringLiteral("folder-%1").arg(round));
+        const auto put = [](const QString& file, const QByteArray& bytes) {
+            QFile out(file);
+            return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+        };
+        const std::vector<std::pair<const char*, std::function<bool()>>> changes{
+            {"made", [&] { return put(other, "made"); }},
+            {"written", [&] { return put(other, "written " + QByteArray::number(round)); }},
+            {"given other rights",
+             [&] { return QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }},
+            {"renamed", [&] { return QFile::rename(other, renamed); }},
+            {"removed", [&] { return QFile::remove(renamed); }},
+            {"a folder made", [&] { return folder.mkdir(made); }},
+            {"a folder removed", [&] { return folder.rmdir(made); }},
+        };
+        for (const auto& [what, change] : changes) {
+            ASSERT_TRUE(change()) << what;
+            EXPECT_FALSE(wakesTheQtThread()) << "a file beside the path " << what << " woke the Qt thread";
+        }
+    }
+    EXPECT_TRUE(seen_.empty()) << seen_.size() << " calls";
+    ASSERT_NO_FATAL_FAILURE(write(path, "after"));
+    EXPECT_TRUE(heard(0, QByteArray("after"))) << "the file's own change after them was not heard";
+}
+
+INSTANTIATE_TEST_SUITE_P(FileWatch, FileWatchBeside,
+                         ::testing::Values(BesideCase{"InTheFilesFolder", "home/Library/Sorvan"},
+                                           BesideCase{"InTheHome", "home"},
+                                           BesideCase{"InAFolderAboveTheHome", "."}),
+                         [](const ::testing::TestParamInfo<BesideCase>& info) { return std::string(info.param.name); });
+
+// Sorvan's own save: its temporary file, made, written and synced beside the file, wakes
+// nothing; the rename over the file is heard.
+TEST_F(FileWatchQuiet, HearsAnAtomicSaveOnlyAtItsRename)
+{
+    const QString path = watched();
+    const FileWatch watch(path, [this, path] { seen_.push_back(reads(path)); });
+    settle();
+    std::optional<bool> wokeBeforeTheRename;
+    const std::optional<AtomicFileFailure> failure =
+        writeFileAtomically(path, "saved", nullptr, [&](const QString&) -> std::optional<QString> {
+            wokeBeforeTheRename = wakesTheQtThread();
+            return std::nullopt;
+        });
+    ASSERT_FALSE(failure.has_value());
+    ASSERT_TRUE(wokeBeforeTheRename.has_value());
+    EXPECT_FALSE(*wokeBeforeTheRename) << "the save's temporary file woke the Qt thread";
+    EXPECT_TRUE(heard(0, QByteArray("saved"))) << "the save was not heard";
+}
 
 } // namespace
 } // namespace sorvan
