@@ -7,6 +7,7 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceFrameMatching.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceApplyFrames.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <QStringList>
@@ -24,23 +25,16 @@ QString joinedLines(const std::vector<QString>& lines)
 }
 
 // Members in the layout's leaf order; a member without a tile in it counts as the first. Ties
-// keep preparation's order: the index breaks them, without std::stable_sort's deprecated
-// temporary buffer.
+// keep preparation's order.
 void sortByTileOrder(std::vector<WorkspaceApplyAssignment>& assignments, const WorkspaceDefinition& definition)
 {
-    const std::vector<QUuid> leaves = definition.layout.root ? definition.layout.root->leafIDs() : std::vector<QUuid>();
-    std::vector<std::pair<std::ptrdiff_t, std::size_t>> keys;
-    keys.reserve(assignments.size());
-    for (std::size_t index = 0; index < assignments.size(); ++index) {
-        const auto it = std::find(leaves.begin(), leaves.end(), assignments[index].member.layoutLeafID);
-        keys.emplace_back(it == leaves.end() ? 0 : it - leaves.begin(), index);
-    }
-    std::sort(keys.begin(), keys.end());
+    std::vector<QUuid> leafIDs;
+    for (const WorkspaceApplyAssignment& assignment : assignments)
+        leafIDs.push_back(assignment.member.layoutLeafID);
     std::vector<WorkspaceApplyAssignment> sorted;
     sorted.reserve(assignments.size());
-    for (const auto& [position, index] : keys) {
+    for (const std::size_t index : tileOrder(definition.layout.root, leafIDs))
         sorted.push_back(std::move(assignments[index]));
-    }
     assignments = std::move(sorted);
 }
 
