@@ -2,6 +2,8 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
@@ -51,7 +53,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     if ((!run->failures.empty() || run->unconfirmedCount != 0) && run->preparedAssignments.empty()) {
         co_await retellLateWindows(*run);
         if (run->accessibilityNotAllowed)
-            run->failures = accessibilityNotAllowedLines();
+            run->failures = accessibilityNotAllowedLines(memberTitles(*run, false));
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);
@@ -96,6 +98,10 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
         run->observedFrames = std::move(fitted.observedFrames);
         run->tileFrames = std::move(fitted.tileFrames);
         run->fitFailures = std::move(fitted.fitFailures);
+        for (const auto& [memberID, observed] : run->observedFrames) {
+            if (const auto* failure = std::get_if<std::exception_ptr>(&observed))
+                noteAccessibilityLoss(*run, *failure);
+        }
         run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
         co_await verifyArranged(*run);
     }
@@ -117,7 +123,11 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
+            // A stop is no member's failure: it ends the apply.
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
             // Only this member is dropped; the others may still be arranged.
+            noteAccessibilityLoss(run, failure);
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
@@ -138,7 +148,10 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
             // The Scene or its place changed under the apply: this member's pane keeps its state.
+            noteAccessibilityLoss(run, failure);
             run.failures.push_back(arrangingStoppedLine(assignment.window.application, failure));
             co_return false;
         }
@@ -151,6 +164,9 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
+            noteAccessibilityLoss(run, failure);
             run.observedFrames[assignment.member.memberID] = failure;
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
@@ -186,9 +202,11 @@ Task<void> WorkspaceCoordinator::arrangeMember(WorkspaceApplyRun& run, const Wor
     // A window close enough already is not moved, but still raised and counted as placed; one
     // whose application has not followed (yet) is not counted.
     run.observedFrames[member.memberID] = reached;
-    if (framesMatch(reached, requested)) {
+    const bool inTile = framesMatch(reached, requested);
+    if (inTile) {
         run.placedMemberIDs.insert(member.memberID);
     }
+    logInfo(lcWorkspaceApply(), "member arranged app=%1 in_tile=%2", window.application.rawValue, inTile);
     co_await revalidateApplyOnMainActor(window, run.definition, run.target, RevalidationForm::arranging);
     co_await windowAccess_->raise(window, checkpoint);
     run.presentation->setState(WorkspaceApplyPaneState::verifying, member.layoutLeafID);
