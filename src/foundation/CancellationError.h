@@ -7,8 +7,9 @@
 namespace sorvan {
 
 // Thrown by cancellable waits (Clock::sleep, Gate::wait, checkCancellation) when the task
-// has been cancelled. Catch it by type to tell a cancellation from a failure.
-class CancellationError final : public Error {
+// has been cancelled. Catch it by type to tell a cancellation from a failure. An operation
+// that is stopped part-way may throw a subclass that says what it had done by then.
+class CancellationError : public Error {
 public:
     QString domain() const override;
     long long code() const override;

@@ -107,9 +107,9 @@ struct OverviewStoreServices {
 // elsewhere. Built once by the composition root; owned by shared_ptr.
 class OverviewStore final : public std::enable_shared_from_this<OverviewStore> {
 public:
-    // The banner message.
+    // The banner message: the outcome of an action, or (neutral) an action the person stopped.
     struct Message {
-        enum class Style { success, error };
+        enum class Style { success, neutral, error };
         Style style = Style::success;
         L10n::Message content;
         // Equal styles, keys and arguments in order.
@@ -325,7 +325,8 @@ public:
     // Applies the card's Scene; what was not completed, or why it failed, goes into an alert,
     // and the refresh follows once the alert is closed; then the banner names the display and
     // desktop of a Scene applied away from the drawer's display. Nothing without a coordinator.
-    // A cancelled apply shows nothing more: the person stopped it.
+    // An apply the person stopped is said as a stop, with the members it had arranged: in the
+    // banner (neither a success nor a failure) while the drawer is shown, else in an alert.
     Task<void> applyWorkspace(OverviewWorkspaceCard card);
     // Stops the Scene's apply under way, as the busy card's cancel button asks.
     void cancelApplyingWorkspace(QUuid workspaceID);

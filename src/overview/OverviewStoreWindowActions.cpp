@@ -87,8 +87,8 @@ Task<void> OverviewStore::raise(OverviewApplicationCard card)
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
         logError(lcWorkspaceControl(), "overview raise failed window=%1 detail=%2",
                  id.rawValue.toString(QUuid::WithoutBraces).toUpper(), failure.logText());
-        showMessage(action == Action::restore ? L10n::message("无法还原「", name, "」：", failure.detailText())
-                                              : L10n::message("无法置前「", name, "」：", failure.detailText()),
+        showMessage(action == Action::restore ? L10n::message("无法还原「", name, "」：", failure.reasonText())
+                                              : L10n::message("无法置前「", name, "」：", failure.reasonText()),
                     Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationOperations);
@@ -129,7 +129,7 @@ Task<void> OverviewStore::close(OverviewApplicationCard card)
         lastActionFailures.modify([&](auto& failures) { failures.insert_or_assign(id, failure); });
         logError(lcWorkspaceControl(), "overview close failed window=%1 detail=%2",
                  id.rawValue.toString(QUuid::WithoutBraces).toUpper(), failure.logText());
-        showMessage(L10n::message("无法关闭「", name, "」：", failure.detailText()), Message::Style::error);
+        showMessage(L10n::message("无法关闭「", name, "」：", failure.reasonText()), Message::Style::error);
     }
     co_await refreshThenFinishOperation(id, token, applicationCloseOperations);
 }

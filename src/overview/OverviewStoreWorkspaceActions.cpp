@@ -9,8 +9,10 @@
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
 #include "overview/OverviewAlertPresenting.h"
+#include "overview/OverviewSceneApplyStop.h"
 #include "overview/OverviewSceneDeleteFailure.h"
 #include "overview/OverviewWorkspaceCoordinating.h"
+#include "scenes/coordinator/WorkspaceApplyStopped.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "system/spaces/WorkspaceLocationPresentation.h"
 
@@ -107,8 +109,12 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     std::optional<std::vector<QString>> unfinished;
     std::exception_ptr failure;
     bool stopped = false;
+    std::optional<WorkspaceApplyStopped> stop;
     try {
         unfinished = co_await coordinator->apply(card.id);
+    } catch (const WorkspaceApplyStopped& caught) {
+        stopped = true;
+        stop = caught;
     } catch (const CancellationError&) {
         stopped = true;
     } catch (...) {
@@ -116,9 +122,16 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     }
     if (stopped) {
         // This task's own cancellation ends it; an apply the person stopped is said as stopped,
-        // since its panes go without a word.
+        // since its panes go without a word: neither a success nor a failure, with what it left.
         co_await checkCancellation();
-        showMessage(L10n::message("已停止应用「", workspaceDisplayName(card.name), "」。"), Message::Style::success);
+        const L10n::Message words = sceneApplyStopMessage(card.name, stop ? &*stop : nullptr);
+        if (isDrawerPresentationActive_) {
+            showMessage(words, Message::Style::neutral);
+        } else {
+            // The apply put the drawer away (it took the person to the Scene's desktop), or the
+            // person did: the words come where they look, as an apply's other results do.
+            co_await alertPresenter_->presentAlert(L10n::text(L10n::message("已停止应用 Scene")), L10n::text(words));
+        }
         co_await refresh(true, std::nullopt);
         co_return;
     }

@@ -11,6 +11,13 @@ QString OverviewWindowActionFailure::detailText() const
     return std::get<Unexpected>(case_).error.words();
 }
 
+QString OverviewWindowActionFailure::reasonText() const
+{
+    if (const auto* control = std::get_if<Control>(&case_))
+        return control->error.shownDetail.isEmpty() ? control->error.detail : control->error.shownDetail;
+    return std::get<Unexpected>(case_).error.words();
+}
+
 QString OverviewWindowActionFailure::logText() const
 {
     if (const auto* control = std::get_if<Control>(&case_))

@@ -49,9 +49,13 @@ public:
     const Case& cases() const { return case_; }
 
     // The failure in words, in the language in effect now: window control's own description,
-    // or the words of any other error. The banner's message and the card's tooltip both end
-    // with it.
+    // or the words of any other error. The card's tooltip ends with it, after the action.
     QString detailText() const;
+    // Only why it failed: window control's detail as a person reads it, without the
+    // application and the step that failed (which, in a restore, is another action: bringing
+    // the window to the front), or the words of any other error. The banner's message, which
+    // names the window and the action the person asked for, ends with it.
+    QString reasonText() const;
     // The same for the log: window control's description with its window, or the domain,
     // code, description and underlying errors of any other error.
     QString logText() const;

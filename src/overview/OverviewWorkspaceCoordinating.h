@@ -25,6 +25,8 @@ public:
     // Brings forward the editor of the Scene, or of a new one without an identifier.
     virtual Task<void> openEditor(std::optional<QUuid> workspaceID) = 0;
     // Applies the Scene with nothing chosen by an editor; the lines of what was not completed.
+    // A stop by cancelApply ends it with a CancellationError (WorkspaceApplyStopped when it says
+    // which members were in their tiles).
     virtual Task<std::vector<QString>> apply(QUuid workspaceID) = 0;
     // Stops the Scene's apply under way; nothing when none is.
     virtual void cancelApply(QUuid workspaceID) = 0;

@@ -5,12 +5,14 @@
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceApplyStopped.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace sorvan::test {
 namespace {
@@ -172,17 +174,74 @@ INSTANTIATE_TEST_SUITE_P(
 // Its panes go without a word: the drawer says the apply was stopped, as its other results.
 TEST_F(SceneActions, AStoppedApplySaysSoAndRefreshes)
 {
+    store->setDrawerPresentationActive(true);
     const auto apply = start(store->applyWorkspace(card));
     coordinator->fail(0, std::make_exception_ptr(CancellationError()));
     settle();
     EXPECT_TRUE(alerts->alerts.empty()) << "a stopped apply asks nothing";
     EXPECT_EQ(bannerText(), QStringLiteral(u"已停止应用「\u2068写作\u2069」。"));
     ASSERT_TRUE(store->message.value());
-    EXPECT_EQ(store->message.value()->style, Style::success);
+    EXPECT_EQ(store->message.value()->style, Style::neutral) << "a stop is neither a success nor a failure";
     ASSERT_EQ(refresher->calls.size(), 1u);
     completeCatalog(0);
     EXPECT_TRUE(apply.isFinished());
 }
+
+// A stop is told with what it left, where the person looks: in the drawer's banner while the
+// drawer is shown, else (the apply took the person to the Scene's desktop and the drawer went)
+// in an alert.
+struct StopCase {
+    std::string name;
+    std::vector<QString> placed;
+    std::vector<QString> notPlaced;
+    bool drawerShown;
+    QString words;
+};
+
+void PrintTo(const StopCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SceneApplyStop : public SceneActions, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SceneApplyStop, SaysTheStopWithWhatItLeftWhereThePersonLooks)
+{
+    const StopCase& c = GetParam();
+    store->setDrawerPresentationActive(c.drawerShown);
+    const auto apply = start(store->applyWorkspace(card));
+    coordinator->fail(0, std::make_exception_ptr(WorkspaceApplyStopped(c.placed, c.notPlaced)));
+    settle();
+    if (c.drawerShown) {
+        EXPECT_TRUE(alerts->alerts.empty());
+        EXPECT_EQ(bannerText(), c.words);
+        ASSERT_TRUE(store->message.value());
+        EXPECT_EQ(store->message.value()->style, Style::neutral);
+    } else {
+        EXPECT_FALSE(store->message.value()) << "a banner in a drawer put away is seen by no one";
+        ASSERT_EQ(alerts->alerts.size(), 1u);
+        EXPECT_EQ(alerts->alerts[0]->title, QStringLiteral("已停止应用 Scene"));
+        EXPECT_EQ(alerts->alerts[0]->text, c.words);
+        alerts->alerts[0]->closed.open();
+        settle();
+    }
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, SceneApplyStop,
+    ::testing::Values(
+        StopCase{"BeforeAnyWindowWasArranged", {}, {QStringLiteral("TextEdit"), QStringLiteral("Safari")}, true,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」，尚未排列任何窗口。")},
+        StopCase{"AfterOneOfTwo", {QStringLiteral("TextEdit")}, {QStringLiteral("Safari")}, true,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」。已排列：TextEdit；未排列：Safari。")},
+        StopCase{"AfterEveryWindowWasArranged", {QStringLiteral("TextEdit"), QStringLiteral("Safari")}, {}, true,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」；所有窗口都已排列。")},
+        StopCase{"WithTheDrawerPutAway", {QStringLiteral("TextEdit")}, {QStringLiteral("Safari")}, false,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」。已排列：TextEdit；未排列：Safari。")}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST_F(SceneActions, AnUnfinishedMigrationStopsTheApplyAndSaysHowToGoOn)
 {

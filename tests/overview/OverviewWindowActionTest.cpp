@@ -240,12 +240,17 @@ TEST_P(ActionFailures, AreRecordedAndShownWithTheirDetail)
         ? OverviewWindowActionFailure::control(c.action, notRetained)
         : OverviewWindowActionFailure::unexpected(c.action, caughtErrorSnapshot(error));
     EXPECT_EQ(store->lastActionFailures.value().at(card.id), expected);
-    const QString detail = c.expectControl ? L10n::localizedDescription(notRetained)
-                                           : caughtErrorSnapshot(error).words();
+    // Why, without window control's step: the banner names the action the person asked for,
+    // and only that one.
+    const QString detail = c.expectControl ? notRetained.detail : caughtErrorSnapshot(error).words();
     const L10n::Message content = c.action == Action::close ? L10n::message("无法关闭「", QStringLiteral("Inbox"), "」：", detail)
         : c.action == Action::restore                       ? L10n::message("无法还原「", QStringLiteral("Inbox"), "」：", detail)
                                                             : L10n::message("无法置前「", QStringLiteral("Inbox"), "」：", detail);
     EXPECT_EQ(store->message.value(), shown(content, Style::error));
+    if (store->message.value()) {
+        const QString banner = L10n::text(store->message.value()->content);
+        EXPECT_FALSE(banner.contains(notRetained.operation)) << banner.toStdString();
+    }
     // The banner has words; the log has the window's identifier and the error with its
     // domain and code.
     const QString window = card.id.rawValue.toString(QUuid::WithoutBraces).toUpper();

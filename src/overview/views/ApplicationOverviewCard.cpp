@@ -34,7 +34,7 @@ std::optional<QString> ApplicationOverviewCard::diagnostic() const
 {
     QStringList lines;
     if (failure)
-        lines << failure->detailText(); // the banner's words
+        lines << failure->detailText(); // with the step that failed
     if (const auto* stale = std::get_if<LiveWindowReadState::Stale>(&card.readState.cases()))
         lines << stale->reason;
     if (lines.isEmpty())

@@ -17,10 +17,31 @@ namespace {
 
 constexpr qreal symbolSide = 13;
 
-views::SystemColor colourOf(bool isError)
+QColor colourOf(MessageBanner::Tone tone, views::Appearance appearance)
 {
-    // The system's green is not among the named colours the views share; mint reads as success.
-    return isError ? views::SystemColor::red : views::SystemColor::mint;
+    switch (tone) {
+    case MessageBanner::Tone::success:
+        // The system's green is not among the named colours the views share; mint reads as success.
+        return views::systemColor(views::SystemColor::mint, appearance);
+    case MessageBanner::Tone::neutral:
+        break;
+    case MessageBanner::Tone::error:
+        return views::systemColor(views::SystemColor::red, appearance);
+    }
+    return views::secondaryColor(appearance);
+}
+
+QString symbolOf(MessageBanner::Tone tone)
+{
+    switch (tone) {
+    case MessageBanner::Tone::success:
+        return QStringLiteral("checkmark.circle.fill");
+    case MessageBanner::Tone::neutral:
+        break;
+    case MessageBanner::Tone::error:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    }
+    return QStringLiteral("stop.circle.fill");
 }
 
 } // namespace
@@ -46,12 +67,12 @@ QStringList MessageBanner::texts() const
     return texts;
 }
 
-std::vector<bool> MessageBanner::errorFlags() const
+std::vector<MessageBanner::Tone> MessageBanner::tones() const
 {
-    std::vector<bool> flags;
+    std::vector<Tone> tones;
     for (const Line& line : lines_)
-        flags.push_back(line.isError);
-    return flags;
+        tones.push_back(line.tone);
+    return tones;
 }
 
 void MessageBanner::changeEvent(QEvent* event)
@@ -87,10 +108,10 @@ void MessageBanner::rebuild()
     labels_.clear();
     const views::Appearance appearance = views::appearanceOf(palette());
     for (const Line& line : lines_) {
-        const QColor accent = views::systemColor(colourOf(line.isError), appearance);
+        const QColor accent = colourOf(line.tone, appearance);
         auto* row = new TintedGround(
-            [isError = line.isError](views::Appearance appearance) {
-                QColor ground = views::systemColor(colourOf(isError), appearance);
+            [tone = line.tone](views::Appearance appearance) {
+                QColor ground = colourOf(tone, appearance);
                 ground.setAlphaF(0.1f);
                 return ground;
             },
@@ -99,9 +120,7 @@ void MessageBanner::rebuild()
         layout->setContentsMargins(14, 7, 14, 7);
         layout->setSpacing(6);
         auto* symbol = new QLabel(row);
-        symbol->setPixmap(views::SymbolImage::pixmap(line.isError ? QStringLiteral("exclamationmark.triangle.fill")
-                                                                  : QStringLiteral("checkmark.circle.fill"),
-                                                     symbolSide, accent, devicePixelRatioF()));
+        symbol->setPixmap(views::SymbolImage::pixmap(symbolOf(line.tone), symbolSide, accent, devicePixelRatioF()));
         symbol->setFixedSize(qRound(symbolSide), qRound(symbolSide));
         layout->addWidget(symbol, 0, Qt::AlignTop);
         auto* label = new QLabel(L10n::text(line.content), row);

@@ -13,14 +13,15 @@ class QVBoxLayout;
 namespace sorvan {
 
 // The outcome of the last actions, under the console's header: the overview's message first,
-// then the file manager's, each a line marked and tinted as a success or an error, its text
-// selectable. Hidden while there is no message.
+// then the file manager's, each a line marked and tinted as a success, an error or neither (an
+// action the person stopped), its text selectable. Hidden while there is no message.
 class MessageBanner : public QWidget {
     Q_OBJECT
 
 public:
+    enum class Tone { success, neutral, error };
     struct Line {
-        bool isError = false;
+        Tone tone = Tone::success;
         L10n::Message content;
         friend bool operator==(const Line&, const Line&) = default;
     };
@@ -33,7 +34,7 @@ public:
 
     // The texts shown, in order.
     QStringList texts() const;
-    std::vector<bool> errorFlags() const;
+    std::vector<Tone> tones() const;
 
 Q_SIGNALS:
     // The pointer came to rest on the banner (true) or left it, or the banner went (false).

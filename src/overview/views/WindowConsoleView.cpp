@@ -649,11 +649,19 @@ void WindowConsoleView::render()
 
 void WindowConsoleView::renderMessages()
 {
+    using Tone = MessageBanner::Tone;
     std::vector<MessageBanner::Line> lines;
-    if (const auto& message = services_.store->message.value())
-        lines.push_back({message->style == OverviewStore::Message::Style::error, message->content});
-    if (const auto& message = services_.store->finderStore()->message.value())
-        lines.push_back({message->style == WindowConsoleStore::Message::Style::error, message->content});
+    if (const auto& message = services_.store->message.value()) {
+        using Style = OverviewStore::Message::Style;
+        const Tone tone = message->style == Style::error     ? Tone::error
+                          : message->style == Style::neutral ? Tone::neutral
+                                                             : Tone::success;
+        lines.push_back({tone, message->content});
+    }
+    if (const auto& message = services_.store->finderStore()->message.value()) {
+        lines.push_back({message->style == WindowConsoleStore::Message::Style::error ? Tone::error : Tone::success,
+                         message->content});
+    }
     messageBanner_->setLines(lines);
 }
 

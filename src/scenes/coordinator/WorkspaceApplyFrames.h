@@ -6,8 +6,10 @@
 
 #include <QUuid>
 
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace sorvan {
 
@@ -16,5 +18,10 @@ namespace sorvan {
 // sizes stored with the layout do not shape its tiles.
 std::map<QUuid, WorkspaceRect> layoutTileFrames(const std::optional<WorkspaceLayoutNodeDefinition>& root,
                                                 const WorkspaceRect& area, const WorkspaceSizeTable& minimumSizes = {});
+
+// The indexes of `leafIDs` in the layout's leaf order: the order an apply takes its members in.
+// An ID that is no leaf of it counts as the first; equal places keep the order given.
+std::vector<std::size_t> tileOrder(const std::optional<WorkspaceLayoutNodeDefinition>& root,
+                                   const std::vector<QUuid>& leafIDs);
 
 } // namespace sorvan

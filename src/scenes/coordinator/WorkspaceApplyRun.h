@@ -59,7 +59,8 @@ struct WorkspaceApplyRun {
     std::vector<QString> failures;  // the apply's result, one line each
     int pendingCount = 0;           // members left without a window
     int unconfirmedCount = 0;       // members whose window state was not verified
-    bool accessibilityNotAllowed = false;  // a member's windows could not be read without the permission
+    // A step failed for want of the accessibility permission (set by any stage).
+    bool accessibilityNotAllowed = false;
     std::unordered_set<WorkspaceWindowID, Hash> claimedWindowIDs;
     std::map<QUuid, WorkspaceWindowMatch> windowMatches;  // by member ID
     std::vector<WorkspaceApplyAssignment> preparedAssignments;
@@ -82,5 +83,9 @@ struct WorkspaceApplyRun {
     bool panesPresented = false;
     std::vector<QString> fitFailures;  // empty, or the fit passes' one text
 };
+
+// Marks the run as short of the accessibility permission when `failure` is window control's
+// permission error: the apply then says so once, for every member it left out.
+void noteAccessibilityLoss(WorkspaceApplyRun& run, const std::exception_ptr& failure);
 
 } // namespace sorvan

@@ -216,7 +216,8 @@ public:
     // the arranging ran. Throws WorkspaceLifecycleError (busy, unknown Scene, chosen screen),
     // the rebind's or the target's error, all before anything is shown; later problems are
     // lines, and a member that cannot be prepared does not keep the others from their tiles.
-    // Throws CancellationError once cancelApply stopped it. Calls onChange as the Scene turns
+    // Throws WorkspaceApplyStopped (a CancellationError saying which members were in their
+    // tiles) once cancelApply stopped it, whatever step it was at. Calls onChange as the Scene turns
     // busy, and leaves its status at rest and calls onChange on every exit but the busy refusal.
     Task<std::vector<QString>> apply(QUuid workspaceID, std::optional<platform::Screen> screen,
                                      QPointer<QObject> chooserParentWindow,
@@ -227,7 +228,7 @@ public:
     static constexpr std::chrono::seconds launchAnswerLimit{10};
     // Stops the Scene's apply under way, if there is one: its waits end at once, no further
     // window is moved, its presentation is dismissed and the Scene's status comes to rest; the
-    // apply then throws CancellationError. Windows already placed stay where they are.
+    // apply then throws WorkspaceApplyStopped. Windows already placed stay where they are.
     void cancelApply(const QUuid& workspaceID);
     // Whether an apply of the Scene is under way.
     bool isApplying(const QUuid& workspaceID) const;
@@ -254,7 +255,8 @@ public:
     // frame: shrink requests for the oversized ones, then re-tiling with the sizes they kept as
     // minimums, pass after pass until everything fits or a bound is reached. Moves windows only
     // through placeWindow after `input.revalidate`, logs each pass that starts unfitted, and
-    // changes no coordinator state. Never throws for a window's failure: it ends with one text.
+    // changes no coordinator state. Never throws for a window's failure: it ends with one text;
+    // a cancellation ends it with CancellationError.
     Task<WorkspaceFitResult> fitPasses(WorkspaceFitInput input);
 
     // The end of an apply that showed its presentation: dismisses it, then
@@ -351,6 +353,9 @@ private:
     Task<void> arrangeMember(WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
     Task<void> verifyArranged(WorkspaceApplyRun& run);
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
+    // The titles of the members' applications, in tile order, whose window was (`placed`) or
+    // was not last read back in its tile.
+    std::vector<QString> memberTitles(const WorkspaceApplyRun& run, bool placed) const;
     // Just before the apply's result is told: whether each window the wait after a launch gave
     // up on has come since, and if so the line that says it came too late.
     Task<void> retellLateWindows(WorkspaceApplyRun& run);

@@ -7,6 +7,7 @@
 #include "model/WorkspaceAppliedLayout.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceApplyFrames.h"
+#include "scenes/coordinator/WorkspaceApplyStopped.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <utility>
@@ -117,13 +118,33 @@ Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<Worksp
         // A cancelled apply, or a fault of the run itself (every step's error is a line): the
         // Scene must still not stay busy, nor its panes on screen.
         if (isCancellation(failure)) {
-            logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 duration=%2", workspaceID.toString(QUuid::WithoutBraces),
-                    QString::number(clock_->uptime() - run->startUptime, 'g', 9) + QStringLiteral(" seconds"));
+            // The stop is told with what it leaves: the windows already in their tiles stay.
+            const WorkspaceApplyStopped stopped(memberTitles(*run, true), memberTitles(*run, false));
+            logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 duration=%2 placed=%3/%4",
+                    workspaceID.toString(QUuid::WithoutBraces),
+                    QString::number(clock_->uptime() - run->startUptime, 'g', 9) + QStringLiteral(" seconds"),
+                    stopped.placed().size(), run->definition.members.size());
+            failure = std::make_exception_ptr(stopped);
         }
         finishApply(run->presentation, workspaceID);
         std::rethrow_exception(failure);
     }
     co_return failures;
+}
+
+std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun& run, bool placed) const
+{
+    const std::vector<WorkspaceMemberDefinition>& members = run.definition.members;
+    std::vector<QUuid> leafIDs;
+    for (const WorkspaceMemberDefinition& member : members)
+        leafIDs.push_back(member.layoutLeafID);
+    std::vector<QString> titles;
+    for (const std::size_t index : tileOrder(run.definition.layout.root, leafIDs)) {
+        const WorkspaceMemberDefinition& member = members[index];
+        if ((run.placedMemberIDs.count(member.memberID) != 0) == placed)
+            titles.push_back(applicationDisplayName(member.applicationBundleIdentifier).title);
+    }
+    return titles;
 }
 
 void WorkspaceCoordinator::cancelApply(const QUuid& workspaceID)

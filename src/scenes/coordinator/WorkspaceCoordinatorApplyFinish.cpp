@@ -2,6 +2,7 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/PluralRules.h"
@@ -12,6 +13,7 @@
 #include "model/WorkspaceLifecycleError.h"
 #include "repository/WorkspaceCatalogWriteFailure.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/windows/records/WorkspaceControlError.h"
 
 #include <QStringList>
 
@@ -100,7 +102,13 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
-            run.placedMemberIDs.erase(assignment.member.memberID);
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
+            noteAccessibilityLoss(run, failure);
+            // Without the permission nothing can be read: a window the arranging read back in
+            // its tile still counts as placed.
+            if (!requiresAccessibilityPermission(failure))
+                run.placedMemberIDs.erase(assignment.member.memberID);
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
@@ -139,14 +147,19 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     const int placed = static_cast<int>(run.placedMemberIDs.size());
     const int total = static_cast<int>(definition.members.size());
 
+    const auto arrangedLine = [&] {
+        return L10n::text(L10n::counted(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。"), 1));
+    };
     WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::open();
-    if (!run.failures.empty() && placed == 0 && run.accessibilityNotAllowed) {
-        // Nothing could be placed without the permission: the person is told what allows it.
-        run.failures = accessibilityNotAllowedLines();
+    if (!run.failures.empty() && run.accessibilityNotAllowed) {
+        // Whatever else failed, nothing more can be done without the permission: the person is
+        // told what was placed, what was not, and what allows the rest, each once.
+        run.failures = accessibilityNotAllowedLines(memberTitles(run, false));
+        if (placed > 0)
+            run.failures.insert(run.failures.begin(), arrangedLine());
         status = failedStatus(placed, run.failures);
     } else if (!run.failures.empty()) {
-        run.failures.insert(run.failures.begin(),
-                            L10n::text(L10n::counted(L10n::message("本次已排列 ", placed, "/", total, " 个成员；已执行的窗口保持实际状态。"), 1)));
+        run.failures.insert(run.failures.begin(), arrangedLine());
         status = failedStatus(placed, run.failures);
     } else if (run.pendingCount >= 1) {
         status = WorkspaceRuntimeStatus::awaitingWindows(placed, run.pendingCount);
@@ -175,6 +188,8 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
         } catch (...) {
             refused = std::current_exception();
         }
+        if (isCancellation(refused))
+            std::rethrow_exception(refused);
         if (refused) {
             // The stored Scene stays as it was; what the apply learned is lost with the commit.
             // Every window in its tile is said first: only the saving failed.

@@ -2,11 +2,14 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/CancellationError.h"
+#include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceFrameMatching.h"
 #include "model/WorkspaceLifecycleError.h"
+#include "scenes/coordinator/WorkspaceApplyFrames.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 #include <QStringList>
@@ -24,23 +27,16 @@ QString joinedLines(const std::vector<QString>& lines)
 }
 
 // Members in the layout's leaf order; a member without a tile in it counts as the first. Ties
-// keep preparation's order: the index breaks them, without std::stable_sort's deprecated
-// temporary buffer.
+// keep preparation's order.
 void sortByTileOrder(std::vector<WorkspaceApplyAssignment>& assignments, const WorkspaceDefinition& definition)
 {
-    const std::vector<QUuid> leaves = definition.layout.root ? definition.layout.root->leafIDs() : std::vector<QUuid>();
-    std::vector<std::pair<std::ptrdiff_t, std::size_t>> keys;
-    keys.reserve(assignments.size());
-    for (std::size_t index = 0; index < assignments.size(); ++index) {
-        const auto it = std::find(leaves.begin(), leaves.end(), assignments[index].member.layoutLeafID);
-        keys.emplace_back(it == leaves.end() ? 0 : it - leaves.begin(), index);
-    }
-    std::sort(keys.begin(), keys.end());
+    std::vector<QUuid> leafIDs;
+    for (const WorkspaceApplyAssignment& assignment : assignments)
+        leafIDs.push_back(assignment.member.layoutLeafID);
     std::vector<WorkspaceApplyAssignment> sorted;
     sorted.reserve(assignments.size());
-    for (const auto& [position, index] : keys) {
+    for (const std::size_t index : tileOrder(definition.layout.root, leafIDs))
         sorted.push_back(std::move(assignments[index]));
-    }
     assignments = std::move(sorted);
 }
 
@@ -66,7 +62,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     if ((!run->failures.empty() || run->unconfirmedCount != 0) && run->preparedAssignments.empty()) {
         co_await retellLateWindows(*run);
         if (run->accessibilityNotAllowed)
-            run->failures = accessibilityNotAllowedLines();
+            run->failures = accessibilityNotAllowedLines(memberTitles(*run, false));
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);
@@ -111,6 +107,10 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
         run->observedFrames = std::move(fitted.observedFrames);
         run->tileFrames = std::move(fitted.tileFrames);
         run->fitFailures = std::move(fitted.fitFailures);
+        for (const auto& [memberID, observed] : run->observedFrames) {
+            if (const auto* failure = std::get_if<std::exception_ptr>(&observed))
+                noteAccessibilityLoss(*run, *failure);
+        }
         run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
         co_await verifyArranged(*run);
     }
@@ -132,7 +132,11 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
+            // A stop is no member's failure: it ends the apply.
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
             // Only this member is dropped; the others may still be arranged.
+            noteAccessibilityLoss(run, failure);
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
@@ -154,7 +158,10 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
             // The Scene or its place changed under the apply: this member's pane keeps its state.
+            noteAccessibilityLoss(run, failure);
             run.failures.push_back(arrangingStoppedLine(assignment.window.application, failure));
             nameTheMembersLeft(run, index);
             co_return false;
@@ -168,6 +175,9 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
             failure = std::current_exception();
         }
         if (failure) {
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
+            noteAccessibilityLoss(run, failure);
             run.observedFrames[assignment.member.memberID] = failure;
             run.failures.push_back(memberFailureLine(assignment.window.application, failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
@@ -204,9 +214,11 @@ Task<void> WorkspaceCoordinator::arrangeMember(WorkspaceApplyRun& run, const Wor
     // A window close enough already is not moved, but still raised and counted as placed; one
     // whose application has not followed (yet) is not counted.
     run.observedFrames[member.memberID] = reached;
-    if (framesMatch(reached, requested)) {
+    const bool inTile = framesMatch(reached, requested);
+    if (inTile) {
         run.placedMemberIDs.insert(member.memberID);
     }
+    logInfo(lcWorkspaceApply(), "member arranged app=%1 in_tile=%2", window.application.rawValue, inTile);
     co_await revalidateApplyOnMainActor(window, run.definition, run.target, RevalidationForm::arranging);
     co_await windowAccess_->raise(window, checkpoint);
     run.presentation->setState(WorkspaceApplyPaneState::verifying, member.layoutLeafID);

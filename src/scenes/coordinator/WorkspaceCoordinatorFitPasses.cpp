@@ -2,6 +2,7 @@
 
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
+#include "foundation/CancellationError.h"
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "model/WorkspaceLayoutNodeGeometry.h"
@@ -175,6 +176,9 @@ Task<WorkspaceFitResult> WorkspaceCoordinator::fitPassesOnMainActor(WorkspaceFit
             failure = std::current_exception();
         }
         if (failure) {
+            // A stop is no window's failure: it ends the apply.
+            if (isCancellation(failure))
+                std::rethrow_exception(failure);
             observed[assignment.member.memberID] = failure;
             result.fitFailures.push_back(arrangingStoppedLine(assignment.window.application, failure));
             co_return false;

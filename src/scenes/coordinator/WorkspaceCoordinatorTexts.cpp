@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
+#include "localisation/Localization.h"
 #include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceSpaceDiagnosticSummaries.h"
@@ -121,10 +122,17 @@ QString memberFailureLine(const WorkspaceApplication& application, const std::ex
     return L10n::text(L10n::message(application.title, "：", errorDetailText(error)));
 }
 
-std::vector<QString> accessibilityNotAllowedLines()
+std::vector<QString> accessibilityNotAllowedLines(const std::vector<QString>& notArranged)
 {
-    return {localizedText(QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。")),
-            localizedText(QStringLiteral("在系统设置 → 隐私与安全性 → 辅助功能中开启。"))};
+    std::vector<QString> lines;
+    if (!notArranged.empty()) {
+        const QString names = L10n::separatedList(QStringList(notArranged.begin(), notArranged.end()),
+                                                  Localization::shared().resolved());
+        lines.push_back(L10n::text(L10n::message("未排列：", names, "。")));
+    }
+    lines.push_back(localizedText(QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。")));
+    lines.push_back(localizedText(QStringLiteral("在系统设置 → 隐私与安全性 → 辅助功能中开启。")));
+    return lines;
 }
 
 QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error)

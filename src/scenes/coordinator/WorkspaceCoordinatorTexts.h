@@ -52,9 +52,11 @@ QString localizedText(const QString& key);
 // then the error's detail text ("Notes: …"). Logs the failure with its domain and code.
 // Any thread.
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error);
-// Why an apply placed nothing without the accessibility permission, and where to allow it, in
-// the words of the drawer's permission prompt, in the language in effect. Any thread.
-std::vector<QString> accessibilityNotAllowedLines();
+// What an apply short of the accessibility permission left out and why, each said once, in
+// the language in effect: the members not arranged (their applications' titles) in one line
+// when there are any, then why Sorvan needs the permission and where to allow it, in the words
+// of the drawer's permission prompt. Any thread.
+std::vector<QString> accessibilityNotAllowedLines(const std::vector<QString>& notArranged);
 
 // The line of a member whose failure ended the arranging of every later one, in the language
 // in effect. Any thread.

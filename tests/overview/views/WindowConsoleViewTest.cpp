@@ -580,7 +580,12 @@ TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
                                               L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("无法应用")})});
     EXPECT_FALSE(console.messageBanner()->isHidden());
     EXPECT_EQ(console.messageBanner()->texts(), (QStringList{QStringLiteral("无法应用"), QStringLiteral("已打开")}));
-    EXPECT_EQ(console.messageBanner()->errorFlags(), (std::vector<bool>{true, false}));
+    using Tone = MessageBanner::Tone;
+    EXPECT_EQ(console.messageBanner()->tones(), (std::vector<Tone>{Tone::error, Tone::success}));
+    // A stop is neither.
+    store->message.set(OverviewStore::Message{OverviewStore::Message::Style::neutral,
+                                              L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("已停止")})});
+    EXPECT_EQ(console.messageBanner()->tones(), (std::vector<Tone>{Tone::neutral, Tone::success}));
     store->message.set(std::nullopt);
     store->finderStore()->message.set(std::nullopt);
     EXPECT_TRUE(console.messageBanner()->isHidden());

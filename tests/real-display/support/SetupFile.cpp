@@ -47,6 +47,19 @@ void setWindowBounds(QJsonObject& setup, const QString& list, const QString& key
     setup.insert(list, windows);
 }
 
+void setWindowBehaviour(QJsonObject& setup, int ownerPID, const QJsonObject& behaviour)
+{
+    QJsonArray windows = setup.value(QStringLiteral("windows")).toArray();
+    for (auto entry : windows) {
+        QJsonObject window = entry.toObject();
+        if (window.value(QStringLiteral("ownerPID")).toInt() == ownerPID) {
+            window.insert(QStringLiteral("behaviour"), behaviour);
+            entry = window;
+        }
+    }
+    setup.insert(QStringLiteral("windows"), windows);
+}
+
 QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup)
 {
     const QString path = folder.filePath(name);

@@ -20,6 +20,10 @@ void setInstalledApplication(QJsonObject& setup, const QString& bundleIdentifier
 void setWindowBounds(QJsonObject& setup, const QString& list, const QString& key, const QJsonValue& value,
                      const QRect& bounds);
 
+// Gives the windows of "windows" whose owner is `ownerPID` the window behaviour `behaviour`
+// (how late they follow moves and resizes, for one).
+void setWindowBehaviour(QJsonObject& setup, int ownerPID, const QJsonObject& behaviour);
+
 // Writes `setup` as `name` into `folder`: its path, or empty when it could not be written.
 QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup);
 

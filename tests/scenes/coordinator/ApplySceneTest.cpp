@@ -31,8 +31,11 @@ platform::Screen ApplySceneTest::screenOf(std::uint32_t display)
 
 std::vector<QString> ApplySceneTest::apply(std::optional<platform::Screen> screen)
 {
-    return run(coordinator->apply(definition.workspaceID, std::move(screen), nullptr,
-                                  [this](const QString& text) { progress.append(text); }));
+    return run(coordinator->apply(definition.workspaceID, std::move(screen), nullptr, [this](const QString& text) {
+        progress.append(text);
+        if (onProgress)
+            onProgress(text);
+    }));
 }
 
 WorkspaceSceneTarget ApplySceneTest::target()

@@ -43,6 +43,8 @@ public:
     std::vector<Member> members;
     WorkspaceDefinition definition;
     QStringList progress;
+    // Called after each progress text is recorded, so a test can act at that stage.
+    std::function<void(const QString&)> onProgress;
 };
 
 } // namespace sorvan::test

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacingCase{"AccessibilityOff",
                     [](sim::SimDesktop& desktop, const auto&) { desktop.setAccessibilityTrusted(false); },
-                    {QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。"),
+                    {QStringLiteral("未排列：com.example.app0"), QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。"),
                      QStringLiteral("在系统设置 → 隐私与安全性 → 辅助功能中开启。")},
                     true},
         PlacingCase{"EveryMemberFails",

@@ -1,0 +1,164 @@
+// An apply the person stops, seen on the screen: said as a stop (neither a success nor a
+// failure) wherever the person looks, at every moment of the apply.
+#include "RealDisplayTest.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+namespace sorvan::test {
+namespace {
+
+bool isDrawer(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
+}
+
+// The apply's alert, named after the program as the drawer and its menus are: taller than a
+// menu, far shorter than the drawer.
+bool isAlert(const NativeWindow& window)
+{
+    return window.title == QStringLiteral("Sorvan") && window.geometry.height() >= 120
+           && window.geometry.height() <= 300;
+}
+
+// The busy card's ✕, from the drawer's top-left corner.
+constexpr QPoint cardStopButton{266, 239};
+// Where the banner's mark lies, under the drawer's header, from its top-left corner, and its
+// colours: grey for a stop, mint for a success, red for a failure.
+const QRect bannerMark(12, 68, 18, 22);
+const QColor stopMarkGrey(0x6c, 0x6c, 0x6c);
+const QColor successMint(0x00, 0xc7, 0xbe);
+const QColor errorRed(0xff, 0x3b, 0x30);
+
+enum class When {
+    // Notes, in the Scene, never answers its launch: the apply waits in its preparation.
+    preparing,
+    // TextEdit is in its tile and Safari's window follows moves only after half a minute.
+    arranging,
+    // The same, with the Scene on the primary display's second desktop: the apply takes the
+    // person there and the drawer goes.
+    arrangingElsewhere,
+};
+
+struct StopCase {
+    const char* name;
+    When when;
+    bool closeButton;  // the card's ✕, else Escape
+    int placed;        // members in their tiles when it stopped
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QJsonObject setupFor(When when)
+{
+    if (when == When::preparing)
+        return silentNotesInTheScene();
+    QJsonObject setup = defaultSetupFile();
+    // Safari's.
+    setWindowBehaviour(setup, 1207,
+                       QJsonObject{{QStringLiteral("position"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}},
+                                   {QStringLiteral("size"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}}});
+    if (when == When::arrangingElsewhere) {
+        QJsonObject catalog = setup.value(QStringLiteral("sceneCatalog")).toObject();
+        QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
+        QJsonObject scene = scenes.at(0).toObject();
+        QJsonObject location = scene.value(QStringLiteral("location")).toObject();
+        QJsonObject bound = location.value(QStringLiteral("bound")).toObject();
+        QJsonObject place = bound.value(QStringLiteral("_0")).toObject();
+        place.insert(QStringLiteral("spaceID"), 3);
+        place.insert(QStringLiteral("spaceUUID"), QStringLiteral("8B3B4D0E-6C5A-4C6F-9E0A-3F2B1D5C7A10"));
+        place.insert(QStringLiteral("spaceLabel"), QStringLiteral("Desktop 2"));
+        bound.insert(QStringLiteral("_0"), place);
+        location.insert(QStringLiteral("bound"), bound);
+        scene.insert(QStringLiteral("location"), location);
+        scenes[0] = scene;
+        catalog.insert(QStringLiteral("workspaces"), scenes);
+        setup.insert(QStringLiteral("sceneCatalog"), catalog);
+    }
+    return setup;
+}
+
+class SceneApplyStop : public RealDisplayTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(SceneApplyStop, IsSaidAsAStop)
+{
+    const StopCase& c = GetParam();
+    const QTemporaryDir folder;
+    const QString setup = writeSetupFile(folder, QStringLiteral("setup.json"), setupFor(c.when));
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    const auto drawer = sorvanWindow(isDrawer);
+    ASSERT_TRUE(drawer) << "the drawer went";
+
+    if (c.when == When::preparing) {
+        ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+    } else {
+        ASSERT_FALSE(sorvan()
+                         .waitForLine(QRegularExpression(
+                                          QStringLiteral("WorkspaceApply: member arranged app=com.apple.TextEdit in_tile=true")),
+                                      mark)
+                         .isEmpty())
+            << "TextEdit was not placed";
+    }
+    if (c.when == When::arrangingElsewhere) {
+        ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the apply did not take the person to the Scene's desktop";
+        // Escape where the person is: on the desktop.
+        x().glideTo(display().toScreen(QPointF(1400, 900)).toPoint());
+        x().click();
+    }
+    if (c.closeButton) {
+        x().glideTo(drawer->geometry.topLeft() + cardStopButton);
+        x().click();
+    } else {
+        x().key("Escape");
+    }
+
+    const QString cancelled =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark);
+    ASSERT_FALSE(cancelled.isEmpty()) << "the apply did not stop";
+    EXPECT_TRUE(cancelled.endsWith(QStringLiteral(" placed=%1/2").arg(c.placed))) << cancelled.toStdString();
+    for (const QString& line : sorvan().lines().mid(mark)) {
+        EXPECT_FALSE(line.contains(QStringLiteral("Cancellation")) || line.contains(QStringLiteral("apply complete"))
+                     || line.contains(QStringLiteral("apply failed")))
+            << "a stop told as a failure: " << line.toStdString();
+    }
+
+    if (c.when == When::arrangingElsewhere) {
+        // The drawer is away: the words come in an alert where it was.
+        const auto alert = waitForSettledWindow(isAlert);
+        ASSERT_TRUE(alert) << "nothing on the screen says the apply stopped";
+        screenshot(QStringLiteral("stopped"));
+        x().key("Return");
+        EXPECT_TRUE(waitForWindowGone(isAlert)) << "Return did not close the alert";
+        return;
+    }
+    // The drawer is in view: its banner says so, marked grey, neither green nor red.
+    QImage seen;
+    const QRect banner = bannerMark.translated(drawer->geometry.topLeft());
+    const bool said = waitForScreen(
+        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.15; }, &seen);
+    screenshot(QStringLiteral("stopped"));
+    EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
+    EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
+        << "the stop is marked as a success or a failure";
+    EXPECT_FALSE(sorvanWindow(isAlert)) << "a stop in view of the drawer asks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, SceneApplyStop,
+    ::testing::Values(StopCase{"EscapeBeforePreparationEnds", When::preparing, false, 0},
+                      StopCase{"EscapeWhileArranging", When::arranging, false, 1},
+                      StopCase{"TheCardsStopButtonWhileArranging", When::arranging, true, 1},
+                      StopCase{"EscapeWithTheDrawerPutAwayByTheApply", When::arrangingElsewhere, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sorvan::test

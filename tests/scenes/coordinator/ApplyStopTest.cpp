@@ -1,0 +1,102 @@
+// An apply the person stops, at each stage: a stop, never a member's failure, told with the
+// members already in their tiles.
+#include "ApplySceneTest.h"
+
+#include "foundation/LogCapture.h"
+#include "foundation/TaskHandle.h"
+#include "scenes/coordinator/WorkspaceApplyStopped.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+namespace sorvan::test {
+namespace {
+
+using namespace std::chrono_literals;
+using State = WorkspaceApplyPaneState;
+
+struct StopCase {
+    std::string name;
+    // The pane state of the first member at which the person stops the apply; none: while the
+    // second member's application has not answered its launch.
+    std::optional<State> at;
+    std::vector<QString> placed;
+    std::vector<QString> notPlaced;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApplyStop : public ApplySceneTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ApplyStop, IsAStopThatSaysWhichMembersWereInTheirTiles)
+{
+    const StopCase& c = GetParam();
+    makeScene(2);
+    if (!c.at) {
+        // The second member's application never answers: the apply waits in its preparation.
+        sim::SimInstalledApplication silent = installApp(QStringLiteral("com.example.app1"), QStringLiteral("Silent"));
+        silent.openNeverAnswers = true;
+        sim().desktop().installApplication(silent);
+        sim().desktop().terminateProcess(members[1].app.pid);
+    }
+    onPaneState = [&](const QUuid& tile, State state) {
+        if (tile == leaf(0) && c.at && state == *c.at)
+            coordinator->cancelApply(definition.workspaceID);
+    };
+    const LogCapture log;
+    const TaskHandle<std::vector<QString>> applying =
+        spawn(loop.executor(), coordinator->apply(definition.workspaceID, std::nullopt, nullptr, {}));
+    if (!c.at) {
+        loop.runFor(500ms);
+        ASSERT_TRUE(coordinator->isApplying(definition.workspaceID));
+        coordinator->cancelApply(definition.workspaceID);
+    }
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(applying.isFinished());
+    std::optional<WorkspaceApplyStopped> stop;
+    try {
+        applying.result();
+        ADD_FAILURE() << "the apply ended as if it had not been stopped";
+    } catch (const WorkspaceApplyStopped& caught) {
+        stop = caught;
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "another error: " << other.what();
+    }
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->placed(), c.placed);
+    EXPECT_EQ(stop->notPlaced(), c.notPlaced);
+
+    const QStringList lines = log.texts(lcWorkspaceApply());
+    const QString expected = QStringLiteral("placed=%1/2").arg(c.placed.size());
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^apply cancelled .* ") + expected + QStringLiteral("$"))).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^member failed|^apply complete|^apply failed"))).isEmpty())
+        << "a stop is no failure: " << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
+    EXPECT_FALSE(coordinator->status(definition.workspaceID).isTransient());
+    EXPECT_EQ(presentation().dismissals, 1);
+    EXPECT_FALSE(stored().appliedLayout) << "a stopped apply commits nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ApplyStop,
+    ::testing::Values(
+        StopCase{"WhileAnApplicationHasNotAnswered", std::nullopt, {},
+                 {QStringLiteral("com.example.app0"), QStringLiteral("Silent")}},
+        StopCase{"AsTheFirstIsArranged", State::arranging, {},
+                 {QStringLiteral("com.example.app0"), QStringLiteral("com.example.app1")}},
+        StopCase{"AfterTheFirstIsPlaced", State::verifying, {QStringLiteral("com.example.app0")},
+                 {QStringLiteral("com.example.app1")}},
+        StopCase{"WhileVerifying", State::arranged, {QStringLiteral("com.example.app0"), QStringLiteral("com.example.app1")},
+                 {}}),
+    CaseName());
+
+} // namespace
+} // namespace sorvan::test
