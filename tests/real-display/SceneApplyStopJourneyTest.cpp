@@ -24,8 +24,8 @@ bool isAlert(const NativeWindow& window)
            && window.geometry.height() <= 300;
 }
 
-// The busy card's ✕, from the drawer's top-left corner.
-constexpr QPoint cardStopButton{266, 239};
+// The busy card's ✕ at its bottom left, from the drawer's top-left corner.
+constexpr QPoint cardStopButton{116, 239};
 // Where the banner's mark lies, under the drawer's header, from its top-left corner, and its
 // colours: grey for a stop, mint for a success, red for a failure.
 const QRect bannerMark(12, 68, 18, 22);
