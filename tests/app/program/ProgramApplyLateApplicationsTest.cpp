@@ -132,12 +132,12 @@ TEST_P(ProgramApplyCancel, StopsTheApplySoonerWithNothingMovedAndThePanesGone)
     EXPECT_EQ(alert(), nullptr) << "a stopped apply asks nothing";
     EXPECT_EQ(program->desktop()->window(safariWindow)->bounds, safariBefore);
     EXPECT_LT(now() - clicked, 1.0);
-    // The drawer says the apply was stopped, in place of an alert.
+    // The drawer says the apply was stopped before anything moved, in place of an alert.
     auto* console = drawer().findChild<WindowConsoleView*>();
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->messageBanner()->texts(),
               QStringList{L10n::text(L10n::message(
-                  "已停止应用「", workspaceDisplayName(card->card().name), "」。"))});
+                  "已停止应用「", workspaceDisplayName(card->card().name), "」，尚未排列任何窗口。"))});
     loop.runUntilIdle();
     EXPECT_TRUE(panes().empty());
 }
