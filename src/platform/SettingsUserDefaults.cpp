@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@
 namespace sorvan::platform {
 
 namespace {
+
+std::atomic<bool> writerLeftBehind{false};
 
 QVariantMap readFile(const QString& fileName)
 {
@@ -202,10 +205,17 @@ SettingsUserDefaults::~SettingsUserDefaults()
         const std::lock_guard announcing(shared_->announceMutex);
         shared_->announce = nullptr;
     }
-    if (ended)
+    if (ended) {
         writer_.join();
-    else
+    } else {
+        writerLeftBehind.store(true);
         writer_.detach();
+    }
+}
+
+bool SettingsUserDefaults::aWriterWasLeftBehind()
+{
+    return writerLeftBehind.load();
 }
 
 std::optional<QVariant> SettingsUserDefaults::read(const QString& key) const

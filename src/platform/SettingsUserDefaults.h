@@ -51,6 +51,10 @@ public:
     // As flush(), but no longer than `bound`: false when changes are still unwritten then, and
     // the log names their keys.
     bool flushWithin(std::chrono::milliseconds bound);
+    // True once a store of this process went with its writer still running (the disk held it):
+    // such a thread may still run while the process's statics go, so the program ends without
+    // running them.
+    static bool aWriterWasLeftBehind();
 
 protected:
     std::optional<QVariant> read(const QString& key) const override;

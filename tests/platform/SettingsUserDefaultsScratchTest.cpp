@@ -1,6 +1,7 @@
 // What a write of the preferences makes beside them on its way: a copy of them, which no other
 // user may read, and which a write cut short by a crash leaves only until the next start.
 #include "platform/SettingsUserDefaults.h"
+#include "WrittenPreference.h"
 
 #include "foundation/testing/FileModes.h"
 
@@ -57,7 +58,7 @@ TEST(SettingsUserDefaultsScratch, ACrashMidWriteLeavesNothingOthersCanReadAndThe
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString file = directory.filePath(QStringLiteral("prefs.ini"));
-    SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("ja"));
+    writePreference(file, QStringLiteral("appLanguage"), QStringLiteral("ja"));
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
 
     EXPECT_EXIT(writeUntilTheFileSizeLimitKills(file), ::testing::KilledBySignal(SIGXFSZ), "");
@@ -87,7 +88,7 @@ TEST(SettingsUserDefaultsScratch, UnderAnOpenUmaskThePreferencesAndWhatACrashLea
     const QString file = folder.filePath(QStringLiteral("prefs.ini"));
     {
         const testing::ScopedUmask open(0);
-        SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("ja"));
+        writePreference(file, QStringLiteral("appLanguage"), QStringLiteral("ja"));
     }
     EXPECT_EQ(testing::permissionsOf(folder.path()), "700");
     EXPECT_EQ(testing::permissionsOf(file), "600");

@@ -2,6 +2,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsUserDefaults.h"
+#include "WrittenPreference.h"
 #include "foundation/LogCapture.h"
 #include "foundation/LogCategories.h"
 
@@ -102,11 +103,11 @@ TEST(SettingsUserDefaults, AChangeKeepsTheModeOfThePreferencesFile)
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString file = directory.filePath(QStringLiteral("defaults.ini"));
-    SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("fr"));
+    writePreference(file, QStringLiteral("appLanguage"), QStringLiteral("fr"));
     for (const mode_t mode : {mode_t(0600), mode_t(0644), mode_t(0640)}) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
-        SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+        writePreference(file, QStringLiteral("appLanguage"), QStringLiteral("de"));
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode);
@@ -119,7 +120,7 @@ TEST(SettingsUserDefaults, AChoiceSurvivesIntoTheNextRun)
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
     const QString file = directory.filePath(QStringLiteral("defaults.ini"));
-    SettingsUserDefaults(nullptr, file).set(QStringLiteral("appLanguage"), QStringLiteral("zh-Hant"));
+    writePreference(file, QStringLiteral("appLanguage"), QStringLiteral("zh-Hant"));
     EXPECT_EQ(SettingsUserDefaults(nullptr, file).string(QStringLiteral("appLanguage")), QStringLiteral("zh-Hant"));
 }
 
@@ -134,6 +135,7 @@ TEST(SettingsUserDefaults, AFullDiskNeverCutsThePreferencesFile)
         SettingsUserDefaults defaults(nullptr, file);
         for (int index = 0; index < 80; ++index)
             defaults.set(QStringLiteral("key%1").arg(index), QStringLiteral("a value of some length %1").arg(index));
+        defaults.flush();
     }
     const auto bytes = [&file] {
         QFile read(file);
@@ -182,6 +184,7 @@ TEST(SettingsUserDefaults, ValuesOfEveryKindSurviveIntoTheNextRun)
         SettingsUserDefaults defaults(nullptr, file);
         for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
             defaults.set(entry.key(), entry.value());
+        defaults.flush();
     }
     const SettingsUserDefaults reread(nullptr, file);
     for (auto entry = values.cbegin(); entry != values.cend(); ++entry) {
@@ -219,6 +222,7 @@ TEST_P(PreferenceKey, NeverKeepsTheOtherPreferencesFromTheFile)
         defaults.set(GetParam().key, QStringLiteral("odd"));
         defaults.set(QStringLiteral("appLanguage"), QStringLiteral("fr"));
         EXPECT_EQ(defaults.object(GetParam().key).has_value(), GetParam().storedAs.has_value());
+        defaults.flush();
     }
     const SettingsUserDefaults reread(nullptr, file);
     EXPECT_EQ(reread.string(QStringLiteral("appLanguage")), QStringLiteral("fr"));
@@ -357,6 +361,8 @@ TEST(SettingsUserDefaults, ADiskThatHangsHoldsTheFlushAndTheStoreOnlyWithinTheir
     const QStringList lines = log.texts(lcSettings());
     EXPECT_EQ(lines.filter(QStringLiteral("event=preferencesNotWritten")).size(), 2) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("keys=appLanguage ")).size(), 2) << lines.join(u'\n').toStdString();
+    // The program ends without its statics when it learns of such a writer.
+    EXPECT_TRUE(SettingsUserDefaults::aWriterWasLeftBehind());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "localisation/Localization.h"
 #include "localisation/ResourceDirectory.h"
 #include "platform/PreferredLanguages.h"
+#include "platform/SettingsUserDefaults.h"
 
 #include <QApplication>
 #include <QFile>
@@ -172,6 +173,10 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
     }
     // The log's writer still holding a write past its bound: its disk stopped answering.
     if (log && !log->close(logQuitBound))
+        endNow(status);
+    // A preferences writer left behind by its store (its disk held the write past the bound)
+    // may still run: the statics it reaches must not go under it.
+    if (platform::SettingsUserDefaults::aWriterWasLeftBehind())
         endNow(status);
     return status;
 }

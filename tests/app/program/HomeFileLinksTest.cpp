@@ -66,7 +66,9 @@ const HomeFile preferences{
     "Preferences", QStringLiteral("Library/Preferences/com.sorvan.app.ini"),
     [](const QString& path) {
         const LogCapture log;
-        platform::SettingsUserDefaults(nullptr, path).set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+        platform::SettingsUserDefaults defaults(nullptr, path);
+        defaults.set(QStringLiteral("appLanguage"), QStringLiteral("de"));
+        defaults.flush();
         return log.texts(lcSettings()).filter(QStringLiteral("event=preferencesNotSaved")).isEmpty();
     },
     [](const QByteArray& bytes) { return bytes.contains("appLanguage=de"); }};

@@ -282,7 +282,11 @@ TEST_F(SorvanProgramTest, AnExistingCatalogIsNotSeededOver)
 TEST_F(SorvanProgramTest, SetsTheSetupsUserDefaultsAndKeepsThemInTheHome)
 {
     const QString preferences = homePath() + QStringLiteral("/Library/Preferences/com.sorvan.Sorvan.ini");
-    platform::SettingsUserDefaults(nullptr, preferences).set(QStringLiteral("stale"), 1);
+    {
+        platform::SettingsUserDefaults stale(nullptr, preferences);
+        stale.set(QStringLiteral("stale"), 1);
+        stale.flush();
+    }
 
     ProgramSetup setup = defaultSetup();
     setup.userDefaults = {{QStringLiteral("windowPreviews"), false}, {QStringLiteral("stale"), QVariant()}};
