@@ -57,9 +57,39 @@ I readInteger(const Decoder& decoder, const char* typeName)
     return *result;
 }
 
+// The path of `target` inside `node`, whose own path is `path`: nullopt when it is not there.
+std::optional<QString> findPath(const Value& node, const Value* target, const QString& path)
+{
+    if (&node == target)
+        return path;
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (auto found = findPath(it.value(), target, childPath(path, it.key())))
+                return found;
+        }
+    } else if (node.is_array()) {
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            if (auto found = findPath(node[i], target, elementPath(path, i)))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-Decoder::Decoder(const Value& value, QString path) : value_(&value), path_(std::move(path)) {}
+Decoder::Decoder(const Value& value, QString path) : value_(&value), root_(&value), rootPath_(std::move(path)) {}
+
+Decoder::Decoder(const Value& value, const Decoder& parent)
+    : value_(&value), root_(parent.root_), rootPath_(parent.rootPath_)
+{
+}
+
+QString Decoder::path() const
+{
+    // Every Decoder but the first reads a value inside the first one's.
+    return findPath(*root_, value_, rootPath_).value_or(rootPath_);
+}
 
 bool Decoder::has(std::string_view key) const
 {
@@ -79,8 +109,8 @@ Decoder Decoder::field(std::string_view key) const
     const Value& o = object();
     const auto it = o.find(key);
     if (it == o.end())
-        throw DecodeError(childPath(path_, key), QStringLiteral("missing key"));
-    return Decoder(*it, childPath(path_, key));
+        throw DecodeError(childPath(path(), key), QStringLiteral("missing key"));
+    return Decoder(*it, *this);
 }
 
 std::optional<Decoder> Decoder::optionalField(std::string_view key) const
@@ -89,7 +119,7 @@ std::optional<Decoder> Decoder::optionalField(std::string_view key) const
     const auto it = o.find(key);
     if (it == o.end() || it->is_null())
         return std::nullopt;
-    return Decoder(*it, childPath(path_, key));
+    return Decoder(*it, *this);
 }
 
 QString Decoder::string() const
@@ -170,7 +200,7 @@ std::vector<Decoder> Decoder::elements() const
     std::vector<Decoder> result;
     result.reserve(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        result.emplace_back(a[i], elementPath(path_, i));
+        result.push_back(Decoder(a[i], *this));
     return result;
 }
 
@@ -180,7 +210,7 @@ std::vector<std::pair<QString, Decoder>> Decoder::members() const
     std::vector<std::pair<QString, Decoder>> result;
     result.reserve(o.size());
     for (auto it = o.begin(); it != o.end(); ++it)
-        result.emplace_back(QString::fromStdString(it.key()), Decoder(it.value(), childPath(path_, it.key())));
+        result.emplace_back(QString::fromStdString(it.key()), Decoder(it.value(), *this));
     return result;
 }
 
@@ -190,7 +220,7 @@ std::pair<QString, Decoder> Decoder::oneKey() const
     if (o.size() != 1)
         fail(QStringLiteral("Invalid number of keys found, expected one."));
     const auto it = o.begin();
-    return {QString::fromStdString(it.key()), Decoder(it.value(), childPath(path_, it.key()))};
+    return {QString::fromStdString(it.key()), Decoder(it.value(), *this)};
 }
 
 std::pair<QString, Decoder> Decoder::oneKey(std::initializer_list<std::string_view> caseNames) const
@@ -207,12 +237,12 @@ std::pair<QString, Decoder> Decoder::oneKey(std::initializer_list<std::string_vi
     if (count != 1)
         fail(QStringLiteral("Invalid number of keys found, expected one."));
     const auto it = *found;
-    return {QString::fromStdString(it.key()), Decoder(it.value(), childPath(path_, it.key()))};
+    return {QString::fromStdString(it.key()), Decoder(it.value(), *this)};
 }
 
 void Decoder::fail(QString reason) const
 {
-    throw DecodeError(path_, std::move(reason));
+    throw DecodeError(path(), std::move(reason));
 }
 
 const Value& Decoder::object() const

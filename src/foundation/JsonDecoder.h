@@ -22,7 +22,8 @@ namespace sorvan::json {
 //     const Decoder member = root.field("members").elements()[0];
 //     const QUuid id = member.field("memberID").uuid();
 //
-// A Decoder refers to the value it reads: the value must outlive it.
+// A Decoder refers to the value it reads: the value must outlive it. The path is found only
+// when a read fails (from the root Decoder's value), so a sound document costs no path texts.
 class Decoder {
 public:
     Decoder(const Value& value, QString path = {});
@@ -30,7 +31,7 @@ public:
     Decoder(Value&&, QString = {}) = delete;
 
     const Value& value() const { return *value_; }
-    QString path() const { return path_; }
+    QString path() const;
 
     // Whether this object has the key with a value other than null; false when this is not
     // an object.
@@ -78,13 +79,18 @@ public:
     [[noreturn]] void fail(QString reason) const;
 
 private:
+    // A Decoder over `value`, a member or element of what `parent` reads.
+    Decoder(const Value& value, const Decoder& parent);
+
     const Value& object() const;
     const Value& array() const;
     [[noreturn]] void failType(const char* expected) const;
     QString text() const;
 
     const Value* value_;
-    QString path_;
+    // The value the first Decoder was made over, and its path.
+    const Value* root_;
+    QString rootPath_;
 };
 
 } // namespace sorvan::json
