@@ -15,6 +15,29 @@ namespace {
 const QColor accentTeal(0x08, 0x63, 0x73);
 
 class DrawerOffScreen : public SceneEditorJourneyTest {
+public:
+    void askToCloseTheDrawer() { x().askToClose(drawerID_); }
+    void takeTheDrawerFromTheScreen() { x().unmap(drawerID_); }
+
+    // The window manager's close while the drawer still slides in: it is put away by a click
+    // on the status item, the next click opens it, and the close comes as soon as it shows.
+    void askToCloseTheDrawerWhileItOpens()
+    {
+        const auto same = [this](const NativeWindow& w) { return w.id == drawerID_; };
+        x().glideTo(statusItem());
+        x().click();
+        ASSERT_TRUE(waitForWindowGone(same)) << "one click did not put the drawer away";
+        const qsizetype mark = sorvan().lineCount();
+        x().click();
+        const QString shown = sorvan().waitForLine(QRegularExpression(QStringLiteral("Drawer shown")), mark);
+        ASSERT_FALSE(shown.isEmpty()) << "the click did not open the drawer";
+        x().askToClose(drawerID_);
+        ASSERT_FALSE(sorvan()
+                         .waitForLine(QRegularExpression(QStringLiteral("Drawer dismissed after its window left")), mark)
+                         .isEmpty())
+            << "the drawer did not hear the close";
+    }
+
 protected:
     // Once the drawer is gone from the screen (`whileShown` showed it as drawer_), one click
     // on the status item shows it where it rests, drawn there.
@@ -46,7 +69,8 @@ protected:
 
 struct WindowManagerCase {
     const char* name;
-    std::function<void(XDisplayClient&, unsigned long drawer)> act;
+    // Takes the drawer away from the screen; the drawer was drawn at rest before.
+    std::function<void(DrawerOffScreen&)> act;
 };
 
 void PrintTo(const WindowManagerCase& c, std::ostream* out)
@@ -65,15 +89,16 @@ TEST_P(DrawerTakenByTheWindowManager, OneClickBringsItBack)
     drawer_ = *drawer;
     QImage shown;
     ASSERT_TRUE(waitForDrawerAtRest(drawer_, &shown)) << "the drawer was not drawn where it rests";
-    GetParam().act(x(), drawerID_);
+    ASSERT_NO_FATAL_FAILURE(GetParam().act(*this));
     ASSERT_NO_FATAL_FAILURE(oneClickShowsTheDrawer(shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawerTakenByTheWindowManager,
     ::testing::Values(
-        WindowManagerCase{"Closed", [](XDisplayClient& x, unsigned long drawer) { x.askToClose(drawer); }},
-        WindowManagerCase{"TakenFromTheScreen", [](XDisplayClient& x, unsigned long drawer) { x.unmap(drawer); }}),
+        WindowManagerCase{"Closed", [](DrawerOffScreen& test) { test.askToCloseTheDrawer(); }},
+        WindowManagerCase{"ClosedWhileOpening", [](DrawerOffScreen& test) { test.askToCloseTheDrawerWhileItOpens(); }},
+        WindowManagerCase{"TakenFromTheScreen", [](DrawerOffScreen& test) { test.takeTheDrawerFromTheScreen(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The move is made in the editor and the location picker, Sorvan's own windows: their clicks
