@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace sorvan::views {
@@ -70,10 +71,12 @@ std::vector<QPointer<QWidget>> stacking()
                 order.emplace_back(held);
         }
     }
-    // An alert still up whose window was put away (the drawer closed while an apply ran) stays
-    // above them all.
+    // An alert still up whose window was put away (the drawer closed while an apply ran), or
+    // whose window is drawn by the desktop's viewer rather than shown (the live Scene's panel),
+    // stays above them all.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!levelOf(*window) || window->isVisible())
+        const bool putAway = levelOf(*window) && !window->isVisible();
+        if (!putAway && !window->testAttribute(Qt::WA_DontShowOnScreen))
             continue;
         for (QWidget* held : QApplication::topLevelWidgets()) {
             if (heldBy(window, *held))
@@ -127,6 +130,7 @@ struct Keys {
     // focused: the hand-over would give way to nobody.
     quint64 requests = 0;
     QPointer<QWidget> desktop;
+    std::function<void(QWidget&)> bringIntoSight;
 };
 
 Keys& keys()
@@ -150,7 +154,14 @@ void requestKeys(QWidget& window)
     keep(window);
     holdKeys(&window);
     ++keys().requests;
-    window.activateWindow();
+    // What has the keyboard is in the person's sight: on a screen smaller than the desktop, the
+    // viewer scrolls to it.
+    const QPointer<QWidget> target(&window);
+    if (keys().bringIntoSight && &window != keys().desktop)
+        keys().bringIntoSight(window);
+    // Looked at again: what moves as the view scrolls may have closed it.
+    if (target)
+        target->activateWindow();
 }
 
 // The topmost window `window` holds that takes keys (its alert, its question), or itself.
@@ -201,8 +212,15 @@ void handOnLater(const QObject* gone, QPointer<QWidget> window, QPointer<QWidget
     QMetaObject::invokeMethod(
         qApp,
         [requests, window = std::move(window), askedFor = std::move(askedFor)] {
-            if (keys().requests != requests || (window && window->isVisible()))
+            if (keys().requests != requests)
                 return;
+            // Hidden and shown again within one pass: the hide took its native window's keyboard,
+            // and nobody gives it back but the model.
+            if (window && window->isVisible()) {
+                if (takesKeys(*window) && inSight(*window))
+                    activate(*window);
+                return;
+            }
             handOnKeyboard(askedFor);
         },
         Qt::QueuedConnection);
@@ -223,6 +241,50 @@ QWidget* widgetOf(const QWindow* handle)
             return widget;
     }
     return nullptr;
+}
+
+// The windows in sight that others hold and that take keys: the open questions and alerts.
+std::vector<QWidget*> openQuestions()
+{
+    std::vector<QWidget*> questions;
+    for (const QPointer<QWidget>& window : stacking()) {
+        if (window && isHeldWindow(*window) && takesKeys(*window) && inSight(*window))
+            questions.push_back(window);
+    }
+    return questions;
+}
+
+// A window just shown over another's open question goes beside it where the screen has room:
+// the question stays in sight, and its window can still be answered.
+void keepClearOfQuestions(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    std::vector<QRect> questions;
+    for (const QWidget* question : openQuestions()) {
+        if (question != &window && question->parentWidget()->window() != &window)
+            questions.push_back(question->frameGeometry());
+    }
+    const QRect frame = window.frameGeometry();
+    const auto covers = [&questions](const QRect& place) {
+        return std::any_of(questions.begin(), questions.end(), [&place](const QRect& question) { return question.intersects(place); });
+    };
+    if (!covers(frame))
+        return;
+    constexpr int gap = 12;
+    for (const QRect& question : questions) {
+        if (!question.intersects(frame))
+            continue;
+        for (const int x : {question.right() + 1 + gap, question.left() - gap - frame.width()}) {
+            const QRect beside(QPoint(x, frame.top()), frame.size());
+            if (available.contains(beside) && !covers(beside)) {
+                window.move(window.pos() + (beside.topLeft() - frame.topLeft()));
+                return;
+            }
+        }
+    }
 }
 
 void followFocus();
@@ -295,6 +357,23 @@ void keep(QWidget& window)
     WindowKeeper::ensure(window);
 }
 
+void bringQuestionsForward(const QPointer<QWidget>& window)
+{
+    if (!window || keys().holder != window)
+        return;
+    const std::vector<QWidget*> questions = openQuestions();
+    const auto held = std::find_if(questions.rbegin(), questions.rend(),
+                                   [&window](const QWidget* question) { return question->parentWidget()->window() == window; });
+    if (held == questions.rend())
+        return;
+    stampShown(*window);
+    restack();
+    // A modal question leaves its window nothing to do with the keys; beside an alert that
+    // blocks nothing, the window keeps them.
+    if ((*held)->windowModality() != Qt::NonModal)
+        requestKeys(**held);
+}
+
 // Learns from the window system which window has the keyboard. A window of the program that
 // gets it is one of Sorvan's from then on, so that its closing hands the keyboard on. A menu
 // or a window that takes no keys leaves the holder as it is: neither keeps them.
@@ -318,6 +397,13 @@ void followFocus()
             return;
         WindowKeeper::ensure(*window);
         holdKeys(window);
+        // Taken by the window system (a click), not asked of the model: a window that holds a
+        // question comes forward with it, and the question that blocks it answers the keys.
+        if (levelOf(*window)) {
+            QMetaObject::invokeMethod(
+                follower.data(), [taken = QPointer<QWidget>(window)] { bringQuestionsForward(taken); },
+                Qt::QueuedConnection);
+        }
     });
 }
 
@@ -377,10 +463,14 @@ void presentWindow(QWidget& window)
 {
     QWidget& shown = *window.window();
     WindowKeeper::ensure(shown);
-    if (shown.isVisible())
+    if (shown.isVisible()) {
         stampShown(shown);
-    else
+    } else {
         shown.show();
+        // Not the drawer, which stands where its status item is, nor a question of its own.
+        if (levelOf(shown) == static_cast<int>(WindowLevel::normal) && takesKeys(shown))
+            keepClearOfQuestions(shown);
+    }
     shown.raise();
     restack();
     if (takesKeys(shown))
@@ -390,6 +480,9 @@ void presentWindow(QWidget& window)
 void giveKeys(QWidget& widget)
 {
     QWidget& window = *widget.window();
+    // A hidden window would hold the keys nobody can type into: they stay where they are.
+    if (!window.isVisible() || window.isMinimized())
+        return;
     WindowKeeper::ensure(window);
     activate(window);
 }
@@ -398,6 +491,26 @@ void setDesktopWindow(QWidget& window)
 {
     WindowKeeper::ensure(window);
     keys().desktop = &window;
+}
+
+void setSightKeeper(std::function<void(QWidget&)> bringIntoSight)
+{
+    keys().bringIntoSight = std::move(bringIntoSight);
+}
+
+void handKeysBackFromDesktop()
+{
+    Keys& state = keys();
+    if (!state.desktop || state.holder != state.desktop || !qApp)
+        return;
+    // Once the click that gave the desktop the keyboard is done, unless the keyboard moved since.
+    QMetaObject::invokeMethod(
+        qApp,
+        [requests = state.requests] {
+            if (keys().requests == requests && keys().holder && keys().holder == keys().desktop)
+                handOnKeyboard(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* keyWindow()

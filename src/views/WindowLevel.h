@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -40,8 +41,12 @@ std::optional<WindowRole> windowRole(const QWidget& window);
 // The one way Sorvan's windows come forward: shows `window` (when hidden), puts it above the
 // windows of its level (a held window above the window that holds it) and, when it takes keys,
 // gives it the keyboard, or to the topmost window it holds that takes keys (an alert still up
-// answers Return when its window comes back). Windows without a role (a question, an alert, a
+// answers Return when its window comes back). A window of the normal level that shows over
+// another's open question goes beside it where the screen has room. Windows without a role (a question, an alert, a
 // chooser held by another window) are Sorvan's from then on too.
+//
+// A window with a level that takes the keyboard from the window system (a click) while it holds
+// a question comes forward with the question, which takes the keyboard when it blocks the window.
 //
 // The model knows which window has the keyboard from the window system's activations, not from
 // "none is active". When that window hides, closes or is destroyed, and no other window took
@@ -50,10 +55,18 @@ std::optional<WindowRole> windowRole(const QWidget& window);
 // one the viewer scrolled off) that takes keys; else to the desktop window, as a real system
 // gives it back to the frontmost application. A window that never had it gives nothing away.
 void presentWindow(QWidget& window);
-// Gives the keyboard to the window of `widget` as presentWindow does, without raising it.
+// Gives the keyboard to the window of `widget` as presentWindow does, without raising it; none
+// while that window is hidden.
 void giveKeys(QWidget& widget);
 // The simulated desktop's viewer: where the keyboard goes when none of Sorvan's windows is left.
 void setDesktopWindow(QWidget& window);
+// What brings a window the model gives the keyboard into the person's sight (the viewer's
+// scroll, on a screen smaller than the desktop); none leaves windows where they are.
+void setSightKeeper(std::function<void(QWidget&)> bringIntoSight);
+// After a window of Sorvan's was put away by a click on the desktop (the drawer, by the status
+// item or a click beside it), which gave the desktop window the keyboard: the keyboard goes back
+// to the topmost of Sorvan's windows in sight, as when a window that had it goes.
+void handKeysBackFromDesktop();
 // The window that has the keyboard, as the window system said or the model last asked; none
 // when no window of the program has it.
 QWidget* keyWindow();

@@ -136,6 +136,12 @@ enum class Going {
     windowWithoutRoleCloses,
     // A pane of the apply, which never had the keys, hides while the keys are out of the program.
     paneHides,
+    // The editor, which has the keys, is hidden and shown again within one pass of the loop.
+    editorHidesAndShowsAgain,
+    // The keys are given to the drawer, which is hidden.
+    keysGivenToTheHiddenDrawer,
+    // A click on the desktop gave it the keys; the drawer is then put away.
+    drawerPutAwayAfterAClickOnTheDesktop,
 };
 
 // Who has the keys once the going is done.
@@ -218,6 +224,8 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         holder = question;
     else if (c.going == Going::windowWithoutRoleCloses)
         holder = &picker;
+    else if (c.going == Going::drawerPutAwayAfterAClickOnTheDesktop)
+        holder = &desktop;
     if (c.going == Going::paneHides) {
         // The keys leave the program: the person works in another application.
         desktop.activateWindow();
@@ -225,10 +233,10 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         QApplication::setActiveWindow(nullptr);
         QApplication::processEvents();
     } else {
-        if (holder == &picker) {
+        if (holder == &picker || holder == &desktop) {
             // Given the keys by the window system (a click), not by the model.
-            picker.show();
-            picker.activateWindow();
+            holder->show();
+            holder->activateWindow();
         } else {
             presentWindow(*holder);
         }
@@ -244,6 +252,15 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
     case Going::questionCloses: question->close(); break;
     case Going::windowWithoutRoleCloses: picker.close(); break;
     case Going::paneHides: pane.hide(); break;
+    case Going::editorHidesAndShowsAgain:
+        editor->hide();
+        editor->show();
+        break;
+    case Going::keysGivenToTheHiddenDrawer: giveKeys(*drawer); break;
+    case Going::drawerPutAwayAfterAClickOnTheDesktop:
+        drawer->hide();
+        handKeysBackFromDesktop();
+        break;
     }
     if (c.expected == Expected::nobody) {
         // Nothing is queued that would take the keys: the next turns leave them where they were.
@@ -252,8 +269,16 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         EXPECT_EQ(QApplication::activeWindow(), before);
         return;
     }
-    waitForActive(expected());
-    EXPECT_EQ(QApplication::activeWindow(), expected());
+    if (c.going == Going::editorHidesAndShowsAgain) {
+        // Offscreen, the platform's focus stays on a window hidden and shown again while the
+        // hide clears the widgets' active window: the platform's focus is the window system's.
+        for (int turn = 0; turn < 50 && keyWindow() != expected(); ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::focusWindow(), expected()->windowHandle());
+    } else {
+        waitForActive(expected());
+        EXPECT_EQ(QApplication::activeWindow(), expected());
+    }
     EXPECT_EQ(keyWindow(), expected());
 }
 
@@ -268,7 +293,15 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"ToTheDesktopWhenNoneIsLeft", Going::editorHides, Expected::desktop, false, true},
                       HandOverCase{"NotToAWindowScrolledOffTheScreen", Going::editorHides, Expected::desktop, false,
                                    false, true},
-                      HandOverCase{"NotFromAWindowThatNeverHadThem", Going::paneHides, Expected::nobody}),
+                      HandOverCase{"NotFromAWindowThatNeverHadThem", Going::paneHides, Expected::nobody},
+                      HandOverCase{"BackToAWindowHiddenAndShownWithinOnePass", Going::editorHidesAndShowsAgain,
+                                   Expected::editor},
+                      HandOverCase{"NeverToAHiddenWindow", Going::keysGivenToTheHiddenDrawer, Expected::editor, false,
+                                   true},
+                      HandOverCase{"FromTheDesktopWhenADesktopClickPutTheDrawerAway",
+                                   Going::drawerPutAwayAfterAClickOnTheDesktop, Expected::editor},
+                      HandOverCase{"FromTheDesktopToTheDrawersAlertLeftUp",
+                                   Going::drawerPutAwayAfterAClickOnTheDesktop, Expected::drawersAlert, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The drawer opened again while an alert it holds is still up (an apply ended while it was
@@ -294,6 +327,107 @@ TEST_F(WindowLevels, AWindowPresentedAgainGivesTheKeysToItsAlert)
     EXPECT_EQ(QApplication::activeWindow(), alert);
     EXPECT_EQ(keyWindow(), alert);
 }
+
+// Settings opened over the editor's question, then a click on the editor (the window system
+// gives it the keys): the editor comes forward with its question, and the question, which
+// blocks the editor, takes the keys; an alert that blocks nothing leaves them to its window.
+class QuestionForward : public ViewTest, public ::testing::WithParamInterface<Qt::WindowModality> {};
+
+TEST_P(QuestionForward, AWindowThatTakesTheKeysBringsItsQuestion)
+{
+    QWidget editor(nullptr, Qt::Window);
+    setWindowRole(editor, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    QWidget settings(nullptr, Qt::Window);
+    setWindowRole(settings, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    auto* question = new QWidget(&editor, Qt::Dialog);
+    question->setWindowModality(GetParam());
+    presentWindow(editor);
+    presentWindow(*question);
+    presentWindow(settings);
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &settings; ++turn)
+        QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &settings);
+    RaiseOrder order;
+    for (QWidget* window : {&editor, &settings, question})
+        window->installEventFilter(&order);
+
+    editor.activateWindow();
+    QWidget* const expected = GetParam() == Qt::NonModal ? &editor : question;
+    for (int turn = 0; turn < 50 && (QApplication::activeWindow() != expected || order.raised.size() < 3); ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), expected);
+    EXPECT_EQ(keyWindow(), expected);
+    EXPECT_EQ(order.raised, (std::vector<const QObject*>{&settings, &editor, question}))
+        << "the editor and then its question raised above Settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionForward, ::testing::Values(Qt::WindowModal, Qt::NonModal),
+                         [](const auto& info) {
+                             return std::string(info.param == Qt::NonModal ? "AlertThatBlocksNothing"
+                                                                           : "QuestionThatBlocksItsWindow");
+                         });
+
+// Where a window shown over another's open question goes, as the screen's room allows.
+struct BesideCase {
+    const char* name;
+    // The question's left edge from the screen's available area's left, or, when negative,
+    // from its right; the new window opens over it.
+    int questionLeft;
+    // The question's width, or, when negative, the area's width less that much; the new
+    // window's width.
+    int questionWidth;
+    int windowWidth;
+    // Where the new window ends: right of the question, left of it, or where it opened.
+    enum { right, left, stays } expected;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BesideAQuestion : public ViewTest, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(BesideAQuestion, ANewWindowGoesBesideAnotherWindowsOpenQuestion)
+{
+    const BesideCase& c = GetParam();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    ASSERT_GE(available.width(), 800);
+    const int questionLeft = c.questionLeft < 0 ? available.width() + c.questionLeft : c.questionLeft;
+    const int questionWidth = c.questionWidth < 0 ? available.width() + c.questionWidth : c.questionWidth;
+    QWidget editor(nullptr, Qt::Window);
+    setWindowRole(editor, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    editor.setGeometry(available.left(), available.top(), available.width(), 300);
+    auto* question = new QWidget(&editor, Qt::Dialog);
+    question->setGeometry(available.left() + questionLeft, available.top() + 40, questionWidth, 120);
+    presentWindow(editor);
+    presentWindow(*question);
+    QWidget settings(nullptr, Qt::Window);
+    setWindowRole(settings, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    const QRect opened(question->geometry().center().x() - c.windowWidth / 2, available.top() + 20, c.windowWidth, 200);
+    settings.setGeometry(opened);
+
+    presentWindow(settings);
+    QApplication::processEvents();
+    const QRect at = settings.frameGeometry();
+    switch (c.expected) {
+    case BesideCase::right: EXPECT_GT(at.left(), question->frameGeometry().right()); break;
+    case BesideCase::left: EXPECT_LT(at.right(), question->frameGeometry().left()); break;
+    case BesideCase::stays: EXPECT_EQ(settings.geometry(), opened); break;
+    }
+    if (c.expected != BesideCase::stays) {
+        EXPECT_TRUE(available.contains(at)) << "beside it, on the screen";
+        EXPECT_EQ(settings.geometry().top(), opened.top()) << "at the height it opened at";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BesideAQuestion,
+                         ::testing::Values(BesideCase{"ToItsRight", 40, 200, 240, BesideCase::right},
+                                           BesideCase{"ToItsLeftWhereTheRightHasNoRoom", -320, 200, 260, BesideCase::left},
+                                           BesideCase{"OverItWhereNeitherSideHasRoom", 150, -300, 400, BesideCase::stays}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::views

@@ -18,6 +18,8 @@ namespace sorvan {
 
 MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
                                        const views::WindowCompositing* compositing, QWidget* parent)
+    // Kept on top by a window manager as the window model keeps it without one: above every
+    // other window of Sorvan's but the alerts and questions it holds, which stay above it.
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
     , mapping_(std::move(mapping))
 {

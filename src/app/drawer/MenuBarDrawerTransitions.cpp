@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "platform/DisplaySettings.h"
 #include "views/WindowCompositing.h"
+#include "views/WindowLevel.h"
 
 #include <algorithm>
 
@@ -127,6 +128,9 @@ void MenuBarDrawerPanelController::finishMotion(Motion motion, double target, st
                  QString::number(panel_->frame().minY()));
     if (target == 0 && !drawerShouldBeVisible_) {
         panel_->hide();
+        // Put away by a click on the desktop (its status item, or beside the drawer), which
+        // gave the desktop the keyboard: it stays with a window of Sorvan's still in sight.
+        views::handKeysBackFromDesktop();
         // Drawn live again, so that the next opening slides a fresh picture of the drawer in.
         surface_->setSlideOffset(0);
     }

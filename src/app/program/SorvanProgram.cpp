@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 
 namespace sorvan {
@@ -73,6 +74,7 @@ SorvanProgram::~SorvanProgram()
     delegate_.reset();
     desktopTimer_.reset();
     privacySettings_.reset();
+    views::setSightKeeper({});
     window_.reset();
     viewer_.reset();
     if (defaults_)
@@ -165,11 +167,18 @@ void SorvanProgram::start()
     window_->showAtFirstSize();
     // Where the keyboard goes back to once none of Sorvan's windows is left.
     views::setDesktopWindow(*window_);
+    views::setSightKeeper([window = QPointer<sim::SimDesktopWindow>(window_.get())](QWidget& shown) {
+        if (window)
+            window->bringIntoSight(shown);
+    });
+    // The frontmost application's at the start, as on a real desktop: the keys are the viewer's
+    // until a window of Sorvan's takes them.
+    views::giveKeys(*window_);
     // Where a person allows Sorvan to control the computer, as on a real system.
     privacySettings_ = std::make_unique<sim::SimPrivacySettings>(desktop_, mainActor.executor(), own.name,
-                                                                 sim::SimDesktopTexts(systemLanguages), window_.get());
+                                                                 sim::SimDesktopTexts(systemLanguages),
+                                                                 views::presentWindow, window_.get());
     views::setWindowRole(*privacySettings_, views::WindowRole{.level = views::WindowLevel::normal, .escapeClosesIt = true});
-    privacySettings_->setPresenter(views::presentWindow);
 
     const auto applicationIcons = std::make_shared<sim::SimApplicationIcons>(desktop_);
     // Each picker lists the simulated desktop's running applications and scans its folders

@@ -22,8 +22,10 @@ namespace {
 std::unique_ptr<QWidget> makePanel(const QRect& geometry, std::shared_ptr<WorkspaceApplyPaneModel> model,
                                    const views::WindowCompositing* compositing)
 {
-    auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                                        | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
+    // No stay-on-top hint: a window manager would keep the panes above every window that takes
+    // keys; the window model puts them below those, with a window manager as without one.
+    auto panel = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint
+                                                        | Qt::WindowTransparentForInput
                                                         | Qt::WindowDoesNotAcceptFocus);
     // Where windows are not blended the pane is opaque: its tint darkens the window colour
     // rather than the window below.

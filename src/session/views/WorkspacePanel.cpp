@@ -4,6 +4,7 @@
 #include "platform/OwnPanelWindows.h"
 #include "platform/ScreenMapping.h"
 #include "views/WidgetGeometry.h"
+#include "views/WindowLevel.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -127,7 +128,8 @@ void WorkspacePanel::orderFront()
         host->orderFront(number_);
         return;
     }
-    raise();
+    // Among Sorvan's own windows, in the one order they keep.
+    views::presentWindow(*this);
 }
 
 void WorkspacePanel::orderBehind(const std::vector<std::uint32_t>& windows)

@@ -4,11 +4,13 @@
 #include "session/views/WorkspaceSessionController.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/CheckedConversion.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/QuitBounds.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "platform/ScreenMapping.h"
 #include "session/views/WorkspacePanel.h"
 #include "session/views/WorkspaceSessionApplicationsFlow.h"
 #include "session/views/WorkspaceSessionErrorText.h"
@@ -16,12 +18,14 @@
 #include "session/views/WorkspaceSessionTasks.h"
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "views/AlertChrome.h"
+#include "views/WindowLevel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -187,10 +191,37 @@ Task<void> closeKeepingWindows(WorkspaceSessionController& session)
     tearDown(session);
 }
 
-// The windows that "close windows too" could not close, in an alert of its own.
-QMessageBox* showCloseFailure(const QStringList& failures)
+// Shows one of the close's alerts over the middle of the panel as the person sees it (the
+// viewer draws a hosted panel: its widget has no place on the screen), through the window
+// model, which keeps it above the other windows and gives it the keys.
+void presentOverPanel(WorkspaceSessionController& session, QMessageBox& alert)
 {
-    auto* alert = new QMessageBox;
+    // Shown first: a message box takes its size as it shows.
+    alert.show();
+    std::optional<QPoint> centre;
+    if (const WorkspacePanel* panel = session.panel()) {
+        const WorkspaceRect frame = panel->frame();
+        const auto& mapping = session.services().screenMapping;
+        if (mapping && frame.isFinite() && !frame.isEmpty()) {
+            const QPointF middle = mapping->toQt({frame.midX(), frame.midY()});
+            const auto x = checkedRoundedIntegral<int>(middle.x());
+            const auto y = checkedRoundedIntegral<int>(middle.y());
+            if (x && y)
+                centre = QPoint(*x, *y);
+        }
+    }
+    if (centre) {
+        const QSize size = alert.frameGeometry().size();
+        alert.move(*centre - QPoint(size.width() / 2, size.height() / 2));
+    }
+    views::presentWindow(alert);
+}
+
+// The windows that "close windows too" could not close, in an alert of its own. Held by the
+// panel it was closed from, so that it stays above Sorvan's other windows until answered.
+QMessageBox* showCloseFailure(WorkspaceSessionController& session, const QStringList& failures)
+{
+    auto* alert = new QMessageBox(session.panel());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::NonModal);
     alert->setIcon(QMessageBox::Warning);
@@ -198,7 +229,7 @@ QMessageBox* showCloseFailure(const QStringList& failures)
     alert->setInformativeText(failures.join(QStringLiteral("\n")));
     alert->setStandardButtons(QMessageBox::Ok);
     views::dressAlert(*alert);
-    alert->show();
+    presentOverPanel(session, *alert);
     return alert;
 }
 
@@ -233,7 +264,7 @@ Task<void> closeClosingWindows(WorkspaceSessionController& session)
     tearDown(session);
     // The panel is gone with its status line: an alert says what stayed open.
     if (!failures.isEmpty())
-        session.closeAlerts().setFailureAlert(showCloseFailure(failures));
+        session.closeAlerts().setFailureAlert(showCloseFailure(session, failures));
 }
 
 } // namespace
@@ -268,7 +299,7 @@ void WorkspaceSessionController::confirmClose()
     });
     views::dressAlert(*alert);
     closeAlerts_.setSheet(alert);
-    alert->show();
+    presentOverPanel(*this, *alert);
 }
 
 void WorkspaceSessionController::handleCloseResponse(int response)

@@ -222,7 +222,8 @@ TEST_F(ApplyOverlay, APaneLetsClicksThroughAndTakesNoFocus)
     EXPECT_TRUE(panel.isWindow());
     EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        << "a window manager would keep the pane above the windows that take keys";
     EXPECT_TRUE(panel.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(QApplication::activeWindow(), nullptr);

@@ -69,6 +69,12 @@ void SimDesktopWindow::showAtFirstSize()
     show();
 }
 
+void SimDesktopWindow::bringIntoSight(QWidget& window)
+{
+    if (hosted_)
+        hosted_->bringIntoSight(window);
+}
+
 void SimDesktopWindow::reveal(const QRect& inViewer)
 {
     if (!viewer_)

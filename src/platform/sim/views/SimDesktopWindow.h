@@ -38,6 +38,9 @@ public:
     // first; and again while the window settles (its scroll bars come, it is resized) until
     // the person scrolls.
     void reveal(const QRect& inViewer);
+    // Scrolls the viewer to one of the program's windows on show that is not wholly on the
+    // screen, as to one that opens.
+    void bringIntoSight(QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

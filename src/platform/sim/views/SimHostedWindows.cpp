@@ -21,6 +21,13 @@ SimHostedWindows::SimHostedWindows(QWidget& desktopWindow, QWidget& viewer, std:
     // The program's windows are shown and moved all over it: the application hears each.
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
+    // What has the keyboard is in sight: a Tab to a control off the screen scrolls to it.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && !now->isWindow())
+                bringIntoSight(*now->window(), QRect(now->mapToGlobal(QPoint(0, 0)), now->size()));
+        });
+    }
 }
 
 SimHostedWindows::~SimHostedWindows()
@@ -125,6 +132,24 @@ void SimHostedWindows::follow()
         const QScopedValueRollback placing(placing_, window.data());
         window->move(window->pos() + delta);
     }
+}
+
+void SimHostedWindows::bringIntoSight(QWidget& window)
+{
+    bringIntoSight(window, QRect(window.pos(), window.frameGeometry().size()));
+}
+
+void SimHostedWindows::bringIntoSight(QWidget& window, const QRect& part)
+{
+    const auto found = windows_.find(&window);
+    if (!viewer_ || found == windows_.end() || !found->second.shown || !hosts(window))
+        return;
+    if (available().contains(part))
+        return;
+    reveal_(part.translated(found->second.anchor - window.pos()));
+    // Looked up again: what the program does as its windows move may have closed this one.
+    if (const auto again = windows_.find(&window); again != windows_.end())
+        place(window, again->second);
 }
 
 void SimHostedWindows::place(QWidget& window, Hosted& hosted)

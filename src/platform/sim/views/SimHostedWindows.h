@@ -35,6 +35,10 @@ public:
     // Moves each hosted window back over its point of the viewer, kept where no scroll reaches
     // it, after the viewer moved on the screen.
     void follow();
+    // Asks the viewer to scroll to a hosted window on show that is not wholly on the screen
+    // (one given the keyboard); nothing for any other. The control that takes the keyboard in
+    // such a window (a Tab) is brought onto the screen too.
+    void bringIntoSight(QWidget& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +51,9 @@ private:
     };
 
     bool hosts(const QWidget& window) const;
+    // Scrolls the viewer to `part` (global) of a hosted window on show, when it is not wholly
+    // on the screen.
+    void bringIntoSight(QWidget& window, const QRect& part);
     void shown(QWidget& window);
     void moved(QWidget& window);
     // Puts the window over its anchor, kept where no scroll reaches it.

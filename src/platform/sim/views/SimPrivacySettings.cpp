@@ -19,11 +19,13 @@
 namespace sorvan::sim {
 
 SimPrivacySettings::SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Executor mainExecutor,
-                                       QString applicationName, const SimDesktopTexts& texts, QWidget* parent)
+                                       QString applicationName, const SimDesktopTexts& texts,
+                                       std::function<void(QWidget&)> present, QWidget* parent)
     : QDialog(parent)
     , desktop_(std::move(desktop))
     , switch_(new QCheckBox(applicationName))
     , done_(new QPushButton(texts.done()))
+    , presenter_(std::move(present))
 {
     setObjectName(QStringLiteral("simulatedPrivacySettings"));
     setWindowTitle(texts.accessibilityPrivacy());
@@ -111,13 +113,8 @@ void SimPrivacySettings::present()
             move(area.center() - QPoint(width() / 2, height() / 2));
         }
     }
-    if (presenter_) {
+    if (presenter_)
         presenter_(*this);
-    } else {
-        show();
-        raise();
-        activateWindow();
-    }
     // What the person came for has the keyboard: Space turns it on.
     switch_->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -30,16 +30,14 @@ class SimDesktop;
 // `mainExecutor`.
 class SimPrivacySettings final : public QDialog {
 public:
+    // `present`: how it comes forward, shown, raised and given the keys among the program's
+    // windows (the program's window model does that for every window of its process).
     SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Executor mainExecutor, QString applicationName,
-                       const SimDesktopTexts& texts, QWidget* parent = nullptr);
+                       const SimDesktopTexts& texts, std::function<void(QWidget&)> present, QWidget* parent = nullptr);
     ~SimPrivacySettings() override;
 
     // Whether the link opens this page.
     static bool isAccessibilityPage(const QUrl& url);
-
-    // How it comes forward: the program's window model shows, raises and activates it among
-    // the program's windows; alone it does so itself.
-    void setPresenter(std::function<void(QWidget&)> present) { presenter_ = std::move(present); }
 
     // The application's switch, and the button that closes the page.
     QCheckBox* applicationSwitch() const { return switch_; }

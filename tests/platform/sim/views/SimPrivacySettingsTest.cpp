@@ -20,7 +20,7 @@ protected:
     {
         harness.desktop().setAccessibilityTrusted(false);
         settings.emplace(harness.desktop().shared_from_this(), loop.executor(), QStringLiteral("Sorvan"),
-                         SimDesktopTexts());
+                         SimDesktopTexts(), [](QWidget& window) { window.show(); });
     }
 
     void open(const char* link)
