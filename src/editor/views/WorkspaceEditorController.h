@@ -102,7 +102,8 @@ public:
     WorkspaceRect standardFrame(const WorkspaceRect& defaultFrame) const;
     // Zooms to the standard frame, or back to the frame before when zoomed already.
     void zoom();
-    // Whether the user may close the window now: only while the model is not busy.
+    // Whether the user may close the window now: while the model is not busy, or while its save
+    // waits past its bound for the disk.
     bool shouldClose() const;
 
     // WorkspaceEditorWindow.
@@ -117,6 +118,7 @@ public:
     // The window, and the question it asks in front of it.
     void bringToFront() override;
     QPointer<QObject> chooserParent() const override;
+    bool isShown() const override;
 
 private:
     void placeWidget();

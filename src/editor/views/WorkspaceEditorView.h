@@ -153,8 +153,9 @@ public:
     // Close: closes the model's window (nothing once it is gone), after asking when that would
     // discard an unsaved edit.
     void closeWindow();
-    // For a close of the window itself: true when it may close now; otherwise asks (one
-    // question at a time), and its "放弃更改" closes the window.
+    // For a close of the window itself: true when it may close now (nothing would be lost, or
+    // a save waiting for the disk keeps the edit); otherwise asks (one question at a time), and
+    // its "放弃更改" closes the window.
     bool mayCloseNow();
     // Whether a close now would throw away an edit: what Close asks about.
     bool holdsUnsavedEdit() const;
