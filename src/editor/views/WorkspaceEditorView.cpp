@@ -931,10 +931,11 @@ void WorkspaceEditorView::resizeEvent(QResizeEvent* event)
 void WorkspaceEditorView::fitMessageArea()
 {
     // A failure's words are longer in some languages than others; all of them show, and only
-    // a message past the highest scrolls.
-    const int width = messageArea_->width() > 0 ? messageArea_->width() : this->width();
-    const int wanted = messageArea_->widget()->heightForWidth(width);
-    const int height = std::clamp(wanted, messageAreaHeight, messageAreaHighest);
+    // a message past the highest scrolls. The area spans the view: while it is hidden its own
+    // width is stale (never laid out, it is a narrow default one), and a line measured there
+    // would wrap into a band of many.
+    const int wanted = messageArea_->widget()->heightForWidth(width());
+    const int height = std::clamp(wanted, 0, messageAreaHighest);
     if (messageArea_->height() != height || messageArea_->minimumHeight() != height)
         messageArea_->setFixedHeight(height);
 }

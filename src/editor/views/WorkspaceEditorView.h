@@ -86,8 +86,9 @@ public:
     static constexpr int migrationAreaHeight = 190;
     static constexpr int migrationAreaLowest = 72;
     // The message's room under the migration area, while there is a message: as high as the
-    // message needs in the language in effect, from the least up to the highest, beyond which
-    // it scrolls.
+    // message needs in the language in effect (one line takes one line's room), up to the
+    // highest, beyond which it scrolls. messageAreaHeight is the room a short message takes,
+    // which the migration area counts on while there is none.
     static constexpr int messageAreaHeight = 66;
     static constexpr int messageAreaHighest = 150;
     QScrollArea* messageArea() const { return messageArea_; }
