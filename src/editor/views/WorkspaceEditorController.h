@@ -51,7 +51,8 @@ struct WorkspaceEditorControllerServices {
 // keeps itself inside its screen's visible frame less 32 points on every side (at least
 // 880 x 580 where the screen allows), opens centred in the room the open drawer leaves (on the
 // whole visible frame where that room is too narrow; a step right and down where another editor
-// is open there), refuses the user's close while the model is busy, and
+// is open there), refuses the user's close while the model is busy (unless its save has waited
+// past its bound for the disk), and
 // titles itself in the language in effect. Closing only hides it. Main actor only.
 class WorkspaceEditorController final : public WorkspaceEditorWindow,
                                         public WorkspaceEditorWindowing,
