@@ -32,6 +32,13 @@ WorkspaceEditorModel::WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordin
 {
 }
 
+WorkspaceEditorModel::~WorkspaceEditorModel()
+{
+    if (stopSaveWatch_) {
+        stopSaveWatch_();
+    }
+}
+
 void WorkspaceEditorModel::requireMainActor(const char* operation) const
 {
     if (std::this_thread::get_id() != mainThread_) {
@@ -173,7 +180,9 @@ bool WorkspaceEditorModel::hasLocationMismatch() const
 
 bool WorkspaceEditorModel::canSave() const
 {
-    return !isBlank(fields.name.value()) && selectedScreen() && !fields.isBusy.value();
+    // A Scene without an application would do nothing when applied.
+    return !isBlank(fields.name.value()) && !fields.applications.value().empty() && selectedScreen()
+        && !fields.isBusy.value();
 }
 
 std::vector<WorkspaceApplicationChoice> WorkspaceEditorModel::filteredChoices() const

@@ -24,7 +24,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <exception>
 #include <map>
 #include <memory>
@@ -59,6 +61,10 @@ class WorkspaceEditorModel final : public WorkspaceSceneEditing,
     struct Token {};
 
 public:
+    // How long a save waits for the catalog's disk before the editor says that the disk does
+    // not answer: far beyond a save's usual time, soon enough that nobody thinks it froze.
+    static constexpr std::chrono::seconds saveAnswerBound{5};
+
     // The observed fields. A whole-value set() tells observers only when the value changed;
     // modify() always does, and serves both one-entry edits of the maps and every write of
     // `choices` and `applicationWindows`, whose lists are news even when they read the same.
@@ -84,6 +90,9 @@ public:
         Observable<bool> isAssigning{false};
         Observable<std::optional<WorkspaceEditorMessage>> messageContent;
         Observable<QString> progress;
+        // The save has waited past saveAnswerBound for the catalog's disk: the editor says so
+        // and may be closed, the save going on; cleared when the save ends.
+        Observable<bool> saveUnanswered{false};
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
         // A save found the saved Scene deleted from the catalog; the next one creates it again.
         Observable<bool> savedSceneDeleted{false};
@@ -103,6 +112,8 @@ public:
                                                         std::map<QUuid, WorkspaceWindowID> selectedWindows,
                                                         WorkspaceEditorApplicationScan scan);
     WorkspaceEditorModel(Token, std::weak_ptr<WorkspaceCoordinator> coordinator, WorkspaceEditorApplicationScan scan);
+    // Ends the watch of a save under way, which would otherwise sleep on for nobody.
+    ~WorkspaceEditorModel() override;
 
     Fields fields;
 
@@ -120,7 +131,7 @@ public:
     std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator() const;
     // Whether the saved Scene's windows were last found away from its place.
     bool hasLocationMismatch() const;
-    // A name that is not blank, a screen chosen, and nothing running.
+    // A name that is not blank, at least one application, a screen chosen, and nothing running.
     bool canSave() const;
     // The choices the query finds, in order, and the application list's three groups of them.
     std::vector<WorkspaceApplicationChoice> filteredChoices() const;
@@ -168,7 +179,10 @@ public:
     // nothing for a new Scene or one deleted meanwhile. Never fails.
     Task<void> load();
     // Saves the Scene on the chosen screen and, with `apply`, lays it out at once; closes the
-    // editor window when everything succeeded, shows the issue otherwise. A save that finds the
+    // editor window when everything succeeded, shows the issue otherwise. A save the disk holds
+    // past saveAnswerBound sets saveUnanswered, says so and logs it; once it ends, a failure
+    // brings the window back with the edit and the issue, and a save whose window the person
+    // closed meanwhile is not applied. A save that finds the
     // saved Scene deleted keeps the edit and marks it so that saving again creates it anew. Does nothing unless
     // canSave. Busy for the whole run; the apply does not keep the model alive. Never fails.
     // A save that finds the saved Scene changed by another writer keeps the edit, says so and
@@ -232,6 +246,11 @@ private:
     static Task<void> saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
                                            std::shared_ptr<WorkspaceCoordinator> coordinator, platform::Screen screen,
                                            bool apply, std::optional<WorkspaceOtherVersionKept> kept);
+    // Starts the watch that says when the save started now waits past saveAnswerBound.
+    void watchSave(const std::shared_ptr<WorkspaceCoordinator>& coordinator);
+    // The save answered (failed or not): the watch ends, and a save that was unanswered says
+    // how long it waited and how it ended.
+    void saveAnswered(bool failed);
     // Shows a failed save or apply as an internal-failure issue.
     void showIssue(const L10n::Message& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
@@ -258,6 +277,12 @@ private:
     // the save that met it was to apply too.
     std::optional<WorkspaceRepositoryRequest> keptCopy_;
     bool conflictApply_ = false;
+    // Ends the watch of the save under way; empty when none runs.
+    std::function<void()> stopSaveWatch_;
+    // Bumped (it wraps) by each save's start and answer: a watch of an earlier save says nothing.
+    std::uint64_t saveWatchGeneration_ = 0;
+    // When the save under way started, on the coordinator's clock.
+    double saveStarted_ = 0;
 };
 
 } // namespace sorvan

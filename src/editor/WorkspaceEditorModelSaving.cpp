@@ -3,6 +3,9 @@
 #include "editor/WorkspaceEditorModel.h"
 
 #include "foundation/CancellationError.h"
+#include "foundation/Log.h"
+#include "foundation/LogCategories.h"
+#include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
 #include "repository/WorkspaceRepositoryError.h"
@@ -99,6 +102,7 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply, std::optional<Workspac
             self->fields.isBusy.set(true);
             self->fields.messageContent.set(std::nullopt);
             self->fields.progress.set(lookedUp("正在保存…"));
+            self->watchSave(coordinator);
         }
         std::exception_ptr unexpected;
         try {
@@ -131,6 +135,9 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     } catch (...) {
         failure = std::current_exception();
     }
+    if (const std::shared_ptr<WorkspaceEditorModel> self = weak.lock()) {
+        self->saveAnswered(failure != nullptr);
+    }
     if (failure) {
         // The other writer's version, as the catalog holds it now, for the person to choose from.
         std::optional<WorkspaceDefinition> theirs;
@@ -146,6 +153,10 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
             }
             self->showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")), failure,
                             QString());
+            // Closed while the disk did not answer: the edit comes back with what failed.
+            if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window(); shown && !shown->isShown()) {
+                shown->bringToFront();
+            }
         }
         co_return;
     }
@@ -162,8 +173,15 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
         self->closeWindow();
         co_return;
     }
-    self->fields.progress.set(lookedUp("正在启动和排列窗口…"));
     const std::shared_ptr<WorkspaceEditorWindowing> window = self->window();
+    // Closed while the disk did not answer, the editor promised the save alone: windows that
+    // moved long after, with nothing on show to say why, would surprise the person.
+    if (window && !window->isShown()) {
+        logNotice(lcWorkspaceEditor(), "event=applySkipped scene=%1 reason=the editor closed while its save waited for the disk",
+                  saved.workspaceID.toString(QUuid::WithoutBraces));
+        co_return;
+    }
+    self->fields.progress.set(lookedUp("正在启动和排列窗口…"));
     const QPointer<QObject> chooserParent = window ? window->chooserParent() : QPointer<QObject>();
     // The apply does not keep the model: an editor replaced meanwhile hears nothing more.
     self.reset();
@@ -215,6 +233,49 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window()) {
         shown->bringToFront();
     }
+}
+
+void WorkspaceEditorModel::watchSave(const std::shared_ptr<WorkspaceCoordinator>& coordinator)
+{
+    saveStarted_ = coordinator->clock().uptime();
+    const std::uint64_t generation = ++saveWatchGeneration_;
+    auto watch = [](std::weak_ptr<WorkspaceEditorModel> weak, std::shared_ptr<WorkspaceCoordinator> coordinator,
+                    std::uint64_t generation) -> Task<void> {
+        co_await coordinator->clock().sleep(saveAnswerBound);
+        const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+        if (!self || self->saveWatchGeneration_ != generation) {
+            co_return;
+        }
+        self->fields.saveUnanswered.set(true);
+        self->fields.messageContent.set(L10n::Message(QStringLiteral(
+            "磁盘没有响应，Scene 还未保存。你可以关闭编辑器：磁盘响应后会保存你的更改；如果保存失败，编辑器会重新打开并保留你的更改。")));
+        const std::optional<WorkspaceDefinition>& saved = self->fields.savedDefinition.value();
+        logError(lcWorkspaceEditor(),
+                 "event=saveUnanswered waitedSeconds=%1 scene=%2 note=the catalog's disk has not answered the save; the "
+                 "editor may close, and the save goes on",
+                 static_cast<qint64>(saveAnswerBound.count()),
+                 saved ? saved->workspaceID.toString(QUuid::WithoutBraces) : QStringLiteral("new"));
+    };
+    const TaskHandle<void> handle = spawn(coordinator->mainActor().executor(), watch(weak_from_this(), coordinator, generation));
+    stopSaveWatch_ = [handle] { handle.cancel(); };
+}
+
+void WorkspaceEditorModel::saveAnswered(bool failed)
+{
+    ++saveWatchGeneration_;
+    if (const std::function<void()> stop = std::exchange(stopSaveWatch_, nullptr)) {
+        stop();
+    }
+    if (!fields.saveUnanswered.value()) {
+        return;
+    }
+    const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock();
+    const double waited = coordinator ? coordinator->clock().uptime() - saveStarted_ : 0;
+    const std::shared_ptr<WorkspaceEditorWindowing> shown = window();
+    logNotice(lcWorkspaceEditor(), "event=saveAnswered outcome=%1 waitedSeconds=%2 editorShown=%3",
+              failed ? "failed" : "saved", waited, shown && shown->isShown());
+    fields.saveUnanswered.set(false);
+    fields.messageContent.set(std::nullopt);
 }
 
 void WorkspaceEditorModel::holdConflict(const WorkspaceDefinition& theirs, bool apply)

@@ -17,6 +17,8 @@ public:
     virtual void bringToFront() = 0;
     // What a window chooser shown for this editor attaches to; null for a free-standing one.
     virtual QPointer<QObject> chooserParent() const = 0;
+    // Whether the window is on show: the person may close it while a save waits for the disk.
+    virtual bool isShown() const = 0;
 };
 
 } // namespace sorvan

@@ -168,6 +168,8 @@ struct CanSaveCase {
     std::int64_t screenIndex;
     bool busy;
     bool expected;
+    // An application on the first position: a Scene without one would do nothing when applied.
+    bool withApplication = true;
 };
 
 void PrintTo(const CanSaveCase& c, std::ostream* os)
@@ -177,11 +179,16 @@ void PrintTo(const CanSaveCase& c, std::ostream* os)
 
 class EditorModelCanSave : public EditorModelTest, public ::testing::WithParamInterface<CanSaveCase> {};
 
-TEST_P(EditorModelCanSave, NeedsANameAScreenAndNothingRunning)
+TEST_P(EditorModelCanSave, NeedsANameAnApplicationAScreenAndNothingRunning)
 {
     const CanSaveCase& c = GetParam();
     const auto model = makeModel();
     model->setName(c.sceneName);
+    if (c.withApplication) {
+        model->fields.applications.modify([&](auto& applications) {
+            applications[model->layout().root->leafIDs().front()] = WorkspaceApplication{kNotes, QStringLiteral("Notes")};
+        });
+    }
     if (!c.withScreens) {
         model->fields.screens.set({});
     }
@@ -197,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CanSaveCase{"NoScreens", QStringLiteral("Desk"), false, 0, false, false},
                       CanSaveCase{"IndexPastTheScreens", QStringLiteral("Desk"), true, 2, false, false},
                       CanSaveCase{"NegativeIndex", QStringLiteral("Desk"), true, -1, false, false},
-                      CanSaveCase{"Busy", QStringLiteral("Desk"), true, 0, true, false}),
+                      CanSaveCase{"Busy", QStringLiteral("Desk"), true, 0, true, false},
+                      CanSaveCase{"NoApplication", QStringLiteral("Desk"), true, 0, false, false, false}),
     CaseName());
 
 // The application list's groups.

@@ -20,6 +20,7 @@ public:
     void close() override { ++closes; }
     void bringToFront() override { ++fronts; }
     QPointer<QObject> chooserParent() const override { return {}; }
+    bool isShown() const override { return true; }
 
     int closes = 0;
     int fronts = 0;

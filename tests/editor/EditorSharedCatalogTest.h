@@ -22,6 +22,7 @@ public:
     void close() override { ++closes; }
     void bringToFront() override {}
     QPointer<QObject> chooserParent() const override { return {}; }
+    bool isShown() const override { return true; }
 
     int closes = 0;
 };

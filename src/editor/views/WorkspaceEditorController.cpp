@@ -286,7 +286,7 @@ void WorkspaceEditorController::zoom()
 
 bool WorkspaceEditorController::shouldClose() const
 {
-    return !model_->fields.isBusy.value();
+    return !model_->fields.isBusy.value() || model_->fields.saveUnanswered.value();
 }
 
 void WorkspaceEditorController::updateTitle()
@@ -310,6 +310,11 @@ void WorkspaceEditorController::bringForward()
     if (services_.activateApplication)
         services_.activateApplication();
     bringToFront();
+}
+
+bool WorkspaceEditorController::isShown() const
+{
+    return isOpen();
 }
 
 void WorkspaceEditorController::close()

@@ -51,7 +51,8 @@ struct WorkspaceEditorControllerServices {
 // keeps itself inside its screen's visible frame less 32 points on every side (at least
 // 880 x 580 where the screen allows), opens centred in the room the open drawer leaves (on the
 // whole visible frame where that room is too narrow; a step right and down where another editor
-// is open there), refuses the user's close while the model is busy, and
+// is open there), refuses the user's close while the model is busy (unless its save has waited
+// past its bound for the disk), and
 // titles itself in the language in effect. Closing only hides it. Main actor only.
 class WorkspaceEditorController final : public WorkspaceEditorWindow,
                                         public WorkspaceEditorWindowing,
@@ -102,7 +103,8 @@ public:
     WorkspaceRect standardFrame(const WorkspaceRect& defaultFrame) const;
     // Zooms to the standard frame, or back to the frame before when zoomed already.
     void zoom();
-    // Whether the user may close the window now: only while the model is not busy.
+    // Whether the user may close the window now: while the model is not busy, or while its save
+    // waits past its bound for the disk.
     bool shouldClose() const;
 
     // WorkspaceEditorWindow.
@@ -117,6 +119,7 @@ public:
     // The window, and the question it asks in front of it.
     void bringToFront() override;
     QPointer<QObject> chooserParent() const override;
+    bool isShown() const override;
 
 private:
     void placeWidget();

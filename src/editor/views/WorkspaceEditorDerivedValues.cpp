@@ -72,11 +72,13 @@ bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
 }
 
 bool closingDiscardsAnEdit(const WorkspaceEditorModel::Fields& fields,
-                           const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections, bool saveTried)
+                           const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections,
+                           const WorkspaceEditorOpening& opening, bool saveTried)
 {
     if (!hasUnsavedChanges(fields, savedWindowSelections))
         return false;
-    return fields.savedDefinition.value().has_value() || saveTried || !fields.applications.value().empty();
+    return fields.savedDefinition.value().has_value() || saveTried || !fields.applications.value().empty()
+        || fields.name.value() != opening.name || fields.layout.value() != opening.layout;
 }
 
 } // namespace sorvan

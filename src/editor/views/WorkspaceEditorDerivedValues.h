@@ -43,12 +43,19 @@ bool isLayoutLocked(bool operationRunning, const std::optional<WorkspaceMigratio
 bool hasUnsavedChanges(const WorkspaceEditorModel::Fields& fields,
                        const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections);
 
+// What a new Scene's editor showed when it opened: the name it was given and its first layout.
+struct WorkspaceEditorOpening {
+    QString name;
+    WorkspaceLayoutDefinition layout;
+};
+
 // Whether closing would throw away something the user entered, so that Close asks first: an
-// unsaved change of a saved Scene, and of a new one once it has an application or a save of it
-// was tried (and failed, or the window would be gone). A new Scene left as it opened closes
-// without a question.
+// unsaved change of a saved Scene, and of a new one once its name or layout differs from
+// `opening`, it has an application, or a save of it was tried (and failed, or the window would
+// be gone). A new Scene left as it opened closes without a question.
 bool closingDiscardsAnEdit(const WorkspaceEditorModel::Fields& fields,
-                           const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections, bool saveTried);
+                           const std::map<QUuid, WorkspaceWindowID>& savedWindowSelections,
+                           const WorkspaceEditorOpening& opening, bool saveTried);
 
 } // namespace sorvan
 

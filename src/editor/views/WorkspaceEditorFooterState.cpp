@@ -7,10 +7,18 @@ namespace sorvan {
 
 namespace {
 
+L10n::Message needsApplication()
+{
+    return L10n::Message("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存");
+}
+
 void setStatus(WorkspaceEditorFooterState& state, const WorkspaceEditorFooterInput& input)
 {
     if (!input.operationRunning) {
-        state.status = L10n::counted(L10n::message(static_cast<qint64>(input.memberCount), " 个布局成员"), 0);
+        // Beside the greyed Save buttons, what a Scene without an application lacks.
+        state.status = input.memberCount == 0
+            ? needsApplication()
+            : L10n::counted(L10n::message(static_cast<qint64>(input.memberCount), " 个布局成员"), 0);
         return;
     }
     state.showsProgressIndicator = true;
@@ -32,12 +40,12 @@ void setSaveToolTips(WorkspaceEditorFooterState& state, const WorkspaceEditorFoo
         reason = L10n::Message("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存");
     else if (input.nameMissing)
         reason = L10n::Message("Scene 需要名称：输入名称后即可保存");
+    else if (input.memberCount == 0)
+        reason = needsApplication();
     if (!state.saveEnabled)
         state.saveToolTip = reason;
     if (!state.saveAndApplyEnabled)
-        state.saveAndApplyToolTip = reason ? reason
-                                  : state.saveEnabled ? std::optional(L10n::Message("先添加至少一个 App，再保存并应用"))
-                                                      : std::nullopt;
+        state.saveAndApplyToolTip = reason;
 }
 
 } // namespace
@@ -46,7 +54,7 @@ WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFoote
 {
     WorkspaceEditorFooterState state;
     setStatus(state, input);
-    state.closeEnabled = !input.operationRunning;
+    state.closeEnabled = !input.operationRunning || input.saveUnanswered;
     state.showsDraftButton = input.offersDraftButton;
     if (input.offersDraftButton) {
         state.draftEnabled = !input.operationRunning;

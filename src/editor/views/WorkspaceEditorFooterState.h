@@ -30,6 +30,8 @@ struct WorkspaceEditorFooterInput {
     bool offersDraftButton = false;
     // A save met the saved Scene as another writer changed it: the person chooses a version.
     bool sceneChangedElsewhere = false;
+    // The save under way waits past its bound for the disk: the person may close the editor.
+    bool saveUnanswered = false;
 };
 
 // The footer's status line and which buttons it shows and enables.

@@ -59,6 +59,8 @@ struct WorkspaceEditorView::Observations {
     ObservationToken activeSpace;
     ObservationToken locationMismatches;
     std::map<QUuid, WorkspaceWindowID> savedWindowSelections;
+    // A new Scene's name and layout as the editor first showed them.
+    WorkspaceEditorOpening opening;
 };
 
 namespace {
@@ -400,6 +402,7 @@ void WorkspaceEditorView::observe()
     observed.push_back(fields.messageContent.observe(changed));
     observed.push_back(fields.progress.observe(changed));
     observed.push_back(fields.conflictingDefinition.observe(changed));
+    observed.push_back(fields.saveUnanswered.observe(changed));
     // A save that succeeded makes what the editor holds the saved state, the windows its apply
     // chose included.
     observed.push_back(fields.savedEdits.observe([this](const auto&) { takeSelectionSnapshot(); }));
@@ -589,6 +592,7 @@ void WorkspaceEditorView::refresh()
         !now.running && now.pending && now.pending->status == WorkspaceMigrationStatus::active;
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
     input.sceneChangedElsewhere = fields.conflictingDefinition.value().has_value();
+    input.saveUnanswered = fields.saveUnanswered.value();
     const WorkspaceEditorFooterState footer = workspaceEditorFooterState(input);
 
     applicationList_->setEditingLocked(now.editingLocked);
@@ -740,7 +744,9 @@ void WorkspaceEditorView::closeWindow()
 
 bool WorkspaceEditorView::mayCloseNow()
 {
-    if (!holdsUnsavedEdit())
+    // A save that waits for the disk keeps the edit and writes it when the disk answers: the
+    // editor's message said so, and closing throws nothing away.
+    if (!holdsUnsavedEdit() || model_->fields.saveUnanswered.value())
         return true;
     askToDiscard(nullptr);
     return false;
@@ -757,7 +763,8 @@ bool WorkspaceEditorView::holdsUnsavedEdit() const
         const std::optional<WorkspaceDefinition>& saved = model_->fields.savedDefinition.value();
         return saved && (model_->fields.name.value() != saved->name || model_->fields.layout.value() != saved->layout);
     }
-    return closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, saveTried_);
+    return closingDiscardsAnEdit(model_->fields, observations_->savedWindowSelections, observations_->opening,
+                                 saveTried_);
 }
 
 void WorkspaceEditorView::askToDiscard(std::function<void(bool discard)> answer)
@@ -839,6 +846,9 @@ void WorkspaceEditorView::showEvent(QShowEvent* event)
     if (loaded_)
         return;
     loaded_ = true;
+    // The default name the coordinator gave a new Scene is no edit of the person's; what they
+    // change from here is.
+    observations_->opening = {model_->fields.name.value(), model_->fields.layout.value()};
     takeSelectionSnapshot();
     if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator()) {
         const std::optional<platform::Screen> screen = windowScreen ? windowScreen() : std::nullopt;
@@ -921,10 +931,11 @@ void WorkspaceEditorView::resizeEvent(QResizeEvent* event)
 void WorkspaceEditorView::fitMessageArea()
 {
     // A failure's words are longer in some languages than others; all of them show, and only
-    // a message past the highest scrolls.
-    const int width = messageArea_->width() > 0 ? messageArea_->width() : this->width();
-    const int wanted = messageArea_->widget()->heightForWidth(width);
-    const int height = std::clamp(wanted, messageAreaHeight, messageAreaHighest);
+    // a message past the highest scrolls. The area spans the view: while it is hidden its own
+    // width is stale (never laid out, it is a narrow default one), and a line measured there
+    // would wrap into a band of many.
+    const int wanted = messageArea_->widget()->heightForWidth(width());
+    const int height = std::clamp(wanted, 0, messageAreaHighest);
     if (messageArea_->height() != height || messageArea_->minimumHeight() != height)
         messageArea_->setFixedHeight(height);
 }

@@ -86,8 +86,9 @@ public:
     static constexpr int migrationAreaHeight = 190;
     static constexpr int migrationAreaLowest = 72;
     // The message's room under the migration area, while there is a message: as high as the
-    // message needs in the language in effect, from the least up to the highest, beyond which
-    // it scrolls.
+    // message needs in the language in effect (one line takes one line's room), up to the
+    // highest, beyond which it scrolls. messageAreaHeight is the room a short message takes,
+    // which the migration area counts on while there is none.
     static constexpr int messageAreaHeight = 66;
     static constexpr int messageAreaHighest = 150;
     QScrollArea* messageArea() const { return messageArea_; }
@@ -153,8 +154,9 @@ public:
     // Close: closes the model's window (nothing once it is gone), after asking when that would
     // discard an unsaved edit.
     void closeWindow();
-    // For a close of the window itself: true when it may close now; otherwise asks (one
-    // question at a time), and its "放弃更改" closes the window.
+    // For a close of the window itself: true when it may close now (nothing would be lost, or
+    // a save waiting for the disk keeps the edit); otherwise asks (one question at a time), and
+    // its "放弃更改" closes the window.
     bool mayCloseNow();
     // Whether a close now would throw away an edit: what Close asks about.
     bool holdsUnsavedEdit() const;

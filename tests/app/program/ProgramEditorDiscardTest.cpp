@@ -37,6 +37,7 @@ protected:
         clickOn(*console()->footerCreateButton());
         editor = shownEditor();
         ASSERT_NE(editor, nullptr) << "no editor window on show";
+        putAnApplicationOnTheFirstTile(*editor);
         QTest::keyClick(editor->nameField(), Qt::Key_End);
         QTest::keyClicks(editor->nameField(), QStringLiteral(" 2"));
         {

@@ -8,6 +8,7 @@
 #include "app/root/AppDelegate.h"
 #include "app/settings/SettingsWindowPresenter.h"
 #include "app/status/StatusItemController.h"
+#include "editor/WorkspaceEditorModel.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "localisation/L10n.h"
 #include "model/OverviewCategory.h"
@@ -159,6 +160,17 @@ inline WorkspaceEditorView* shownEditor()
             return content;
     }
     return nullptr;
+}
+
+// Puts TextEdit on a new Scene's first tile, as a person fills one before saving: a Scene
+// without an application cannot be saved.
+inline void putAnApplicationOnTheFirstTile(WorkspaceEditorView& editor)
+{
+    const std::shared_ptr<WorkspaceEditorModel>& model = editor.model();
+    model->fields.applications.modify([&](auto& applications) {
+        applications[model->layout().root->leafIDs().front()] =
+            WorkspaceApplication{QStringLiteral("com.apple.TextEdit"), QStringLiteral("TextEdit")};
+    });
 }
 
 // Each member's window in its tile within 1 point: the Scene's layout over the visible frame

@@ -293,6 +293,7 @@ TEST_F(ProgramEndToEnd, NewSceneOpensAnEditorWhoseSaveAddsACard)
     WorkspaceEditorView* editor = shownEditor();
     ASSERT_NE(editor, nullptr) << "no editor window on show";
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("scene 1"));
+    putAnApplicationOnTheFirstTile(*editor);
 
     clickOn(*editor->saveButton());
 
@@ -315,6 +316,7 @@ TEST_F(ProgramEndToEnd, ASaveOnAFullDiskSaysSoKeepsTheEditorAndTheCatalog)
     clickOn(*console()->footerCreateButton());
     WorkspaceEditorView* editor = shownEditor();
     ASSERT_NE(editor, nullptr) << "no editor window on show";
+    putAnApplicationOnTheFirstTile(*editor);
     {
         const testing::FileSizeLimit limit(rlim_t(catalog.size()) + 64);
         clickOn(*editor->saveButton());

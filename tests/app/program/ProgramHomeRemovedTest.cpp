@@ -33,6 +33,8 @@ protected:
         clickOn(*console()->footerCreateButton());
         WorkspaceEditorView* editor = shownEditor();
         EXPECT_NE(editor, nullptr) << "no editor window on show";
+        if (editor)
+            putAnApplicationOnTheFirstTile(*editor);
         EXPECT_TRUE(QDir(homePath()).removeRecursively());
         return editor;
     }

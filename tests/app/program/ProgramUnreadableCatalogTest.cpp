@@ -126,6 +126,7 @@ TEST_P(ACatalogMadeUnreadableWhileRunning, SaysSoInTheDrawersWordsAndWritesNothi
     clickOn(*console()->footerCreateButton());
     WorkspaceEditorView* editor = shownEditor();
     ASSERT_NE(editor, nullptr) << "no editor window on show";
+    putAnApplicationOnTheFirstTile(*editor);
     const QByteArray theirs = GetParam().fromGoodBytes(contents(catalogPath()));
     if (GetParam().linkTarget) {
         const QString link = catalogPath() + QStringLiteral(".link");

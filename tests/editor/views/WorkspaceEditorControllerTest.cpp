@@ -2,6 +2,7 @@
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceEditorController.h"
 #include "editor/views/WorkspaceEditorFactory.h"
+#include "editor/views/WorkspaceEditorTemplateButton.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/controller/LanguageController.h"
 #include "localisation/testing/InLanguage.h"
@@ -18,6 +19,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
+#include <tuple>
 
 namespace sorvan::views {
 namespace {
@@ -208,6 +211,92 @@ TEST_F(EditorController, BroughtForwardItBringsItsDiscardQuestionAlong)
     EXPECT_TRUE(controller->holdsUnsavedEdit());
 }
 
+// A new Scene's editor as the program opens one, its default name given before it shows: any
+// change the person makes asks before Close or Quit drops it; the editor as it opened does not.
+struct NewSceneChange {
+    const char* name;
+    std::function<void(WorkspaceEditorView&, WorkspaceEditorModel&)> change;
+    bool asks;
+};
+
+void PrintTo(const NewSceneChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+enum class Dropping { close, quit };
+
+class NewSceneEditorDropping : public EditorController,
+                               public ::testing::WithParamInterface<std::tuple<NewSceneChange, Dropping>> {};
+
+TEST_P(NewSceneEditorDropping, AsksBeforeDroppingWhatThePersonChanged)
+{
+    const auto& [c, dropping] = GetParam();
+    screens->list = {screen({0, 0, 1440, 875})};
+    const auto controller = makeController();
+    WorkspaceEditorModel& model = *controller->editorModel();
+    model.setName(QStringLiteral("scene 1"));
+    controller->bringForward();
+    auto* view = controller->windowWidget()->findChild<WorkspaceEditorView*>();
+    ASSERT_NE(view, nullptr);
+    if (c.change)
+        c.change(*view, model);
+
+    std::optional<bool> quitAnswer;
+    if (dropping == Dropping::close)
+        view->closeWindow();
+    else
+        controller->askToDiscardEdit([&](bool discard) { quitAnswer = discard; });
+
+    EXPECT_EQ(view->discardQuestion() != nullptr, c.asks);
+    if (dropping == Dropping::close)
+        EXPECT_EQ(controller->isOpen(), c.asks) << "closed with nothing asked";
+    else
+        EXPECT_EQ(quitAnswer, c.asks ? std::nullopt : std::optional(true)) << "Quit goes on with nothing asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorController, NewSceneEditorDropping,
+    ::testing::Combine(
+        ::testing::Values(
+            NewSceneChange{"AsItOpened", nullptr, false},
+            NewSceneChange{"ATypedNameOnly",
+                           [](WorkspaceEditorView& view, WorkspaceEditorModel&) {
+                               // Typed over the default name, as the field offers it selected.
+                               view.nameField()->selectAll();
+                               for (const QChar letter : QStringLiteral("Evening")) {
+                                   QKeyEvent typed(QEvent::KeyPress, Qt::Key(letter.toUpper().unicode()), Qt::NoModifier,
+                                                   QString(letter));
+                                   QCoreApplication::sendEvent(view.nameField(), &typed);
+                               }
+                               ASSERT_EQ(view.nameField()->text(), QStringLiteral("Evening"));
+                           },
+                           true},
+            NewSceneChange{"ATemplateOnly",
+                           [](WorkspaceEditorView& view, WorkspaceEditorModel& model) {
+                               for (WorkspaceEditorTemplateButton* button : view.templateButtons()) {
+                                   if (button->layoutTemplate() != WorkspaceLayoutTemplate::twoColumns) {
+                                       button->click();
+                                       break;
+                                   }
+                               }
+                               ASSERT_NE(model.matchingTemplate(), WorkspaceLayoutTemplate::twoColumns);
+                           },
+                           true},
+            NewSceneChange{"OneTile",
+                           [](WorkspaceEditorView&, WorkspaceEditorModel& model) {
+                               model.fields.applications.modify([&](auto& applications) {
+                                   applications[model.layout().root->leafIDs().front()] =
+                                       WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+                               });
+                           },
+                           true}),
+        ::testing::Values(Dropping::close, Dropping::quit)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name)
+             + (std::get<1>(info.param) == Dropping::close ? "_Close" : "_Quit");
+    });
+
 struct CascadeCase {
     const char* name;
     WorkspaceRect frame;
@@ -306,7 +395,7 @@ void PrintTo(const LookCase& c, std::ostream* os)
 
 class EditorControllerLook : public EditorController, public ::testing::WithParamInterface<LookCase> {};
 
-// The window as a person sees it; "保存并应用" needs a member, "保存" only a name and a screen.
+// The window as a person sees it; both Save buttons need a name, a screen and a member.
 TEST_P(EditorControllerLook, ShowsTheSceneAndOffersWhatItCanDo)
 {
     const LookCase& c = GetParam();
@@ -332,7 +421,7 @@ TEST_P(EditorControllerLook, ShowsTheSceneAndOffersWhatItCanDo)
 
     EXPECT_EQ(content->nameField()->text(), QStringLiteral("写作"));
     EXPECT_EQ(content->messageLabel()->text(), QStringLiteral("未能添加窗口。"));
-    EXPECT_TRUE(content->saveButton()->isEnabled());
+    EXPECT_EQ(content->saveButton()->isEnabled(), c.withMember);
     EXPECT_EQ(content->saveAndApplyButton()->isEnabled(), c.withMember);
     EXPECT_TRUE(content->closeButton()->isEnabled());
 }

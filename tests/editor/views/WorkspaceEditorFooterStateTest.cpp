@@ -103,7 +103,7 @@ WorkspaceEditorFooterInput blankName(std::size_t members)
 const L10n::Message needsName(QStringLiteral("Scene 需要名称：输入名称后即可保存"));
 const L10n::Message continueMigrationFirst(
     QStringLiteral("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存"));
-const L10n::Message needsMember(QStringLiteral("先添加至少一个 App，再保存并应用"));
+const L10n::Message needsMember(QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存"));
 
 L10n::Message members(qint64 count)
 {
@@ -121,13 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
     EditorFooter, Footer,
     ::testing::Values(
         FooterCase{"Editing", idle(true, 2), shown(members(2), false, true, true, true)},
-        FooterCase{"NoMemberCanOnlySave", idle(true, 0),
-                   withToolTips(shown(members(0), false, true, true, false), std::nullopt, needsMember)},
+        // The model cannot save a Scene without an application; the status beside the greyed
+        // buttons says what it lacks.
+        FooterCase{"NoMemberSaysWhySaveIsUnavailable", idle(false, 0),
+                   withToolTips(shown(needsMember, false, true, false, false), needsMember, needsMember)},
         FooterCase{"CannotSaveForAReasonWithoutWords", idle(false, 2), shown(members(2), false, true, false, false)},
         FooterCase{"BlankNameSaysTheSceneNeedsOne", blankName(2),
                    withToolTips(shown(members(2), false, true, false, false), needsName, needsName)},
         FooterCase{"BlankNameComesBeforeTheMissingMembers", blankName(0),
-                   withToolTips(shown(members(0), false, true, false, false), needsName, needsName)},
+                   withToolTips(shown(needsMember, false, true, false, false), needsName, needsName)},
         FooterCase{"NoReasonWhileRunning",
                    [] {
                        WorkspaceEditorFooterInput input = running({});
@@ -135,6 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                        return input;
                    }(),
                    shown(L10n::Message(QStringLiteral("正在读取窗口…")), true, false, false, false)},
+        // A save the disk holds past its bound: the person may close the editor, nothing else.
+        FooterCase{"UnansweredSaveOffersCloseOnly",
+                   [] {
+                       WorkspaceEditorFooterInput input = running(QStringLiteral("正在保存…"));
+                       input.canSave = false;
+                       input.saveUnanswered = true;
+                       return input;
+                   }(),
+                   shown(L10n::readyText(QStringLiteral("正在保存…")), true, true, false, false)},
         FooterCase{"ProgressShownUnchanged", running(QStringLiteral("正在启动 Notes…")),
                    shown(L10n::readyText(QStringLiteral("正在启动 Notes…")), true, false, false, false)},
         FooterCase{"EmptyProgressReadsWindows", running({}),

@@ -1,5 +1,6 @@
 #include "editor/WorkspaceEditorIssue.h"
 #include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorLayoutSlots.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "foundation/VirtualLoop.h"
 #include "localisation/L10n.h"
@@ -7,7 +8,9 @@
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -74,6 +77,47 @@ TEST_F(EditorMessage, AShownIssueFollowsAChangeOfLanguage)
     EXPECT_EQ(after.section(QLatin1Char('\n'), 0, 0),
               L10n::text(L10n::Message(QStringLiteral("配置已保存，但场景未能完整应用。"))));
     EXPECT_TRUE(showsWholeMessage());
+}
+
+// Three members in three columns, then a template of two positions: its refusal is one line,
+// and it takes that line's room alone; the diagram gives up no more than that line and keeps
+// the height at which its tiles' names read.
+TEST_F(EditorMessage, ATemplatesOneLineRefusalTakesOneLinesRoom)
+{
+    const test::InLanguage english(AppLanguage::english);
+    platform::Screen screen;
+    screen.frame = screen.visibleFrame = {0, 0, 1440, 875};
+    model->fields.screens.set({screen});
+    model->setName(QStringLiteral("Writing"));
+    model->changeTemplate(WorkspaceLayoutTemplate::threeColumns);
+    model->fields.applications.modify([&](auto& applications) {
+        for (const QUuid& leaf : model->layout().root->leafIDs())
+            applications[leaf] = WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+    });
+    show(view, Appearance::light);
+    view.resize(1080, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(view.layoutSlots()->area());
+    const WorkspaceSize before = view.layoutSlots()->area()->picture;
+
+    model->changeTemplate(WorkspaceLayoutTemplate::twoColumns);
+    QApplication::processEvents();
+    screenshot(view, QStringLiteral("template-refused"));
+
+    const QString refusal = view.messageLabel()->text();
+    ASSERT_FALSE(refusal.isEmpty()) << "the template was taken";
+    const QFontMetrics metrics(view.messageLabel()->font());
+    const int line = view.messageLabel()->height();
+    ASSERT_LT(line, 2 * metrics.lineSpacing()) << refusal.toStdString() << " is not one line";
+    const QMargins padding = view.messageArea()->widget()->layout()->contentsMargins();
+    EXPECT_EQ(view.messageArea()->height(), line + padding.top() + padding.bottom())
+        << "the message takes more room than its line";
+    ASSERT_TRUE(view.layoutSlots()->area());
+    const WorkspaceSize after = view.layoutSlots()->area()->picture;
+    EXPECT_GE(after.height, before.height - view.messageArea()->height())
+        << "the diagram went from " << before.width << " x " << before.height << " to " << after.width << " x "
+        << after.height;
+    EXPECT_GE(view.layoutSlots()->height(), view.layoutSlots()->readableHeight()) << "the tiles' names are cut";
 }
 
 class EditorMessageInAppearance : public EditorMessage, public ::testing::WithParamInterface<Appearance> {};

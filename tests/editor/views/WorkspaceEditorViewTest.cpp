@@ -37,7 +37,7 @@ TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
     EXPECT_NE(view.childAt(save.mapTo(&view, save.rect().center())), &save) << "a click would reach the button";
     EXPECT_TRUE(view.nameField()->isEnabled()) << "choosing a window is no running operation";
     EXPECT_TRUE(view.closeButton()->isEnabled());
-    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("0 个布局成员"));
+    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存"));
 
     model->fields.isAssigning.set(false);
     EXPECT_EQ(view.childAt(save.mapTo(&view, save.rect().center())), &save);
@@ -56,6 +56,10 @@ TEST_F(EditorView, DraftEditingWithoutAPendingMigrationKeepsTheSaveButtons)
 
 TEST_F(EditorView, ANameOfSpacesGreysSaveAndSaysThatTheSceneNeedsOne)
 {
+    model->fields.applications.modify([&](auto& applications) {
+        applications[model->layout().root->leafIDs().front()] =
+            WorkspaceApplication{QStringLiteral("com.example.notes"), QStringLiteral("Notes")};
+    });
     QLineEdit& name = *view.nameField();
     name.selectAll();
     const auto type = [&](const QString& text) {
@@ -222,8 +226,8 @@ protected:
     }
 };
 
-// A new Scene: two empty positions inviting a drop, the first selected in the accent; only
-// "保存" can be pressed.
+// A new Scene: two empty positions inviting a drop, the first selected in the accent; neither
+// Save can be pressed, and the footer says what the Scene lacks beside them.
 TEST_F(EditorViewScreens, ANewScene)
 {
     shoot(QStringLiteral("new"));
@@ -235,8 +239,12 @@ TEST_F(EditorViewScreens, ANewScene)
     }
     EXPECT_TRUE(slots[0]->isSelected());
     EXPECT_FALSE(slots[1]->isSelected());
-    EXPECT_TRUE(view.saveButton()->isEnabled());
-    EXPECT_FALSE(view.saveAndApplyButton()->isEnabled()) << "no member to apply";
+    const QString needsApplication = QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存");
+    EXPECT_FALSE(view.saveButton()->isEnabled()) << "a Scene without an application does nothing when applied";
+    EXPECT_FALSE(view.saveAndApplyButton()->isEnabled());
+    EXPECT_EQ(view.progressLabel()->text(), needsApplication);
+    EXPECT_TRUE(view.progressLabel()->isVisible());
+    EXPECT_EQ(view.saveButton()->toolTip(), needsApplication);
     // Inside the selected slot's border: the accent at 0.12 over the window.
     const QImage picture = slots[0]->grab().toImage();
     const QColor ground = picture.pixelColor(6, slots[0]->height() / 2);
