@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -61,12 +63,14 @@ bool drain(int descriptor, std::string& into)
 } // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment, int extraDescriptor)
+                           const std::vector<std::string>& environment, int extraDescriptor, int errorPipeBytes)
 {
     int errorPipe[2];
     int extraPipe[2] = {-1, -1};
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
+    if (errorPipeBytes > 0 && ::fcntl(errorPipe[0], F_SETPIPE_SZ, errorPipeBytes) < 0)
+        throw std::runtime_error("cannot size a pipe");
     if (extraDescriptor >= 0 && ::pipe2(extraPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
 
@@ -158,6 +162,25 @@ bool ChildProcess::readSome(Clock::time_point deadline)
     if (extraPipe_ >= 0 && !drain(extraPipe_, extra_))
         closeDescriptor(extraPipe_);
     return errorPipe_ >= 0 || extraPipe_ >= 0;
+}
+
+bool ChildProcess::waitForEndUnread(Clock::time_point deadline)
+{
+    if (!running())
+        return true;
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (descriptor < 0)
+        throw std::runtime_error("cannot watch the child's end");
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd end{descriptor, POLLIN, 0};
+        const int ready = ::poll(&end, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    ::close(descriptor);
+    return !running();
 }
 
 int ChildProcess::terminate()
