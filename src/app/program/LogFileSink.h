@@ -9,8 +9,9 @@
 
 namespace sorvan {
 
-// The log's file, appended to, or its console. Written through the file's descriptor alone, so that a write
-// that never returns holds no lock anything else of the process takes (a stream's, at exit).
+// The log's file, appended to, or its console. Written through a descriptor alone, so that a
+// write that never returns holds no lock anything else of the process takes (a stream's, at
+// exit).
 class LogFileSink final : public LogSink {
 public:
     // Opens the file for appending, its folder made when missing: the sink, or why it could not.

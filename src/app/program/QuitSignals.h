@@ -21,9 +21,9 @@ namespace sorvan {
 // Only the first signal waits for the loop. The handler counts them itself, so that a second
 // one ends the process at once, saying so on standard error if it takes the words at once
 // (UnwaitedConsole), whatever the Qt thread is doing (busy starting, or stuck before it read
-// the first). The same holds for any signal once the
-// quit is decided (endAtOnceFromNowOn): one after the event loop has ended, while the program
-// writes its last changes (perhaps to a disk that hangs), is not left in a pipe nobody reads.
+// the first). The same holds for any signal once the quit is decided (endAtOnceFromNowOn): one
+// after the event loop has ended, while the program writes its last changes (perhaps to a disk
+// that hangs), is not left in a pipe nobody reads.
 class QuitSignals {
 public:
     QuitSignals();

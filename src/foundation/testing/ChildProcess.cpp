@@ -60,17 +60,34 @@ bool drain(int descriptor, std::string& into)
     }
 }
 
+// Makes the pipe as small as it can be, and fills it.
+bool fill(const int (&ends)[2])
+{
+    if (::fcntl(ends[0], F_SETPIPE_SZ, 1) < 0)
+        return false;
+    // A description of the write end of its own: not waiting is not the child's.
+    const int filler = ::open(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (filler < 0)
+        return false;
+    const char line[] = "filler\n";
+    while (::write(filler, line, sizeof line - 1) > 0) {
+    }
+    const bool full = errno == EAGAIN;
+    ::close(filler);
+    return full;
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment, int extraDescriptor, int errorPipeBytes)
+                           const std::vector<std::string>& environment, int extraDescriptor, bool errorPipeFull)
 {
     int errorPipe[2];
     int extraPipe[2] = {-1, -1};
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
-    if (errorPipeBytes > 0 && ::fcntl(errorPipe[0], F_SETPIPE_SZ, errorPipeBytes) < 0)
-        throw std::runtime_error("cannot size a pipe");
+    if (errorPipeFull && !fill(errorPipe))
+        throw std::runtime_error("cannot fill a pipe");
     if (extraDescriptor >= 0 && ::pipe2(extraPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
 

@@ -18,10 +18,10 @@ public:
 
     // `environment` holds "NAME=value" entries put over the test's own. With `extraDescriptor`
     // the child gets the write end of a second pipe as that descriptor (Xvfb's -displayfd).
-    // `errorPipeBytes`: what the standard error's pipe holds (the system's own when 0; the
-    // system may round it up), for a test of a console that fills.
+    // With `errorPipeFull`, its standard error is a pipe already full when it starts (as small
+    // as the system makes one), for a test of a console nobody reads.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment, int extraDescriptor = -1, int errorPipeBytes = 0);
+                 const std::vector<std::string>& environment, int extraDescriptor = -1, bool errorPipeFull = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -194,15 +194,14 @@ void PrintTo(const UnreadConsoleCase& c, std::ostream* out)
 }
 
 // Its standard error a pipe nobody reads (a console piped to a program that stopped reading,
-// a terminal paused), full long before the program has started, every log line bound for it
+// a terminal paused), full before the program starts, every log line bound for it
 // (--verbose): the start, the quit and a second signal's words wait on it no more than on a
 // console that reads. Only the log's file says how far the program got.
 class AConsoleNobodyReads : public ::testing::TestWithParam<UnreadConsoleCase> {};
 
 TEST_P(AConsoleNobodyReads, HoldsUpNeitherTheStartNorTheQuit)
 {
-    constexpr int smallestPipe = 4096;
-    SorvanProcess program(offscreen, {}, {}, {}, {}, smallestPipe);
+    SorvanProcess program(offscreen, {}, {}, {}, {}, true);
     ASSERT_TRUE(program.waitForLineInTheLogFile(launched)) << "the start waited on the console";
     for (const int signal : GetParam().signals)
         program.send(signal);

@@ -54,7 +54,7 @@ std::string SorvanProcess::heldLogProgramPath()
 
 SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments,
                              const QString& setupPath, const QString& dataHome, const std::string& program,
-                             int consoleBytes)
+                             bool consoleFull)
 {
     if (!home_.isValid())
         throw std::runtime_error("cannot make a home for the program");
@@ -74,7 +74,7 @@ SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QSt
     environment.push_back("XDG_DATA_HOME=" + dataHome_.toStdString());
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
     process_ = std::make_unique<testing::ChildProcess>(program.empty() ? std::string(SORVAN_PROGRAM_PATH) : program,
-                                                       programArguments, environment, -1, consoleBytes);
+                                                       programArguments, environment, -1, consoleFull);
 }
 
 long SorvanProcess::pid() const

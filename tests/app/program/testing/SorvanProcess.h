@@ -30,11 +30,11 @@ public:
     // `dataHome`: the folder the simulated home goes into (a fresh one of its own when empty),
     // so that a second program can start on the home of a first.
     // `program`: the executable, the built sorvan when empty.
-    // `consoleBytes`: what the pipe of its standard error holds (the system's own when 0), for
-    // a console that fills.
+    // With `consoleFull`, its standard error is a pipe already full when it starts, as a
+    // console nobody reads.
     SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments = {},
                   const QString& setupPath = {}, const QString& dataHome = {}, const std::string& program = {},
-                  int consoleBytes = 0);
+                  bool consoleFull = false);
 
     // The default setup's file.
     static QString defaultSetupPath();
