@@ -23,10 +23,12 @@ inline constexpr std::chrono::milliseconds preferencesWriterEnd{1000};
 // The log's last lines, written by its own thread (ProgramMain). Past it the process ends
 // without the rest of the teardown.
 inline constexpr std::chrono::milliseconds logFlush{1000};
+// Then the console's last lines (ProgramLog): a console nobody reads keeps the rest.
+inline constexpr std::chrono::milliseconds consoleFlush{500};
 
 // Everything after the event loop has ended.
 inline constexpr std::chrono::milliseconds teardown =
-    actorsWork + preferencesFlush + preferencesWriterEnd + logFlush;
+    actorsWork + preferencesFlush + preferencesWriterEnd + logFlush + consoleFlush;
 // From the quit's decision to the process's end, plus the teardown of the views themselves.
 inline constexpr std::chrono::milliseconds total = liveSceneClose + cancelledCloseEnd + teardown;
 

@@ -2,13 +2,15 @@
 // nothing happens, with an editor holding an unsaved change (discarded, or kept and asked
 // again, a signal coming while Quit asks again), as a migration starts, as an apply starts and
 // while an apply waits for a launch that never answers; Quit and SIGTERM while a save of the
-// Scene catalog hangs. Each ends within the quit's bound and says why in its log, or (Keep Editing)
-// cancels with every window in place; the next start on the same home works. A second signal
-// while the first is still unread ends the program at once.
+// Scene catalog hangs. Each ends within the quit's bound and says why in its log, or (Keep
+// Editing) cancels with every window in place; the next start on the same home works. While
+// every write of the home hangs and the process cannot end, its windows leave the screen all
+// the same. A second signal while the first is still unread ends the program at once.
 #include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
 
 #include "foundation/QuitBounds.h"
+#include "foundation/testing/TestDeadline.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -388,6 +390,49 @@ TEST_P(AQuitWhileACatalogWriteHangs, EndsPastTheActorsBoundKeepingWhatWasSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AQuitWhileACatalogWriteHangs,
+                         ::testing::Values(std::tuple(Way::menu, Moment::catalogWriteHangs),
+                                           std::tuple(Way::sigterm, Moment::catalogWriteHangs)),
+                         [](const auto& info) {
+                             return std::string(nameOf(std::get<0>(info.param))) + nameOf(std::get<1>(info.param));
+                         });
+
+// Every write of the home held past every bound (the catalog's save, then the log's), and the
+// process unable to end while its writers wait: its files, the display's connection among
+// them, stay open after it. Quit and SIGTERM still take every window of the program off the
+// screen within the quit's bound, whatever the disk does.
+using AQuitWhileTheHomeHoldsEveryWrite = QuitPath;
+
+TEST_P(AQuitWhileTheHomeHoldsEveryWrite, TakesTheWindowsOffTheScreenWithinTheQuitsBound)
+{
+    const QTemporaryDir dataHome;
+    startProgram(SorvanProcess::heldCatalogProgramPath(),
+                 {"SORVAN_HELD_CATALOG_TEXT=Writing and Browsing 2 2", "SORVAN_HELD_LOG_TEXT=event=catalogSaveHeld",
+                  "SORVAN_HELD_FILES_SECONDS=120"});
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, {}, dataHome.path()));
+    ASSERT_NO_FATAL_FAILURE(bringTheMoment());
+    const QRegularExpressionMatch kept =
+        line(QStringLiteral("event=filesKept keeper=(\\d+)$")).match(sorvan().waitForLine(line(QStringLiteral("event=filesKept")), 0, 0ms));
+    ASSERT_TRUE(kept.hasMatch()) << "the held save kept no files";
+    const struct Keeper {
+        pid_t pid;
+        ~Keeper() { ::kill(pid, SIGKILL); }
+    } keeper{static_cast<pid_t>(kept.captured(1).toLong())};
+    ASSERT_GT(keeper.pid, 0);
+    ASSERT_FALSE(sorvanWindows().empty());
+
+    const auto deadline = SorvanProcess::Clock::now() + sorvan::testing::scaledDeadline(quitBounds::total);
+    ASSERT_NO_FATAL_FAILURE(askToQuit());
+    sorvan().waitUntil([&] { return sorvanWindows().empty(); }, quitBounds::total);
+    // Once the process has ended, the server may still be reading what it sent last: each
+    // look is a round trip to it.
+    while (!sorvanWindows().empty() && SorvanProcess::Clock::now() < deadline) {
+    }
+    const std::vector<NativeWindow> left = sorvanWindows();
+    EXPECT_TRUE(left.empty()) << left.size() << " windows still on the screen, the first \""
+                              << left.front().title.toStdString() << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AQuitWhileTheHomeHoldsEveryWrite,
                          ::testing::Values(std::tuple(Way::menu, Moment::catalogWriteHangs),
                                            std::tuple(Way::sigterm, Moment::catalogWriteHangs)),
                          [](const auto& info) {

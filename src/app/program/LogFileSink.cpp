@@ -25,6 +25,14 @@ std::variant<std::unique_ptr<LogFileSink>, QString> LogFileSink::open(const QStr
     return std::unique_ptr<LogFileSink>(new LogFileSink(descriptor));
 }
 
+std::unique_ptr<LogFileSink> LogFileSink::sameAs(int descriptor)
+{
+    const int own = descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return nullptr;
+    return std::unique_ptr<LogFileSink>(new LogFileSink(own));
+}
+
 LogFileSink::~LogFileSink()
 {
     ::close(descriptor_);

@@ -44,6 +44,7 @@ void LogWriter::push(QByteArray line)
 void LogWriter::queue(QByteArray line)
 {
     shared_->queuedBytes += line.size();
+    ++shared_->queuedLines;
     shared_->queue.push_back(std::move(line));
 }
 
@@ -70,6 +71,15 @@ bool LogWriter::close(std::chrono::milliseconds bound)
     return closedInTime_;
 }
 
+bool LogWriter::flush(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(shared_->mutex);
+    const std::uint64_t target = shared_->queuedLines;
+    shared_->written.wait_for(lock, bound,
+                              [&] { return shared_->writtenLines >= target || shared_->threadEnded; });
+    return shared_->writtenLines >= target;
+}
+
 void LogWriter::run(const std::shared_ptr<Shared>& shared)
 {
     std::unique_lock lock(shared->mutex);
@@ -89,9 +99,12 @@ void LogWriter::run(const std::shared_ptr<Shared>& shared)
             lines.append(line);
         shared->sink->write(lines);
         lock.lock();
+        shared->writtenLines += taken.size();
+        shared->written.notify_all();
     }
     shared->threadEnded = true;
     shared->ended.notify_all();
+    shared->written.notify_all();
 }
 
 } // namespace sorvan

@@ -48,13 +48,23 @@ public:
     bool close(std::chrono::milliseconds bound);
     bool closed() const { return closed_; }
 
+    // Any thread: waits until every line pushed so far is written, or `bound` has passed, or
+    // the writing has ended: whether they were all written. For a line the process may not
+    // outlive (a fault's).
+    bool flush(std::chrono::milliseconds bound);
+
 private:
     // What the writer's thread shares with the writer: the writer may go while a write hangs.
     struct Shared {
         std::mutex mutex;
         std::condition_variable queued;
         std::condition_variable ended;
+        // Told each time the sink has written a batch.
+        std::condition_variable written;
         std::vector<QByteArray> queue;
+        // Lines queued, and of those the sink has written, since the start.
+        std::uint64_t queuedLines = 0;
+        std::uint64_t writtenLines = 0;
         qsizetype queuedBytes = 0;
         std::uint64_t dropped = 0;
         bool closing = false;

@@ -7,6 +7,10 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <utility>
 #include <variant>
@@ -42,13 +46,20 @@ QByteArray lineOf(QtMsgType type, const char* category, const QString& message)
         .toUtf8();
 }
 
+QByteArray droppedLine(std::uint64_t count, const char* reason)
+{
+    return lineOf(QtWarningMsg, lcStatusItem().categoryName(),
+                  QStringLiteral("event=logLinesDropped count=%1 reason=%2").arg(count).arg(QLatin1String(reason)));
+}
+
 } // namespace
 
 struct ProgramLog::Core {
     bool verbose = false;
-    std::FILE* console = nullptr;
-    // Keeps the console's lines whole and in the order the file gets them.
+    // Keeps the console's lines in the order the file gets them.
     std::mutex mutex;
+    // None without a console.
+    std::unique_ptr<LogWriter> console;
     // None without the file.
     std::unique_ptr<LogWriter> writer;
 
@@ -56,13 +67,27 @@ struct ProgramLog::Core {
     {
         const bool shown = verbose || isWarningOrError(type, isSorvanLogCategory(category)) || !writer;
         QByteArray line = lineOf(type, category, message);
-        const std::lock_guard lock(mutex);
-        if (console && shown) {
-            std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), console);
-            std::fflush(console);
+        {
+            const std::lock_guard lock(mutex);
+            if (console && shown)
+                console->push(line);
+            if (writer)
+                writer->push(std::move(line));
         }
-        if (writer)
-            writer->push(std::move(line));
+        // The process ends once the line is handled: it and those before it are written first.
+        if (type == QtFatalMsg)
+            flush(fatalFlushBound);
+    }
+
+    bool flush(std::chrono::milliseconds bound)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        const auto left = [&deadline] {
+            return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+                            std::chrono::milliseconds(0));
+        };
+        const bool file = !writer || writer->flush(left());
+        return (!console || console->flush(left())) && file;
     }
 };
 
@@ -89,22 +114,27 @@ ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console
     : core_(std::make_shared<Core>())
 {
     core_->verbose = verbose;
-    core_->console = console;
+    if (console) {
+        // What the stream still holds goes before the lines written past it.
+        std::fflush(console);
+        if (std::unique_ptr<LogFileSink> sink = LogFileSink::sameAs(fileno(console)))
+            core_->console = std::make_unique<LogWriter>(std::move(sink), [](std::uint64_t count) {
+                return droppedLine(count, "the console did not keep up");
+            });
+    }
     if (filePath.isEmpty())
         return;
     std::variant<std::unique_ptr<LogFileSink>, QString> opened = LogFileSink::open(filePath);
     if (const QString* reason = std::get_if<QString>(&opened)) {
-        if (console)
-            std::fprintf(console, "sorvan: cannot write the log %s: %s\n", qPrintable(filePath), qPrintable(*reason));
+        if (core_->console)
+            core_->console->push(QStringLiteral("sorvan: cannot write the log %1: %2\n").arg(filePath, *reason).toUtf8());
         return;
     }
     std::unique_ptr<LogSink> file = std::move(std::get<std::unique_ptr<LogFileSink>>(opened));
     if (wrapFile)
         file = wrapFile(std::move(file));
     core_->writer = std::make_unique<LogWriter>(std::move(file), [](std::uint64_t count) {
-        return lineOf(QtWarningMsg, lcStatusItem().categoryName(),
-                      QStringLiteral("event=logLinesDropped count=%1 reason=the log's disk did not keep up")
-                          .arg(count));
+        return droppedLine(count, "the log's disk did not keep up");
     });
 }
 
@@ -117,6 +147,7 @@ ProgramLog::~ProgramLog()
             handler.core.reset();
         }
         qInstallMessageHandler(replaced_);
+        std::set_terminate(replacedTermination_);
     }
     close(LogWriter::closeBound);
 }
@@ -131,18 +162,28 @@ void ProgramLog::write(QtMsgType type, const QMessageLogContext& context, const 
     core_->write(type, context.category, message);
 }
 
+void ProgramLog::tellConsole(const QByteArray& words)
+{
+    const std::lock_guard lock(core_->mutex);
+    if (core_->console)
+        core_->console->push(words);
+}
+
 bool ProgramLog::close(std::chrono::milliseconds bound)
 {
-    if (!core_->writer)
-        return true;
-    const bool known = core_->writer->closed();
-    if (core_->writer->close(bound))
-        return true;
-    if (!known)
-        core_->write(QtCriticalMsg, lcStatusItem().categoryName(),
-                     QStringLiteral("the log's last lines did not reach its file within %1 ms: its disk does not answer")
-                         .arg(bound.count()));
-    return false;
+    bool written = true;
+    if (core_->writer) {
+        const bool known = core_->writer->closed();
+        written = core_->writer->close(bound);
+        if (!written && !known)
+            core_->write(QtCriticalMsg, lcStatusItem().categoryName(),
+                         QStringLiteral("the log's last lines did not reach its file within %1 ms: its disk does not answer")
+                             .arg(bound.count()));
+    }
+    // A console nobody reads keeps what it was not given.
+    if (core_->console)
+        core_->console->close(consoleCloseBound);
+    return written;
 }
 
 void ProgramLog::install()
@@ -155,19 +196,43 @@ void ProgramLog::install()
         handler.core = core_;
     }
     replaced_ = qInstallMessageHandler(&ProgramLog::handle);
+    replacedTermination_ = std::set_terminate(&ProgramLog::terminated);
     installed_ = true;
+}
+
+std::shared_ptr<ProgramLog::Core> ProgramLog::installedCore()
+{
+    Installed& handler = installed();
+    const std::lock_guard lock(handler.mutex);
+    return handler.core;
 }
 
 void ProgramLog::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    std::shared_ptr<Core> core;
-    {
-        Installed& handler = installed();
-        const std::lock_guard lock(handler.mutex);
-        core = handler.core;
-    }
-    if (core)
+    if (const std::shared_ptr<Core> core = installedCore())
         core->write(type, context.category, message);
+}
+
+void ProgramLog::terminated()
+{
+    // A fault while this one is said (an exception thrown from the log itself) ends at once.
+    static std::atomic<bool> entered{false};
+    if (entered.exchange(true))
+        std::abort();
+    QString what = QStringLiteral("no exception");
+    if (const std::exception_ptr exception = std::current_exception()) {
+        try {
+            std::rethrow_exception(exception);
+        } catch (const std::exception& error) {
+            what = QString::fromUtf8(error.what());
+        } catch (...) {
+            what = QStringLiteral("an exception of an unknown type");
+        }
+    }
+    if (const std::shared_ptr<Core> core = installedCore())
+        core->write(QtFatalMsg, lcStatusItem().categoryName(),
+                    QStringLiteral("the program ended on a fault it did not handle: %1").arg(what));
+    std::abort();
 }
 
 } // namespace sorvan

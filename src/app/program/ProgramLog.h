@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/program/LogSink.h"
+#include "foundation/QuitBounds.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace sorvan {
@@ -33,24 +35,35 @@ public:
 
     bool writesFile() const;
     void write(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    // Words for the console alone, as they are (a refusal to start, said to the person).
+    void tellConsole(const QByteArray& words);
+
+    // The most a fault's line waits for its file and its console.
+    static constexpr std::chrono::milliseconds fatalFlushBound{1000};
+    // The most the close waits for the console to take its last lines.
+    static constexpr std::chrono::milliseconds consoleCloseBound = quitBounds::consoleFlush;
 
     // Ends the file's writing: true once every line so far is in the file, within `bound`;
-    // false when its disk held a write past it, which the console is told. The console goes
-    // on showing lines; the file takes no more.
+    // false when its disk held a write past it, which the console is told. Then the console's,
+    // within consoleCloseBound. Neither takes more lines.
     bool close(std::chrono::milliseconds bound);
 
-    // Makes this log Qt's message handler until it is destroyed.
+    // Makes this log Qt's message handler, and the one that says why std::terminate ended the
+    // program, until it is destroyed.
     void install();
 
 private:
     struct Core;
     struct Installed;
     static Installed& installed();
+    static std::shared_ptr<Core> installedCore();
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    [[noreturn]] static void terminated();
 
     std::shared_ptr<Core> core_;
     bool installed_ = false;
     QtMessageHandler replaced_ = nullptr;
+    std::terminate_handler replacedTermination_ = nullptr;
 };
 
 } // namespace sorvan

@@ -16,10 +16,12 @@
 #include "localisation/ResourceDirectory.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
+#include "views/WindowsOffTheDisplay.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <asio/thread_pool.hpp>
 
@@ -44,11 +46,22 @@ constexpr std::chrono::milliseconds logQuitBound = quitBounds::logFlush;
 
 // Ends the process with `status` at once, without the rest of the teardown: a thread of the
 // process waits on a disk that does not answer, and what it reaches cannot be taken down under
-// it. The home's lock goes with the process.
+// it. The windows go first: the process itself ends only once that thread does. The home's
+// lock goes with the process. The log was closed before: nothing waits on its console here.
 [[noreturn]] void endNow(int status)
 {
-    std::fflush(stderr);
+    views::takeWindowsOffTheDisplay();
     ::_exit(status);
+}
+
+// Words for the person at the console: through the log's, once there is one, as a console
+// nobody reads must not hold the program.
+void tellConsole(ProgramLog* log, const QString& words)
+{
+    if (log)
+        log->tellConsole(words.toUtf8());
+    else
+        std::fputs(qPrintable(words), stderr);
 }
 
 } // namespace
@@ -62,6 +75,10 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
     const QuitSignals quitSignals;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvan"));
+    // A signal that ends the program at once takes its windows off the screen first, while
+    // the connection is there.
+    QuitSignals::shutAtTheEnd(views::displayConnectionSocket());
+    const auto connectionGone = qScopeGuard([] { QuitSignals::shutAtTheEnd(-1); });
 
     const ProgramArguments arguments = ProgramArguments::parse(QApplication::arguments());
     const bool verbose = arguments.verbose;
@@ -124,7 +141,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
             arguments.passedOn);
         program->start();
     } catch (const ProgramHome::Refusal& refusal) {
-        std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
+        tellConsole(log.get(), QStringLiteral("sorvan: %1\n").arg(L10n::text(refusal.message())));
         // The log's lines reach its file on a thread of their own: what it holds is read once
         // they are written.
         if (log && !log->close(logQuitBound))
@@ -135,7 +152,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         }
         return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
+        tellConsole(log.get(), QStringLiteral("sorvan: %1: %2\n").arg(setupPath, QString::fromUtf8(error.what())));
         return 1;
     }
     int status = QApplication::exec();

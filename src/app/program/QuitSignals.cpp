@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace sorvan {
@@ -19,6 +20,10 @@ constexpr std::array<int, 3> quitSignals{SIGTERM, SIGINT, SIGHUP};
 // The pipe's write end, read by the handler: a lock-free atomic is safe to read there.
 std::atomic<int> signalPipe{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
+// Where the handler's words go (UnwaitedConsole): -1 for nowhere.
+std::atomic<int> consoleDescriptor{-1};
+// The socket the handler shuts before it ends the process: -1 for none.
+std::atomic<int> socketShutAtTheEnd{-1};
 // Whether a signal ends the process in the handler itself.
 std::atomic<bool> endAtOnce{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -26,7 +31,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int> signalsSeen{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Only async-signal-safe calls: write and _exit.
+// Only async-signal-safe calls: shutdown, send or write, and _exit.
 void endNow(int signal)
 {
     static constexpr char term[] = "sorvan: SIGTERM while quitting: ending at once\n";
@@ -34,7 +39,9 @@ void endNow(int signal)
     static constexpr char hangUp[] = "sorvan: SIGHUP while quitting: ending at once\n";
     const char* line = signal == SIGINT ? interrupt : signal == SIGHUP ? hangUp : term;
     const std::size_t length = signal == SIGINT ? sizeof interrupt - 1 : signal == SIGHUP ? sizeof hangUp - 1 : sizeof term - 1;
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
+    if (const int socket = socketShutAtTheEnd.load(std::memory_order_relaxed); socket >= 0)
+        ::shutdown(socket, SHUT_RDWR);
+    UnwaitedConsole::write(consoleDescriptor.load(std::memory_order_relaxed), line, length);
     ::_exit(128 + signal);
 }
 
@@ -62,6 +69,7 @@ QuitSignals::QuitSignals()
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("QuitSignals: cannot make a pipe");
     signalPipe.store(pipe_[1]);
+    consoleDescriptor.store(console_.descriptor());
     endAtOnce.store(false);
     signalsSeen.store(0);
 
@@ -79,6 +87,8 @@ QuitSignals::~QuitSignals()
     for (std::size_t index = 0; index < quitSignals.size(); ++index)
         ::sigaction(quitSignals[index], &previous_[index], nullptr);
     signalPipe.store(-1);
+    consoleDescriptor.store(-1);
+    socketShutAtTheEnd.store(-1);
     endAtOnce.store(false);
     signalsSeen.store(0);
     ::close(pipe_[0]);
@@ -102,6 +112,11 @@ const char* QuitSignals::name(int signal)
 void QuitSignals::endAtOnceFromNowOn()
 {
     endAtOnce.store(true);
+}
+
+void QuitSignals::shutAtTheEnd(int socket)
+{
+    socketShutAtTheEnd.store(socket);
 }
 
 QuitSignals::Reader::Reader(const QuitSignals& signals, std::function<void(int signal)> onSignal)

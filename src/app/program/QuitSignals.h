@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/program/UnwaitedConsole.h"
+
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -17,10 +19,11 @@ namespace sorvan {
 // back once it is destroyed.
 //
 // Only the first signal waits for the loop. The handler counts them itself, so that a second
-// one ends the process at once, saying so on standard error, whatever the Qt thread is doing
-// (busy starting, or stuck before it read the first). The same holds for any signal once the
-// quit is decided (endAtOnceFromNowOn): one after the event loop has ended, while the program
-// writes its last changes (perhaps to a disk that hangs), is not left in a pipe nobody reads.
+// one ends the process at once, saying so on standard error if it takes the words at once
+// (UnwaitedConsole), whatever the Qt thread is doing (busy starting, or stuck before it read
+// the first). The same holds for any signal once the quit is decided (endAtOnceFromNowOn): one
+// after the event loop has ended, while the program writes its last changes (perhaps to a disk
+// that hangs), is not left in a pipe nobody reads.
 class QuitSignals {
 public:
     QuitSignals();
@@ -51,9 +54,14 @@ public:
     // From now on, while an instance listens, SIGTERM, SIGINT and SIGHUP end the process at
     // once (exit status 128 + the signal's number), without running anything of the program.
     static void endAtOnceFromNowOn();
+    // The socket a signal that ends the process at once shuts first: the display's connection,
+    // so that the server takes the windows off the screen even while a thread that waits on a
+    // disk keeps the process from ending. -1 for none.
+    static void shutAtTheEnd(int socket);
 
 private:
     int pipe_[2] = {-1, -1};
+    UnwaitedConsole console_;
     struct sigaction previous_[3] = {};
 };
 

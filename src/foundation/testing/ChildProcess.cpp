@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -58,15 +60,34 @@ bool drain(int descriptor, std::string& into)
     }
 }
 
+// Makes the pipe as small as it can be, and fills it.
+bool fill(const int (&ends)[2])
+{
+    if (::fcntl(ends[0], F_SETPIPE_SZ, 1) < 0)
+        return false;
+    // A description of the write end of its own: not waiting is not the child's.
+    const int filler = ::open(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (filler < 0)
+        return false;
+    const char line[] = "filler\n";
+    while (::write(filler, line, sizeof line - 1) > 0) {
+    }
+    const bool full = errno == EAGAIN;
+    ::close(filler);
+    return full;
+}
+
 } // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment, int extraDescriptor)
+                           const std::vector<std::string>& environment, int extraDescriptor, bool errorPipeFull)
 {
     int errorPipe[2];
     int extraPipe[2] = {-1, -1};
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
+    if (errorPipeFull && !fill(errorPipe))
+        throw std::runtime_error("cannot fill a pipe");
     if (extraDescriptor >= 0 && ::pipe2(extraPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
 
@@ -158,6 +179,25 @@ bool ChildProcess::readSome(Clock::time_point deadline)
     if (extraPipe_ >= 0 && !drain(extraPipe_, extra_))
         closeDescriptor(extraPipe_);
     return errorPipe_ >= 0 || extraPipe_ >= 0;
+}
+
+bool ChildProcess::waitForEndUnread(Clock::time_point deadline)
+{
+    if (!running())
+        return true;
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (descriptor < 0)
+        throw std::runtime_error("cannot watch the child's end");
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd end{descriptor, POLLIN, 0};
+        const int ready = ::poll(&end, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    ::close(descriptor);
+    return !running();
 }
 
 int ChildProcess::terminate()

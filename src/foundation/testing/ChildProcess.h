@@ -18,8 +18,10 @@ public:
 
     // `environment` holds "NAME=value" entries put over the test's own. With `extraDescriptor`
     // the child gets the write end of a second pipe as that descriptor (Xvfb's -displayfd).
+    // With `errorPipeFull`, its standard error is a pipe already full when it starts (as small
+    // as the system makes one), for a test of a console nobody reads.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment, int extraDescriptor = -1);
+                 const std::vector<std::string>& environment, int extraDescriptor = -1, bool errorPipeFull = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -38,6 +40,10 @@ public:
     // What the child wrote so far.
     const std::string& errorOutput() const { return error_; }
     const std::string& extraOutput() const { return extra_; }
+
+    // Waits until the child has ended or the deadline passes, without reading its pipes (a
+    // console nobody reads): whether it has ended.
+    bool waitForEndUnread(Clock::time_point deadline);
 
     // Ends the child, waiting for it; its exit status, or -1 when it was killed.
     int terminate();

@@ -175,5 +175,25 @@ TEST(LogWriter, ACloseReturnsWithinItsBoundWhileTheDiskHoldsAndTheLinesFollowLat
     EXPECT_EQ(gate->written(), "held\nqueued\n");
 }
 
+// A flush (a fault's line, before the process ends) waits for the lines pushed before it, from
+// any thread, and no longer than its bound while the disk holds.
+TEST(LogWriter, AFlushWaitsForTheLinesBeforeItWithinItsBound)
+{
+    const auto gate = std::make_shared<LogGate>(true);
+    const auto writer = writerOn(gate, 1024);
+    writer->push("held\n");
+    ASSERT_TRUE(gate->waitUntilEntered(1));
+    writer->push("queued\n");
+    constexpr auto bound = 100ms;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(writer->flush(bound));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, bound) << "gave up before its bound";
+    gate->release();
+    std::future<bool> flushed =
+        std::async(std::launch::async, [&] { return writer->flush(sorvan::testing::scaledDeadline(10s)); });
+    EXPECT_TRUE(flushed.get());
+    EXPECT_EQ(gate->written(), "held\nqueued\n") << "the flush returned before the lines were written";
+}
+
 } // namespace
 } // namespace sorvan::test

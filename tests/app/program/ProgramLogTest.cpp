@@ -9,10 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <future>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sorvan::test {
 namespace {
@@ -145,6 +152,123 @@ TEST(ProgramLog, AFileWhoseDiskHoldsHoldsUpNoOneAndTheCloseSaysSo)
     EXPECT_TRUE(text.contains(" error StatusItem: the log's last lines did not reach its file within 100 ms"))
         << text.toStdString();
 }
+
+// A console nobody reads: a pipe whose reader stopped, as a console piped to a program that
+// stopped reading, or a terminal paused. No thread that logs waits on it, whether its line is
+// for the console or for the file alone, nor does the close; once it is read again, it gets
+// what it was given, in order.
+TEST(ProgramLog, AConsoleNobodyReadsHoldsUpNoOne)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir home;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_GT(::fcntl(ends[0], F_SETPIPE_SZ, 4096), 0);
+    std::FILE* console = ::fdopen(ends[1], "w");
+    ASSERT_TRUE(console);
+    const QString path = ProgramLog::pathIn(home.path());
+    auto log = std::make_unique<ProgramLog>(path, false, console);
+    // Qt's warnings reach the console; Sorvan's notices the file alone. Far more than the pipe
+    // holds.
+    const QMessageLogContext shown(nullptr, 0, nullptr, "qt.qpa.fonts");
+    const QMessageLogContext fileOnly(nullptr, 0, nullptr, "DrawerPanel");
+    constexpr int lines = 100;
+    const QString filler(200, u'x');
+    std::future<void> consoleLines = std::async(std::launch::async, [&] {
+        for (int index = 0; index < lines; ++index)
+            log->write(QtWarningMsg, shown, QStringLiteral("line %1 %2").arg(index).arg(filler));
+    });
+    const auto returned = [](std::future<void>& work) {
+        return work.wait_for(sorvan::testing::scaledDeadline(10s)) == std::future_status::ready;
+    };
+    EXPECT_TRUE(returned(consoleLines)) << "a thread waited on the console";
+    std::future<void> fileLine = std::async(std::launch::async, [&] {
+        log->write(QtWarningMsg, fileOnly, QStringLiteral("Drawer opened"));
+    });
+    EXPECT_TRUE(returned(fileLine)) << "a line for the file waited on the console";
+    std::future<void> closing = std::async(std::launch::async, [&] { log->close(100ms); });
+    EXPECT_TRUE(returned(closing)) << "the close waited on the console";
+
+    // The console read again, to its end: whatever waited on it goes on.
+    std::future<QByteArray> reading = std::async(std::launch::async, [reader = ends[0]] {
+        QByteArray text;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = ::read(reader, buffer, sizeof buffer);
+            if (count > 0)
+                text.append(buffer, count);
+            else if (count == 0 || errno != EINTR)
+                return text;
+        }
+    });
+    consoleLines.wait();
+    fileLine.wait();
+    closing.wait();
+    log.reset();
+    std::fclose(console);
+    ASSERT_EQ(reading.wait_for(sorvan::testing::scaledDeadline(10s)), std::future_status::ready)
+        << "the console's writing never ended";
+    const QByteArray text = reading.get();
+    ::close(ends[0]);
+    EXPECT_LT(text.indexOf("line 0 "), text.indexOf(QByteArray("line ") + QByteArray::number(lines - 1) + ' '));
+    EXPECT_NE(text.indexOf("line 0 "), -1) << text.left(400).toStdString();
+    EXPECT_FALSE(text.contains("Drawer opened"));
+    const QByteArray file = contents(path);
+    EXPECT_TRUE(file.contains("notice DrawerPanel: Drawer opened\n")) << file.right(400).toStdString();
+    EXPECT_TRUE(file.contains("line 99 ")) << file.right(400).toStdString();
+}
+
+// The process ends once a fault is said: its line, and the lines before it still on their
+// way, are in the file by then.
+struct FaultCase {
+    const char* name;
+    void (*fault)();
+    const char* line;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(AFault, ReachesTheFileWithTheLinesBeforeIt)
+{
+    QTemporaryDir home;
+    const QString path = ProgramLog::pathIn(home.path());
+    // The fault's process is a copy of this one, at this very point: it writes where this one
+    // reads (a process started anew would make a home of its own).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ProgramLog log(path, false, nullptr);
+            log.install();
+            qWarning("the line before the fault");
+            GetParam().fault();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const QByteArray file = contents(path);
+    EXPECT_TRUE(file.contains(" warning default: the line before the fault\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains(GetParam().line)) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AFault,
+    ::testing::Values(FaultCase{"QtFatal", [] { qFatal("the fault's own line"); }, " fault default: the fault's own line\n"},
+                      FaultCase{"AnExceptionNoOneCaught",
+                                [] {
+                                    try {
+                                        throw std::runtime_error("the fault's own line");
+                                    } catch (...) {
+                                        std::terminate();
+                                    }
+                                },
+                                " fault StatusItem: the program ended on a fault it did not handle: the fault's own "
+                                "line\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -1,6 +1,7 @@
 // The built program ended by a signal, as a terminal's Ctrl-C, a closed terminal or the
 // system's shutdown end it: it ends as its Quit does, within the quit's bound, says why in its
-// log, and leaves nothing that keeps the next start from its home.
+// log, and leaves nothing that keeps the next start from its home; a console nobody reads
+// holds none of it up.
 #include "SorvanProcess.h"
 
 #include "foundation/QuitBounds.h"
@@ -179,6 +180,43 @@ TEST(ASecondSignal, EndsTheProgramAtOnceWhileTheFirstIsUnread)
                      .isEmpty())
         << program.tail().toStdString();
 }
+
+struct UnreadConsoleCase {
+    const char* name;
+    std::vector<int> signals;
+    // The exit statuses the case may end with: the quit's, or a signal's own.
+    std::vector<int> statuses;
+};
+
+void PrintTo(const UnreadConsoleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Its standard error a pipe nobody reads (a console piped to a program that stopped reading,
+// a terminal paused), full before the program starts, every log line bound for it
+// (--verbose): the start, the quit and a second signal's words wait on it no more than on a
+// console that reads. Only the log's file says how far the program got.
+class AConsoleNobodyReads : public ::testing::TestWithParam<UnreadConsoleCase> {};
+
+TEST_P(AConsoleNobodyReads, HoldsUpNeitherTheStartNorTheQuit)
+{
+    SorvanProcess program(offscreen, {}, {}, {}, {}, true);
+    ASSERT_TRUE(program.waitForLineInTheLogFile(launched)) << "the start waited on the console";
+    for (const int signal : GetParam().signals)
+        program.send(signal);
+    const std::optional<int> status = program.waitForEndUnread(quitBound);
+    ASSERT_TRUE(status) << "still running past the quit's bound";
+    EXPECT_NE(std::find(GetParam().statuses.begin(), GetParam().statuses.end(), *status), GetParam().statuses.end())
+        << "ended with " << *status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, AConsoleNobodyReads,
+    ::testing::Values(UnreadConsoleCase{"OneSignalQuits", {SIGTERM}, {0}},
+                      // Two pending at once may be handled in either order: the second ends it.
+                      UnreadConsoleCase{"ASecondSignalEndsItAtOnce", {SIGTERM, SIGINT}, {128 + SIGINT, 128 + SIGTERM}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -1,5 +1,7 @@
 #include "HeldCatalogStorage.h"
 
+#include "FilesKeeper.h"
+
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 
@@ -9,9 +11,11 @@
 
 namespace sorvan::test {
 
-HeldCatalogStorage::HeldCatalogStorage(std::unique_ptr<WorkspaceRepositoryStorage> kept, QByteArray held)
+HeldCatalogStorage::HeldCatalogStorage(std::unique_ptr<WorkspaceRepositoryStorage> kept, QByteArray held,
+                                       unsigned filesKeptSeconds)
     : kept_(std::move(kept))
     , held_(std::move(held))
+    , filesKeptSeconds_(filesKeptSeconds)
 {
 }
 
@@ -37,6 +41,9 @@ void HeldCatalogStorage::save(const QByteArray& bytes)
         logNotice(lcWorkspaceRepository(), "event=catalogSaveWritten");
         return;
     }
+    if (filesKeptSeconds_ > 0)
+        logNotice(lcWorkspaceRepository(), "event=filesKept keeper=%1",
+                  QString::number(keepFilesPastTheEnd(filesKeptSeconds_)));
     logNotice(lcWorkspaceRepository(), "event=catalogSaveHeld");
     // Nothing ever wakes it: the write hangs until the process ends.
     std::mutex mutex;

@@ -53,7 +53,8 @@ std::string SorvanProcess::heldLogProgramPath()
 }
 
 SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments,
-                             const QString& setupPath, const QString& dataHome, const std::string& program)
+                             const QString& setupPath, const QString& dataHome, const std::string& program,
+                             bool consoleFull)
 {
     if (!home_.isValid())
         throw std::runtime_error("cannot make a home for the program");
@@ -73,7 +74,7 @@ SorvanProcess::SorvanProcess(const std::vector<std::string>& platform, const QSt
     environment.push_back("XDG_DATA_HOME=" + dataHome_.toStdString());
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
     process_ = std::make_unique<testing::ChildProcess>(program.empty() ? std::string(SORVAN_PROGRAM_PATH) : program,
-                                                       programArguments, environment);
+                                                       programArguments, environment, -1, consoleFull);
 }
 
 long SorvanProcess::pid() const
@@ -160,6 +161,39 @@ std::optional<int> SorvanProcess::waitForEnd(std::chrono::milliseconds timeout)
     // Its last words may still wait in the pipe.
     while (readUntil(Clock::now())) {
     }
+    return process_->exitStatus();
+}
+
+bool SorvanProcess::waitForLineInTheLogFile(const QRegularExpression& pattern, std::chrono::milliseconds timeout)
+{
+    const QString path = dataHome_ + QStringLiteral("/sorvan-sim/Library/Logs/Sorvan/sorvan.log");
+    const auto found = [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (pattern.match(QString::fromUtf8(line)).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = Clock::now() + testing::scaledDeadline(timeout);
+    for (;;) {
+        if (found())
+            return true;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        // Its end, or a moment for the file to grow.
+        if (process_->waitForEndUnread(std::min(deadline, now + std::chrono::milliseconds(20))))
+            return found();
+    }
+}
+
+std::optional<int> SorvanProcess::waitForEndUnread(std::chrono::milliseconds timeout)
+{
+    if (!process_->waitForEndUnread(Clock::now() + testing::scaledDeadline(timeout)))
+        return std::nullopt;
     return process_->exitStatus();
 }
 

@@ -30,8 +30,11 @@ public:
     // `dataHome`: the folder the simulated home goes into (a fresh one of its own when empty),
     // so that a second program can start on the home of a first.
     // `program`: the executable, the built sorvan when empty.
+    // With `consoleFull`, its standard error is a pipe already full when it starts, as a
+    // console nobody reads.
     SorvanProcess(const std::vector<std::string>& platform, const QStringList& arguments = {},
-                  const QString& setupPath = {}, const QString& dataHome = {}, const std::string& program = {});
+                  const QString& setupPath = {}, const QString& dataHome = {}, const std::string& program = {},
+                  bool consoleFull = false);
 
     // The default setup's file.
     static QString defaultSetupPath();
@@ -40,7 +43,9 @@ public:
     static QString defaultSetupWithHome(const QString& folder, const QString& home);
     // The program as sorvan runs it, but on a disk that hangs in a save of the Scene catalog
     // whose bytes hold the text its environment's SORVAN_HELD_CATALOG_TEXT gives: that save
-    // never returns, as its log line "event=catalogSaveHeld" says.
+    // never returns, as its log line "event=catalogSaveHeld" says. With SORVAN_HELD_FILES_SECONDS
+    // that save also keeps the process's files open past its end, and with SORVAN_HELD_LOG_TEXT
+    // its log's disk stops too (see heldLogProgramPath).
     static std::string heldCatalogProgramPath();
     // The program as sorvan runs it, but its log's file on a disk that stops answering in the
     // first write whose lines hold the text its environment's SORVAN_HELD_LOG_TEXT gives: that
@@ -76,6 +81,13 @@ public:
     // Waits until the program has ended (by itself, or by what was sent to it), reading its last
     // lines: its exit status as endWith gives it, or nothing when it still runs at the deadline.
     std::optional<int> waitForEnd(std::chrono::milliseconds timeout = defaultTimeout);
+    // For a console nobody reads: these never read the program's standard error.
+    // Waits until the log's file in the default home holds a line that matches.
+    bool waitForLineInTheLogFile(const QRegularExpression& pattern, std::chrono::milliseconds timeout = defaultTimeout);
+    // Waits until the program has ended: its exit status (-1 when a signal killed it), or
+    // nothing when it still runs at the deadline.
+    std::optional<int> waitForEndUnread(std::chrono::milliseconds timeout = defaultTimeout);
+
     // Ends the program (as the system asks a program to quit) and reads its last words.
     void stop();
     // What a sanitizer of the program's build reported (each report from its first line on):
