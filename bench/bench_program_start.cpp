@@ -17,6 +17,7 @@
 //     whether its windows still exist; it paints nothing.
 //   BM_AnotherProgramsChangeShown/N: another program's change of a catalog of N Scenes, from
 //     the file's replacement to the drawer's painted cards (see there).
+//   BM_StartRebindingScenes/N: a start whose N Scenes' desktop was deleted (see there).
 #include "BaselineRatio.h"
 #include "SceneCatalogFixture.h"
 #include "SessionBenchScene.h"
@@ -244,6 +245,7 @@ public:
         setup.desktop = desktopWith(windows);
         setup.homePath = home_.path();
         startedNs_ = processCpuNanoseconds();
+        startedAt_ = std::chrono::steady_clock::now();
         program_ = std::make_unique<SorvanProgram>(
             setup,
             ProgramRuntime{
@@ -314,8 +316,9 @@ public:
             throw std::runtime_error("the program did not load its drawer in time");
     }
 
-    // The process's CPU time when the program was made.
+    // The process's CPU time, and the wall clock, when the program was made.
     double startedNs() const { return startedNs_; }
+    std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
     SorvanProgram& program() { return *program_; }
     QtExecutionContext& mainContext() { return mainContext_; }
     MenuBarDrawerPanel& drawer()
@@ -323,10 +326,13 @@ public:
         return program_->delegate()->statusItemController()->drawerPanelController().panel();
     }
     const std::shared_ptr<OverviewStore>& store() { return program_->delegate()->services()->overviewStore(); }
+    // The drawer's paints since the status item's click.
+    int drawerPaints() const { return drawerPaints_.paints; }
 
 private:
     int windows_;
     double startedNs_ = 0;
+    std::chrono::steady_clock::time_point startedAt_;
     QTemporaryDir home_;
     QtExecutionContext mainContext_;
     asio::thread_pool actors_{1};
@@ -455,6 +461,103 @@ BENCHMARK(BM_ProgramIdleWithSession)
     ->Iterations(bench::quickRun() ? 1 : 2)
     ->Unit(benchmark::kMillisecond);
 
+// Writes `bytes` as the file at `path`.
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// Where the catalog file lies in a home.
+const QString catalogFolder = QStringLiteral("/Library/Application Support/Sorvan");
+const QString catalogFile = catalogFolder + QStringLiteral("/workspaces-v2.json");
+
+// The file of a catalog of `scenes` Scenes of five tiles, each bound to the primary display's
+// desktop numbered `space` with the UUID `spaceUUID`.
+QByteArray catalogOnDesktop(int scenes, std::uint64_t space, const QString& spaceUUID)
+{
+    WorkspaceCatalogDocument document;
+    for (int i = 0; i < scenes; ++i) {
+        WorkspaceDefinition definition = bench::scene(i);
+        WorkspaceLocationEvidence place = *definition.location.evidence();
+        place.spaceID = space;
+        place.spaceUUID = spaceUUID;
+        definition.location = WorkspaceLocationBinding::bound(place);
+        document.workspaces.push_back(std::move(definition));
+    }
+    document.catalogRevision = std::uint64_t(scenes);
+    return WorkspaceRepository::encode(document.toJson());
+}
+
+// A start after the desktop that held every Scene was deleted: a catalog of N Scenes of five
+// tiles, each bound to a desktop of the primary display that the desktop no longer has, which
+// the start rebinds to the display's current desktop. From making the program until the drawer
+// has painted once every Scene's card shows it bound to the current desktop, in the process's
+// CPU time and in wall time, each as a ratio to the same start of a catalog of N Scenes bound
+// there already (target: at most 1.5). The two starts take turns.
+//   BM_StartRebindingScenes/N
+void BM_StartRebindingScenes(benchmark::State& state)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    const int scenes = int(state.range(0));
+    // desktopWith's primary display has the one desktop 1; the fixture's Scenes name desktop 3.
+    const std::uint64_t current = 1;
+    const QByteArray rebinding = catalogOnDesktop(scenes, 3, QStringLiteral("SPACE-3"));
+    const QByteArray bound = catalogOnDesktop(scenes, current, QStringLiteral("6F1D2C3B-4A59-4E68-8D7C-1B2A3C4D5E6F"));
+    double cpuNs[2] = {0, 0};
+    double wallNs[2] = {0, 0};
+    bool baselineFirst = false;
+    for (auto _ : state) {
+        baselineFirst = !baselineFirst;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool baseline = (turn == 0) == baselineFirst;
+            StartedProgram program(4, false, [&](const QString& home) {
+                if (!QDir().mkpath(home + catalogFolder))
+                    throw std::runtime_error("cannot make the catalog's folder");
+                writeFile(home + catalogFile, baseline ? bound : rebinding);
+            });
+            program.ready();
+            const std::shared_ptr<OverviewStore> store = program.store();
+            const auto allOnCurrentDesktop = [&] {
+                const std::vector<OverviewWorkspaceCard>& cards = store->allWorkspaceCards.value();
+                return cards.size() == std::size_t(scenes) && std::ranges::all_of(cards, [&](const auto& card) {
+                           const std::optional<WorkspaceLocationEvidence> evidence = card.location.evidence();
+                           return evidence && evidence->spaceID == current;
+                       });
+            };
+            // A paint of the drawer once every card shows the current desktop ends the start.
+            int paintsBound = -1;
+            const bool shown = runEventsUntil(
+                [&] {
+                    if (paintsBound < 0 && allOnCurrentDesktop()) {
+                        paintsBound = program.drawerPaints();
+                        program.drawer().update();
+                    }
+                    return paintsBound >= 0 && program.drawerPaints() > paintsBound;
+                },
+                600s);
+            if (!shown)
+                throw std::runtime_error("the drawer did not show every Scene on the current desktop in time");
+            cpuNs[baseline ? 1 : 0] += processCpuNanoseconds() - program.startedNs();
+            wallNs[baseline ? 1 : 0] +=
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - program.startedAt()).count();
+        }
+    }
+    const double iterations = double(state.iterations());
+    state.counters["cpu_ms"] = cpuNs[0] / iterations / 1e6;
+    state.counters["cpu_ms_bound"] = cpuNs[1] / iterations / 1e6;
+    state.counters["cpu_ratio"] = cpuNs[0] / cpuNs[1];
+    state.counters["wall_ms"] = wallNs[0] / iterations / 1e6;
+    state.counters["wall_ms_bound"] = wallNs[1] / iterations / 1e6;
+    state.counters["wall_ratio"] = wallNs[0] / wallNs[1];
+    state.counters["file_mb"] = double(rebinding.size()) / 1e6;
+}
+BENCHMARK(BM_StartRebindingScenes)
+    ->Arg(bench::quickRun() ? 20 : 2000)
+    ->Iterations(bench::quickRun() ? 1 : 2)
+    ->Unit(benchmark::kMillisecond);
+
 // Another program's change of the Scene catalog while the drawer shows its Scenes: from the
 // file's replacement (a new file renamed over it, as an atomic save does) until the drawer has
 // painted the changed catalog's cards; the whole way, the watch of the file, the read, the
@@ -468,20 +571,13 @@ void BM_AnotherProgramsChangeShown(benchmark::State& state)
     const int scenes = int(state.range(0));
     const QString renamed = QStringLiteral("Renamed by another program");
     const bench::ChangedCatalogFiles files = bench::changedCatalogFiles(scenes, renamed);
-    const QString folder = QStringLiteral("/Library/Application Support/Sorvan");
-    const QString file = folder + QStringLiteral("/workspaces-v2.json");
-    const auto put = [](const QString& path, const QByteArray& bytes) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-            throw std::runtime_error("cannot write " + path.toStdString());
-    };
     StartedProgram program(4, false, [&](const QString& home) {
-        if (!QDir().mkpath(home + folder))
+        if (!QDir().mkpath(home + catalogFolder))
             throw std::runtime_error("cannot make the catalog's folder");
-        put(home + file, files.before);
+        writeFile(home + catalogFile, files.before);
     });
     program.ready();
-    const QString path = program.program().setup().homePath + file;
+    const QString path = program.program().setup().homePath + catalogFile;
     auto* console = program.drawer().findChild<WindowConsoleView*>();
     if (!console)
         throw std::logic_error("the drawer holds no console");
@@ -532,7 +628,7 @@ void BM_AnotherProgramsChangeShown(benchmark::State& state)
         };
         if (turn % 2 == 0)
             baseline();
-        put(path + QStringLiteral(".new"), bytes);
+        writeFile(path + QStringLiteral(".new"), bytes);
         QEventLoop loop;
         shown.loop = &loop;
         shown.changed = [&] { return firstNamed(expected); };

@@ -13,6 +13,7 @@
 #include "model/WorkspaceMigrationVerification.h"
 #include "model/WorkspaceMigrationViewpoint.h"
 #include "repository/WorkspaceCatalogEncoding.h"
+#include "repository/WorkspaceRepositoryBatchCommit.h"
 #include "repository/WorkspaceRepositoryCommit.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRepositoryRequest.h"
@@ -102,6 +103,14 @@ public:
     // describes `request`; an operation identifier used twice in one commit is reusedOperationID.
     Task<WorkspaceRepositoryCommit> apply(WorkspaceRepositoryRequest request,
                                           std::vector<WorkspaceRepositoryRequest> alongside);
+
+    // Applies each request on its own terms, as apply would, and writes those that pass in one
+    // commit, each with its receipt: a request refused (a stale revision, say) has its outcome's
+    // failure and changes nothing, and the others still go in. When the commit itself fails (the
+    // save, the validation of the whole catalog), every request it held has that failure and
+    // nothing changes. A request answered from its receipt adds nothing to the commit; with
+    // nothing to commit nothing is written. Its failures are in the outcomes, never thrown.
+    Task<WorkspaceRepositoryBatchCommit> applyEach(std::vector<WorkspaceRepositoryRequest> requests);
 
     // The request's content without its operation identifier, in the repository's encoding;
     // two requests have the same content exactly when these bytes are equal. Throws
@@ -219,6 +228,11 @@ private:
     // a receipt.
     std::optional<WorkspaceRepositoryCommit> replayedCommit(const QUuid& operationID, const QUuid& workspaceID,
                                                             const QByteArray& fingerprint) const;
+    // The stored receipt of the request with the same Scene and content; reusedOperationID when
+    // its identifier has a receipt for other content; null without one.
+    const WorkspaceOperationReceipt* storedReceipt(const QUuid& operationID, const QUuid& workspaceID,
+                                                   const QByteArray& fingerprint) const;
+    WorkspaceRepositoryBatchCommit applyEachOnActor(const std::vector<WorkspaceRepositoryRequest>& requests);
     WorkspaceRepositoryCommit applyOnActor(const WorkspaceRepositoryRequest& request,
                                            const std::vector<WorkspaceRepositoryRequest>& alongside);
     // Checks `request` against `next` and makes its change there, with its receipt of the commit

@@ -2,6 +2,7 @@
 
 #include "repository/WorkspaceRepository.h"
 
+#include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceRepositoryError.h"
@@ -85,19 +86,28 @@ const WorkspaceDefinition& WorkspaceRepository::pinnedWorkspace(const QUuid& id,
     return *found;
 }
 
-std::optional<WorkspaceRepositoryCommit> WorkspaceRepository::replayedCommit(const QUuid& operationID,
-                                                                             const QUuid& workspaceID,
-                                                                             const QByteArray& fingerprint) const
+const WorkspaceOperationReceipt* WorkspaceRepository::storedReceipt(const QUuid& operationID, const QUuid& workspaceID,
+                                                                    const QByteArray& fingerprint) const
 {
     for (const WorkspaceOperationReceipt& receipt : latestDocument_.completedOperations) {
         if (receipt.operationID != operationID)
             continue;
         if (receipt.workspaceID == workspaceID && receipt.requestFingerprint == fingerprint)
-            return WorkspaceRepositoryCommit{latestDocument_, workspaceID, receipt.resultingWorkspaceRevision,
-                                             receipt.catalogRevision, false};
+            return &receipt;
         throw WorkspaceRepositoryError::reusedOperationID(operationID);
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<WorkspaceRepositoryCommit> WorkspaceRepository::replayedCommit(const QUuid& operationID,
+                                                                             const QUuid& workspaceID,
+                                                                             const QByteArray& fingerprint) const
+{
+    const WorkspaceOperationReceipt* receipt = storedReceipt(operationID, workspaceID, fingerprint);
+    if (!receipt)
+        return std::nullopt;
+    return WorkspaceRepositoryCommit{latestDocument_, workspaceID, receipt->resultingWorkspaceRevision,
+                                     receipt->catalogRevision, false};
 }
 
 WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepositoryRequest& request,
@@ -120,6 +130,70 @@ WorkspaceRepositoryCommit WorkspaceRepository::applyOnActor(const WorkspaceRepos
     const std::optional<std::uint64_t> resulting = applyChange(next, request, fingerprint, committing);
     persistOnActor(next);
     return {std::move(next), request.workspaceID, resulting, latestDocument_.catalogRevision, true};
+}
+
+Task<WorkspaceRepositoryBatchCommit> WorkspaceRepository::applyEach(std::vector<WorkspaceRepositoryRequest> requests)
+{
+    return onActor([self = shared_from_this(), requests = std::move(requests)] {
+        return self->applyEachOnActor(requests);
+    });
+}
+
+WorkspaceRepositoryBatchCommit WorkspaceRepository::applyEachOnActor(const std::vector<WorkspaceRepositoryRequest>& requests)
+{
+    WorkspaceRepositoryBatchCommit batch;
+    batch.outcomes.resize(requests.size());
+    WorkspaceCatalogDocument next = latestDocument_;
+    std::optional<std::uint64_t> committing;
+    std::vector<std::size_t> changed;
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        const WorkspaceRepositoryRequest& request = requests[index];
+        WorkspaceRepositoryBatchCommit::Outcome& outcome = batch.outcomes[index];
+        try {
+            const QByteArray fingerprint = requestFingerprint(request);
+            if (const WorkspaceOperationReceipt* receipt =
+                    storedReceipt(request.operationID, request.workspaceID, fingerprint)) {
+                outcome.resultingWorkspaceRevision = receipt->resultingWorkspaceRevision;
+                outcome.committedCatalogRevision = receipt->catalogRevision;
+                continue;
+            }
+            // As for a single request: a receipt is answered even when no new commit can be.
+            if (!committing)
+                committing = nextRevision(next.catalogRevision);
+            // applyChange checks everything before it changes `next`: a refusal leaves it whole.
+            outcome.resultingWorkspaceRevision = applyChange(next, request, fingerprint, *committing);
+            changed.push_back(index);
+        } catch (const WorkspaceRepositoryError& refusal) {
+            logRefusal(refusal);
+            outcome.failure = std::current_exception();
+        }
+    }
+    if (!changed.empty()) {
+        std::exception_ptr commitFailure;
+        try {
+            persistOnActor(next);
+        } catch (const WorkspaceRepositoryError& refusal) {
+            logRefusal(refusal);
+            commitFailure = std::current_exception();
+        } catch (const Error&) {
+            commitFailure = std::current_exception();
+        }
+        for (const std::size_t index : changed) {
+            WorkspaceRepositoryBatchCommit::Outcome& outcome = batch.outcomes[index];
+            if (commitFailure) {
+                outcome = {std::nullopt, 0, false, commitFailure};
+            } else {
+                outcome.committedCatalogRevision = latestDocument_.catalogRevision;
+                outcome.didApply = true;
+            }
+        }
+        if (!commitFailure) {
+            batch.document = std::move(next);
+            return batch;
+        }
+    }
+    batch.document = latestDocument_;
+    return batch;
 }
 
 std::optional<std::uint64_t> WorkspaceRepository::applyChange(WorkspaceCatalogDocument& next,

@@ -161,7 +161,8 @@ public:
     // already, and the repository's error.
     Task<WorkspaceDefinition> rebindWorkspace(WorkspaceDefinition definition);
     // Rebinds every saved Scene whose desktop was deleted, skipping those busy with another
-    // operation. Throws WorkspaceLifecycleError::unavailable listing, one line each in catalog
+    // operation, in one commit of the repository (a request each, revision checked) and one
+    // onChange. A Scene the repository refuses leaves the others rebound. Throws WorkspaceLifecycleError::unavailable listing, one line each in catalog
     // order, the Scenes whose rebind failed, after every Scene had its turn.
     Task<void> rebindDeletedDesktopWorkspaces();
 
@@ -337,6 +338,14 @@ private:
                                                              WorkspaceCheckpoint checkpoint,
                                                              WorkspaceCheckpoint beforeLaunch = {});
     Task<WorkspaceDefinition> rebindWorkspaceOnMainActor(WorkspaceDefinition definition);
+    // The words of a rebind refused while the Scene is being rebound already.
+    static QString rebindOperationText();
+    // The update that binds `definition` to `evidence`, dated now.
+    WorkspaceRepositoryRequest rebindRequest(const WorkspaceDefinition& definition,
+                                             const WorkspaceLocationEvidence& evidence) const;
+    // What follows a committed rebind of one Scene: its open editor told, the log line.
+    void noteRebind(const WorkspaceDefinition& before, const WorkspaceDefinition& after,
+                    const WorkspaceLocationEvidence& evidence);
     Task<std::vector<QString>> applyOnMainActor(QUuid workspaceID, std::optional<platform::Screen> screen,
                                                 QPointer<QObject> chooserParentWindow,
                                                 std::function<void(const QString&)> progress);

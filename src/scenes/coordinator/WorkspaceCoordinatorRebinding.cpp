@@ -12,6 +12,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace sorvan {
@@ -56,15 +59,9 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::rebindWorkspaceOnMainActor(Works
         co_return definition;
     }
     // Held across the commit; released on every path out.
-    const RebindingMark mark =
-        markRebinding(definition.workspaceID, L10n::text(L10n::Message(QStringLiteral("更新 Scene 位置"))));
+    const RebindingMark mark = markRebinding(definition.workspaceID, rebindOperationText());
 
-    WorkspaceDefinition rebound = definition;
-    rebound.location = WorkspaceLocationBinding::bound(*newEvidence);
-    rebound.updatedAt = clock_->now();
-    const WorkspaceRepositoryRequest request{definition.workspaceID, definition.revision, QUuid::createUuid(),
-                                             WorkspaceRepositoryRequest::Change::update(std::move(rebound))};
-    const WorkspaceRepositoryCommit commit = co_await repository_->apply(request);
+    const WorkspaceRepositoryCommit commit = co_await repository_->apply(rebindRequest(definition, *newEvidence));
 
     const auto& workspaces = commit.document.workspaces;
     const auto committed = std::find_if(workspaces.begin(), workspaces.end(), [&](const WorkspaceDefinition& stored) {
@@ -73,18 +70,39 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::rebindWorkspaceOnMainActor(Works
     if (committed == workspaces.end()) {
         throw WorkspaceLifecycleError::workspaceNotFound(definition.workspaceID);
     }
-    // An open editor still holding the old revision would fail its next save.
-    const auto editor = editors_.find(definition.workspaceID);
-    if (const std::shared_ptr<WorkspaceSceneEditing> model =
-            editor != editors_.end() && editor->second ? editor->second->model() : nullptr) {
-        model->applyRebindNotice(definition, *committed);
-    }
+    noteRebind(definition, *committed, *newEvidence);
     locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(definition.workspaceID); });
-    logNotice(lcWorkspaceApply(), "scene-rebind deleted-desktop scene=%1 old=%2 new=%3",
-              logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)),
-              evidenceDump(definition.location.evidence()), evidenceDump(newEvidence));
     notifyChange();
     co_return *committed;
+}
+
+QString WorkspaceCoordinator::rebindOperationText()
+{
+    return L10n::text(L10n::Message(QStringLiteral("更新 Scene 位置")));
+}
+
+WorkspaceRepositoryRequest WorkspaceCoordinator::rebindRequest(const WorkspaceDefinition& definition,
+                                                               const WorkspaceLocationEvidence& evidence) const
+{
+    WorkspaceDefinition rebound = definition;
+    rebound.location = WorkspaceLocationBinding::bound(evidence);
+    rebound.updatedAt = clock_->now();
+    return {definition.workspaceID, definition.revision, QUuid::createUuid(),
+            WorkspaceRepositoryRequest::Change::update(std::move(rebound))};
+}
+
+void WorkspaceCoordinator::noteRebind(const WorkspaceDefinition& before, const WorkspaceDefinition& after,
+                                      const WorkspaceLocationEvidence& evidence)
+{
+    // An open editor still holding the old revision would fail its next save.
+    const auto editor = editors_.find(before.workspaceID);
+    if (const std::shared_ptr<WorkspaceSceneEditing> model =
+            editor != editors_.end() && editor->second ? editor->second->model() : nullptr) {
+        model->applyRebindNotice(before, after);
+    }
+    logNotice(lcWorkspaceApply(), "scene-rebind deleted-desktop scene=%1 old=%2 new=%3",
+              logPrivate(before.workspaceID.toString(QUuid::WithoutBraces)), evidenceDump(before.location.evidence()),
+              evidenceDump(evidence));
 }
 
 Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspaces()
@@ -97,28 +115,83 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
     const WorkspaceCatalogDocument document = co_await repository_->latestDocument();
-    QStringList failures;
-    for (const WorkspaceDefinition& definition : document.workspaces) {
-        const auto status = statuses_.find(definition.workspaceID);
-        if ((status != statuses_.end() && status->second.isTransient())
-            || rebindingWorkspaceIDs_.count(definition.workspaceID) != 0) {
+    // The desktops are read once for the whole pass, and its rebinds reach the file in one
+    // commit and the drawer in one refresh: a catalog of many Scenes is written once, not once
+    // a Scene.
+    const WorkspaceSpaceRead<WorkspaceSpaceTopology> topology = locationChecking_->readTopology();
+    struct Rebind {
+        std::size_t position; // in the catalog
+        WorkspaceLocationEvidence evidence;
+        RebindingMark mark; // held across the commit; released on every path out
+    };
+    std::vector<Rebind> rebinds;
+    std::vector<WorkspaceRepositoryRequest> requests;
+    std::map<std::size_t, std::exception_ptr> failures; // by position in the catalog
+    for (std::size_t position = 0; position < document.workspaces.size(); ++position) {
+        const WorkspaceDefinition& definition = document.workspaces[position];
+        if (isBusy(definition.workspaceID)) {
             continue;
         }
-        std::exception_ptr failure;
         try {
-            co_await rebindWorkspaceOnMainActor(definition);
+            std::optional<WorkspaceLocationEvidence> evidence = definition.location.rebindIfSpaceDeleted(topology);
+            if (!evidence) {
+                continue;
+            }
+            RebindingMark mark = markRebinding(definition.workspaceID, rebindOperationText());
+            requests.push_back(rebindRequest(definition, *evidence));
+            rebinds.push_back({position, std::move(*evidence), std::move(mark)});
         } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            const QString detail = errorDetailText(failure);
-            logError(lcWorkspaceApply(), "scene-rebind failed scene=%1 detail=%2",
-                     logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)), errorLogText(failure));
-            failures.append(L10n::text(L10n::message(workspaceDisplayName(definition.name), "：", detail)));
+            failures[position] = std::current_exception();
         }
     }
-    if (!failures.isEmpty()) {
-        throw WorkspaceLifecycleError::unavailable(failures.join(QLatin1Char('\n')));
+
+    if (!requests.empty()) {
+        WorkspaceRepositoryBatchCommit batch;
+        std::exception_ptr commitFailure;
+        try {
+            batch = co_await repository_->applyEach(std::move(requests));
+        } catch (...) {
+            commitFailure = std::current_exception();
+        }
+        std::map<QUuid, const WorkspaceDefinition*> stored;
+        for (const WorkspaceDefinition& definition : batch.document.workspaces) {
+            stored.emplace(definition.workspaceID, &definition);
+        }
+        std::set<QUuid> rebound;
+        for (std::size_t index = 0; index < rebinds.size(); ++index) {
+            const Rebind& rebind = rebinds[index];
+            const WorkspaceDefinition& definition = document.workspaces[rebind.position];
+            std::exception_ptr failure = commitFailure ? commitFailure : batch.outcomes.at(index).failure;
+            const auto committed = stored.find(definition.workspaceID);
+            if (!failure && committed == stored.end()) {
+                failure = std::make_exception_ptr(WorkspaceLifecycleError::workspaceNotFound(definition.workspaceID));
+            }
+            if (failure) {
+                failures[rebind.position] = failure;
+                continue;
+            }
+            noteRebind(definition, *committed->second, rebind.evidence);
+            rebound.insert(definition.workspaceID);
+        }
+        if (!rebound.empty()) {
+            locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) {
+                for (const QUuid& id : rebound) {
+                    ids.erase(id);
+                }
+            });
+            notifyChange();
+        }
+    }
+
+    QStringList lines;
+    for (const auto& [position, failure] : failures) {
+        const WorkspaceDefinition& definition = document.workspaces[position];
+        logError(lcWorkspaceApply(), "scene-rebind failed scene=%1 detail=%2",
+                 logPrivate(definition.workspaceID.toString(QUuid::WithoutBraces)), errorLogText(failure));
+        lines.append(L10n::text(L10n::message(workspaceDisplayName(definition.name), "：", errorDetailText(failure))));
+    }
+    if (!lines.isEmpty()) {
+        throw WorkspaceLifecycleError::unavailable(lines.join(QLatin1Char('\n')));
     }
 }
 

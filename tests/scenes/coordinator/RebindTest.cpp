@@ -5,6 +5,10 @@
 #include "localisation/L10n.h"
 #include "model/WorkspaceDisplayName.h"
 
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace sorvan::test {
 namespace {
 
@@ -151,6 +155,73 @@ TEST_F(Rebind, ThePassListsEveryFailedSceneInCatalogOrderAndSkipsBusyOnes)
     EXPECT_TRUE(lines[0].startsWith(workspaceDisplayName(first.name) + QStringLiteral("：")));
     EXPECT_TRUE(lines[1].startsWith(workspaceDisplayName(last.name) + QStringLiteral("：")));
     EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind failed")).size(), 2);
+}
+
+TEST_F(Rebind, ThePassWritesTheCatalogOnceAndRefreshesOnceForAllItsScenes)
+{
+    const std::vector<WorkspaceDefinition> gone{sceneOn(2), sceneOn(2), sceneOn(2)};
+    const WorkspaceDefinition kept = sceneOn(1);
+    run(coordinator->openEditor(gone[1].workspaceID));
+    ASSERT_EQ(editorWindows->models.size(), 1u);
+    sim().desktop().removeSpace(2);
+    loop.runFor(std::chrono::seconds(5));
+    const std::uint64_t catalogBefore = run(repository->latestDocument()).catalogRevision;
+    int saves = 0;
+    catalogStorage->onSave = [&saves] { ++saves; };
+    const LogCapture log;
+    changes = 0;
+
+    run(coordinator->rebindDeletedDesktopWorkspaces());
+
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(changes, 1);
+    const WorkspaceCatalogDocument document = run(repository->latestDocument());
+    EXPECT_EQ(document.catalogRevision, catalogBefore + 1);
+    std::set<QUuid> receipts;
+    for (const WorkspaceOperationReceipt& receipt : document.completedOperations) {
+        if (receipt.catalogRevision == document.catalogRevision)
+            receipts.insert(receipt.workspaceID);
+    }
+    EXPECT_EQ(receipts, (std::set<QUuid>{gone[0].workspaceID, gone[1].workspaceID, gone[2].workspaceID}))
+        << "one receipt for each rebound Scene";
+    for (const WorkspaceDefinition& saved : gone) {
+        const WorkspaceDefinition now = stored(saved.workspaceID);
+        ASSERT_TRUE(now.location.evidence());
+        EXPECT_EQ(now.location.evidence()->spaceID, 1u);
+        EXPECT_EQ(now.revision, saved.revision + 1);
+    }
+    EXPECT_EQ(stored(kept.workspaceID), kept);
+    using Notice = std::pair<WorkspaceDefinition, WorkspaceDefinition>;
+    EXPECT_EQ(editorWindows->models.front()->rebindNotices,
+              std::vector<Notice>({{gone[1], stored(gone[1].workspaceID)}}));
+    EXPECT_EQ(rebindLines(log).size(), 3);
+    EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
+}
+
+TEST_F(Rebind, APassWhoseWriteFailsListsEachOfItsScenesAndChangesNothing)
+{
+    const std::vector<WorkspaceDefinition> gone{sceneOn(2), sceneOn(2)};
+    sim().desktop().removeSpace(2);
+    loop.runFor(std::chrono::seconds(5));
+    catalogStorage->failSaves = true;
+    const LogCapture log;
+    changes = 0;
+
+    const std::optional<WorkspaceLifecycleError> error =
+        failureOf<WorkspaceLifecycleError>(coordinator->rebindDeletedDesktopWorkspaces());
+
+    ASSERT_TRUE(error);
+    const auto* unavailable = std::get_if<WorkspaceLifecycleError::Unavailable>(&error->cases());
+    ASSERT_TRUE(unavailable);
+    const QStringList lines = unavailable->detail.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << unavailable->detail.toStdString();
+    for (std::size_t index = 0; index < gone.size(); ++index) {
+        EXPECT_TRUE(lines[qsizetype(index)].startsWith(workspaceDisplayName(gone[index].name) + QStringLiteral("：")));
+        EXPECT_EQ(stored(gone[index].workspaceID), gone[index]);
+    }
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind failed")).size(), 2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
 }
 
 TEST_F(Rebind, ThePassOverAnEmptyCatalogDoesNothing)
