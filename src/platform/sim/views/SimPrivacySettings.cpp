@@ -1,6 +1,7 @@
 #include "platform/sim/views/SimPrivacySettings.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimSwitch.h"
 
 #include <asio/post.hpp>
 
@@ -22,7 +23,7 @@ SimPrivacySettings::SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Exec
                                        QString applicationName, const SimDesktopTexts& texts, QWidget* parent)
     : QDialog(parent)
     , desktop_(std::move(desktop))
-    , switch_(new QCheckBox(applicationName))
+    , switch_(new SimSwitch(applicationName))
     , done_(new QPushButton(texts.done()))
 {
     setObjectName(QStringLiteral("simulatedPrivacySettings"));
