@@ -83,7 +83,8 @@ public:
         Observable<bool> isBusy{false};
         Observable<bool> isAssigning{false};
         Observable<std::optional<WorkspaceEditorMessage>> messageContent;
-        Observable<QString> progress;
+        // What the editor is busy with, shown in the language in effect when drawn.
+        Observable<std::optional<L10n::Message>> progress;
         Observable<std::optional<WorkspaceDefinition>> savedDefinition;
         // A save found the saved Scene deleted from the catalog; the next one creates it again.
         Observable<bool> savedSceneDeleted{false};
