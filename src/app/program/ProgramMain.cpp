@@ -5,6 +5,7 @@
 #include "app/program/ProgramLog.h"
 #include "app/program/QuitSignals.h"
 #include "app/program/SorvanProgram.h"
+#include "app/program/StartConsole.h"
 #include "foundation/Log.h"
 #include "foundation/LogCategories.h"
 #include "foundation/QtExecutionContext.h"
@@ -81,6 +82,8 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
     const auto localization = std::make_shared<Localization>();
     Localization::installShared(localization);
 
+    // Made before the log, which writes to it for as long as it lives.
+    StartConsole console(stderr);
     std::unique_ptr<ProgramLog> log;
     std::unique_ptr<SorvanProgram> program;
     // A quit that was decided ends the event loop as it is: QApplication::quit() would first
@@ -107,7 +110,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
         // start refuses it in one line of its own, saying why.
         logPath = ProgramHome::makeQuietly(setup.homePath) ? homeLog : QString();
-        log = std::make_unique<ProgramLog>(logPath, verbose, stderr, logFile);
+        log = std::make_unique<ProgramLog>(logPath, verbose, console.stream(), logFile);
         log->install();
         program = std::make_unique<SorvanProgram>(
             std::move(setup),
@@ -123,8 +126,12 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
             },
             arguments.passedOn);
         program->start();
+        console.release();
     } catch (const ProgramHome::Refusal& refusal) {
-        std::fprintf(stderr, "sorvan: %s\n", qPrintable(L10n::text(refusal.message())));
+        // What failed and what to do is the first line a person reads; the log's lines, with
+        // the system's numbers, stay in its file unless the console is where the log goes.
+        console.refuse("sorvan: " + L10n::text(refusal.message()).toLocal8Bit() + '\n',
+                       verbose || !log || !log->writesFile());
         // The log's lines reach its file on a thread of their own: what it holds is read once
         // they are written.
         if (log && !log->close(logQuitBound))
@@ -135,7 +142,8 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         }
         return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sorvan: %s: %s\n", qPrintable(setupPath), error.what());
+        console.refuse("sorvan: " + setupPath.toLocal8Bit() + ": " + error.what() + '\n',
+                       verbose || !log || !log->writesFile());
         return 1;
     }
     int status = QApplication::exec();

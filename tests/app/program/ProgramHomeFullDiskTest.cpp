@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -133,6 +134,10 @@ TEST_P(TheProgramOnAFullDisk, EndsWithOneLineAndLeavesTheHomeAsFound)
             said.append(line);
     }
     ASSERT_EQ(said.size(), 1) << program->tail().toStdString();
+    // The log's lines, error numbers and all, come after what to do, if at all.
+    const qsizetype logLine = program->lines().indexOf(QRegularExpression(QStringLiteral(".*errno=.*")));
+    EXPECT_TRUE(logLine < 0 || logLine > program->lines().indexOf(said.front()))
+        << "what to do is not the first line a person reads: " << program->tail().toStdString();
     EXPECT_THAT(said.front().toStdString(),
                 HasSubstr("Sorvan cannot start: it cannot write its Scene catalog “"
                           + QDir::toNativeSeparators(home).toStdString()

@@ -1,4 +1,4 @@
-// A home that cannot be made (a read-only disk, a full one, a folder that may not be written):
+// A home that cannot be made or written (a read-only disk, a full one, a folder that may not be written):
 // the program ends before it writes anything, with one line that says why and what to do, not
 // the log's and the folder's failures one after the other.
 #include "SorvanProcess.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -49,6 +50,9 @@ TEST(AHomeThatCannotBeMade, EndsTheStartWithOneLineThatSaysWhatToDo)
                 said.append(line);
         }
         ASSERT_EQ(said.size(), 1) << program.tail().toStdString();
+        EXPECT_TRUE(program.lines().filter(QStringLiteral("errno=")).isEmpty()
+                    || program.lines().indexOf(said.front()) < program.lines().indexOf(QRegularExpression(QStringLiteral(".*errno=.*"))))
+            << "what to do is not the first line a person reads: " << program.tail().toStdString();
         EXPECT_THAT(said.front().toStdString(),
                     ::testing::AllOf(HasSubstr("Sorvan cannot start: it cannot make its home folder “"
                                                + QDir::toNativeSeparators(home).toStdString() + "”"),
@@ -56,6 +60,33 @@ TEST(AHomeThatCannotBeMade, EndsTheStartWithOneLineThatSaysWhatToDo)
     });
     EXPECT_FALSE(QFileInfo::exists(home));
     ASSERT_TRUE(QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// A home that is there but may not be written (a read-only disk, as the person meets it): the
+// log has nowhere to go but the console, and still the first line says what to do; the log's
+// own lines follow it. Checked without root's powers, which would write anyway.
+TEST(AHomeThatMayNotBeWritten, SaysWhatToDoBeforeTheLogsLines)
+{
+    QTemporaryDir folder;
+    const QString home = folder.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString setupPath = SorvanProcess::defaultSetupWithHome(folder.path(), home);
+    ASSERT_FALSE(setupPath.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
+
+    testing::runWithoutPrivileges([&] {
+        SorvanProcess program({"QT_QPA_PLATFORM=offscreen"}, {}, setupPath);
+        const std::optional<int> status = program.endWith(0);
+        ASSERT_TRUE(status.has_value()) << program.tail().toStdString();
+        EXPECT_EQ(*status, 1);
+        const QStringList& lines = program.lines();
+        const qsizetype sentence = lines.indexOf(
+            QRegularExpression(QStringLiteral("sorvan: Sorvan cannot start: it may not make or open its lock file.*")));
+        ASSERT_GE(sentence, 0) << program.tail().toStdString();
+        const qsizetype logLine = lines.indexOf(QRegularExpression(QStringLiteral(".*(cannot write the log|errno=).*")));
+        EXPECT_GT(logLine, sentence) << "the log's lines lost, or said first: " << program.tail().toStdString();
+    });
+    ASSERT_TRUE(QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 // Why, in words: the system's error numbers stay in the log.
