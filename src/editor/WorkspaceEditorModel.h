@@ -89,7 +89,8 @@ public:
         Observable<bool> isBusy{false};
         Observable<bool> isAssigning{false};
         Observable<std::optional<WorkspaceEditorMessage>> messageContent;
-        Observable<QString> progress;
+        // What the editor is busy with, shown in the language in effect when drawn.
+        Observable<std::optional<L10n::Message>> progress;
         // The save has waited past saveAnswerBound for the catalog's disk: the editor says so
         // and may be closed, the save going on; cleared when the save ends.
         Observable<bool> saveUnanswered{false};

@@ -17,11 +17,6 @@ namespace sorvan {
 
 namespace {
 
-QString lookedUp(const char* key)
-{
-    return L10n::text(L10n::Message(QString::fromUtf8(key)));
-}
-
 // A save refused because the catalog no longer holds the saved Scene.
 bool isSavedSceneMissing(const std::exception_ptr& error)
 {
@@ -101,7 +96,7 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply, std::optional<Workspac
             }
             self->fields.isBusy.set(true);
             self->fields.messageContent.set(std::nullopt);
-            self->fields.progress.set(lookedUp("正在保存…"));
+            self->fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
             self->watchSave(coordinator);
         }
         std::exception_ptr unexpected;
@@ -113,7 +108,7 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply, std::optional<Workspac
         // The model may have gone while the apply ran; it is then nobody's to unlock.
         if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
             model->fields.isBusy.set(false);
-            model->fields.progress.set(QString());
+            model->fields.progress.set(std::nullopt);
         }
         if (unexpected) {
             std::rethrow_exception(unexpected);
@@ -181,13 +176,13 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
                   saved.workspaceID.toString(QUuid::WithoutBraces));
         co_return;
     }
-    self->fields.progress.set(lookedUp("正在启动和排列窗口…"));
+    self->fields.progress.set(L10n::Message(QStringLiteral("正在启动和排列窗口…")));
     const QPointer<QObject> chooserParent = window ? window->chooserParent() : QPointer<QObject>();
     // The apply does not keep the model: an editor replaced meanwhile hears nothing more.
     self.reset();
     auto progress = [weak](const QString& text) {
         if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
-            model->fields.progress.set(text);
+            model->fields.progress.set(L10n::readyText(text));
         }
     };
     std::vector<QString> problems;
@@ -198,7 +193,7 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
         if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
             // A person who stopped the apply needs no report of it; the Scene stays saved.
             if (isCancellation(error)) {
-                model->fields.progress.set(QString());
+                model->fields.progress.set(std::nullopt);
             } else {
                 model->showIssue(L10n::Message(QStringLiteral("未能保存并应用场景。")), error, QString());
             }
@@ -315,7 +310,7 @@ Task<void> WorkspaceEditorModel::keepEditedVersion()
             apply = self->conflictApply_;
             self->fields.isBusy.set(true);
             self->fields.messageContent.set(std::nullopt);
-            self->fields.progress.set(lookedUp("正在保存…"));
+            self->fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
         }
         // Their version as the catalog holds it now: the one the save met may have been replaced
         // by the same writer since, and reviving it would keep what that writer threw away.
@@ -332,7 +327,7 @@ Task<void> WorkspaceEditorModel::keepEditedVersion()
             co_return;
         }
         self->fields.isBusy.set(false);
-        self->fields.progress.set(QString());
+        self->fields.progress.set(std::nullopt);
         if (failure) {
             self->showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")),
                             failure, QString());

@@ -78,17 +78,18 @@ TEST_P(SaveAndApply, SavesAppliesAndTellsHowFarItGot)
         c.arrange(*this);
     }
     model->fields.messageContent.set(L10n::Message(QStringLiteral("earlier")));
-    std::vector<QString> progress;
+    std::vector<std::optional<L10n::Message>> progress;
     const ObservationToken watching =
-        model->fields.progress.observe([&](const QString& text) { progress.push_back(text); });
+        model->fields.progress.observe([&](const std::optional<L10n::Message>& text) { progress.push_back(text); });
     const LogCapture log;
 
     run(model->saveAndApply(c.apply));
 
     EXPECT_FALSE(model->fields.isBusy.value());
-    EXPECT_EQ(model->fields.progress.value(), QString());
+    EXPECT_EQ(model->fields.progress.value(), std::nullopt);
     ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.front(), QStringLiteral("正在保存…"));
+    // Kept as words to look up, so that it follows a change of language while it shows.
+    EXPECT_EQ(progress.front(), L10n::Message(QStringLiteral("正在保存…")));
     EXPECT_EQ(model->savedDefinition().has_value(), c.saved);
     EXPECT_EQ(savedScenes(), c.saved ? 1u : 0u);
     EXPECT_EQ(editorWindow->closes, c.closes);
@@ -175,7 +176,7 @@ TEST_F(EditorSave, NothingHappensWithoutANameOrWhileBusy)
     model->fields.isBusy.set(true);
     run(model->saveAndApply(false));
     EXPECT_EQ(savedScenes(), 0u);
-    EXPECT_EQ(model->fields.progress.value(), QString());
+    EXPECT_EQ(model->fields.progress.value(), std::nullopt);
     EXPECT_EQ(editorWindow->closes, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "localisation/L10n.h"
 #include "views/AlertChrome.h"
+#include "views/LineBreaks.h"
 #include "views/WindowLevel.h"
 
 #include <QMessageBox>
@@ -25,7 +26,7 @@ QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void(bool discard)>
     question->setWindowModality(Qt::WindowModal);
     question->setIcon(QMessageBox::Warning);
     question->setText(lookedUp("放弃对此 Scene 的更改？"));
-    question->setInformativeText(lookedUp("你在编辑器中输入的内容尚未保存，放弃后无法恢复。"));
+    question->setInformativeText(views::withEndHeldTogether(lookedUp("你在编辑器中输入的内容尚未保存，放弃后无法恢复。")));
     QPushButton* keep = question->addButton(lookedUp("继续编辑"), QMessageBox::RejectRole);
     QPushButton* drop = question->addButton(lookedUp("放弃更改"), QMessageBox::DestructiveRole);
     // Return keeps the edit: throwing it away takes a deliberate click or Tab.

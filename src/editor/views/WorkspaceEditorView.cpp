@@ -584,7 +584,7 @@ void WorkspaceEditorView::refresh()
     input.migrationRunning = now.state && now.state->isRunning;
     if (now.migration)
         input.migrationPhase = now.migration->phase().value();
-    input.progress = fields.progress.value();
+    input.progress = fields.progress.value() ? L10n::text(*fields.progress.value()) : QString();
     input.memberCount = fields.applications.value().size();
     input.canSave = model_->canSave();
     input.nameMissing = isBlank(fields.name.value());

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -87,6 +88,15 @@ WorkspaceLocationPicker::WorkspaceLocationPicker(QWidget* parent)
             onMove();
     });
     retranslate();
+}
+
+void WorkspaceLocationPicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // A mid grey stands out by 3:1 from a light and from a dark window alike.
+    painter.setPen(QPen(QColor(0x7a, 0x7a, 0x7e), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void WorkspaceLocationPicker::retranslate()

@@ -64,6 +64,10 @@ public:
     static constexpr int usualWidth = 360;
     static constexpr int widestWidth = 540;
 
+protected:
+    // Its edge: a popover over the editor would otherwise merge with it.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void retranslate();
     // As wide as its longest row needs, from the usual width to the widest.

@@ -4,6 +4,7 @@
 #include "localisation/Localization.h"
 #include "overview/views/BorderedButton.h"
 #include "overview/views/PanelChrome.h"
+#include "views/LineBreaks.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/theme/SorvanAccent.h"
@@ -128,8 +129,9 @@ void AccessibilityPermissionPanel::retitle()
     const AppLanguage language = Localization::shared().resolved();
     const auto text = [&](const char16_t* key) { return L10n::localizedString(QString::fromUtf16(key), {}, language); };
     title_->setText(text(u"允许 Sorvan 管理窗口"));
-    explanation_->setText(text(u"Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。"));
-    where_->setText(text(u"在系统设置 → 隐私与安全性 → 辅助功能中开启。"));
+    // Wrapped, these never leave a character or two alone on their last line.
+    explanation_->setText(views::withEndHeldTogether(text(u"Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。")));
+    where_->setText(views::withEndHeldTogether(text(u"在系统设置 → 隐私与安全性 → 辅助功能中开启。")));
     openSettings_->setText(text(u"打开系统设置"));
     recheck_->setText(text(u"我已授权，重新检测"));
     answer_->setText(text(u"仍未获得权限：请在系统设置 → 隐私与安全性 → 辅助功能中打开 Sorvan，然后再检测一次。"));

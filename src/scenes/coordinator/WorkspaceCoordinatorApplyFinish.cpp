@@ -202,8 +202,11 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     }
 
     const double durationMs = (clock_->uptime() - run.startUptime) * 1000;
+    // Members, as placed and pending count them: the lines below also hold the summary and the
+    // words about the Scene itself.
+    const int failedMembers = std::max(total - placed - run.pendingCount, 0);
     logInfo(lcWorkspaceApply(), "apply complete duration_ms=%1 placed=%2 pending=%3 failures=%4", durationMs, placed,
-            run.pendingCount, run.failures.size());
+            run.pendingCount, failedMembers);
     for (const QString& failure : run.failures) {
         logError(lcWorkspaceApply(), "apply failed workspace=%1 detail=%2",
                  logPrivate(workspaceID.toString(QUuid::WithoutBraces)), failure);

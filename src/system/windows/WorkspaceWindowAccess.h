@@ -149,8 +149,9 @@ public:
     // over nothing, over Sorvan's own windows or over no regular application's window.
     Task<std::optional<WorkspaceWindow>> window(WorkspacePoint at);
     // Window elements of a process instance (its process key, token 0) on other Spaces and not
-    // among `known`: resumes where the last search stopped, within 0.25 s, at most once per
-    // 2 s per instance. Never fails.
+    // among `known`: a window found before comes back through the element it was found at, at
+    // every call; the others are searched for where the last search stopped, within 0.25 s, at
+    // most once per 2 s per instance. Never fails.
     std::vector<platform::AccessibilityElement>
     discoverBackgroundWindows(const WorkspaceWindowID& processKey, const std::vector<platform::AccessibilityElement>& known,
                               const CancellationProbe& cancelled = {});
@@ -257,6 +258,9 @@ private:
     std::vector<WorkspaceWindowDisappearance> confirmedDisappearances_;
     std::unordered_set<WorkspaceWindowID, Hash> closedWindows_;
     std::unordered_map<WorkspaceWindowID, RemoteSearchProgress, Hash> remoteSearches_;
+    // Per process instance, the remote element identifier each window was found at: the search
+    // goes on past it, so that a window found once would never be found again by searching.
+    std::unordered_map<WorkspaceWindowID, std::map<std::uint32_t, std::uint64_t>, Hash> remoteElementsFound_;
 };
 
 } // namespace sorvan

@@ -159,16 +159,39 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
         return {};
     }
 
-    const double start = environment_.clock->uptime();
-    const auto previous = remoteSearches_.find(processKey);
-    if (previous != remoteSearches_.end() && start - previous->second.lastAttempt < WorkspaceWindowTiming::remoteSearchInterval) {
-        return {};
-    }
-    std::uint64_t n = previous != remoteSearches_.end() ? previous->second.next : 0;
-
     std::set<std::uint32_t> remaining = candidates;
     std::vector<AccessibilityElement> found;
     std::map<std::int64_t, int> tally;
+    // A window found before is asked for at its element, one probe each; an element that no
+    // longer stands for it is forgotten, and the window searched for again.
+    std::map<std::uint32_t, std::uint64_t>& foundAt = remoteElementsFound_[processKey];
+    for (auto it = foundAt.begin(); it != foundAt.end();) {
+        if (remaining.count(it->first) == 0) {
+            ++it;
+            continue;
+        }
+        const AccessibilityElement element = environment_.spaceAccess.remoteAccessibilityElement(pid, it->second);
+        const std::optional<RemoteProbe> probe =
+            element ? probeRemoteElement(environment_, element, processKey, candidates, batch, tally) : std::nullopt;
+        if (probe && probe->role == platform::AXRole::window && probe->windowNumber == it->first) {
+            remaining.erase(it->first);
+            found.push_back(element);
+            ++it;
+        } else {
+            it = foundAt.erase(it);
+        }
+    }
+    if (remaining.empty()) {
+        logInfo(lcWorkspaceControl(), "background discovery pid=%1 found=%2 again at their elements", pid, found.size());
+        return found;
+    }
+
+    const double start = environment_.clock->uptime();
+    const auto previous = remoteSearches_.find(processKey);
+    if (previous != remoteSearches_.end() && start - previous->second.lastAttempt < WorkspaceWindowTiming::remoteSearchInterval) {
+        return found;
+    }
+    std::uint64_t n = previous != remoteSearches_.end() ? previous->second.next : 0;
     std::uint64_t next = 0;
     for (;;) {
         // The budget is checked before each probe, so one probe may run past it.
@@ -180,6 +203,7 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
             const std::optional<RemoteProbe> probe = probeRemoteElement(environment_, element, processKey, candidates, batch, tally);
             if (probe && probe->role == platform::AXRole::window && remaining.erase(probe->windowNumber) != 0) {
                 found.push_back(element);
+                foundAt[probe->windowNumber] = n;
                 if (remaining.empty()) {
                     next = n + 1;  // wraps to 0 after the last identifier, as the walk does
                     break;

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QStyleFactory>
 #include <QTemporaryFile>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace sorvan::views {
@@ -189,6 +193,24 @@ void ViewTest::click(QWidget& widget, QPointF at)
 void ViewTest::click(QWidget& widget)
 {
     click(widget, QRectF(widget.rect()).center());
+}
+
+int lastLineLength(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine last;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        last = line;
+    }
+    layout.endLayout();
+    if (!last.isValid() || layout.lineCount() < 2)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(label.text().mid(last.textStart(), last.textLength()).trimmed().remove(QChar(0x2060)).size());
 }
 
 } // namespace sorvan::views

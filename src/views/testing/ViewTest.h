@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+class QLabel;
+
 namespace sorvan::views {
 
 // The environment every widget test runs in, made once per test program: the offscreen
@@ -26,6 +28,10 @@ public:
     // Where screenshots go: <build>/screenshots.
     static QString screenshotDirectory();
 };
+
+// The characters on the last line of a wrapped label as it is laid out at its width, the
+// joiners that draw nothing left out; the largest int for a text that takes one line.
+int lastLineLength(const QLabel& label);
 
 // Base of widget tests. Views read their appearance from their palette, so a test shows a
 // view in the light or the dark palette with show(); screenshot() writes a PNG for review

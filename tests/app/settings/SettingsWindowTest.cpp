@@ -15,12 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <gtest/gtest.h>
 
-#include <limits>
 
 namespace sorvan::test {
 namespace {
@@ -241,26 +238,6 @@ INSTANTIATE_TEST_SUITE_P(Languages, TranslatedSettings, ::testing::Values(AppLan
 // height of its lines at its width, any other text its whole width, and all of it inside the
 // window; with the grant button shown, the row with least room. The language is chosen while
 // the window is open, after English, whose texts are short.
-// The characters on the last line of a wrapped label as it is laid out at its width, the
-// joiners that draw nothing left out.
-int lastLineLength(const QLabel& label)
-{
-    QTextLayout layout(label.text(), label.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine last;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label.contentsRect().width());
-        last = line;
-    }
-    layout.endLayout();
-    if (!last.isValid() || layout.lineCount() < 2)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(label.text().mid(last.textStart(), last.textLength()).trimmed().remove(QChar(0x2060)).size());
-}
-
 class SettingsLayout : public SettingsWindowTest, public ::testing::WithParamInterface<AppLanguage> {};
 
 TEST_P(SettingsLayout, GivesEveryTextTheRoomItNeeds)
@@ -290,7 +267,7 @@ TEST_P(SettingsLayout, GivesEveryTextTheRoomItNeeds)
         const std::string name = label->text().toStdString();
         if (label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
-            EXPECT_GE(lastLineLength(*label), 4) << "a stray last line: " << name;
+            EXPECT_GE(views::lastLineLength(*label), 4) << "a stray last line: " << name;
         } else
             EXPECT_GE(label->width(), label->sizeHint().width()) << name;
         EXPECT_TRUE(inside.contains(placed(*label))) << name;

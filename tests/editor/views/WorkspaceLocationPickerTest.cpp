@@ -64,6 +64,26 @@ TEST_F(LocationPicker, ReportsTheUsersChoicesButNotItsOwnFilling)
     EXPECT_EQ(moves, 1);
 }
 
+// Over the editor, the popover keeps an edge of its own in either appearance: its border stands
+// out from the ground inside it by 3:1 at least.
+TEST_F(LocationPicker, HasAnEdgeThatStandsOutInEitherAppearance)
+{
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        WorkspaceLocationPicker picker;
+        picker.setContent(contentFor(QStringLiteral("B"), 22));
+        show(picker, appearance);
+        const QImage image = screenshot(picker, appearance == Appearance::dark ? QStringLiteral("edge-dark")
+                                                                                : QStringLiteral("edge-light"));
+        const int middle = image.height() / 2;
+        const QColor inside = image.pixelColor(8, middle);
+        for (const QPoint edge : {QPoint(0, middle), QPoint(image.width() - 1, middle), QPoint(image.width() / 2, 0),
+                                  QPoint(image.width() / 2, image.height() - 1)}) {
+            EXPECT_GE(contrastRatio(image.pixelColor(edge), inside), 3.0)
+                << (appearance == Appearance::dark ? "dark " : "light ") << edge.x() << "," << edge.y();
+        }
+    }
+}
+
 // The section redraws the picker whenever anything of the editor changes (the application
 // list's reload among them): an open list stays open with the row under the pointer, and only
 // new choices refill it.

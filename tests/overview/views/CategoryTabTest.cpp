@@ -4,25 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace sorvan::test {
 namespace {
 
-class ScenesTab : public ::testing::TestWithParam<AppLanguage> {};
+struct TitleCase {
+    AppLanguage language;
+    QString title;
+};
 
-// Languages without a plural of their own keep the system's term as the English tab writes
-// it: "Scenes", never the singular.
-TEST_P(ScenesTab, ReadsScenesAsInEnglish)
+void PrintTo(const TitleCase& c, std::ostream* os)
 {
-    const InLanguage language(GetParam());
-    EXPECT_EQ(CategoryTab::titleOf(OverviewCategory::workspace), QStringLiteral("Scenes"));
+    *os << code(c.language).toStdString();
+}
+
+class ScenesTab : public ::testing::TestWithParam<TitleCase> {};
+
+// The tab reads as the drawer around it: translated where the drawer's other texts are, and
+// the English plural, never the singular, where the language keeps the system's term.
+TEST_P(ScenesTab, ReadsInTheDrawersLanguage)
+{
+    const InLanguage language(GetParam().language);
+    EXPECT_EQ(CategoryTab::titleOf(OverviewCategory::workspace), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScenesTab,
-                         ::testing::Values(AppLanguage::english, AppLanguage::japanese, AppLanguage::korean,
-                                           AppLanguage::traditionalChinese),
-                         [](const auto& info) { return code(info.param).replace(u'-', u'_').toStdString(); });
+                         ::testing::Values(TitleCase{AppLanguage::english, QStringLiteral("Scenes")},
+                                           TitleCase{AppLanguage::korean, QStringLiteral("Scenes")},
+                                           TitleCase{AppLanguage::japanese, QStringLiteral("シーン")},
+                                           TitleCase{AppLanguage::traditionalChinese, QStringLiteral("場景")}),
+                         [](const auto& info) { return code(info.param.language).replace(u'-', u'_').toStdString(); });
 
 } // namespace
 } // namespace sorvan::test

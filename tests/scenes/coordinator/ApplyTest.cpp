@@ -120,7 +120,7 @@ TEST_F(Apply, OneMemberThatFailsMakesThePartialSummaryAndTheOthersAreArranged)
     EXPECT_FALSE(stored().appliedLayout);
     const QStringList lines = log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply ")));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" placed=2 pending=0 failures=2")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" placed=2 pending=0 failures=1")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("apply failed workspace=<private> detail=本次已排列 2/3")));
 }
 

@@ -47,7 +47,7 @@ std::function<void(sim::SimDesktopHarness&, DiscoveryScene&)> costPerProbe(std::
     return [cost](sim::SimDesktopHarness& sim, DiscoveryScene&) { sim.desktop().setRemoteElementCost(cost); };
 }
 
-class BackgroundDiscovery : public WindowAccessTest, public ::testing::WithParamInterface<DiscoveryCase> {
+class DiscoveryFixture : public WindowAccessTest {
 protected:
     void SetUp() override
     {
@@ -74,9 +74,23 @@ protected:
         return number;
     }
 
+    // The windows of the scene not on the current Space: what discovery looks for.
+    std::vector<platform::AccessibilityElement> knownElements()
+    {
+        std::vector<platform::AccessibilityElement> known;
+        for (const sim::SimWindow& window : {scene.visible, scene.first, scene.second}) {
+            if (sim().desktop().window(window.number)->spaces.count(1) != 0) {
+                known.push_back(sim().windowElement(window));
+            }
+        }
+        return known;
+    }
+
     DiscoveryScene scene;
     WorkspaceWindowID processKey;
 };
+
+class BackgroundDiscovery : public DiscoveryFixture, public ::testing::WithParamInterface<DiscoveryCase> {};
 
 TEST_P(BackgroundDiscovery, FindsWindowsOnOtherSpacesThroughRemoteElements)
 {
@@ -96,12 +110,7 @@ TEST_P(BackgroundDiscovery, FindsWindowsOnOtherSpacesThroughRemoteElements)
         cancelled = [checks = 0, limit = *c.cancelAfterChecks]() mutable { return ++checks > limit; };
     }
     // What the window list shows: the windows on the current Space.
-    std::vector<platform::AccessibilityElement> known;
-    for (const sim::SimWindow& window : {scene.visible, scene.first, scene.second}) {
-        if (sim().desktop().window(window.number)->spaces.count(1) != 0) {
-            known.push_back(sim().windowElement(window));
-        }
-    }
+    const std::vector<platform::AccessibilityElement> known = knownElements();
     LogCapture log;
 
     const auto found = on([&](WorkspaceWindowAccess& a) { return a.discoverBackgroundWindows(processKey, known, cancelled); });
@@ -191,6 +200,73 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Progress{4, 5.0}, std::nullopt, {}, Progress{4, 5.0},
                       QStringLiteral("background discovery pid={pid} CGWindowListCopyWindowInfo returned nil")}),
+    CaseName());
+
+// A window found once is found again at its element, without a search: the search goes on
+// past the elements it found, and would never meet them again.
+struct AgainCase {
+    const char* name;
+    std::chrono::milliseconds later;  // after the first call, which found both windows
+    // Changes the scene between the calls.
+    std::function<void(sim::SimDesktopHarness&, DiscoveryScene&)> between;
+    std::vector<const char*> found;  // by the order found
+    int remoteElementsMade;          // by the second call
+};
+
+void PrintTo(const AgainCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BackgroundDiscoveryAgain : public DiscoveryFixture, public ::testing::WithParamInterface<AgainCase> {};
+
+TEST_P(BackgroundDiscoveryAgain, FindsAWindowFoundBeforeWithoutSearching)
+{
+    const AgainCase& c = GetParam();
+    const auto discover = [&] {
+        const std::vector<platform::AccessibilityElement> known = knownElements();
+        const auto found = on([&](WorkspaceWindowAccess& a) { return a.discoverBackgroundWindows(processKey, known); });
+        std::vector<std::uint32_t> numbers;
+        for (const auto& element : found) {
+            numbers.push_back(numberOf(element));
+        }
+        return numbers;
+    };
+    ASSERT_EQ(discover(), (std::vector<std::uint32_t>{scene.first.number, scene.second.number}));
+    loop.runFor(c.later);
+    if (c.between) {
+        c.between(sim(), scene);
+    }
+    const int made = sim().desktop().callCount(platform::PrivateWindowServerFunctions::createWithRemoteTokenName);
+
+    std::vector<std::uint32_t> expected;
+    for (const char* which : c.found) {
+        expected.push_back(QByteArray(which) == "first" ? scene.first.number : scene.second.number);
+    }
+    EXPECT_EQ(discover(), expected);
+    EXPECT_EQ(sim().desktop().callCount(platform::PrivateWindowServerFunctions::createWithRemoteTokenName) - made,
+              c.remoteElementsMade);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackgroundDiscoveryAgain,
+    ::testing::Values(
+        AgainCase{"AfterTheSearchesPause", 2500ms, nullptr, {"first", "second"}, 2},
+        AgainCase{"WithinTheSearchesPause", 500ms, nullptr, {"first", "second"}, 2},
+        // Back on the current Space, the window list has it; only the other one is asked for.
+        AgainCase{"OneBackOnTheCurrentSpace", 2500ms,
+                  [](sim::SimDesktopHarness& sim, DiscoveryScene& s) {
+                      sim.desktop().setWindowSpaces(s.first.number, {1});
+                  },
+                  {"second"}, 1},
+        // Its element no longer stands for it: forgotten, and searched for from where the last
+        // search stopped, which is past it.
+        AgainCase{"ItsElementWithdrawn", 2500ms,
+                  [](sim::SimDesktopHarness& sim, DiscoveryScene& s) {
+                      sim.desktop().withdrawWindowElement(s.first.number);
+                      sim.desktop().setRemoteElementCost(60ms);
+                  },
+                  {"second"}, 7}),
     CaseName());
 
 class BackgroundDiscoveryWithoutRemoteElements : public WindowAccessTest {};

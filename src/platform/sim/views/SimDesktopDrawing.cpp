@@ -10,6 +10,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvan::sim {
 
@@ -139,7 +140,7 @@ void drawDock(QPainter& painter, const SimDesktopPicture& picture)
         painter.setPen(body.darker(160));
         painter.setBrush(body);
         painter.drawRoundedRect(entry.frame, 5, 5);
-        painter.setPen(Qt::white);
+        painter.setPen(titleColourOn(body));
         const QRectF text = entry.frame.adjusted(6, 0, -6, 0);
         painter.drawText(text, Qt::AlignCenter,
                          painter.fontMetrics().elidedText(entry.title, Qt::ElideRight,
@@ -148,6 +149,18 @@ void drawDock(QPainter& painter, const SimDesktopPicture& picture)
 }
 
 } // namespace
+
+QColor titleColourOn(const QColor& ground)
+{
+    // Relative luminance of sRGB; the two contrasts are equal where it is about 0.179.
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = ground.toRgb();
+    const double luminance =
+        0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    return luminance > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 void drawSimDesktop(QPainter& painter, const SimDesktopPicture& picture,
                     const std::optional<platform::StatusItemImage>& statusItemImage, QSizeF viewSize,

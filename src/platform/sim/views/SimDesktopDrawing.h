@@ -5,6 +5,8 @@
 #include "platform/StatusBar.h"
 #include "platform/sim/views/SimDesktopPicture.h"
 
+#include <QColor>
+
 #include <optional>
 
 class QPainter;
@@ -14,6 +16,10 @@ namespace sorvan::sim {
 // The pixel size of the Space strip's digits, at any scale of the desktop: capitals of at
 // least 9 pixels.
 constexpr double spaceDigitPixelSize = 12;
+
+// The colour of a title written on `ground` (a Dock entry's application colour): black or
+// white, whichever reads better; either gives at least 4.5:1 on one of them.
+QColor titleColourOn(const QColor& ground);
 
 // Draws the picture of a desktop over the whole view: the displays with the windows on show,
 // the menu bar with the frontmost application's name and the status item's template image,

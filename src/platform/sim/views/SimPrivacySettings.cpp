@@ -1,6 +1,7 @@
 #include "platform/sim/views/SimPrivacySettings.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimSwitch.h"
 
 #include <asio/post.hpp>
 
@@ -23,7 +24,7 @@ SimPrivacySettings::SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Exec
                                        std::function<void(QWidget&)> present, QWidget* parent)
     : QDialog(parent)
     , desktop_(std::move(desktop))
-    , switch_(new QCheckBox(applicationName))
+    , switch_(new SimSwitch(applicationName))
     , done_(new QPushButton(texts.done()))
     , presenter_(std::move(present))
 {

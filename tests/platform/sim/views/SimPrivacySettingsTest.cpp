@@ -3,12 +3,15 @@
 #include "foundation/VirtualLoop.h"
 #include "platform/SystemWorkspace.h"
 #include "platform/sim/testing/SimDesktopHarness.h"
+#include "platform/sim/views/SimSwitch.h"
 #include "views/testing/ViewTest.h"
 
 #include <QCheckBox>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace sorvan::sim {
 namespace {
@@ -51,6 +54,35 @@ TEST_F(SimPrivacySettingsTest, OpensForItsOwnLinkOnlyAndItsSwitchIsTheSystemsTru
     loop.runUntilIdle();
     EXPECT_FALSE(settings->applicationSwitch()->isChecked());
 }
+
+// The one control a first run must find stands out from the window in either appearance, on
+// or off: its track differs from the ground by 3:1 at least.
+class SimPrivacySettingsLook : public SimPrivacySettingsTest,
+                               public ::testing::WithParamInterface<views::Appearance> {};
+
+TEST_P(SimPrivacySettingsLook, TheSwitchStandsOutFromTheWindow)
+{
+    open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    show(*settings, GetParam());
+    QCheckBox& toggle = *settings->applicationSwitch();
+    for (const bool on : {false, true}) {
+        toggle.setChecked(on);
+        const QImage window = settings->grab().toImage();
+        const QPoint corner = toggle.mapTo(&*settings, QPoint(0, 0));
+        // Between the track's round end and its knob, on its middle line.
+        const QColor track = window.pixelColor(corner + QPoint(on ? 10 : 34, toggle.height() / 2));
+        const QColor ground = window.pixelColor(corner + QPoint(toggle.width() + 4, 2));
+        EXPECT_EQ(track, on ? SimSwitch::onTrack() : SimSwitch::offTrack()) << (on ? "on" : "off");
+        EXPECT_GE(views::contrastRatio(track, ground), 3.0) << (on ? "on" : "off");
+    }
+    screenshot(*settings, GetParam() == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, SimPrivacySettingsLook,
+                         ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == views::Appearance::dark ? "Dark" : "Light");
+                         });
 
 } // namespace
 } // namespace sorvan::sim
