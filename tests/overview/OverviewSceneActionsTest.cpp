@@ -8,6 +8,7 @@
 #include "scenes/coordinator/WorkspaceApplyStopped.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -301,7 +302,9 @@ TEST_F(SceneActions, ASecondPressOnACardBeingAppliedStartsNothing)
     completeCatalog(0);
     EXPECT_TRUE(first.isFinished());
     start(store->applyWorkspace(card));
-    EXPECT_EQ(coordinator->calls.size(), 2u) << "once it ended, the card applies again";
+    const std::vector<QString> operations = coordinator->operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), QStringLiteral("apply")), 2)
+        << "once it ended, the card applies again";
 }
 
 TEST_F(SceneActions, ARefusedApplyShowsTheFailureAlertThenRefreshes)
