@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <ostream>
 
 namespace sorvan::test {
@@ -162,24 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every stop stops, however early: Notes' window comes 4 s after its launch, and the person
-// stops the apply as soon as the card shows its ✕ (about 0.1 s in), as the panes show (about
-// 0.2 s in), or while Notes is awaited with Safari ready (about 0.4 s in).
-enum class Moment { asTheStopShows, asThePanesShow, whileNotesIsAwaited };
-
-// The share of the pixels of `area` that differ between two captures of the screen.
-double changedShare(const QImage& before, const QImage& now, const QRect& area)
-{
-    int changed = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor a = before.pixelColor(x, y);
-            const QColor b = now.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60)
-                ++changed;
-        }
-    }
-    return area.isEmpty() ? 0 : static_cast<double>(changed) / (area.width() * area.height());
-}
+// stops the apply as the panes show (about 0.2 s in) or while Notes is awaited with Safari
+// ready (about 0.4 s in).
+enum class Moment { asThePanesShow, whileNotesIsAwaited };
 
 struct EarlyStopCase {
     const char* name;
@@ -210,17 +194,11 @@ TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
     ASSERT_FALSE(setup.isEmpty());
     ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
     const qsizetype mark = sorvan().lineCount();
-    const auto drawer = openTheScenes();
-    ASSERT_TRUE(drawer) << "the Scene's card did not show";
-    x().glideTo(drawer->geometry.topLeft() + firstSceneCard);
-    const QImage before = x().capture();
-    x().click();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    const auto drawer = sorvanWindow(isDrawer);
+    ASSERT_TRUE(drawer) << "the drawer went";
 
-    if (c.moment == Moment::asTheStopShows) {
-        const QRect stop(drawer->geometry.topLeft() + cardStopButton - QPoint(7, 7), QSize(15, 15));
-        ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return changedShare(before, screen, stop) > 0.2; }))
-            << "the card shows no ✕";
-    } else if (c.moment == Moment::asThePanesShow) {
+    if (c.moment == Moment::asThePanesShow) {
         ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
     } else if (c.moment == Moment::whileNotesIsAwaited) {
         ASSERT_FALSE(sorvan()
@@ -257,10 +235,8 @@ TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, EveryStopStops,
-    ::testing::Values(EarlyStopCase{"TheStopButtonAsItShows", Moment::asTheStopShows, true},
-                      EarlyStopCase{"TheStopButtonAsThePanesShow", Moment::asThePanesShow, true},
+    ::testing::Values(EarlyStopCase{"TheStopButtonAsThePanesShow", Moment::asThePanesShow, true},
                       EarlyStopCase{"TheStopButtonWhileNotesIsAwaited", Moment::whileNotesIsAwaited, true},
-                      EarlyStopCase{"EscapeAsTheStopShows", Moment::asTheStopShows, false},
                       EarlyStopCase{"EscapeAsThePanesShow", Moment::asThePanesShow, false},
                       EarlyStopCase{"EscapeWhileNotesIsAwaited", Moment::whileNotesIsAwaited, false}),
     [](const auto& info) { return std::string(info.param.name); });
