@@ -59,7 +59,7 @@ public:
 
 class NoAlerts final : public OverviewAlertPresenting {
 public:
-    Task<void> presentAlert(QString, QString) override { co_return; }
+    Task<void> presentAlert(QString, QString, OverviewAlertTone) override { co_return; }
 };
 
 class NoInventory final : public WindowServerInventoryProviding {

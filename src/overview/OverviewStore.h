@@ -254,6 +254,9 @@ public:
     // One Scene's card, with its coordinator status and its last migration not completed.
     OverviewWorkspaceCard makeWorkspaceCard(const WorkspaceDefinition& definition,
                                             const WorkspaceCatalogDocument& document) const;
+    // Gives each Scene card its coordinator status now, without reading the catalog: a card
+    // shows its Scene busy, with its stop, as soon as an apply starts.
+    void showCoordinatorStatuses();
 
     // The location badges of a live window's card: empty without location data; a Space
     // list that disagrees with the display the window is on is flagged as inconsistent.
@@ -541,6 +544,9 @@ private:
     std::function<void(bool)> onWindowLayoutActivityChange_;
     std::function<void()> onWorkspacePresentation_;
     std::shared_ptr<OverviewAlertPresenting> alertPresenter_;
+    // The Scenes this store is applying: a second press on such a card is aimed at the apply
+    // under way, never a new one refused as busy.
+    std::set<QUuid> applyingWorkspaceIDs_;
 
     // Failure marks (OverviewStoreFailureMarks.cpp). A mark warns of a window as its failure
     // left it: where the window was then, by its card.

@@ -134,6 +134,7 @@ Task<void> OverviewStore::refresh(bool showsProgress, std::optional<LiveProcessI
 
 Task<void> OverviewStore::refreshAfterChange()
 {
+    showCoordinatorStatuses();
     return refresh(true, std::nullopt);
 }
 

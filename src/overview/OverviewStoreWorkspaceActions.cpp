@@ -100,10 +100,15 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
             L10n::text(L10n::message("无法应用 Scene")),
             L10n::text(L10n::message("「", workspaceDisplayName(card.name),
                                      "」有未完成的迁移，现在应用会把窗口放回原来的位置。请先点按「编辑 Scene」，继续迁移或"
-                                     "取消未完成操作。")));
+                                     "取消未完成操作。")),
+            OverviewAlertTone::warning);
         co_await refresh(true, std::nullopt);
         co_return;
     }
+    // A second press on a card whose apply is under way (before the card shows it busy) starts
+    // nothing: that apply goes on and tells its own end.
+    if (!applyingWorkspaceIDs_.insert(card.id).second)
+        co_return;
     if (onWorkspacePresentation_)
         onWorkspacePresentation_();
     std::optional<std::vector<QString>> unfinished;
@@ -120,6 +125,7 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     } catch (...) {
         failure = std::current_exception();
     }
+    applyingWorkspaceIDs_.erase(card.id);
     if (stopped) {
         // This task's own cancellation ends it; an apply the person stopped is said as stopped,
         // since its panes go without a word: neither a success nor a failure, with what it left.
@@ -129,8 +135,10 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
             showMessage(words, Message::Style::neutral);
         } else {
             // The apply put the drawer away (it took the person to the Scene's desktop), or the
-            // person did: the words come where they look, as an apply's other results do.
-            co_await alertPresenter_->presentAlert(L10n::text(L10n::message("已停止应用 Scene")), L10n::text(words));
+            // person did: the words come where they look, as an apply's other results do, and
+            // marked as the banner marks them: a stop is no failure.
+            co_await alertPresenter_->presentAlert(L10n::text(L10n::message("已停止应用 Scene")), L10n::text(words),
+                                                   OverviewAlertTone::neutral);
         }
         co_await refresh(true, std::nullopt);
         co_return;
@@ -152,7 +160,7 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     }
     // Awaited, not run modally: the rest of the program goes on while the alert is open.
     if (alert)
-        co_await alertPresenter_->presentAlert(alert->first, alert->second);
+        co_await alertPresenter_->presentAlert(alert->first, alert->second, OverviewAlertTone::warning);
     co_await refresh(true, std::nullopt);
     if (!failure)
         sayWhereASceneWentOutOfView(card.id);

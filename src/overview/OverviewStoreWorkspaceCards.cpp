@@ -33,6 +33,26 @@ void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocument
     });
 }
 
+void OverviewStore::showCoordinatorStatuses()
+{
+    requireMainActor("OverviewStore::showCoordinatorStatuses");
+    if (!workspaceCoordinator_)
+        return;
+    const auto& statuses = workspaceCoordinator_->statuses();
+    std::vector<OverviewWorkspaceCard> cards = allWorkspaceCards.value();
+    bool changed = false;
+    for (OverviewWorkspaceCard& card : cards) {
+        const auto found = statuses.find(card.id);
+        WorkspaceRuntimeStatus status = found != statuses.end() ? found->second : WorkspaceRuntimeStatus::closed();
+        if (!(card.runtimeStatus == status)) {
+            card.runtimeStatus = std::move(status);
+            changed = true;
+        }
+    }
+    if (changed)
+        allWorkspaceCards.set(std::move(cards));
+}
+
 OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition& definition,
                                                        const WorkspaceCatalogDocument& document) const
 {

@@ -8,6 +8,7 @@
 #include "scenes/coordinator/WorkspaceApplyStopped.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -222,6 +223,7 @@ TEST_P(SceneApplyStop, SaysTheStopWithWhatItLeftWhereThePersonLooks)
         ASSERT_EQ(alerts->alerts.size(), 1u);
         EXPECT_EQ(alerts->alerts[0]->title, QStringLiteral("已停止应用 Scene"));
         EXPECT_EQ(alerts->alerts[0]->text, c.words);
+        EXPECT_EQ(alerts->alerts[0]->tone, OverviewAlertTone::neutral) << "marked as the banner marks it: no failure";
         alerts->alerts[0]->closed.open();
         settle();
     }
@@ -281,6 +283,28 @@ TEST_F(SceneActions, ACompleteApplyShowsNothingAndRefreshes)
     ASSERT_EQ(refresher->calls.size(), 1u);
     completeCatalog(0);
     EXPECT_TRUE(apply.isFinished());
+}
+
+// The card is pressed again before it shows its Scene busy: the apply under way goes on and
+// tells its own end; no second apply is refused as busy.
+TEST_F(SceneActions, ASecondPressOnACardBeingAppliedStartsNothing)
+{
+    const auto first = start(store->applyWorkspace(card));
+    const auto second = start(store->applyWorkspace(card));
+    settle();
+    EXPECT_TRUE(second.isFinished());
+    ASSERT_EQ(coordinator->calls.size(), 1u);
+    EXPECT_TRUE(alerts->alerts.empty());
+
+    coordinator->answer(0);
+    settle();
+    ASSERT_EQ(refresher->calls.size(), 1u);
+    completeCatalog(0);
+    EXPECT_TRUE(first.isFinished());
+    start(store->applyWorkspace(card));
+    const std::vector<QString> operations = coordinator->operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), QStringLiteral("apply")), 2)
+        << "once it ended, the card applies again";
 }
 
 TEST_F(SceneActions, ARefusedApplyShowsTheFailureAlertThenRefreshes)

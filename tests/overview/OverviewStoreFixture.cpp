@@ -59,7 +59,7 @@ public:
 // Every alert is closed as soon as it is shown.
 class DismissedAlerts final : public OverviewAlertPresenting {
 public:
-    Task<void> presentAlert(QString, QString) override { co_return; }
+    Task<void> presentAlert(QString, QString, OverviewAlertTone) override { co_return; }
 };
 
 class EmptyInventory final : public WindowServerInventoryProviding {

@@ -120,9 +120,10 @@ std::vector<QString> ScriptedCoordinator::operations() const
     return names;
 }
 
-Task<void> HeldAlerts::presentAlert(QString title, QString text)
+Task<void> HeldAlerts::presentAlert(QString title, QString text, OverviewAlertTone tone)
 {
     auto alert = std::make_shared<Alert>();
+    alert->tone = tone;
     alert->title = std::move(title);
     alert->text = std::move(text);
     alerts.push_back(alert);

@@ -147,10 +147,11 @@ public:
     struct Alert {
         QString title;
         QString text;
+        OverviewAlertTone tone = OverviewAlertTone::warning;
         Gate closed;
     };
 
-    Task<void> presentAlert(QString title, QString text) override;
+    Task<void> presentAlert(QString title, QString text, OverviewAlertTone tone) override;
 
     std::vector<std::shared_ptr<Alert>> alerts;
 };

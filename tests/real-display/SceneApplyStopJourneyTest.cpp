@@ -160,5 +160,86 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"EscapeWithTheDrawerPutAwayByTheApply", When::arrangingElsewhere, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every stop stops, however early: Notes' window comes 4 s after its launch, and the person
+// stops the apply as the panes show (about 0.2 s in) or while Notes is awaited with Safari
+// ready (about 0.4 s in).
+enum class Moment { asThePanesShow, whileNotesIsAwaited };
+
+struct EarlyStopCase {
+    const char* name;
+    Moment moment;
+    bool closeButton;  // the card's ✕ (where it stands once the card is busy), else Escape
+};
+
+void PrintTo(const EarlyStopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QJsonObject slowNotesInTheScene()
+{
+    QJsonObject setup = silentNotesInTheScene();
+    setInstalledApplication(setup, QStringLiteral("com.apple.Notes"), QStringLiteral("openNeverAnswers"), false);
+    setInstalledApplication(setup, QStringLiteral("com.apple.Notes"), QStringLiteral("windowDelaySeconds"), 4);
+    return setup;
+}
+
+class EveryStopStops : public RealDisplayTest, public ::testing::WithParamInterface<EarlyStopCase> {};
+
+TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
+{
+    const EarlyStopCase& c = GetParam();
+    const QTemporaryDir folder;
+    const QString setup = writeSetupFile(folder, QStringLiteral("setup.json"), slowNotesInTheScene());
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    const auto drawer = sorvanWindow(isDrawer);
+    ASSERT_TRUE(drawer) << "the drawer went";
+
+    if (c.moment == Moment::asThePanesShow) {
+        ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
+    } else if (c.moment == Moment::whileNotesIsAwaited) {
+        ASSERT_FALSE(sorvan()
+                         .waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: prepare app=com.apple.Safari")), mark)
+                         .isEmpty())
+            << "Safari was not prepared";
+    }
+    if (c.closeButton) {
+        x().moveTo(drawer->geometry.topLeft() + cardStopButton);
+        x().click();
+    } else {
+        x().key("Escape");
+    }
+
+    const QString cancelled =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply cancelled")), mark);
+    ASSERT_FALSE(cancelled.isEmpty()) << "the apply did not stop";
+    for (const QString& line : sorvan().lines().mid(mark)) {
+        EXPECT_FALSE(line.contains(QStringLiteral("apply complete")) || line.contains(QStringLiteral("apply failed"))
+                     || line.contains(QStringLiteral("sceneBusy")))
+            << "a stop told as a failure, or a second apply refused: " << line.toStdString();
+    }
+    // Said in the drawer's banner, marked grey; no alert says it could not apply.
+    QImage seen;
+    const QRect banner = bannerMark.translated(drawer->geometry.topLeft());
+    const bool said = waitForScreen(
+        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.15; }, &seen);
+    screenshot(QStringLiteral("stopped"));
+    EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
+    EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
+        << "the stop is marked as a success or a failure";
+    EXPECT_FALSE(sorvanWindow(isAlert)) << "a stop in view of the drawer asks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, EveryStopStops,
+    ::testing::Values(EarlyStopCase{"TheStopButtonAsThePanesShow", Moment::asThePanesShow, true},
+                      EarlyStopCase{"TheStopButtonWhileNotesIsAwaited", Moment::whileNotesIsAwaited, true},
+                      EarlyStopCase{"EscapeAsThePanesShow", Moment::asThePanesShow, false},
+                      EarlyStopCase{"EscapeWhileNotesIsAwaited", Moment::whileNotesIsAwaited, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sorvan::test

@@ -244,7 +244,7 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     const auto inventoryC = std::make_shared<CoreGraphicsWindowInventoryProvider>(actors, system.windowList);
     const auto screenCaptureAuthorizer =
         std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture);
-    alertPresenter_ = std::make_shared<DrawerAlertPresenter>(mainActor);
+    alertPresenter_ = std::make_shared<DrawerAlertPresenter>(mainActor, clock);
     previewScheduler_ = OverviewPreviewScheduler::create(
         mainActor, previewProvider, std::make_shared<CoreGraphicsScreenCapturePermissionAuthorizer>(actors, environment.screenCapture),
         [clock] { return clock->now(); });

@@ -8,11 +8,11 @@
 
 namespace sorvan {
 
-Task<void> DrawerAlertPresenter::presentAlert(QString title, QString text)
+Task<void> DrawerAlertPresenter::presentAlert(QString title, QString text, OverviewAlertTone tone)
 {
-    const auto presenter = std::make_shared<NonBlockingAlertPresenter>(mainActor_, parent_.data());
+    const auto presenter = std::make_shared<NonBlockingAlertPresenter>(mainActor_, parent_.data(), clock_);
     presenter->setAreas(areas_);
-    co_await presenter->presentAlert(std::move(title), std::move(text));
+    co_await presenter->presentAlert(std::move(title), std::move(text), tone);
 }
 
 } // namespace sorvan

@@ -1,11 +1,13 @@
 #include "overview/views/NonBlockingAlertPresenter.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Gate.h"
 #include "localisation/L10n.h"
 #include "views/AlertChrome.h"
 #include "views/WindowLevel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -50,6 +52,31 @@ Task<void> untilNoMenuIsOpen()
     }
 }
 
+// Keeps an Escape that comes within the grace after the alert showed from dismissing it.
+class EarlyEscapeGuard final : public QObject {
+public:
+    EarlyEscapeGuard(QWidget& alert, std::shared_ptr<Clock> clock, std::chrono::milliseconds grace)
+        : QObject(&alert), clock_(std::move(clock)), until_(clock_->uptime() + std::chrono::duration<double>(grace).count())
+    {
+        alert.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || clock_->uptime() >= until_)
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    std::shared_ptr<Clock> clock_;
+    double until_;
+};
+
 } // namespace
 
 QPoint NonBlockingAlertPresenter::placement(const QSize& size, const std::vector<QRect>& areas, const QRect& screen)
@@ -75,12 +102,13 @@ QPoint NonBlockingAlertPresenter::placement(const QSize& size, const std::vector
     return at;
 }
 
-NonBlockingAlertPresenter::NonBlockingAlertPresenter(MainExecutor mainActor, QWidget* parent)
-    : mainActor_(std::move(mainActor)), parent_(parent)
+NonBlockingAlertPresenter::NonBlockingAlertPresenter(MainExecutor mainActor, QWidget* parent,
+                                                     std::shared_ptr<Clock> clock)
+    : mainActor_(std::move(mainActor)), parent_(parent), clock_(std::move(clock))
 {
 }
 
-Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
+Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text, OverviewAlertTone tone)
 {
     mainActor_.requireCurrent("NonBlockingAlertPresenter::presentAlert");
     co_await untilNoMenuIsOpen();
@@ -88,7 +116,7 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     auto* alert = new QMessageBox(parent_.data());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::NonModal);
-    alert->setIcon(QMessageBox::Warning);
+    alert->setIcon(tone == OverviewAlertTone::warning ? QMessageBox::Warning : QMessageBox::Information);
     alert->setText(title);
     alert->setInformativeText(text);
     alert->setStandardButtons(QMessageBox::Ok);
@@ -111,6 +139,8 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text)
     // It takes the keys: Return answers its default button, Escape dismisses it. Once it
     // closes, the window model gives them back to the window it asked for.
     views::presentWindow(*alert);
+    if (clock_)
+        new EarlyEscapeGuard(*alert, clock_, escapeGrace);
     co_await closed->wait();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "foundation/MainExecutor.h"
+
+#include <chrono>
+#include <memory>
 #include "overview/OverviewAlertPresenting.h"
 
 #include <QPointer>
@@ -14,17 +17,23 @@ class QMessageBox;
 
 namespace sorvan {
 
+class Clock;
+
 // Shows an alert as an ordinary window that blocks nothing: no nested event loop, so every
 // task on the main actor runs on while it is open. It sits over its parent, within the areas
 // the parent leaves it (see setAreas), and takes the keys (Return answers its default button,
-// Escape dismisses it). The caller's wait ends when the user closes it, or when it goes with
-// its parent.
+// Escape dismisses it, once it has been up for escapeGrace: an Escape meant for what just ended
+// does not take its outcome away unread). The caller's wait ends when the user closes it, or
+// when it goes with its parent.
 class NonBlockingAlertPresenter final : public OverviewAlertPresenting {
 public:
-    // `parent` may be none; an alert shown after the parent died has no parent.
-    NonBlockingAlertPresenter(MainExecutor mainActor, QWidget* parent);
+    // `parent` may be none; an alert shown after the parent died has no parent. Without a
+    // clock, Escape dismisses an alert at once.
+    NonBlockingAlertPresenter(MainExecutor mainActor, QWidget* parent, std::shared_ptr<Clock> clock = nullptr);
 
-    Task<void> presentAlert(QString title, QString text) override;
+    Task<void> presentAlert(QString title, QString text, OverviewAlertTone tone) override;
+
+    static constexpr std::chrono::milliseconds escapeGrace{600};
 
     // The areas of the parent the alert may cover, best first, in global coordinates, read
     // each time one is shown (what lies outside them, a header and its tabs, stays in view);
@@ -44,6 +53,7 @@ public:
 private:
     MainExecutor mainActor_;
     QPointer<QWidget> parent_;
+    std::shared_ptr<Clock> clock_;
     QPointer<QMessageBox> current_;
     Areas areas_;
 };

@@ -10,4 +10,11 @@ void noteAccessibilityLoss(WorkspaceApplyRun& run, const std::exception_ptr& fai
         run.accessibilityNotAllowed = true;
 }
 
+void addMemberLine(WorkspaceApplyRun& run, const QUuid& memberID, QString line, bool permission)
+{
+    if (!permission)
+        run.ownReasonLines[run.failures.size()] = memberID;
+    run.failures.push_back(std::move(line));
+}
+
 } // namespace sorvan

@@ -57,6 +57,9 @@ struct WorkspaceApplyRun {
 
     // Filled by member preparation.
     std::vector<QString> failures;  // the apply's result, one line each
+    // The lines of `failures` that give a member's own reason (any but the missing permission),
+    // by index, with the member: kept when the permission goes missing, each member once.
+    std::map<std::size_t, QUuid> ownReasonLines;
     int pendingCount = 0;           // members left without a window
     int unconfirmedCount = 0;       // members whose window state was not verified
     // A step failed for want of the accessibility permission (set by any stage).
@@ -80,6 +83,8 @@ struct WorkspaceApplyRun {
     // By member ID: each moved window's frame before its first move (placement coordinates).
     std::map<QUuid, WorkspaceRect> framesBeforePlacing;
     std::set<QUuid> placedMemberIDs;  // members whose window was last read back in its tile
+    // Members whose arranging failed, named already: the fit passes and verification leave them.
+    std::set<QUuid> failedMemberIDs;
     bool panesPresented = false;
     std::vector<QString> fitFailures;  // empty, or the fit passes' one text
 };
@@ -87,5 +92,9 @@ struct WorkspaceApplyRun {
 // Marks the run as short of the accessibility permission when `failure` is window control's
 // permission error: the apply then says so once, for every member it left out.
 void noteAccessibilityLoss(WorkspaceApplyRun& run, const std::exception_ptr& failure);
+
+// Adds a member's line to `failures`. A line that only says the permission is missing
+// (`permission`) gives way at the finish to the one list of members it left out.
+void addMemberLine(WorkspaceApplyRun& run, const QUuid& memberID, QString line, bool permission);
 
 } // namespace sorvan

@@ -351,8 +351,8 @@ private:
                                                 std::function<void(const QString&)> progress);
     // The apply's start up to its tile frames; throws what the apply throws.
     Task<void> resolveApply(WorkspaceApplyRun& run, QUuid workspaceID, const std::optional<platform::Screen>& screen);
-    // The apply from its presentation on, as a task of its own that cancelApply can stop.
-    Task<std::vector<QString>> runApply(std::shared_ptr<WorkspaceApplyRun> run);
+    // The apply after its Scene turned busy, as a task of its own that cancelApply can stop.
+    Task<std::vector<QString>> runApply(std::shared_ptr<WorkspaceApplyRun> run, std::optional<platform::Screen> screen);
     // The launch of a member's application, given up after launchAnswerLimit.
     Task<void> launchWithinLimit(WorkspaceMemberDefinition member, WorkspaceApplication application);
     Task<std::vector<QString>> arrangeMembers(std::shared_ptr<WorkspaceApplyRun> run);
@@ -363,8 +363,13 @@ private:
     Task<void> verifyArranged(WorkspaceApplyRun& run);
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
     // The titles of the members' applications, in tile order, whose window was (`placed`) or
-    // was not last read back in its tile.
-    std::vector<QString> memberTitles(const WorkspaceApplyRun& run, bool placed) const;
+    // was not last read back in its tile, but for the members of `leaving`.
+    std::vector<QString> memberTitles(const WorkspaceApplyRun& run, bool placed,
+                                      const std::set<QUuid>& leaving = {}) const;
+    // The result of an apply short of the accessibility permission: the members' lines of their
+    // own reasons, then one line naming every other member not in its tile, then why and where
+    // to allow it.
+    std::vector<QString> permissionLossLines(const WorkspaceApplyRun& run) const;
     // Just before the apply's result is told: whether each window the wait after a launch gave
     // up on has come since, and if so the line that says it came too late.
     Task<void> retellLateWindows(WorkspaceApplyRun& run);

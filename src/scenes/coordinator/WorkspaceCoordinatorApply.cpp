@@ -55,29 +55,29 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
     notifyChange();
 
     auto run = std::make_shared<WorkspaceApplyRun>();
+    run->definition.workspaceID = workspaceID;
     run->chooserParentWindow = std::move(chooserParentWindow);
     run->progress = progress ? std::move(progress) : [](const QString&) {};
-    std::exception_ptr failure;
-    try {
-        co_await resolveApply(*run, workspaceID, screen);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        finishTransientStatus(workspaceID);
-        std::rethrow_exception(failure);
-    }
-
-    // The rest runs as a task of its own, so that cancelApply can stop it wherever it waits.
-    const TaskHandle<std::vector<QString>> running = spawn(mainActor_.executor(), runApply(run));
+    // The whole apply, its start included, runs as a task of its own: cancelApply stops it
+    // wherever it waits, from the moment the Scene shows busy with its way to stop.
+    const TaskHandle<std::vector<QString>> running = spawn(mainActor_.executor(), runApply(run, std::move(screen)));
     applyRuns_[workspaceID] = running;
     std::vector<QString> failures;
+    std::exception_ptr failure;
     try {
         failures = co_await running.value();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
+        const auto held = applyRuns_.find(workspaceID);
+        if (running.isFinished() && held != applyRuns_.end() && held->second == running) {
+            // Stopped before its body ran: the Scene still comes to rest, and the stop is told.
+            applyRuns_.erase(held);
+            finishTransientStatus(workspaceID);
+            if (isCancellation(failure))
+                failure = std::make_exception_ptr(WorkspaceApplyStopped({}, {}));
+        }
         // The caller gave up waiting: the apply goes with it.
         running.cancel();
         std::rethrow_exception(failure);
@@ -85,15 +85,18 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
     co_return failures;
 }
 
-Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<WorkspaceApplyRun> run)
+Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<WorkspaceApplyRun> run,
+                                                          std::optional<platform::Screen> screen)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
     const QUuid workspaceID = run->definition.workspaceID;
     std::vector<QString> failures;
     std::exception_ptr failure;
     try {
-        // Inside the protection too: a presentation that fails must not leave the Scene busy.
         run->startUptime = clock_->uptime();
+        co_await resolveApply(*run, workspaceID, screen);
+        co_await checkCancellation();
+        // Inside the protection too: a presentation that fails must not leave the Scene busy.
         run->presentation = makeApplyPresentation_();
         const std::weak_ptr<WorkspaceCoordinator> weak = self;
         run->presentation->setCancelAction([weak, workspaceID] {
@@ -132,7 +135,8 @@ Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<Worksp
     co_return failures;
 }
 
-std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun& run, bool placed) const
+std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun& run, bool placed,
+                                                        const std::set<QUuid>& leaving) const
 {
     const std::vector<WorkspaceMemberDefinition>& members = run.definition.members;
     std::vector<QUuid> leafIDs;
@@ -141,7 +145,7 @@ std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun&
     std::vector<QString> titles;
     for (const std::size_t index : tileOrder(run.definition.layout.root, leafIDs)) {
         const WorkspaceMemberDefinition& member = members[index];
-        if ((run.placedMemberIDs.count(member.memberID) != 0) == placed)
+        if ((run.placedMemberIDs.count(member.memberID) != 0) == placed && !leaving.contains(member.memberID))
             titles.push_back(applicationDisplayName(member.applicationBundleIdentifier).title);
     }
     return titles;

@@ -95,7 +95,14 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             // Where the window is, not only where it was asked to be, decides: an application
             // that applies frames late may still be short of its tile, or have reached it since.
             if (!inTile) {
-                throw WorkspaceLifecycleError::memberUnavailable(localizedText(QStringLiteral("窗口没有进入布局位置")));
+                logNotice(lcWorkspaceApply(), "member short of its tile app=%1", assignment.window.application.rawValue);
+                run.placedMemberIDs.erase(assignment.member.memberID);
+                addMemberLine(run, assignment.member.memberID,
+                              L10n::text(L10n::message(assignment.window.application.title,
+                                                       " 的窗口没有及时进入布局位置；再次应用此 Scene 即可放入。")),
+                              false);
+                run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
+                continue;
             }
             run.observedFrames[assignment.member.memberID] = read.bounds;
         } catch (...) {
@@ -107,9 +114,11 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             noteAccessibilityLoss(run, failure);
             // Without the permission nothing can be read: a window the arranging read back in
             // its tile still counts as placed.
-            if (!requiresAccessibilityPermission(failure))
+            const bool permission = requiresAccessibilityPermission(failure);
+            if (!permission)
                 run.placedMemberIDs.erase(assignment.member.memberID);
-            run.failures.push_back(memberFailureLine(assignment.window.application, failure));
+            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
+                          permission);
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
         }
@@ -119,6 +128,21 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
                                                            : WorkspaceApplyPaneState::failed,
                                    assignment.member.layoutLeafID);
     }
+}
+
+std::vector<QString> WorkspaceCoordinator::permissionLossLines(const WorkspaceApplyRun& run) const
+{
+    std::vector<QString> lines;
+    std::set<QUuid> named;
+    for (const auto& [index, memberID] : run.ownReasonLines) {
+        if (index < run.failures.size()) {
+            lines.push_back(run.failures[index]);
+            named.insert(memberID);
+        }
+    }
+    const std::vector<QString> rest = accessibilityNotAllowedLines(memberTitles(run, false, named));
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
 }
 
 Task<void> WorkspaceCoordinator::retellLateWindows(WorkspaceApplyRun& run)
@@ -152,9 +176,10 @@ Task<std::vector<QString>> WorkspaceCoordinator::finishArrangedApply(WorkspaceAp
     };
     WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::open();
     if (!run.failures.empty() && run.accessibilityNotAllowed) {
-        // Whatever else failed, nothing more can be done without the permission: the person is
-        // told what was placed, what was not, and what allows the rest, each once.
-        run.failures = accessibilityNotAllowedLines(memberTitles(run, false));
+        // Nothing more can be done without the permission: the person is told what was placed,
+        // what failed for its own reason, what else was not placed, and what allows the rest,
+        // each once.
+        run.failures = permissionLossLines(run);
         if (placed > 0)
             run.failures.insert(run.failures.begin(), arrangedLine());
         status = failedStatus(placed, run.failures);

@@ -11,6 +11,7 @@
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceApplyFrames.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
+#include "system/windows/records/WorkspaceControlError.h"
 
 #include <QStringList>
 
@@ -41,11 +42,13 @@ void sortByTileOrder(std::vector<WorkspaceApplyAssignment>& assignments, const W
 }
 
 // Every member after `stopped` in the queue is named as left, so that no member is counted
-// without a word of why it was not placed.
-void nameTheMembersLeft(WorkspaceApplyRun& run, std::size_t stopped)
+// without a word of why it was not placed; left for want of the permission (`permission`),
+// they are named in the finish's one list instead.
+void nameTheMembersLeft(WorkspaceApplyRun& run, std::size_t stopped, bool permission)
 {
     for (std::size_t index = stopped + 1; index < run.arrangeQueue.size(); ++index) {
-        run.failures.push_back(leftUnarrangedLine(run.arrangeQueue[index].window.application));
+        const WorkspaceApplyAssignment& left = run.arrangeQueue[index];
+        addMemberLine(run, left.member.memberID, leftUnarrangedLine(left.window.application), permission);
     }
 }
 
@@ -62,7 +65,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     if ((!run->failures.empty() || run->unconfirmedCount != 0) && run->preparedAssignments.empty()) {
         co_await retellLateWindows(*run);
         if (run->accessibilityNotAllowed)
-            run->failures = accessibilityNotAllowedLines(memberTitles(*run, false));
+            run->failures = permissionLossLines(*run);
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);
@@ -86,6 +89,10 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
     if (!run->arrangeQueue.empty()) {
         arranged = co_await arrangingPass(*run);
     }
+    // A member whose arranging failed has its line: the layout is fitted and verified without it.
+    std::erase_if(run->arrangeQueue, [&](const WorkspaceApplyAssignment& assignment) {
+        return run->failedMemberIDs.contains(assignment.member.memberID);
+    });
     if (arranged) {
         run->progress(localizedText(QStringLiteral("正在核验布局…")));
         const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
@@ -111,8 +118,12 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
             if (const auto* failure = std::get_if<std::exception_ptr>(&observed))
                 noteAccessibilityLoss(*run, *failure);
         }
-        run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
+        const std::size_t namedBefore = run->failures.size();
         co_await verifyArranged(*run);
+        // A window short of its tile is named in its own line, which says why the layout does
+        // not fit: the fit passes' line is only for a layout whose windows are all in place.
+        if (run->failures.size() == namedBefore)
+            run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
     }
     co_return co_await finishArrangedApply(*run);
 }
@@ -137,7 +148,8 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
                 std::rethrow_exception(failure);
             // Only this member is dropped; the others may still be arranged.
             noteAccessibilityLoss(run, failure);
-            run.failures.push_back(memberFailureLine(assignment.window.application, failure));
+            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
+                          requiresAccessibilityPermission(failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
         }
@@ -162,8 +174,10 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
                 std::rethrow_exception(failure);
             // The Scene or its place changed under the apply: this member's pane keeps its state.
             noteAccessibilityLoss(run, failure);
-            run.failures.push_back(arrangingStoppedLine(assignment.window.application, failure));
-            nameTheMembersLeft(run, index);
+            const bool permission = requiresAccessibilityPermission(failure);
+            addMemberLine(run, assignment.member.memberID, arrangingStoppedLine(assignment.window.application, failure),
+                          permission);
+            nameTheMembersLeft(run, index, permission);
             co_return false;
         }
 
@@ -177,12 +191,14 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
         if (failure) {
             if (isCancellation(failure))
                 std::rethrow_exception(failure);
+            // This member's window stays where it is; the others are still arranged.
             noteAccessibilityLoss(run, failure);
             run.observedFrames[assignment.member.memberID] = failure;
-            run.failures.push_back(memberFailureLine(assignment.window.application, failure));
+            run.failedMemberIDs.insert(assignment.member.memberID);
+            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
+                          requiresAccessibilityPermission(failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
-            nameTheMembersLeft(run, index);
-            co_return false;
+            continue;
         }
     }
     co_return true;

@@ -175,16 +175,19 @@ WorkspaceCheckpoint WorkspaceCoordinator::showingSceneSpaceOnce(WorkspaceSceneTa
 Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run, MemberPreparationEvent event)
 {
     if (event.error) {
-        const QString detail = errorDetailText(event.error);
+        const QString detail = memberErrorText(event.error);
         logNotice(lcWorkspaceApply(), "prepare failed detail=%1", errorLogText(event.error));
         // A launch left unanswered says in its own words which application did not answer.
         const std::optional<QString> unanswered = unansweredLaunchText(event.error);
-        run.accessibilityNotAllowed = run.accessibilityNotAllowed || requiresAccessibilityPermission(event.error);
+        const bool permission = requiresAccessibilityPermission(event.error);
+        run.accessibilityNotAllowed = run.accessibilityNotAllowed || permission;
         for (const WorkspaceMemberDefinition& member : event.members) {
-            run.failures.push_back(unanswered ? *unanswered
-                                              : L10n::text(L10n::message(
-                                                    applicationDisplayName(member.applicationBundleIdentifier).title,
-                                                    "：", detail)));
+            addMemberLine(run, member.memberID,
+                          unanswered ? *unanswered
+                                     : L10n::text(L10n::message(
+                                           applicationDisplayName(member.applicationBundleIdentifier).title, "：",
+                                           detail)),
+                          permission);
             run.presentation->setState(WorkspaceApplyPaneState::failed, member.layoutLeafID);
         }
         co_return;
@@ -199,7 +202,9 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
             if (event.prepared.reopened)
                 run.lateWindows.push_back({{member}, run.failures.size()});
             const QString title = applicationDisplayName(member.applicationBundleIdentifier).title;
-            run.failures.push_back(event.prepared.windowLate ? lateWindowLine(title) : unconfirmedLine(title, reason));
+            addMemberLine(run, member.memberID,
+                          event.prepared.windowLate ? lateWindowLine(title) : unconfirmedLine(title, reason),
+                          event.prepared.accessibilityNotAllowed);
         }
         co_return;
     }
@@ -239,7 +244,12 @@ Task<void> WorkspaceCoordinator::prepareMember(WorkspaceApplyRun& run, const Wor
                                             std::move(candidates), run.chooserParentWindow, WorkspaceWindowTexts(),
                                             std::move(places));
         if (!chosen) {
+            // Left out on the person's word: the result says so, and how to bring it in.
             ++run.pendingCount;
+            addMemberLine(run, member.memberID,
+                          L10n::text(L10n::message(applicationDisplayName(member.applicationBundleIdentifier).title,
+                                                   "：没有为它选择窗口，所以没有排列；再次应用此 Scene 并选择它的一个窗口即可。")),
+                          false);
             run.presentation->setState(WorkspaceApplyPaneState::pending, member.layoutLeafID);
             co_return;
         }
@@ -256,7 +266,8 @@ Task<void> WorkspaceCoordinator::prepareMember(WorkspaceApplyRun& run, const Wor
         co_await locationChecking_->discoverBackgroundDesktopWindows(member.applicationBundleIdentifier, windows);
     if (doubt) {
         ++run.unconfirmedCount;
-        run.failures.push_back(unconfirmedLine(applicationDisplayName(member.applicationBundleIdentifier).title, *doubt));
+        addMemberLine(run, member.memberID,
+                      unconfirmedLine(applicationDisplayName(member.applicationBundleIdentifier).title, *doubt), false);
         run.presentation->setState(WorkspaceApplyPaneState::unconfirmed, member.layoutLeafID);
     } else {
         ++run.pendingCount;

@@ -11,6 +11,7 @@
 #include "model/WorkspaceSpaceDiagnosticSummaries.h"
 #include "platform/SystemWorkspace.h"
 #include "repository/WorkspaceCatalogWriteFailure.h"
+#include "system/windows/records/WorkspaceControlError.h"
 
 #include <QStringList>
 
@@ -116,10 +117,23 @@ QString localizedText(const QString& key)
     return L10n::text(L10n::Message(key));
 }
 
+QString memberErrorText(const std::exception_ptr& error)
+{
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const WorkspaceControlError& control) {
+            return control.shownDetail.isEmpty() ? control.detail : control.shownDetail;
+        } catch (...) {
+        }
+    }
+    return errorDetailText(error);
+}
+
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error)
 {
     logNotice(lcWorkspaceApply(), "member failed app=%1 detail=%2", application.rawValue, errorLogText(error));
-    return L10n::text(L10n::message(application.title, "：", errorDetailText(error)));
+    return L10n::text(L10n::message(application.title, "：", memberErrorText(error)));
 }
 
 std::vector<QString> accessibilityNotAllowedLines(const std::vector<QString>& notArranged)
@@ -137,7 +151,7 @@ std::vector<QString> accessibilityNotAllowedLines(const std::vector<QString>& no
 
 QString arrangingStoppedLine(const WorkspaceApplication& application, const std::exception_ptr& error)
 {
-    return L10n::text(L10n::message(application.title, "：", errorDetailText(error), "；已停止后续排列"));
+    return L10n::text(L10n::message(application.title, "：", memberErrorText(error), "；已停止后续排列"));
 }
 
 QString leftUnarrangedLine(const WorkspaceApplication& application)

@@ -48,9 +48,12 @@ WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnosti
 // Any thread.
 QString localizedText(const QString& key);
 
+// What an error says after the member's name, in the language in effect: a window-control
+// error's words without its application and step (the line names the member once), any other
+// error's detail text. Any thread.
+QString memberErrorText(const std::exception_ptr& error);
 // The line of a member whose step failed, in the language in effect: the application's title,
-// then the error's detail text ("Notes: …"). Logs the failure with its domain and code.
-// Any thread.
+// then memberErrorText ("Notes: …"). Logs the failure with its domain and code. Any thread.
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error);
 // What an apply short of the accessibility permission left out and why, each said once, in
 // the language in effect: the members not arranged (their applications' titles) in one line

@@ -1,5 +1,6 @@
 #include "overview/views/NonBlockingAlertPresenter.h"
 
+#include "foundation/Clock.h"
 #include "foundation/TaskHandle.h"
 #include "foundation/VirtualLoop.h"
 #include "views/testing/ViewTest.h"
@@ -9,8 +10,10 @@
 #include <QMenu>
 #include <QImage>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,7 +33,8 @@ TEST_F(NonBlockingAlert, TheCallerWaitsUntilClosedWhileTheMainActorRunsOn)
     NonBlockingAlertPresenter presenter(mainActor, nullptr);
     const TaskHandle<void> alert =
         spawn(loop.executor(), presenter.presentAlert(QStringLiteral("Scene 已应用，部分位置未完成"),
-                                                      QStringLiteral("邮件：未找到窗口\n备忘录：已最小化")));
+                                                      QStringLiteral("邮件：未找到窗口\n备忘录：已最小化"),
+                                                      OverviewAlertTone::warning));
     bool otherWorkRan = false;
     const auto other = [&otherWorkRan]() -> Task<void> {
         otherWorkRan = true;
@@ -61,7 +65,7 @@ TEST_F(NonBlockingAlert, EndsTheWaitWhenItsParentGoes)
 {
     auto parent = std::make_unique<QWidget>();
     NonBlockingAlertPresenter presenter(mainActor, parent.get());
-    const TaskHandle<void> alert = spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}));
+    const TaskHandle<void> alert = spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}, OverviewAlertTone::warning));
     loop.runUntilIdle();
     ASSERT_FALSE(alert.isFinished());
     parent.reset();
@@ -78,7 +82,7 @@ TEST_F(NonBlockingAlert, ComesOnceTheOpenMenuHasClosed)
     ASSERT_EQ(QApplication::activePopupWidget(), &menu);
     NonBlockingAlertPresenter presenter(mainActor, nullptr);
     const TaskHandle<void> alert =
-        spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}));
+        spawn(loop.executor(), presenter.presentAlert(QStringLiteral("无法应用 Scene"), {}, OverviewAlertTone::warning));
     loop.runUntilIdle();
     EXPECT_EQ(presenter.currentAlert(), nullptr);
     EXPECT_TRUE(menu.isVisible());
@@ -90,6 +94,53 @@ TEST_F(NonBlockingAlert, ComesOnceTheOpenMenuHasClosed)
     presenter.currentAlert()->close();
     loop.runUntilIdle();
 }
+
+// An Escape meant for the apply, pressed just as it ended, must not take its outcome away
+// unread; one pressed once the alert has been read closes it. A stop is marked as no failure.
+struct EscapeCase {
+    const char* name;
+    OverviewAlertTone tone;
+    std::chrono::milliseconds after;  // from the alert showing to the Escape
+    bool closes;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AlertEscape : public NonBlockingAlert, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(AlertEscape, ClosesItOnlyOnceItHasBeenUpAMoment)
+{
+    const EscapeCase& c = GetParam();
+    const std::shared_ptr<Clock> clock(&loop.clock(), [](Clock*) {});
+    NonBlockingAlertPresenter presenter(mainActor, nullptr, clock);
+    const TaskHandle<void> alert =
+        spawn(loop.executor(), presenter.presentAlert(QStringLiteral("已停止应用 Scene"), {}, c.tone));
+    loop.runUntilIdle();
+    QPointer<QMessageBox> box = presenter.currentAlert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), c.tone == OverviewAlertTone::warning ? QMessageBox::Warning : QMessageBox::Information);
+
+    loop.runFor(c.after);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box->button(QMessageBox::Ok), &escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    loop.runUntilIdle();
+    EXPECT_EQ(alert.isFinished(), c.closes);
+    EXPECT_EQ(box.isNull(), c.closes);
+    if (box)
+        box->close();
+    loop.runUntilIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AlertEscape,
+    ::testing::Values(EscapeCase{"AsItShows", OverviewAlertTone::neutral, std::chrono::milliseconds(0), false},
+                      EscapeCase{"WithinTheGrace", OverviewAlertTone::warning, std::chrono::milliseconds(400), false},
+                      EscapeCase{"OnceRead", OverviewAlertTone::neutral, std::chrono::milliseconds(1500), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Where an alert goes over a drawer at (992, 87), 520 × 629 on a screen of 1512 × 982: beside
 // its tabs (x 1069, below the header and above the footer) or below them (from y 347).

@@ -85,6 +85,43 @@ TEST_P(ApplyStop, IsAStopThatSaysWhichMembersWereInTheirTiles)
     EXPECT_FALSE(stored().appliedLayout) << "a stopped apply commits nothing";
 }
 
+// The person stops it the moment its card shows it busy, before its Scene was even read: it
+// stops there, moves nothing and leaves the Scene at rest.
+class ApplyStopAtOnce : public ApplySceneTest {};
+
+TEST_F(ApplyStopAtOnce, AStopAsTheSceneTurnsBusyStopsIt)
+{
+    makeScene(2);
+    const std::vector<WorkspaceRect> before{frameOf(0), frameOf(1)};
+    coordinator->setOnChange([&] {
+        if (!coordinator->status(definition.workspaceID).isTransient())
+            return;
+        auto stop = [](std::shared_ptr<WorkspaceCoordinator> held, QUuid id) -> Task<void> {
+            held->cancelApply(id);
+            co_return;
+        };
+        spawn(loop.executor(), stop(coordinator, definition.workspaceID));
+    });
+    const TaskHandle<std::vector<QString>> applying =
+        spawn(loop.executor(), coordinator->apply(definition.workspaceID, std::nullopt, nullptr, {}));
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(applying.isFinished());
+    try {
+        applying.result();
+        ADD_FAILURE() << "the apply went on as if it had not been stopped";
+    } catch (const WorkspaceApplyStopped& stop) {
+        EXPECT_TRUE(stop.placed().empty());
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "another error: " << other.what();
+    }
+    EXPECT_EQ(frameOf(0), before[0]);
+    EXPECT_EQ(frameOf(1), before[1]);
+    EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
+    EXPECT_FALSE(coordinator->status(definition.workspaceID).isTransient());
+    EXPECT_FALSE(stored().appliedLayout);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stages, ApplyStop,
     ::testing::Values(

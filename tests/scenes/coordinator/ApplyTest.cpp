@@ -81,15 +81,18 @@ TEST_F(Apply, TheFirstWindowThatMustMoveShowsThePanesOnceWithTheStoredFrames)
     EXPECT_EQ(frameOf(1), tilesAsWindowFrames()[1]);
 }
 
-TEST_F(Apply, AMemberWithoutAWindowLeavesTheSceneAwaitingWindows)
+TEST_F(Apply, AMemberLeftWithoutAWindowIsNamedAndTheOthersArranged)
 {
     makeScene(2);
     // A second window: the user must choose, and cancels.
     openWindow(members[1].app, {600, 300, 300, 200}, 1);
     chooser->answers.push_back(ScriptedWindowChooser::cancel());
 
-    EXPECT_TRUE(apply().empty());
-    EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::awaitingWindows(1, 1));
+    const std::vector<QString> failures = apply();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.app1："))) << failures[1].toStdString();
+    EXPECT_EQ(coordinator->status(definition.workspaceID),
+              WorkspaceRuntimeStatus::partial(failures[0] + QStringLiteral("；") + failures[1]));
     EXPECT_EQ(frameOf(0), tilesAsWindowFrames()[0]);
     EXPECT_EQ(pane(1), State::pending);
     const WorkspaceDefinition saved = stored();
@@ -210,23 +213,23 @@ TEST_F(Apply, AChangeBeforeTheSecondOfFourStopsTheArranging)
     EXPECT_FALSE(stored().appliedLayout);
 }
 
-// A window that cannot be moved ends the arranging at its member: that member says why, and
-// each member after it that it was left.
-TEST_F(Apply, AMemberThatCannotBePlacedStopsTheArrangingAndNamesEveryMemberLeft)
+// A window that cannot be moved is its member's failure alone: that member says why, and the
+// members after it are still arranged.
+TEST_F(Apply, AMemberThatCannotBePlacedIsNamedAndTheOthersAreArranged)
 {
     makeScene(3);
     sim().desktop().updateWindow(members[0].window.number, [](sim::SimWindow& window) { window.movable = false; });
-    const std::vector<WorkspaceRect> before{frameOf(1), frameOf(2)};
 
     const std::vector<QString> failures = apply();
 
-    ASSERT_EQ(failures.size(), 4u) << QStringList(failures.begin(), failures.end()).join(u'\n').toStdString();
-    EXPECT_EQ(failures[0], QStringLiteral("本次已排列 0/3 个成员；已执行的窗口保持实际状态。"));
+    ASSERT_EQ(failures.size(), 2u) << QStringList(failures.begin(), failures.end()).join(u'\n').toStdString();
+    EXPECT_EQ(failures[0], QStringLiteral("本次已排列 2/3 个成员；已执行的窗口保持实际状态。"));
     EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.app0："))) << failures[1].toStdString();
-    EXPECT_EQ(failures[2], QStringLiteral("com.example.app1：本次应用在排列它之前已停止，窗口未移动"));
-    EXPECT_EQ(failures[3], QStringLiteral("com.example.app2：本次应用在排列它之前已停止，窗口未移动"));
-    EXPECT_EQ(frameOf(1), before[0]) << "later members are not touched";
-    EXPECT_EQ(frameOf(2), before[1]);
+    EXPECT_FALSE(failures[1].contains(QStringLiteral(" · "))) << failures[1].toStdString();
+    const std::vector<WorkspaceRect> tiles = tilesAsWindowFrames();
+    EXPECT_EQ(frameOf(1), tiles[1]);
+    EXPECT_EQ(frameOf(2), tiles[2]);
+    EXPECT_EQ(pane(0), State::failed);
 }
 
 Task<void> editScene(std::shared_ptr<WorkspaceRepository> repository, WorkspaceDefinition definition)
