@@ -9,6 +9,7 @@
 #include "overview/views/CardGrid.h"
 #include "overview/views/CategoryContent.h"
 #include "overview/views/CategoryTab.h"
+#include "overview/views/DrawerKeyboard.h"
 #include "overview/views/MessageBanner.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/ScreenRecordingPrompt.h"
@@ -664,6 +665,19 @@ TEST_F(WindowConsole, TheIssueBannerListsTheCatalogIssuesOnEveryTab)
     }
     // The issue also keeps the window tabs from saying they are empty.
     EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+}
+
+// The permission page has no Tab stop over its whole content: Tab goes from "···" straight to
+// "Open System Settings", which Space then presses.
+TEST_F(WindowConsole, ThePermissionPagesTabGoesFromTheHeaderToItsButton)
+{
+    store->isAccessibilityAuthorized.set(false);
+    WindowConsoleView& console = this->console();
+    QApplication::processEvents();
+    const std::vector<QWidget*> stops = DrawerKeyboard::tabStops(console, *console.footer());
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_EQ(stops[0], console.moreButton());
+    EXPECT_EQ(stops[1], console.accessibilityPanel()->openSettingsButton());
 }
 
 TEST_F(WindowConsole, ThePermissionPanelsButtonsRecheckAndRefresh)
