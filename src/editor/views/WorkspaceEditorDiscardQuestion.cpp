@@ -3,6 +3,7 @@
 #include "localisation/L10n.h"
 #include "views/AlertChrome.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,6 +38,7 @@ QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void(bool discard)>
                              answered(button == drop);
                      });
     views::dressAlert(*question);
+    SorvanFocusRing::install(*question);
     views::presentWindow(*question);
     return question;
 }
