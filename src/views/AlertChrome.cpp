@@ -15,7 +15,7 @@ namespace {
 // children, kept inside the layout's margins, never reach the edges it draws on.
 class AlertFrame final : public QObject {
 public:
-    explicit AlertFrame(QWidget& alert) : QObject(&alert) { alert.installEventFilter(this); }
+    AlertFrame(QWidget& alert, bool shaded) : QObject(&alert), shaded_(shaded) { alert.installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -26,14 +26,14 @@ protected:
     }
 
 private:
-    static void paint(QWidget& alert)
+    void paint(QWidget& alert) const
     {
         const bool dark = appearanceOf(alert.palette()) == Appearance::dark;
         QPainter painter(&alert);
         const QRect whole = alert.rect();
         // The shade: darkest at the edge, gone a few pixels in.
         constexpr int shadeWidth = 5;
-        for (int step = 1; step <= shadeWidth; ++step) {
+        for (int step = 1; shaded_ && step <= shadeWidth; ++step) {
             const qreal strength = (dark ? 0.45 : 0.16) * (shadeWidth + 1 - step) / (shadeWidth + 1);
             painter.setPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(strength)));
             painter.drawRect(whole.adjusted(step, step, -step - 1, -step - 1));
@@ -42,15 +42,22 @@ private:
         painter.setPen(dark ? QColor(0x8E, 0x8E, 0x93) : QColor(0x6E, 0x6E, 0x73));
         painter.drawRect(whole.adjusted(0, 0, -1, -1));
     }
+
+    bool shaded_;
 };
 
 } // namespace
 
 void dressAlert(QMessageBox& alert)
 {
-    new AlertFrame(alert);
+    new AlertFrame(alert, true);
     for (QAbstractButton* button : alert.buttons())
         button->setIcon(QIcon());
+}
+
+void frameWindow(QWidget& window)
+{
+    new AlertFrame(window, false);
 }
 
 } // namespace sorvan::views

@@ -278,5 +278,53 @@ TEST_F(CardGridJourney, AClosedCardLeavesTheFirstRowWholeAndTheDrawerOpenedAgain
         expectOneRow(firstRow(again), "opened again");
 }
 
+// A click on the App tab's first card brings its window to the front, and the banner says so;
+// the pointer then rests on the second card's ✕ while the banner comes and goes. The card under
+// it stays where it is the whole time: a second click would land where it was aimed.
+TEST_F(CardGridJourney, ABannerComesAndGoesWithoutMovingTheCardUnderThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto opened = openDrawer();
+    ASSERT_TRUE(opened) << "the drawer did not open";
+    const auto drawer = waitForSettledWindow([&](const NativeWindow& window) { return window.id == opened->id; });
+    ASSERT_TRUE(drawer) << "the drawer did not come to rest";
+    x().glideTo(drawer->geometry.topLeft() + applicationTab);
+    x().click();
+    const std::vector<DrawnCard> cards = waitForCards(*drawer, 2);
+    ASSERT_GE(cards.size(), 2u) << "the App tab shows " << cards.size() << " cards";
+    const DrawnCard& aimed = cards[1];
+    const QPoint close(aimed.preview.right() - 15, aimed.lastInk - 8);
+    // The success mark, the banner's one mint drawing, shows anywhere in the drawer's top part.
+    const QColor mint(0x00, 0xc7, 0xbe);
+    const QRect top(drawer->geometry.topLeft(), QSize(drawer->geometry.width(), 200));
+    const QImage quiet = x().capture();
+    const auto bannerShown = [&](const QImage& screen) { return boundsOfNew(quiet, screen, top, mint, 24).width() >= 8; };
+
+    x().glideTo(cards[0].preview.center());
+    x().click();
+    x().glideTo(close);
+    QImage during;
+    ASSERT_TRUE(waitForScreen(bannerShown, &during)) << "no banner said the window came to the front";
+    screenshot(QStringLiteral("banner-shown"));
+    QImage after;
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return !bannerShown(screen); }, &after))
+        << "the banner did not go";
+    screenshot(QStringLiteral("banner-gone"));
+    // The card under the pointer, with the banner and without it.
+    const auto under = [&](const QImage& screen) {
+        for (const DrawnCard& card : drawnCards(screen, gridArea(*drawer))) {
+            if (card.preview.left() <= close.x() && close.x() <= card.preview.right()
+                && card.preview.top() <= close.y() && close.y() <= card.lastInk + 4)
+                return card.preview;
+        }
+        return QRect();
+    };
+    const QRect withBanner = under(during);
+    const QRect withoutBanner = under(after);
+    EXPECT_TRUE(withBanner.isValid()) << "no card under the pointer while the banner shows";
+    EXPECT_EQ(withBanner, withoutBanner) << "the card under the pointer moved as the banner went";
+    EXPECT_EQ(withoutBanner, aimed.preview) << "the card under the pointer is not where it was aimed at";
+}
+
 } // namespace
 } // namespace sorvan::test

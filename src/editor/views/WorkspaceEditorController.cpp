@@ -8,6 +8,7 @@
 #include "platform/ScreenMapping.h"
 #include "views/RoomBesidePanel.h"
 #include "views/WidgetGeometry.h"
+#include "views/AlertChrome.h"
 #include "views/WindowLevel.h"
 
 #include <QCloseEvent>
@@ -126,8 +127,10 @@ WorkspaceEditorController::WorkspaceEditorController(Token, std::shared_ptr<Work
         model_,
         WorkspaceEditorViewServices{services_.icons, services_.notifications, services_.workspaceNotifications},
         widget_.get());
+    // Framed, so that a second editor opened over the first reads as a window of its own.
+    views::frameWindow(*widget_);
     auto* layout = new QVBoxLayout(widget_.get());
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(content_);
     updateTitle();
     placeWidget();

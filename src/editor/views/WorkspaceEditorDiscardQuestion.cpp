@@ -4,6 +4,7 @@
 #include "views/AlertChrome.h"
 #include "views/LineBreaks.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +39,7 @@ QMessageBox* askToDiscardEdit(QWidget& editor, std::function<void(bool discard)>
                              answered(button == drop);
                      });
     views::dressAlert(*question);
+    SorvanFocusRing::install(*question);
     views::presentWindow(*question);
     return question;
 }

@@ -4,6 +4,7 @@
 #include "views/ElidingComboBox.h"
 #include "views/SystemFont.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -45,6 +46,8 @@ WorkspaceWindowChooser::WorkspaceWindowChooser(const WorkspaceWindowChooserConte
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(content.message);
+    // The ring every window of Sorvan's shows around the control the keys reach.
+    SorvanFocusRing::install(*this);
 
     auto* message = new QLabel(content.message, this);
     message->setTextFormat(Qt::PlainText);

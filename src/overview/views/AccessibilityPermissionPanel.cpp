@@ -62,6 +62,8 @@ AccessibilityPermissionPanel::AccessibilityPermissionPanel(std::function<void()>
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // No Tab stop of its own: the first Tab reaches the page's first button, which Space presses.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
 
     auto* content = new QWidget;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 namespace sorvan {
@@ -45,10 +46,38 @@ void CardGrid::setItems(std::vector<Item> items)
         }
         next.emplace_back(item.key, widget);
     }
-    for (const auto& [key, widget] : kept)
-        delete widget;
+    QWidget* heir = heirOfFocus(kept, next);
     cards_ = std::move(next);
     relayout();
+    // Before the card goes: Qt would hand the focus of a removed control to whatever comes
+    // next in the window, or to nothing.
+    if (heir)
+        heir->setFocus(Qt::OtherFocusReason);
+    for (const auto& [key, widget] : kept)
+        delete widget;
+}
+
+QWidget* CardGrid::heirOfFocus(const std::unordered_map<QString, QWidget*>& removed,
+                               const std::vector<std::pair<QString, QWidget*>>& remaining) const
+{
+    const QWidget* focused = window()->focusWidget();
+    if (!focused || removed.empty() || remaining.empty())
+        return nullptr;
+    const auto holds = [focused](const QWidget* card) { return card == focused || card->isAncestorOf(focused); };
+    const auto going = std::ranges::find_if(cards_, [&](const auto& entry) {
+        return removed.contains(entry.first) && removed.at(entry.first) == entry.second && holds(entry.second);
+    });
+    if (going == cards_.end())
+        return nullptr;
+    const auto stays = [&](const auto& entry) {
+        return std::ranges::any_of(remaining, [&](const auto& kept) { return kept.second == entry.second; });
+    };
+    // The card that took its place, else the one before it.
+    const auto after = std::find_if(std::next(going), cards_.end(), stays);
+    if (after != cards_.end())
+        return after->second;
+    const auto reversed = std::find_if(std::make_reverse_iterator(going), cards_.rend(), stays);
+    return reversed != cards_.rend() ? reversed->second : nullptr;
 }
 
 QWidget* CardGrid::card(const QString& key) const

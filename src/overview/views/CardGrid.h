@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace sorvan {
@@ -64,6 +65,10 @@ private:
     void updateHover();
     // The cards' frames at this width, in list order, and the total height.
     std::vector<QRect> frames(int width, int* height) const;
+    // The card the window's focus goes to when the card holding it is among `removed`: the
+    // next one that stays, else the one before; null when the focus is elsewhere.
+    QWidget* heirOfFocus(const std::unordered_map<QString, QWidget*>& removed,
+                         const std::vector<std::pair<QString, QWidget*>>& remaining) const;
 
     std::vector<std::pair<QString, QWidget*>> cards_;
     std::vector<QRect> placed_;

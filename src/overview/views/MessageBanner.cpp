@@ -50,6 +50,8 @@ MessageBanner::MessageBanner(QWidget* parent) : QWidget(parent), column_(new QVB
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
+    // Opaque: one that reaches over the drawer's content must not let it show through.
+    setAutoFillBackground(true);
     setVisible(false);
 }
 
@@ -132,6 +134,8 @@ void MessageBanner::rebuild()
         label->setPalette(textPalette);
         layout->addWidget(label, 1);
         column_->addWidget(row);
+        // At once, not when the layout gets round to it: the console measures the banner now.
+        row->show();
         rows_.push_back(row);
         labels_.push_back(label);
     }

@@ -14,7 +14,8 @@ namespace sorvan {
 
 // The outcome of the last actions, under the console's header: the overview's message first,
 // then the file manager's, each a line marked and tinted as a success, an error or neither (an
-// action the person stopped), its text selectable. Hidden while there is no message.
+// action the person stopped), its text selectable, on the window's opaque ground. Hidden while
+// there is no message.
 class MessageBanner : public QWidget {
     Q_OBJECT
 

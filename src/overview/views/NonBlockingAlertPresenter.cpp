@@ -5,6 +5,7 @@
 #include "localisation/L10n.h"
 #include "views/AlertChrome.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -125,6 +126,7 @@ Task<void> NonBlockingAlertPresenter::presentAlert(QString title, QString text, 
     // Destruction covers every way out: a button, the window's close, the parent going away.
     QObject::connect(alert, &QObject::destroyed, [closed] { closed->open(); });
     views::dressAlert(*alert);
+    SorvanFocusRing::install(*alert);
     current_ = alert;
     alert->show();
     // Over its parent, wherever the parent was last shown: one place, also when the parent

@@ -49,6 +49,10 @@ namespace sorvan {
 namespace {
 
 constexpr qreal headerHeight = 64;
+constexpr int headerSideMargin = 16;
+constexpr int headerSpacing = 10;
+// The banner's room above and below within the header.
+constexpr int bannerInset = 4;
 constexpr qreal footerHeight = 54;
 // Room above the first tab and below the last.
 constexpr int tabsMargin = 12;
@@ -164,13 +168,13 @@ WindowConsoleView::WindowConsoleView(WindowConsoleServices services, QWidget* pa
     auto* separator = new TintedGround(separatorFill, this);
     separator->setFixedHeight(1);
     column->addWidget(separator);
+    // Out of the column: it floats in the header (see placeBanner).
     messageBanner_ = new MessageBanner(this);
     // A message stays while the person reads it with the pointer on it.
     connect(messageBanner_, &MessageBanner::pointerRests, this, [this](bool resting) {
         services_.store->holdMessage(resting);
         services_.store->finderStore()->holdMessage(resting);
     });
-    column->addWidget(messageBanner_);
     buildCategoryPage();
     column->addWidget(categoryPage_, 1);
     accessibilityPanel_ = new AccessibilityPermissionPanel([this] { recheckAccessibility(); },
@@ -241,9 +245,10 @@ void WindowConsoleView::buildHeader()
         [](views::Appearance appearance) { return white(appearance == views::Appearance::dark ? 0.06 : 0.22); }, this);
     header_->setFixedHeight(qRound(headerHeight));
     auto* row = new QHBoxLayout(header_);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->setSpacing(10);
-    row->addWidget(new SorvanBrandMark(36, header_));
+    row->setContentsMargins(headerSideMargin, 0, headerSideMargin, 0);
+    row->setSpacing(headerSpacing);
+    brandMark_ = new SorvanBrandMark(36, header_);
+    row->addWidget(brandMark_);
     productName_ = new QLabel(QStringLiteral("Sorvan"), header_);
     productName_->setFont(views::systemFont(17, QFont::DemiBold));
     row->addWidget(productName_);
@@ -624,6 +629,7 @@ void WindowConsoleView::render()
         const OverviewStore& store = *services_.store;
         const OverviewCategory resolved = resolvedCategory();
         renderMessages();
+        placeBanner();
         const bool authorized = store.isAccessibilityAuthorized.value();
         categoryPage_->setVisible(authorized);
         accessibilityPanel_->setVisible(!authorized);
@@ -663,6 +669,29 @@ void WindowConsoleView::renderMessages()
                          message->content});
     }
     messageBanner_->setLines(lines);
+}
+
+void WindowConsoleView::placeBanner()
+{
+    const bool shown = !messageBanner_->isHidden();
+    // The brand gives the banner its place; "···" stays where it is, at the header's end.
+    brandMark_->setVisible(!shown);
+    productName_->setVisible(!shown);
+    if (!shown)
+        return;
+    const int left = headerSideMargin;
+    const int right = width() - headerSideMargin - moreButton_->sizeHint().width() - headerSpacing;
+    const int bannerWidth = std::max(0, right - left);
+    const int bannerHeight = messageBanner_->hasHeightForWidth() ? messageBanner_->heightForWidth(bannerWidth)
+                                                                 : messageBanner_->sizeHint().height();
+    const int room = qRound(headerHeight) - 2 * bannerInset;
+    const int top = bannerHeight <= room ? (qRound(headerHeight) - bannerHeight) / 2 : bannerInset;
+    messageBanner_->setGeometry(left, top, bannerWidth, bannerHeight);
+    messageBanner_->raise();
+    // Under the prompt and the outline, which float over everything.
+    if (!promptLayer_->isHidden())
+        promptLayer_->raise();
+    outline_->raise();
 }
 
 void WindowConsoleView::setPromptShown(bool shown)
@@ -736,6 +765,7 @@ void WindowConsoleView::resizeEvent(QResizeEvent* event)
     shape.addRoundedRect(QRectF(rect()), PanelChrome::panelCornerRadius, PanelChrome::panelCornerRadius);
     setMask(QRegion(shape.toFillPolygon().toPolygon()));
     placePrompt();
+    placeBanner();
 }
 
 void WindowConsoleView::showEvent(QShowEvent* event)

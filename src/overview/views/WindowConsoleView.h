@@ -136,6 +136,10 @@ private:
     void render();
     void renderMessages();
     void placePrompt();
+    // The outcome banner floats in the header, in the place of the brand, left of "···", so
+    // that nothing under the pointer moves as it comes and goes; one too tall for the header
+    // reaches down over the content rather than pushing it.
+    void placeBanner();
     // Starts the prompt's entrance or exit when what is shown changes.
     void setPromptShown(bool shown);
     void setSelectedCategory(std::optional<OverviewCategory> category);
@@ -158,6 +162,7 @@ private:
     std::optional<OverviewCategory> reportedCategory_;
 
     QWidget* header_ = nullptr;
+    QWidget* brandMark_ = nullptr;
     QLabel* productName_ = nullptr;
     ToolbarButton* moreButton_ = nullptr;
     QMenu* moreMenu_ = nullptr;

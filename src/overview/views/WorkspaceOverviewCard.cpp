@@ -391,6 +391,7 @@ void WorkspaceOverviewCard::presentDeleteConfirmation()
     });
     confirmation_ = alert;
     views::dressAlert(*alert);
+    SorvanFocusRing::install(*alert);
     views::presentWindow(*alert);
 }
 

@@ -20,6 +20,7 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "views/ElidingLabel.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -142,6 +143,9 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
 {
     window_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window_->setFixedSize(contentWidth, contentHeight);
+    // The ring every window of Sorvan's shows around the control the keys reach, its list
+    // included, whose chosen row is blue whether it has the keys or not.
+    SorvanFocusRing::install(*window_);
     // Escape closes it (see Window): an apply or a live Scene goes on.
     views::setWindowRole(*window_, views::WindowRole{.level = views::WindowLevel::normal, .escapeClosesIt = true});
     // Qt's origin is the top left: a frame y from the bottom becomes 540 − y − height.

@@ -5,8 +5,11 @@
 #include "platform/ScreenMapping.h"
 #include "views/WidgetGeometry.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QWindow>
@@ -26,7 +29,8 @@ QToolButton* makeSystemButton(QWidget* parent, const char* objectName, const cha
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setFixedSize(systemButtonSide, systemButtonSide);
-    button->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order, as every control of the panel: the ring shows which one the keys reach.
+    button->setFocusPolicy(Qt::TabFocus);
     // One that cannot act now is grey, as the system draws it.
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }"
                                          "QToolButton:disabled { background: rgba(128, 128, 128, 0.45); }")
@@ -49,6 +53,11 @@ WorkspacePanel::WorkspacePanel(std::shared_ptr<const platform::ScreenMapping> ma
         // The host draws the panel; the widget renders offscreen only.
         setAttribute(Qt::WA_DontShowOnScreen);
         number_ = host->addPanel(*this, level_, [this] { restoredByHost(); });
+        // The application never makes a hosted panel its active window: the host says where
+        // its focus is.
+        ring_ = SorvanFocusRing::installOnHostedWindow(*this);
+    } else {
+        ring_ = SorvanFocusRing::install(*this);
     }
     if (style == Style::borderless)
         return;
@@ -225,8 +234,35 @@ void WorkspacePanel::setContentView(QWidget* content)
     }
 }
 
+bool WorkspacePanel::event(QEvent* event)
+{
+    // From the host: the panel's focus moved (to its focus widget), or the panel lost the keys.
+    if (number_ != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        ring_->followFocusOf(event->type() == QEvent::FocusIn ? focusWidget() : nullptr);
+    return QWidget::event(event);
+}
+
+bool WorkspacePanel::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    // Tab moves the focus of a hosted panel without any focus event: the ring follows here.
+    if (moved && number_ != 0)
+        ring_->followFocusOf(focusWidget());
+    return moved;
+}
+
 void WorkspacePanel::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Return acts on the button with the ring, as Space does; the buttons of a window
+        // that is no dialog leave it to their window.
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button && button->isEnabled() && button->isVisible() && ring_->target() == button) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Escape) {
         // Left unanswered when the session had nothing under way, so that the Escape stops what
         // it stops wherever the person is.

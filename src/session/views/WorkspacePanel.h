@@ -11,6 +11,10 @@
 
 class QAbstractButton;
 
+namespace sorvan {
+class SorvanFocusRing;
+}
+
 namespace sorvan::platform {
 class OwnPanelWindows;
 class ScreenMapping;
@@ -21,7 +25,8 @@ namespace sorvan {
 // The Scene panel: a frameless, translucent, shadowless tool window that never activates the
 // application when it shows. The session places it by its frame in screen points (origin at
 // the bottom left, y up) and moves it itself: it is not movable by the window system. Its
-// title-bar buttons are its own, since a frameless window has none.
+// title-bar buttons are its own, since a frameless window has none. Its controls are in the
+// Tab order with the focus ring; Return and Space act on the button with the ring.
 //
 // With a host of own panels (the simulated desktop's viewer), the panel is one of the managed
 // desktop's windows: the host draws it among the other windows and hands it the pointer, and
@@ -96,6 +101,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -121,6 +128,8 @@ private:
     QAbstractButton* miniaturizeButton_ = nullptr;
     QAbstractButton* zoomButton_ = nullptr;
     QWidget* content_ = nullptr;
+    // The ring around the control the keys reach; owned by the panel.
+    SorvanFocusRing* ring_ = nullptr;
 };
 
 } // namespace sorvan

@@ -133,7 +133,8 @@ QPushButton* WorkspaceSurface::makeButton(const QString& symbol)
 {
     auto* button = new QPushButton(this);
     button->setProperty("sorvanSymbol", symbol);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: a click leaves the keys with the surface.
+    button->setFocusPolicy(Qt::TabFocus);
     button->installEventFilter(this);
     return button;
 }
@@ -244,6 +245,10 @@ void WorkspaceSurface::layoutPanes()
         removePaneControls(pane);
 
     const QColor accent = sorvanAccent(appearance);
+    // Tab goes as the eye reads: the title strip's buttons, then each pane's, in the panes' order.
+    QWidget::setTabOrder(addButton_, moreButton_);
+    QWidget::setTabOrder(moreButton_, emptyButton_);
+    QWidget* previous = emptyButton_;
     for (const WorkspaceTile& tile : arrangement.tiles) {
         if (!paneLabels_.contains(tile.id))
             makePaneControls(tile.id);
@@ -251,6 +256,9 @@ void WorkspaceSurface::layoutPanes()
         QPushButton& menu = *paneMenus_.at(tile.id);
         QPushButton& add = *paneAddButtons_.at(tile.id);
         const bool occupied = occupiedPaneIDs.contains(tile.id);
+        QWidget::setTabOrder(previous, &menu);
+        QWidget::setTabOrder(&menu, &add);
+        previous = &add;
 
         QString labelText;
         if (const auto presentation = panes.find(tile.id); presentation != panes.end())

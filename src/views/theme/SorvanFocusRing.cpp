@@ -67,12 +67,25 @@ SorvanFocusRing* SorvanFocusRing::install(QWidget& widget)
 {
     if (auto* ring = widget.findChild<SorvanFocusRing*>(QString(), Qt::FindDirectChildrenOnly))
         return ring;
-    return new SorvanFocusRing(widget);
+    return new SorvanFocusRing(widget, false);
 }
 
-SorvanFocusRing::SorvanFocusRing(QWidget& widget) : QObject(&widget), widget_(widget)
+SorvanFocusRing* SorvanFocusRing::installOnHostedWindow(QWidget& window)
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+    if (auto* ring = window.findChild<SorvanFocusRing*>(QString(), Qt::FindDirectChildrenOnly))
+        return ring;
+    return new SorvanFocusRing(window, true);
+}
+
+SorvanFocusRing::SorvanFocusRing(QWidget& widget, bool hosted) : QObject(&widget), widget_(widget)
+{
+    if (!hosted)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
+}
+
+void SorvanFocusRing::followFocusOf(QWidget* control)
+{
+    follow(control);
 }
 
 SorvanFocusRing::~SorvanFocusRing()
@@ -94,6 +107,9 @@ void SorvanFocusRing::follow(QWidget* now)
     if (now && now != window && now->window() == window && !holdsFocusOnly(*now) && (!byClick || takesTyping(*now))) {
         target_ = now;
         target_->installEventFilter(this);
+        // A control that goes takes its ring with it: in a hosted window no focus change
+        // says so.
+        connect(target_, &QObject::destroyed, this, &SorvanFocusRing::targetDestroyed, Qt::UniqueConnection);
     }
     place();
 }
@@ -116,6 +132,14 @@ void SorvanFocusRing::place()
     ring_->raise();
     ring_->show();
     ring_->update();
+}
+
+void SorvanFocusRing::targetDestroyed(QObject* control)
+{
+    if (target_ && target_ != control)
+        return;
+    target_ = nullptr;
+    place();
 }
 
 bool SorvanFocusRing::eventFilter(QObject* watched, QEvent* event)

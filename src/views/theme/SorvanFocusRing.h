@@ -33,6 +33,13 @@ public:
     // Installs the ring for the window of `widget` (whichever window holds it when the focus
     // moves); once a widget.
     static SorvanFocusRing* install(QWidget& widget);
+    // For a window that another window draws and hands its keys to (a panel drawn by the
+    // desktop's viewer), which the application never makes its active window: the ring follows
+    // what the window is told through followFocusOf(), not the application's focus.
+    static SorvanFocusRing* installOnHostedWindow(QWidget& window);
+    // In a hosted window: `control` now holds the window's focus; null when the window lost
+    // the keys.
+    void followFocusOf(QWidget* control);
 
     // Gives `holder` (a card, a window's content) the keyboard while none of its controls can
     // act, with no ring, as there is nothing to act on: Qt would hand the focus of a control
@@ -51,9 +58,10 @@ protected:
 private:
     class Ring;
 
-    explicit SorvanFocusRing(QWidget& widget);
+    SorvanFocusRing(QWidget& widget, bool hosted);
     void follow(QWidget* now);
     void place();
+    void targetDestroyed(QObject* control);
 
     QWidget& widget_;
     QPointer<QWidget> target_;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -417,7 +418,20 @@ TEST_P(EditorControllerLook, ShowsTheSceneAndOffersWhatItCanDo)
 
     show(window, c.appearance);
     window.resize(1080, 700);
-    screenshot(window, QString::fromUtf8(c.name));
+    const QImage image = screenshot(window, QString::fromUtf8(c.name));
+
+    // Framed, so that a second editor over the first reads as another window: its edges stand
+    // out from the ground as an alert's do.
+    const QColor ground = window.palette().color(QPalette::Window);
+    const auto distance = [&](QPoint at) {
+        const QColor pixel = image.pixelColor(at);
+        return std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green())
+               + std::abs(pixel.blue() - ground.blue());
+    };
+    const int w = image.width();
+    const int h = image.height();
+    for (const QPoint edge : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+        EXPECT_GE(distance(edge), 90) << "the frame at " << edge.x() << "," << edge.y();
 
     EXPECT_EQ(content->nameField()->text(), QStringLiteral("写作"));
     EXPECT_EQ(content->messageLabel()->text(), QStringLiteral("未能添加窗口。"));

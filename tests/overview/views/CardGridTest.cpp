@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <ostream>
 #include <string>
@@ -213,6 +214,78 @@ TEST_F(CardGridLayout, ACardThatComesUnderTheRestingPointerIsHovered)
     QCursor::setPos(QPoint(-1000, -1000));
     QApplication::processEvents();
 }
+
+// A card that goes while it holds the window's focus (a Scene deleted from the keyboard) hands
+// the focus to its neighbour: the card that takes its place, else the one before it.
+struct FocusHeirCase {
+    const char* name;
+    const char* before;    // the cards' keys, one letter each
+    char focused;          // the card holding the focus, 0: a control outside the grid
+    bool onInnerControl;   // the focus on a control inside that card (its delete button)
+    const char* after;
+    char heir;             // the card holding the focus after, 0: the one outside kept it
+};
+
+void PrintTo(const FocusHeirCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CardGridFocusHeir : public views::ViewTest, public ::testing::WithParamInterface<FocusHeirCase> {};
+
+TEST_P(CardGridFocusHeir, TheFocusOfACardThatGoesPassesToItsNeighbour)
+{
+    const FocusHeirCase& c = GetParam();
+    QWidget window;
+    auto* outside = new QPushButton(QStringLiteral("outside"), &window);
+    auto* grid = new CardGrid(&window);
+    grid->setGeometry(0, 40, 600, 400);
+    const auto items = [](const char* keys) {
+        std::vector<CardGrid::Item> list;
+        for (const char* key = keys; *key; ++key) {
+            list.push_back(CardGrid::Item{
+                .key = QString(QChar::fromLatin1(*key)),
+                .make = [](QWidget* parent) {
+                    auto* card = new QWidget(parent);
+                    card->setFocusPolicy(Qt::TabFocus);
+                    auto* remove = new QPushButton(QStringLiteral("×"), card);
+                    remove->setFocusPolicy(Qt::TabFocus);
+                    card->resize(180, 120);
+                    return card;
+                },
+                .update = {},
+            });
+        }
+        return list;
+    };
+    grid->setItems(items(c.before));
+    show(window, views::Appearance::light);
+    window.activateWindow();
+    QApplication::processEvents();
+    QWidget* focused = outside;
+    if (c.focused) {
+        QWidget* card = grid->card(QString(QChar::fromLatin1(c.focused)));
+        ASSERT_NE(card, nullptr);
+        focused = c.onInnerControl ? card->findChild<QPushButton*>() : card;
+    }
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(window.focusWidget(), focused);
+
+    grid->setItems(items(c.after));
+    QWidget* expected = c.heir ? grid->card(QString(QChar::fromLatin1(c.heir))) : outside;
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(window.focusWidget(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, CardGridFocusHeir,
+    ::testing::Values(FocusHeirCase{"MiddleGoesToTheNext", "abc", 'b', false, "ac", 'c'},
+                      FocusHeirCase{"LastGoesToTheOneBefore", "abc", 'c', false, "ab", 'b'},
+                      FocusHeirCase{"FromItsDeleteButton", "abc", 'a', true, "bc", 'b'},
+                      FocusHeirCase{"NextRemovedTooGoesToTheFollowing", "abcd", 'b', true, "ad", 'd'},
+                      FocusHeirCase{"AnotherCardGoing", "abc", 'a', false, "ab", 'a'},
+                      FocusHeirCase{"FocusOutsideTheGrid", "abc", 0, false, "a", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

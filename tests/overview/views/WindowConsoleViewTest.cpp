@@ -9,6 +9,7 @@
 #include "overview/views/CardGrid.h"
 #include "overview/views/CategoryContent.h"
 #include "overview/views/CategoryTab.h"
+#include "overview/views/DrawerKeyboard.h"
 #include "overview/views/MessageBanner.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/ScreenRecordingPrompt.h"
@@ -591,24 +592,47 @@ TEST_F(WindowConsole, DrawsBothMessagesUnderTheHeaderUntilCleared)
     EXPECT_TRUE(console.messageBanner()->isHidden());
 }
 
-// A banner that goes takes its room with it, wherever the pointer is: no empty band stays
-// above the cards. While the pointer rests on the banner, its messages are held.
-TEST_F(WindowConsole, ABannerGoesWithItsRoomAndIsHeldWhileThePointerRestsOnIt)
+// A banner that comes or goes moves nothing the pointer may be on: the tabs and cards stay
+// where they are, with no empty band kept for it. It takes the brand's place in the header,
+// clear of "···"; one too tall for the header reaches down over the content instead of pushing
+// it. While the pointer rests on the banner, its messages are held.
+TEST_F(WindowConsole, ABannerMovesNothingAndIsHeldWhileThePointerRestsOnIt)
 {
     WindowConsoleView& console = this->console();
     QWidget& area = *console.categoryArea();
     QApplication::processEvents();
     const int top = area.mapTo(&console, QPoint(0, 0)).y();
+    const QRect more(console.moreButton()->mapTo(&console, QPoint(0, 0)), console.moreButton()->size());
+    const int headerBottom = top - 1;
+    const auto banner = [&] { return console.messageBanner()->geometry(); };
+
     store->message.set(OverviewStore::Message{OverviewStore::Message::Style::success,
                                               L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("已应用")})});
     QApplication::processEvents();
-    EXPECT_GT(area.mapTo(&console, QPoint(0, 0)).y(), top);
+    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top) << "the banner pushed the tabs and cards";
+    EXPECT_FALSE(banner().intersects(more)) << "the banner covers \"···\"";
+    EXPECT_LE(banner().bottom(), headerBottom) << "a short banner fits the header";
+    EXPECT_GE(banner().top(), 0);
+
+    // Two long messages: more than the header holds.
+    const QString longText = QStringLiteral("无法应用：") + QString(QStringLiteral("窗口没有在规定时间内移动到位，请重试。")).repeated(6);
+    store->message.set(OverviewStore::Message{OverviewStore::Message::Style::error,
+                                              L10n::Message(QStringLiteral("%1$@"), {longText})});
+    store->finderStore()->message.set(WindowConsoleStore::Message{
+        WindowConsoleStore::Message::Style::success, L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("已打开")})});
+    QApplication::processEvents();
+    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top) << "a tall banner pushed the tabs and cards";
+    EXPECT_GT(banner().bottom(), headerBottom) << "a tall banner reaches over the content";
+    EXPECT_FALSE(banner().intersects(more));
+    EXPECT_EQ(console.messageBanner()->texts().size(), 2);
+    screenshot(console, QStringLiteral("tall-banner"));
     QCursor::setPos(area.mapToGlobal(area.rect().center()));
 
     store->message.set(std::nullopt);
+    store->finderStore()->message.set(std::nullopt);
     QApplication::processEvents();
     EXPECT_TRUE(console.messageBanner()->isHidden());
-    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top) << "an empty band stayed above the cards";
+    EXPECT_EQ(area.mapTo(&console, QPoint(0, 0)).y(), top);
     QCursor::setPos(QPoint(-1000, -1000));
 
     store->showMessage(L10n::readyText(QStringLiteral("无法关闭")), OverviewStore::Message::Style::error);
@@ -641,6 +665,19 @@ TEST_F(WindowConsole, TheIssueBannerListsTheCatalogIssuesOnEveryTab)
     }
     // The issue also keeps the window tabs from saying they are empty.
     EXPECT_NE(console.content()->mainPart(), console.content()->emptyState());
+}
+
+// The permission page has no Tab stop over its whole content: Tab goes from "···" straight to
+// "Open System Settings", which Space then presses.
+TEST_F(WindowConsole, ThePermissionPagesTabGoesFromTheHeaderToItsButton)
+{
+    store->isAccessibilityAuthorized.set(false);
+    WindowConsoleView& console = this->console();
+    QApplication::processEvents();
+    const std::vector<QWidget*> stops = DrawerKeyboard::tabStops(console, *console.footer());
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_EQ(stops[0], console.moreButton());
+    EXPECT_EQ(stops[1], console.accessibilityPanel()->openSettingsButton());
 }
 
 TEST_F(WindowConsole, ThePermissionPanelsButtonsRecheckAndRefresh)

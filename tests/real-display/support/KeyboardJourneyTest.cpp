@@ -2,16 +2,16 @@
 
 namespace sorvan::test {
 
-::testing::AssertionResult KeyboardJourneyTest::ringTo(const char* key, const QRect& window, QPoint target,
-                                                        int presses, QRect* drawn)
+::testing::AssertionResult ringTo(SorvanOnDisplay& screen, const char* key, const QRect& window, QPoint target,
+                                  int presses, QRect* drawn)
 {
     QRect ring;
     for (int press = 0; press < presses; ++press) {
-        const QImage before = x().capture();
-        x().key(key);
-        const bool moved = waitForScreen([&](const QImage& screen) {
+        const QImage before = screen.x().capture();
+        screen.x().key(key);
+        const bool moved = screen.waitForScreen([&](const QImage& after) {
             // What newly shows in the ring's blue: a blue icon that stays put is no ring.
-            ring = boundsOfNew(before, screen, window, ringBlue, 24);
+            ring = boundsOfNew(before, after, window, focusRingBlue, 24);
             return ring.width() >= 20 && ring.height() >= 20;
         });
         if (drawn)

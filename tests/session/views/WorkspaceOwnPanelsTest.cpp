@@ -10,8 +10,11 @@
 #include "session/views/WorkspaceShieldPanel.h"
 #include "session/views/WorkspaceSurface.h"
 #include "views/testing/ViewTest.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -198,6 +201,59 @@ TEST_F(OwnPanelsTest, APressOnThePanelReachesItsSurfaceAtItsOwnPoints)
     QTest::mousePress(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, strip);
     QTest::mouseRelease(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, strip);
     EXPECT_EQ(drags, std::vector<WorkspaceDrag>{WorkspaceDrag::move()});
+}
+
+// A click on the panel's title strip gives it the keys; Tab then rings its controls one by one,
+// and Return or Space acts on the one with the ring. Another window clicked takes the keys and
+// the ring with them.
+TEST_F(OwnPanelsTest, TabRingsThePanelsControlsAndReturnOrSpaceActsOnTheRingedOne)
+{
+    viewer->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(viewer->isActiveWindow());
+    int adds = 0;
+    int menus = 0;
+    surface->onAdd = [&] { ++adds; };
+    surface->onWorkspaceMenu = [&] { ++menus; };
+    const auto key = [&](int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(viewer.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        QApplication::sendEvent(viewer.get(), &release);
+    };
+    const auto* ring = panel->findChild<SorvanFocusRing*>();
+    ASSERT_NE(ring, nullptr);
+
+    // The title strip, left of "Add App".
+    const QPoint strip = inViewer({600, 220});
+    QTest::mousePress(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, strip);
+    QTest::mouseRelease(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, strip);
+    EXPECT_EQ(ring->target(), nullptr) << "a click rings nothing";
+
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ring->target(), surface->addButton());
+    ASSERT_NE(ring->ring(), nullptr);
+    EXPECT_TRUE(ring->ring()->isVisible());
+    key(Qt::Key_Return);
+    EXPECT_EQ(adds, 1) << "Return on \"Add App\"";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ring->target(), surface->moreButton());
+    key(Qt::Key_Space);
+    EXPECT_EQ(menus, 1) << "Space on the Scene menu";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ring->target(), surface->paneMenus().at(left)) << "then the panes' controls";
+    screenshot(*viewer, QStringLiteral("panel-ring"));
+
+    // Notes' window, right of the panel.
+    const QPoint notesBody = inViewer({1300, 500});
+    sim.desktop().setWindowBounds(window.number, {1150, 300, 250, 400});
+    settle();
+    QTest::mousePress(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, notesBody);
+    QTest::mouseRelease(viewer->windowHandle(), Qt::LeftButton, Qt::NoModifier, notesBody);
+    EXPECT_EQ(ring->target(), nullptr) << "Notes took the keys";
+    EXPECT_FALSE(ring->ring()->isVisible());
+    key(Qt::Key_Return);
+    EXPECT_EQ(adds, 1);
 }
 
 TEST_F(OwnPanelsTest, ThePanelIsListedInTheShareableContent)

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -171,6 +172,8 @@ void SimDesktopViewer::refresh()
     if (!first)
         revealDockMoves(dockedBefore);
     followPanelsOutOfTheDock();
+    // A panel ordered out, minimised or gone to another Space has lost the keys.
+    announceKeyFocus();
 }
 
 void SimDesktopViewer::revealDockMoves(const std::set<std::uint32_t>& dockedBefore)
@@ -310,6 +313,9 @@ void SimDesktopViewer::removePanel(std::uint32_t number)
         hoveredPanel_.reset();
     if (keyPanel_ == number)
         keyPanel_.reset();
+    // The widget goes with its panel: nothing to tell it.
+    if (announcedPanel_ == number)
+        announcedPanel_.reset();
     try {
         desktop_->closeWindow(number);
     } catch (const std::invalid_argument&) {
@@ -605,7 +611,40 @@ bool SimDesktopViewer::event(QEvent* event)
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         && deliverKey(*static_cast<QKeyEvent*>(event)))
         return true;
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The viewer's window took the keys from another window, or gave them away.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        announceKeyFocus();
+    return handled;
+}
+
+void SimDesktopViewer::announceKeyFocus()
+{
+    std::optional<std::uint32_t> number;
+    QWidget* panel = nullptr;
+    if (keyPanel_ && isActiveWindow()) {
+        const auto found = panels_.find(*keyPanel_);
+        if (found != panels_.end() && found->second.widget
+            && std::ranges::find(picture_.windows, *keyPanel_, &SimWindowPicture::number) != picture_.windows.end()) {
+            number = keyPanel_;
+            panel = found->second.widget;
+        }
+    }
+    QWidget* focus = panel ? panel->focusWidget() : nullptr;
+    if (number == announcedPanel_ && focus == announcedFocus_)
+        return;
+    if (announcedPanel_ && announcedPanel_ != number) {
+        if (const auto old = panels_.find(*announcedPanel_); old != panels_.end() && old->second.widget) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(old->second.widget, &out);
+        }
+    }
+    announcedPanel_ = number;
+    announcedFocus_ = focus;
+    if (panel) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(panel, &in);
+    }
 }
 
 bool SimDesktopViewer::deliverKey(const QKeyEvent& event)
@@ -622,7 +661,10 @@ bool SimDesktopViewer::deliverKey(const QKeyEvent& event)
     // A copy: Qt hands one the target ignores on to its parents, up to the panel.
     QKeyEvent handed(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
                      event.nativeModifiers(), event.text(), event.isAutoRepeat(), static_cast<quint16>(event.count()));
+    QPointer<SimDesktopViewer> self(this);
     QCoreApplication::sendEvent(target, &handed);
+    if (self)
+        announceKeyFocus();
     // Escape that the panel leaves unanswered is heard as the viewer's own, as the key
     // monitors hear it: it stops what Escape stops wherever the person is.
     return handed.isAccepted() || event.key() != Qt::Key_Escape;
@@ -670,13 +712,18 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
         keyPanel_ = number;
         pressTarget_ = nullptr;
         panelPress_ = number;
-        if (!deliver(number, *event, QEvent::MouseButtonPress, pressTarget_))
+        QPointer<SimDesktopViewer> self(this);
+        if (!deliver(number, *event, QEvent::MouseButtonPress, pressTarget_) && self)
             panelPress_.reset();
+        if (self)
+            announceKeyFocus();
         return;
     }
     // The desktop or another application's window takes the keys from Sorvan's panels.
-    if (!picture_.overDesktopControls(position) && picture_.onDisplay(position))
+    if (!picture_.overDesktopControls(position) && picture_.onDisplay(position)) {
         keyPanel_.reset();
+        announceKeyFocus();
+    }
     QPointer<SimDesktopViewer> self(this);
     report(mouseDownType(event->button()), position);
     if (!self || event->button() != Qt::LeftButton)

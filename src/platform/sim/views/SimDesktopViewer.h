@@ -45,7 +45,8 @@ class SimStatusItem;
 // on (or on every Space when it can join all of them), and gets the pointer events over it
 // (unless it ignores them) from the press to the release, and the keys while it has the
 // focus: a press on it gives it the focus, a press on another window or on the desktop takes
-// the focus away. Its mouse state is the system's: the buttons held over the desktop (a
+// the focus away; the panel hears where its keys are as focus events (see announceKeyFocus).
+// Its mouse state is the system's: the buttons held over the desktop (a
 // title-bar drag holds the left one) and the cursor's position on it.
 // Main actor only: `mainExecutor` runs on the viewer's thread. The clock must outlive it.
 class SimDesktopViewer final : public QWidget,
@@ -194,6 +195,11 @@ private:
     // Hands a key event to the focus widget of the panel that has the focus, when it is on
     // show; false when no panel takes it.
     bool deliverKey(const QKeyEvent& event);
+    // Tells the panels where the keys are, as a window system tells its windows: the panel
+    // that takes them, and again at each move of its focus, hears a FocusIn (its focus widget
+    // holds them); the one that loses them hears a FocusOut. Qt never makes a panel's widget
+    // the active window, so nothing else says so.
+    void announceKeyFocus();
 
     std::shared_ptr<SimDesktop> desktop_;
     Executor executor_;
@@ -219,6 +225,9 @@ private:
     std::optional<std::uint32_t> hoveredPanel_;
     QPointer<QWidget> hoverTarget_;
     std::optional<std::uint32_t> keyPanel_;
+    // The panel last told it has the keys, and the widget that held its focus then.
+    std::optional<std::uint32_t> announcedPanel_;
+    QPointer<QWidget> announcedFocus_;
     // While drawPanel renders a panel: the panel's paint events then ask for no new frame.
     mutable bool renderingPanel_ = false;
     bool frameScheduled_ = false;

@@ -5,6 +5,7 @@
 
 #include <asio/post.hpp>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFont>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 
 namespace sorvan::sim {
@@ -105,13 +107,35 @@ void SimPrivacySettings::lookAtOpenedLinks()
         present();
 }
 
+QRect SimPrivacySettings::placement(QSize size, const QRect& area, const std::optional<QRect>& asking)
+{
+    constexpr int gap = 12;
+    const QRect centred(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    if (!asking || !centred.intersects(*asking))
+        return centred;
+    // Level with the window that asked, within the area.
+    const int top = std::clamp(asking->center().y() - size.height() / 2, area.top(),
+                               std::max(area.top(), area.bottom() + 1 - size.height()));
+    const QRect right(QPoint(asking->right() + 1 + gap, top), size);
+    if (right.right() <= area.right())
+        return right;
+    const QRect left(QPoint(asking->left() - gap - size.width(), top), size);
+    if (left.left() >= area.left())
+        return left;
+    return centred;
+}
+
 void SimPrivacySettings::present()
 {
     if (!isVisible()) {
         adjustSize();
         if (const QWidget* over = parentWidget()) {
-            const QRect area = over->geometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
+            // Beside the window whose button opened the page (Settings' "Grant Access"), not over
+            // it: the person goes back there once the switch is on.
+            const QWidget* active = QApplication::activeWindow();
+            const std::optional<QRect> asking =
+                active && active != over && active != this ? std::optional(active->frameGeometry()) : std::nullopt;
+            move(placement(size(), over->geometry(), asking).topLeft());
         }
     }
     if (presenter_)

@@ -5,12 +5,14 @@
 #include "platform/sim/views/SimDesktopTexts.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QDialog>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QPushButton;
@@ -38,6 +40,10 @@ public:
 
     // Whether the link opens this page.
     static bool isAccessibilityPage(const QUrl& url);
+    // Where the page of `size` opens over `area`: centred, or beside the window that asked for
+    // it (`asking`, the active one) where centred it would cover that window: right of it,
+    // else left of it, level with it, within the area; centred when neither side has room.
+    static QRect placement(QSize size, const QRect& area, const std::optional<QRect>& asking);
 
     // The application's switch, and the button that closes the page.
     QCheckBox* applicationSwitch() const { return switch_; }

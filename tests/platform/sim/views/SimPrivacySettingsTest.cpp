@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 namespace sorvan::sim {
@@ -83,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(Appearances, SimPrivacySettingsLook,
                          [](const auto& info) {
                              return std::string(info.param == views::Appearance::dark ? "Dark" : "Light");
                          });
+
+// Where the page opens over the desktop's window of 1400 × 900: a page of 400 × 300 centred,
+// unless it would cover the window whose button opened it; then beside that window.
+struct PlacementCase {
+    const char* name;
+    std::optional<QRect> asking;
+    QRect expected;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SimPrivacySettingsPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(SimPrivacySettingsPlacement, OpensBesideTheWindowThatAskedRatherThanOverIt)
+{
+    const QRect placed = SimPrivacySettings::placement(QSize(400, 300), QRect(0, 0, 1400, 900), GetParam().asking);
+    EXPECT_EQ(placed, GetParam().expected);
+    if (GetParam().asking && placed != QRect(499, 299, 400, 300))
+        EXPECT_FALSE(placed.intersects(*GetParam().asking));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SimPrivacySettingsPlacement,
+    ::testing::Values(PlacementCase{"NobodyAskedCentred", std::nullopt, QRect(499, 299, 400, 300)},
+                      PlacementCase{"AskedFromAWindowAsideCentred", QRect(1100, 20, 280, 600), QRect(499, 299, 400, 300)},
+                      PlacementCase{"SettingsInTheMiddleRightOfIt", QRect(450, 250, 420, 380), QRect(882, 289, 400, 300)},
+                      PlacementCase{"NoRoomRightLeftOfIt", QRect(700, 250, 420, 380), QRect(288, 289, 400, 300)},
+                      PlacementCase{"KeptWithinTheAreaLevelWithIt", QRect(450, 560, 420, 400), QRect(882, 600, 400, 300)},
+                      PlacementCase{"NoRoomEitherSideCentred", QRect(200, 100, 1000, 700), QRect(499, 299, 400, 300)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::sim
