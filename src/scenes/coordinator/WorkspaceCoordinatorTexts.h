@@ -48,6 +48,10 @@ WorkspaceLifecycleError lifecycleError(const std::vector<WorkspaceSpaceDiagnosti
 // Any thread.
 QString localizedText(const QString& key);
 
+// Names (applications' titles) in one list as the language in effect writes it in running text
+// ("TextEdit, Safari and Notes"). Any thread.
+QString namesList(const std::vector<QString>& names);
+
 // The line of a member whose step failed, in the language in effect: the application's title,
 // then the error's detail text ("Notes: …"). Logs the failure with its domain and code.
 // Any thread.
