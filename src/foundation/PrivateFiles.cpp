@@ -1,6 +1,7 @@
 #include "foundation/PrivateFiles.h"
 
-#include <QDir>
+#include "foundation/PathFolders.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -27,13 +28,11 @@ int makePrivateFolder(const QString& path)
 
 int makePrivateFolders(const QString& path)
 {
-    const QString clean = QDir::cleanPath(path);
-    for (qsizetype end = clean.indexOf(QLatin1Char('/'), 1);; end = clean.indexOf(QLatin1Char('/'), end + 1)) {
-        if (const int error = makePrivateFolder(end < 0 ? clean : clean.left(end)))
+    for (const QString& folder : foldersDownTo(path)) {
+        if (const int error = makePrivateFolder(folder))
             return error;
-        if (end < 0)
-            return 0;
     }
+    return 0;
 }
 
 int openPrivateFile(const QString& path, int flags)

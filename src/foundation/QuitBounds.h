@@ -20,6 +20,9 @@ inline constexpr std::chrono::milliseconds actorsWork{2000};
 inline constexpr std::chrono::milliseconds preferencesFlush{2000};
 // ...and their writer's end as the store goes (SettingsUserDefaults).
 inline constexpr std::chrono::milliseconds preferencesWriterEnd{1000};
+// The catalog's watch's thread as the services go (FileWatch), which may be in a call on the
+// home's disk; past it the thread is left to end by itself.
+inline constexpr std::chrono::milliseconds fileWatchEnd{500};
 // The log's last lines, written by its own thread (ProgramMain). Past it the process ends
 // without the rest of the teardown.
 inline constexpr std::chrono::milliseconds logFlush{1000};
@@ -28,7 +31,7 @@ inline constexpr std::chrono::milliseconds consoleFlush{500};
 
 // Everything after the event loop has ended.
 inline constexpr std::chrono::milliseconds teardown =
-    actorsWork + preferencesFlush + preferencesWriterEnd + logFlush + consoleFlush;
+    actorsWork + preferencesFlush + preferencesWriterEnd + fileWatchEnd + logFlush + consoleFlush;
 // From the quit's decision to the process's end, plus the teardown of the views themselves.
 inline constexpr std::chrono::milliseconds total = liveSceneClose + cancelledCloseEnd + teardown;
 

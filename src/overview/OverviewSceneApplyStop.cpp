@@ -1,24 +1,12 @@
 #include "overview/OverviewSceneApplyStop.h"
 
 #include "localisation/L10n.h"
-#include "localisation/Localization.h"
-#include "localisation/SeparatedList.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
 #include "scenes/coordinator/WorkspaceApplyStopped.h"
-
-#include <QStringList>
+#include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
 namespace sorvan {
-
-namespace {
-
-QString names(const std::vector<QString>& titles)
-{
-    return L10n::separatedList(QStringList(titles.begin(), titles.end()), Localization::shared().resolved());
-}
-
-} // namespace
 
 L10n::Message sceneApplyStopMessage(const QString& sceneName, const WorkspaceApplyStopped* stop)
 {
@@ -29,8 +17,8 @@ L10n::Message sceneApplyStopMessage(const QString& sceneName, const WorkspaceApp
         return L10n::message("已停止应用「", name, "」，尚未排列任何窗口。");
     if (stop->notPlaced().empty())
         return L10n::message("已停止应用「", name, "」；所有窗口都已排列。");
-    return L10n::message("已停止应用「", name, "」。已排列：", names(stop->placed()), "；未排列：",
-                         names(stop->notPlaced()), "。");
+    return L10n::message("已停止应用「", name, "」。已排列：", namesList(stop->placed()), "；未排列：",
+                         namesList(stop->notPlaced()), "。");
 }
 
 } // namespace sorvan

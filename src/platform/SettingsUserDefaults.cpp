@@ -15,14 +15,39 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <tuple>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace sorvan::platform {
 
 namespace {
 
 std::atomic<bool> writerLeftBehind{false};
+
+// QSettings makes its lock file beside the file it writes 0666 less the umask, and takes no
+// mode for it: the umask is the owner's alone while it writes. A umask only ever narrows what
+// is made, so what other threads make meanwhile is at most more private; one lock keeps two
+// writers from putting back each other's umask.
+class OwnerOnlyUmask {
+public:
+    OwnerOnlyUmask() : held_(mutex()), saved_(::umask(077)) {}
+    ~OwnerOnlyUmask() { ::umask(saved_); }
+    OwnerOnlyUmask(const OwnerOnlyUmask&) = delete;
+    OwnerOnlyUmask& operator=(const OwnerOnlyUmask&) = delete;
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+
+    std::lock_guard<std::mutex> held_;
+    mode_t saved_;
+};
 
 QVariantMap readFile(const QString& fileName)
 {
@@ -150,6 +175,7 @@ std::optional<QByteArray> iniBytes(const QString& fileName, const QVariantMap& v
         return failed();
     QSettings::Status status = QSettings::NoError;
     {
+        const OwnerOnlyUmask privateLock;
         QSettings settings(scratch, QSettings::IniFormat);
         for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
             settings.setValue(entry.key(), entry.value());

@@ -2,6 +2,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/PathFolders.h"
 #include "foundation/PrivateFiles.h"
 #include "repository/WorkspaceFileError.h"
 
@@ -71,18 +72,14 @@ QString systemErrorText(int error)
 // Creates the directory with its missing parents and syncs the parent of each one made.
 void makeDirectory(const QString& directory)
 {
-    QStringList missing; // the outermost last
-    for (QFileInfo info(directory); !info.exists(); info.setFile(info.absolutePath())) {
-        missing.append(info.absoluteFilePath());
-        if (info.isRoot())
-            break;
-    }
-    for (auto made = missing.crbegin(); made != missing.crend(); ++made) {
+    for (const QString& folder : foldersDownTo(directory)) {
+        if (QFileInfo::exists(folder))
+            continue;
         // One by one rather than QDir::mkpath: the error number says whether the disk is full
         // or the folder is read-only.
-        if (const int error = makePrivateFolder(*made))
-            throw WorkspaceFileError(writeKind(error), *made, systemErrorText(error));
-        const QString parent = QFileInfo(*made).absolutePath();
+        if (const int error = makePrivateFolder(folder))
+            throw WorkspaceFileError(writeKind(error), folder, systemErrorText(error));
+        const QString parent = QFileInfo(folder).absolutePath();
         if (const int error = syncFolder(parent))
             throw WorkspaceFileError(writeKind(error), parent, systemErrorText(error));
     }

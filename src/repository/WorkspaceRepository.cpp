@@ -61,6 +61,14 @@ void logReadFailure(const WorkspaceRepositoryError& failure, const Error& cause,
              logPrivate(path), logReason(cause));
 }
 
+// A file another program changed that did not read yet: it may be in the middle of its writes,
+// and is read again once it stayed quiet.
+void logReadPostponed(const WorkspaceRepositoryError& failure, const Error& cause)
+{
+    logInfo(lcWorkspaceRepository(), "event=catalogReadPostponed cause=%1 domain=%2 code=%3 reason=%4",
+            WorkspaceCatalogReadFailure::causeOf(failure), cause.domain(), cause.code(), logReason(cause));
+}
+
 } // namespace
 
 void WorkspaceRepository::logRefusal(const WorkspaceRepositoryError& refusal)
@@ -106,24 +114,38 @@ Task<WorkspaceCatalogDocument> WorkspaceRepository::reload()
 Task<bool> WorkspaceRepository::reloadIfChangedElsewhere()
 {
     return Actor::onActor([self = shared_from_this()] {
-        // A file that cannot be read stays another writer's until it is read: every change of
-        // it may be its repair.
-        if (!self->unreadable_ && !self->storage_->changedSinceLastAccess())
-            return false;
-        try {
-            self->reloadOnActor();
-        } catch (const WorkspaceRepositoryError&) {
-            // Kept as unreadable_ and logged; the reload's listener shows it, reading on this
-            // strand after what follows. A file read as none is no longer another writer's: it
-            // was removed, and the catalog is what no file at start makes, the empty one.
-            if (!self->storage_->changedSinceLastAccess()) {
-                self->latestDocument_ = WorkspaceCatalogDocument{};
-                self->encoding_ = {};
-                self->unreadable_.reset();
-            }
-        }
-        return true;
+        return self->reloadIfChangedElsewhereOnActor(false) != ElsewhereReload::unchanged;
     });
+}
+
+Task<WorkspaceRepository::ElsewhereReload> WorkspaceRepository::reloadIfChangedElsewhereOrWait()
+{
+    return Actor::onActor([self = shared_from_this()] { return self->reloadIfChangedElsewhereOnActor(true); });
+}
+
+WorkspaceRepository::ElsewhereReload WorkspaceRepository::reloadIfChangedElsewhereOnActor(bool waiting)
+{
+    // A file that cannot be read stays another writer's until it is read: every change of it
+    // may be its repair.
+    if (!unreadable_ && !storage_->changedSinceLastAccess())
+        return ElsewhereReload::unchanged;
+    try {
+        reloadOnActor(waiting);
+    } catch (const WorkspaceRepositoryError&) {
+        // A file read as none is no longer another writer's: it was removed, and the catalog is
+        // what no file at start makes, the empty one.
+        if (!storage_->changedSinceLastAccess()) {
+            latestDocument_ = WorkspaceCatalogDocument{};
+            encoding_ = {};
+            unreadable_.reset();
+            return ElsewhereReload::read;
+        }
+        // Else kept as unreadable_ and logged, the reload's listener showing it (reading on
+        // this strand after what follows); or, waiting, left for the next read.
+        if (waiting)
+            return ElsewhereReload::notReadYet;
+    }
+    return ElsewhereReload::read;
 }
 
 Task<std::optional<WorkspaceRepositoryError>> WorkspaceRepository::unreadableCatalog() const
@@ -162,20 +184,25 @@ QByteArray WorkspaceRepository::encode(const json::Value& value)
     return json::encodePretty(value);
 }
 
-WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor()
+WorkspaceCatalogDocument WorkspaceRepository::reloadOnActor(bool waiting)
 {
     struct Notify {
         const std::function<void()>& onReload;
+        bool told = true;
         ~Notify()
         {
-            if (onReload)
+            if (told && onReload)
                 onReload();
         }
     } notify{onReload_};
     std::optional<WorkspaceCatalogDocument> document;
     try {
-        document = readDocument();
+        document = readDocument(waiting);
     } catch (const WorkspaceRepositoryError& failure) {
+        if (waiting) {
+            notify.told = false;
+            throw;
+        }
         // Kept as a failure to read the file, which names it, whatever made the file unreadable.
         unreadable_ = std::holds_alternative<WorkspaceRepositoryError::ReadFailed>(failure.cases())
             ? failure
@@ -217,7 +244,7 @@ WorkspaceCatalogDocument WorkspaceRepository::reloadAfterAnotherWriter()
     return latestDocument_;
 }
 
-std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() const
+std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument(bool waiting) const
 {
     try {
         std::optional<QByteArray> bytes = storage_->load();
@@ -231,12 +258,18 @@ std::optional<WorkspaceCatalogDocument> WorkspaceRepository::readDocument() cons
         storage_->acceptLoaded();
         return document;
     } catch (const WorkspaceRepositoryError& failure) {
-        logReadFailure(failure, failure, filePath());
+        if (waiting)
+            logReadPostponed(failure, failure);
+        else
+            logReadFailure(failure, failure, filePath());
         throw;
     } catch (const Error& error) {
         WorkspaceRepositoryError failure =
             WorkspaceRepositoryError::readFailed(filePath(), WorkspaceRepositoryFailureDetail::from(error));
-        logReadFailure(failure, error, filePath());
+        if (waiting)
+            logReadPostponed(failure, error);
+        else
+            logReadFailure(failure, error, filePath());
         throw failure;
     }
 }

@@ -69,6 +69,12 @@ public:
     // a file that could not be read. Returns whether it read the file. Called whenever the file
     // may have changed; its own commits read nothing.
     Task<bool> reloadIfChangedElsewhere();
+    // What reloadIfChangedElsewhereOrWait found.
+    enum class ElsewhereReload { unchanged, read, notReadYet };
+    // The same, except that a file that does not read is left as it was found, perhaps another
+    // program's in the middle of its writes: nothing is kept as unreadable and nobody is told
+    // (notReadYet). The caller reads it again with reloadIfChangedElsewhere once it stayed quiet.
+    Task<ElsewhereReload> reloadIfChangedElsewhereOrWait();
 
     // Why the catalog file cannot be read now, as readFailed naming the file (its detail is the
     // error the reload met: the file system's, the decoder's, unsupportedSchema or
@@ -211,8 +217,11 @@ private:
     static void logRefusal(const WorkspaceRepositoryError& refusal);
 
     // The steps of an operation; they run on the strand and never suspend.
-    std::optional<WorkspaceCatalogDocument> readDocument() const;
-    WorkspaceCatalogDocument reloadOnActor();
+    // A failure is logged as one unless `waiting`: the file may be read again soon.
+    std::optional<WorkspaceCatalogDocument> readDocument(bool waiting = false) const;
+    // With `waiting`, a file that does not read is neither kept as unreadable nor told.
+    WorkspaceCatalogDocument reloadOnActor(bool waiting = false);
+    ElsewhereReload reloadIfChangedElsewhereOnActor(bool waiting);
     WorkspaceCatalogDocument reloadAfterAnotherWriter();
     void persistOnActor(WorkspaceCatalogDocument& document);
     // The one commit path: encodes a validated document, refuses it when the loader could not

@@ -445,7 +445,8 @@ void watchKeys(QObject& watcher)
                      [&watcher](const QPointer<QObject>& known) { return known == &watcher; }))
         watchers.emplace_back(&watcher);
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && levelOf(*window) && takesKeys(*window))
+        // As each shows: a held window (a question) takes keys without a level of its own.
+        if (window->isVisible() && takesKeys(*window))
             watchKeysOf(*window, watcher);
     }
 }

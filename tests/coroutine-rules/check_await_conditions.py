@@ -11,7 +11,8 @@ named before it is tested. So are a reference declared to the result (`auto&& r 
 f()`), a lambda or a braced value named in a statement of its own and then moved into the
 awaited call, and a lambda without captures. Comments and literals are not read.
 
-Every folder named must hold source files: a check that reads nothing fails rather than pass.
+Every folder named must hold source files: a check that reads nothing fails rather than pass;
+so does a source file it cannot read (a dangling link, a text that is not UTF-8), named.
 
 Usage: check_await_conditions.py <folder>...
 """
@@ -163,7 +164,8 @@ def condition_violations(tokens):
         condition = condition_of(token, tokens[start + 1:close])
         awaits = [await_line for inner_token, await_line in condition if inner_token == "co_await"]
         if awaits and not declares(condition):
-            found.append((awaits[0], f"co_await in the condition of an {token}: name its result first"))
+            article = "an" if token == "if" else "a"
+            found.append((awaits[0], f"co_await in the condition of {article} {token}: name its result first"))
     return found
 
 
@@ -357,9 +359,21 @@ def check_text(path, text):
     return [Violation(path, line, message) for line, message in found]
 
 
-def check_tree(folders, unread=None):
+def read_source(path):
+    """(the file's text, None), or (None, why it could not be read)."""
+    try:
+        with open(path, encoding="utf-8") as file:
+            return file.read(), None
+    except UnicodeDecodeError as error:
+        return None, f"it is not UTF-8 text (byte {error.start})"
+    except OSError as error:
+        return None, error.strerror or str(error)
+
+
+def check_tree(folders, unread=None, unreadable=None):
     """(violations, files checked); the folders that are missing or hold no source file are
-    added to `unread` when given."""
+    added to `unread` when given, and the source files that could not be read (a dangling link,
+    a text that is not UTF-8) to `unreadable` as (path, why)."""
     violations = []
     checked = 0
     for folder in folders:
@@ -370,8 +384,12 @@ def check_tree(folders, unread=None):
                 if not name.endswith(SOURCE_SUFFIXES):
                     continue
                 path = os.path.join(directory, name)
-                with open(path, encoding="utf-8") as file:
-                    violations += check_text(path, file.read())
+                text, reason = read_source(path)
+                if text is None:
+                    if unreadable is not None:
+                        unreadable.append((path, reason))
+                    continue
+                violations += check_text(path, text)
                 checked += 1
         if unread is not None and checked == checked_before:
             unread.append(folder)
@@ -383,15 +401,18 @@ def main(arguments):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     unread = []
-    violations, checked = check_tree(arguments[1:], unread)
+    unreadable = []
+    violations, checked = check_tree(arguments[1:], unread, unreadable)
     for violation in violations:
         print(violation)
+    for path, reason in unreadable:
+        print(f"{path}: could not be read, so it was not checked: {reason}")
     for folder in unread:
         reason = "is no folder" if not os.path.isdir(folder) else "holds no .h or .cpp file"
         print(f"{folder}: {reason}, so nothing in it was checked")
-    if violations or unread:
+    if violations or unread or unreadable:
         print(f"co_await conditions: {len(violations)} violation(s), {len(unread)} folder(s) not read, "
-              f"{checked} files checked")
+              f"{len(unreadable)} file(s) not read, {checked} files checked")
         return 1
     print(f"co_await conditions: {checked} files checked, no violation")
     return 0

@@ -2,6 +2,8 @@
 """The co_await check on small pieces of code: every form g++ 12 miscompiles is caught on its
 line, and the ways of naming the result, the lambda or the braced value first pass."""
 
+import contextlib
+import io
 import os
 import sys
 import tempfile
@@ -119,6 +121,46 @@ class CheckAwaitConditionsTest(unittest.TestCase):
             self.assertEqual([(os.path.relpath(v.path, root), v.line) for v in violations],
                              [(os.path.join("session", "Flow.cpp"), 3)])
             self.assertEqual(check_await_conditions.main(["check", root]), 1)
+
+    def test_the_message_names_the_statement_with_its_article(self):
+        # (the statement, the code, the words of its message)
+        cases = [
+            ("if", "if (co_await ready())\n    co_return;", "the condition of an if"),
+            ("while", "while (co_await more())\n    step();", "the condition of a while"),
+            ("for", "for (; co_await more();)\n    step();", "the condition of a for"),
+            ("switch", "switch (co_await kind()) {\ndefault:\n    break;\n}", "the condition of a switch"),
+        ]
+        for name, code, words in cases:
+            with self.subTest(name):
+                violations = check_await_conditions.check_text("Piece.cpp", code + "\n")
+                self.assertEqual(len(violations), 1, violations)
+                self.assertIn(words + ":", violations[0].message)
+
+    def test_a_source_that_cannot_be_read_is_named_and_fails(self):
+        # (name, how the unreadable source is made in the folder, words its line gives)
+        def not_utf8(folder):
+            with open(os.path.join(folder, "Latin.cpp"), "wb") as file:
+                file.write(b"// caf\xe9\nTask<void> run()\n{\n    co_await step();\n}\n")
+            return "Latin.cpp", "not UTF-8"
+
+        def dangling_link(folder):
+            os.symlink(os.path.join(folder, "gone.cpp"), os.path.join(folder, "Linked.cpp"))
+            return "Linked.cpp", "No such file"
+
+        for name, make in [("not UTF-8", not_utf8), ("dangling link", dangling_link)]:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                with open(os.path.join(root, "Flow.cpp"), "w", encoding="utf-8") as file:
+                    file.write("Task<void> run()\n{\n    co_await step();\n}\n")
+                file_name, words = make(root)
+                output = io.StringIO()
+                with contextlib.redirect_stdout(output):
+                    status = check_await_conditions.main(["check", root])
+                self.assertEqual(status, 1, output.getvalue())
+                lines = [line for line in output.getvalue().splitlines()
+                         if line.startswith(os.path.join(root, file_name) + ":")]
+                self.assertEqual(len(lines), 1, output.getvalue())
+                self.assertIn("could not be read", lines[0])
+                self.assertIn(words, lines[0])
 
     def test_a_folder_missing_or_without_source_fails(self):
         # (name, the folders made under the root with their files, the folders checked)

@@ -2,7 +2,8 @@
 // can change is heard, and heard again after the file was replaced or the way to it changed.
 // Each step waits for a call that read what the step made, after every call of the steps
 // before was delivered: a call left over from an earlier step never counts for a later one.
-// Changes of other files in the folders on the way leave the Qt thread asleep.
+// Changes of other files in the folders on the way leave the Qt thread asleep, and the watch's
+// own thread too.
 #include "foundation/AtomicFile.h"
 #include "foundation/FileWatch.h"
 #include "foundation/testing/TestDeadline.h"
@@ -16,13 +17,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
-#include <vector>
-#include <functional>
 #include <ostream>
+#include <vector>
 
 namespace sorvan {
 namespace {
@@ -290,13 +293,15 @@ protected:
 class FileWatchBeside : public FileWatchQuiet, public ::testing::WithParamInterface<BesideCase> {};
 
 // Files made, written, renamed, given other rights and removed beside the path, and folders
-// made and removed there, neither call nor wake the Qt thread; the file's own change after
-// them is heard.
+// made and removed there, neither call nor wake the Qt thread, nor the watch's own thread; the
+// file's own change after them is heard. What the system reported of them would reach the
+// watch's thread at the latest with the file's own change.
 TEST_P(FileWatchBeside, StaysQuietWhileOtherFilesChange)
 {
     const QString path = watched();
     const FileWatch watch(path, [this, path] { seen_.push_back(reads(path)); });
     settle();
+    const FileWatch::Wakes before = watch.wakes();
     const QDir folder(QDir(root_.path()).filePath(QString::fromUtf8(GetParam().folder)));
     for (int round = 1; round <= 3; ++round) {
         const QString other = folder.filePath(QStringLiteral("other-%1.txt").arg(round));
@@ -324,6 +329,9 @@ TEST_P(FileWatchBeside, StaysQuietWhileOtherFilesChange)
     EXPECT_TRUE(seen_.empty()) << seen_.size() << " calls";
     ASSERT_NO_FATAL_FAILURE(write(path, "after"));
     EXPECT_TRUE(heard(0, QByteArray("after"))) << "the file's own change after them was not heard";
+    const FileWatch::Wakes after = watch.wakes();
+    EXPECT_GT(after.all, before.all) << "the file's own change did not wake the watch's thread";
+    EXPECT_EQ(after.forOtherEntries, 0u) << "files beside the path woke the watch's thread";
 }
 
 INSTANTIATE_TEST_SUITE_P(FileWatch, FileWatchBeside,
@@ -349,6 +357,74 @@ TEST_F(FileWatchQuiet, HearsAnAtomicSaveOnlyAtItsRename)
     ASSERT_TRUE(wokeBeforeTheRename.has_value());
     EXPECT_FALSE(*wokeBeforeTheRename) << "the save's temporary file woke the Qt thread";
     EXPECT_TRUE(heard(0, QByteArray("saved"))) << "the save was not heard";
+    EXPECT_EQ(watch.wakes().forOtherEntries, 0u) << "the save's temporary file woke the watch's thread";
+}
+
+// Another program makes the folders and the file after a walk of the path found them missing
+// and before that walk's watches: the path is walked again after them, so the file made
+// meanwhile is watched.
+TEST_F(WatchFixture, WatchesWhatWasMadeBetweenAWalkAndItsWatches)
+{
+    ASSERT_TRUE(root_.isValid());
+    const QDir folder(root_.path());
+    const QString path = folder.filePath(QStringLiteral("home/Library/catalog.json"));
+    auto made = std::make_shared<std::atomic<bool>>(false);
+    const FileWatch watch(
+        path, [this, path] { seen_.push_back(reads(path)); },
+        [made, folder] {
+            if (made->exchange(true))
+                return;
+            EXPECT_TRUE(folder.mkpath(QStringLiteral("home/Library")));
+            write(folder.filePath(QStringLiteral("home/Library/catalog.json")), "meanwhile");
+        },
+        FileWatch::stopBound);
+    settle();
+    ASSERT_TRUE(made->load());
+    const std::size_t from = seen_.size();
+    ASSERT_NO_FATAL_FAILURE(write(path, "after"));
+    EXPECT_TRUE(heard(from, QByteArray("after"))) << "the file made meanwhile is not watched";
+}
+
+// The watch's thread held in a call on a disk that hangs: the watch goes within its bound,
+// leaving the thread behind with what it uses; released, the thread ends by itself.
+TEST_F(FileWatchQuiet, GoesWithinItsBoundWhileItsThreadIsHeld)
+{
+    struct HeldWalk {
+        std::atomic<bool> armed{false};
+        std::promise<void> entered;
+        std::shared_future<void> released;
+        std::promise<void> gone;
+        HeldWalk() = default;
+        HeldWalk(const HeldWalk&) = delete;
+        HeldWalk& operator=(const HeldWalk&) = delete;
+        ~HeldWalk() { gone.set_value(); }
+    };
+    std::promise<void> release;
+    auto held = std::make_shared<HeldWalk>();
+    held->released = release.get_future().share();
+    std::future<void> entered = held->entered.get_future();
+    std::future<void> gone = held->gone.get_future();
+    const QString path = watched();
+    {
+        const FileWatch watch(
+            path, [this, path] { seen_.push_back(reads(path)); },
+            [held] {
+                if (!held->armed.exchange(false))
+                    return;
+                held->entered.set_value();
+                held->released.wait();
+            },
+            20ms);
+        settle();
+        held->armed = true;
+        ASSERT_NO_FATAL_FAILURE(write(path, "changed"));
+        ASSERT_EQ(entered.wait_for(sorvan::testing::scaledDeadline(5000ms)), std::future_status::ready)
+            << "the change did not reach the watch's thread";
+    }
+    held.reset();
+    release.set_value();
+    EXPECT_EQ(gone.wait_for(sorvan::testing::scaledDeadline(5000ms)), std::future_status::ready)
+        << "the thread left behind did not end once released";
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(SettingsUserDefaultsScratch, ACrashMidWriteLeavesNothingOthersCanReadAndThe
 
 // Under a umask that would open every new file to every user: the preferences Sorvan makes, and
 // their folder, are the person's alone, and so is what a crash in the middle of a write leaves
-// beside them: the scratch folder, and the preferences' copies it holds.
+// beside them: the scratch folder, the preferences' copies it holds and the lock of their write.
 TEST(SettingsUserDefaultsScratch, UnderAnOpenUmaskThePreferencesAndWhatACrashLeavesAreTheOwnersAlone)
 {
     QTemporaryDir directory;
@@ -95,8 +95,7 @@ TEST(SettingsUserDefaultsScratch, UnderAnOpenUmaskThePreferencesAndWhatACrashLea
 
     EXPECT_EXIT(writeUntilTheFileSizeLimitKills(file, 0), ::testing::KilledBySignal(SIGXFSZ), "");
 
-    // Each leftover, its random part starred, and its mode. QSettings' own lock file, empty and
-    // inside the private scratch folder, is Qt's to make and out of other users' reach.
+    // Each leftover, its random part starred, and its mode.
     const QRegularExpression random(QStringLiteral("(scratch-)[A-Za-z0-9]{6}$"));
     std::map<std::string, std::string> leftovers;
     QDirIterator items(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -106,14 +105,13 @@ TEST(SettingsUserDefaultsScratch, UnderAnOpenUmaskThePreferencesAndWhatACrashLea
         QStringList parts = folder.relativeFilePath(item).split(QLatin1Char('/'));
         for (QString& part : parts)
             part.replace(random, QStringLiteral("\\1*"));
-        if (parts.size() > 1 && parts.last() == QStringLiteral("prefs.ini.lock"))
-            continue;
         leftovers.emplace(parts.join(QLatin1Char('/')).toStdString(), testing::permissionsOf(item));
     }
     const std::map<std::string, std::string> expected{
         {"prefs.ini", "600"},
         {"prefs.ini.scratch-*", "700"},
         {"prefs.ini.scratch-*/prefs.ini", "600"},
+        {"prefs.ini.scratch-*/prefs.ini.lock", "600"},
     };
     EXPECT_EQ(leftovers, expected);
 }

@@ -1,7 +1,7 @@
 // Where the keyboard goes once one of Sorvan's windows goes, on an X server without a window
 // manager, where nobody but Sorvan hands it on: after every question, the picker, the chooser
-// and the last window, it is on a mapped window of Sorvan's (the desktop viewer when none is
-// left), and the next Tab moves a focus ring there.
+// and the last window, it is on the window the person came from (the desktop viewer when none
+// of Sorvan's is left), and the next Tab moves a focus ring there.
 #include "LiveSceneTest.h"
 #include "SetupFile.h"
 
@@ -41,12 +41,29 @@ enum class Going {
     theLastWindowClosed,
 };
 
+// The window that must have the keys once the case's window went.
+enum class Keys {
+    onTheDrawer,
+    onTheEditor,
+    // None of Sorvan's windows is left to take them: the viewer has them, as a real system's
+    // frontmost application would. It draws no focus ring: nothing in it takes Tab.
+    onTheViewer,
+};
+
+const char* nameOf(Keys keys)
+{
+    switch (keys) {
+    case Keys::onTheDrawer: return "the drawer";
+    case Keys::onTheEditor: return "the editor";
+    case Keys::onTheViewer: return "the desktop viewer";
+    }
+    return "?";
+}
+
 struct GoingCase {
     const char* name;
     Going going;
-    // Whether none of Sorvan's windows is left to take the keys: the viewer has them then, as a
-    // real system's frontmost application would. It draws no focus ring: nothing in it takes Tab.
-    bool toTheDesktop = false;
+    Keys keys;
 };
 
 void PrintTo(const GoingCase& c, std::ostream* out)
@@ -245,20 +262,29 @@ void KeysAfterAWindowGoes::go()
     }
 }
 
-TEST_P(KeysAfterAWindowGoes, TheKeysStayOnAWindowOfSorvansInSight)
+TEST_P(KeysAfterAWindowGoes, TheKeysGoToTheWindowThePersonCameFrom)
 {
     ASSERT_NO_FATAL_FAILURE(go());
+    const auto holdsTheKeys = [&](const NativeWindow& window) {
+        switch (GetParam().keys) {
+        case Keys::onTheDrawer: return window.id == drawer.id;
+        case Keys::onTheEditor: return window.id == editor.id;
+        case Keys::onTheViewer: return isViewer(window);
+        }
+        return false;
+    };
     // The hand-over follows the going: wait for it.
     unsigned long focus = 0;
     std::optional<NativeWindow> focused;
-    const bool sorvans = sorvan().waitUntil([&] {
+    const bool handedOver = sorvan().waitUntil([&] {
         focus = x().inputFocus();
         focused = sorvanWindow([focus](const NativeWindow& window) { return window.id == focus; });
-        return focused.has_value();
+        return focused && holdsTheKeys(*focused);
     });
-    ASSERT_TRUE(sorvans) << "the X focus is on window " << focus << ", none of Sorvan's mapped windows";
-    EXPECT_EQ(isViewer(*focused), GetParam().toTheDesktop) << "the keys are on " << focused->title.toStdString();
-    if (GetParam().toTheDesktop)
+    ASSERT_TRUE(focused) << "the X focus is on window " << focus << ", none of Sorvan's mapped windows";
+    ASSERT_TRUE(handedOver) << "the keys are on " << focused->title.toStdString() << ", not on "
+                            << nameOf(GetParam().keys);
+    if (GetParam().keys == Keys::onTheViewer)
         return;
     const QImage before = x().capture();
     x().key("Tab");
@@ -270,17 +296,20 @@ TEST_P(KeysAfterAWindowGoes, TheKeysStayOnAWindowOfSorvansInSight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeysAfterAWindowGoes,
-                         ::testing::Values(GoingCase{"CloseThenDiscard", Going::closeThenDiscard},
-                                           GoingCase{"CloseThenKeepEditingByClick", Going::closeThenKeepEditingByClick},
-                                           GoingCase{"CloseThenKeepEditingByReturn", Going::closeThenKeepEditingByReturn},
-                                           GoingCase{"CloseThenKeepEditingByEscape", Going::closeThenKeepEditingByEscape},
-                                           GoingCase{"QuitThenKeepEditing", Going::quitThenKeepEditing},
-                                           GoingCase{"DeleteThenCancelByClick", Going::deleteThenCancelByClick},
-                                           GoingCase{"DeleteThenEscape", Going::deleteThenEscape},
-                                           GoingCase{"DeleteThenDelete", Going::deleteThenDelete},
-                                           GoingCase{"ThePickersReturn", Going::thePickersReturn, true},
-                                           GoingCase{"TheChoosersCancel", Going::theChoosersCancel},
-                                           GoingCase{"TheLastWindowClosed", Going::theLastWindowClosed, true}),
+                         ::testing::Values(
+                             GoingCase{"CloseThenDiscard", Going::closeThenDiscard, Keys::onTheDrawer},
+                             GoingCase{"CloseThenKeepEditingByClick", Going::closeThenKeepEditingByClick, Keys::onTheEditor},
+                             GoingCase{"CloseThenKeepEditingByReturn", Going::closeThenKeepEditingByReturn,
+                                       Keys::onTheEditor},
+                             GoingCase{"CloseThenKeepEditingByEscape", Going::closeThenKeepEditingByEscape,
+                                       Keys::onTheEditor},
+                             GoingCase{"QuitThenKeepEditing", Going::quitThenKeepEditing, Keys::onTheEditor},
+                             GoingCase{"DeleteThenCancelByClick", Going::deleteThenCancelByClick, Keys::onTheDrawer},
+                             GoingCase{"DeleteThenEscape", Going::deleteThenEscape, Keys::onTheDrawer},
+                             GoingCase{"DeleteThenDelete", Going::deleteThenDelete, Keys::onTheDrawer},
+                             GoingCase{"ThePickersReturn", Going::thePickersReturn, Keys::onTheViewer},
+                             GoingCase{"TheChoosersCancel", Going::theChoosersCancel, Keys::onTheDrawer},
+                             GoingCase{"TheLastWindowClosed", Going::theLastWindowClosed, Keys::onTheViewer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/program/HomeLock.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/PathFolders.h"
 #include "foundation/PrivateFiles.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
@@ -188,14 +189,11 @@ std::function<std::optional<platform::UserDefaultsSaveFailure>()> ProgramHome::p
 
 std::optional<QString> ProgramHome::firstMissingFolder(const QString& folder)
 {
-    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    for (qsizetype end = path.indexOf(QLatin1Char('/'), 1);; end = path.indexOf(QLatin1Char('/'), end + 1)) {
-        const QString part = end < 0 ? path : path.left(end);
-        if (!QFileInfo(part).isDir())
-            return part;
-        if (end < 0)
-            return std::nullopt;
+    for (const QString& onTheWay : foldersDownTo(folder)) {
+        if (!QFileInfo(onTheWay).isDir())
+            return onTheWay;
     }
+    return std::nullopt;
 }
 
 void ProgramHome::removeMadeFolders(const QString& folder, const QString& firstMade)

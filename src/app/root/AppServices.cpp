@@ -27,6 +27,7 @@
 #include "platform/ErrorObject.h"
 #include "platform/UserDirectories.h"
 #include "repository/JSONWorkspaceRepositoryStorage.h"
+#include "repository/WorkspaceCatalogFollower.h"
 #include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceRepository.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
@@ -284,11 +285,13 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
     if (workspaceRepository_) {
         // The repository reads the file only when it is no longer the one it knows, and its
         // reload refreshes the drawer (above).
+        catalogFollower_ =
+            std::make_shared<WorkspaceCatalogFollower>(workspaceRepository_, mainActor.executor(), clock);
         catalogWatch_ = std::make_unique<FileWatch>(
             workspaceRepository_->fileURL().toLocalFile(),
-            [repository = std::weak_ptr<WorkspaceRepository>(workspaceRepository_), main = mainActor.executor()] {
-                if (const std::shared_ptr<WorkspaceRepository> held = repository.lock())
-                    spawn(main, held->reloadIfChangedElsewhere());
+            [follower = std::weak_ptr<WorkspaceCatalogFollower>(catalogFollower_)] {
+                if (const std::shared_ptr<WorkspaceCatalogFollower> held = follower.lock())
+                    held->changed();
             });
     }
     if (workspaceCoordinator_) {

@@ -19,6 +19,7 @@ namespace sorvan {
 struct AppEnvironment;
 class DrawerAlertPresenter;
 class FileWatch;
+class WorkspaceCatalogFollower;
 class OverviewPreviewScheduler;
 class OverviewStore;
 class OverviewStoreBridge;
@@ -97,6 +98,7 @@ private:
     std::shared_ptr<OverviewStoreBridge> overviewBridge_;
     std::shared_ptr<DrawerAlertPresenter> alertPresenter_;
     // Another writer's change of the catalog file reaches the drawer without waiting for a save.
+    std::shared_ptr<WorkspaceCatalogFollower> catalogFollower_;
     std::unique_ptr<FileWatch> catalogWatch_;
     std::shared_ptr<std::function<std::optional<WorkspaceRect>()>> drawerFrame_ =
         std::make_shared<std::function<std::optional<WorkspaceRect>()>>();

@@ -136,14 +136,16 @@ QString memberFailureLine(const WorkspaceApplication& application, const std::ex
     return L10n::text(L10n::message(application.title, "：", memberErrorText(error)));
 }
 
+QString namesList(const std::vector<QString>& names)
+{
+    return L10n::separatedList(QStringList(names.begin(), names.end()), Localization::shared().resolved());
+}
+
 std::vector<QString> accessibilityNotAllowedLines(const std::vector<QString>& notArranged)
 {
     std::vector<QString> lines;
-    if (!notArranged.empty()) {
-        const QString names = L10n::separatedList(QStringList(notArranged.begin(), notArranged.end()),
-                                                  Localization::shared().resolved());
-        lines.push_back(L10n::text(L10n::message("未排列：", names, "。")));
-    }
+    if (!notArranged.empty())
+        lines.push_back(L10n::text(L10n::message("未排列：", namesList(notArranged), "。")));
     lines.push_back(localizedText(QStringLiteral("Sorvan 需要辅助功能权限，才能识别、排列和切换应用窗口。")));
     lines.push_back(localizedText(QStringLiteral("在系统设置 → 隐私与安全性 → 辅助功能中开启。")));
     return lines;

@@ -52,6 +52,11 @@ QString localizedText(const QString& key);
 // error's words without its application and step (the line names the member once), any other
 // error's detail text. Any thread.
 QString memberErrorText(const std::exception_ptr& error);
+
+// Names (applications' titles) in one list as the language in effect writes it in running text
+// ("TextEdit, Safari and Notes"). Any thread.
+QString namesList(const std::vector<QString>& names);
+
 // The line of a member whose step failed, in the language in effect: the application's title,
 // then memberErrorText ("Notes: …"). Logs the failure with its domain and code. Any thread.
 QString memberFailureLine(const WorkspaceApplication& application, const std::exception_ptr& error);

@@ -43,18 +43,18 @@ OverviewWorkspaceCard next()
     return scene("00000000-0000-4000-8000-000000000102", "阅读", WorkspaceRuntimeStatus::closed());
 }
 
-// A part of the acted card, or the next card's face.
-enum class Part { face, edit, remove, cancelApply, wholeCard, nextFace };
+// A control of the acted card (or the card itself), or the next card's face.
+enum class Control { face, edit, remove, cancelApply, wholeCard, nextFace };
 
-const char* nameOf(Part part)
+const char* nameOf(Control control)
 {
-    switch (part) {
-    case Part::face: return "face";
-    case Part::edit: return "edit button";
-    case Part::remove: return "delete button";
-    case Part::cancelApply: return "cancel button";
-    case Part::wholeCard: return "card itself";
-    case Part::nextFace: return "next card's face";
+    switch (control) {
+    case Control::face: return "face";
+    case Control::edit: return "edit button";
+    case Control::remove: return "delete button";
+    case Control::cancelApply: return "cancel button";
+    case Control::wholeCard: return "card itself";
+    case Control::nextFace: return "next card's face";
     }
     return "?";
 }
@@ -62,12 +62,12 @@ const char* nameOf(Part part)
 struct Step {
     WorkspaceRuntimeStatus status;
     std::int64_t members;
-    Part focus;
+    Control focus;
 };
 
 struct FocusCase {
     const char* name;
-    Part start;
+    Control start;
     std::vector<Step> steps;
 };
 
@@ -100,25 +100,25 @@ protected:
         QApplication::processEvents();
     }
 
-    QWidget* part(Part which) const
+    QWidget* control(Control which) const
     {
         switch (which) {
-        case Part::face: return first->face();
-        case Part::edit: return first->editButton();
-        case Part::remove: return first->deleteButton();
-        case Part::cancelApply: return first->cancelApplyButton();
-        case Part::wholeCard: return first;
-        case Part::nextFace: return second->face();
+        case Control::face: return first->face();
+        case Control::edit: return first->editButton();
+        case Control::remove: return first->deleteButton();
+        case Control::cancelApply: return first->cancelApplyButton();
+        case Control::wholeCard: return first;
+        case Control::nextFace: return second->face();
         }
         return nullptr;
     }
 
-    // The part that has the host's focus, by name.
-    const char* focusedPart() const
+    // The control that has the host's focus, by name.
+    const char* focusedControl() const
     {
-        for (const Part which : {Part::face, Part::edit, Part::remove, Part::cancelApply, Part::wholeCard,
-                                 Part::nextFace}) {
-            if (host.focusWidget() == part(which))
+        for (const Control which : {Control::face, Control::edit, Control::remove, Control::cancelApply, Control::wholeCard,
+                                 Control::nextFace}) {
+            if (host.focusWidget() == control(which))
                 return nameOf(which);
         }
         return host.focusWidget() ? "another control" : "nothing";
@@ -139,11 +139,11 @@ TEST_P(SceneCardFocus, TheKeyboardStaysOnTheCardThePersonActedOn)
 {
     const FocusCase& c = GetParam();
     ASSERT_EQ(QGuiApplication::focusWindow(), host.windowHandle());
-    part(c.start)->setFocus(Qt::TabFocusReason);
-    ASSERT_STREQ(focusedPart(), nameOf(c.start));
+    control(c.start)->setFocus(Qt::TabFocusReason);
+    ASSERT_STREQ(focusedControl(), nameOf(c.start));
     for (const Step& step : c.steps) {
         factory.updateCard(*first, acted(step.status, step.members));
-        EXPECT_STREQ(focusedPart(), nameOf(step.focus)) << "with the card " << first->card().statusText().toStdString();
+        EXPECT_STREQ(focusedControl(), nameOf(step.focus)) << "with the card " << first->card().statusText().toStdString();
     }
 }
 
@@ -151,32 +151,32 @@ INSTANTIATE_TEST_SUITE_P(
     Apply, SceneCardFocus,
     ::testing::Values(
         FocusCase{"AppliedFromItsFace",
-                  Part::face,
-                  {{WorkspaceRuntimeStatus::opening(), 2, Part::cancelApply},
-                   {WorkspaceRuntimeStatus::open(), 2, Part::face}}},
+                  Control::face,
+                  {{WorkspaceRuntimeStatus::opening(), 2, Control::cancelApply},
+                   {WorkspaceRuntimeStatus::open(), 2, Control::face}}},
         // Save and Apply in the editor opened from the card's edit button.
         FocusCase{"AppliedFromTheEditorOfItsEditButton",
-                  Part::edit,
-                  {{WorkspaceRuntimeStatus::opening(), 2, Part::cancelApply},
-                   {WorkspaceRuntimeStatus::partial(QStringLiteral("1 个窗口未放置")), 2, Part::edit}}},
+                  Control::edit,
+                  {{WorkspaceRuntimeStatus::opening(), 2, Control::cancelApply},
+                   {WorkspaceRuntimeStatus::partial(QStringLiteral("1 个窗口未放置")), 2, Control::edit}}},
         FocusCase{"StoppedWithItsCross",
-                  Part::face,
-                  {{WorkspaceRuntimeStatus::opening(), 2, Part::cancelApply},
-                   {WorkspaceRuntimeStatus::closed(), 2, Part::face}}},
+                  Control::face,
+                  {{WorkspaceRuntimeStatus::opening(), 2, Control::cancelApply},
+                   {WorkspaceRuntimeStatus::closed(), 2, Control::face}}},
         // No control can act while the Scene closes: the card holds the keyboard.
         FocusCase{"ClosedWhileEveryControlWaits",
-                  Part::remove,
-                  {{WorkspaceRuntimeStatus::closing(), 2, Part::wholeCard},
-                   {WorkspaceRuntimeStatus::closed(), 2, Part::remove}}},
+                  Control::remove,
+                  {{WorkspaceRuntimeStatus::closing(), 2, Control::wholeCard},
+                   {WorkspaceRuntimeStatus::closed(), 2, Control::remove}}},
         // Emptied elsewhere, the face cannot apply: the next control of the card takes it.
         FocusCase{"EmptiedWhileItsFaceHadTheKeyboard",
-                  Part::face,
-                  {{WorkspaceRuntimeStatus::closed(), 0, Part::edit}}},
+                  Control::face,
+                  {{WorkspaceRuntimeStatus::closed(), 0, Control::edit}}},
         // A card without the keyboard takes none.
         FocusCase{"AppliedWhileTheNextCardHadTheKeyboard",
-                  Part::nextFace,
-                  {{WorkspaceRuntimeStatus::opening(), 2, Part::nextFace},
-                   {WorkspaceRuntimeStatus::open(), 2, Part::nextFace}}}));
+                  Control::nextFace,
+                  {{WorkspaceRuntimeStatus::opening(), 2, Control::nextFace},
+                   {WorkspaceRuntimeStatus::open(), 2, Control::nextFace}}}));
 
 // Tab goes on from a card holding the keys while none of its controls can act, to the next
 // card, as from any of its controls.
@@ -184,11 +184,11 @@ TEST_F(SceneCardRow, TabFromACardHoldingTheKeysGoesOnToTheNextCard)
 {
     first->deleteButton()->setFocus(Qt::TabFocusReason);
     factory.updateCard(*first, acted(WorkspaceRuntimeStatus::closing()));
-    ASSERT_STREQ(focusedPart(), "card itself");
+    ASSERT_STREQ(focusedControl(), "card itself");
 
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(host.windowHandle(), &tab);
-    EXPECT_STREQ(focusedPart(), "next card's face");
+    EXPECT_STREQ(focusedControl(), "next card's face");
 }
 
 } // namespace
