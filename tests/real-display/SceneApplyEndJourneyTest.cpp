@@ -3,6 +3,7 @@
 #include "RealDisplayTest.h"
 
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -114,8 +115,19 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
         EXPECT_GE(boundsOf(shown, tab, chosenTabInk, 40).width(), 40) << "the Scenes tab's label is covered";
     }
 
-    x().key(GetParam().key);
-    EXPECT_TRUE(waitForWindowGone(isAlert)) << GetParam().key << " did not close the alert";
+    // A result keeps its words for a moment against an Escape meant for the apply: a person's
+    // key that came too soon is pressed again, as the person would.
+    QElapsedTimer sincePressed;
+    const bool closed = sorvan().waitUntil([&] {
+        if (!sorvanWindow(isAlert))
+            return true;
+        if (!sincePressed.isValid() || sincePressed.elapsed() >= 250) {
+            x().key(GetParam().key);
+            sincePressed.start();
+        }
+        return false;
+    });
+    EXPECT_TRUE(closed) << GetParam().key << " did not close the alert";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SceneApplyAlert,

@@ -28,7 +28,9 @@ bool isAlert(const NativeWindow& window)
 constexpr QPoint cardStopButton{116, 239};
 // Where the banner's mark lies, under the drawer's header, from its top-left corner, and its
 // colours: grey for a stop, mint for a success, red for a failure.
-const QRect bannerMark(12, 68, 18, 22);
+// Where the banner's mark may stand: at the banner's start, which takes the brand's place in
+// the header, a line or two tall and centred in it.
+const QRect bannerMark(24, 8, 30, 48);
 const QColor stopMarkGrey(0x6c, 0x6c, 0x6c);
 const QColor successMint(0x00, 0xc7, 0xbe);
 const QColor errorRed(0xff, 0x3b, 0x30);
@@ -144,7 +146,7 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
     QImage seen;
     const QRect banner = bannerMark.translated(drawer->geometry.topLeft());
     const bool said = waitForScreen(
-        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.15; }, &seen);
+        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.04; }, &seen);
     screenshot(QStringLiteral("stopped"));
     EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
     EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
@@ -225,7 +227,7 @@ TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
     QImage seen;
     const QRect banner = bannerMark.translated(drawer->geometry.topLeft());
     const bool said = waitForScreen(
-        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.15; }, &seen);
+        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.04; }, &seen);
     screenshot(QStringLiteral("stopped"));
     EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
     EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)

@@ -33,8 +33,8 @@ protected:
 };
 
 // The picker of a card in the drawer's right-hand column stays inside the display, right below
-// the card's button, and stays there when a layout's banner pushes the cards down.
-TEST_F(ProgramLayoutPicker, StaysInsideItsDisplayBelowItsCardAndMovesWithIt)
+// the card's button, and stays there when a layout's banner shows.
+TEST_F(ProgramLayoutPicker, StaysInsideItsDisplayBelowItsCardWhileABannerShows)
 {
     startShowing(defaultSetup());
     openTab(OverviewCategory::application);
@@ -60,7 +60,7 @@ TEST_F(ProgramLayoutPicker, StaysInsideItsDisplayBelowItsCardAndMovesWithIt)
                                                     << display.right() + 1;
     EXPECT_EQ(popup.geometry().top(), global(button).bottom() + 1 + 6) << "right below its button";
 
-    // A layout that lands says so in a banner above the cards, which moves them down.
+    // A layout that lands says so in a banner in the drawer's header, which moves nothing.
     const QRect buttonBefore = global(button);
     const std::vector<WindowLayoutCellButton*>& cells = button.picker()->cells();
     ASSERT_FALSE(cells.empty());
@@ -69,9 +69,9 @@ TEST_F(ProgramLayoutPicker, StaysInsideItsDisplayBelowItsCardAndMovesWithIt)
     QApplication::processEvents();
     screenshotOfTheScreen(QStringLiteral("layout-picker-after-a-pick"));
     ASSERT_TRUE(button.isPresented()) << "fixture: the picker stays open after a pick";
-    ASSERT_NE(global(button).top(), buttonBefore.top()) << "fixture: the banner moved the cards";
+    EXPECT_EQ(global(button), buttonBefore) << "the banner moved the cards";
 
-    EXPECT_EQ(popup.geometry().top(), global(button).bottom() + 1 + 6) << "it moved with its card";
+    EXPECT_EQ(popup.geometry().top(), global(button).bottom() + 1 + 6) << "it left its card";
     EXPECT_FALSE(popup.geometry().intersects(global(button)));
     EXPECT_FALSE(popup.geometry().intersects(global(*card->closeButton())));
     EXPECT_TRUE(display.contains(popup.geometry()));
