@@ -86,7 +86,25 @@ QJsonObject setupFor(When when)
     return setup;
 }
 
-class SceneApplyStop : public RealDisplayTest, public ::testing::WithParamInterface<StopCase> {};
+// A stop in view of the drawer: its banner says so, marked grey, neither green nor red, and
+// no alert asks anything.
+class StopJourney : public RealDisplayTest {
+protected:
+    void expectTheStopSaidInTheDrawer(const QRect& drawer)
+    {
+        QImage seen;
+        const QRect banner = bannerMark.translated(drawer.topLeft());
+        const bool said = waitForScreen(
+            [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.04; }, &seen);
+        screenshot(QStringLiteral("stopped"));
+        EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
+        EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
+            << "the stop is marked as a success or a failure";
+        EXPECT_FALSE(sorvanWindow(isAlert)) << "a stop in view of the drawer asks nothing";
+    }
+};
+
+class SceneApplyStop : public StopJourney, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(SceneApplyStop, IsSaidAsAStop)
 {
@@ -142,16 +160,7 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
         EXPECT_TRUE(waitForWindowGone(isAlert)) << "Return did not close the alert";
         return;
     }
-    // The drawer is in view: its banner says so, marked grey, neither green nor red.
-    QImage seen;
-    const QRect banner = bannerMark.translated(drawer->geometry.topLeft());
-    const bool said = waitForScreen(
-        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.04; }, &seen);
-    screenshot(QStringLiteral("stopped"));
-    EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
-    EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
-        << "the stop is marked as a success or a failure";
-    EXPECT_FALSE(sorvanWindow(isAlert)) << "a stop in view of the drawer asks nothing";
+    ASSERT_NO_FATAL_FAILURE(expectTheStopSaidInTheDrawer(drawer->geometry));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +195,7 @@ QJsonObject slowNotesInTheScene()
     return setup;
 }
 
-class EveryStopStops : public RealDisplayTest, public ::testing::WithParamInterface<EarlyStopCase> {};
+class EveryStopStops : public StopJourney, public ::testing::WithParamInterface<EarlyStopCase> {};
 
 TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
 {
@@ -223,16 +232,7 @@ TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
                      || line.contains(QStringLiteral("sceneBusy")))
             << "a stop told as a failure, or a second apply refused: " << line.toStdString();
     }
-    // Said in the drawer's banner, marked grey; no alert says it could not apply.
-    QImage seen;
-    const QRect banner = bannerMark.translated(drawer->geometry.topLeft());
-    const bool said = waitForScreen(
-        [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.04; }, &seen);
-    screenshot(QStringLiteral("stopped"));
-    EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
-    EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
-        << "the stop is marked as a success or a failure";
-    EXPECT_FALSE(sorvanWindow(isAlert)) << "a stop in view of the drawer asks nothing";
+    ASSERT_NO_FATAL_FAILURE(expectTheStopSaidInTheDrawer(drawer->geometry));
 }
 
 INSTANTIATE_TEST_SUITE_P(
