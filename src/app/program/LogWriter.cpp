@@ -101,8 +101,9 @@ bool LogWriter::flush(std::chrono::milliseconds bound)
 {
     std::unique_lock lock(shared_->mutex);
     const std::uint64_t target = shared_->queuedLines;
-    shared_->written.wait_for(lock, bound,
-                              [&] { return shared_->writtenLines >= target || shared_->threadEnded || shared_->holding; });
+    shared_->written.wait_for(lock, bound, [&] {
+        return shared_->writtenLines >= target || shared_->threadEnded || shared_->holding;
+    });
     return shared_->writtenLines >= target;
 }
 

@@ -56,8 +56,8 @@ public:
     bool closed() const { return closed_; }
 
     // Any thread: waits until every line pushed so far is written, or `bound` has passed, or
-    // the writing has ended, or is held: whether they were all written. For a line the process may not
-    // outlive (a fault's).
+    // the writing has ended, or is held: whether they were all written. For a line the process
+    // may not outlive (a fault's).
     bool flush(std::chrono::milliseconds bound);
 
 private:

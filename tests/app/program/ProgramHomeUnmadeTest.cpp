@@ -121,9 +121,8 @@ TEST_P(AStartOnAReadOnlyHome, SaysWhatToDoBeforeTheLogsLines)
                     ::testing::AllOf(::testing::StartsWith("sorvan: Sorvan cannot start: "),
                                      HasSubstr(GetParam().sentence)))
             << program.tail().toStdString();
-        EXPECT_GT(lines.indexOf(QRegularExpression(QStringLiteral(".*%1.*")
-                                                       .arg(QRegularExpression::escape(QString::fromUtf8(GetParam().logLine))))),
-                  0)
+        const QString logLine = QRegularExpression::escape(QString::fromUtf8(GetParam().logLine));
+        EXPECT_GT(lines.indexOf(QRegularExpression(QStringLiteral(".*%1.*").arg(logLine))), 0)
             << "the log's lines lost: " << program.tail().toStdString();
     });
 }
@@ -134,7 +133,8 @@ TEST_P(AStartOnAReadOnlyHome, EndsThoughNobodyReadsTheConsole)
 {
     testing::runWithoutPrivileges([&] {
         SorvanProcess program({"QT_QPA_PLATFORM=offscreen"}, {}, setupPath, {}, {}, true);
-        const std::optional<int> status = program.waitForEndUnread(quitBounds::logFlush + quitBounds::consoleFlush + 5s);
+        const std::optional<int> status =
+            program.waitForEndUnread(quitBounds::logFlush + quitBounds::consoleFlush + 5s);
         ASSERT_TRUE(status.has_value()) << "the refused start waited on the console";
         EXPECT_EQ(*status, 1);
     });

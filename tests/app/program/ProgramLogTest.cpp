@@ -196,7 +196,8 @@ TEST_P(ALogsConsoleNobodyReads, HoldsUpNoOne)
         return work.wait_for(sorvan::testing::scaledDeadline(10s)) == std::future_status::ready;
     };
     EXPECT_TRUE(returned(consoleLines)) << "a thread waited on the console";
-    std::future<void> startEnded = std::async(std::launch::async, [&] { log->endStart("sorvan: the start's words\n"); });
+    std::future<void> startEnded =
+        std::async(std::launch::async, [&] { log->endStart("sorvan: the start's words\n"); });
     EXPECT_TRUE(returned(startEnded)) << "the end of the start waited on the console";
     std::future<void> fileLine = std::async(std::launch::async, [&] {
         log->write(QtWarningMsg, fileOnly, QStringLiteral("Drawer opened"));
