@@ -48,6 +48,32 @@ void LogWriter::queue(QByteArray line)
     shared_->queue.push_back(std::move(line));
 }
 
+void LogWriter::hold()
+{
+    const std::lock_guard lock(shared_->mutex);
+    shared_->holding = true;
+}
+
+void LogWriter::release(QByteArray first)
+{
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->closing)
+            return;
+        if (!first.isEmpty() && shared_->holding) {
+            // Only the queue is held (what the thread took before is being written): `first`
+            // goes ahead of it.
+            shared_->queuedBytes += first.size();
+            ++shared_->queuedLines;
+            shared_->queue.insert(shared_->queue.begin(), std::move(first));
+        } else if (!first.isEmpty()) {
+            queue(std::move(first));
+        }
+        shared_->holding = false;
+    }
+    shared_->queued.notify_one();
+}
+
 bool LogWriter::close(std::chrono::milliseconds bound)
 {
     if (closed_)
@@ -75,8 +101,9 @@ bool LogWriter::flush(std::chrono::milliseconds bound)
 {
     std::unique_lock lock(shared_->mutex);
     const std::uint64_t target = shared_->queuedLines;
-    shared_->written.wait_for(lock, bound,
-                              [&] { return shared_->writtenLines >= target || shared_->threadEnded; });
+    shared_->written.wait_for(lock, bound, [&] {
+        return shared_->writtenLines >= target || shared_->threadEnded || shared_->holding;
+    });
     return shared_->writtenLines >= target;
 }
 
@@ -84,7 +111,8 @@ void LogWriter::run(const std::shared_ptr<Shared>& shared)
 {
     std::unique_lock lock(shared->mutex);
     for (;;) {
-        shared->queued.wait(lock, [&] { return !shared->queue.empty() || shared->closing; });
+        // The close writes what is held too: no line is lost when the program ends.
+        shared->queued.wait(lock, [&] { return (!shared->queue.empty() && !shared->holding) || shared->closing; });
         if (shared->queue.empty())
             break;
         std::vector<QByteArray> taken;

@@ -41,6 +41,13 @@ public:
     // the close has begun is not written.
     void push(QByteArray line);
 
+    // Any thread: lines pushed from now on wait in the queue, unwritten, until release(); the
+    // close writes them all the same.
+    void hold();
+    // Any thread, never waiting on the sink: `first` (when not empty) goes out ahead of the
+    // lines held, room or not, then they do, and later lines as they come.
+    void release(QByteArray first = {});
+
     // Ends the writing from the owner's thread: what was pushed is written within `bound`, and
     // the thread ended. False when the sink still held a write then: the thread is left to
     // itself with the sink and what it shares with the writer, and ends whenever the write
@@ -49,8 +56,8 @@ public:
     bool closed() const { return closed_; }
 
     // Any thread: waits until every line pushed so far is written, or `bound` has passed, or
-    // the writing has ended: whether they were all written. For a line the process may not
-    // outlive (a fault's).
+    // the writing has ended, or is held: whether they were all written. For a line the process
+    // may not outlive (a fault's).
     bool flush(std::chrono::milliseconds bound);
 
 private:
@@ -68,6 +75,8 @@ private:
         qsizetype queuedBytes = 0;
         std::uint64_t dropped = 0;
         bool closing = false;
+        // The queue waits for release().
+        bool holding = false;
         bool threadEnded = false;
         std::unique_ptr<LogSink> sink;
     };

@@ -73,6 +73,9 @@ struct ProgramLog::Core {
                 console->push(line);
             if (writer)
                 writer->push(std::move(line));
+            // The process ends: what the console held goes out with the fault's line.
+            if (console && type == QtFatalMsg)
+                console->release();
         }
         // The process ends once the line is handled: it and those before it are written first.
         if (type == QtFatalMsg)
@@ -110,7 +113,8 @@ QString ProgramLog::pathIn(const QString& homePath)
     return QDir(homePath).filePath(QStringLiteral("Library/Logs/Sorvan/sorvan.log"));
 }
 
-ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console, const LogSinkWrapper& wrapFile)
+ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console, const LogSinkWrapper& wrapFile,
+                       ConsoleAtStart consoleAtStart)
     : core_(std::make_shared<Core>())
 {
     core_->verbose = verbose;
@@ -121,6 +125,8 @@ ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console
             core_->console = std::make_unique<LogWriter>(std::move(sink), [](std::uint64_t count) {
                 return droppedLine(count, "the console did not keep up");
             });
+        if (core_->console && consoleAtStart == ConsoleAtStart::held)
+            core_->console->hold();
     }
     if (filePath.isEmpty())
         return;
@@ -162,11 +168,11 @@ void ProgramLog::write(QtMsgType type, const QMessageLogContext& context, const 
     core_->write(type, context.category, message);
 }
 
-void ProgramLog::tellConsole(const QByteArray& words)
+void ProgramLog::endStart(const QByteArray& words)
 {
     const std::lock_guard lock(core_->mutex);
     if (core_->console)
-        core_->console->push(words);
+        core_->console->release(words);
 }
 
 bool ProgramLog::close(std::chrono::milliseconds bound)

@@ -17,7 +17,8 @@ namespace sorvan {
 // console (standard error) the warnings (Qt's and other libraries') and errors only, not
 // Sorvan's own notices, or everything when asked to be verbose. Lines come from any thread.
 // The file is written by a thread of its own (LogWriter): no thread that logs waits on its
-// disk. The console is written at once, in the order of the lines.
+// disk. The console is written by a thread of its own too, in the order of the lines; while
+// the program starts it may hold them, so that a refused start says what to do first.
 class ProgramLog {
 public:
     // "Library/Logs/Sorvan/sorvan.log" of the home.
@@ -26,8 +27,11 @@ public:
     // Opens the file for appending, its folder made when missing; a file that cannot be
     // opened leaves the console as the only place, and says so there. An empty path: the
     // console only, without a word (a home that cannot hold the file). `wrapFile`, for tests,
-    // puts a sink of its own in the file's place.
-    ProgramLog(const QString& filePath, bool verbose, std::FILE* console, const LogSinkWrapper& wrapFile = {});
+    // puts a sink of its own in the file's place. With ConsoleAtStart::held the console's lines
+    // wait for endStart(), a fault's line, or the close.
+    enum class ConsoleAtStart { atOnce, held };
+    ProgramLog(const QString& filePath, bool verbose, std::FILE* console, const LogSinkWrapper& wrapFile = {},
+               ConsoleAtStart consoleAtStart = ConsoleAtStart::atOnce);
     // Closes within LogWriter::closeBound unless closed before.
     ~ProgramLog();
     ProgramLog(const ProgramLog&) = delete;
@@ -35,8 +39,10 @@ public:
 
     bool writesFile() const;
     void write(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    // Words for the console alone, as they are (a refusal to start, said to the person).
-    void tellConsole(const QByteArray& words);
+    // The start has ended: `words` for the console alone, as they are (a refusal to start,
+    // said to the person), go out ahead of the lines it held, then every line as it comes.
+    // Never waits on the console: a console nobody reads holds up no one.
+    void endStart(const QByteArray& words = {});
 
     // The most a fault's line waits for its file and its console.
     static constexpr std::chrono::milliseconds fatalFlushBound{1000};

@@ -54,12 +54,13 @@ constexpr std::chrono::milliseconds logQuitBound = quitBounds::logFlush;
     ::_exit(status);
 }
 
-// Words for the person at the console: through the log's, once there is one, as a console
-// nobody reads must not hold the program.
-void tellConsole(ProgramLog* log, const QString& words)
+// A refused start's words for the person at the console, ahead of what the log held for it
+// while the program started: through the log's console thread, once there is one, as a
+// console nobody reads must not hold the program.
+void refuseTheStart(ProgramLog* log, const QString& words)
 {
     if (log)
-        log->tellConsole(words.toUtf8());
+        log->endStart(words.toUtf8());
     else
         std::fputs(qPrintable(words), stderr);
 }
@@ -124,7 +125,8 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         // A home that is a file, or that cannot be made (a read-only disk), holds no log: the
         // start refuses it in one line of its own, saying why.
         logPath = ProgramHome::makeQuietly(setup.homePath) ? homeLog : QString();
-        log = std::make_unique<ProgramLog>(logPath, verbose, stderr, logFile);
+        // The console's lines wait for the end of the start: a refusal's words come first.
+        log = std::make_unique<ProgramLog>(logPath, verbose, stderr, logFile, ProgramLog::ConsoleAtStart::held);
         log->install();
         program = std::make_unique<SorvanProgram>(
             std::move(setup),
@@ -140,8 +142,9 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
             },
             arguments.passedOn);
         program->start();
+        log->endStart();
     } catch (const ProgramHome::Refusal& refusal) {
-        tellConsole(log.get(), QStringLiteral("sorvan: %1\n").arg(L10n::text(refusal.message())));
+        refuseTheStart(log.get(), QStringLiteral("sorvan: %1\n").arg(L10n::text(refusal.message())));
         // The log's lines reach its file on a thread of their own: what it holds is read once
         // they are written.
         if (log && !log->close(logQuitBound))
@@ -152,7 +155,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
         }
         return 1;
     } catch (const std::exception& error) {
-        tellConsole(log.get(), QStringLiteral("sorvan: %1: %2\n").arg(setupPath, QString::fromUtf8(error.what())));
+        refuseTheStart(log.get(), QStringLiteral("sorvan: %1: %2\n").arg(setupPath, QString::fromUtf8(error.what())));
         return 1;
     }
     int status = QApplication::exec();

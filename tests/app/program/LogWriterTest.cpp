@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -129,6 +130,67 @@ INSTANTIATE_TEST_SUITE_P(
                      {"0123456789abcdefgh\n"},
                      {"hhh\n"},
                      "aaa\ndropped 1\nhhh\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lines held while the program starts: none is written until the release, whose words go
+// ahead of them, room or not; the close writes what is still held.
+struct HoldCase {
+    const char* name;
+    bool held;
+    qsizetype capacity;
+    std::vector<QByteArray> before;
+    // The release's words; none: closed without a release.
+    std::optional<QByteArray> release;
+    std::vector<QByteArray> after;
+    QByteArray written;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LogWriterHold : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(LogWriterHold, WritesNothingHeldBeforeTheReleaseAndLosesNothing)
+{
+    const HoldCase& c = GetParam();
+    const auto gate = std::make_shared<LogGate>(false);
+    auto writer = writerOn(gate, c.capacity);
+    if (c.held)
+        writer->hold();
+    for (const QByteArray& line : c.before)
+        writer->push(line);
+    if (c.held) {
+        // Held lines are not waited for: the flush answers at once, and nothing was written.
+        EXPECT_EQ(writer->flush(sorvan::testing::scaledDeadline(10s)), c.before.empty());
+        EXPECT_EQ(gate->written(), "");
+    }
+    if (c.release)
+        writer->release(*c.release);
+    for (const QByteArray& line : c.after)
+        writer->push(line);
+    EXPECT_TRUE(writer->close(sorvan::testing::scaledDeadline(10s)));
+    EXPECT_EQ(gate->written(), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogWriterHold,
+    ::testing::Values(
+        HoldCase{"WordsFirst", true, 1024, {"aaa\n", "bbb\n"}, "words\n", {"ccc\n"}, "words\naaa\nbbb\nccc\n"},
+        HoldCase{"NoWords", true, 1024, {"aaa\n", "bbb\n"}, "", {"ccc\n"}, "aaa\nbbb\nccc\n"},
+        HoldCase{"NothingHeld", true, 1024, {}, "words\n", {"ccc\n"}, "words\nccc\n"},
+        HoldCase{"ClosedWhileHeld", true, 1024, {"aaa\n", "bbb\n"}, std::nullopt, {}, "aaa\nbbb\n"},
+        // The queue full of held lines: the words still go first, the rest is counted.
+        HoldCase{"WordsFirstWithoutRoom",
+                 true,
+                 16,
+                 {"aaa\n", "bbb\n", "ccc\n", "ddd\n", "eee\n"},
+                 "words\n",
+                 {},
+                 "words\naaa\nbbb\nccc\nddd\ndropped 1\n"},
+        // A writer that held nothing: the words take their turn.
+        HoldCase{"NotHeld", false, 1024, {"aaa\n"}, "words\n", {"ccc\n"}, "aaa\nwords\nccc\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogWriter, APushReturnsAtOnceWhileTheDiskHolds)

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -133,6 +134,12 @@ TEST_P(TheProgramOnAFullDisk, EndsWithOneLineAndLeavesTheHomeAsFound)
             said.append(line);
     }
     ASSERT_EQ(said.size(), 1) << program->tail().toStdString();
+    // What to do is the first line a person reads; the log's lines, error numbers and all,
+    // follow it.
+    EXPECT_EQ(program->lines().front().toStdString(), said.front().toStdString()) << program->tail().toStdString();
+    // The log's file cannot keep them on this disk: the console does.
+    EXPECT_GT(program->lines().indexOf(QRegularExpression(QStringLiteral(".* event=catalogNotSeeded .*"))), 0)
+        << program->tail().toStdString();
     EXPECT_THAT(said.front().toStdString(),
                 HasSubstr("Sorvan cannot start: it cannot write its Scene catalog “"
                           + QDir::toNativeSeparators(home).toStdString()

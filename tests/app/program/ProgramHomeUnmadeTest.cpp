@@ -4,6 +4,7 @@
 #include "SorvanProcess.h"
 
 #include "app/program/ProgramHome.h"
+#include "foundation/QuitBounds.h"
 #include "foundation/testing/WithoutPrivileges.h"
 #include "localisation/AppLanguage.h"
 #include "localisation/L10n.h"
@@ -11,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +27,7 @@ namespace sorvan::test {
 namespace {
 
 using ::testing::HasSubstr;
+using namespace std::chrono_literals;
 
 // Checked without root's powers, which would make the folder anyway.
 TEST(AHomeThatCannotBeMade, EndsTheStartWithOneLineThatSaysWhatToDo)
@@ -57,6 +61,87 @@ TEST(AHomeThatCannotBeMade, EndsTheStartWithOneLineThatSaysWhatToDo)
     EXPECT_FALSE(QFileInfo::exists(home));
     ASSERT_TRUE(QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
+
+// A read-only home as a person meets it: one that cannot be made, or one that is there but may
+// not be written (its log then has nowhere to go but the console). The first line read says
+// what to do; the log's own lines, error numbers and all, follow it. Checked without root's
+// powers, which would write anyway.
+struct ReadOnlyCase {
+    const char* name;
+    // Under the test's folder: the folder made read-only, and the home.
+    const char* locked;
+    const char* home;
+    const char* sentence;
+    // A line of the log that must follow the sentence.
+    const char* logLine;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ReadOnlyCase readOnlyCases[] = {
+    {"HomeCannotBeMade", "locked", "locked/sim/home", "it cannot make its home folder", "errno=13"},
+    {"HomeMayNotBeWritten", "home", "home", "it may not make or open its lock file", "cannot write the log"},
+};
+
+class AStartOnAReadOnlyHome : public ::testing::TestWithParam<ReadOnlyCase> {
+protected:
+    void SetUp() override
+    {
+        home = folder.filePath(QString::fromUtf8(GetParam().home));
+        locked = folder.filePath(QString::fromUtf8(GetParam().locked));
+        ASSERT_TRUE(QDir().mkpath(locked));
+        setupPath = SorvanProcess::defaultSetupWithHome(folder.path(), home);
+        ASSERT_FALSE(setupPath.isEmpty());
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    void TearDown() override
+    {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir folder;
+    QString home;
+    QString locked;
+    QString setupPath;
+};
+
+TEST_P(AStartOnAReadOnlyHome, SaysWhatToDoBeforeTheLogsLines)
+{
+    testing::runWithoutPrivileges([&] {
+        SorvanProcess program({"QT_QPA_PLATFORM=offscreen"}, {}, setupPath);
+        const std::optional<int> status = program.endWith(0);
+        ASSERT_TRUE(status.has_value()) << program.tail().toStdString();
+        EXPECT_EQ(*status, 1);
+        const QStringList& lines = program.lines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_THAT(lines.front().toStdString(),
+                    ::testing::AllOf(::testing::StartsWith("sorvan: Sorvan cannot start: "),
+                                     HasSubstr(GetParam().sentence)))
+            << program.tail().toStdString();
+        const QString logLine = QRegularExpression::escape(QString::fromUtf8(GetParam().logLine));
+        EXPECT_GT(lines.indexOf(QRegularExpression(QStringLiteral(".*%1.*").arg(logLine))), 0)
+            << "the log's lines lost: " << program.tail().toStdString();
+    });
+}
+
+// Its console a pipe nobody reads, full before the start: the refusal is held up by it no more
+// than by a console that reads.
+TEST_P(AStartOnAReadOnlyHome, EndsThoughNobodyReadsTheConsole)
+{
+    testing::runWithoutPrivileges([&] {
+        SorvanProcess program({"QT_QPA_PLATFORM=offscreen"}, {}, setupPath, {}, {}, true);
+        const std::optional<int> status =
+            program.waitForEndUnread(quitBounds::logFlush + quitBounds::consoleFlush + 5s);
+        ASSERT_TRUE(status.has_value()) << "the refused start waited on the console";
+        EXPECT_EQ(*status, 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, AStartOnAReadOnlyHome, ::testing::ValuesIn(readOnlyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Why, in words: the system's error numbers stay in the log.
 struct CauseCase {

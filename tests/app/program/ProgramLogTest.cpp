@@ -155,9 +155,23 @@ TEST(ProgramLog, AFileWhoseDiskHoldsHoldsUpNoOneAndTheCloseSaysSo)
 
 // A console nobody reads: a pipe whose reader stopped, as a console piped to a program that
 // stopped reading, or a terminal paused. No thread that logs waits on it, whether its line is
-// for the console or for the file alone, nor does the close; once it is read again, it gets
-// what it was given, in order.
-TEST(ProgramLog, AConsoleNobodyReadsHoldsUpNoOne)
+// for the console or for the file alone, nor does the end of the start, nor the close; once it
+// is read again, it gets what it was given, in order: the start's words ahead of the lines held
+// for them, or after the lines already given.
+struct UnreadConsoleCase {
+    const char* name;
+    ProgramLog::ConsoleAtStart consoleAtStart;
+    bool wordsFirst;
+};
+
+void PrintTo(const UnreadConsoleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ALogsConsoleNobodyReads : public ::testing::TestWithParam<UnreadConsoleCase> {};
+
+TEST_P(ALogsConsoleNobodyReads, HoldsUpNoOne)
 {
     using namespace std::chrono_literals;
     QTemporaryDir home;
@@ -167,7 +181,7 @@ TEST(ProgramLog, AConsoleNobodyReadsHoldsUpNoOne)
     std::FILE* console = ::fdopen(ends[1], "w");
     ASSERT_TRUE(console);
     const QString path = ProgramLog::pathIn(home.path());
-    auto log = std::make_unique<ProgramLog>(path, false, console);
+    auto log = std::make_unique<ProgramLog>(path, false, console, LogSinkWrapper{}, GetParam().consoleAtStart);
     // Qt's warnings reach the console; Sorvan's notices the file alone. Far more than the pipe
     // holds.
     const QMessageLogContext shown(nullptr, 0, nullptr, "qt.qpa.fonts");
@@ -182,6 +196,9 @@ TEST(ProgramLog, AConsoleNobodyReadsHoldsUpNoOne)
         return work.wait_for(sorvan::testing::scaledDeadline(10s)) == std::future_status::ready;
     };
     EXPECT_TRUE(returned(consoleLines)) << "a thread waited on the console";
+    std::future<void> startEnded =
+        std::async(std::launch::async, [&] { log->endStart("sorvan: the start's words\n"); });
+    EXPECT_TRUE(returned(startEnded)) << "the end of the start waited on the console";
     std::future<void> fileLine = std::async(std::launch::async, [&] {
         log->write(QtWarningMsg, fileOnly, QStringLiteral("Drawer opened"));
     });
@@ -202,6 +219,7 @@ TEST(ProgramLog, AConsoleNobodyReadsHoldsUpNoOne)
         }
     });
     consoleLines.wait();
+    startEnded.wait();
     fileLine.wait();
     closing.wait();
     log.reset();
@@ -213,13 +231,25 @@ TEST(ProgramLog, AConsoleNobodyReadsHoldsUpNoOne)
     EXPECT_LT(text.indexOf("line 0 "), text.indexOf(QByteArray("line ") + QByteArray::number(lines - 1) + ' '));
     EXPECT_NE(text.indexOf("line 0 "), -1) << text.left(400).toStdString();
     EXPECT_FALSE(text.contains("Drawer opened"));
+    const qsizetype words = text.indexOf("sorvan: the start's words\n");
+    ASSERT_NE(words, -1) << text.right(400).toStdString();
+    if (GetParam().wordsFirst)
+        EXPECT_EQ(words, 0) << text.left(400).toStdString();
+    else
+        EXPECT_GT(words, text.indexOf(QByteArray("line ") + QByteArray::number(lines - 1) + ' '));
     const QByteArray file = contents(path);
     EXPECT_TRUE(file.contains("notice DrawerPanel: Drawer opened\n")) << file.right(400).toStdString();
     EXPECT_TRUE(file.contains("line 99 ")) << file.right(400).toStdString();
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ALogsConsoleNobodyReads,
+    ::testing::Values(UnreadConsoleCase{"AtOnce", ProgramLog::ConsoleAtStart::atOnce, false},
+                      UnreadConsoleCase{"HeldUntilTheStartEnds", ProgramLog::ConsoleAtStart::held, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The process ends once a fault is said: its line, and the lines before it still on their
-// way, are in the file by then.
+// way, are in the file by then, and on a console that held them while the program started.
 struct FaultCase {
     const char* name;
     void (*fault)();
@@ -237,13 +267,15 @@ TEST_P(AFault, ReachesTheFileWithTheLinesBeforeIt)
 {
     QTemporaryDir home;
     const QString path = ProgramLog::pathIn(home.path());
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> console{std::tmpfile(), &std::fclose};
+    ASSERT_TRUE(console);
     // The fault's process is a copy of this one, at this very point: it writes where this one
     // reads (a process started anew would make a home of its own).
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            ProgramLog log(path, false, nullptr);
+            ProgramLog log(path, false, console.get(), {}, ProgramLog::ConsoleAtStart::held);
             log.install();
             qWarning("the line before the fault");
             GetParam().fault();
@@ -253,6 +285,9 @@ TEST_P(AFault, ReachesTheFileWithTheLinesBeforeIt)
     const QByteArray file = contents(path);
     EXPECT_TRUE(file.contains(" warning default: the line before the fault\n")) << file.toStdString();
     EXPECT_TRUE(file.contains(GetParam().line)) << file.toStdString();
+    const QByteArray shown = consoleText(console.get());
+    EXPECT_LT(shown.indexOf(" warning default: the line before the fault\n"), shown.indexOf(GetParam().line));
+    EXPECT_NE(shown.indexOf(" warning default: the line before the fault\n"), -1) << shown.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
