@@ -178,11 +178,18 @@ bool WorkspaceEditorModel::hasLocationMismatch() const
     return saved && coordinator && coordinator->locationMismatchWorkspaceIDs().count(saved->workspaceID) != 0;
 }
 
+bool WorkspaceEditorModel::isSceneBusyElsewhere() const
+{
+    const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();
+    const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock();
+    return !fields.isBusy.value() && saved && coordinator && coordinator->isBusy(saved->workspaceID);
+}
+
 bool WorkspaceEditorModel::canSave() const
 {
     // A Scene without an application would do nothing when applied.
     return !isBlank(fields.name.value()) && !fields.applications.value().empty() && selectedScreen()
-        && !fields.isBusy.value();
+        && !fields.isBusy.value() && !isSceneBusyElsewhere();
 }
 
 std::vector<WorkspaceApplicationChoice> WorkspaceEditorModel::filteredChoices() const

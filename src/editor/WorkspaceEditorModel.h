@@ -132,7 +132,11 @@ public:
     std::shared_ptr<WorkspaceMigrationCoordinator> migrationCoordinator() const;
     // Whether the saved Scene's windows were last found away from its place.
     bool hasLocationMismatch() const;
-    // A name that is not blank, at least one application, a screen chosen, and nothing running.
+    // Whether the saved Scene is busy with an operation this editor did not start (an apply
+    // from the drawer): a save or a second apply would be refused until it ends.
+    bool isSceneBusyElsewhere() const;
+    // A name that is not blank, at least one application, a screen chosen, and nothing running,
+    // here or elsewhere on the Scene.
     bool canSave() const;
     // The choices the query finds, in order, and the application list's three groups of them.
     std::vector<WorkspaceApplicationChoice> filteredChoices() const;

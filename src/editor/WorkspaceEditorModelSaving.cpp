@@ -8,6 +8,7 @@
 #include "foundation/TaskHandle.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceLifecycleError.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
@@ -24,6 +25,20 @@ bool isSavedSceneMissing(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const WorkspaceRepositoryError& failure) {
         return std::holds_alternative<WorkspaceRepositoryError::WorkspaceNotFound>(failure.cases());
+    } catch (...) {
+    }
+    return false;
+}
+
+// Refused because the Scene is busy with an operation begun elsewhere (the drawer's apply, which
+// goes on and tells its own end): as a second press on a card under way, this asks nothing more,
+// and the editor's greyed Save says why until that operation ends.
+bool isSceneBusy(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceLifecycleError& failure) {
+        return std::holds_alternative<WorkspaceLifecycleError::OperationInProgress>(failure.cases());
     } catch (...) {
     }
     return false;
@@ -133,6 +148,14 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     if (const std::shared_ptr<WorkspaceEditorModel> self = weak.lock()) {
         self->saveAnswered(failure != nullptr);
     }
+    if (failure && isSceneBusy(failure)) {
+        // Refused before it wrote anything: the editor, still open, holds the changes.
+        const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+        const std::shared_ptr<WorkspaceEditorWindowing> shown = self ? self->window() : nullptr;
+        if (!shown || shown->isShown()) {
+            co_return;
+        }
+    }
     if (failure) {
         // The other writer's version, as the catalog holds it now, for the person to choose from.
         std::optional<WorkspaceDefinition> theirs;
@@ -191,8 +214,9 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
-            // A person who stopped the apply needs no report of it; the Scene stays saved.
-            if (isCancellation(error)) {
+            // A person who stopped the apply needs no report of it, nor of one begun elsewhere
+            // during the save; the Scene stays saved.
+            if (isCancellation(error) || isSceneBusy(error)) {
                 model->fields.progress.set(std::nullopt);
             } else {
                 model->showIssue(L10n::Message(QStringLiteral("未能保存并应用场景。")), error, QString());

@@ -12,13 +12,22 @@ L10n::Message needsApplication()
     return L10n::Message("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存");
 }
 
+L10n::Message busyElsewhere()
+{
+    return L10n::Message("正在应用这个 Scene：应用结束后即可保存");
+}
+
 void setStatus(WorkspaceEditorFooterState& state, const WorkspaceEditorFooterInput& input)
 {
     if (!input.operationRunning) {
-        // Beside the greyed Save buttons, what a Scene without an application lacks.
-        state.status = input.memberCount == 0
-            ? needsApplication()
-            : L10n::counted(L10n::message(static_cast<qint64>(input.memberCount), " 个布局成员"), 0);
+        // Beside the greyed Save buttons, what keeps them greyed: an apply under way elsewhere,
+        // or what a Scene without an application lacks.
+        if (input.sceneBusyElsewhere)
+            state.status = busyElsewhere();
+        else
+            state.status = input.memberCount == 0
+                ? needsApplication()
+                : L10n::counted(L10n::message(static_cast<qint64>(input.memberCount), " 个布局成员"), 0);
         return;
     }
     state.showsProgressIndicator = true;
@@ -36,7 +45,9 @@ void setSaveToolTips(WorkspaceEditorFooterState& state, const WorkspaceEditorFoo
     if (input.operationRunning)
         return;
     std::optional<L10n::Message> reason;
-    if (input.unfinishedMigration)
+    if (input.sceneBusyElsewhere)
+        reason = busyElsewhere();
+    else if (input.unfinishedMigration)
         reason = L10n::Message("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存");
     else if (input.nameMissing)
         reason = L10n::Message("Scene 需要名称：输入名称后即可保存");
@@ -60,7 +71,7 @@ WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFoote
         state.draftEnabled = !input.operationRunning;
         return state;
     }
-    state.saveEnabled = input.canSave && !input.editingLocked;
+    state.saveEnabled = input.canSave && !input.editingLocked && !input.sceneBusyElsewhere;
     state.saveAndApplyEnabled = state.saveEnabled && input.memberCount > 0;
     state.showsVersionChoice = input.sceneChangedElsewhere;
     state.keepMineEnabled = input.sceneChangedElsewhere && state.saveEnabled;

@@ -23,6 +23,8 @@ struct WorkspaceEditorFooterInput {
     bool canSave = false;
     // Why the model cannot save, when it cannot: the name is blank.
     bool nameMissing = false;
+    // The saved Scene is being applied from elsewhere (the drawer): saving waits for its end.
+    bool sceneBusyElsewhere = false;
     // The Scene has a migration that is neither finished nor cancelled, not running now: it
     // locks editing until it is continued or cancelled.
     bool unfinishedMigration = false;

@@ -58,6 +58,7 @@ struct WorkspaceEditorView::Observations {
     ObservationToken screenParameters;
     ObservationToken activeSpace;
     ObservationToken locationMismatches;
+    ObservationToken busyScenes;
     std::map<QUuid, WorkspaceWindowID> savedWindowSelections;
     // A new Scene's name and layout as the editor first showed them.
     WorkspaceEditorOpening opening;
@@ -423,8 +424,11 @@ void WorkspaceEditorView::observe()
         observations_->activeSpace = services_.workspaceNotifications->addObserver(
             platform::WorkspaceNotifications::activeSpaceDidChange, nullptr, moved);
     // Whether the Scene's windows strayed from its place: "将成员移回 Scene 位置" follows.
-    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator())
+    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator()) {
         observations_->locationMismatches = coordinator->observeLocationMismatches([this] { refresh(); });
+        // An apply of the Scene from the drawer greys Save and says why until it ends.
+        observations_->busyScenes = coordinator->observeBusyScenes([this] { refresh(); });
+    }
     observeMigration();
 }
 
@@ -588,6 +592,7 @@ void WorkspaceEditorView::refresh()
     input.memberCount = fields.applications.value().size();
     input.canSave = model_->canSave();
     input.nameMissing = isBlank(fields.name.value());
+    input.sceneBusyElsewhere = model_->isSceneBusyElsewhere();
     input.unfinishedMigration =
         !now.running && now.pending && now.pending->status == WorkspaceMigrationStatus::active;
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;

@@ -123,14 +123,19 @@ void WindowLocationBadges::rebuild()
     capsules_.clear();
     delete status_;
     status_ = nullptr;
+    // Shown at once: a child made while the row is on screen stays hidden until shown, and the
+    // row's size, which the card reads now, leaves hidden children out (the badges a change of
+    // language remade were lost so).
     for (const auto& badge : presentation_.badges) {
         auto* capsule = new LocationCapsule(badge, this);
         row_->addWidget(capsule);
+        capsule->show();
         capsules_.push_back(capsule);
     }
     if (presentation_.status) {
         status_ = new StatusSymbol(statusText(presentation_), this);
         row_->addWidget(status_);
+        status_->show();
     }
     updateGeometry();
 }

@@ -51,6 +51,13 @@ void WorkspaceCoordinator::requireMainActor(const char* operation) const
 
 void WorkspaceCoordinator::notifyChange()
 {
+    std::set<QUuid> busy;
+    for (const auto& [workspaceID, status] : statuses_) {
+        if (status.isTransient()) {
+            busy.insert(workspaceID);
+        }
+    }
+    busyWorkspaceIDs_.set(std::move(busy));
     if (onChange_) {
         onChange_();
     }
@@ -159,6 +166,12 @@ ObservationToken WorkspaceCoordinator::observeLocationMismatches(std::function<v
 {
     requireMainActor("WorkspaceCoordinator::observeLocationMismatches");
     return locationMismatchWorkspaceIDs_.observe([changed = std::move(changed)](const std::set<QUuid>&) { changed(); });
+}
+
+ObservationToken WorkspaceCoordinator::observeBusyScenes(std::function<void()> changed)
+{
+    requireMainActor("WorkspaceCoordinator::observeBusyScenes");
+    return busyWorkspaceIDs_.observe([changed = std::move(changed)](const std::set<QUuid>&) { changed(); });
 }
 
 const std::set<QUuid>& WorkspaceCoordinator::rebindingWorkspaceIDs() const

@@ -115,6 +115,10 @@ public:
 
     // The busy rule: a transient status, or a rebind under way.
     bool isBusy(const QUuid& workspaceID) const;
+    // Calls `changed` after each change of which Scenes have a transient status, as read when
+    // the coordinator reports a change, for as long as the token lives: an open editor hears
+    // an apply of its Scene started and ended elsewhere.
+    [[nodiscard]] ObservationToken observeBusyScenes(std::function<void()> changed);
     // Takes the Scene for an operation (the migration's): throws
     // WorkspaceLifecycleError::operationInProgress naming the Scene and `operation` (a display
     // text) while it is busy, changing nothing; otherwise sets it opening and calls onChange.
@@ -432,6 +436,8 @@ private:
     // The apply under way of each Scene, so that it can be cancelled.
     std::map<QUuid, TaskHandle<std::vector<QString>>> applyRuns_;
     Observable<std::set<QUuid>> locationMismatchWorkspaceIDs_;
+    // The Scenes with a transient status, as of the last change reported.
+    Observable<std::set<QUuid>> busyWorkspaceIDs_;
     std::map<QUuid, std::map<QUuid, WorkspaceWindowID>> selectedWindows_;
     std::set<QUuid> rebindingWorkspaceIDs_;
     std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>> migrationCoordinators_;

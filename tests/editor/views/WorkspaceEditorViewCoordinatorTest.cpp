@@ -6,8 +6,11 @@
 #include "editor/views/WorkspaceEditorApplicationRow.h"
 #include "editor/views/WorkspaceEditorLocationSection.h"
 #include "editor/views/WorkspaceEditorView.h"
+#include "foundation/TaskHandle.h"
 #include "views/testing/ViewTest.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -116,6 +119,67 @@ TEST_F(EditorViewOverCoordinator, AClickOnAListRowFillsTheSelectedPositionAndNot
     EXPECT_EQ(model->applications().at(leaves[0]).rawValue, QStringLiteral("com.example.notes"));
     ASSERT_EQ(model->selectedWindows().count(leaves[0]), 1u) << model->message().value_or(QString()).toStdString();
     EXPECT_EQ(model->selectedWindows().at(leaves[0]).application.rawValue, QStringLiteral("com.example.notes"));
+}
+
+// The drawer applies the Scene while its editor is open: Save and Save and Apply are greyed
+// with the reason beside them until that apply ends, and neither a click nor Return starts a
+// save or a second apply, nor says anything went wrong.
+TEST_F(EditorViewOverCoordinator, AnApplyUnderWayElsewhereGreysSaveUntilItEndsAndStartsNothing)
+{
+    model->fields.name.set(QStringLiteral("晚间"));
+    loop.runUntilIdle();
+    ASSERT_TRUE(view->saveAndApplyButton()->isEnabled()) << "fixture: an edit to save";
+    const QString members = view->progressLabel()->text();
+    const QString reason = QStringLiteral("正在应用这个 Scene：应用结束后即可保存");
+    bool seen = false;
+    TaskHandle<void> pressed;
+    onPaneState = [&](const QUuid&, WorkspaceApplyPaneState) {
+        if (seen)
+            return;
+        seen = true;
+        EXPECT_FALSE(view->saveButton()->isEnabled());
+        EXPECT_FALSE(view->saveAndApplyButton()->isEnabled());
+        EXPECT_EQ(view->progressLabel()->text(), reason);
+        EXPECT_EQ(view->saveAndApplyButton()->toolTip(), reason);
+        EXPECT_EQ(view->saveButton()->toolTip(), reason);
+        QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &returnKey);
+        // The model's own entry, as a press that came before the grey would reach it.
+        pressed = spawn(loop.executor(), model->saveAndApply(true));
+    };
+
+    EXPECT_TRUE(run(coordinator->apply(saved.workspaceID, std::nullopt, nullptr, {})).empty());
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(seen) << "fixture: the apply showed its panes";
+    EXPECT_EQ(model->message(), std::nullopt);
+    const std::optional<WorkspaceDefinition> stored = run(coordinator->repository()->workspace(saved.workspaceID));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, saved.name) << "nothing was saved";
+    EXPECT_TRUE(view->saveAndApplyButton()->isEnabled());
+    EXPECT_TRUE(view->saveButton()->isEnabled());
+    EXPECT_EQ(view->progressLabel()->text(), members);
+}
+
+// The drawer's apply begins while the editor's save is under way: the save holds, the apply
+// under way goes on and tells its own end, and the editor shows no failure for the apply it
+// did not start.
+TEST_F(EditorViewOverCoordinator, AnApplyBegunElsewhereDuringTheSaveIsLeftToTellItsOwnEnd)
+{
+    model->fields.name.set(QStringLiteral("晚间"));
+    loop.runUntilIdle();
+    const TaskHandle<void> editor = spawn(loop.executor(), model->saveAndApply(true));
+    const TaskHandle<std::vector<QString>> drawer =
+        spawn(loop.executor(), coordinator->apply(saved.workspaceID, std::nullopt, nullptr, {}));
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(editor.isFinished());
+    ASSERT_TRUE(drawer.isFinished());
+    const std::optional<WorkspaceDefinition> stored = run(coordinator->repository()->workspace(saved.workspaceID));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("晚间"));
+    EXPECT_EQ(model->message(), std::nullopt);
+    EXPECT_EQ(model->fields.progress.value(), std::nullopt);
 }
 
 // Save and Apply whose apply leaves a member unplaced (its application is not installed): the

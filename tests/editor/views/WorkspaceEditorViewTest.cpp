@@ -9,6 +9,7 @@
 #include "editor/views/WorkspaceEditorView.h"
 #include "editor/views/WorkspaceLayoutDiagram.h"
 #include "foundation/VirtualLoop.h"
+#include "localisation/L10n.h"
 #include "localisation/testing/InLanguage.h"
 #include "model/WorkspaceDisplayName.h"
 #include "views/testing/ViewTest.h"
@@ -43,6 +44,19 @@ TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
     EXPECT_EQ(view.childAt(save.mapTo(&view, save.rect().center())), &save);
     EXPECT_FALSE(view.nameField()->isEnabled()) << "still busy";
     EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("正在读取窗口…"));
+}
+
+// The progress of a save under way follows a change of language as the rest of the editor.
+TEST_F(EditorView, SavingFollowsAChangeOfLanguage)
+{
+    model->fields.isBusy.set(true);
+    model->fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
+    ASSERT_EQ(view.progressLabel()->text(), QStringLiteral("正在保存…"));
+
+    const test::InLanguage german(AppLanguage::german);
+    QApplication::processEvents();
+    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("Wird gesichert …"));
+    EXPECT_EQ(view.saveButton()->text(), QStringLiteral("Sichern"));
 }
 
 TEST_F(EditorView, DraftEditingWithoutAPendingMigrationKeepsTheSaveButtons)

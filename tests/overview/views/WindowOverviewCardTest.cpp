@@ -311,6 +311,76 @@ TEST_F(WindowCardState, BadgesShowOnlyWithBadgesNotForAStatusAlone)
     EXPECT_EQ(card.locationBadges()->statusSymbol()->toolTip(), QStringLiteral("位置待核验"));
 }
 
+// Badges a shown card takes in place of others (a change of language remakes their texts,
+// a window moved to another display remakes them all) show as on a card made with them.
+struct BadgeChangeCase {
+    const char* name;
+    std::vector<WorkspaceLocationPresentation::Badge> after;
+    std::optional<QString> status;
+};
+
+void PrintTo(const BadgeChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+WorkspaceLocationPresentation::Badge locationBadge(const char* id, const char* text)
+{
+    return {QString::fromUtf8(id), QStringLiteral("display"), QString::fromUtf8(text), QString::fromUtf8(text), 0, true};
+}
+
+// Where each capsule, then the status symbol, stands in the card; empty for one not shown.
+std::vector<QRect> badgePlaces(const WindowOverviewCard& card)
+{
+    const WindowLocationBadges& badges = *card.locationBadges();
+    std::vector<QWidget*> parts = badges.capsules();
+    if (badges.statusSymbol())
+        parts.push_back(badges.statusSymbol());
+    std::vector<QRect> places;
+    for (QWidget* part : parts) {
+        const bool shown = part->isVisible() && badges.rect().contains(part->geometry()) && !part->geometry().isEmpty();
+        places.push_back(shown ? part->geometry().translated(badges.pos()) : QRect());
+    }
+    return places;
+}
+
+class BadgeChange : public WindowCardFixture, public ::testing::WithParamInterface<BadgeChangeCase> {};
+
+TEST_P(BadgeChange, ShowsTheNewBadgesAsACardMadeWithThem)
+{
+    ApplicationOverviewCard configured = applicationCardOf(mailWindow(1, QStringLiteral("收件箱")));
+    configured.location.badges = {locationBadge("display:1", "屏幕 1"), locationBadge("space:1", "桌面 1")};
+    WindowOverviewCard& card = this->card(configured);
+    ASSERT_EQ(card.locationBadges()->capsules().size(), 2u);
+    ASSERT_TRUE(card.locationBadges()->capsules().front()->isVisible());
+
+    configured.location.badges = GetParam().after;
+    configured.location.status = GetParam().status;
+    factory.updateCard(card, configured);
+    QApplication::processEvents();
+    const std::vector<QRect> changed = badgePlaces(card);
+
+    std::unique_ptr<QWidget> fresh(factory.makeCard(configured, nullptr));
+    show(*fresh, views::Appearance::light);
+    fresh->resize(card.size());
+    QApplication::processEvents();
+    const std::vector<QRect> made = badgePlaces(static_cast<WindowOverviewCard&>(*fresh));
+    ASSERT_EQ(made.size(), GetParam().after.size() + (GetParam().status ? 1 : 0));
+    for (const QRect& place : made)
+        ASSERT_FALSE(place.isEmpty());
+    EXPECT_EQ(changed, made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BadgeChange,
+    ::testing::Values(
+        BadgeChangeCase{"AnotherLanguage", {locationBadge("display:1", "Display 1"), locationBadge("space:1", "Desktop 1")},
+                        std::nullopt},
+        BadgeChangeCase{"AnotherDisplay", {locationBadge("display:2", "屏幕 2")}, std::nullopt},
+        BadgeChangeCase{"AStatusBeside", {locationBadge("display:1", "屏幕 1"), locationBadge("space:2", "桌面 2")},
+                        QStringLiteral("位置待核验")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowCardState, IsReusedAcrossUpdatesWithItsHoverAndOpenPicker)
 {
     WindowOverviewCard& card = this->card(mail());
