@@ -359,9 +359,9 @@ BENCHMARK(BM_RealDisplayIdle)
     ->Unit(benchmark::kSecond);
 
 // The idle program without the session while another program writes beside its home, against
-// the same program with a quiet home and the bare timer, in turns: busy_to_quiet is what the
-// writes beside the home cost the program (target: at most 1.5, the writes being nothing it
-// reads), busy_to_timer the busy program against the bare tick.
+// the same program with a quiet home and the bare timer, in turns: busy_minus_quiet_ms_per_s is
+// what the writes beside the home cost the program (target: at most 2 ms/s, the writes being
+// nothing it reads), busy_to_timer the busy program against the bare tick.
 void BM_RealDisplayIdleBesideABusyHome(benchmark::State& state)
 {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {
@@ -381,7 +381,11 @@ void BM_RealDisplayIdleBesideABusyHome(benchmark::State& state)
         state.counters["idle_cpu_ms_per_s_busy_home"] = busyNs / iterations / 1e6;
         state.counters["idle_cpu_ms_per_s_quiet_home"] = quietNs / iterations / 1e6;
         state.counters["timer_cpu_ms_per_s"] = timerNs / iterations / 1e6;
-        state.counters["busy_to_quiet"] = busyNs / quietNs;
+        // What the writes beside the home add, in the unit of the target: an idle program
+        // may use no CPU at all, where a ratio to it would be 0 / 0.
+        state.counters["busy_minus_quiet_ms_per_s"] = (busyNs - quietNs) / iterations / 1e6;
+        if (quietNs > 0)
+            state.counters["busy_to_quiet"] = busyNs / quietNs;
         state.counters["busy_to_timer"] = busyNs / timerNs;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "BM_RealDisplayIdleBesideABusyHome: %s\n", failure.what());
