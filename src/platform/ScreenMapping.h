@@ -16,6 +16,11 @@ public:
 
     virtual QPointF toQt(WorkspacePoint point) const = 0;
     virtual WorkspacePoint fromQt(QPointF position) const = 0;
+    // The part of a screen's visible frame that the person's screen shows at once, at its top
+    // right, where the menu bar's status item is: all of it on a real screen. The simulated
+    // desktop's viewer, in a window smaller than the display, shows less: the program's windows
+    // placed within this part are in sight together, with the status item.
+    virtual WorkspaceRect inSightAtOnce(const WorkspaceRect& visibleFrame) const { return visibleFrame; }
 };
 
 // Each coordinate kept as it is, for tests that place windows without a viewer.

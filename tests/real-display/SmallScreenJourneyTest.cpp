@@ -17,11 +17,11 @@ namespace {
 const QString editorTitle = QStringLiteral("Scene · Layout");
 
 // From the drawer's top left: the Scenes tab in its sidebar, the Scene's card and its edit
-// button, "New Scene" at the foot of the Scenes tab.
+// button; from its bottom left, "New Scene" at the foot of the Scenes tab.
 const QPoint scenesTab(37, 226);
 const QPoint firstCard(191, 139);
 const QPoint editButton(230, 240);
-const QPoint newSceneButton(69, 691);
+const QPoint newSceneButton(69, -29);
 // From the editor's bottom right: its footer's Close, Save and "Save and Apply".
 const QPoint closeButton(-284, -32);
 const QPoint saveButton(-190, -32);
@@ -89,6 +89,18 @@ protected:
                > 0.3;
     }
 
+    // Whether the screen shows a control at `point`, or comes to: a mark (text or outline, far
+    // from the control's ground) within a few pixels of the point, on the screen.
+    bool drawnAt(QPoint point)
+    {
+        if (!onScreen(point))
+            return false;
+        const QRect around(point - scaled(QPoint(24, 8)), QSize(48, 16) * GetParam().scale);
+        return waitForScreen([&](const QImage& screen) {
+            return inkHeight(screen, around, screen.pixelColor(around.topLeft())) > 2 * GetParam().scale;
+        });
+    }
+
     // Clicks the control at `point` once the screen shows it there: a mark (text or outline,
     // far from the control's ground) within a few pixels of the point, on the screen.
     ::testing::AssertionResult clickWhereShown(QPoint point, const char* control)
@@ -96,15 +108,7 @@ protected:
         if (!onScreen(point))
             return ::testing::AssertionFailure() << control << " lies off the screen, at (" << point.x() << ", "
                                                  << point.y() << ")";
-        const QRect around(point - scaled(QPoint(24, 8)), QSize(48, 16) * GetParam().scale);
-        QImage seen;
-        const bool drawn = waitForScreen(
-            [&](const QImage& screen) {
-                const QColor ground = screen.pixelColor(around.topLeft());
-                return inkHeight(screen, around, ground) > 2 * GetParam().scale;
-            },
-            &seen);
-        if (!drawn) {
+        if (!drawnAt(point)) {
             keepScreenshot(x(), QStringLiteral("not-drawn"));
             return ::testing::AssertionFailure() << control << " is not drawn at (" << point.x() << ", " << point.y()
                                                  << ")";
@@ -115,6 +119,8 @@ protected:
     }
 
     std::optional<NativeWindow> waitForEditor() { return waitForSettledWindow(titled(editorTitle)); }
+    // A window's bottom left corner, just below its last row.
+    static QPoint foot(const NativeWindow& window) { return window.geometry.bottomLeft() + QPoint(0, 1); }
 
     NativeWindow drawer;
 };
@@ -125,7 +131,7 @@ TEST_P(SmallScreenJourney, NewSceneOpensAnEditorWhoseFooterIsOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(openScenes());
     screenshot(QStringLiteral("drawer"));
-    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(newSceneButton), "\"New Scene\""));
+    ASSERT_TRUE(clickWhereShown(foot(drawer) + scaled(newSceneButton), "\"New Scene\""));
     const auto editor = waitForEditor();
     ASSERT_TRUE(editor) << "\"New Scene\" opened no editor";
     screenshot(QStringLiteral("new-scene-editor"));
@@ -157,9 +163,9 @@ TEST_P(SmallScreenJourney, TheEditorFromACardIsOnTheScreenAndSaves)
     EXPECT_TRUE(sorvan().waitUntil([&] { return written() != before; })) << "Save wrote nothing";
 }
 
-// The editor from a card opens left of the drawer, where both do not fit the screen's width:
-// the drawer lies beside it as over the desktop, partly off the screen, never over the editor's
-// footer; "Save and Apply" shows and applies the Scene.
+// The editor from a card opens within what the screen shows, in front of the drawer where both
+// do not fit side by side: the drawer never covers the editor's footer; "Save and Apply" shows
+// and applies the Scene.
 TEST_P(SmallScreenJourney, TheEditorBesideTheDrawerKeepsItsFooterUncoveredAndApplies)
 {
     ASSERT_NO_FATAL_FAILURE(openScenes());
@@ -169,13 +175,11 @@ TEST_P(SmallScreenJourney, TheEditorBesideTheDrawerKeepsItsFooterUncoveredAndApp
     const auto beside = waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
     ASSERT_TRUE(beside) << "the drawer went";
     screenshot(QStringLiteral("editor-beside-drawer"));
-    EXPECT_FALSE(beside->geometry.intersects(editor->geometry))
-        << describe("the drawer", beside->geometry) << "; " << describe("the editor", editor->geometry);
     const QPoint footer = editor->geometry.bottomRight();
     for (const auto& [offset, control] : {std::pair{closeButton, "Close"}, std::pair{saveButton, "Save"},
                                           std::pair{saveAndApplyButton, "\"Save and Apply\""}}) {
         EXPECT_TRUE(onScreen(footer + scaled(offset))) << "the editor's " << control << " is off the screen";
-        EXPECT_FALSE(beside->geometry.contains(footer + scaled(offset))) << "the drawer covers the editor's " << control;
+        EXPECT_TRUE(drawnAt(footer + scaled(offset))) << "the editor's " << control << " is not drawn";
     }
     const QPoint saveAndApply = footer + scaled(saveAndApplyButton);
     const QRect label(saveAndApply - scaled(QPoint(30, 6)), QSize(60, 12) * GetParam().scale);
@@ -249,6 +253,85 @@ TEST_P(SmallScreenJourney, SettingsFromTheMoreMenuOpensOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenJourney,
                          ::testing::Values(ScreenCase{"Laptop", {1280, 800}, 1},
                                            ScreenCase{"LaptopAtTwiceTheScale", {2560, 1600}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// Smaller screens, where the drawer, an editor beside it and the viewer's display switcher do
+// not all fit: what a person needs next stays on the screen.
+class SmallerScreenJourney : public SmallScreenJourney {};
+
+// The apply's panes, taller than the screen, leave the view where it was: the drawer, which
+// fits the screen's height with the status item, keeps its footer in sight.
+TEST_P(SmallerScreenJourney, AnApplyLeavesTheDrawersFooterInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    screenshot(QStringLiteral("drawer"));
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(drawer.geometry.topLeft() + scaled(firstCard));
+    x().click();
+    ASSERT_FALSE(
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark).isEmpty())
+        << "the card applied nothing";
+    const auto after = waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
+    ASSERT_TRUE(after) << "the drawer went with the apply";
+    screenshot(QStringLiteral("applied"));
+    EXPECT_TRUE(onScreen(after->geometry)) << describe("the drawer", after->geometry);
+    EXPECT_TRUE(drawnAt(foot(*after) + scaled(newSceneButton)))
+        << "\"New Scene\" is not in sight; " << describe("the drawer", after->geometry);
+}
+
+// The editor opens within what the screen shows, in front of the drawer where both do not fit
+// side by side: the drawer's corner with "···" stays in sight.
+TEST_P(SmallerScreenJourney, AnEditorLeavesTheDrawersMoreButtonInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_TRUE(clickWhereShown(drawer.geometry.topLeft() + scaled(editButton), "the card's edit button"));
+    const auto editor = waitForEditor();
+    ASSERT_TRUE(editor) << "the card's edit button opened no editor";
+    const auto beside = waitForSettledWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
+    ASSERT_TRUE(beside) << "the drawer went";
+    screenshot(QStringLiteral("editor"));
+    const QPoint more = beside->geometry.topRight() + scaled(QPoint(-32, 31));
+    EXPECT_TRUE(drawnAt(more)) << "\"···\" is not in sight; " << describe("the drawer", beside->geometry) << "; "
+                               << describe("the editor", editor->geometry);
+}
+
+// The viewer's display switcher, over its top left corner: the tab of the display shown is
+// drawn nearly white; "DELL U2723QE", the second display's, is the second tab.
+const QRect firstDisplayTab(12, 4, 190, 22);
+const QRect secondDisplayTab(206, 4, 190, 22);
+const QColor chosenTab(237, 237, 237);
+
+// A click on the switcher puts the drawer away, and the drawer slides off beside the display
+// chosen: the view stays, with the switcher, where the person clicked.
+TEST_P(SmallerScreenJourney, TheDisplaySwitcherStaysInSightAfterAChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const auto viewer = sorvanWindow(isViewer);
+    ASSERT_TRUE(viewer) << "the viewer is not on the screen";
+    const QPoint corner = viewer->geometry.topLeft();
+    // The wheel over the desktop, beside the drawer, up to the switcher where the view went
+    // down to the drawer.
+    const auto switcherShown = [&](const QImage& screen) {
+        return shareOf(screen, firstDisplayTab.translated(corner), chosenTab, 6) > 0.5;
+    };
+    x().glideTo(QPoint(drawer.geometry.left() / 2, screenSize().height() / 2));
+    for (int turn = 0; turn < 12 && !switcherShown(x().capture()); ++turn)
+        x().wheel(-1);
+    ASSERT_TRUE(waitForScreen(switcherShown)) << "fixture: the switcher shows the first display chosen";
+    screenshot(QStringLiteral("switcher"));
+    x().glideTo(secondDisplayTab.translated(corner).center());
+    x().click();
+    const bool inSight = waitForScreen([&](const QImage& screen) {
+        return shareOf(screen, secondDisplayTab.translated(corner), chosenTab, 6) > 0.5;
+    });
+    screenshot(QStringLiteral("chosen"));
+    EXPECT_TRUE(inSight) << "the switcher, with the display chosen, is not where it was clicked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallerScreenJourney,
+                         ::testing::Values(ScreenCase{"Laptop1366", {1366, 768}, 1},
+                                           ScreenCase{"Netbook1024", {1024, 700}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -157,7 +157,9 @@ void MenuBarDrawerPanelController::show(int windowCount, const WorkspaceRect& an
                                         const WorkspaceRect& visibleFrame)
 {
     lastAnchorFrame_ = anchorFrame;
-    lastVisibleFrame_ = visibleFrame;
+    // On a screen that shows only part of the display, the drawer fits the part shown with its
+    // status item: its footer stays in sight, and its list scrolls instead.
+    lastVisibleFrame_ = services_.screenMapping ? services_.screenMapping->inSightAtOnce(visibleFrame) : visibleFrame;
     lastWindowCount_ = std::max(windowCount, 0);
     if (drawerShouldBeVisible_) {
         applyTransitionFrame();

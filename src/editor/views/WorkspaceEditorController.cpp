@@ -164,6 +164,7 @@ void WorkspaceEditorController::placeWidget()
     if (const std::optional<QRect> geometry = views::widgetGeometry(QRectF(topLeft, QSizeF(frame_.width(), frame_.height()))))
         widget_->setGeometry(*geometry);
     placing_ = false;
+    keepInFrontOfTheDrawer();
 }
 
 void WorkspaceEditorController::widgetMoved()
@@ -173,6 +174,7 @@ void WorkspaceEditorController::widgetMoved()
     const QRect geometry = widget_->geometry();
     const WorkspacePoint topLeft = services_.mapping->fromQt(QPointF(geometry.topLeft()));
     frame_ = WorkspaceRect(topLeft.x, topLeft.y - geometry.height(), geometry.width(), geometry.height());
+    keepInFrontOfTheDrawer();
     const std::optional<platform::Screen> now = screen();
     if (now != lastScreen_) {
         lastScreen_ = now;
@@ -184,7 +186,7 @@ void WorkspaceEditorController::fitWindow(const std::optional<platform::Screen>&
 {
     if (!screen)
         return;
-    const WorkspaceRect visible = screen->visibleFrame.insetBy(margin, margin);
+    const WorkspaceRect visible = usableFrame(*screen);
     maximumSize_ = visible.size;
     const WorkspaceSize minimum{std::min(visible.width(), minimumWindowSize.width),
                                 std::min(visible.height(), minimumWindowSize.height)};
@@ -235,7 +237,7 @@ void WorkspaceEditorController::openClearOf(const std::vector<WorkspaceRect>& op
     const std::optional<platform::Screen> on = screen();
     if (!on || open.empty())
         return;
-    const WorkspaceRect visible = on->visibleFrame.insetBy(margin, margin);
+    const WorkspaceRect visible = usableFrame(*on);
     // Opened in the room beside the drawer, it stays there; else anywhere inside the margin.
     const WorkspaceRect room = roomBesideTheDrawer(visible, frame_.width());
     const bool inRoom = frame_.minX() >= room.minX() && frame_.maxX() <= room.maxX();
@@ -250,7 +252,31 @@ WorkspaceRect WorkspaceEditorController::roomBesideTheDrawer(const WorkspaceRect
     const std::optional<WorkspaceRect> drawer = services_.drawerFrame ? services_.drawerFrame() : std::nullopt;
     if (!drawer)
         return visible;
-    return views::roomBesidePanel(visible, *drawer, margin, minimumWidth).value_or(visible);
+    if (const std::optional<WorkspaceRect> room = views::roomBesidePanel(visible, *drawer, margin, minimumWidth))
+        return *room;
+    // Too narrow beside it (a small screen): the editor opens in front of the drawer, short of
+    // the drawer's top right corner, where its "···" menu stays in sight.
+    const double right = std::min(visible.maxX(), drawer->maxX() - drawerCornerInSight);
+    if (drawer->intersects(visible) && right - visible.minX() >= minimumWidth)
+        return {visible.minX(), visible.minY(), right - visible.minX(), visible.height()};
+    return visible;
+}
+
+WorkspaceRect WorkspaceEditorController::usableFrame(const platform::Screen& screen) const
+{
+    // What the person's screen shows at once: a window beyond it would take the drawer away.
+    const WorkspaceRect inSight =
+        services_.mapping ? services_.mapping->inSightAtOnce(screen.visibleFrame) : screen.visibleFrame;
+    return inSight.insetBy(margin, margin);
+}
+
+void WorkspaceEditorController::keepInFrontOfTheDrawer()
+{
+    // Over the drawer where no room beside it was left, it comes in front, as Settings does:
+    // the drawer would hide its footer.
+    const std::optional<WorkspaceRect> drawer = services_.drawerFrame ? services_.drawerFrame() : std::nullopt;
+    views::setWindowLevel(*widget_, drawer && frame_.intersects(*drawer) ? views::WindowLevel::popUpMenu
+                                                                         : views::WindowLevel::normal);
 }
 
 std::optional<platform::Screen> WorkspaceEditorController::screen() const
@@ -273,7 +299,7 @@ std::optional<platform::Screen> WorkspaceEditorController::screen() const
 WorkspaceRect WorkspaceEditorController::standardFrame(const WorkspaceRect& defaultFrame) const
 {
     const std::optional<platform::Screen> current = screen();
-    return current ? current->visibleFrame.insetBy(margin, margin) : defaultFrame;
+    return current ? usableFrame(*current) : defaultFrame;
 }
 
 void WorkspaceEditorController::zoom()

@@ -42,16 +42,18 @@ struct WorkspaceEditorControllerServices {
     // The shared workspace's centre, where the active Space's changes are posted; optional.
     std::shared_ptr<platform::NotificationCenter> workspaceNotifications;
     // Where the drawer stands when open, in screen coordinates (none before it first opened);
-    // optional. The drawer stays above the editor: a new editor is placed clear of it.
+    // optional. The drawer stays above the editor: a new editor is placed clear of it, or in
+    // front of it where the screen leaves no room beside it.
     std::function<std::optional<WorkspaceRect>()> drawerFrame;
 };
 
 // The window of one Scene editor, owning its model: a top-level window of 1080 x 700 points
 // placed in screen coordinates (origin bottom left) through the mapping, at natural size. It
-// keeps itself inside its screen's visible frame less 32 points on every side (at least
-// 880 x 580 where the screen allows), opens centred in the room the open drawer leaves (on the
-// whole visible frame where that room is too narrow; a step right and down where another editor
-// is open there), refuses the user's close while the model is busy (unless its save has waited
+// keeps itself inside the part of its screen's visible frame the person sees at once, less 32
+// points on every side (at least 880 x 580 where the screen allows), opens centred in the room
+// the open drawer leaves (where that room is too narrow, in front of the drawer short of its
+// corner with "···", or on the whole frame; a step right and down where another editor is open
+// there), refuses the user's close while the model is busy (unless its save has waited
 // past its bound for the disk), and
 // titles itself in the language in effect. Closing only hides it. Main actor only.
 class WorkspaceEditorController final : public WorkspaceEditorWindow,
@@ -66,6 +68,9 @@ public:
     // How far an editor opens from one already open where it would open: right and down, so
     // that the title and the left edge of each show.
     static constexpr double cascadeStep = 24;
+    // How much of the drawer's top right corner, where its "···" menu is, an editor in front of
+    // the drawer leaves uncovered.
+    static constexpr double drawerCornerInSight = 64;
 
     // The window is made hidden, fitted and centred on the main screen.
     static std::shared_ptr<WorkspaceEditorController> create(std::shared_ptr<WorkspaceEditorModel> model,
@@ -85,8 +90,9 @@ public:
     void setFrame(const WorkspaceRect& frame);
 
     // Keeps the window inside `screen`'s visible frame less the margin, centred or where it is.
-    // The part of `visible` beside the open drawer that is at least `minimumWidth` wide, or
-    // `visible` where there is none.
+    // The part of `visible` beside the open drawer that is at least `minimumWidth` wide; where
+    // there is none, the part short of the drawer's corner with "···", where that is wide enough;
+    // else `visible`.
     WorkspaceRect roomBesideTheDrawer(const WorkspaceRect& visible, double minimumWidth) const;
     void fitWindow(const std::optional<platform::Screen>& screen, bool centered);
     // `frame` moved on by cascade steps while an editor of `open` has its top-left corner there
@@ -97,9 +103,12 @@ public:
     // Moves the new window clear of the frames of the editors already open, inside its
     // screen's visible frame less the margin, and clear of the open drawer where it opened so.
     void openClearOf(const std::vector<WorkspaceRect>& open);
+    // The part of the screen's visible frame the person sees at once (see ScreenMapping), less
+    // the margin.
+    WorkspaceRect usableFrame(const platform::Screen& screen) const;
     // The screen that holds most of the window; none when it overlaps none.
     std::optional<platform::Screen> screen() const;
-    // What zooming sets: the screen's visible frame less the margin; `defaultFrame` without one.
+    // What zooming sets: the screen's usable frame; `defaultFrame` without one.
     WorkspaceRect standardFrame(const WorkspaceRect& defaultFrame) const;
     // Zooms to the standard frame, or back to the frame before when zoomed already.
     void zoom();
@@ -123,6 +132,8 @@ public:
 
 private:
     void placeWidget();
+    // In front of the drawer where it overlaps the drawer's open frame; else below it.
+    void keepInFrontOfTheDrawer();
     void updateTitle();
     // After Qt moved or resized the window: the new frame, and a fit when its screen changed.
     void widgetMoved();

@@ -8,6 +8,7 @@
 #include "localisation/testing/InLanguage.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenMapping.h"
+#include "views/WindowLevel.h"
 #include "views/testing/ViewTest.h"
 
 #include <QLabel>
@@ -35,6 +36,25 @@ public:
     std::vector<platform::Screen> list;
 };
 
+// Each coordinate kept as it is; of a visible frame, the person sees `part` at once (all of it
+// when none), as on a screen smaller than the simulated display.
+class PartlyInSight final : public platform::ScreenMapping {
+public:
+    explicit PartlyInSight(std::optional<WorkspaceRect> part)
+        : part_(part)
+    {
+    }
+    QPointF toQt(WorkspacePoint point) const override { return {point.x, point.y}; }
+    WorkspacePoint fromQt(QPointF position) const override { return {position.x(), position.y()}; }
+    WorkspaceRect inSightAtOnce(const WorkspaceRect& visibleFrame) const override
+    {
+        return part_.value_or(visibleFrame);
+    }
+
+private:
+    std::optional<WorkspaceRect> part_;
+};
+
 platform::Screen screen(WorkspaceRect frame)
 {
     platform::Screen screen;
@@ -54,7 +74,7 @@ protected:
 
     WorkspaceEditorControllerServices services()
     {
-        return WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
+        return WorkspaceEditorControllerServices{std::make_shared<PartlyInSight>(inSight), screens,
                                                  notifications, [this] { ++activations; }, nullptr, nullptr,
                                                  [this] { return drawer; }};
     }
@@ -66,6 +86,8 @@ protected:
     int activations = 0;
     // Where the drawer stands when open; none: it never opened.
     std::optional<WorkspaceRect> drawer;
+    // What the person sees at once of the main screen's visible frame; none: all of it.
+    std::optional<WorkspaceRect> inSight;
 };
 
 struct FitCase {
@@ -77,6 +99,9 @@ struct FitCase {
     std::optional<WorkspaceSize> minimum;
     std::optional<WorkspaceSize> maximum;
     std::optional<WorkspaceRect> drawer = std::nullopt;
+    std::optional<WorkspaceRect> inSight = std::nullopt;
+    // In front of the drawer where it opens over it.
+    WindowLevel level = WindowLevel::normal;
 };
 
 void PrintTo(const FitCase& c, std::ostream* os)
@@ -90,6 +115,7 @@ TEST_P(EditorControllerFit, KeepsTheWindowInsideItsScreen)
 {
     const FitCase& c = GetParam();
     drawer = c.drawer;
+    inSight = c.inSight;
     for (const WorkspaceRect& frame : c.screens) {
         screens->list.push_back(screen(frame));
     }
@@ -103,6 +129,7 @@ TEST_P(EditorControllerFit, KeepsTheWindowInsideItsScreen)
     EXPECT_EQ(controller->frame(), c.frame);
     EXPECT_EQ(controller->minimumSize(), c.minimum);
     EXPECT_EQ(controller->maximumSize(), c.maximum);
+    EXPECT_EQ(windowLevel(*controller->windowWidget()), c.level);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,8 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
                 WorkspaceSize{880, 580}, WorkspaceSize{1448, 811}, WorkspaceRect{980, 77.5, 520, 720}},
         FitCase{"OpensInTheRoomRightOfADrawerAtTheLeft", {{0, 0, 1512, 875}}, std::nullopt, {564, 87.5, 916, 700},
                 WorkspaceSize{880, 580}, WorkspaceSize{1448, 811}, WorkspaceRect{12, 77.5, 520, 720}},
-        FitCase{"WhereTheRoomIsTooNarrowItOpensCentred", {{0, 0, 1200, 875}}, std::nullopt, {60, 87.5, 1080, 700},
-                WorkspaceSize{880, 580}, WorkspaceSize{1136, 811}, WorkspaceRect{668, 77.5, 520, 720}},
+        // Where the room is too narrow, in front of the drawer, short of its corner with "···".
+        FitCase{"WhereTheRoomIsTooNarrowItOpensInFrontOfTheDrawer", {{0, 0, 1200, 875}}, std::nullopt,
+                {38, 87.5, 1080, 700}, WorkspaceSize{880, 580}, WorkspaceSize{1136, 811},
+                WorkspaceRect{668, 77.5, 520, 720}, std::nullopt, WindowLevel::popUpMenu},
+        FitCase{"WhereEvenThatIsTooNarrowItOpensCentred", {{0, 0, 960, 875}}, std::nullopt, {32, 87.5, 896, 700},
+                WorkspaceSize{880, 580}, WorkspaceSize{896, 811}, WorkspaceRect{428, 77.5, 520, 720}, std::nullopt,
+                WindowLevel::popUpMenu},
+        // A screen smaller than the display shows only its top right part at once: the editor
+        // opens there, with the drawer's corner, and no taller than that part.
+        FitCase{"OpensWithinWhatTheScreenShowsAtOnce", {{0, 0, 1512, 875}}, std::nullopt, {279, 217, 1080, 626},
+                WorkspaceSize{880, 580}, WorkspaceSize{1278, 626}, WorkspaceRect{980, 77.5, 520, 720},
+                WorkspaceRect{170, 185, 1342, 690}, WindowLevel::popUpMenu},
         FitCase{"ADrawerOnAnotherScreenLeavesItCentred", {{0, 0, 1440, 875}}, std::nullopt, {180, 87.5, 1080, 700},
                 WorkspaceSize{880, 580}, WorkspaceSize{1376, 811}, WorkspaceRect{2000, 77.5, 520, 720}}));
 

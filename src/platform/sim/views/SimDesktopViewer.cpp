@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -587,6 +588,24 @@ QPointF SimDesktopViewer::toQt(WorkspacePoint point) const
 WorkspacePoint SimDesktopViewer::fromQt(QPointF position) const
 {
     return picture_.screenPoint(mapFromGlobal(position));
+}
+
+WorkspaceRect SimDesktopViewer::inSightAtOnce(const WorkspaceRect& visibleFrame) const
+{
+    // The viewer scrolls inside its window's viewport; a viewer on its own shows whole.
+    const QWidget* viewport = parentWidget();
+    const QScreen* shownOn = screen();
+    const double scale = picture_.transform.scale;
+    if (!viewport || !shownOn || !(scale > 0) || !visibleFrame.isFinite())
+        return visibleFrame;
+    const QSize sight = viewport->size().boundedTo(shownOn->availableGeometry().size());
+    const QPointF topRight = picture_.viewPoint({visibleFrame.maxX(), visibleFrame.maxY()});
+    const double wide = std::min((sight.width() - (width() - topRight.x())) / scale, visibleFrame.width());
+    const double high = std::min((sight.height() - topRight.y()) / scale, visibleFrame.height());
+    // Written so that a NaN keeps the whole frame.
+    if (!(wide > 0) || !(high > 0))
+        return visibleFrame;
+    return {visibleFrame.maxX() - wide, visibleFrame.maxY() - high, wide, high};
 }
 
 WorkspacePoint SimDesktopViewer::mouseLocation() const

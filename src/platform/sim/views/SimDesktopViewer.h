@@ -90,6 +90,9 @@ public:
     // Global Qt positions of the drawing.
     QPointF toQt(WorkspacePoint point) const override;
     WorkspacePoint fromQt(QPointF position) const override;
+    // As much of the frame as the viewer's window shows at once on its screen together with
+    // what lies above the frame (the switcher, the menu bar) and right of it (the margin).
+    WorkspaceRect inSightAtOnce(const WorkspaceRect& visibleFrame) const override;
     // Mouse-downs and moves over the desktop; not those on the status item, which are the
     // program's own.
     ObservationToken addMonitor(std::function<void(const platform::MouseEvent&)> handler) override;

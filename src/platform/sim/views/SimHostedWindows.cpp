@@ -83,7 +83,8 @@ void SimHostedWindows::shown(QWidget& window)
     if (added || window.pos() != hosted.placed)
         hosted.anchor = viewer_->mapFromGlobal(window.pos());
     hosted.shown = true;
-    reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
+    if (isControl(window))
+        reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
     // Looked up again: what the program does as its windows move may have closed this one.
     if (const auto again = windows_.find(&window); again != windows_.end())
         place(window, again->second);
@@ -96,9 +97,13 @@ void SimHostedWindows::moved(QWidget& window)
         return;
     Hosted& hosted = found->second;
     hosted.anchor = viewer_->mapFromGlobal(window.pos());
-    // Moved where none of it is on the screen: the viewer goes to it.
-    if (!QRect(window.pos(), window.frameGeometry().size()).intersects(available())) {
-        reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
+    // Moved where none of it is on the screen: the viewer goes to it, where it lies over the
+    // viewer at all. One moved beside the display shown (the drawer sliding away from a display
+    // the switcher no longer shows) is out of every scroll's reach.
+    const QRect over(hosted.anchor, window.frameGeometry().size());
+    if (isControl(window) && !QRect(window.pos(), over.size()).intersects(available())
+        && over.intersects(viewer_->rect())) {
+        reveal_(over);
         if (windows_.find(&window) == windows_.end())
             return;
     }
@@ -152,16 +157,20 @@ void SimHostedWindows::bringIntoSight(QWidget& window, const QRect& part)
         place(window, again->second);
 }
 
+bool SimHostedWindows::isControl(const QWidget& window)
+{
+    // A pane that clicks pass through is a picture over the desktop, not a control to reach: it
+    // stays lined up with what it shows, and the viewer never scrolls to it (the apply's panes,
+    // taller than a small screen, would take the drawer in use away with their top).
+    return !window.testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void SimHostedWindows::place(QWidget& window, Hosted& hosted)
 {
     if (!viewer_)
         return;
     const QRect over(viewer_->mapToGlobal(hosted.anchor), window.frameGeometry().size());
-    // A pane that clicks pass through is a picture over the desktop, not a control to reach:
-    // it stays lined up with what it shows.
-    hosted.placed = window.testAttribute(Qt::WA_TransparentForMouseEvents)
-        ? over.topLeft()
-        : SimScreenReach::keptWithin(over, available(), scrollRoom());
+    hosted.placed = isControl(window) ? SimScreenReach::keptWithin(over, available(), scrollRoom()) : over.topLeft();
     if (window.pos() == hosted.placed)
         return;
     // The window system's move, not the program's: a dialog that Qt centres on its parent

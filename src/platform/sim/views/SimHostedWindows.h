@@ -20,9 +20,10 @@ namespace sorvan::sim {
 // the program moves where none of it shows, asks for the viewer to scroll to it. Only what no
 // scroll brings wholly onto the screen is kept (see SimScreenReach): one larger than the
 // screen's available area spans it, so that scrolling reaches each of its edges, and one past
-// the viewer's end comes as far as the screen's edge once scrolled there. A pane that clicks
-// pass through stays over its point whatever its size: it shows something over the desktop
-// and has nothing to reach. Menus, tooltips and the panels the viewer draws itself are not
+// the viewer's end comes as far as the screen's edge once scrolled there; one the program moves
+// beside the display shown, off the viewer, is out of every scroll's reach and left there. A
+// pane that clicks pass through stays over its point whatever its size, and the viewer never
+// scrolls to it: it shows something over the desktop and has nothing to reach. Menus, tooltips and the panels the viewer draws itself are not
 // hosted: Qt keeps the first two on the screen by itself.
 // Main thread only.
 class SimHostedWindows final : public QObject {
@@ -51,6 +52,8 @@ private:
     };
 
     bool hosts(const QWidget& window) const;
+    // Whether the window is one a person reaches (not a pane that clicks pass through).
+    static bool isControl(const QWidget& window);
     // Scrolls the viewer to `part` (global) of a hosted window on show, when it is not wholly
     // on the screen.
     void bringIntoSight(QWidget& window, const QRect& part);

@@ -242,6 +242,70 @@ TEST_F(SimDesktopWindowTest, ARevealThatScrollsBothWaysMovesTheProgramsWindowsOn
     EXPECT_NE(panel.pos(), before) << "the panel did not follow the reveal";
 }
 
+// The view stays where the person has it for what they need not reach: a pane that clicks pass
+// through, taller than the screen (as the apply's panes are on a small one), and a window the
+// program moves beside the display shown, off the viewer (the drawer sliding away from a display
+// the switcher no longer shows).
+TEST_F(SimDesktopWindowTest, TheViewStaysForWhatAPersonCannotReach)
+{
+    window->move(0, 0);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    const QPoint middle(window->horizontalScrollBar()->maximum() / 2, window->verticalScrollBar()->maximum() / 2);
+    window->horizontalScrollBar()->setValue(middle.x());
+    window->verticalScrollBar()->setValue(middle.y());
+    const auto view = [&] { return QPoint(window->horizontalScrollBar()->value(), window->verticalScrollBar()->value()); };
+
+    QWidget pane(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    pane.setAttribute(Qt::WA_TransparentForMouseEvents);
+    pane.resize(300, window->screen()->availableGeometry().height() + 100);
+    pane.move(viewer->mapToGlobal(QPoint(20, 20)));
+    pane.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view(), middle) << "the pane took the view to its top";
+
+    QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    panel.resize(200, 120);
+    panel.move(viewer->mapToGlobal(middle + QPoint(100, 100)));
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view(), middle) << "fixture: the panel opened in view";
+    panel.move(viewer->mapToGlobal(QPoint(-panel.width() - 50, 40)));
+    QApplication::processEvents();
+    EXPECT_EQ(view(), middle) << "the view went after a window beside the viewer";
+}
+
+// Of a display larger than the window, the person sees at once the top right part of its visible
+// frame that the window shows scrolled to the top right, with the switcher and the menu bar above
+// it; all of it where the window shows the display whole.
+TEST_F(SimDesktopWindowTest, WhatThePersonSeesAtOnceOfTheVisibleFrame)
+{
+    window->move(0, 0);
+    viewer->showDisplay(1u);
+    QApplication::processEvents();
+    ASSERT_TRUE(viewer->picture().primaryScreen);
+    const WorkspaceRect visible = viewer->picture().primaryScreen->visibleFrame;
+    const WorkspaceRect part = viewer->inSightAtOnce(visible);
+    EXPECT_LT(part.width(), visible.width());
+    EXPECT_LT(part.height(), visible.height());
+    EXPECT_EQ(part.maxX(), visible.maxX()) << "not at the right, where the status item is";
+    EXPECT_EQ(part.maxY(), visible.maxY()) << "not at the top, below the menu bar";
+
+    window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->maximum());
+    window->verticalScrollBar()->setValue(0);
+    const QRectF viewport(window->viewport()->mapToGlobal(QPoint(0, 0)), window->viewport()->size());
+    const QRectF shown(viewer->toQt({part.minX(), part.maxY()}), viewer->toQt({part.maxX(), part.minY()}));
+    EXPECT_TRUE(viewport.contains(shown)) << "the part runs past the window";
+    EXPECT_NEAR(shown.bottom(), viewport.bottom(), 1) << "the part stops short of the window's foot";
+    const QRectF slot = viewer->picture().statusItemSlotInView();
+    EXPECT_TRUE(viewport.contains(QRectF(viewer->mapToGlobal(slot.topLeft()), slot.size())))
+        << "the status item is not in sight with the part";
+
+    window->resize(viewer->naturalSize() + QSize(40, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(viewer->inSightAtOnce(visible), visible);
+}
+
 // A window placed past the viewer's end, where no scroll brings it wholly onto the screen,
 // comes as far as the screen's edge with the viewer scrolled there, and goes with the desktop
 // as the viewer scrolls back.
