@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <variant>
 
 namespace sorvan {
@@ -130,15 +131,16 @@ Task<void> OverviewStore::applyRequestedWorkspace(OverviewWorkspaceCard card)
     std::exception_ptr failure;
     bool stopped = false;
     std::optional<WorkspaceApplyStopped> stop;
+    // A stop asked for before the coordinator has the apply is told to it as it starts.
+    std::function<bool()> stoppedBeforeStart = [weak = weak_from_this(), id = card.id] {
+        const std::shared_ptr<OverviewStore> store = weak.lock();
+        if (!store)
+            return false;
+        const auto request = store->applyRequests_.find(id);
+        return request != store->applyRequests_.end() && request->second;
+    };
     try {
-        // A stop asked for before the coordinator has the apply is told to it as it starts.
-        unfinished = co_await coordinator->apply(card.id, [weak = weak_from_this(), id = card.id] {
-            const std::shared_ptr<OverviewStore> store = weak.lock();
-            if (!store)
-                return false;
-            const auto request = store->applyRequests_.find(id);
-            return request != store->applyRequests_.end() && request->second;
-        });
+        unfinished = co_await coordinator->apply(card.id, std::move(stoppedBeforeStart));
     } catch (const WorkspaceApplyStopped& caught) {
         stopped = true;
         stop = caught;
