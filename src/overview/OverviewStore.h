@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -330,9 +331,14 @@ public:
     // desktop of a Scene applied away from the drawer's display. Nothing without a coordinator.
     // An apply the person stopped is said as a stop, with the members it had arranged: in the
     // banner (neither a success nor a failure) while the drawer is shown, else in an alert.
+    // The apply is under way from this call on, before the returned task runs: a stop asked
+    // for from then on stops it.
     Task<void> applyWorkspace(OverviewWorkspaceCard card);
-    // Stops the Scene's apply under way, as the busy card's cancel button asks.
+    // Stops the Scene's apply under way, as the busy card's cancel button asks, also one asked
+    // for that has not started yet.
     void cancelApplyingWorkspace(QUuid workspaceID);
+    // Stops every apply this store has under way; whether there was one.
+    bool stopApplyingWorkspaces();
     // Deletes the card's Scene (its windows stay open), says so in the banner and refreshes.
     // Nothing without a coordinator.
     Task<void> deleteWorkspace(OverviewWorkspaceCard card);
@@ -463,6 +469,8 @@ private:
     static Task<OverviewWorkspaceDocumentLoadResult> readWorkspaceDocument(std::shared_ptr<OverviewStore> self);
     // Shows a read of the Scenes unless a read begun later showed already.
     void applyWorkspaceRead(std::uint64_t read, const OverviewWorkspaceDocumentLoadResult& result);
+    // The apply of a Scene already in applyRequests_, which it leaves on every way out.
+    Task<void> applyRequestedWorkspace(OverviewWorkspaceCard card);
     Task<void> applyCatalogUpdate(OverviewCatalogSourceUpdate update, std::uint64_t generation, bool showsProgress);
     // Whether results of the refresh of that generation may still be published.
     bool isCurrentRefresh(std::uint64_t generation) const;
@@ -544,9 +552,10 @@ private:
     std::function<void(bool)> onWindowLayoutActivityChange_;
     std::function<void()> onWorkspacePresentation_;
     std::shared_ptr<OverviewAlertPresenting> alertPresenter_;
-    // The Scenes this store is applying: a second press on such a card is aimed at the apply
-    // under way, never a new one refused as busy.
-    std::set<QUuid> applyingWorkspaceIDs_;
+    // The Scenes this store is applying, from the request on, each with whether the person
+    // stopped it: a second press on such a card is aimed at the apply under way, never a new
+    // one refused as busy.
+    std::map<QUuid, bool> applyRequests_;
 
     // Failure marks (OverviewStoreFailureMarks.cpp). A mark warns of a window as its failure
     // left it: where the window was then, by its card.

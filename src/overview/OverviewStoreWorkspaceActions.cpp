@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <variant>
 
 namespace sorvan {
@@ -29,6 +30,11 @@ namespace {
 
 // How long a message stays after the pointer left it.
 constexpr std::chrono::seconds messageGrace{1};
+
+Task<void> nothingToDo()
+{
+    co_return;
+}
 
 } // namespace
 
@@ -89,13 +95,27 @@ Task<void> OverviewStore::openWorkspaceEditor(std::optional<QUuid> workspaceID)
 Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
 {
     requireMainActor("OverviewStore::applyWorkspace");
+    // Under way from the press, before its task runs: a stop right after the click (the card's
+    // ✕, Escape) reaches it. A second press on a card whose apply is under way (before the card
+    // shows it busy) starts nothing: that apply goes on and tells its own end.
+    if (!applyRequests_.try_emplace(card.id, false).second)
+        return nothingToDo();
+    return applyRequestedWorkspace(std::move(card));
+}
+
+Task<void> OverviewStore::applyRequestedWorkspace(OverviewWorkspaceCard card)
+{
+    requireMainActor("OverviewStore::applyRequestedWorkspace");
     const auto self = shared_from_this();
     const std::shared_ptr<OverviewWorkspaceCoordinating> coordinator = workspaceCoordinator_;
-    if (!coordinator)
+    if (!coordinator) {
+        applyRequests_.erase(card.id);
         co_return;
+    }
     // Applying would pull the windows back from where the migration took them: the migration
     // is continued or cancelled first.
     if (card.hasUnfinishedMigration()) {
+        applyRequests_.erase(card.id);
         co_await alertPresenter_->presentAlert(
             L10n::text(L10n::message("无法应用 Scene")),
             L10n::text(L10n::message("「", workspaceDisplayName(card.name),
@@ -105,18 +125,22 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
         co_await refresh(true, std::nullopt);
         co_return;
     }
-    // A second press on a card whose apply is under way (before the card shows it busy) starts
-    // nothing: that apply goes on and tells its own end.
-    if (!applyingWorkspaceIDs_.insert(card.id).second)
-        co_return;
     if (onWorkspacePresentation_)
         onWorkspacePresentation_();
     std::optional<std::vector<QString>> unfinished;
     std::exception_ptr failure;
     bool stopped = false;
     std::optional<WorkspaceApplyStopped> stop;
+    // A stop asked for before the coordinator has the apply is told to it as it starts.
+    std::function<bool()> stoppedBeforeStart = [weak = weak_from_this(), id = card.id] {
+        const std::shared_ptr<OverviewStore> store = weak.lock();
+        if (!store)
+            return false;
+        const auto request = store->applyRequests_.find(id);
+        return request != store->applyRequests_.end() && request->second;
+    };
     try {
-        unfinished = co_await coordinator->apply(card.id);
+        unfinished = co_await coordinator->apply(card.id, std::move(stoppedBeforeStart));
     } catch (const WorkspaceApplyStopped& caught) {
         stopped = true;
         stop = caught;
@@ -125,7 +149,7 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     } catch (...) {
         failure = std::current_exception();
     }
-    applyingWorkspaceIDs_.erase(card.id);
+    applyRequests_.erase(card.id);
     if (stopped) {
         // This task's own cancellation ends it; an apply the person stopped is said as stopped,
         // since its panes go without a word: neither a success nor a failure, with what it left.
@@ -189,8 +213,22 @@ void OverviewStore::sayWhereASceneWentOutOfView(const QUuid& workspaceID)
 void OverviewStore::cancelApplyingWorkspace(QUuid workspaceID)
 {
     requireMainActor("OverviewStore::cancelApplyingWorkspace");
+    // Kept for an apply the coordinator does not have yet; it stops once it has it.
+    if (const auto request = applyRequests_.find(workspaceID); request != applyRequests_.end())
+        request->second = true;
     if (workspaceCoordinator_)
         workspaceCoordinator_->cancelApply(workspaceID);
+}
+
+bool OverviewStore::stopApplyingWorkspaces()
+{
+    requireMainActor("OverviewStore::stopApplyingWorkspaces");
+    std::vector<QUuid> ids;
+    for (const auto& [id, stopped] : applyRequests_)
+        ids.push_back(id);
+    for (const QUuid& id : ids)
+        cancelApplyingWorkspace(id);
+    return !ids.empty();
 }
 
 Task<void> OverviewStore::deleteWorkspace(OverviewWorkspaceCard card)

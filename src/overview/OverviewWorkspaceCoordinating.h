@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,8 +27,9 @@ public:
     virtual Task<void> openEditor(std::optional<QUuid> workspaceID) = 0;
     // Applies the Scene with nothing chosen by an editor; the lines of what was not completed.
     // A stop by cancelApply ends it with a CancellationError (WorkspaceApplyStopped when it says
-    // which members were in their tiles).
-    virtual Task<std::vector<QString>> apply(QUuid workspaceID) = 0;
+    // which members were in their tiles). `stoppedBeforeStart` is asked as the apply starts:
+    // true, it starts nothing and ends as stopped with no member in its tile.
+    virtual Task<std::vector<QString>> apply(QUuid workspaceID, std::function<bool()> stoppedBeforeStart) = 0;
     // Stops the Scene's apply under way; nothing when none is.
     virtual void cancelApply(QUuid workspaceID) = 0;
     virtual Task<void> deleteWorkspace(QUuid workspaceID) = 0;

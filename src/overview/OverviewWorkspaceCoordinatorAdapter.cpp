@@ -3,6 +3,7 @@
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace sorvan {
 
@@ -24,9 +25,11 @@ Task<void> OverviewWorkspaceCoordinatorAdapter::openEditor(std::optional<QUuid> 
     return coordinator_->openEditor(workspaceID);
 }
 
-Task<std::vector<QString>> OverviewWorkspaceCoordinatorAdapter::apply(QUuid workspaceID)
+Task<std::vector<QString>> OverviewWorkspaceCoordinatorAdapter::apply(QUuid workspaceID,
+                                                                       std::function<bool()> stoppedBeforeStart)
 {
-    return coordinator_->apply(workspaceID, std::nullopt, nullptr, [](const QString&) {});
+    return coordinator_->apply(workspaceID, std::nullopt, nullptr, [](const QString&) {},
+                               std::move(stoppedBeforeStart));
 }
 
 void OverviewWorkspaceCoordinatorAdapter::cancelApply(QUuid workspaceID)

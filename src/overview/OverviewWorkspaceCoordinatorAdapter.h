@@ -17,7 +17,7 @@ public:
 
     const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const override;
     Task<void> openEditor(std::optional<QUuid> workspaceID) override;
-    Task<std::vector<QString>> apply(QUuid workspaceID) override;
+    Task<std::vector<QString>> apply(QUuid workspaceID, std::function<bool()> stoppedBeforeStart) override;
     void cancelApply(QUuid workspaceID) override;
     Task<void> deleteWorkspace(QUuid workspaceID) override;
     Task<void> rebindDeletedDesktopWorkspaces() override;

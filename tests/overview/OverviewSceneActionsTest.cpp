@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -306,6 +307,55 @@ TEST_F(SceneActions, ASecondPressOnACardBeingAppliedStartsNothing)
     EXPECT_EQ(std::count(operations.begin(), operations.end(), QStringLiteral("apply")), 2)
         << "once it ended, the card applies again";
 }
+
+// The person stops the apply right after the press, before the coordinator has it: by the
+// card's stop button or by Escape in the drawer. The stop reaches the apply as it starts, and
+// no later apply of the Scene.
+struct EarlyStopCase {
+    std::string name;
+    std::function<void(OverviewStore&, const QUuid&)> stop;
+};
+
+void PrintTo(const EarlyStopCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SceneApplyStoppedAtOnce : public SceneActions, public ::testing::WithParamInterface<EarlyStopCase> {};
+
+TEST_P(SceneApplyStoppedAtOnce, ReachesTheApplyAsItStartsAndNoLaterOne)
+{
+    store->setDrawerPresentationActive(true);
+    Task<void> asked = store->applyWorkspace(card);
+    GetParam().stop(*store, card.id);
+    const auto apply = start(std::move(asked));
+    ASSERT_EQ(coordinator->calls.size(), 1u);
+    ASSERT_TRUE(coordinator->calls[0]->stoppedBeforeStart);
+    EXPECT_TRUE(coordinator->calls[0]->stoppedBeforeStart()) << "the stop did not reach the apply";
+
+    coordinator->fail(0, std::make_exception_ptr(WorkspaceApplyStopped({}, {QStringLiteral("TextEdit")})));
+    settle();
+    EXPECT_TRUE(alerts->alerts.empty());
+    EXPECT_EQ(bannerText(), QStringLiteral(u"已停止应用「\u2068写作\u2069」，尚未排列任何窗口。"));
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+    EXPECT_FALSE(store->stopApplyingWorkspaces()) << "nothing is under way any more";
+
+    start(store->applyWorkspace(card));
+    const std::shared_ptr<ScriptedCoordinator::Call> next = coordinator->calls.back();
+    ASSERT_EQ(next->operation, QStringLiteral("apply"));
+    EXPECT_FALSE(next->stoppedBeforeStart()) << "the stop outlived its apply";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SceneApplyStoppedAtOnce,
+    ::testing::Values(EarlyStopCase{"TheCardsStopButton",
+                                    [](OverviewStore& store, const QUuid& id) { store.cancelApplyingWorkspace(id); }},
+                      EarlyStopCase{"EscapeInTheDrawer",
+                                    [](OverviewStore& store, const QUuid&) {
+                                        EXPECT_TRUE(store.stopApplyingWorkspaces()) << "no apply under way";
+                                    }}),
+    [](const ::testing::TestParamInfo<EarlyStopCase>& info) { return info.param.name; });
 
 TEST_F(SceneActions, ARefusedApplyShowsTheFailureAlertThenRefreshes)
 {

@@ -72,9 +72,10 @@ Task<void> ScriptedCoordinator::openEditor(std::optional<QUuid> workspaceID)
         std::rethrow_exception(call->failure);
 }
 
-Task<std::vector<QString>> ScriptedCoordinator::apply(QUuid workspaceID)
+Task<std::vector<QString>> ScriptedCoordinator::apply(QUuid workspaceID, std::function<bool()> stoppedBeforeStart)
 {
     const auto call = record(QStringLiteral("apply"), workspaceID);
+    call->stoppedBeforeStart = std::move(stoppedBeforeStart);
     co_await call->gate.wait();
     if (call->failure)
         std::rethrow_exception(call->failure);

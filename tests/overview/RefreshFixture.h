@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -115,11 +116,13 @@ public:
         Gate gate;
         std::vector<QString> lines;
         std::exception_ptr failure;
+        // An apply's: whether the person stopped it before it started, asked as it starts.
+        std::function<bool()> stoppedBeforeStart;
     };
 
     const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const override { return statusMap; }
     Task<void> openEditor(std::optional<QUuid> workspaceID) override;
-    Task<std::vector<QString>> apply(QUuid workspaceID) override;
+    Task<std::vector<QString>> apply(QUuid workspaceID, std::function<bool()> stoppedBeforeStart) override;
     void cancelApply(QUuid workspaceID) override { cancelled.push_back(workspaceID); }
     Task<void> deleteWorkspace(QUuid workspaceID) override;
     Task<void> rebindDeletedDesktopWorkspaces() override;

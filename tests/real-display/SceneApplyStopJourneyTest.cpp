@@ -172,9 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every stop stops, however early: Notes' window comes 4 s after its launch, and the person
-// stops the apply as the panes show (about 0.2 s in) or while Notes is awaited with Safari
+// stops the apply right after the click on the card (well within 0.1 s, before the card may
+// have drawn its ✕), as the panes show (about 0.2 s in) or while Notes is awaited with Safari
 // ready (about 0.4 s in).
-enum class Moment { asThePanesShow, whileNotesIsAwaited };
+enum class Moment { rightAfterTheClick, asThePanesShow, whileNotesIsAwaited };
 
 struct EarlyStopCase {
     const char* name;
@@ -237,8 +238,10 @@ TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, EveryStopStops,
-    ::testing::Values(EarlyStopCase{"TheStopButtonAsThePanesShow", Moment::asThePanesShow, true},
+    ::testing::Values(EarlyStopCase{"TheStopButtonRightAfterTheClick", Moment::rightAfterTheClick, true},
+                      EarlyStopCase{"TheStopButtonAsThePanesShow", Moment::asThePanesShow, true},
                       EarlyStopCase{"TheStopButtonWhileNotesIsAwaited", Moment::whileNotesIsAwaited, true},
+                      EarlyStopCase{"EscapeRightAfterTheClick", Moment::rightAfterTheClick, false},
                       EarlyStopCase{"EscapeAsThePanesShow", Moment::asThePanesShow, false},
                       EarlyStopCase{"EscapeWhileNotesIsAwaited", Moment::whileNotesIsAwaited, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -97,8 +97,10 @@ void MenuBarDrawerPanelController::start()
     const std::weak_ptr<MenuBarDrawerPanelController> weak = weak_from_this();
     panel_->setContentView(surface_);
     panel_->onCancelOperation = [weak] {
-        if (const auto self = weak.lock())
-            self->hide();
+        const auto self = weak.lock();
+        if (!self || (self->services_.stopOperation && self->services_.stopOperation()))
+            return;
+        self->hide();
     };
     panel_->onResignKey = [weak] {
         if (const auto self = weak.lock())

@@ -54,14 +54,18 @@ struct DrawerPanelServices {
     std::shared_ptr<const views::WindowCompositing> compositing;
     // The pointer in screen coordinates; null: the Qt cursor through the screen mapping.
     std::function<WorkspacePoint()> pointerLocation;
+    // Stops what the drawer's content has under way (a Scene's apply asked for from a card),
+    // and says whether there was something; Escape then stops it and leaves the drawer open
+    // to tell the stop. Null: nothing to stop.
+    std::function<bool()> stopOperation;
 };
 
 // The drawer: a panel that slides in at the right edge of the screen holding the status item
 // and hosts the overview content, with a preview pane that grows out of its edge. It closes
 // on a mouse-down outside it (not on the status item, whose own toggle closes it), on a
-// change of the active Space, on Escape and when the window system takes its window from the
-// screen. Two motions, each one progress value moved linearly in 16 ms steps on the clock and
-// eased where it becomes geometry: the drawer's (0.24 s to open, 0.2 s to close) and the
+// change of the active Space, on Escape (unless the Escape stops an operation of its content)
+// and when the window system takes its window from the screen. Two motions, each one progress
+// value moved linearly in 16 ms steps on the clock and eased where it becomes geometry: the drawer's (0.24 s to open, 0.2 s to close) and the
 // preview's (0.55 s to show, 0.42 s to hide), both scaled by the distance left; with Reduce
 // Motion each jumps to its end. Main actor only; owned by shared_ptr, and nothing it started
 // runs after it is gone.

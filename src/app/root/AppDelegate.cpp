@@ -223,6 +223,13 @@ void AppDelegate::launch()
             .systemHasGlass = DrawerGlassView::systemHasGlass(versionText),
             .compositing = environment_.windowCompositing,
             .pointerLocation = nullptr,
+            // An Escape right after a card's click, before the apply has a way of its own to
+            // hear it, stops that apply rather than putting the drawer away.
+            .stopOperation =
+                [weakStore = std::weak_ptr<OverviewStore>(store)] {
+                    const std::shared_ptr<OverviewStore> held = weakStore.lock();
+                    return held && held->stopApplyingWorkspaces();
+                },
         },
         makeDrawerContent,
         // The views' provider lives until the process ends, so no preview outlives it.

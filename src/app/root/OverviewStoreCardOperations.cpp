@@ -53,7 +53,8 @@ bool OverviewStoreCardOperations::isFinderWindowControlAvailable(
 
 Task<void> OverviewStoreCardOperations::applyWorkspace(OverviewWorkspaceCard card)
 {
-    co_await store_->applyWorkspace(std::move(card));
+    // Not a coroutine: the store takes the apply as under way at this call.
+    return store_->applyWorkspace(std::move(card));
 }
 
 void OverviewStoreCardOperations::cancelApplyingWorkspace(QUuid workspaceID)

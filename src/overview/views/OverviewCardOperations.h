@@ -27,9 +27,10 @@ public:
     virtual OverviewCardActionState finderLayoutActionState(const FinderWindowSnapshot& window) const = 0;
     virtual bool isFinderWindowControlAvailable(const FinderWindowSnapshot& window) const = 0;
 
-    // Scenes. Showing starts the store's own task that opens the editor.
+    // Scenes. Showing starts the store's own task that opens the editor. The apply is under
+    // way from the call, before its task runs: a stop from then on stops it.
     virtual Task<void> applyWorkspace(OverviewWorkspaceCard card) = 0;
-    // Stops the Scene's apply under way.
+    // Stops the Scene's apply under way, also one asked for that has not started yet.
     virtual void cancelApplyingWorkspace(QUuid workspaceID) = 0;
     virtual void showWorkspace(QUuid workspaceID) = 0;
     virtual Task<void> deleteWorkspace(OverviewWorkspaceCard card) = 0;

@@ -6,7 +6,11 @@
 #include "overview/views/WindowOverviewCard.h"
 #include "overview/views/WorkspaceOverviewCard.h"
 
+#include <QPointer>
+
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace sorvan {
 
@@ -15,9 +19,21 @@ namespace {
 using Operations = std::shared_ptr<OverviewCardOperations>;
 
 // The card tasks: each owns the operations and its copies for as long as it runs.
-Task<void> applyTask(Operations operations, OverviewWorkspaceCard card)
+// The apply is asked for at the press, where it is under way from (a stop right after it
+// reaches it); the task holds the operations while it runs.
+// Once it ends, the card shows its Scene's status again, if the card is still there.
+Task<void> applyTask(Operations operations, Task<void> apply, QPointer<WorkspaceOverviewCard> card)
 {
-    co_await operations->applyWorkspace(std::move(card));
+    std::exception_ptr failure;
+    try {
+        co_await std::move(apply);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (card)
+        card->endApplyRequest();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 Task<void> deleteTask(Operations operations, OverviewWorkspaceCard card)
@@ -86,7 +102,9 @@ void OverviewCardViewFactory::updateCard(QWidget& widget, const OverviewCardCont
             return;
         card->setContrast(contrast_);
         card->setContent(*scene, WorkspaceOverviewCard::Actions{
-            .onApply = [operations, executor, copy = *scene] { spawn(executor, applyTask(operations, copy)); },
+            .onApply = [operations, executor, copy = *scene, held = QPointer<WorkspaceOverviewCard>(card)] {
+                spawn(executor, applyTask(operations, operations->applyWorkspace(copy), held));
+            },
             .onShow = [operations, id = scene->id] { operations->showWorkspace(id); },
             .onDelete = [operations, executor, copy = *scene] { spawn(executor, deleteTask(operations, copy)); },
             .onCancelApply = [operations, id = scene->id] { operations->cancelApplyingWorkspace(id); },

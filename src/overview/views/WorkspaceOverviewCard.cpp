@@ -161,15 +161,22 @@ WorkspaceOverviewCard::WorkspaceOverviewCard(OverviewCardServices services, QWid
     new DiagramOutline(contrast_, diagramFrame_);
     diagramFrame_->hide();
     connect(face_, &QAbstractButton::clicked, this, [this] {
-        if (isApplyEnabled(card_) && actions_.onApply)
-            actions_.onApply();
+        if (!isApplyEnabled(card_) || applyRequested_ || !actions_.onApply)
+            return;
+        // Busy from the press, before the Scene's status comes back: a press right after it
+        // where the ✕ stands stops the apply. An unfinished migration only explains itself.
+        if (!card_.hasUnfinishedMigration()) {
+            applyRequested_ = true;
+            showControls();
+        }
+        actions_.onApply();
     });
     connect(edit_, &QAbstractButton::clicked, this, [this] {
         if (areButtonsEnabled(card_) && actions_.onShow)
             actions_.onShow();
     });
     connect(cancelApply_, &QAbstractButton::clicked, this, [this] {
-        if (isBeingApplied(card_.runtimeStatus) && actions_.onCancelApply)
+        if (isApplying() && actions_.onCancelApply)
             actions_.onCancelApply();
     });
     connect(delete_, &QAbstractButton::clicked, this, [this] {
@@ -287,6 +294,32 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     }
     if (!changed)
         return;
+    // Once the Scene shows busy, its status tells the rest of the apply.
+    if (isBeingApplied(card_.runtimeStatus))
+        applyRequested_ = false;
+    diagramFrame_->setVisible(card_.layout.has_value());
+    if (relaidOut && card_.layout)
+        diagram_->setLayout(*card_.layout, card_.members);
+    if (reshaped)
+        updateGeometry();
+    showControls();
+}
+
+void WorkspaceOverviewCard::endApplyRequest()
+{
+    if (!applyRequested_)
+        return;
+    applyRequested_ = false;
+    showControls();
+}
+
+bool WorkspaceOverviewCard::isApplying() const
+{
+    return applyRequested_ || isBeingApplied(card_.runtimeStatus);
+}
+
+void WorkspaceOverviewCard::showControls()
+{
     // Qt hands the focus of a control that goes disabled or hidden to the next control of the
     // drawer, another Scene's card, where the next Return would act: the card holds it while
     // its controls change, and gives it to the right one after.
@@ -296,11 +329,11 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
             restingFocus_ = focused;
         SorvanFocusRing::holdFocus(*this);
     }
-    const bool buttons = areButtonsEnabled(card_);
-    face_->setEnabled(isApplyEnabled(card_));
+    const bool buttons = areButtonsEnabled(card_) && !applyRequested_;
+    face_->setEnabled(isApplyEnabled(card_) && !applyRequested_);
     edit_->setEnabled(buttons);
     delete_->setEnabled(buttons);
-    const bool applying = isBeingApplied(card_.runtimeStatus);
+    const bool applying = isApplying();
     if (!applying && !cancelApply_->isHidden() && services_.picker.clock) {
         stopSpot_ = cancelApply_->geometry();
         stopLeftAt_ = services_.picker.clock->uptime();
@@ -308,11 +341,6 @@ void WorkspaceOverviewCard::setContent(OverviewWorkspaceCard card, Actions actio
     edit_->setVisible(!applying);
     delete_->setVisible(!applying);
     cancelApply_->setVisible(applying);
-    diagramFrame_->setVisible(card_.layout.has_value());
-    if (relaidOut && card_.layout)
-        diagram_->setLayout(*card_.layout, card_.members);
-    if (reshaped)
-        updateGeometry();
     relayout();
     update();
     face_->update();

@@ -57,6 +57,12 @@ public:
 
     // Redraws what changed; the hover state and an open confirmation stay.
     void setContent(OverviewWorkspaceCard card, Actions actions);
+    // The apply a press asked for has ended, or never started: the card shows its Scene's
+    // status again. Until then, or until that status shows the apply, the card is busy with
+    // its ✕ from the press on.
+    void endApplyRequest();
+    // Busy with an apply: asked for by a press on the card, or under way by the Scene's status.
+    bool isApplying() const;
     void setContrast(views::Contrast contrast);
 
     const OverviewWorkspaceCard& card() const { return card_; }
@@ -128,6 +134,8 @@ private:
     QRectF diagramRect() const;
     void relayout();
     void retitle();
+    // The controls as the Scene's state and an apply asked for want them; the focus stays on the card.
+    void showControls();
     void presentDeleteConfirmation();
     // The focus of the card's window, when this card or one of its controls has it.
     QWidget* heldFocus() const;
@@ -152,6 +160,8 @@ private:
     QPointer<QMessageBox> confirmation_;
     // The control that last had the keyboard while the card was at rest.
     QPointer<QWidget> restingFocus_;
+    // A press asked for an apply whose start the Scene's status does not show yet.
+    bool applyRequested_ = false;
     // Where the stop button stood when the apply ended, and when (the clock's uptime).
     std::optional<QRect> stopSpot_;
     double stopLeftAt_ = 0;

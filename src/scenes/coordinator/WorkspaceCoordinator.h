@@ -224,9 +224,13 @@ public:
     // Throws WorkspaceApplyStopped (a CancellationError saying which members were in their
     // tiles) once cancelApply stopped it, whatever step it was at. Calls onChange as the Scene turns
     // busy, and leaves its status at rest and calls onChange on every exit but the busy refusal.
+    // `stoppedBeforeStart`, when given, says whether the person stopped the apply between asking
+    // for it and its start (before cancelApply can reach it): then nothing starts, and it throws
+    // WorkspaceApplyStopped with no member in its tile.
     Task<std::vector<QString>> apply(QUuid workspaceID, std::optional<platform::Screen> screen,
                                      QPointer<QObject> chooserParentWindow,
-                                     std::function<void(const QString&)> progress);
+                                     std::function<void(const QString&)> progress,
+                                     std::function<bool()> stoppedBeforeStart = {});
     // How long the system has to answer the launch of a member's application. A launch still
     // unanswered then is given up: its members are reported as not answering and the apply
     // goes on without them.
@@ -352,7 +356,8 @@ private:
                     const WorkspaceLocationEvidence& evidence);
     Task<std::vector<QString>> applyOnMainActor(QUuid workspaceID, std::optional<platform::Screen> screen,
                                                 QPointer<QObject> chooserParentWindow,
-                                                std::function<void(const QString&)> progress);
+                                                std::function<void(const QString&)> progress,
+                                                std::function<bool()> stoppedBeforeStart);
     // The apply's start up to its tile frames; throws what the apply throws.
     Task<void> resolveApply(WorkspaceApplyRun& run, QUuid workspaceID, const std::optional<platform::Screen>& screen);
     // The apply after its Scene turned busy, as a task of its own that cancelApply can stop.

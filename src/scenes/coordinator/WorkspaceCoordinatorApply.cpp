@@ -29,12 +29,14 @@ bool isTargetScreen(const platform::Screen& screen, const WorkspaceSceneTarget& 
 
 Task<std::vector<QString>> WorkspaceCoordinator::apply(QUuid workspaceID, std::optional<platform::Screen> screen,
                                                        QPointer<QObject> chooserParentWindow,
-                                                       std::function<void(const QString&)> progress)
+                                                       std::function<void(const QString&)> progress,
+                                                       std::function<bool()> stoppedBeforeStart)
 {
     auto body = [self = shared_from_this(), workspaceID, screen = std::move(screen),
-                 chooserParentWindow = std::move(chooserParentWindow), progress = std::move(progress)]() mutable {
+                 chooserParentWindow = std::move(chooserParentWindow), progress = std::move(progress),
+                 stoppedBeforeStart = std::move(stoppedBeforeStart)]() mutable {
         return self->applyOnMainActor(workspaceID, std::move(screen), std::move(chooserParentWindow),
-                                      std::move(progress));
+                                      std::move(progress), std::move(stoppedBeforeStart));
     };
     return mainActor_.run(std::move(body));
 }
@@ -42,9 +44,16 @@ Task<std::vector<QString>> WorkspaceCoordinator::apply(QUuid workspaceID, std::o
 Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspaceID,
                                                                   std::optional<platform::Screen> screen,
                                                                   QPointer<QObject> chooserParentWindow,
-                                                                  std::function<void(const QString&)> progress)
+                                                                  std::function<void(const QString&)> progress,
+                                                                  std::function<bool()> stoppedBeforeStart)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
+    // Stopped on its way here: the person sees a stop, and nothing was begun or moved.
+    if (stoppedBeforeStart && stoppedBeforeStart()) {
+        logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 before its start placed=0",
+                workspaceID.toString(QUuid::WithoutBraces));
+        throw WorkspaceApplyStopped({}, {});
+    }
     // The test and the change to opening with nothing in between: a second apply sees opening.
     if (isBusy(workspaceID)) {
         throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局")));

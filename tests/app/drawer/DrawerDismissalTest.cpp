@@ -116,6 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
                           QApplication::sendEvent(&drawer.panel(), &escape);
                       },
                       true, std::nullopt},
+        // An Escape meant for an apply asked for from a card stops it; the drawer stays to
+        // tell the stop. With none under way, Escape puts it away.
+        DismissalCase{"EscapeWhileAnApplyIsUnderWay",
+                      [](auto& test, auto& drawer, auto&, auto&, auto&) {
+                          int stops = 0;
+                          test.stopOperation = [&stops] { return ++stops > 0; };
+                          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                          QApplication::sendEvent(&drawer.panel(), &escape);
+                          EXPECT_EQ(stops, 1);
+                          test.stopOperation = nullptr;
+                      },
+                      false, std::nullopt},
+        DismissalCase{"EscapeWithNothingToStop",
+                      [](auto& test, auto& drawer, auto&, auto&, auto&) {
+                          test.stopOperation = [] { return false; };
+                          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                          QApplication::sendEvent(&drawer.panel(), &escape);
+                      },
+                      true, std::nullopt},
         // Only a click outside all of the program's windows puts the drawer away.
         DismissalCase{"MouseDownInAnotherWindowOfTheProgram",
                       [](auto&, auto&, auto&, auto&, auto& pointer) {
@@ -386,6 +405,7 @@ TEST_F(DrawerPanelTest, TheDesktopViewersEventsAreLeftToTheGlobalMonitor)
         .systemHasGlass = false,
         .compositing = nullptr,
         .pointerLocation = [this] { return pointer; },
+        .stopOperation = nullptr,
     });
     openDrawer();
 

@@ -68,6 +68,7 @@ void DrawerPanelTest::makeController(bool systemHasGlass, std::shared_ptr<const 
         .systemHasGlass = systemHasGlass,
         .compositing = compositing,
         .pointerLocation = [this] { return pointer; },
+        .stopOperation = [this] { return stopOperation && stopOperation(); },
     });
     controller->panel().setPalette(views::ViewEnvironment::palette(views::Appearance::light));
     controller->surface().listHost = MenuBarDrawerPanelController::installHostedView(

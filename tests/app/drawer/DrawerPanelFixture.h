@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace sorvan {
@@ -60,6 +61,10 @@ public:
 // A drawer on the primary screen of 1440 by 900 points (visible frame 1440 by 875 below a
 // 25-point menu bar), with its status item at the right of the menu bar, under a virtual clock.
 class DrawerPanelTest : public views::ViewTest {
+public:
+    // What the drawer's content stops on Escape; null: nothing under way.
+    std::function<bool()> stopOperation;
+
 protected:
     static inline const WorkspaceRect visibleFrame{0, 0, 1440, 875};
     static inline const WorkspaceRect anchorFrame{1402, 875, 30, 25};

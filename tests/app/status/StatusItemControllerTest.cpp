@@ -111,7 +111,8 @@ protected:
                                 .displaySettings = nullptr,
                                 .systemHasGlass = false,
                                 .compositing = nullptr,
-                                .pointerLocation = [] { return WorkspacePoint{0, 0}; }},
+                                .pointerLocation = [] { return WorkspacePoint{0, 0}; },
+                                .stopOperation = nullptr},
             [this](HoveredWindowHandler hovered, AuthorizationHandler authorization) {
                 this->hovered = std::move(hovered);
                 this->authorization = std::move(authorization);

@@ -107,6 +107,46 @@ TEST_F(SceneCard, WhileOpeningEveryControlIsDisabledAndSaysSo)
     EXPECT_EQ(card.deleteButton()->accessibleName(), QStringLiteral(u"删除 Scene：\u2068写作\u2069"));
 }
 
+// The card is busy from the press: a press right after it, before any task ran or the Scene's
+// status came back, lands on the stop and stops the apply asked for. Once that apply ended
+// without the Scene ever showing busy, the card applies again.
+TEST_F(SceneCard, AStopRightAfterThePressStopsTheApplyAskedFor)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    click(*card.face(), QPointF(card.face()->rect().center()));
+    ASSERT_TRUE(card.cancelApplyButton()->isVisible()) << "no stop where the person aims it";
+    EXPECT_FALSE(card.editButton()->isVisible());
+    EXPECT_FALSE(card.deleteButton()->isVisible());
+    const QPoint stop = card.cancelApplyButton()->geometry().center();
+    QWidget* under = card.childAt(stop);
+    ASSERT_EQ(under, card.cancelApplyButton()) << "the press lands on the card itself";
+    click(*under, under->mapFrom(&card, QPointF(stop)));
+    EXPECT_EQ(operations->log, QStringList{QStringLiteral("cancel 00000000-0000-4000-8000-000000000100")});
+
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->log.count(QStringLiteral("apply 写作")), 1);
+    EXPECT_FALSE(card.cancelApplyButton()->isVisible()) << "the card stayed busy after the apply ended";
+    EXPECT_TRUE(card.face()->isEnabled());
+    card.face()->click();
+    loop.runUntilIdle();
+    EXPECT_EQ(operations->log.count(QStringLiteral("apply 写作")), 2);
+}
+
+// The Scene's status takes over from the press once it shows the apply: the card rests when
+// that apply ends, before the task of the press has told its own end.
+TEST_F(SceneCard, TheScenesStatusTakesOverFromThePress)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    card.face()->click();
+    factory.updateCard(card, scene(WorkspaceRuntimeStatus::opening()));
+    EXPECT_TRUE(card.cancelApplyButton()->isVisible());
+    factory.updateCard(card, scene(WorkspaceRuntimeStatus::closed()));
+    EXPECT_FALSE(card.cancelApplyButton()->isVisible()) << "the card stayed busy after its Scene's apply ended";
+    EXPECT_TRUE(card.deleteButton()->isVisible());
+    loop.runUntilIdle();
+    EXPECT_FALSE(card.cancelApplyButton()->isVisible());
+}
+
 // The stop stands where no other button comes back as the apply ends: a click aimed at it just
 // then lands on no button and applies nothing; a moment later that spot is the card's again.
 TEST_F(SceneCard, AClickAimedAtTheStopAsTheApplyEndsDeletesAndAppliesNothing)

@@ -122,6 +122,37 @@ TEST_F(ApplyStopAtOnce, AStopAsTheSceneTurnsBusyStopsIt)
     EXPECT_FALSE(stored().appliedLayout);
 }
 
+// The person stopped it between asking for it and its start, before a stop could reach the
+// coordinator: it starts nothing, says so as a stop and leaves the Scene as it was.
+TEST_F(ApplyStopAtOnce, AStopBeforeItsStartStartsNothing)
+{
+    makeScene(2);
+    const std::vector<WorkspaceRect> before{frameOf(0), frameOf(1)};
+    int changes = 0;
+    coordinator->setOnChange([&] { ++changes; });
+    const LogCapture log;
+    const TaskHandle<std::vector<QString>> applying = spawn(
+        loop.executor(), coordinator->apply(definition.workspaceID, std::nullopt, nullptr, {}, [] { return true; }));
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(applying.isFinished());
+    try {
+        applying.result();
+        ADD_FAILURE() << "the apply went on as if it had not been stopped";
+    } catch (const WorkspaceApplyStopped& stop) {
+        EXPECT_TRUE(stop.placed().empty());
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "another error: " << other.what();
+    }
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply cancelled "))).size(), 1);
+    EXPECT_EQ(frameOf(0), before[0]);
+    EXPECT_EQ(frameOf(1), before[1]);
+    EXPECT_TRUE(presentations.empty()) << "nothing is shown for an apply that never started";
+    EXPECT_EQ(changes, 0) << "the Scene never turned busy";
+    EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
+    EXPECT_FALSE(coordinator->status(definition.workspaceID).isTransient());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stages, ApplyStop,
     ::testing::Values(
