@@ -21,6 +21,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace sorvan::test {
@@ -118,6 +119,7 @@ public:
     };
 
     const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const override { return statusMap; }
+    bool isEditorOpen(const QUuid& workspaceID) const override { return openEditors.contains(workspaceID); }
     Task<void> openEditor(std::optional<QUuid> workspaceID) override;
     Task<std::vector<QString>> apply(QUuid workspaceID) override;
     void cancelApply(QUuid workspaceID) override { cancelled.push_back(workspaceID); }
@@ -131,6 +133,7 @@ public:
     std::vector<QString> operations() const;
 
     std::map<QUuid, WorkspaceRuntimeStatus> statusMap;
+    std::set<QUuid> openEditors;
     // Rebinding ends at once unless set; it fails with this error when given.
     bool holdsRebinding = false;
     std::exception_ptr rebindFailure;

@@ -44,6 +44,9 @@ struct WorkspaceEditorControllerServices {
     // Where the drawer stands when open, in screen coordinates (none before it first opened);
     // optional. The drawer stays above the editor: a new editor is placed clear of it.
     std::function<std::optional<WorkspaceRect>()> drawerFrame;
+    // Called each time the window shows or hides (the drawer marks the cards of the Scenes
+    // being edited); optional.
+    std::function<void()> shownOrHidden;
 };
 
 // The window of one Scene editor, owning its model: a top-level window of 1080 x 700 points

@@ -56,7 +56,7 @@ protected:
     {
         return WorkspaceEditorControllerServices{std::make_shared<platform::IdentityScreenMapping>(), screens,
                                                  notifications, [this] { ++activations; }, nullptr, nullptr,
-                                                 [this] { return drawer; }};
+                                                 [this] { return drawer; }, [this] { ++shownOrHidden; }};
     }
 
     VirtualLoop loop;
@@ -64,9 +64,26 @@ protected:
     std::shared_ptr<platform::NotificationCenter> notifications =
         std::make_shared<platform::NotificationCenter>(loop.executor());
     int activations = 0;
+    int shownOrHidden = 0;
     // Where the drawer stands when open; none: it never opened.
     std::optional<WorkspaceRect> drawer;
 };
+
+// The drawer marks the card of a Scene whose editor is open: it hears each show and hide, the
+// window's own close included.
+TEST_F(EditorController, SaysWhenItsWindowShowsAndHides)
+{
+    screens->list.push_back(screen({0, 0, 1440, 875}));
+    const auto controller = makeController();
+    EXPECT_EQ(shownOrHidden, 0) << "made hidden";
+    controller->bringForward();
+    EXPECT_EQ(shownOrHidden, 1);
+    controller->close();
+    EXPECT_EQ(shownOrHidden, 2);
+    controller->bringForward();
+    ASSERT_TRUE(controller->windowWidget()->close());
+    EXPECT_EQ(shownOrHidden, 4);
+}
 
 struct FitCase {
     const char* name;
