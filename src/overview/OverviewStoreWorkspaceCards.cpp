@@ -67,10 +67,12 @@ OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition
         snapshotCapturedAt = definition.lastClosedSnapshot->capturedAt;
     }
     WorkspaceRuntimeStatus status = WorkspaceRuntimeStatus::closed();
+    bool editorOpen = false;
     if (workspaceCoordinator_) {
         const auto& statuses = workspaceCoordinator_->statuses();
         if (const auto found = statuses.find(definition.workspaceID); found != statuses.end())
             status = found->second;
+        editorOpen = workspaceCoordinator_->isEditorOpen(definition.workspaceID);
     }
     // The latest operation of the Scene that may still go on; completed ones are history.
     std::optional<WorkspaceLocationEvidence> pendingTarget;
@@ -92,6 +94,7 @@ OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition
         .snapshotURL = std::move(snapshotURL),
         .snapshotCapturedAt = std::move(snapshotCapturedAt),
         .runtimeStatus = std::move(status),
+        .editorOpen = editorOpen,
         .layout = definition.layout,
         .members = definition.members,
         .location = definition.location,

@@ -30,6 +30,9 @@ struct OverviewWorkspaceCard {
     std::optional<QDateTime> snapshotCapturedAt;
     // As the coordinator reports it; closed without a coordinator or a status.
     WorkspaceRuntimeStatus runtimeStatus;
+    // Whether the Scene's editor window is open: the card is marked, so that two editors open
+    // at once name their two Scenes.
+    bool editorOpen = false;
     std::optional<WorkspaceLayoutDefinition> layout;
     std::vector<WorkspaceMemberDefinition> members; // in saved order
     WorkspaceLocationBinding location;

@@ -23,6 +23,8 @@ public:
 
     // A Scene without an entry is closed.
     virtual const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const = 0;
+    // Whether the Scene's editor window is open.
+    virtual bool isEditorOpen(const QUuid& workspaceID) const = 0;
     // Brings forward the editor of the Scene, or of a new one without an identifier.
     virtual Task<void> openEditor(std::optional<QUuid> workspaceID) = 0;
     // Applies the Scene with nothing chosen by an editor; the lines of what was not completed.

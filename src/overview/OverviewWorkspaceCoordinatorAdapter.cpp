@@ -20,6 +20,13 @@ const std::map<QUuid, WorkspaceRuntimeStatus>& OverviewWorkspaceCoordinatorAdapt
     return coordinator_->statuses();
 }
 
+bool OverviewWorkspaceCoordinatorAdapter::isEditorOpen(const QUuid& workspaceID) const
+{
+    const auto& editors = coordinator_->editors();
+    const auto found = editors.find(workspaceID);
+    return found != editors.end() && found->second && found->second->isOpen();
+}
+
 Task<void> OverviewWorkspaceCoordinatorAdapter::openEditor(std::optional<QUuid> workspaceID)
 {
     return coordinator_->openEditor(workspaceID);

@@ -16,6 +16,7 @@ public:
     explicit OverviewWorkspaceCoordinatorAdapter(std::shared_ptr<WorkspaceCoordinator> coordinator);
 
     const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const override;
+    bool isEditorOpen(const QUuid& workspaceID) const override;
     Task<void> openEditor(std::optional<QUuid> workspaceID) override;
     Task<std::vector<QString>> apply(QUuid workspaceID, std::function<bool()> stoppedBeforeStart) override;
     void cancelApply(QUuid workspaceID) override;

@@ -226,9 +226,14 @@ void handOnLater(const QObject* gone, QPointer<QWidget> window, QPointer<QWidget
         Qt::QueuedConnection);
 }
 
-// The window a held window asks for: the one that holds it.
+QPointer<QWidget> openerOf(const QWidget& window);
+
+// The window one that goes asks the keys back for: a held window's holder; for a window with a
+// level, the window whose keys it took as it came (Settings for the page its button opened).
 QPointer<QWidget> askedForBy(const QWidget& window)
 {
+    if (levelOf(window))
+        return openerOf(window);
     return isHeldWindow(window) ? QPointer<QWidget>(window.parentWidget()->window()) : QPointer<QWidget>();
 }
 
@@ -306,23 +311,33 @@ void watchKeysOf(QWidget& window, QObject& watcher)
 // Hears its one window shown, hidden and destroyed.
 class WindowKeeper final : public QObject {
 public:
-    static void ensure(QWidget& window)
+    static WindowKeeper& ensure(QWidget& window)
     {
         followFocus();
-        // Not findChild: a class without a meta-object of its own would match any child (the
-        // window's layout) and the window would never get its keeper.
-        const QObjectList& children = window.children();
-        const bool kept = std::any_of(children.begin(), children.end(),
-                                      [](const QObject* child) { return dynamic_cast<const WindowKeeper*>(child); });
-        if (kept)
-            return;
+        if (WindowKeeper* kept = of(window))
+            return *kept;
         auto* keeper = new WindowKeeper(window);
         window.installEventFilter(keeper);
         // A window destroyed while it has the keys, without hiding first (its native window gone).
         connect(&window, &QObject::destroyed, qApp, [identity = static_cast<const QObject*>(&window)] {
             handOnLater(identity, nullptr, nullptr);
         });
+        return *keeper;
     }
+
+    static WindowKeeper* of(const QWidget& window)
+    {
+        // Not findChild: a class without a meta-object of its own would match any child (the
+        // window's layout) and the window would never get its keeper.
+        for (QObject* child : window.children()) {
+            if (auto* keeper = dynamic_cast<WindowKeeper*>(child))
+                return keeper;
+        }
+        return nullptr;
+    }
+
+    // The window that had the keys when this one came; none once it is gone.
+    QPointer<QWidget> opener;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -355,6 +370,12 @@ private:
 void keep(QWidget& window)
 {
     WindowKeeper::ensure(window);
+}
+
+QPointer<QWidget> openerOf(const QWidget& window)
+{
+    const WindowKeeper* keeper = WindowKeeper::of(window);
+    return keeper ? keeper->opener : QPointer<QWidget>();
 }
 
 void bringQuestionsForward(const QPointer<QWidget>& window)
@@ -463,10 +484,12 @@ void stopWatchingKeys(QObject& watcher)
 void presentWindow(QWidget& window)
 {
     QWidget& shown = *window.window();
-    WindowKeeper::ensure(shown);
+    WindowKeeper& keeper = WindowKeeper::ensure(shown);
     if (shown.isVisible()) {
         stampShown(shown);
     } else {
+        // Where the keys go back to when it goes, whatever shows above meanwhile.
+        keeper.opener = keys().holder != &shown ? keys().holder : QPointer<QWidget>();
         shown.show();
         // Not the drawer, which stands where its status item is, nor a question of its own.
         if (levelOf(shown) == static_cast<int>(WindowLevel::normal) && takesKeys(shown))

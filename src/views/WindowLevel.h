@@ -51,7 +51,8 @@ std::optional<WindowRole> windowRole(const QWidget& window);
 // The model knows which window has the keyboard from the window system's activations, not from
 // "none is active". When that window hides, closes or is destroyed, and no other window took
 // the keyboard since, it goes, once the closing is done: from a held window back to the window
-// that holds it; else to the topmost of Sorvan's windows in sight (shown, and on a screen: not
+// that holds it, from a window with a level back to the window that had it when presentWindow
+// showed that one (Settings, for the page its button opened); else to the topmost of Sorvan's windows in sight (shown, and on a screen: not
 // one the viewer scrolled off) that takes keys; else to the desktop window, as a real system
 // gives it back to the frontmost application. A window that never had it gives nothing away.
 void presentWindow(QWidget& window);

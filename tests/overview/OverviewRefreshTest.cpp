@@ -422,20 +422,24 @@ TEST_F(Refresh, AFailedRebindingIsShownAndTheScenesStillLoad)
 TEST_F(Refresh, ACardShowsTheCoordinatorsStatusOrClosedWithoutOne)
 {
     WorkspaceCatalogDocument document;
-    for (int id : {1, 2}) {
+    for (int id : {1, 2, 3}) {
         WorkspaceDefinition scene;
         scene.workspaceID = uuidOf(id);
         scene.name = QStringLiteral("Scene %1").arg(id);
         document.workspaces.push_back(scene);
     }
     coordinator->statusMap = {{uuidOf(1), WorkspaceRuntimeStatus::opening()}};
+    // Two editors open at once: both their cards say so.
+    coordinator->openEditors = {uuidOf(1), uuidOf(3)};
     services.workspaceSource = OverviewWorkspaceDocumentSource::document(document);
     makeStore();
     startRefresh();
     const auto& cards = store->allWorkspaceCards.value();
-    ASSERT_EQ(cards.size(), 2u);
+    ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].runtimeStatus, WorkspaceRuntimeStatus::opening());
     EXPECT_EQ(cards[1].runtimeStatus, WorkspaceRuntimeStatus::closed());
+    EXPECT_EQ((std::vector<bool>{cards[0].editorOpen, cards[1].editorOpen, cards[2].editorOpen}),
+              (std::vector<bool>{true, false, true}));
     completeCatalog(0);
 }
 

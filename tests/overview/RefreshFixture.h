@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace sorvan::test {
@@ -121,6 +122,7 @@ public:
     };
 
     const std::map<QUuid, WorkspaceRuntimeStatus>& statuses() const override { return statusMap; }
+    bool isEditorOpen(const QUuid& workspaceID) const override { return openEditors.contains(workspaceID); }
     Task<void> openEditor(std::optional<QUuid> workspaceID) override;
     Task<std::vector<QString>> apply(QUuid workspaceID, std::function<bool()> stoppedBeforeStart) override;
     void cancelApply(QUuid workspaceID) override { cancelled.push_back(workspaceID); }
@@ -134,6 +136,7 @@ public:
     std::vector<QString> operations() const;
 
     std::map<QUuid, WorkspaceRuntimeStatus> statusMap;
+    std::set<QUuid> openEditors;
     // Rebinding ends at once unless set; it fails with this error when given.
     bool holdsRebinding = false;
     std::exception_ptr rebindFailure;

@@ -1,10 +1,13 @@
 // The keys where the person is, on an X server without a window manager: at the start with the
 // viewer, with a window's question once that window is clicked, with the window of Sorvan's
 // still on the screen once the drawer is put away by the status item, on a window the view
-// brings into sight on a small screen, and with the live Scene's close question.
+// brings into sight on a small screen, with the live Scene's close question, and back on
+// Settings once the system's page its "Grant Access" opened is closed by Escape.
 #include "LiveSceneOnDisplay.h"
 #include "RealDisplayTest.h"
+#include "SetupFile.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -55,6 +58,8 @@ enum class Moment {
     // The live Scene's close button, then Escape or Return.
     liveCloseQuestionByEscape,
     liveCloseQuestionByReturn,
+    // Settings' "Grant Access" opens the system's Privacy page, then Escape.
+    privacyPageFromSettings,
 };
 
 struct KeysCase {
@@ -158,9 +163,26 @@ protected:
         return -1;
     }
 
+    // The focus ring newly drawn in `window` by what happened since `before`, one control wide.
+    ::testing::AssertionResult ringIn(const QImage& before, const QRect& window, QRect* ring = nullptr)
+    {
+        QRect drawn;
+        if (waitForScreen([&](const QImage& now) {
+                drawn = boundsOfNew(before, now, window, ringBlue, 24);
+                return drawn.width() >= 20 && drawn.height() >= 20;
+            })) {
+            if (ring)
+                *ring = drawn;
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no focus ring in the window at (" << window.x() << ", " << window.y()
+                                             << ")";
+    }
+
     void settingsOverTheEditorsQuestion();
     void drawerGivenTheKeysOffTheScreen();
     void liveCloseQuestion(const char* key);
+    void privacyPageFromSettings();
 
     QTemporaryDir folder;
     NativeWindow drawer;
@@ -249,15 +271,56 @@ void KeysWhereThePersonIs::liveCloseQuestion(const char* key)
         button = boundsOf(screen, header, closeRed, 12);
         return button.width() >= 8;
     })) << "the panel's close button is not drawn";
+    const QImage before = x().capture();
     clickAt(button.center());
     ASSERT_NO_FATAL_FAILURE(waitForQuestion("the panel's close button"));
     screenshot(QStringLiteral("close-question"));
+    EXPECT_TRUE(ringIn(before, question.geometry)) << "the close question shows no focus ring";
     const QPoint middle = QRect(onPanel(*panel, {0, 0}), onPanel(*panel, {panel->width(), panel->height()})).center();
     EXPECT_LE(std::abs(question.geometry.center().x() - middle.x()), 4) << "the question is off the panel's middle";
     EXPECT_FALSE(question.geometry.contains(button.center())) << "the question covers the panel's buttons";
     EXPECT_TRUE(keysOn(question, "the close question"));
     x().key(key);
     EXPECT_TRUE(gone(question)) << key << " did not answer the question";
+}
+
+void KeysWhereThePersonIs::privacyPageFromSettings()
+{
+    ASSERT_TRUE(folder.isValid());
+    QJsonObject setup = defaultSetupFile();
+    ASSERT_FALSE(setup.isEmpty());
+    setup.insert(QStringLiteral("accessibilityTrusted"), false);
+    const QString path = writeSetupFile(folder, QStringLiteral("untrusted-setup.json"), setup);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, path));
+    const auto opened = openDrawer();
+    ASSERT_TRUE(opened) << "the drawer did not open";
+    drawer = *opened;
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(keysOn(settings, "Settings"));
+    // Tab to "Grant Access": the one narrow control Settings rings (the language picker spans
+    // the window), then Space presses it.
+    bool onGrant = false;
+    for (int press = 0; press < 4 && !onGrant; ++press) {
+        const QImage before = x().capture();
+        x().key("Tab");
+        QRect ring;
+        ASSERT_TRUE(ringIn(before, settings.geometry, &ring)) << "Tab #" << press + 1;
+        onGrant = ring.width() < settings.geometry.width() / 2;
+    }
+    ASSERT_TRUE(onGrant) << "Tab did not reach Grant Access";
+    const QImage before = x().capture();
+    x().key("space");
+    const auto page = waitForSettledWindow(titled(QStringLiteral("Privacy & Security — Accessibility")));
+    ASSERT_TRUE(page) << "Grant Access did not open the system's Privacy page";
+    screenshot(QStringLiteral("privacy-page"));
+    EXPECT_TRUE(ringIn(before, page->geometry)) << "the Privacy page shows no focus ring";
+    ASSERT_TRUE(keysOn(*page, "the Privacy page"));
+    x().key("Escape");
+    ASSERT_TRUE(gone(*page)) << "Escape did not close the Privacy page";
+    EXPECT_TRUE(keysOn(settings, "Settings"));
+    x().key("Escape");
+    EXPECT_TRUE(gone(settings)) << "Escape did not close Settings";
 }
 
 TEST_P(KeysWhereThePersonIs, TheKeysAreWhereThePersonLooks)
@@ -314,6 +377,9 @@ TEST_P(KeysWhereThePersonIs, TheKeysAreWhereThePersonLooks)
     case Moment::liveCloseQuestionByReturn:
         ASSERT_NO_FATAL_FAILURE(liveCloseQuestion("Return"));
         return;
+    case Moment::privacyPageFromSettings:
+        ASSERT_NO_FATAL_FAILURE(privacyPageFromSettings());
+        return;
     }
 }
 
@@ -326,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"DrawerGivenTheKeysOffASmallScreen", Moment::drawerGivenTheKeysOffTheScreen, {1024, 700}},
                       KeysCase{"AtTheStartOnTheViewer", Moment::start},
                       KeysCase{"LiveCloseQuestionByEscape", Moment::liveCloseQuestionByEscape},
-                      KeysCase{"LiveCloseQuestionByReturn", Moment::liveCloseQuestionByReturn}),
+                      KeysCase{"LiveCloseQuestionByReturn", Moment::liveCloseQuestionByReturn},
+                      KeysCase{"PrivacyPageFromSettingsByEscape", Moment::privacyPageFromSettings}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -142,6 +142,9 @@ enum class Going {
     keysGivenToTheHiddenDrawer,
     // A click on the desktop gave it the keys; the drawer is then put away.
     drawerPutAwayAfterAClickOnTheDesktop,
+    // A window the desktop holds (its settings page), opened while the editor had the keys,
+    // closes.
+    pageOpenedFromTheEditorCloses,
 };
 
 // Who has the keys once the going is done.
@@ -190,12 +193,13 @@ protected:
     QWidget picker{nullptr, Qt::Window};
     QWidget* alert = new QWidget(drawer.get(), Qt::Dialog);
     QWidget* question = new QWidget(editor.get(), Qt::Dialog);
+    QWidget* page = new QWidget(&desktop, Qt::Dialog);
 };
 
 // Without a window manager nobody hands the keyboard on when the window that had it goes: a
-// question gives it back to the window it asked for; else the topmost of Sorvan's windows in
-// sight that takes keys gets it (an alert before the drawer that holds it, never a pane of the
-// apply); else the desktop. A window that never had the keys gives nothing away.
+// question gives it back to the window it asked for, a window back to the one whose keys it
+// took as it came; else the topmost of Sorvan's windows in sight that takes keys gets it (an
+// alert before the drawer that holds it, never a pane of the apply); else the desktop. A window that never had the keys gives nothing away.
 TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
 {
     const HandOverCase& c = GetParam();
@@ -226,6 +230,9 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         holder = &picker;
     else if (c.going == Going::drawerPutAwayAfterAClickOnTheDesktop)
         holder = &desktop;
+    setWindowRole(*page, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
+    if (c.going == Going::pageOpenedFromTheEditorCloses)
+        holder = page;
     if (c.going == Going::paneHides) {
         // The keys leave the program: the person works in another application.
         desktop.activateWindow();
@@ -238,6 +245,10 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
             holder->show();
             holder->activateWindow();
         } else {
+            if (holder == page) {
+                presentWindow(*editor);
+                waitForActive(editor.get());
+            }
             presentWindow(*holder);
         }
         waitForActive(holder);
@@ -257,6 +268,7 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         editor->show();
         break;
     case Going::keysGivenToTheHiddenDrawer: giveKeys(*drawer); break;
+    case Going::pageOpenedFromTheEditorCloses: page->close(); break;
     case Going::drawerPutAwayAfterAClickOnTheDesktop:
         drawer->hide();
         handKeysBackFromDesktop();
@@ -301,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"FromTheDesktopWhenADesktopClickPutTheDrawerAway",
                                    Going::drawerPutAwayAfterAClickOnTheDesktop, Expected::editor},
                       HandOverCase{"FromTheDesktopToTheDrawersAlertLeftUp",
-                                   Going::drawerPutAwayAfterAClickOnTheDesktop, Expected::drawersAlert, true}),
+                                   Going::drawerPutAwayAfterAClickOnTheDesktop, Expected::drawersAlert, true},
+                      HandOverCase{"BackToTheWindowThatOpenedIt", Going::pageOpenedFromTheEditorCloses,
+                                   Expected::editor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The drawer opened again while an alert it holds is still up (an apply ended while it was

@@ -210,6 +210,9 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
         repositoryInitializationFailure_ = snapshotOfCurrentException();
         catalogReadFailure = readFailureOfCurrentException(workspaceDirectoryURL_);
     }
+    // An editor window shown or hidden marks its Scene's card or clears the mark: set once the
+    // drawer's store is there.
+    const auto editorShownOrHidden = std::make_shared<std::function<void()>>();
     if (workspaceRepository_) {
         const WorkspaceApplyOverlayServices overlay{mainActor, clock, system.workspace, environment.screenMapping,
                                                     environment.windowCompositing, environment.globalKeyMonitor,
@@ -230,6 +233,10 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
                     environment.activateApplication, environment.applicationIcons, environment.workspaceNotifications,
                     [drawerFrame = drawerFrame_]() -> std::optional<WorkspaceRect> {
                         return *drawerFrame ? (*drawerFrame)() : std::nullopt;
+                    },
+                    [editorShownOrHidden] {
+                        if (*editorShownOrHidden)
+                            (*editorShownOrHidden)();
                     }}),
             liveMigrationDriverFactory(WorkspaceMigrationLiveServices{
                 environment.workspaceNotifications,
@@ -299,6 +306,10 @@ AppServices::AppServices(const AppEnvironment& environment, QUrl workspaceDirect
             if (const auto bridge = weakBridge.lock())
                 scheduleOverviewRefresh(bridge);
         });
+        *editorShownOrHidden = [weakBridge] {
+            if (const auto bridge = weakBridge.lock())
+                scheduleOverviewRefresh(bridge);
+        };
     }
 }
 

@@ -30,8 +30,21 @@ public:
     std::function<bool()> shouldClose;
     std::function<void()> moved;
     std::function<void()> zoomRequested;
+    std::function<void()> shownOrHidden;
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (shownOrHidden)
+            shownOrHidden();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        if (shownOrHidden)
+            shownOrHidden();
+    }
     void closeEvent(QCloseEvent* event) override
     {
         if (shouldClose && !shouldClose()) {
@@ -97,6 +110,11 @@ std::shared_ptr<WorkspaceEditorController> WorkspaceEditorController::create(std
     widget.zoomRequested = [weak] {
         if (const auto self = weak.lock())
             self->zoom();
+    };
+    widget.shownOrHidden = [weak] {
+        const auto self = weak.lock();
+        if (self && self->services_.shownOrHidden)
+            self->services_.shownOrHidden();
     };
     controller->content_->windowScreen = [weak] {
         const auto self = weak.lock();

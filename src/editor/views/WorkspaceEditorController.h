@@ -45,6 +45,9 @@ struct WorkspaceEditorControllerServices {
     // optional. The drawer stays above the editor: a new editor is placed clear of it, or in
     // front of it where the screen leaves no room beside it.
     std::function<std::optional<WorkspaceRect>()> drawerFrame;
+    // Called each time the window shows or hides (the drawer marks the cards of the Scenes
+    // being edited); optional.
+    std::function<void()> shownOrHidden;
 };
 
 // The window of one Scene editor, owning its model: a top-level window of 1080 x 700 points

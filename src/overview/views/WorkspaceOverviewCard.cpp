@@ -10,6 +10,8 @@
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanCardSurface.h"
 #include "views/theme/SorvanFocusRing.h"
 
 #include <QAbstractButton>
@@ -482,6 +484,22 @@ bool WorkspaceOverviewCard::isStopSpotGuarded(const QPoint& position) const
 void WorkspaceOverviewCard::paintEvent(QPaintEvent*)
 {
     paintCardSurface(*this, highlightAmount(), contrast_);
+    if (!card_.editorOpen)
+        return;
+    // The Scene's editor is open: a line in the accent, what Sorvan marks as chosen with, round
+    // the card (the focus ring is the system's blue, drawn outside it).
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(editorOpenColour(views::appearanceOf(palette())), editorOpenWidth));
+    painter.setBrush(Qt::NoBrush);
+    constexpr qreal inset = editorOpenWidth / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), SorvanCardSurface::cornerRadius - inset,
+                            SorvanCardSurface::cornerRadius - inset);
+}
+
+QColor WorkspaceOverviewCard::editorOpenColour(views::Appearance appearance)
+{
+    return sorvanAccent(appearance);
 }
 
 void WorkspaceOverviewCard::resizeEvent(QResizeEvent* event)

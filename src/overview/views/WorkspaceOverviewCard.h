@@ -25,7 +25,7 @@ class WorkspaceLayoutDiagram;
 
 // The drawer's card of one saved Scene: a miniature of its layout and its name (with a green
 // dot while it counts as applied, and a mark while a migration of it is pending). Clicking it applies the Scene; two round buttons in the
-// bottom corner open its editor and delete it, the latter after a question modal to the
+// bottom corner open its editor and delete it (a line round the card while the editor is open), the latter after a question modal to the
 // drawer, whose safe answer is the default (refreshes go on meanwhile). While the Scene opens,
 // closes or is deleted every control is disabled; while it is being applied they give way to
 // a round button in the other bottom corner that cancels the apply, and the card's tooltip says
@@ -48,6 +48,9 @@ public:
     static constexpr qreal spacing = 10;
     static constexpr qreal dotSide = 7;
     static constexpr qreal badgeSide = 11;
+    // The line round a card whose Scene's editor is open, and its colour.
+    static constexpr int editorOpenWidth = 2;
+    static QColor editorOpenColour(views::Appearance appearance);
     // How long, in seconds, the spot the stop button leaves as the apply ends takes no click:
     // one aimed at the stop as it went would apply the Scene again.
     static constexpr double stopSpotGrace = 0.6;

@@ -19,6 +19,7 @@
 #include "system/windows/WorkspaceWindowAccess.h"
 #include "views/AlertChrome.h"
 #include "views/WindowLevel.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -193,9 +194,11 @@ Task<void> closeKeepingWindows(WorkspaceSessionController& session)
 
 // Shows one of the close's alerts over the middle of the panel as the person sees it (the
 // viewer draws a hosted panel: its widget has no place on the screen), through the window
-// model, which keeps it above the other windows and gives it the keys.
+// model, which keeps it above the other windows and gives it the keys, its focus ringed.
 void presentOverPanel(WorkspaceSessionController& session, QMessageBox& alert)
 {
+    // The keys' place in sight, as in every other window of Sorvan's.
+    SorvanFocusRing::install(alert);
     // Shown first: a message box takes its size as it shows.
     alert.show();
     std::optional<QPoint> centre;

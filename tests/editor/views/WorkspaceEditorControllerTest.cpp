@@ -76,7 +76,7 @@ protected:
     {
         return WorkspaceEditorControllerServices{std::make_shared<PartlyInSight>(inSight), screens,
                                                  notifications, [this] { ++activations; }, nullptr, nullptr,
-                                                 [this] { return drawer; }};
+                                                 [this] { return drawer; }, [this] { ++shownOrHidden; }};
     }
 
     VirtualLoop loop;
@@ -84,11 +84,28 @@ protected:
     std::shared_ptr<platform::NotificationCenter> notifications =
         std::make_shared<platform::NotificationCenter>(loop.executor());
     int activations = 0;
+    int shownOrHidden = 0;
     // Where the drawer stands when open; none: it never opened.
     std::optional<WorkspaceRect> drawer;
     // What the person sees at once of the main screen's visible frame; none: all of it.
     std::optional<WorkspaceRect> inSight;
 };
+
+// The drawer marks the card of a Scene whose editor is open: it hears each show and hide, the
+// window's own close included.
+TEST_F(EditorController, SaysWhenItsWindowShowsAndHides)
+{
+    screens->list.push_back(screen({0, 0, 1440, 875}));
+    const auto controller = makeController();
+    EXPECT_EQ(shownOrHidden, 0) << "made hidden";
+    controller->bringForward();
+    EXPECT_EQ(shownOrHidden, 1);
+    controller->close();
+    EXPECT_EQ(shownOrHidden, 2);
+    controller->bringForward();
+    ASSERT_TRUE(controller->windowWidget()->close());
+    EXPECT_EQ(shownOrHidden, 4);
+}
 
 struct FitCase {
     const char* name;

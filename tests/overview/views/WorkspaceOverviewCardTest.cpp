@@ -277,6 +277,32 @@ TEST_F(SceneCard, MarksAnUnfinishedMigrationBeforeTheNameAndSaysHowToGoOn)
     EXPECT_EQ(card.face()->accessibleDescription(), value.statusText() + QStringLiteral("；") + note);
 }
 
+// Two editors open at once name their two Scenes: each card whose editor is open is marked by a
+// line in the accent round it, and the mark goes when the editor closes.
+TEST_F(SceneCard, IsMarkedWhileItsEditorIsOpen)
+{
+    OverviewWorkspaceCard edited = scene();
+    edited.editorOpen = true;
+    WorkspaceOverviewCard& card = this->card(edited);
+    const QColor mark = WorkspaceOverviewCard::editorOpenColour(views::Appearance::light);
+    const auto marked = [&card, &mark]() -> ::testing::AssertionResult {
+        const QImage drawn = card.grab().toImage();
+        // The middle of the top and bottom edges, and of the left edge.
+        for (const QPoint point : {QPoint(card.width() / 2, 1), QPoint(card.width() / 2, card.height() - 2),
+                                   QPoint(1, card.height() / 2)}) {
+            const QColor seen = drawn.pixelColor(point * drawn.devicePixelRatio());
+            if (seen.rgb() != mark.rgb())
+                return ::testing::AssertionFailure() << "at (" << point.x() << ", " << point.y() << ") "
+                                                     << seen.name().toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(marked()) << "a card whose editor is open looks like any other";
+
+    card.setContent(scene(), {});
+    EXPECT_FALSE(marked()) << "the mark stays after the editor closed";
+}
+
 TEST_F(SceneCard, ShowsTheLayoutMiniatureOnlyWithALayout)
 {
     WorkspaceOverviewCard& card = this->card(scene());

@@ -1,6 +1,7 @@
 #include "platform/sim/views/SimPrivacySettings.h"
 
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/views/SimFocusRing.h"
 #include "platform/sim/views/SimSwitch.h"
 
 #include <asio/post.hpp>
@@ -59,6 +60,8 @@ SimPrivacySettings::SimPrivacySettings(std::shared_ptr<SimDesktop> desktop, Exec
     buttons->addWidget(done_);
     column->addLayout(buttons);
     setMinimumWidth(420);
+    // The style's own focus frame is a faint line, lost in the dark appearance.
+    new SimFocusRing(*this);
 
     connect(switch_, &QCheckBox::toggled, this, [this](bool allowed) { desktop_->setAccessibilityTrusted(allowed); });
     connect(done_, &QPushButton::clicked, this, &QDialog::accept);

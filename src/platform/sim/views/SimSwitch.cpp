@@ -13,6 +13,7 @@ constexpr int trackWidth = 38;
 constexpr int trackHeight = 22;
 constexpr int knobInset = 2;
 constexpr int textGap = 8;
+// Room inside its edges, so that its window's focus ring around it keeps clear of the track.
 constexpr int focusRing = 3;
 
 } // namespace
@@ -51,12 +52,6 @@ void SimSwitch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(focusRing, (height() - trackHeight) / 2.0, trackWidth, trackHeight);
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = track.adjusted(-2, -2, 2, 2);
-        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    }
     QColor ground = isChecked() ? onTrack() : offTrack();
     if (!isEnabled())
         ground.setAlphaF(0.4f);

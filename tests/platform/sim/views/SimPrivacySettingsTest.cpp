@@ -6,7 +6,11 @@
 #include "platform/sim/views/SimSwitch.h"
 #include "views/testing/ViewTest.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -78,6 +82,34 @@ TEST_P(SimPrivacySettingsLook, TheSwitchStandsOutFromTheWindow)
         EXPECT_GE(views::contrastRatio(track, ground), 3.0) << (on ? "on" : "off");
     }
     screenshot(*settings, GetParam() == views::Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
+// The keyboard's place shows as the blue 2 px ring of the program's windows, visible in either
+// appearance: around the switch as the page opens, around Done after a Tab.
+TEST_P(SimPrivacySettingsLook, TheFocusShowsAsTheBlueRing)
+{
+    open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    show(*settings, GetParam());
+    settings->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), settings->windowHandle());
+    const QColor ring = views::systemColor(views::SystemColor::blue, GetParam());
+    constexpr int width = 2;
+    constexpr int gap = 1;
+    ASSERT_EQ(settings->focusWidget(), settings->applicationSwitch());
+    EXPECT_GE(shareAround(settings->grab().toImage(), *settings->applicationSwitch(), gap, width + gap, ring), 0.6)
+        << "no ring around the switch";
+
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(settings->applicationSwitch(), &tab);
+    ASSERT_EQ(settings->focusWidget(), settings->doneButton());
+    QApplication::processEvents();
+    const QImage window = settings->grab().toImage();
+    EXPECT_GE(shareAround(window, *settings->doneButton(), gap, width + gap, ring), 0.6) << "no ring around Done";
+    EXPECT_LT(shareAround(window, *settings->applicationSwitch(), gap, width + gap, ring), 0.1)
+        << "the switch keeps a ring";
+    screenshot(*settings, GetParam() == views::Appearance::dark ? QStringLiteral("done-focused-dark")
+                                                                 : QStringLiteral("done-focused-light"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, SimPrivacySettingsLook,
