@@ -190,9 +190,9 @@ bool SorvanOnDisplay::waitForDrawerAtRest(const NativeWindow& drawer, QImage* se
 {
     // The header's light ground across the drawer's whole width (at rest it covers all but
     // the icon, the name and "···"), and the icon's dark teal at its place. Those also pass
-    // a picture a few dozen pixels short of its place, which the screen still shows while the
-    // program, slowed, has ended the slide but not yet drawn the drawer at rest; only there
-    // is the ground between the drawer's left edge and the icon not light.
+    // a picture still sliding in, a little short of its place, which the screen keeps while a
+    // slowed program has ended the slide but not yet drawn the drawer at rest; only in that
+    // picture is the ground between the drawer's left edge and the icon not light.
     const QRect header(drawer.geometry.topLeft() + QPoint(0, 8), QSize(drawer.geometry.width(), 50));
     const QRect icon(drawer.geometry.topLeft() + QPoint(45, 26), QSize(6, 10));
     const QRect leftEdge(drawer.geometry.topLeft() + QPoint(2, 20), QSize(10, 30));
