@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 
@@ -45,11 +46,13 @@ protected:
     {
         const auto same = [this](const NativeWindow& w) { return w.id == drawerID_; };
         ASSERT_TRUE(waitForWindowGone(same)) << "the drawer's window stayed on the screen";
-        // Its header, drawn the same whatever its cards show: what lay under it is drawn again.
+        // Its header, drawn the same whatever its cards show. Without a compositor the server
+        // leaves a window's last picture on the screen until what lay under it draws again, so
+        // what shows now may still be the drawer's own, half slid in. Either differs from the
+        // drawer at rest, and either stays where its window is mapped again but not drawn.
         const QRect header(drawer_.geometry.topLeft() + QPoint(0, 8), QSize(drawer_.geometry.width(), 50));
-        QImage before;
-        ASSERT_TRUE(waitForScreen(
-            [&](const QImage& screen) { return differingShare(whileShown, screen, header) > 0.3; }, &before))
+        ASSERT_TRUE(
+            waitForScreen([&](const QImage& screen) { return differingShare(whileShown, screen, header) > 0.3; }))
             << "the drawer's picture stayed on the screen";
         const qsizetype mark = sorvan().lineCount();
         x().glideTo(statusItem());
@@ -60,10 +63,28 @@ protected:
         const auto drawer = waitForSettledWindow(same);
         ASSERT_TRUE(drawer) << "one click did not bring the drawer back";
         EXPECT_EQ(drawer->geometry, drawer_.geometry) << "the drawer came back elsewhere";
-        EXPECT_TRUE(waitForScreen([&](const QImage& screen) {
-            return differingShare(before, screen, header) > 0.3 && differingShare(whileShown, screen, header) < 0.15;
-        })) << "the drawer's window is mapped but not drawn";
+        QImage last;
+        const bool drawn = waitForScreen(
+            [&](const QImage& screen) { return differingShare(whileShown, screen, header) < 0.15; }, &last);
+        EXPECT_TRUE(drawn) << "the drawer's window is mapped but not drawn: its header differs from the drawer at "
+                           << "rest in " << std::lround(differingShare(whileShown, last, header) * 100)
+                           << "% of its pixels, " << (standsAboveTheViewer() ? "above the viewer" : "under the viewer");
+        if (!drawn)
+            keepPicture(whileShown, QStringLiteral("at-rest"));
         screenshot(QStringLiteral("drawer"));
+    }
+
+    // The drawer's window above the viewer's in the server's order, whatever its picture.
+    bool standsAboveTheViewer() const
+    {
+        bool viewerSeen = false;
+        bool above = false;
+        for (const NativeWindow& window : sorvanWindows()) {
+            viewerSeen = viewerSeen || isViewer(window);
+            if (window.id == drawerID_)
+                above = viewerSeen;
+        }
+        return above;
     }
 };
 

@@ -57,8 +57,13 @@ void finishOnDisplayTest(SorvanOnDisplay& screen)
 QImage keepScreenshot(XDisplayClient& x, const QString& name)
 {
     const QImage screen = x.capture();
-    screen.save(keptFile(name, ".png"));
+    keepPicture(screen, name);
     return screen;
+}
+
+void keepPicture(const QImage& picture, const QString& name)
+{
+    picture.save(keptFile(name, ".png"));
 }
 
 } // namespace sorvan::test

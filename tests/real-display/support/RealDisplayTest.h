@@ -19,6 +19,8 @@ namespace sorvan::test {
 void finishOnDisplayTest(SorvanOnDisplay& screen);
 // The screen, kept as <build>/screenshots/real-display/<test>-<name>.png for review.
 QImage keepScreenshot(XDisplayClient& x, const QString& name);
+// A picture taken earlier, kept the same way: what a failed comparison compared with.
+void keepPicture(const QImage& picture, const QString& name);
 
 // A test of what a person sees, on `Screen` (SorvanOnDisplay or a class that adds steps to it).
 template <typename Screen>
