@@ -337,7 +337,8 @@ public:
     // Stops the Scene's apply under way, as the busy card's cancel button asks, also one asked
     // for that has not started yet.
     void cancelApplyingWorkspace(QUuid workspaceID);
-    // Stops every apply this store has under way; whether there was one.
+    // Stops every apply this store has under way, not yet started or still busy; whether there
+    // was one. An apply that has ended but whose task has not yet said so is left alone.
     bool stopApplyingWorkspaces();
     // Deletes the card's Scene (its windows stay open), says so in the banner and refreshes.
     // Nothing without a coordinator.
@@ -552,10 +553,16 @@ private:
     std::function<void(bool)> onWindowLayoutActivityChange_;
     std::function<void()> onWorkspacePresentation_;
     std::shared_ptr<OverviewAlertPresenting> alertPresenter_;
-    // The Scenes this store is applying, from the request on, each with whether the person
-    // stopped it: a second press on such a card is aimed at the apply under way, never a new
-    // one refused as busy.
-    std::map<QUuid, bool> applyRequests_;
+    // An apply this store asked for, from the press until its task ends.
+    struct ApplyRequest {
+        // The person stopped it.
+        bool stopped = false;
+        // The coordinator has started it: from then on its status says whether it is under way.
+        bool started = false;
+    };
+    // The Scenes this store is applying: a second press on such a card is aimed at the apply
+    // under way, never a new one refused as busy.
+    std::map<QUuid, ApplyRequest> applyRequests_;
 
     // Failure marks (OverviewStoreFailureMarks.cpp). A mark warns of a window as its failure
     // left it: where the window was then, by its card.

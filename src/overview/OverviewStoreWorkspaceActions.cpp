@@ -98,7 +98,7 @@ Task<void> OverviewStore::applyWorkspace(OverviewWorkspaceCard card)
     // Under way from the press, before its task runs: a stop right after the click (the card's
     // ✕, Escape) reaches it. A second press on a card whose apply is under way (before the card
     // shows it busy) starts nothing: that apply goes on and tells its own end.
-    if (!applyRequests_.try_emplace(card.id, false).second)
+    if (!applyRequests_.try_emplace(card.id).second)
         return nothingToDo();
     return applyRequestedWorkspace(std::move(card));
 }
@@ -137,7 +137,10 @@ Task<void> OverviewStore::applyRequestedWorkspace(OverviewWorkspaceCard card)
         if (!store)
             return false;
         const auto request = store->applyRequests_.find(id);
-        return request != store->applyRequests_.end() && request->second;
+        if (request == store->applyRequests_.end())
+            return false;
+        request->second.started = true;
+        return request->second.stopped;
     };
     try {
         unfinished = co_await coordinator->apply(card.id, std::move(stoppedBeforeStart));
@@ -215,7 +218,7 @@ void OverviewStore::cancelApplyingWorkspace(QUuid workspaceID)
     requireMainActor("OverviewStore::cancelApplyingWorkspace");
     // Kept for an apply the coordinator does not have yet; it stops once it has it.
     if (const auto request = applyRequests_.find(workspaceID); request != applyRequests_.end())
-        request->second = true;
+        request->second.stopped = true;
     if (workspaceCoordinator_)
         workspaceCoordinator_->cancelApply(workspaceID);
 }
@@ -223,9 +226,23 @@ void OverviewStore::cancelApplyingWorkspace(QUuid workspaceID)
 bool OverviewStore::stopApplyingWorkspaces()
 {
     requireMainActor("OverviewStore::stopApplyingWorkspaces");
+    // Past its start, an apply is under way while its Scene is busy: the moment between its end
+    // and its task's, an Escape is the drawer's again.
+    const std::map<QUuid, WorkspaceRuntimeStatus>* statuses =
+        workspaceCoordinator_ ? &workspaceCoordinator_->statuses() : nullptr;
+    const auto underWay = [&](const QUuid& id, const ApplyRequest& request) {
+        if (!request.started)
+            return true;
+        if (!statuses)
+            return false;
+        const auto status = statuses->find(id);
+        return status != statuses->end() && status->second.isTransient();
+    };
     std::vector<QUuid> ids;
-    for (const auto& [id, stopped] : applyRequests_)
-        ids.push_back(id);
+    for (const auto& [id, request] : applyRequests_) {
+        if (underWay(id, request))
+            ids.push_back(id);
+    }
     for (const QUuid& id : ids)
         cancelApplyingWorkspace(id);
     return !ids.empty();

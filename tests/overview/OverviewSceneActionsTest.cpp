@@ -357,6 +357,28 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const ::testing::TestParamInfo<EarlyStopCase>& info) { return info.param.name; });
 
+// Escape in the drawer stops an apply while its Scene is busy; once the apply has ended, in the
+// moment before its task says so, the Escape is the drawer's again and stops nothing.
+TEST_F(SceneActions, EscapeStopsAnApplyOnlyWhileItsSceneIsBusy)
+{
+    const auto apply = start(store->applyWorkspace(card));
+    ASSERT_EQ(coordinator->calls.size(), 1u);
+    EXPECT_FALSE(coordinator->calls[0]->stoppedBeforeStart()) << "the coordinator starts it";
+
+    coordinator->statusMap[card.id] = WorkspaceRuntimeStatus::opening();
+    EXPECT_TRUE(store->stopApplyingWorkspaces()) << "its Scene is busy: the apply is under way";
+    ASSERT_EQ(coordinator->cancelled, std::vector<QUuid>{card.id});
+
+    coordinator->statusMap[card.id] = WorkspaceRuntimeStatus::open();
+    EXPECT_FALSE(store->stopApplyingWorkspaces()) << "the apply has ended";
+    EXPECT_EQ(coordinator->cancelled.size(), 1u) << "an ended apply was stopped";
+
+    coordinator->answer(0);
+    settle();
+    completeCatalog(0);
+    EXPECT_TRUE(apply.isFinished());
+}
+
 TEST_F(SceneActions, ARefusedApplyShowsTheFailureAlertThenRefreshes)
 {
     const auto busy = WorkspaceLifecycleError::operationInProgress(card.id, QStringLiteral("应用"));
