@@ -222,6 +222,35 @@ TEST_F(DrawerJourney, TheHoverPreviewShowsTheWindowAndNothingBesideItIsBlack)
     screenshot(QStringLiteral("preview"));
 }
 
+// The preview pane starts tucked under the drawer's left edge, halfway, and grows out of it.
+// The drawer stays whole over it all along: no half-disc of the desktop below shows through
+// its edge while the window, opaque on this X server, takes the pane's shape as well.
+TEST_F(DrawerJourney, ThePreviewGrowingOutOfTheDrawersEdgeLeavesTheDrawerWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    ASSERT_TRUE(waitForDocumentsCard(*drawer)) << "the Documents card did not show";
+    // Inside the drawer's left edge, where the pane starts (centred 150 below the top, 56 high).
+    const QRect edge(drawer->geometry.topLeft() + QPoint(3, 136), QSize(18, 28));
+    const QImage rest = x().capture();
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(drawer->geometry.topLeft() + documentsCard);
+    double worst = 0;
+    const bool grown = sorvan().waitUntil([&] {
+        const QImage screen = x().capture();
+        const double changed = differingShare(rest, screen, edge);
+        worst = std::max(worst, changed);
+        for (const QString& line : sorvan().lines().mid(mark)) {
+            if (line.contains(QStringLiteral("Preview morph completed visible=true")))
+                return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(grown) << "the preview pane did not show";
+    EXPECT_LT(worst, 0.1) << "the drawer's edge changed over " << worst << " of its area while the pane grew";
+}
+
 // A person rests on a Finder card, the preview pane starts to grow out of the drawer, and
 // they move on to a tab and click before it has finished: the click goes to the tab drawn
 // under the pointer, not to the card that stood there in the drawer's older layout.
