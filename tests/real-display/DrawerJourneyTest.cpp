@@ -251,6 +251,35 @@ TEST_F(DrawerJourney, ThePreviewGrowingOutOfTheDrawersEdgeLeavesTheDrawerWhole)
     EXPECT_LT(worst, 0.1) << "the drawer's edge changed over " << worst << " of its area while the pane grew";
 }
 
+// The drawer slides in as a picture over its window, which stands where it comes to rest from
+// the first frame on. Where the picture has not come yet, the window shows the drawer's ground,
+// never black (this X server blends no window with what lies below it).
+TEST_F(DrawerJourney, TheDrawerSlidingInShowsNoBlackWhereItHasNotComeYet)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const auto same = [&](const NativeWindow& window) { return window.id == drawer->id; };
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(same)) << "one click did not put the drawer away";
+    // The drawer's left part, which the picture reaches last.
+    const QRect left(drawer->geometry.topLeft() + QPoint(12, 100), QSize(60, 300));
+    const qsizetype mark = sorvan().lineCount();
+    x().click();
+    double worst = 0;
+    const bool opened = sorvan().waitUntil([&] {
+        worst = std::max(worst, shareOf(x().capture(), left, Qt::black, 16));
+        for (const QString& line : sorvan().lines().mid(mark)) {
+            if (line.contains(QStringLiteral("Drawer opened")))
+                return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(opened) << "the click did not open the drawer";
+    EXPECT_LT(worst, 0.05) << "black covered " << worst << " of the drawer's left part while it slid in";
+}
+
 // A person rests on a Finder card, the preview pane starts to grow out of the drawer, and
 // they move on to a tab and click before it has finished: the click goes to the tab drawn
 // under the pointer, not to the card that stood there in the drawer's older layout.
