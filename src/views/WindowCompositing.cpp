@@ -104,7 +104,9 @@ void shapeOpaqueWindow(QWidget& window, const QPainterPath& shape, ShapeChange c
 {
     if (window.testAttribute(Qt::WA_TranslucentBackground))
         return;
-    QRegion region(shape.toFillPolygon().toPolygon());
+    // The path's own fill rule: parts that overlap (the preview pane growing from under the
+    // drawer's edge) stay in, where the region's default even-odd rule would cut them out.
+    QRegion region(shape.toFillPolygon().toPolygon(), shape.fillRule());
     if (change == ShapeChange::beforeMove) {
         // Without a shape yet the whole window is on screen, and stays so until the move.
         if (window.mask().isEmpty())
@@ -113,7 +115,6 @@ void shapeOpaqueWindow(QWidget& window, const QPainterPath& shape, ShapeChange c
     }
     if (region != window.mask())
         window.setMask(region);
-
 }
 
 } // namespace sorvan::views

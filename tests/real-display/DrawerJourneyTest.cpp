@@ -2,6 +2,9 @@
 // come without the pointer gliding there first.
 #include "RealDisplayTest.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace sorvan::test {
 namespace {
 
@@ -220,6 +223,100 @@ TEST_F(DrawerJourney, TheHoverPreviewShowsTheWindowAndNothingBesideItIsBlack)
                        << " of the room below the pane";
     EXPECT_LT(shareOf(seen, drawerCorner, Qt::black), 0.5) << "the drawer's top-right corner is black";
     screenshot(QStringLiteral("preview"));
+}
+
+// Whether two colours are near each other in every channel.
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 24 && std::abs(qGreen(a) - qGreen(b)) <= 24
+        && std::abs(qBlue(a) - qBlue(b)) <= 24;
+}
+
+// Of the area's pixels where the drawer at rest draws something else than what lies under it,
+// the share that shows what lies under it on `screen`: how much of the drawer is cut away.
+double shareCutAway(const QImage& screen, const QImage& under, const QImage& rest, const QRect& area)
+{
+    int differing = 0;
+    int cut = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (near(under.pixel(x, y), rest.pixel(x, y)))
+                continue;
+            ++differing;
+            cut += near(screen.pixel(x, y), under.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return differing > 0 ? static_cast<double>(cut) / differing : 0;
+}
+
+// The preview pane starts tucked under the drawer's left edge, halfway, and grows out of it.
+// The drawer stays whole over it all along: no half-disc of what lies below shows through its
+// edge while the window, opaque on this X server, takes the pane's shape as well.
+TEST_F(DrawerJourney, ThePreviewGrowingOutOfTheDrawersEdgeLeavesTheDrawerWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const auto same = [&](const NativeWindow& window) { return window.id == drawer->id; };
+    // Inside the drawer's left edge, where the pane starts (centred 150 below the top, 56 high).
+    const QRect edge(drawer->geometry.topLeft() + QPoint(3, 136), QSize(18, 28));
+    // What lies under the drawer there, with the drawer put away and its picture gone.
+    const QImage shown = x().capture();
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(same)) << "one click did not put the drawer away";
+    QImage under;
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(shown, screen, edge) > 0.5; }, &under))
+        << "the drawer's picture stayed on the screen";
+    x().click();
+    ASSERT_TRUE(waitForSettledWindow(same)) << "the second click did not open the drawer";
+    ASSERT_TRUE(waitForDrawerAtRest(*drawer)) << "the drawer was not drawn where it rests";
+    ASSERT_TRUE(waitForDocumentsCard(*drawer)) << "the Documents card did not show";
+    const QImage rest = x().capture();
+    ASSERT_GT(differingShare(under, rest, edge), 0.5) << "the drawer's edge looks like what lies under it";
+
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(drawer->geometry.topLeft() + documentsCard);
+    double worst = 0;
+    const bool grown = sorvan().waitUntil([&] {
+        worst = std::max(worst, shareCutAway(x().capture(), under, rest, edge));
+        for (const QString& line : sorvan().lines().mid(mark)) {
+            if (line.contains(QStringLiteral("Preview morph completed visible=true")))
+                return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(grown) << "the preview pane did not show";
+    EXPECT_LT(worst, 0.5) << "what lies under the drawer showed through " << worst << " of its edge as the pane grew";
+}
+
+// The drawer slides in as a picture over its window, which stands where it comes to rest from
+// the first frame on. Where the picture has not come yet, the window shows the drawer's ground,
+// never black (this X server blends no window with what lies below it).
+TEST_F(DrawerJourney, TheDrawerSlidingInShowsNoBlackWhereItHasNotComeYet)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openDrawerAtRest();
+    ASSERT_TRUE(drawer) << "the drawer did not open";
+    const auto same = [&](const NativeWindow& window) { return window.id == drawer->id; };
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(same)) << "one click did not put the drawer away";
+    // The drawer's left part, which the picture reaches last.
+    const QRect left(drawer->geometry.topLeft() + QPoint(12, 100), QSize(60, 300));
+    const qsizetype mark = sorvan().lineCount();
+    x().click();
+    double worst = 0;
+    const bool opened = sorvan().waitUntil([&] {
+        worst = std::max(worst, shareOf(x().capture(), left, Qt::black, 16));
+        for (const QString& line : sorvan().lines().mid(mark)) {
+            if (line.contains(QStringLiteral("Drawer opened")))
+                return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(opened) << "the click did not open the drawer";
+    EXPECT_LT(worst, 0.05) << "black covered " << worst << " of the drawer's left part while it slid in";
 }
 
 // A person rests on a Finder card, the preview pane starts to grow out of the drawer, and

@@ -28,9 +28,10 @@ QRect widgetRect(const WorkspaceRect& rect, double surfaceHeight)
 } // namespace
 
 // The drawer as it slides: a picture of the surface, taken as the slide starts, drawn shifted
-// over the surface it hides (it clears what lies below, the window being translucent). It
-// takes no mouse events: the controls below stay where they are, under a pointer that waits
-// for them.
+// over the surface it hides. Where the picture has not come yet it clears a translucent window,
+// so that what lies below shows; an opaque window (one the window system does not blend) gets
+// the drawer's ground there, as cleared it would show black. It takes no mouse events: the
+// controls below stay where they are, under a pointer that waits for them.
 class DrawerSurfaceView::SlideCover final : public QWidget {
 public:
     explicit SlideCover(QWidget* parent) : QWidget(parent)
@@ -66,7 +67,10 @@ protected:
     {
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
+        if (window()->testAttribute(Qt::WA_TranslucentBackground))
+            painter.fillRect(rect(), Qt::transparent);
+        else
+            painter.fillRect(rect(), palette().window());
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawPixmap(QPointF(offset_, 0), picture_);
     }

@@ -122,6 +122,43 @@ INSTANTIATE_TEST_SUITE_P(DrawerPanelTest, DrawerCompositing, ::testing::Bool(), 
     return info.param ? std::string("Blended") : std::string("NotBlended");
 });
 
+// Sliding in over an opaque window, the drawer's picture leaves the drawer's ground where it has
+// not come yet: clear there, the window would show black.
+TEST_F(DrawerPanelTest, TheSlideOverAnOpaqueWindowLeavesTheDrawersGroundWhereItHasNotCome)
+{
+    compositing = views::WindowCompositing::fixed(false);
+    makeController(false);
+    controller->show(0, anchorFrame, visibleFrame);
+    loop.runFor(std::chrono::milliseconds(120));
+    ASSERT_GT(drawer().surface().slideOffset(), 20) << "fixture: the drawer slides in";
+    const MenuBarDrawerPanel& panel = drawer().panel();
+    const QImage drawn = const_cast<MenuBarDrawerPanel&>(panel).grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(2, drawn.height() / 2), panel.palette().color(QPalette::Window));
+}
+
+// The pane grows out from under the drawer's edge: where the two overlap, the drawer is drawn,
+// and the window's shape keeps it (a shape that counted the overlap twice cut a hole there).
+TEST_F(DrawerPanelTest, ThePaneGrowingFromUnderTheDrawerCutsNoHoleInTheOpaqueWindow)
+{
+    compositing = views::WindowCompositing::fixed(false);
+    makeController(false);
+    openDrawer();
+    const MenuBarDrawerPanel& panel = drawer().panel();
+    const DrawerSurfaceView& surface = drawer().surface();
+    controller->showPreview(preview());
+    int overlappingFrames = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        loop.runFor(MenuBarDrawerPanelController::frameInterval);
+        const QRect overlap = surface.listMaterial()->geometry() & surface.previewMaterial()->geometry();
+        if (overlap.isEmpty())
+            continue;
+        ++overlappingFrames;
+        EXPECT_TRUE(panel.mask().contains(overlap.center())) << "frame " << frame;
+        EXPECT_TRUE(panel.mask().contains(QPoint(overlap.left() + 1, overlap.center().y()))) << "frame " << frame;
+    }
+    EXPECT_GT(overlappingFrames, 0) << "the pane starts tucked under the drawer";
+}
+
 struct VersionCase {
     const char* name;
     const char* version;
