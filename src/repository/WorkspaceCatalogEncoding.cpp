@@ -53,14 +53,23 @@ QByteArray nested(const QByteArray& text)
     return result;
 }
 
+// Records whose every field reads back from the file exactly as it went in: no dates (cut to
+// whole seconds), no numbers with a fraction, no texts (a lone surrogate does not survive).
+// Such a record encoded anew is kept as it is instead of being read back.
+template <class Record>
+constexpr bool readsBackUnchanged = false;
+template <>
+constexpr bool readsBackUnchanged<WorkspaceOperationReceipt> = true;
+
 // One list of the catalog, entry by entry: construction encodes what is not kept unchanged,
-// stored() reads that back.
+// stored() gives what reading that back gives.
 template <class Record>
 class ListEncoding {
 public:
     // `reusable`: the kept entries were made for `kept`.
     ListEncoding(const std::vector<Record>& records, const std::vector<Record>& kept,
                  const std::vector<Entry>& keptEntries, bool reusable)
+        : records_(records)
     {
         const bool aligned = reusable && keptEntries.size() == kept.size();
         QHash<QUuid, std::size_t> keptIndex;
@@ -79,7 +88,8 @@ public:
         };
         entries_.reserve(records.size());
         reused_.reserve(records.size());
-        texts_.resize(records.size());
+        if constexpr (!readsBackUnchanged<Record>)
+            values_.resize(records.size());
         for (std::size_t index = 0; index < records.size(); ++index) {
             const Record& record = records[index];
             const std::optional<std::size_t> position = keptPosition(index, idOf(record));
@@ -88,10 +98,11 @@ public:
                 reused_.push_back(&kept[*position]);
                 continue;
             }
-            const json::Value value = record.toJson();
-            texts_[index] = WorkspaceRepository::encode(value);
-            entries_.push_back({idOf(record), nested(texts_[index]), json::depth(value)});
+            json::Value value = record.toJson();
+            entries_.push_back({idOf(record), nested(WorkspaceRepository::encode(value)), json::depth(value)});
             reused_.push_back(nullptr);
+            if constexpr (!readsBackUnchanged<Record>)
+                values_[index] = std::move(value);
         }
     }
 
@@ -103,18 +114,21 @@ public:
         return deepest;
     }
 
-    // The records as loading the file gives them.
+    // The records as loading the file gives them. The encoded value holds what the text holds
+    // (dates already in whole seconds, texts already converted) and encoding refused any
+    // number the text could not give back, so decoding it gives what parsing the text would,
+    // with the same refusals, without parsing it again.
     std::vector<Record> stored() const
     {
         std::vector<Record> records;
         records.reserve(entries_.size());
         for (std::size_t index = 0; index < entries_.size(); ++index) {
-            if (reused_[index]) {
+            if (reused_[index])
                 records.push_back(*reused_[index]);
-            } else {
-                const json::Value value = json::parse(texts_[index]);
-                records.push_back(Record::fromJson(json::Decoder(value)));
-            }
+            else if constexpr (readsBackUnchanged<Record>)
+                records.push_back(records_[index]);
+            else
+                records.push_back(Record::fromJson(json::Decoder(values_[index])));
         }
         return records;
     }
@@ -146,9 +160,10 @@ public:
     std::vector<Entry> takeEntries() { return std::move(entries_); }
 
 private:
+    const std::vector<Record>& records_;
     std::vector<Entry> entries_;
     std::vector<const Record*> reused_; // the kept record, or null when encoded anew
-    std::vector<QByteArray> texts_; // at the top level, for the records encoded anew
+    std::vector<json::Value> values_; // for the records encoded anew that are read back
 };
 
 // Where a list's value lies in the frame, the document encoded with its three lists empty.

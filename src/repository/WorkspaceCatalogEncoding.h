@@ -21,9 +21,9 @@ public:
 
     // Encodes `document` for the file. An entry equal to the entry of the same identifier in
     // `kept`, the catalog this encoding was made with, reuses its bytes and its form as
-    // stored; any other entry is encoded anew and read back. An encoding made for a catalog
-    // of another revision than `kept`'s (or none, after a load) reuses nothing: equal lists
-    // of identifiers say nothing about the bytes behind them.
+    // stored; any other entry is encoded anew and decoded as reading it back gives it. An
+    // encoding made for a catalog of another revision than `kept`'s (or none, after a load)
+    // reuses nothing: equal lists of identifiers say nothing about the bytes behind them.
     // Throws json::EncodeError for a value JSON cannot hold, invalidDocument when the text
     // nests deeper than a load accepts, and json::DecodeError when it would not read back.
     Encoded encode(const WorkspaceCatalogDocument& document, const WorkspaceCatalogDocument& kept) const;

@@ -36,7 +36,11 @@ private:
     {
         static const char* const texts[] = {"写作", "Ünïcødé", "quote \" and \\ back", "line\nbreak\ttab",
                                             "🎬 scene", "\x01 control", "", "  ", "e\xcc\x81"};
-        return QString::fromUtf8(texts[below(int(std::size(texts)))]) + QString::number(below(1000));
+        QString text = QString::fromUtf8(texts[below(int(std::size(texts)))]) + QString::number(below(1000));
+        // A lone surrogate has no UTF-8 form: the stored text differs from the given one.
+        if (below(10) == 0)
+            text.append(QChar(0xD83C));
+        return text;
     }
 
     double number() { return below(100000) / double(1 + below(1000)) + 1e-9 * below(3); }
