@@ -26,10 +26,16 @@ const QString kNotes = QStringLiteral("com.example.notes");
 const QString kWaiting = QStringLiteral(
     "磁盘没有响应，Scene 还未保存。你可以关闭编辑器：磁盘响应后会保存你的更改；如果保存失败，编辑器会重新打开并保留你的更改。");
 
+// The disk outlives the fixture's repository, whose actor runs on it: a base declared before
+// CoordinatorTest is destroyed after it.
+struct HeldDisk {
+    asio::io_context disk;
+};
+
 // A new Scene's editor window, named "Evening" with Notes on its first tile, over a real
 // coordinator whose catalog lies on a disk that answers only when the test lets it: the
 // repository's work waits in `disk` until answer() runs it.
-class EditorHeldSave : public CoordinatorTest {
+class EditorHeldSave : protected HeldDisk, public CoordinatorTest {
 public:
     void SetUp() override
     {
@@ -77,7 +83,6 @@ public:
         return bytes ? WorkspaceRepository::decodeDocument(*bytes).workspaces.size() : 0;
     }
 
-    asio::io_context disk;
     std::shared_ptr<WorkspaceEditorModel> model;
     std::shared_ptr<WorkspaceEditorController> controller;
     WorkspaceEditorView* view = nullptr;
