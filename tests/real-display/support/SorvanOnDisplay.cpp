@@ -189,16 +189,19 @@ bool SorvanOnDisplay::waitForDocumentsCard(const NativeWindow& drawer)
 bool SorvanOnDisplay::waitForDrawerAtRest(const NativeWindow& drawer, QImage* seen)
 {
     // The header's light ground across the drawer's whole width (at rest it covers all but
-    // the icon, the name and "···"), and the icon's dark teal at its place. Those also pass
-    // a picture still sliding in, a little short of its place, which the screen keeps while a
-    // slowed program has ended the slide but not yet drawn the drawer at rest; only in that
-    // picture is the ground between the drawer's left edge and the icon not light.
+    // the icon, the name and "···"), the icon's dark teal from its very left edge, and the
+    // light ground between the drawer's edge and the icon. A slowed program can log the
+    // slide's end and still show a frame of it, a few points short of its place: there the
+    // icon starts further right (and, on an opaque window, the slide leaves the drawer's own
+    // ground behind it, so the ground alone does not tell the frame from the drawer at rest).
     const QRect header(drawer.geometry.topLeft() + QPoint(0, 8), QSize(drawer.geometry.width(), 50));
+    const QRect iconsLeftEdge(drawer.geometry.topLeft() + QPoint(17, 26), QSize(4, 10));
     const QRect icon(drawer.geometry.topLeft() + QPoint(45, 26), QSize(6, 10));
     const QRect leftEdge(drawer.geometry.topLeft() + QPoint(2, 20), QSize(10, 30));
     return waitForScreen(
         [&](const QImage& screen) {
             return shareOf(screen, header, QColor(0xf0, 0xf0, 0xf0)) > 0.85
+                && shareOf(screen, iconsLeftEdge, QColor(0x09, 0x46, 0x55), 24) > 0.9
                 && shareOf(screen, icon, QColor(0x09, 0x46, 0x55), 24) > 0.9
                 && shareOf(screen, leftEdge, QColor(0xf0, 0xf0, 0xf0)) > 0.95;
         },
