@@ -19,11 +19,14 @@ namespace sorvan {
 // lead elsewhere. It watches each folder and link on the way to the file as the path resolves
 // now for its own move or removal, and the file itself; a folder not made yet is watched
 // through the nearest one that exists, for the making of the entry that leads on. What it
-// watches follows each change. Other files in those folders, made, written or removed, wake
-// nothing, neither the thread that made the watch nor the watch's own thread, which reads what
-// the system reports. Calls come on the thread that made the watch, which must run a Qt event
-// loop, never after it is gone; all changes the system reported by then make one call. What
-// changed is for the caller to read.
+// watches follows each change. Other files in those folders, made, written or removed, never
+// wake the thread that made the watch. While the path resolves to the file, they do not wake
+// the watch's own thread (which reads what the system reports) either; while it stops short of
+// the file (the file, or a folder on its way, not made yet), every entry made, moved in or
+// given other rights in the folder where it stops wakes that thread, since the system reports
+// them all there, and the thread reads the entry's name and goes back to waiting. Calls come on the thread that made the
+// watch, which must run a Qt event loop, never after it is gone; all changes the system
+// reported by then make one call. What changed is for the caller to read.
 class FileWatch {
 public:
     FileWatch(QString path, std::function<void()> onChange);

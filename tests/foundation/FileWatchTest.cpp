@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <ostream>
 #include <vector>
 
@@ -339,6 +341,30 @@ INSTANTIATE_TEST_SUITE_P(FileWatch, FileWatchBeside,
                                            BesideCase{"InTheHome", "home"},
                                            BesideCase{"InAFolderAboveTheHome", "."}),
                          [](const ::testing::TestParamInfo<BesideCase>& info) { return std::string(info.param.name); });
+
+// Before the file is made, its folder is watched for the making of it, so each file made there
+// wakes the watch's own thread (which tells them apart by name); the Qt thread still hears only
+// of the file.
+TEST_F(FileWatchQuiet, BeforeTheFileIsMadeFilesMadeBesideItWakeOnlyTheWatchsThread)
+{
+    const QString path = watched();
+    ASSERT_TRUE(QFile::remove(path));
+    const FileWatch watch(path, [this, path] { seen_.push_back(reads(path)); });
+    settle();
+    const QDir folder = QFileInfo(path).dir();
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_NO_FATAL_FAILURE(write(folder.filePath(QStringLiteral("other-%1.txt").arg(round)), "made"));
+        EXPECT_FALSE(wakesTheQtThread()) << "a file made beside the missing path woke the Qt thread";
+    }
+    EXPECT_TRUE(seen_.empty()) << seen_.size() << " calls";
+    // The watch's thread reads what the system reported in its own time.
+    const QDeadlineTimer deadline(sorvan::testing::scaledDeadline(5000ms).count());
+    while (watch.wakes().forOtherEntries == 0 && !deadline.hasExpired())
+        std::this_thread::sleep_for(1ms);
+    EXPECT_GT(watch.wakes().forOtherEntries, 0u) << "the folder is no longer watched for the file's making";
+    ASSERT_NO_FATAL_FAILURE(write(path, "made"));
+    EXPECT_TRUE(heard(0, QByteArray("made"))) << "the file's making was not heard";
+}
 
 // Sorvan's own save: its temporary file, made, written and synced beside the file, wakes
 // nothing; the rename over the file is heard.
