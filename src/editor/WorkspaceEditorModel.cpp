@@ -254,6 +254,16 @@ void WorkspaceEditorModel::showMessageText(const std::optional<QString>& text)
     fields.messageContent.set(text ? std::optional<WorkspaceEditorMessage>(L10n::readyText(*text)) : std::nullopt);
 }
 
+void WorkspaceEditorModel::proposeName(const QString& name)
+{
+    requireMainActor("WorkspaceEditorModel::proposeName");
+    if (fields.savedDefinition.value() || fields.name.value() != fields.proposedName.value())
+        return;
+    // The proposal first: whoever hears of the name reads it as Sorvan's, not the person's.
+    fields.proposedName.set(name);
+    fields.name.set(name);
+}
+
 void WorkspaceEditorModel::applyRebindNotice(const WorkspaceDefinition& previous, const WorkspaceDefinition& updated)
 {
     requireMainActor("WorkspaceEditorModel::applyRebindNotice");

@@ -70,6 +70,9 @@ public:
     // `choices` and `applicationWindows`, whose lists are news even when they read the same.
     struct Fields {
         Observable<QString> name;
+        // The name last proposed for a Scene not saved yet (see proposeName); a name that still
+        // reads so is no edit of the person's.
+        Observable<QString> proposedName;
         Observable<WorkspaceLayoutDefinition> layout;
         Observable<std::map<QUuid, WorkspaceApplication>> applications;
         Observable<std::map<QUuid, WorkspaceWindowID>> selectedWindows;
@@ -210,6 +213,7 @@ public:
     // WorkspaceSceneEditing.
     QString name() const override { return fields.name.value(); }
     void setName(const QString& name) override { fields.name.set(name); }
+    void proposeName(const QString& name) override;
     std::optional<WorkspaceDefinition> savedDefinition() const override { return fields.savedDefinition.value(); }
     bool savedSceneDeleted() const override { return fields.savedSceneDeleted.value(); }
     WorkspaceLayoutDefinition layout() const override { return fields.layout.value(); }

@@ -78,7 +78,8 @@ bool closingDiscardsAnEdit(const WorkspaceEditorModel::Fields& fields,
     if (!hasUnsavedChanges(fields, savedWindowSelections))
         return false;
     return fields.savedDefinition.value().has_value() || saveTried || !fields.applications.value().empty()
-        || fields.name.value() != opening.name || fields.layout.value() != opening.layout;
+        || (fields.name.value() != opening.name && fields.name.value() != fields.proposedName.value())
+        || fields.layout.value() != opening.layout;
 }
 
 } // namespace sorvan

@@ -448,6 +448,8 @@ private:
     std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>> migrationCoordinators_;
     std::map<QUuid, std::shared_ptr<WorkspaceEditorWindow>> editors_;
     std::shared_ptr<WorkspaceEditorWindow> creationEditor_;
+    // Keeps the name proposed for the Scene of the last creation editor in the language in effect.
+    ObservationToken creationNameLanguage_;
 };
 
 } // namespace sorvan

@@ -3,6 +3,7 @@
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 
 #include "localisation/L10n.h"
+#include "localisation/Localization.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceLifecycleError.h"
 
@@ -72,7 +73,14 @@ Task<void> WorkspaceCoordinator::openEditorOnMainActor(std::optional<QUuid> work
         for (const WorkspaceDefinition& definition : document.workspaces) {
             names.push_back(definition.name);
         }
-        model->setName(defaultSceneName(names));
+        model->proposeName(defaultSceneName(names));
+        // The proposal is in the language in effect; while the person leaves it as it is, it
+        // follows a change of language (numbered against the same names).
+        creationNameLanguage_ = Localization::shared().observeResolved(
+            [weakModel = std::weak_ptr<WorkspaceSceneEditing>(model), names](AppLanguage) {
+                if (const std::shared_ptr<WorkspaceSceneEditing> proposed = weakModel.lock())
+                    proposed->proposeName(defaultSceneName(names));
+            });
         creationEditor_ = editorWindows_->makeWindow(model);
         creationEditor_->bringForward();
         co_return;

@@ -24,6 +24,9 @@ public:
 
     virtual QString name() const = 0;
     virtual void setName(const QString& name) = 0;
+    // Names a Scene not saved yet with what Sorvan proposes, unless the person changed the name
+    // since the last proposal: the proposal follows the language while it is untouched.
+    virtual void proposeName(const QString& name) = 0;
     // The definition the editor was opened with or last saved; none for a Scene not saved yet.
     virtual std::optional<WorkspaceDefinition> savedDefinition() const = 0;
     // Whether the saved Scene was found deleted from the catalog (by a save refused for that,

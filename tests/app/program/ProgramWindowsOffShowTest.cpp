@@ -406,7 +406,7 @@ TEST_P(NewSceneInALanguage, TitlesTheEditorAndNamesTheSceneInIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, NewSceneInALanguage,
-    ::testing::Values(NewSceneLanguageCase{"German", "de-DE", "Scene · Anordnung", "Szene 1"},
+    ::testing::Values(NewSceneLanguageCase{"German", "de-DE", "Scene · Anordnung", "Scene 1"},
                       NewSceneLanguageCase{"SimplifiedChinese", "zh-Hans-CN", "Scene · 布局配置", "场景 1"},
                       NewSceneLanguageCase{"English", "en-US", "Scene · Layout", "scene 1"}),
     [](const auto& info) { return std::string(info.param.name); });

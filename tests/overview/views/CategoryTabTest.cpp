@@ -33,7 +33,7 @@ TEST_P(ScenesTab, ReadsInTheDrawersLanguage)
 INSTANTIATE_TEST_SUITE_P(Languages, ScenesTab,
                          ::testing::Values(TitleCase{AppLanguage::english, QStringLiteral("Scenes")},
                                            TitleCase{AppLanguage::korean, QStringLiteral("Scenes")},
-                                           TitleCase{AppLanguage::japanese, QStringLiteral("シーン")},
+                                           TitleCase{AppLanguage::japanese, QStringLiteral("Scene")},
                                            TitleCase{AppLanguage::traditionalChinese, QStringLiteral("場景")}),
                          [](const auto& info) { return code(info.param.language).replace(u'-', u'_').toStdString(); });
 

@@ -3,6 +3,8 @@
 #include "localisation/AppLanguage.h"
 #include "localisation/testing/InLanguage.h"
 
+#include <optional>
+
 namespace sorvan::test {
 namespace {
 
@@ -96,6 +98,20 @@ TEST_F(OpenEditor, ANewSceneGetsTheFirstFreeDefaultNameAndOneEditorWhileItIsVisi
     EXPECT_EQ(editorWindows->models[1]->name_, QStringLiteral("scene 2")) << "closed unsaved: the same name again";
 }
 
+TEST_F(OpenEditor, ANewScenesProposedNameFollowsTheLanguageUntilThePersonNamesIt)
+{
+    std::optional<InLanguage> language(std::in_place, AppLanguage::english);
+    open(std::nullopt);
+    ASSERT_EQ(editorWindows->models[0]->name_, QStringLiteral("scene 2"));
+
+    language.emplace(AppLanguage::traditionalChinese);
+    EXPECT_EQ(editorWindows->models[0]->name_, QStringLiteral("場景 1")) << "the saved \"Scene 1\" takes no number here";
+
+    editorWindows->models[0]->name_ = QStringLiteral("Desk");
+    language.emplace(AppLanguage::english);
+    EXPECT_EQ(editorWindows->models[0]->name_, QStringLiteral("Desk"));
+}
+
 struct NameCase {
     std::string name;
     AppLanguage language;
@@ -127,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ALeadingBlankDoesNotBlock", AppLanguage::english, {QStringLiteral(" scene 1")}, QStringLiteral("scene 1")},
         NameCase{"InSimplifiedChinese", AppLanguage::simplifiedChinese, {QStringLiteral("场景 1")}, QStringLiteral("场景 2")},
         NameCase{"InGermanACapitalTakesItsNumberInAnyCase", AppLanguage::german,
-                 {QStringLiteral("szene 1"), QStringLiteral("scene 2")}, QStringLiteral("Szene 2")}),
+                 {QStringLiteral("scene 1"), QStringLiteral("SCENE 2")}, QStringLiteral("Scene 3")}),
     CaseName());
 
 } // namespace

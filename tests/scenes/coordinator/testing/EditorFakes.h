@@ -16,6 +16,11 @@ class FakeSceneEditor final : public WorkspaceSceneEditing {
 public:
     QString name() const override { return name_; }
     void setName(const QString& name) override { name_ = name; }
+    void proposeName(const QString& name) override
+    {
+        if (!saved && name_ == proposed_)
+            name_ = proposed_ = name;
+    }
     std::optional<WorkspaceDefinition> savedDefinition() const override { return saved; }
     bool savedSceneDeleted() const override { return deleted; }
     WorkspaceLayoutDefinition layout() const override { return layout_; }
@@ -34,6 +39,7 @@ public:
     }
 
     QString name_;
+    QString proposed_;
     std::optional<WorkspaceDefinition> saved;
     bool deleted = false;
     WorkspaceLayoutDefinition layout_;
