@@ -143,5 +143,47 @@ INSTANTIATE_TEST_SUITE_P(Walks, WindowWalkTest,
                                            WalkCase{"SmallLight", 4004, 40, {1024, 700}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A fault a walk found, kept as the steps that showed it (shortened by hand), on a screen.
+struct WalkRow {
+    const char* name;
+    std::vector<WindowWalk::Act> steps;
+    QSize screen{1920, 1200};
+    bool dark = false;
+};
+
+void PrintTo(const WalkRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+using WindowWalkRowTest = WalkTest<WalkRow>;
+
+TEST_P(WindowWalkRowTest, KeepsTheWindowsPromisesAtEveryStep)
+{
+    ASSERT_NO_FATAL_FAILURE(startWalk(0));
+    for (const WindowWalk::Act act : GetParam().steps) {
+        const std::string failure = walk->step(act);
+        if (!failure.empty()) {
+            screenshot(QStringLiteral("row"));
+            FAIL() << failure << "\n" << walk->replay();
+        }
+    }
+    std::cout << walk->replay() << "\n";
+}
+
+using Act = WindowWalk::Act;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowWalkRowTest,
+    ::testing::Values(
+        // The editor closed by a click on its Close while the drawer had the keys: the click
+        // takes the keys to the editor, which goes before the window system says so.
+        WalkRow{"EditorClosedByAClickWhileTheDrawerHasTheKeys",
+                {Act::statusItem, Act::scenesTab, Act::editScene, Act::settings, Act::statusItem, Act::clickCovered,
+                 Act::statusItem, Act::closeEditor},
+                {1920, 1200},
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sorvan::test
