@@ -418,6 +418,12 @@ void followFocus()
             return;
         WindowKeeper::ensure(*window);
         holdKeys(window);
+        // Word of a click that took the keyboard to a window the same click closed (its Close):
+        // it comes once the window is gone, and the keys go on as from a window that went.
+        if (!window->isVisible()) {
+            handOnLater(window, window, askedForBy(*window));
+            return;
+        }
         // Taken by the window system (a click), not asked of the model: a window that holds a
         // question comes forward with it, and the question that blocks it answers the keys.
         if (levelOf(*window)) {

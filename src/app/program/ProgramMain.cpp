@@ -1,5 +1,6 @@
 #include "app/program/ProgramMain.h"
 
+#include "app/program/FocusReport.h"
 #include "app/program/ProgramArguments.h"
 #include "app/program/ProgramHome.h"
 #include "app/program/ProgramLog.h"
@@ -101,6 +102,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
 
     std::unique_ptr<ProgramLog> log;
     std::unique_ptr<SorvanProgram> program;
+    std::unique_ptr<FocusReport> focusReport;
     // A quit that was decided ends the event loop as it is: QApplication::quit() would first
     // ask every window to close, and one that declines (an editor asking about its edit)
     // would drop the quit after the others had closed.
@@ -142,6 +144,7 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
             },
             arguments.passedOn);
         program->start();
+        focusReport = FocusReport::whenAsked();
         log->endStart();
     } catch (const ProgramHome::Refusal& refusal) {
         refuseTheStart(log.get(), QStringLiteral("sorvan: %1\n").arg(L10n::text(refusal.message())));

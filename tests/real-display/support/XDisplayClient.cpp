@@ -140,17 +140,22 @@ void XDisplayClient::wheel(int notches)
 
 void XDisplayClient::key(const char* keysymName, bool control)
 {
+    keyHolding(keysymName, control ? "Control_L" : nullptr);
+}
+
+void XDisplayClient::keyHolding(const char* keysymName, const char* heldKeysymName)
+{
     const KeySym keysym = XStringToKeysym(keysymName);
     const KeyCode code = XKeysymToKeycode(display_, keysym);
     if (keysym == NoSymbol || code == 0)
         throw std::runtime_error(std::string("no key for ") + keysymName);
-    const KeyCode controlCode = XKeysymToKeycode(display_, XK_Control_L);
-    if (control)
-        XTestFakeKeyEvent(display_, controlCode, True, CurrentTime);
+    const KeyCode heldCode = heldKeysymName ? XKeysymToKeycode(display_, XStringToKeysym(heldKeysymName)) : 0;
+    if (heldCode)
+        XTestFakeKeyEvent(display_, heldCode, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    if (control)
-        XTestFakeKeyEvent(display_, controlCode, False, CurrentTime);
+    if (heldCode)
+        XTestFakeKeyEvent(display_, heldCode, False, CurrentTime);
     XSync(display_, False);
 }
 
@@ -276,6 +281,10 @@ std::vector<NativeWindow> XDisplayClient::topLevelWindows() const
         if (window.title.isEmpty())
             window.title = textProperty(display_, children[index], "WM_NAME", "STRING");
         window.pid = pidOf(display_, children[index]);
+        window.overrideRedirect = attributes.override_redirect != 0;
+        Window owner = None;
+        if (XGetTransientForHint(display_, children[index], &owner))
+            window.transientFor = owner;
         windows.push_back(window);
     }
     if (children)

@@ -20,6 +20,10 @@ struct NativeWindow {
     QRect geometry;
     bool viewable = false;
     long pid = 0;  // _NET_WM_PID; 0 when not set
+    // The window it belongs to (WM_TRANSIENT_FOR: a question's window); 0 when none.
+    unsigned long transientFor = 0;
+    // Placed by its program alone, past any window manager (a menu, a tooltip, a panel).
+    bool overrideRedirect = false;
 };
 
 // A client of an X server of its own: what a person's hands do (pointer and keys, as real
@@ -46,6 +50,8 @@ public:
     void wheel(int notches);
     // A key by its X keysym name ("Escape", "w"), with Control held when asked.
     void key(const char* keysymName, bool control = false);
+    // A key by its X keysym name with another held ("Tab" with "Shift_L").
+    void keyHolding(const char* keysymName, const char* heldKeysymName);
 
     // The screen as the root window shows it.
     QImage capture() const;
