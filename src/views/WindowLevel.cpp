@@ -23,6 +23,9 @@ constexpr const char* escapeProperty = "sorvanWindowEscapeClosesIt";
 // When a window with a level was last shown, counted: of two windows of one level, the one
 // shown later stays above.
 constexpr const char* shownProperty = "sorvanWindowShown";
+// The level a window given the keys was lifted to, until it hides: the window the person types
+// in stands in front of every other of Sorvan's, whatever its own level.
+constexpr const char* liftedProperty = "sorvanWindowLifted";
 
 std::optional<int> levelOf(const QWidget& window)
 {
@@ -30,6 +33,13 @@ std::optional<int> levelOf(const QWidget& window)
     if (!level.isValid())
         return std::nullopt;
     return level.toInt();
+}
+
+// Where it stands among the windows with a level: its own level, or the one it was lifted to.
+int standingOf(const QWidget& window)
+{
+    const QVariant lifted = window.property(liftedProperty);
+    return lifted.isValid() ? lifted.toInt() : levelOf(window).value_or(0);
 }
 
 // A window another holds: it stands above its holder (an alert, a question, a menu).
@@ -54,8 +64,8 @@ std::vector<QPointer<QWidget>> stacking()
     }
     // Each window's shown count is its own: the order is total.
     std::sort(levelled.begin(), levelled.end(), [](const QWidget* a, const QWidget* b) {
-        const int levelA = *levelOf(*a);
-        const int levelB = *levelOf(*b);
+        const int levelA = standingOf(*a);
+        const int levelB = standingOf(*b);
         if (levelA != levelB)
             return levelA < levelB;
         return a->property(shownProperty).toULongLong() < b->property(shownProperty).toULongLong();
@@ -120,6 +130,36 @@ bool inSight(const QWidget& window)
                        [&frame](const QScreen* screen) { return screen->geometry().intersects(frame); });
 }
 
+// The window of Sorvan's with a level that `window` is, or that holds it (a question's editor);
+// none for the viewer, a menu or a window of the desktop's.
+QWidget* levelledOf(QWidget& window)
+{
+    if (levelOf(window))
+        return &window;
+    if (!isHeldWindow(window) || window.windowType() == Qt::Popup)
+        return nullptr;
+    return levelledOf(*window.parentWidget()->window());
+}
+
+// The window the person is to type in stands in front of every other of Sorvan's that takes
+// keys, its own questions aside, which stay above it: lifted to the highest level among them
+// and counted as shown last, until it hides.
+void bringToFront(QWidget& window)
+{
+    if (!levelOf(window) || !window.isVisible())
+        return;
+    const std::vector<QPointer<QWidget>> order = stacking();
+    const auto front = std::find_if(order.rbegin(), order.rend(), [](const QPointer<QWidget>& shown) {
+        return shown && levelOf(*shown) && takesKeys(*shown);
+    });
+    if (front == order.rend() || *front == &window)
+        return;
+    if (const int top = standingOf(**front); top > standingOf(window))
+        window.setProperty(liftedProperty, top);
+    stampShown(window);
+    restack();
+}
+
 // Who has the keyboard, as the window system said or as the model asked it last.
 struct Keys {
     QPointer<QWidget> holder;
@@ -148,7 +188,9 @@ void holdKeys(QWidget* window)
 
 void keep(QWidget& window);
 
-void requestKeys(QWidget& window)
+// `intoSight`: whether the viewer scrolls to it (not under a click, which must not move what it
+// pressed).
+void requestKeys(QWidget& window, bool intoSight = true)
 {
     // Kept, so that it hands the keys on when it goes, and is no longer taken for the holder.
     keep(window);
@@ -157,7 +199,7 @@ void requestKeys(QWidget& window)
     // What has the keyboard is in the person's sight: on a screen smaller than the desktop, the
     // viewer scrolls to it.
     const QPointer<QWidget> target(&window);
-    if (keys().bringIntoSight && &window != keys().desktop)
+    if (intoSight && keys().bringIntoSight && &window != keys().desktop)
         keys().bringIntoSight(window);
     // Looked at again: what moves as the view scrolls may have closed it.
     if (target)
@@ -178,6 +220,8 @@ QWidget& keyTarget(QWidget& window)
 
 void activate(QWidget& window)
 {
+    if (QWidget* levelled = levelledOf(window))
+        bringToFront(*levelled);
     requestKeys(keyTarget(window));
 }
 
@@ -216,11 +260,11 @@ void handOnLater(const QObject* gone, QPointer<QWidget> window, QPointer<QWidget
                 return;
             // Hidden and shown again within one pass: the hide took its native window's keyboard,
             // and nobody gives it back but the model.
-            if (window && window->isVisible()) {
-                if (takesKeys(*window) && inSight(*window))
-                    activate(*window);
+            if (window && window->isVisible() && takesKeys(*window) && inSight(*window)) {
+                activate(*window);
                 return;
             }
+            // Shown again out of sight: handed on as if it had gone.
             handOnKeyboard(askedFor);
         },
         Qt::QueuedConnection);
@@ -266,17 +310,27 @@ void keepClearOfQuestions(QWidget& window)
     const QScreen* screen = window.screen();
     if (!screen)
         return;
-    const QRect available = screen->availableGeometry();
+    // What the person sees of the screen: on one smaller than the desktop, the part the viewer
+    // shows.
+    QRect available = screen->availableGeometry();
+    if (const QWidget* desktop = keys().desktop; desktop && desktop->isVisible())
+        available = available.intersected(desktop->frameGeometry());
     std::vector<QRect> questions;
     for (const QWidget* question : openQuestions()) {
         if (question != &window && question->parentWidget()->window() != &window)
             questions.push_back(question->frameGeometry());
     }
+    // The windows that stand above its level (the drawer): beside a question is no place under them.
+    std::vector<QRect> above;
+    for (const QPointer<QWidget>& shown : stacking()) {
+        if (shown && shown != &window && levelOf(*shown) && takesKeys(*shown) && standingOf(*shown) > standingOf(window))
+            above.push_back(shown->frameGeometry());
+    }
     const QRect frame = window.frameGeometry();
-    const auto covers = [&questions](const QRect& place) {
-        return std::any_of(questions.begin(), questions.end(), [&place](const QRect& question) { return question.intersects(place); });
+    const auto meets = [](const std::vector<QRect>& frames, const QRect& place) {
+        return std::any_of(frames.begin(), frames.end(), [&place](const QRect& other) { return other.intersects(place); });
     };
-    if (!covers(frame))
+    if (!meets(questions, frame))
         return;
     constexpr int gap = 12;
     for (const QRect& question : questions) {
@@ -284,7 +338,7 @@ void keepClearOfQuestions(QWidget& window)
             continue;
         for (const int x : {question.right() + 1 + gap, question.left() - gap - frame.width()}) {
             const QRect beside(QPoint(x, frame.top()), frame.size());
-            if (available.contains(beside) && !covers(beside)) {
+            if (available.contains(beside) && !meets(questions, beside) && !meets(above, beside)) {
                 window.move(window.pos() + (beside.topLeft() - frame.topLeft()));
                 return;
             }
@@ -338,6 +392,8 @@ public:
 
     // The window that had the keys when this one came; none once it is gone.
     QPointer<QWidget> opener;
+    // Whether presentWindow has brought it since it last showed (it may show by itself first).
+    bool presented = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -347,8 +403,10 @@ protected:
         auto& window = static_cast<QWidget&>(*watched);
         if (event->type() == QEvent::Show)
             shown(window);
-        else if (event->type() == QEvent::Hide)
+        else if (event->type() == QEvent::Hide) {
+            window.setProperty(liftedProperty, QVariant());
             handOnLater(&window, &window, askedForBy(window));
+        }
         return false;
     }
 
@@ -357,6 +415,10 @@ private:
 
     void shown(QWidget& window)
     {
+        // Where the keys go back to when it goes, whatever shows above meanwhile; recorded
+        // however it showed.
+        opener = keys().holder != &window ? keys().holder : QPointer<QWidget>();
+        presented = false;
         stampShown(window);
         if (takesKeys(window)) {
             for (const QPointer<QObject>& watcher : keyWatchers())
@@ -378,17 +440,18 @@ QPointer<QWidget> openerOf(const QWidget& window)
     return keeper ? keeper->opener : QPointer<QWidget>();
 }
 
+// A window that took the keys from the window system (a click) comes to the front with its
+// questions.
 void bringQuestionsForward(const QPointer<QWidget>& window)
 {
     if (!window || keys().holder != window)
         return;
+    bringToFront(*window);
     const std::vector<QWidget*> questions = openQuestions();
     const auto held = std::find_if(questions.rbegin(), questions.rend(),
                                    [&window](const QWidget* question) { return question->parentWidget()->window() == window; });
     if (held == questions.rend())
         return;
-    stampShown(*window);
-    restack();
     // A modal question leaves its window nothing to do with the keys; beside an alert that
     // blocks nothing, the window keeps them.
     if ((*held)->windowModality() != Qt::NonModal)
@@ -398,12 +461,39 @@ void bringQuestionsForward(const QPointer<QWidget>& window)
 // Learns from the window system which window has the keyboard. A window of the program that
 // gets it is one of Sorvan's from then on, so that its closing hands the keyboard on. A menu
 // or a window that takes no keys leaves the holder as it is: neither keeps them.
+// Without a window manager nobody raises a window that is clicked: a press on any part of one of
+// Sorvan's windows brings it to the front, with its questions, and gives it the keys.
+class ClickRaiser final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Each native window's press once, before its widgets see it.
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() || QApplication::activePopupWidget())
+            return false;
+        QWidget* window = widgetOf(static_cast<QWindow*>(watched));
+        if (!window || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            return false;
+        QWidget* levelled = levelledOf(*window);
+        if (!levelled || !takesKeys(*levelled))
+            return false;
+        bringToFront(*levelled);
+        // Not scrolled into sight: what the press landed on stays under the pointer.
+        if (takesKeys(*window) && keys().holder != window)
+            requestKeys(*window, false);
+        return false;
+    }
+};
+
 void followFocus()
 {
     static QPointer<QObject> follower;
     if (follower || !qApp)
         return;
     follower = new QObject(qApp);
+    qApp->installEventFilter(new ClickRaiser(follower));
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, follower, [](QWindow* focus) {
         QWidget* window = widgetOf(focus);
         if (!window) {
@@ -491,16 +581,16 @@ void presentWindow(QWidget& window)
 {
     QWidget& shown = *window.window();
     WindowKeeper& keeper = WindowKeeper::ensure(shown);
-    if (shown.isVisible()) {
+    // Coming, also when it showed by itself just before (the opener is recorded as it shows).
+    const bool coming = !shown.isVisible() || !keeper.presented;
+    if (shown.isVisible())
         stampShown(shown);
-    } else {
-        // Where the keys go back to when it goes, whatever shows above meanwhile.
-        keeper.opener = keys().holder != &shown ? keys().holder : QPointer<QWidget>();
+    else
         shown.show();
-        // Not the drawer, which stands where its status item is, nor a question of its own.
-        if (levelOf(shown) == static_cast<int>(WindowLevel::normal) && takesKeys(shown))
-            keepClearOfQuestions(shown);
-    }
+    keeper.presented = true;
+    // Not the drawer, which stands where its status item is, nor a question of its own.
+    if (coming && levelOf(shown) == static_cast<int>(WindowLevel::normal) && takesKeys(shown))
+        keepClearOfQuestions(shown);
     shown.raise();
     restack();
     if (takesKeys(shown))

@@ -41,16 +41,23 @@ std::optional<WindowRole> windowRole(const QWidget& window);
 // The one way Sorvan's windows come forward: shows `window` (when hidden), puts it above the
 // windows of its level (a held window above the window that holds it) and, when it takes keys,
 // gives it the keyboard, or to the topmost window it holds that takes keys (an alert still up
-// answers Return when its window comes back). A window of the normal level that shows over
-// another's open question goes beside it where the screen has room. Windows without a role (a question, an alert, a
-// chooser held by another window) are Sorvan's from then on too.
+// answers Return when its window comes back). A window of the normal level that comes over
+// another's open question (also when it showed by itself just before) goes beside it where what
+// the viewer shows of the screen has room clear of the windows above its level. Windows without
+// a role (a question, an alert, a chooser held by another window) are Sorvan's from then on too.
 //
-// A window with a level that takes the keyboard from the window system (a click) while it holds
-// a question comes forward with the question, which takes the keyboard when it blocks the window.
+// A window with a level given the keyboard, by the model or by the window system, stands in
+// front of every other of Sorvan's windows (lifted to the highest level shown, until it hides),
+// its questions above it: what has the keys is never under another of Sorvan's windows. A press
+// on any part of one of Sorvan's windows brings it so to the front with the keys (nobody else
+// raises on a click without a window manager), and a window that takes the keyboard while it
+// holds a question comes forward with the question, which takes the keyboard when it blocks the
+// window.
 //
 // The model knows which window has the keyboard from the window system's activations, not from
 // "none is active". When that window hides, closes or is destroyed, and no other window took
-// the keyboard since, it goes, once the closing is done: from a held window back to the window
+// the keyboard since, it goes, once the closing is done (to the window itself when it shows again
+// within that pass, in sight): from a held window back to the window
 // that holds it, from a window with a level back to the window that had it when presentWindow
 // showed that one (Settings, for the page its button opened); else to the topmost of Sorvan's windows in sight (shown, and on a screen: not
 // one the viewer scrolled off) that takes keys; else to the desktop window, as a real system

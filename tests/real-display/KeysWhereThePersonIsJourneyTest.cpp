@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -60,6 +61,12 @@ enum class Moment {
     liveCloseQuestionByReturn,
     // Settings' "Grant Access" opens the system's Privacy page, then Escape.
     privacyPageFromSettings,
+    // Two editors, the second over the first: a click on the strip the first shows.
+    clickOnTheBackOfTwoEditors,
+    // "···" → Settings while an editor is open, on a screen where they overlap.
+    settingsOpenedOverAnEditor,
+    // Escape in Settings' open language list, then again.
+    escapeInTheLanguageList,
 };
 
 struct KeysCase {
@@ -179,8 +186,31 @@ protected:
                                              << ")";
     }
 
+    // The window with the keys stands in front of every other of Sorvan's, its menus aside.
+    ::testing::AssertionResult inFront(const NativeWindow& window, const char* what)
+    {
+        int top = -1;
+        const auto front = [&] {
+            const std::vector<NativeWindow> windows = sorvanWindows();
+            top = static_cast<int>(windows.size()) - 1;
+            while (top >= 0 && isMenu(windows[static_cast<std::size_t>(top)]))
+                --top;
+            return top >= 0 && windows[static_cast<std::size_t>(top)].id == window.id;
+        };
+        if (sorvan().waitUntil(front))
+            return ::testing::AssertionSuccess();
+        const std::vector<NativeWindow> windows = sorvanWindows();
+        return ::testing::AssertionFailure()
+               << what << " is not in front of Sorvan's windows: "
+               << (top >= 0 ? windows[static_cast<std::size_t>(top)].title.toStdString() : std::string("none"))
+               << " is";
+    }
+
     void settingsOverTheEditorsQuestion();
     void drawerGivenTheKeysOffTheScreen();
+    void clickOnTheBackOfTwoEditors();
+    void settingsOpenedOverAnEditor();
+    void escapeInTheLanguageList();
     void liveCloseQuestion(const char* key);
     void privacyPageFromSettings();
 
@@ -316,11 +346,86 @@ void KeysWhereThePersonIs::privacyPageFromSettings()
     screenshot(QStringLiteral("privacy-page"));
     EXPECT_TRUE(ringIn(before, page->geometry)) << "the Privacy page shows no focus ring";
     ASSERT_TRUE(keysOn(*page, "the Privacy page"));
+    EXPECT_TRUE(inFront(*page, "the Privacy page"));
     x().key("Escape");
     ASSERT_TRUE(gone(*page)) << "Escape did not close the Privacy page";
     EXPECT_TRUE(keysOn(settings, "Settings"));
     x().key("Escape");
     EXPECT_TRUE(gone(settings)) << "Escape did not close Settings";
+}
+
+void KeysWhereThePersonIs::clickOnTheBackOfTwoEditors()
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    const NativeWindow back = editor;
+    // "New Scene", at the foot of the drawer: a second editor, over the first.
+    clickAt(drawer.geometry.bottomLeft() + QPoint(69, -28));
+    const auto opened = waitForSettledWindow(
+        [&](const NativeWindow& window) { return window.title == editorTitle && window.id != back.id; });
+    ASSERT_TRUE(opened) << "\"New Scene\" opened no second editor";
+    editor = *opened;
+    ASSERT_TRUE(keysOn(editor, "the new editor"));
+    const QRect strip = back.geometry.intersected(QRect(back.geometry.left(), back.geometry.top(), back.geometry.width(),
+                                                        editor.geometry.top() - back.geometry.top()));
+    ASSERT_GE(strip.height(), 8) << "fixture: the first editor shows a strip above the second";
+    screenshot(QStringLiteral("two-editors"));
+    clickAt(QPoint(strip.center().x(), strip.top() + strip.height() / 2));
+    EXPECT_TRUE(keysOn(back, "the editor clicked"));
+    EXPECT_TRUE(inFront(back, "the editor clicked"));
+    screenshot(QStringLiteral("back-editor-clicked"));
+    // What the person types goes where they look: Escape closes the editor in front.
+    x().key("Escape");
+    EXPECT_TRUE(gone(back)) << "Escape did not close the editor clicked";
+    EXPECT_TRUE(sorvanWindow([id = editor.id](const NativeWindow& window) { return window.id == id; }))
+        << "Escape closed the editor behind";
+}
+
+void KeysWhereThePersonIs::settingsOpenedOverAnEditor()
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    screenshot(QStringLiteral("settings-opened"));
+    ASSERT_TRUE(keysOn(settings, "Settings"));
+    EXPECT_TRUE(inFront(settings, "Settings"));
+    // A click on the part of the editor in sight brings it in front with the keys.
+    const QRect& e = editor.geometry;
+    const std::array<QPoint, 4> candidates{e.topLeft() + QPoint(30, 12), e.topRight() + QPoint(-30, 12),
+                                           e.bottomLeft() + QPoint(30, -12), e.bottomRight() + QPoint(-30, -12)};
+    const auto clear = std::find_if(candidates.begin(), candidates.end(), [&](QPoint point) {
+        return !settings.geometry.contains(point) && !drawer.geometry.contains(point)
+               && QRect(QPoint(0, 0), GetParam().screen).contains(point);
+    });
+    ASSERT_NE(clear, candidates.end()) << "Settings covers the editor";
+    clickAt(*clear);
+    EXPECT_TRUE(keysOn(editor, "the editor"));
+    EXPECT_TRUE(inFront(editor, "the editor"));
+}
+
+void KeysWhereThePersonIs::escapeInTheLanguageList()
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(keysOn(settings, "Settings"));
+    // The language picker, which spans the window, is its one control and has the ring; Space
+    // opens its list.
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) {
+        return boundsOf(screen, settings.geometry, ringBlue, 24).width() >= settings.geometry.width() / 2;
+    })) << "the language picker shows no ring";
+    x().key("space");
+    const auto list = waitForSettledWindow([&](const NativeWindow& window) {
+        return window.id != settings.id && window.id != drawer.id && !isViewer(window);
+    });
+    ASSERT_TRUE(list) << "Space did not open the language list";
+    screenshot(QStringLiteral("language-list"));
+    x().key("Escape");
+    ASSERT_TRUE(gone(*list)) << "Escape did not close the language list";
+    EXPECT_FALSE(sorvan().waitUntil([&] { return !sorvanWindow([id = settings.id](const NativeWindow& window) { return window.id == id; }); },
+                                    std::chrono::milliseconds(1500)))
+        << "the Escape that closed the language list closed Settings too";
+    x().key("Escape");
+    EXPECT_TRUE(gone(settings)) << "the second Escape did not close Settings";
 }
 
 TEST_P(KeysWhereThePersonIs, TheKeysAreWhereThePersonLooks)
@@ -380,6 +485,15 @@ TEST_P(KeysWhereThePersonIs, TheKeysAreWhereThePersonLooks)
     case Moment::privacyPageFromSettings:
         ASSERT_NO_FATAL_FAILURE(privacyPageFromSettings());
         return;
+    case Moment::clickOnTheBackOfTwoEditors:
+        ASSERT_NO_FATAL_FAILURE(clickOnTheBackOfTwoEditors());
+        return;
+    case Moment::settingsOpenedOverAnEditor:
+        ASSERT_NO_FATAL_FAILURE(settingsOpenedOverAnEditor());
+        return;
+    case Moment::escapeInTheLanguageList:
+        ASSERT_NO_FATAL_FAILURE(escapeInTheLanguageList());
+        return;
     }
 }
 
@@ -393,7 +507,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeysCase{"AtTheStartOnTheViewer", Moment::start},
                       KeysCase{"LiveCloseQuestionByEscape", Moment::liveCloseQuestionByEscape},
                       KeysCase{"LiveCloseQuestionByReturn", Moment::liveCloseQuestionByReturn},
-                      KeysCase{"PrivacyPageFromSettingsByEscape", Moment::privacyPageFromSettings}),
+                      KeysCase{"PrivacyPageFromSettingsByEscape", Moment::privacyPageFromSettings},
+                      KeysCase{"ClickOnTheBackOfTwoEditors", Moment::clickOnTheBackOfTwoEditors},
+                      KeysCase{"SettingsOpenedOverAnEditorOnASmallScreen", Moment::settingsOpenedOverAnEditor,
+                               {1366, 768}},
+                      KeysCase{"EscapeInTheLanguageListClosesOnlyTheList", Moment::escapeInTheLanguageList}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -300,6 +300,7 @@ TEST_P(SmallerScreenJourney, AnEditorLeavesTheDrawersMoreButtonInSight)
 // drawn nearly white; "DELL U2723QE", the second display's, is the second tab.
 const QRect firstDisplayTab(12, 4, 190, 22);
 const QRect secondDisplayTab(206, 4, 190, 22);
+const QRect allDisplaysTab(400, 4, 190, 22);
 const QColor chosenTab(237, 237, 237);
 
 // A click on the switcher puts the drawer away, and the drawer slides off beside the display
@@ -327,6 +328,69 @@ TEST_P(SmallerScreenJourney, TheDisplaySwitcherStaysInSightAfterAChoice)
     });
     screenshot(QStringLiteral("chosen"));
     EXPECT_TRUE(inSight) << "the switcher, with the display chosen, is not where it was clicked";
+}
+
+// Settings, from the drawer's "···" menu, opens within what the screen shows: the view stays, with
+// "···" and the status item in sight.
+TEST_P(SmallerScreenJourney, SettingsLeavesTheDrawersMoreButtonAndTheStatusItemInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const QPoint more = drawer.geometry.topRight() + scaled(QPoint(-32, 31));
+    const QRect aroundTheStatusItem(statusItem() - QPoint(16, 8), QSize(32, 16));
+    const QImage before = x().capture();
+    ASSERT_TRUE(clickWhereShown(more, "the \"···\" button"));
+    const auto menu = waitForSettledWindow([&](const NativeWindow& window) {
+        return window.id != drawer.id && window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
+    });
+    ASSERT_TRUE(menu) << "the menu did not open";
+    ASSERT_TRUE(clickWhereShown(menu->geometry.topLeft() + QPoint(40, 11), "the menu's Settings"));
+    const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));
+    ASSERT_TRUE(settings) << "Settings did not open";
+    screenshot(QStringLiteral("settings"));
+    EXPECT_TRUE(onScreen(settings->geometry)) << describe("Settings", settings->geometry);
+    const auto after = sorvanWindow([&](const NativeWindow& window) { return window.id == drawer.id; });
+    ASSERT_TRUE(after) << "the drawer went";
+    EXPECT_EQ(after->geometry, drawer.geometry) << "the view moved the drawer";
+    EXPECT_TRUE(drawnAt(more)) << "\"···\" is not in sight; " << describe("the drawer", after->geometry);
+    EXPECT_LT(differingShare(before, x().capture(), aroundTheStatusItem), 0.2) << "the status item left its place";
+}
+
+// The primary display chosen again in the switcher, after the second display and all displays
+// were looked over, shows its menu bar's end with the status item, where the view started.
+TEST_P(SmallerScreenJourney, ThePrimaryDisplayChosenAgainShowsTheStatusItem)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto viewer = sorvanWindow(isViewer);
+    ASSERT_TRUE(viewer) << "the viewer is not on the screen";
+    const QPoint corner = viewer->geometry.topLeft();
+    const QRect aroundTheStatusItem(statusItem() - QPoint(16, 8), QSize(32, 16));
+    const QImage start = x().capture();
+    const auto chosen = [&](const QRect& tab) {
+        return waitForScreen([&](const QImage& screen) { return shareOf(screen, tab.translated(corner), chosenTab, 6) > 0.5; });
+    };
+    ASSERT_TRUE(chosen(firstDisplayTab)) << "fixture: the switcher shows the first display chosen";
+
+    x().glideTo(secondDisplayTab.translated(corner).center());
+    x().click();
+    ASSERT_TRUE(chosen(secondDisplayTab)) << "the second display's tab is not where it was clicked";
+    // Down over the desktop and back up to the switcher.
+    x().glideTo(QPoint(screenSize().width() / 2, screenSize().height() / 2));
+    x().wheel(3);
+    x().wheel(-6);
+    ASSERT_TRUE(chosen(secondDisplayTab)) << "the wheel did not bring the switcher back";
+    screenshot(QStringLiteral("second-display"));
+    x().glideTo(allDisplaysTab.translated(corner).center());
+    x().click();
+    ASSERT_TRUE(chosen(allDisplaysTab)) << "the tab of all displays is not where it was clicked";
+
+    x().glideTo(firstDisplayTab.translated(corner).center());
+    x().click();
+    ASSERT_TRUE(chosen(firstDisplayTab)) << "the first display's tab is not where it was clicked";
+    QImage seen;
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return differingShare(start, screen, aroundTheStatusItem) < 0.2; },
+                              &seen))
+        << "the status item is not where the view started";
+    screenshot(QStringLiteral("first-display-again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SmallerScreenJourney,

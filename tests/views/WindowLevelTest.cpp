@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -145,6 +146,11 @@ enum class Going {
     // A window the desktop holds (its settings page), opened while the editor had the keys,
     // closes.
     pageOpenedFromTheEditorCloses,
+    // The same page, shown by itself before it was presented, closes while the drawer, opened
+    // again since the editor had the keys, stands above the editor.
+    pageShownFirstCloses,
+    // The editor, which has the keys, is hidden and shown again within one pass, off the screen.
+    editorShownAgainOutOfSight,
 };
 
 // Who has the keys once the going is done.
@@ -231,7 +237,7 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
     else if (c.going == Going::drawerPutAwayAfterAClickOnTheDesktop)
         holder = &desktop;
     setWindowRole(*page, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
-    if (c.going == Going::pageOpenedFromTheEditorCloses)
+    if (c.going == Going::pageOpenedFromTheEditorCloses || c.going == Going::pageShownFirstCloses)
         holder = page;
     if (c.going == Going::paneHides) {
         // The keys leave the program: the person works in another application.
@@ -248,6 +254,11 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
             if (holder == page) {
                 presentWindow(*editor);
                 waitForActive(editor.get());
+            }
+            if (c.going == Going::pageShownFirstCloses) {
+                drawer->hide();
+                drawer->show();
+                page->show();
             }
             presentWindow(*holder);
         }
@@ -268,7 +279,17 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         editor->show();
         break;
     case Going::keysGivenToTheHiddenDrawer: giveKeys(*drawer); break;
-    case Going::pageOpenedFromTheEditorCloses: page->close(); break;
+    case Going::pageOpenedFromTheEditorCloses:
+    case Going::pageShownFirstCloses: page->close(); break;
+    case Going::editorShownAgainOutOfSight: {
+        QRect all;
+        for (const QScreen* screen : QGuiApplication::screens())
+            all |= screen->geometry();
+        editor->hide();
+        editor->move(all.right() + 100, all.top());
+        editor->show();
+        break;
+    }
     case Going::drawerPutAwayAfterAClickOnTheDesktop:
         drawer->hide();
         handKeysBackFromDesktop();
@@ -315,7 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"FromTheDesktopToTheDrawersAlertLeftUp",
                                    Going::drawerPutAwayAfterAClickOnTheDesktop, Expected::drawersAlert, true},
                       HandOverCase{"BackToTheWindowThatOpenedIt", Going::pageOpenedFromTheEditorCloses,
-                                   Expected::editor}),
+                                   Expected::editor},
+                      HandOverCase{"BackToTheWindowThatOpenedAWindowShownBeforeItWasPresented",
+                                   Going::pageShownFirstCloses, Expected::editor},
+                      HandOverCase{"OnFromAWindowShownAgainOutOfSight", Going::editorShownAgainOutOfSight,
+                                   Expected::drawer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The drawer opened again while an alert it holds is still up (an apply ended while it was
@@ -381,6 +406,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuestionForward, ::testing::Values(Qt::WindowMod
                                                                            : "QuestionThatBlocksItsWindow");
                          });
 
+// Whatever the levels, the window that takes the keys stands in front of Sorvan's others: one
+// the model gives them to and one a press lands on (nobody else raises it without a window
+// manager).
+struct FrontCase {
+    const char* name;
+    // The window that takes the keys, and the one shown over it before.
+    WindowLevel takerLevel;
+    WindowLevel otherLevel;
+    // Presented (shown for the first time now), or pressed (presented before the other).
+    enum { presented, pressed } taking;
+};
+
+void PrintTo(const FrontCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TheKeysInFront : public ViewTest, public ::testing::WithParamInterface<FrontCase> {};
+
+TEST_P(TheKeysInFront, TheWindowThatTakesTheKeysStandsInFront)
+{
+    const FrontCase& c = GetParam();
+    QWidget taker(nullptr, Qt::Window);
+    setWindowRole(taker, WindowRole{.level = c.takerLevel, .escapeClosesIt = true});
+    QWidget other(nullptr, Qt::Window);
+    setWindowRole(other, WindowRole{.level = c.otherLevel, .escapeClosesIt = true});
+    for (QWidget* window : {&taker, &other})
+        window->setGeometry(100, 100, 300, 200);
+    if (c.taking == FrontCase::pressed)
+        presentWindow(taker);
+    presentWindow(other);
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &other; ++turn)
+        QApplication::processEvents();
+    ASSERT_EQ(keyWindow(), &other);
+    RaiseOrder order;
+    for (QWidget* window : {&taker, &other})
+        window->installEventFilter(&order);
+
+    if (c.taking == FrontCase::presented)
+        presentWindow(taker);
+    else
+        QTest::mouseClick(taker.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &taker; ++turn)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(keyWindow(), &taker);
+    ASSERT_FALSE(order.raised.empty()) << "nothing raised";
+    EXPECT_EQ(order.raised.back(), &taker) << "the window with the keys is left under the other";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TheKeysInFront,
+    ::testing::Values(FrontCase{"PresentedUnderAWindowOfAHigherLevel", WindowLevel::normal, WindowLevel::popUpMenu,
+                                FrontCase::presented},
+                      FrontCase{"PressedBehindAnotherOfItsLevel", WindowLevel::normal, WindowLevel::normal,
+                                FrontCase::pressed},
+                      FrontCase{"PressedBehindAWindowOfALowerLevelThatTookTheKeys", WindowLevel::popUpMenu,
+                                WindowLevel::normal, FrontCase::pressed},
+                      FrontCase{"PressedBehindAWindowOfAHigherLevel", WindowLevel::normal, WindowLevel::popUpMenu,
+                                FrontCase::pressed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Where a window shown over another's open question goes, as the screen's room allows.
 struct BesideCase {
     const char* name;
@@ -393,6 +480,11 @@ struct BesideCase {
     int windowWidth;
     // Where the new window ends: right of the question, left of it, or where it opened.
     enum { right, left, stays } expected;
+    // What else there is: a window of a higher level (the drawer) right of the question, or a
+    // viewer that shows the screen only up to the question's right edge.
+    enum { nothing, drawerRight, viewerEndsAtTheQuestion } beside = nothing;
+    // Whether it showed by itself before it was presented (Settings at its first opening).
+    bool shownFirst = false;
 };
 
 void PrintTo(const BesideCase& c, std::ostream* out)
@@ -418,11 +510,25 @@ TEST_P(BesideAQuestion, ANewWindowGoesBesideAnotherWindowsOpenQuestion)
     question->setGeometry(available.left() + questionLeft, available.top() + 40, questionWidth, 120);
     presentWindow(editor);
     presentWindow(*question);
+    QWidget drawer(nullptr, Qt::Window);
+    setWindowRole(drawer, WindowRole{.level = WindowLevel::popUpMenu});
+    QWidget viewer(nullptr, Qt::Window);
+    if (c.beside == BesideCase::drawerRight) {
+        drawer.setGeometry(question->geometry().right() + 1, available.top(), available.right() - question->geometry().right(), 400);
+        drawer.show();
+    }
+    if (c.beside == BesideCase::viewerEndsAtTheQuestion) {
+        viewer.setGeometry(available.left(), available.top(), question->geometry().right() + 1 - available.left(), 600);
+        viewer.show();
+        setDesktopWindow(viewer);
+    }
     QWidget settings(nullptr, Qt::Window);
     setWindowRole(settings, WindowRole{.level = WindowLevel::normal, .escapeClosesIt = true});
     const QRect opened(question->geometry().center().x() - c.windowWidth / 2, available.top() + 20, c.windowWidth, 200);
     settings.setGeometry(opened);
 
+    if (c.shownFirst)
+        settings.show();
     presentWindow(settings);
     QApplication::processEvents();
     const QRect at = settings.frameGeometry();
@@ -440,7 +546,13 @@ TEST_P(BesideAQuestion, ANewWindowGoesBesideAnotherWindowsOpenQuestion)
 INSTANTIATE_TEST_SUITE_P(Cases, BesideAQuestion,
                          ::testing::Values(BesideCase{"ToItsRight", 40, 200, 240, BesideCase::right},
                                            BesideCase{"ToItsLeftWhereTheRightHasNoRoom", -320, 200, 260, BesideCase::left},
-                                           BesideCase{"OverItWhereNeitherSideHasRoom", 150, -300, 400, BesideCase::stays}),
+                                           BesideCase{"OverItWhereNeitherSideHasRoom", 150, -300, 400, BesideCase::stays},
+                                           BesideCase{"ToItsRightWhenItShowedBeforeItWasPresented", 40, 200, 240,
+                                                      BesideCase::right, BesideCase::nothing, true},
+                                           BesideCase{"ToItsLeftWhereTheDrawerIsRightOfIt", 320, 200, 260,
+                                                      BesideCase::left, BesideCase::drawerRight},
+                                           BesideCase{"ToItsLeftWhereTheViewerShowsNothingRightOfIt", 320, 200, 260,
+                                                      BesideCase::left, BesideCase::viewerEndsAtTheQuestion}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,9 +18,10 @@ namespace sorvan {
 
 MenuBarDrawerPanel::MenuBarDrawerPanel(std::shared_ptr<const platform::ScreenMapping> mapping,
                                        const views::WindowCompositing* compositing, QWidget* parent)
-    // Kept on top by a window manager as the window model keeps it without one: above every
-    // other window of Sorvan's but the alerts and questions it holds, which stay above it.
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+    // No stay-on-top hint: the window model alone orders Sorvan's windows, so that the order is
+    // the same with a window manager as without one (a window manager keeping the drawer on top
+    // would put it over the window the model brings in front of it).
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , mapping_(std::move(mapping))
 {
     setWindowTitle(QStringLiteral("Sorvan"));

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsScene.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -7,6 +8,28 @@
 #include <asio/post.hpp>
 
 namespace sorvan {
+
+namespace {
+
+// Closes its window on an Escape that no control inside it took.
+class EscapeCloses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier)
+            return false;
+        static_cast<QWidget*>(watched)->close();
+        return true;
+    }
+};
+
+} // namespace
 
 SettingsScene::SettingsScene(Executor mainExecutor, std::function<std::unique_ptr<QWidget>()> makeContent,
                              std::function<void(QWidget&)> placeWindow)
@@ -38,11 +61,12 @@ void SettingsScene::showWindow()
                 layout->addWidget(content.release());
         }
         // A settings window's keys, wherever the focus is inside it; with no window manager
-        // they are its only way to close.
-        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-            auto* shortcut = new QShortcut(keys, window_);
-            QObject::connect(shortcut, &QShortcut::activated, window_, &QWidget::close);
-        }
+        // they are its only way to close. Escape is the window's once no control inside took it:
+        // as a shortcut it would close the window too when it closes the language picker's open
+        // list, the innermost thing.
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window_);
+        QObject::connect(shortcut, &QShortcut::activated, window_, &QWidget::close);
+        window_->installEventFilter(new EscapeCloses(window_));
     }
     // A window that opens again opens where a new one would.
     if (placeWindow_ && !window_->isVisible())

@@ -89,7 +89,9 @@ void SettingsWindowPresenter::placeWindow(QWidget& window) const
     if (screens.empty())
         return;
     window.adjustSize();
-    const WorkspaceRect visible = screens.front().visibleFrame;
+    // What the person's screen shows at once, by the status item: Settings placed beyond it
+    // would have the view scroll to it and take the drawer and the status item away.
+    const WorkspaceRect visible = services_.screenMapping->inSightAtOnce(screens.front().visibleFrame);
     const double width = window.width();
     const double height = window.height();
     const std::optional<WorkspaceRect> drawer = services_.drawerFrame ? services_.drawerFrame() : std::nullopt;

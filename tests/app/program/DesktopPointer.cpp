@@ -1,6 +1,7 @@
 #include "DesktopPointer.h"
 
 #include "platform/sim/views/SimDesktopViewer.h"
+#include "views/WindowLevel.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -38,10 +39,16 @@ std::size_t levelOf(const QWidget& widget)
         return 3;
     if (widget.isModal())
         return 2;
-    return widget.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
+    return keptOnTop(widget) ? 1 : 0;
 }
 
 } // namespace
+
+bool keptOnTop(const QWidget& window)
+{
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+           || views::windowLevel(window).value_or(views::WindowLevel::normal) > views::WindowLevel::normal;
+}
 
 QList<QWidget*> DesktopPointer::stacked() const
 {

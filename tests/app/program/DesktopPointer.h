@@ -13,6 +13,10 @@ class SimDesktopViewer;
 
 namespace sorvan::test {
 
+// Whether the window stands above the ordinary ones: kept on top by the window system, or by
+// the window model (a level above the normal one).
+bool keptOnTop(const QWidget& window);
+
 // The pointer of a window system over the program's windows. Each event goes, as Qt's test
 // input, to the window that takes the mouse at its global position: an open popup takes
 // them all; otherwise the topmost window of the program there that takes the mouse (not one

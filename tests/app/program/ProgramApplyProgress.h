@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopPointer.h"
 #include "ProgramFixture.h"
 
 #include "app/drawer/MenuBarDrawerPanel.h"
@@ -188,7 +189,8 @@ protected:
     }
 
     // The viewer with the program's other windows drawn over it where they stand: ordinary
-    // ones, then those kept on top, then modal dialogs, as the window system stacks them.
+    // ones, then those kept on top (by the window system or the window model), then modal
+    // dialogs.
     void screenshotOfTheScreen(const QString& name) const
     {
         sim::SimDesktopViewer& viewer = *program->viewer();
@@ -196,7 +198,7 @@ protected:
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window == &viewer || !window->isVisible())
                 continue;
-            layers[window->isModal() ? 2 : window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0] << window;
+            layers[window->isModal() ? 2 : keptOnTop(*window) ? 1 : 0] << window;
         }
         QPixmap screen = viewer.grab();
         QPainter painter(&screen);

@@ -25,6 +25,25 @@ public:
     std::vector<platform::Screen> list;
 };
 
+// Each coordinate kept as it is, on a screen that shows at once only `sight` of a visible frame,
+// at its top right, as the viewer does on a screen smaller than the display.
+class PartInSightMapping final : public platform::ScreenMapping {
+public:
+    explicit PartInSightMapping(std::optional<WorkspaceSize> sight) : sight_(sight) {}
+
+    QPointF toQt(WorkspacePoint point) const override { return {point.x, point.y}; }
+    WorkspacePoint fromQt(QPointF position) const override { return {position.x(), position.y()}; }
+    WorkspaceRect inSightAtOnce(const WorkspaceRect& visible) const override
+    {
+        if (!sight_)
+            return visible;
+        return {visible.maxX() - sight_->width, visible.maxY() - sight_->height, sight_->width, sight_->height};
+    }
+
+private:
+    std::optional<WorkspaceSize> sight_;
+};
+
 platform::Screen screenWith(const WorkspaceRect& visible)
 {
     platform::Screen screen;
@@ -49,6 +68,8 @@ struct PlacementCase {
     std::optional<WorkspaceRect> drawer;
     // The display leaves room for Settings beside the drawer.
     bool roomBeside = true;
+    // What the person's screen shows of the visible frame at once; none: all of it.
+    std::optional<WorkspaceSize> sight = std::nullopt;
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os)
@@ -64,8 +85,9 @@ TEST_P(SettingsPlacement, OpensWhereAllOfItIsSeen)
     const auto screens = std::make_shared<TestScreens>();
     screens->list = {screenWith(c.visible)};
     const auto presenter = SettingsWindowPresenter::create(SettingsWindowPresenterServices{
-        loop.executor(), center, nullptr, nullptr, std::make_shared<platform::IdentityScreenMapping>(), screens,
+        loop.executor(), center, nullptr, nullptr, std::make_shared<PartInSightMapping>(c.sight), screens,
         [&c] { return c.drawer; }});
+    const WorkspaceRect inSight = PartInSightMapping(c.sight).inSightAtOnce(c.visible);
     QWidget window(nullptr, Qt::Window);
     window.setFixedSize(460, 256);
 
@@ -74,8 +96,9 @@ TEST_P(SettingsPlacement, OpensWhereAllOfItIsSeen)
     // Identity mapping: the window's Qt corner is the frame's top left (minX, maxY).
     const QRect geometry = window.geometry();
     const WorkspaceRect frame(geometry.x(), geometry.y() - geometry.height(), geometry.width(), geometry.height());
-    EXPECT_TRUE(c.visible.contains(frame)) << "within the visible frame";
-    EXPECT_NEAR(frame.midY(), c.visible.midY(), 1);
+    EXPECT_TRUE(inSight.contains(frame)) << "within what the screen shows at once, at x " << frame.minX() << " to "
+                                         << frame.maxX() << ", y " << frame.minY() << " to " << frame.maxY();
+    EXPECT_NEAR(frame.midY(), inSight.midY(), 1);
     if (!c.drawer)
         return;
     const std::optional<views::WindowLevel> level = views::windowLevel(window);
@@ -101,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"BesideTheDrawerOnAWideDisplay", wide, openDrawerOn(wide)},
                       PlacementCase{"InFrontOfTheDrawerWithoutRoomBeside", narrow, openDrawerOn(narrow), false},
                       PlacementCase{"ADrawerOnAnotherDisplayLeavesItCentred", narrow,
-                                    WorkspaceRect(2000, 100, 520, 500)}),
+                                    WorkspaceRect(2000, 100, 520, 500)},
+                      PlacementCase{"WithinWhatASmallScreenShowsAtOnce", laptop, openDrawerOn(laptop), true,
+                                    WorkspaceSize{1100, 640}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -134,6 +134,21 @@ void SimDesktopViewer::showDisplay(std::optional<std::uint32_t> display)
     update();
     if (onShownDisplayChanged)
         onShownDisplayChanged();
+    // The display with the status item shows it again, as at the start: the view would stay
+    // wherever the other display left it.
+    revealStatusItem();
+}
+
+void SimDesktopViewer::revealStatusItem()
+{
+    if (!onRevealRequested || !picture_.primaryScreen || statusItem_.expired())
+        return;
+    QRectF slot = picture_.statusItemSlotInView();
+    slot.setRight(std::max(slot.right(), picture_.menuBar.right()));
+    // With the switcher's strip above the menu bar, as the view starts.
+    slot.setTop(0);
+    const std::function<void(const QRect&)> reveal = onRevealRequested;
+    reveal(slot.toAlignedRect());
 }
 
 QSize SimDesktopViewer::naturalSize() const
@@ -560,11 +575,7 @@ std::shared_ptr<platform::StatusItem> SimDesktopViewer::addItem()
     update();
     // The program's one way in is in view from the start, on a screen of any size, with the
     // end of the menu bar beside it.
-    if (onRevealRequested && picture_.primaryScreen) {
-        QRectF slot = picture_.statusItemSlotInView();
-        slot.setRight(std::max(slot.right(), picture_.menuBar.right()));
-        onRevealRequested(slot.toAlignedRect());
-    }
+    revealStatusItem();
     return item;
 }
 

@@ -151,6 +151,9 @@ private:
     void scheduleFrame();
     void refresh();
     void makePicture();
+    // Brings the status item, with the end of the menu bar beside it and the top of the view above
+    // it, into view where only part of the viewer shows.
+    void revealStatusItem();
     // Asks for the view to show the Dock's entries of the windows minimised since the last
     // picture, then the windows that came back from it (minimised in `dockedBefore`).
     void revealDockMoves(const std::set<std::uint32_t>& dockedBefore);
