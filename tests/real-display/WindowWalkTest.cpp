@@ -33,12 +33,9 @@ void PrintTo(const WalkCase& c, std::ostream* out)
 
 // Faults the walk meets that are mended beside it, each named after its mend; each goes once
 // that mend is in.
-std::vector<KnownFault> knownFaultsOn(QSize screen)
+std::vector<KnownFault> knownFaultsOn(QSize /*screen*/)
 {
     std::vector<KnownFault> known{
-        // A click on the visible strip of a covered window gives it the keys but leaves it
-        // behind.
-        {"raiseOnClick", 1, "is under"},
         // A control that comes under the pointer (a Scene card's stop button, the card under a
         // menu the first click closed) takes the double click's second click.
         {"doubleClickGuard", 4, "came under the pointer"},
@@ -47,10 +44,6 @@ std::vector<KnownFault> knownFaultsOn(QSize screen)
         {"oneFocusRing", 2, "sorvan::CategoryTab at"},
         {"oneFocusRing", 2, "QLineEdit at"},
     };
-    // On a screen smaller than the display, opening Settings or choosing a display scrolls the
-    // view, and the windows of Sorvan's on it, beyond the screen's edge.
-    if (screen.width() < 1512)
-        known.push_back({"smallScreenScrolling", 3, "lies beyond the screen's edge"});
     return known;
 }
 
