@@ -136,6 +136,11 @@ ChildProcess::~ChildProcess()
     closeDescriptor(extraPipe_);
 }
 
+void ChildProcess::closeErrorOutput()
+{
+    closeDescriptor(errorPipe_);
+}
+
 bool ChildProcess::running()
 {
     if (exited_ || pid_ < 0)

@@ -41,6 +41,10 @@ public:
     const std::string& errorOutput() const { return error_; }
     const std::string& extraOutput() const { return extra_; }
 
+    // The reader of its standard error goes away (a console piped to a program that ended):
+    // nothing more of it is read.
+    void closeErrorOutput();
+
     // Waits until the child has ended or the deadline passes, without reading its pipes (a
     // console nobody reads): whether it has ended.
     bool waitForEndUnread(Clock::time_point deadline);
