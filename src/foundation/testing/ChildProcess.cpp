@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -174,8 +175,11 @@ bool ChildProcess::readSome(Clock::time_point deadline)
         if (descriptor >= 0)
             descriptors[count++] = pollfd{descriptor, POLLIN, 0};
     }
-    if (count == 0)
+    // Nothing left to read (its reader closed on purpose): the wait is the deadline's all the same.
+    if (count == 0) {
+        std::this_thread::sleep_until(deadline);
         return false;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (::poll(descriptors, count, static_cast<int>(std::max<long long>(left, 0))) <= 0)
         return true;

@@ -34,7 +34,7 @@ public:
     std::optional<int> exitStatus();
 
     // Waits until either pipe has something to read, or the deadline passes; reads what came.
-    // False once both pipes are closed and nothing more can come.
+    // False once both pipes are closed and nothing more can come (after the deadline).
     bool readSome(Clock::time_point deadline);
 
     // What the child wrote so far.
