@@ -111,7 +111,7 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
         x().key("Escape");
     }
     const auto alert = waitForSettledWindow(isAlert);
-    ASSERT_TRUE(alert) << "no alert";
+    ASSERT_TRUE(alert) << (escape ? "the alert went at an Escape within its guard" : "the alert went");
     const QImage shown = screenshot(QStringLiteral("alert"));
     const QRect& over = drawer->geometry;
     const auto where = [&] {
