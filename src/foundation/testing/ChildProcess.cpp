@@ -175,9 +175,11 @@ bool ChildProcess::readSome(Clock::time_point deadline)
         if (descriptor >= 0)
             descriptors[count++] = pollfd{descriptor, POLLIN, 0};
     }
-    // Nothing left to read (its reader closed on purpose): the wait is the deadline's all the same.
+    // Nothing left to read of a child that runs on (its reader closed on purpose): the wait is
+    // the deadline's all the same.
     if (count == 0) {
-        std::this_thread::sleep_until(deadline);
+        if (running())
+            std::this_thread::sleep_until(deadline);
         return false;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
