@@ -2,11 +2,20 @@
 // come without the pointer gliding there first.
 #include "RealDisplayTest.h"
 
+#include "foundation/QuitBounds.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 
 namespace sorvan::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The "···" button, from the drawer's top-right corner (the drawer is drawn in its natural
 // size at any scale of the desktop).
@@ -159,6 +168,29 @@ TEST_F(DrawerJourney, AClickOnTheDesktopBesideItPutsTheDrawerAway)
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(before, screen, drawer->geometry) < 0.01; }, &after))
         << "where the drawer was, " << differingShare(before, after, drawer->geometry) << " of it differs from before";
+}
+
+// Its console's reader goes away (standard error piped to `head -c 3000`) while every line is
+// bound for it (--verbose): the program goes on, the status item puts its drawer away and opens
+// it again, and one SIGTERM ends it as Quit does. Only the log's file says what it did.
+TEST_F(DrawerJourney, AConsoleWhoseReaderWentEndsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    ASSERT_TRUE(openDrawer()) << "the drawer did not open";
+    sorvan().closeTheConsole();
+    // Seen on the screen alone: the program's words no longer reach the test.
+    const auto isDrawer = [](const NativeWindow& window) {
+        return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
+    };
+    x().glideTo(statusItem());
+    x().click();
+    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the status item did not put the drawer away";
+    x().click();
+    ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "the status item did not open the drawer again";
+    EXPECT_TRUE(sorvan().waitForLineInTheLogFile(QRegularExpression(QStringLiteral("Drawer")))) << "nothing logged";
+    const std::optional<int> status = sorvan().endWith(SIGTERM, quitBounds::total + 3s);
+    ASSERT_TRUE(status) << "still running past the quit's bound";
+    EXPECT_EQ(*status, 0) << "ended by a signal, not by the quit";
 }
 
 // The pointer over the preview pane, where clicks pass through the drawer's window to what

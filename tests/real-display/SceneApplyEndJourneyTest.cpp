@@ -7,12 +7,18 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <thread>
 
 namespace sorvan::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The drawer's menus are short windows named after the program.
 bool isMenu(const NativeWindow& window)
@@ -44,6 +50,10 @@ struct AlertKeyCase {
     int displayHeight = 0;
 };
 
+// The alert's guard against an Escape meant for what just ended: Escape dismisses it only
+// once it has been up this long.
+constexpr std::chrono::milliseconds escapeGuard{600};
+
 // Where the drawer's header and its tabs (Finder, App, Scenes) lie, from its top-left corner.
 constexpr int drawerHeaderHeight = 65;
 const QRect drawerTabs(0, 0, 76, 260);
@@ -64,7 +74,9 @@ class SceneApplyAlert : public RealDisplayTest,
 
 // Notes never answers: the apply gives up on it and says so in an alert, over the drawer the
 // apply was started from (where it was, when it was put away), clear of the drawer's header
-// and tabs in every language. Its one button answers Return as the default and Escape.
+// and tabs in every language. Its one button answers Return as the default at once, and
+// Escape once the alert has been up for its guard: one pressed sooner is taken for one meant
+// for the apply.
 TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
 {
     const QTemporaryDir folder;
@@ -84,8 +96,22 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
         x().click();
         ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the drawer stayed";
     }
+    // The alert's guard starts as it is shown, a moment before its window is first seen here.
+    ASSERT_TRUE(sorvan().waitUntil([&] { return sorvanWindow(isAlert).has_value(); }, 30s)) << "no alert";
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const bool escape = std::string_view(GetParam().key) == "Escape";
+    const auto waitUntilShownFor = [&](std::chrono::milliseconds time) {
+        std::this_thread::sleep_for(std::max(0ms, time - std::chrono::milliseconds(sinceShown.elapsed())));
+    };
+    // An Escape in the last part of the guard, as one meant for the apply that just ended: the
+    // alert keeps its words.
+    if (escape) {
+        waitUntilShownFor(escapeGuard * 2 / 3);
+        x().key("Escape");
+    }
     const auto alert = waitForSettledWindow(isAlert);
-    ASSERT_TRUE(alert) << "no alert";
+    ASSERT_TRUE(alert) << (escape ? "the alert went at an Escape within its guard" : "the alert went");
     const QImage shown = screenshot(QStringLiteral("alert"));
     const QRect& over = drawer->geometry;
     const auto where = [&] {
@@ -115,19 +141,15 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
         EXPECT_GE(boundsOf(shown, tab, chosenTabInk, 40).width(), 40) << "the Scenes tab's label is covered";
     }
 
-    // A result keeps its words for a moment against an Escape meant for the apply: a person's
-    // key that came too soon is pressed again, as the person would.
-    QElapsedTimer sincePressed;
-    const bool closed = sorvan().waitUntil([&] {
-        if (!sorvanWindow(isAlert))
-            return true;
-        if (!sincePressed.isValid() || sincePressed.elapsed() >= 250) {
-            x().key(GetParam().key);
-            sincePressed.start();
-        }
-        return false;
-    });
-    EXPECT_TRUE(closed) << GetParam().key << " did not close the alert";
+    if (escape) {
+        waitUntilShownFor(escapeGuard + 300ms);
+        ASSERT_TRUE(sorvanWindow(isAlert)) << "an Escape within the alert's first " << escapeGuard.count()
+                                           << " ms closed it";
+    }
+    // Past the guard, one press answers at once.
+    x().key(GetParam().key);
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !sorvanWindow(isAlert); }, 2s))
+        << GetParam().key << " did not close the alert";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SceneApplyAlert,

@@ -86,6 +86,21 @@ QJsonObject setupFor(When when)
     return setup;
 }
 
+// Whether `area` holds the stop mark itself, a grey disc 13 points across, rather than only
+// grey ink: a letter's strokes (the banner's words) are a pixel or two wide, and fill no square
+// the size of the disc's inside.
+bool showsStopMark(const QImage& screen, const QRect& area)
+{
+    const QSize inside(9, 9);
+    for (int y = area.top(); y + inside.height() - 1 <= area.bottom(); ++y) {
+        for (int x = area.left(); x + inside.width() - 1 <= area.right(); ++x) {
+            if (shareOf(screen, QRect(QPoint(x, y), inside), stopMarkGrey, 24) >= 0.45)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A stop in view of the drawer: its banner says so, marked grey, neither green nor red, and
 // no alert asks anything.
 class StopJourney : public RealDisplayTest {
@@ -95,7 +110,7 @@ protected:
         QImage seen;
         const QRect banner = bannerMark.translated(drawer.topLeft());
         const bool said = waitForScreen(
-            [&](const QImage& screen) { return shareOf(screen, banner, stopMarkGrey, 24) > 0.04; }, &seen);
+            [&](const QImage& screen) { return showsStopMark(screen, banner); }, &seen);
         screenshot(QStringLiteral("stopped"));
         EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
         EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sorvan::test {
 namespace {
@@ -118,6 +119,22 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Whether `window` is the topmost of Sorvan's windows at `point`, by the server's stacking
+    // order: what is drawn there is its own, not the ink of a window over it.
+    ::testing::AssertionResult uncoveredAt(const NativeWindow& window, QPoint point) const
+    {
+        const std::vector<NativeWindow> windows = sorvanWindows();  // bottom to top
+        for (auto above = windows.rbegin(); above != windows.rend(); ++above) {
+            if (!above->geometry.contains(point))
+                continue;
+            if (above->id == window.id)
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "under the window \"" << above->title.toStdString() << "\" "
+                                                 << describe("", above->geometry);
+        }
+        return ::testing::AssertionFailure() << "the window is not there";
+    }
+
     std::optional<NativeWindow> waitForEditor() { return waitForSettledWindow(titled(editorTitle)); }
     // A window's bottom left corner, just below its last row.
     static QPoint foot(const NativeWindow& window) { return window.geometry.bottomLeft() + QPoint(0, 1); }
@@ -179,6 +196,7 @@ TEST_P(SmallScreenJourney, TheEditorBesideTheDrawerKeepsItsFooterUncoveredAndApp
     for (const auto& [offset, control] : {std::pair{closeButton, "Close"}, std::pair{saveButton, "Save"},
                                           std::pair{saveAndApplyButton, "\"Save and Apply\""}}) {
         EXPECT_TRUE(onScreen(footer + scaled(offset))) << "the editor's " << control << " is off the screen";
+        EXPECT_TRUE(uncoveredAt(*editor, footer + scaled(offset))) << "the editor's " << control;
         EXPECT_TRUE(drawnAt(footer + scaled(offset))) << "the editor's " << control << " is not drawn";
     }
     const QPoint saveAndApply = footer + scaled(saveAndApplyButton);
@@ -276,6 +294,7 @@ TEST_P(SmallerScreenJourney, AnApplyLeavesTheDrawersFooterInSight)
     ASSERT_TRUE(after) << "the drawer went with the apply";
     screenshot(QStringLiteral("applied"));
     EXPECT_TRUE(onScreen(after->geometry)) << describe("the drawer", after->geometry);
+    EXPECT_TRUE(uncoveredAt(*after, foot(*after) + scaled(newSceneButton))) << "\"New Scene\"";
     EXPECT_TRUE(drawnAt(foot(*after) + scaled(newSceneButton)))
         << "\"New Scene\" is not in sight; " << describe("the drawer", after->geometry);
 }
@@ -292,6 +311,7 @@ TEST_P(SmallerScreenJourney, AnEditorLeavesTheDrawersMoreButtonInSight)
     ASSERT_TRUE(beside) << "the drawer went";
     screenshot(QStringLiteral("editor"));
     const QPoint more = beside->geometry.topRight() + scaled(QPoint(-32, 31));
+    EXPECT_TRUE(uncoveredAt(*beside, more)) << "\"···\"";
     EXPECT_TRUE(drawnAt(more)) << "\"···\" is not in sight; " << describe("the drawer", beside->geometry) << "; "
                                << describe("the editor", editor->geometry);
 }

@@ -40,12 +40,15 @@ LogFileSink::~LogFileSink()
 
 void LogFileSink::write(const QByteArray& lines)
 {
+    if (readerGone_)
+        return;
     const char* next = lines.constData();
     qsizetype left = lines.size();
     while (left > 0) {
         const ssize_t written = ::write(descriptor_, next, static_cast<std::size_t>(left));
         if (written < 0 && errno == EINTR)
             continue;
+        readerGone_ = written < 0 && errno == EPIPE;
         if (written <= 0)
             return;
         next += written;

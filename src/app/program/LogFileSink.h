@@ -24,12 +24,14 @@ public:
     LogFileSink& operator=(const LogFileSink&) = delete;
 
     // What a write could not put in the file (a full disk) is lost: the log has no other place.
+    // A console whose reader went (ignoreClosedPipes) is given nothing more: none comes back.
     void write(const QByteArray& lines) override;
 
 private:
     explicit LogFileSink(int descriptor) : descriptor_(descriptor) {}
 
     int descriptor_;
+    bool readerGone_ = false;
 };
 
 } // namespace sorvan

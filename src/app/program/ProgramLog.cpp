@@ -1,5 +1,7 @@
 #include "app/program/ProgramLog.h"
 
+#include "app/program/ClosedPipes.h"
+#include "app/program/FatalMessages.h"
 #include "app/program/LogFileSink.h"
 #include "app/program/LogWriter.h"
 #include "foundation/LogCategories.h"
@@ -37,12 +39,32 @@ bool isWarningOrError(QtMsgType type, bool sorvanCategory)
     return (type == QtWarningMsg && !sorvanCategory) || type == QtCriticalMsg || type == QtFatalMsg;
 }
 
-QByteArray lineOf(QtMsgType type, const char* category, const QString& message)
+using Ending = FatalMessages::Ending;
+
+// A message Qt ends the program on is a fault, whatever its own level; one that is a fault
+// only by the environment's say says so.
+QString markedText(QtMsgType type, bool sorvanCategory, Ending ending, const QString& message)
 {
+    switch (ending) {
+    case Ending::none:
+    case Ending::fatal:
+        break;
+    case Ending::warningMadeFatal:
+        return QStringLiteral("%1 (ends the program: a %2 made fatal by QT_FATAL_WARNINGS)")
+            .arg(message, QLatin1String(levelName(type, sorvanCategory)));
+    case Ending::errorMadeFatal:
+        return QStringLiteral("%1 (ends the program: an error made fatal by QT_FATAL_CRITICALS)").arg(message);
+    }
+    return message;
+}
+
+QByteArray lineOf(QtMsgType type, const char* category, const QString& message, Ending ending = Ending::none)
+{
+    const bool sorvanCategory = isSorvanLogCategory(category);
     return QStringLiteral("%1 %2 %3: %4\n")
         .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-             QString::fromLatin1(levelName(type, isSorvanLogCategory(category))),
-             QString::fromUtf8(category ? category : "default"), message)
+             QString::fromLatin1(ending == Ending::none ? levelName(type, sorvanCategory) : levelName(QtFatalMsg, false)),
+             QString::fromUtf8(category ? category : "default"), markedText(type, sorvanCategory, ending, message))
         .toUtf8();
 }
 
@@ -62,11 +84,17 @@ struct ProgramLog::Core {
     std::unique_ptr<LogWriter> console;
     // None without the file.
     std::unique_ptr<LogWriter> writer;
+    // The messages Qt ends the program on, once the log is Qt's handler.
+    std::unique_ptr<FatalMessages> fatalMessages;
 
-    void write(QtMsgType type, const char* category, const QString& message)
+    // `ending`: whether Qt ends the program once the line is handled (a fatal message always).
+    void write(QtMsgType type, const char* category, const QString& message, Ending ending = Ending::none)
     {
-        const bool shown = verbose || isWarningOrError(type, isSorvanLogCategory(category)) || !writer;
-        QByteArray line = lineOf(type, category, message);
+        if (type == QtFatalMsg)
+            ending = Ending::fatal;
+        const bool ends = ending != Ending::none;
+        const bool shown = verbose || isWarningOrError(type, isSorvanLogCategory(category)) || ends || !writer;
+        QByteArray line = lineOf(type, category, message, ending);
         {
             const std::lock_guard lock(mutex);
             if (console && shown)
@@ -74,11 +102,11 @@ struct ProgramLog::Core {
             if (writer)
                 writer->push(std::move(line));
             // The process ends: what the console held goes out with the fault's line.
-            if (console && type == QtFatalMsg)
+            if (console && ends)
                 console->release();
         }
         // The process ends once the line is handled: it and those before it are written first.
-        if (type == QtFatalMsg)
+        if (ends)
             flush(fatalFlushBound);
     }
 
@@ -119,6 +147,9 @@ ProgramLog::ProgramLog(const QString& filePath, bool verbose, std::FILE* console
 {
     core_->verbose = verbose;
     if (console) {
+        // A console whose reader went (a pipe to a program that ended) ends nothing: its lines
+        // are dropped, and the file goes on.
+        ignoreClosedPipes();
         // What the stream still holds goes before the lines written past it.
         std::fflush(console);
         if (std::unique_ptr<LogFileSink> sink = LogFileSink::sameAs(fileno(console)))
@@ -196,6 +227,8 @@ void ProgramLog::install()
 {
     if (installed_)
         return;
+    // Counted from here on: the handler is given no message before.
+    core_->fatalMessages = std::make_unique<FatalMessages>();
     {
         Installed& handler = installed();
         const std::lock_guard lock(handler.mutex);
@@ -216,7 +249,7 @@ std::shared_ptr<ProgramLog::Core> ProgramLog::installedCore()
 void ProgramLog::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (const std::shared_ptr<Core> core = installedCore())
-        core->write(type, context.category, message);
+        core->write(type, context.category, message, core->fatalMessages->count(type));
 }
 
 void ProgramLog::terminated()

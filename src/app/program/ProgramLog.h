@@ -18,7 +18,8 @@ namespace sorvan {
 // Sorvan's own notices, or everything when asked to be verbose. Lines come from any thread.
 // The file is written by a thread of its own (LogWriter): no thread that logs waits on its
 // disk. The console is written by a thread of its own too, in the order of the lines; while
-// the program starts it may hold them, so that a refused start says what to do first.
+// the program starts it may hold them, so that a refused start says what to do first. A
+// console whose reader went ends nothing (ignoreClosedPipes): its lines are dropped.
 class ProgramLog {
 public:
     // "Library/Logs/Sorvan/sorvan.log" of the home.
@@ -55,7 +56,9 @@ public:
     bool close(std::chrono::milliseconds bound);
 
     // Makes this log Qt's message handler, and the one that says why std::terminate ended the
-    // program, until it is destroyed.
+    // program, until it is destroyed. A message Qt ends the program on (a fatal one, or the
+    // warning or error the environment makes fatal: FatalMessages) is a `fault` line saying so,
+    // in the file, with the lines before it, before the handler returns.
     void install();
 
 private:

@@ -1,5 +1,7 @@
 #include "app/program/UnwaitedConsole.h"
 
+#include "app/program/ClosedPipes.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -11,6 +13,8 @@ namespace sorvan {
 
 UnwaitedConsole::UnwaitedConsole()
 {
+    // A console whose reader went takes no words, and ends nothing.
+    ignoreClosedPipes();
     struct stat status = {};
     if (::fstat(STDERR_FILENO, &status) != 0)
         return;

@@ -6,7 +6,8 @@ namespace sorvan {
 
 // Standard error for the few words of a signal handler, written without ever waiting for
 // whoever reads it: a write that finds no room (a pipe nobody reads, a terminal paused) is
-// dropped, so that the words never hold the process's end.
+// dropped, so that the words never hold the process's end; one whose reader went
+// (ignoreClosedPipes) neither ends the process nor changes its exit status.
 class UnwaitedConsole {
 public:
     // A descriptor of its own for standard error's place: not waiting is then its own, not

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -136,6 +137,11 @@ ChildProcess::~ChildProcess()
     closeDescriptor(extraPipe_);
 }
 
+void ChildProcess::closeErrorOutput()
+{
+    closeDescriptor(errorPipe_);
+}
+
 bool ChildProcess::running()
 {
     if (exited_ || pid_ < 0)
@@ -169,8 +175,13 @@ bool ChildProcess::readSome(Clock::time_point deadline)
         if (descriptor >= 0)
             descriptors[count++] = pollfd{descriptor, POLLIN, 0};
     }
-    if (count == 0)
+    // Nothing left to read of a child that runs on (its reader closed on purpose): the wait is
+    // the deadline's all the same.
+    if (count == 0) {
+        if (running())
+            std::this_thread::sleep_until(deadline);
         return false;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (::poll(descriptors, count, static_cast<int>(std::max<long long>(left, 0))) <= 0)
         return true;

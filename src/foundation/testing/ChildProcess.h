@@ -34,12 +34,16 @@ public:
     std::optional<int> exitStatus();
 
     // Waits until either pipe has something to read, or the deadline passes; reads what came.
-    // False once both pipes are closed and nothing more can come.
+    // False once both pipes are closed and nothing more can come (after the deadline).
     bool readSome(Clock::time_point deadline);
 
     // What the child wrote so far.
     const std::string& errorOutput() const { return error_; }
     const std::string& extraOutput() const { return extra_; }
+
+    // The reader of its standard error goes away (a console piped to a program that ended):
+    // nothing more of it is read.
+    void closeErrorOutput();
 
     // Waits until the child has ended or the deadline passes, without reading its pipes (a
     // console nobody reads): whether it has ended.

@@ -1,6 +1,7 @@
 #include "overview/views/MessageBanner.h"
 
 #include "localisation/L10n.h"
+#include "overview/views/BannerText.h"
 #include "overview/views/TintedGround.h"
 #include "views/SymbolImage.h"
 #include "views/SystemFont.h"
@@ -16,6 +17,9 @@ namespace sorvan {
 namespace {
 
 constexpr qreal symbolSide = 13;
+// The most lines one message takes: the banner floats over the drawer's content, which it must
+// not cover whatever it says (a message of many Scenes, say).
+constexpr int linesOfAMessage = 3;
 
 QColor colourOf(MessageBanner::Tone tone, views::Appearance appearance)
 {
@@ -64,8 +68,8 @@ void MessageBanner::setLines(const std::vector<Line>& lines)
 QStringList MessageBanner::texts() const
 {
     QStringList texts;
-    for (const QLabel* label : labels_)
-        texts << label->text();
+    for (const BannerText* label : labels_)
+        texts << label->wholeText();
     return texts;
 }
 
@@ -125,9 +129,8 @@ void MessageBanner::rebuild()
         symbol->setPixmap(views::SymbolImage::pixmap(symbolOf(line.tone), symbolSide, accent, devicePixelRatioF()));
         symbol->setFixedSize(qRound(symbolSide), qRound(symbolSide));
         layout->addWidget(symbol, 0, Qt::AlignTop);
-        auto* label = new QLabel(L10n::text(line.content), row);
+        auto* label = new BannerText(L10n::text(line.content), linesOfAMessage, row);
         label->setFont(views::systemFont(12, QFont::Medium));
-        label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QPalette textPalette = label->palette();
         textPalette.setColor(QPalette::WindowText, views::primaryColor(appearance));

@@ -7,15 +7,17 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace sorvan {
 
+class BannerText;
+
 // The outcome of the last actions, under the console's header: the overview's message first,
 // then the file manager's, each a line marked and tinted as a success, an error or neither (an
 // action the person stopped), its text selectable, on the window's opaque ground. Hidden while
-// there is no message.
+// there is no message. Each message takes a few lines at most, ending in "…" with the whole of
+// it in the tooltip when it needs more, so that the banner never covers the drawer's content.
 class MessageBanner : public QWidget {
     Q_OBJECT
 
@@ -33,7 +35,7 @@ public:
     // last line.
     void setLines(const std::vector<Line>& lines);
 
-    // The texts shown, in order.
+    // The whole texts, in order.
     QStringList texts() const;
     std::vector<Tone> tones() const;
 
@@ -53,7 +55,7 @@ private:
     std::vector<Line> lines_;
     QVBoxLayout* column_;
     std::vector<QWidget*> rows_;
-    std::vector<QLabel*> labels_;
+    std::vector<BannerText*> labels_;
 };
 
 } // namespace sorvan

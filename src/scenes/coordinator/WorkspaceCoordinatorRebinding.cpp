@@ -4,6 +4,7 @@
 
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
+#include "localisation/PluralRules.h"
 #include "localisation/StringInterpolation.h"
 #include "model/WorkspaceDisplayName.h"
 #include "model/WorkspaceLifecycleError.h"
@@ -127,6 +128,8 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
     std::vector<Rebind> rebinds;
     std::vector<WorkspaceRepositoryRequest> requests;
     std::map<std::size_t, std::exception_ptr> failures; // by position in the catalog
+    // The pass's one commit, failed: said once for all its Scenes, not once a Scene.
+    std::exception_ptr commitFailure;
     for (std::size_t position = 0; position < document.workspaces.size(); ++position) {
         const WorkspaceDefinition& definition = document.workspaces[position];
         if (isBusy(definition.workspaceID)) {
@@ -147,7 +150,6 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
 
     if (!requests.empty()) {
         WorkspaceRepositoryBatchCommit batch;
-        std::exception_ptr commitFailure;
         try {
             batch = co_await repository_->applyEach(std::move(requests));
         } catch (...) {
@@ -161,7 +163,10 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
         for (std::size_t index = 0; index < rebinds.size(); ++index) {
             const Rebind& rebind = rebinds[index];
             const WorkspaceDefinition& definition = document.workspaces[rebind.position];
-            std::exception_ptr failure = commitFailure ? commitFailure : batch.outcomes.at(index).failure;
+            if (commitFailure) {
+                continue;
+            }
+            std::exception_ptr failure = batch.outcomes.at(index).failure;
             const auto committed = stored.find(definition.workspaceID);
             if (!failure && committed == stored.end()) {
                 failure = std::make_exception_ptr(WorkspaceLifecycleError::workspaceNotFound(definition.workspaceID));
@@ -184,6 +189,13 @@ Task<void> WorkspaceCoordinator::rebindDeletedDesktopWorkspacesOnMainActor()
     }
 
     QStringList lines;
+    if (commitFailure) {
+        logError(lcWorkspaceApply(), "scene-rebind commit failed scenes=%1 detail=%2", rebinds.size(),
+                 errorLogText(commitFailure));
+        lines.append(L10n::text(L10n::counted(
+            L10n::message(static_cast<qint64>(rebinds.size()), " 个 Scene 的新位置未能保存：", errorDetailText(commitFailure)),
+            0)));
+    }
     for (const auto& [position, failure] : failures) {
         const WorkspaceDefinition& definition = document.workspaces[position];
         logError(lcWorkspaceApply(), "scene-rebind failed scene=%1 detail=%2",

@@ -1,6 +1,8 @@
 #include "GatedLogSink.h"
 
+#include "app/program/LogWriter.h"
 #include "app/program/ProgramLog.h"
+#include "foundation/Log.h"
 #include "foundation/testing/TestDeadline.h"
 
 #include <QFile>
@@ -248,10 +250,45 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadConsoleCase{"HeldUntilTheStartEnds", ProgramLog::ConsoleAtStart::held, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The process ends once a fault is said: its line, and the lines before it still on their
-// way, are in the file by then, and on a console that held them while the program started.
+// A console whose reader went (standard error piped to a program that ended, as `| head -c
+// 3000`): the process that logs to it goes on, and its file keeps every line.
+TEST(ALogsConsoleWhoseReaderWent, EndsNothingAndTheFileKeepsItsLines)
+{
+    QTemporaryDir home;
+    const QString path = ProgramLog::pathIn(home.path());
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    std::FILE* console = ::fdopen(ends[1], "w");
+    ASSERT_TRUE(console);
+    constexpr int lines = 20;
+    // The process is a copy of this one, at this very point: it writes where this one reads.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ProgramLog log(path, true, console);
+            const QMessageLogContext shown(nullptr, 0, nullptr, "qt.qpa.fonts");
+            for (int index = 0; index < lines; ++index)
+                log.write(QtWarningMsg, shown, QStringLiteral("line %1").arg(index));
+            std::_Exit(log.close(LogWriter::closeBound) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    std::fclose(console);
+    const QByteArray file = contents(path);
+    for (int index = 0; index < lines; ++index)
+        EXPECT_TRUE(file.contains(" warning qt.qpa.fonts: line " + QByteArray::number(index) + '\n'))
+            << index << "\n" << file.toStdString();
+}
+
+// The process ends once a fault is said: its line, last in the file, and the lines before it
+// still on their way, are in the file by then, and on a console that held them while the
+// program started. A warning or an error the environment makes fatal is one too, and says so.
 struct FaultCase {
     const char* name;
+    // Set before the log is made: "NAME=value", or none.
+    const char* environment;
     void (*fault)();
     const char* line;
 };
@@ -263,7 +300,7 @@ void PrintTo(const FaultCase& c, std::ostream* out)
 
 class AFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(AFault, ReachesTheFileWithTheLinesBeforeIt)
+TEST_P(AFault, ReachesTheFileLastWithTheLinesBeforeIt)
 {
     QTemporaryDir home;
     const QString path = ProgramLog::pathIn(home.path());
@@ -275,16 +312,24 @@ TEST_P(AFault, ReachesTheFileWithTheLinesBeforeIt)
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
+            if (GetParam().environment) {
+                const QByteArray setting(GetParam().environment);
+                const qsizetype equals = setting.indexOf('=');
+                qputenv(setting.left(equals).constData(), setting.mid(equals + 1));
+            }
             ProgramLog log(path, false, console.get(), {}, ProgramLog::ConsoleAtStart::held);
             log.install();
             qWarning("the line before the fault");
             GetParam().fault();
+            // Qt ends the process on a warning made fatal; one whose Qt read the environment
+            // before the test set it (an earlier test of this process) ends here the same way.
+            std::abort();
         },
         ::testing::KilledBySignal(SIGABRT), "");
     GTEST_FLAG_SET(death_test_style, style);
     const QByteArray file = contents(path);
     EXPECT_TRUE(file.contains(" warning default: the line before the fault\n")) << file.toStdString();
-    EXPECT_TRUE(file.contains(GetParam().line)) << file.toStdString();
+    EXPECT_TRUE(file.endsWith(GetParam().line)) << file.toStdString();
     const QByteArray shown = consoleText(console.get());
     EXPECT_LT(shown.indexOf(" warning default: the line before the fault\n"), shown.indexOf(GetParam().line));
     EXPECT_NE(shown.indexOf(" warning default: the line before the fault\n"), -1) << shown.toStdString();
@@ -292,17 +337,29 @@ TEST_P(AFault, ReachesTheFileWithTheLinesBeforeIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, AFault,
-    ::testing::Values(FaultCase{"QtFatal", [] { qFatal("the fault's own line"); }, " fault default: the fault's own line\n"},
-                      FaultCase{"AnExceptionNoOneCaught",
-                                [] {
-                                    try {
-                                        throw std::runtime_error("the fault's own line");
-                                    } catch (...) {
-                                        std::terminate();
-                                    }
-                                },
-                                " fault StatusItem: the program ended on a fault it did not handle: the fault's own "
-                                "line\n"}),
+    ::testing::Values(
+        FaultCase{"QtFatal", nullptr, [] { qFatal("the fault's own line"); }, " fault default: the fault's own line\n"},
+        FaultCase{"AnExceptionNoOneCaught", nullptr,
+                  [] {
+                      try {
+                          throw std::runtime_error("the fault's own line");
+                      } catch (...) {
+                          std::terminate();
+                      }
+                  },
+                  " fault StatusItem: the program ended on a fault it did not handle: the fault's own line\n"},
+        // The second warning: the line before the fault was the first.
+        FaultCase{"AWarningMadeFatal", "QT_FATAL_WARNINGS=2", [] { qWarning("the fault's own line"); },
+                  " fault default: the fault's own line (ends the program: a warning made fatal by "
+                  "QT_FATAL_WARNINGS)\n"},
+        FaultCase{"ANoticeMadeFatal", "QT_FATAL_WARNINGS=2",
+                  [] { logNotice(lcWorkspaceControl(), "the fault's own line"); },
+                  " fault WorkspaceControl: the fault's own line (ends the program: a notice made fatal by "
+                  "QT_FATAL_WARNINGS)\n"},
+        // Errors count apart from warnings.
+        FaultCase{"AnErrorMadeFatal", "QT_FATAL_CRITICALS=1", [] { qCritical("the fault's own line"); },
+                  " fault default: the fault's own line (ends the program: an error made fatal by "
+                  "QT_FATAL_CRITICALS)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -183,6 +183,8 @@ TEST(ASecondSignal, EndsTheProgramAtOnceWhileTheFirstIsUnread)
 
 struct UnreadConsoleCase {
     const char* name;
+    // Its reader went once the program has started, rather than being full all along.
+    bool readerGone;
     std::vector<int> signals;
     // The exit statuses the case may end with: the quit's, or a signal's own.
     std::vector<int> statuses;
@@ -196,13 +198,16 @@ void PrintTo(const UnreadConsoleCase& c, std::ostream* out)
 // Its standard error a pipe nobody reads (a console piped to a program that stopped reading,
 // a terminal paused), full before the program starts, every log line bound for it
 // (--verbose): the start, the quit and a second signal's words wait on it no more than on a
-// console that reads. Only the log's file says how far the program got.
+// console that reads. Nor does a console whose reader went (piped to a program that ended, as
+// `| head -c 3000`) end anything. Only the log's file says how far the program got.
 class AConsoleNobodyReads : public ::testing::TestWithParam<UnreadConsoleCase> {};
 
 TEST_P(AConsoleNobodyReads, HoldsUpNeitherTheStartNorTheQuit)
 {
-    SorvanProcess program(offscreen, {}, {}, {}, {}, true);
+    SorvanProcess program(offscreen, {}, {}, {}, {}, !GetParam().readerGone);
     ASSERT_TRUE(program.waitForLineInTheLogFile(launched)) << "the start waited on the console";
+    if (GetParam().readerGone)
+        program.closeTheConsole();
     for (const int signal : GetParam().signals)
         program.send(signal);
     const std::optional<int> status = program.waitForEndUnread(quitBound);
@@ -213,9 +218,12 @@ TEST_P(AConsoleNobodyReads, HoldsUpNeitherTheStartNorTheQuit)
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, AConsoleNobodyReads,
-    ::testing::Values(UnreadConsoleCase{"OneSignalQuits", {SIGTERM}, {0}},
+    ::testing::Values(UnreadConsoleCase{"OneSignalQuits", false, {SIGTERM}, {0}},
                       // Two pending at once may be handled in either order: the second ends it.
-                      UnreadConsoleCase{"ASecondSignalEndsItAtOnce", {SIGTERM, SIGINT}, {128 + SIGINT, 128 + SIGTERM}}),
+                      UnreadConsoleCase{"ASecondSignalEndsItAtOnce", false, {SIGTERM, SIGINT}, {128 + SIGINT, 128 + SIGTERM}},
+                      UnreadConsoleCase{"OneSignalQuitsItsReaderGone", true, {SIGTERM}, {0}},
+                      UnreadConsoleCase{"ASecondSignalEndsItAtOnceItsReaderGone", true, {SIGTERM, SIGINT},
+                                        {128 + SIGINT, 128 + SIGTERM}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

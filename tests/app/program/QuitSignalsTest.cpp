@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace sorvan::test {
 namespace {
 
@@ -103,6 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EndAtOnceCase{"HangUpWhileAnInterruptIsUnread", SIGINT, SIGHUP},
                       EndAtOnceCase{"TermOnceTheQuitIsDecided", 0, SIGTERM}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Standard error a pipe whose reader went (piped to a program that ended): the handler's words
+// go nowhere, and the process still ends with the signal's own status, not killed by the pipe.
+TEST_F(QuitSignalsTest, ASignalThatEndsTheProcessAtOnceEndsItSoWhenTheConsolesReaderWent)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0)
+                std::_Exit(2);
+            const QuitSignals quitSignals;
+            ::close(ends[0]);
+            QuitSignals::endAtOnceFromNowOn();
+            std::raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
 
 } // namespace
 } // namespace sorvan::test

@@ -10,6 +10,7 @@
 #include "overview/views/CategoryContent.h"
 #include "overview/views/CategoryTab.h"
 #include "overview/views/DrawerKeyboard.h"
+#include "overview/views/BannerText.h"
 #include "overview/views/MessageBanner.h"
 #include "overview/views/ScopePicker.h"
 #include "overview/views/ScreenRecordingPrompt.h"
@@ -645,6 +646,45 @@ TEST_F(WindowConsole, ABannerMovesNothingAndIsHeldWhileThePointerRestsOnIt)
     QApplication::sendEvent(console.messageBanner(), &leave);
     loop.runFor(std::chrono::seconds(1));
     EXPECT_FALSE(store->message.value());
+}
+
+// However much a message says (a pass over a large catalog whose Scenes each failed), the
+// banner keeps a bounded height over the cards: its words end in "…", the whole of them in
+// the tooltip.
+TEST_F(WindowConsole, ABannerOfAnyLengthKeepsItsBoundWithTheWholeTextInItsTooltip)
+{
+    WindowConsoleView& console = this->console();
+    QWidget& area = *console.categoryArea();
+    const auto sceneLines = [](int count) {
+        QStringList lines;
+        for (int index = 0; index < count; ++index)
+            lines << QStringLiteral("Scene %1：磁盘已满，无法写入。").arg(index);
+        return lines.join(QLatin1Char('\n'));
+    };
+    const auto show = [&](const QString& text) {
+        store->message.set(OverviewStore::Message{OverviewStore::Message::Style::error,
+                                                  L10n::Message(QStringLiteral("%1$@"), {text})});
+        QApplication::processEvents();
+        return console.messageBanner()->geometry().height();
+    };
+    store->finderStore()->message.set(WindowConsoleStore::Message{
+        WindowConsoleStore::Message::Style::success, L10n::Message(QStringLiteral("%1$@"), {QStringLiteral("已打开")})});
+    const int tall = show(sceneLines(10));
+    const QString many = sceneLines(200);
+    EXPECT_EQ(show(many), tall) << "the banner grew with its text";
+    EXPECT_LT(tall, area.height() / 3);
+    std::vector<BannerText*> texts;
+    for (QLabel* label : console.messageBanner()->findChildren<QLabel*>()) {
+        if (auto* text = dynamic_cast<BannerText*>(label))
+            texts.push_back(text);
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0]->text().endsWith(u'…')) << texts[0]->text().toStdString();
+    EXPECT_EQ(texts[0]->toolTip(), many);
+    EXPECT_EQ(texts[1]->text(), QStringLiteral("已打开"));
+    EXPECT_TRUE(texts[1]->toolTip().isEmpty()) << "a text shown whole has no tooltip";
+    EXPECT_EQ(console.messageBanner()->texts(), (QStringList{many, QStringLiteral("已打开")}));
+    screenshot(console, QStringLiteral("bounded-banner"));
 }
 
 TEST_F(WindowConsole, TheIssueBannerListsTheCatalogIssuesOnEveryTab)

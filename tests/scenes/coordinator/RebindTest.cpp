@@ -198,9 +198,11 @@ TEST_F(Rebind, ThePassWritesTheCatalogOnceAndRefreshesOnceForAllItsScenes)
     EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
 }
 
-TEST_F(Rebind, APassWhoseWriteFailsListsEachOfItsScenesAndChangesNothing)
+// The pass's one write failed: said once, with how many Scenes it concerned, however large
+// the catalog, not once a Scene with the same disk error.
+TEST_F(Rebind, APassWhoseWriteFailsSaysSoOnceForAllItsScenesAndChangesNothing)
 {
-    const std::vector<WorkspaceDefinition> gone{sceneOn(2), sceneOn(2)};
+    const std::vector<WorkspaceDefinition> gone{sceneOn(2), sceneOn(2), sceneOn(2)};
     sim().desktop().removeSpace(2);
     loop.runFor(std::chrono::seconds(5));
     catalogStorage->failSaves = true;
@@ -214,12 +216,13 @@ TEST_F(Rebind, APassWhoseWriteFailsListsEachOfItsScenesAndChangesNothing)
     const auto* unavailable = std::get_if<WorkspaceLifecycleError::Unavailable>(&error->cases());
     ASSERT_TRUE(unavailable);
     const QStringList lines = unavailable->detail.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 2) << unavailable->detail.toStdString();
-    for (std::size_t index = 0; index < gone.size(); ++index) {
-        EXPECT_TRUE(lines[qsizetype(index)].startsWith(workspaceDisplayName(gone[index].name) + QStringLiteral("：")));
-        EXPECT_EQ(stored(gone[index].workspaceID), gone[index]);
+    ASSERT_EQ(lines.size(), 1) << unavailable->detail.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("3 个 Scene "))) << lines[0].toStdString();
+    for (const WorkspaceDefinition& saved : gone) {
+        EXPECT_FALSE(lines[0].contains(workspaceDisplayName(saved.name))) << lines[0].toStdString();
+        EXPECT_EQ(stored(saved.workspaceID), saved);
     }
-    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind failed")).size(), 2);
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QStringLiteral("scene-rebind commit failed scenes=3")).size(), 1);
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(coordinator->rebindingWorkspaceIDs().empty());
 }

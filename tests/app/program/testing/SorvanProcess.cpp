@@ -190,6 +190,11 @@ bool SorvanProcess::waitForLineInTheLogFile(const QRegularExpression& pattern, s
     }
 }
 
+void SorvanProcess::closeTheConsole()
+{
+    process_->closeErrorOutput();
+}
+
 std::optional<int> SorvanProcess::waitForEndUnread(std::chrono::milliseconds timeout)
 {
     if (!process_->waitForEndUnread(Clock::now() + testing::scaledDeadline(timeout)))

@@ -81,6 +81,9 @@ public:
     // Waits until the program has ended (by itself, or by what was sent to it), reading its last
     // lines: its exit status as endWith gives it, or nothing when it still runs at the deadline.
     std::optional<int> waitForEnd(std::chrono::milliseconds timeout = defaultTimeout);
+    // The console's reader goes away (piped to a program that ended, as `| head -c 3000`):
+    // nothing more of the program's standard error is read.
+    void closeTheConsole();
     // For a console nobody reads: these never read the program's standard error.
     // Waits until the log's file in the default home holds a line that matches.
     bool waitForLineInTheLogFile(const QRegularExpression& pattern, std::chrono::milliseconds timeout = defaultTimeout);
