@@ -15,6 +15,7 @@
 #include "model/WorkspaceLocationEvidence.h"
 #include "repository/WorkspaceRepositoryRequest.h"
 #include "scenes/coordinator/WorkspaceOtherVersionKept.h"
+#include "scenes/coordinator/WorkspaceSavesUnderWay.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
 #include "session/applications/ApplicationFolderScan.h"
 #include "session/applications/WorkspaceApplicationChoice.h"
@@ -201,11 +202,16 @@ public:
     // after it, marked as the other version) in the same commit: both are written or neither, and
     // a failure keeps the edit and the choice. Then closes or applies as the save that met it
     // would have. A Scene the other writer deleted meanwhile is saved anew. Does nothing without
-    // conflictingDefinition or unless canSave. Never fails.
+    // conflictingDefinition or unless canSave. Busy from the start, its reads of the catalog
+    // watched with the save as saveAndApply's save is; the model is held until those reads end,
+    // as the save has not read the edit yet. Never fails.
     Task<void> keepEditedVersion();
     // Drops the edit and brings in the Scene as the catalog holds it now (see load). Does
     // nothing without conflictingDefinition or while busy. Never fails.
     Task<void> useOtherVersion();
+    // A save (or Keep My Version's reads before it) has started and the disk has not answered
+    // it yet: its edit is on the coordinator's list of saves under way.
+    bool isSaving() const { return isSaving_; }
     // Logs an editor issue and returns it (see reportWorkspaceEditorIssue).
     WorkspaceEditorIssueReport reportIssue(WorkspaceEditorIssueKind kind, const L10n::Message& result,
                                            const std::exception_ptr& error, const QString& context) const;
@@ -252,14 +258,30 @@ private:
     // Loading and saving (WorkspaceEditorModelSaving.cpp).
     // saveAndApply, keeping the other writer's version with the save when `kept` is given.
     Task<void> saveAndApply(bool apply, std::optional<WorkspaceOtherVersionKept> kept);
+    // The save from the coordinator's on; `underWay` ends once the editor has taken the outcome
+    // in (before an apply).
     static Task<void> saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
                                            std::shared_ptr<WorkspaceCoordinator> coordinator, platform::Screen screen,
-                                           bool apply, std::optional<WorkspaceOtherVersionKept> kept);
+                                           bool apply, std::optional<WorkspaceOtherVersionKept> kept,
+                                           WorkspaceSavesUnderWay::Entry underWay);
+    // keepEditedVersion once admitted: their version read anew, then the save over it.
+    static Task<void> keepEditedVersionAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
+                                                std::shared_ptr<WorkspaceCoordinator> coordinator,
+                                                platform::Screen screen, QUuid sceneID, bool apply,
+                                                WorkspaceSavesUnderWay::Entry underWay);
+    // Every save of the editor starts here: busy with "Saving…", watched (watchSave), and on the
+    // coordinator's list of saves under way until the returned entry ends, which the save's
+    // task holds whatever becomes of the editor meanwhile.
+    WorkspaceSavesUnderWay::Entry beginSave(const std::shared_ptr<WorkspaceCoordinator>& coordinator);
+    // Runs `save` (begun by beginSave) to its end, then unlocks the model if it is still there.
+    static Task<void> whileSaving(std::weak_ptr<WorkspaceEditorModel> weak, Task<void> save);
     // Starts the watch that says when the save started now waits past saveAnswerBound.
     void watchSave(const std::shared_ptr<WorkspaceCoordinator>& coordinator);
     // The save answered (failed or not): the watch ends, and a save that was unanswered says
     // how long it waited and how it ended.
     void saveAnswered(bool failed);
+    // Shows the failed save as an issue, bringing back the editor closed while it waited.
+    void showSaveFailure(bool apply, const std::exception_ptr& failure);
     // Shows a failed save or apply as an internal-failure issue.
     void showIssue(const L10n::Message& result, const std::exception_ptr& error, const QString& context);
     void closeWindow();
@@ -292,6 +314,8 @@ private:
     std::uint64_t saveWatchGeneration_ = 0;
     // When the save under way started, on the coordinator's clock.
     double saveStarted_ = 0;
+    // From a save's start until its answer: the edit is the save's, not one Close would lose.
+    bool isSaving_ = false;
 };
 
 } // namespace sorvan

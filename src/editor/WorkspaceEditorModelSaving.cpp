@@ -101,6 +101,7 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply, std::optional<Workspac
                    std::optional<WorkspaceOtherVersionKept> kept) -> Task<void> {
         std::shared_ptr<WorkspaceCoordinator> coordinator;
         std::optional<platform::Screen> screen;
+        WorkspaceSavesUnderWay::Entry underWay;
         {
             // Held only until the first wait: the save and the apply keep the model weakly.
             const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
@@ -109,33 +110,50 @@ Task<void> WorkspaceEditorModel::saveAndApply(bool apply, std::optional<Workspac
             if (!coordinator || !self->canSave() || !screen) {
                 co_return;
             }
-            self->fields.isBusy.set(true);
-            self->fields.messageContent.set(std::nullopt);
-            self->fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
-            self->watchSave(coordinator);
+            underWay = self->beginSave(coordinator);
         }
-        std::exception_ptr unexpected;
-        try {
-            co_await saveAndApplyAdmitted(weak, coordinator, *screen, apply, std::move(kept));
-        } catch (...) {
-            unexpected = std::current_exception();
-        }
-        // The model may have gone while the apply ran; it is then nobody's to unlock.
-        if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
-            model->fields.isBusy.set(false);
-            model->fields.progress.set(std::nullopt);
-        }
-        if (unexpected) {
-            std::rethrow_exception(unexpected);
-        }
+        co_await whileSaving(weak, saveAndApplyAdmitted(weak, coordinator, *screen, apply, std::move(kept),
+                                                        std::move(underWay)));
     };
     return body(weak_from_this(), apply, std::move(kept));
+}
+
+WorkspaceSavesUnderWay::Entry WorkspaceEditorModel::beginSave(const std::shared_ptr<WorkspaceCoordinator>& coordinator)
+{
+    fields.isBusy.set(true);
+    fields.messageContent.set(std::nullopt);
+    fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
+    isSaving_ = true;
+    watchSave(coordinator);
+    const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();
+    return coordinator->savesUnderWay()->begin(
+        WorkspaceSaveUnderWay{saved ? saved->workspaceID : QUuid(), fields.name.value().trimmed()});
+}
+
+Task<void> WorkspaceEditorModel::whileSaving(std::weak_ptr<WorkspaceEditorModel> weak, Task<void> save)
+{
+    std::exception_ptr unexpected;
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    // The model may have gone while the apply ran; it is then nobody's to unlock.
+    if (const std::shared_ptr<WorkspaceEditorModel> model = weak.lock()) {
+        model->fields.isBusy.set(false);
+        model->fields.progress.set(std::nullopt);
+        model->isSaving_ = false;
+    }
+    if (unexpected) {
+        std::rethrow_exception(unexpected);
+    }
 }
 
 Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
                                                       std::shared_ptr<WorkspaceCoordinator> coordinator,
                                                       platform::Screen screen, bool apply,
-                                                      std::optional<WorkspaceOtherVersionKept> kept)
+                                                      std::optional<WorkspaceOtherVersionKept> kept,
+                                                      WorkspaceSavesUnderWay::Entry underWay)
 {
     WorkspaceDefinition saved;
     std::exception_ptr failure;
@@ -169,12 +187,7 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
             if (theirs) {
                 self->holdConflict(*theirs, apply);
             }
-            self->showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")), failure,
-                            QString());
-            // Closed while the disk did not answer: the edit comes back with what failed.
-            if (const std::shared_ptr<WorkspaceEditorWindowing> shown = self->window(); shown && !shown->isShown()) {
-                shown->bringToFront();
-            }
+            self->showSaveFailure(apply, failure);
         }
         co_return;
     }
@@ -199,6 +212,9 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
                   saved.workspaceID.toString(QUuid::WithoutBraces));
         co_return;
     }
+    // Saved, and the editor holds what was saved: the apply is no save under way. Each other
+    // way out ends the save's place in the list as it returns, the editor done with the outcome.
+    underWay.end();
     self->fields.progress.set(L10n::Message(QStringLiteral("正在启动和排列窗口…")));
     const QPointer<QObject> chooserParent = window ? window->chooserParent() : QPointer<QObject>();
     // The apply does not keep the model: an editor replaced meanwhile hears nothing more.
@@ -281,6 +297,7 @@ void WorkspaceEditorModel::watchSave(const std::shared_ptr<WorkspaceCoordinator>
 
 void WorkspaceEditorModel::saveAnswered(bool failed)
 {
+    isSaving_ = false;
     ++saveWatchGeneration_;
     if (const std::function<void()> stop = std::exchange(stopSaveWatch_, nullptr)) {
         stop();
@@ -295,6 +312,15 @@ void WorkspaceEditorModel::saveAnswered(bool failed)
               failed ? "failed" : "saved", waited, shown && shown->isShown());
     fields.saveUnanswered.set(false);
     fields.messageContent.set(std::nullopt);
+}
+
+void WorkspaceEditorModel::showSaveFailure(bool apply, const std::exception_ptr& failure)
+{
+    showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")), failure, QString());
+    // Closed while the disk did not answer: the edit comes back with what failed.
+    if (const std::shared_ptr<WorkspaceEditorWindowing> shown = window(); shown && !shown->isShown()) {
+        shown->bringToFront();
+    }
 }
 
 void WorkspaceEditorModel::holdConflict(const WorkspaceDefinition& theirs, bool apply)
@@ -320,57 +346,66 @@ Task<void> WorkspaceEditorModel::keepEditedVersion()
     requireMainActor("WorkspaceEditorModel::keepEditedVersion");
     auto body = [](std::weak_ptr<WorkspaceEditorModel> weak) -> Task<void> {
         std::shared_ptr<WorkspaceCoordinator> coordinator;
+        std::optional<platform::Screen> screen;
         QUuid sceneID;
         bool apply = false;
+        WorkspaceSavesUnderWay::Entry underWay;
         {
             const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
             const std::optional<WorkspaceDefinition> held =
                 self ? self->fields.conflictingDefinition.value() : std::nullopt;
             coordinator = self ? self->coordinator() : nullptr;
-            if (!coordinator || !held || !self->canSave()) {
+            screen = self ? self->selectedScreen() : std::nullopt;
+            if (!coordinator || !held || !self->canSave() || !screen) {
                 co_return;
             }
             sceneID = held->workspaceID;
             apply = self->conflictApply_;
-            self->fields.isBusy.set(true);
-            self->fields.messageContent.set(std::nullopt);
-            self->fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
+            // The reads below wait on the catalog's disk as the save does: watched as one save.
+            underWay = self->beginSave(coordinator);
         }
-        // Their version as the catalog holds it now: the one the save met may have been replaced
-        // by the same writer since, and reviving it would keep what that writer threw away.
-        std::optional<WorkspaceDefinition> theirs;
-        std::exception_ptr failure;
-        try {
-            co_await coordinator->repository()->reloadIfChangedElsewhere();
-            theirs = co_await coordinator->repository()->workspace(sceneID);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
-        if (!self) {
-            co_return;
-        }
-        self->fields.isBusy.set(false);
-        self->fields.progress.set(std::nullopt);
-        if (failure) {
-            self->showIssue(L10n::Message(apply ? QStringLiteral("未能保存并应用场景。") : QStringLiteral("未能保存场景。")),
-                            failure, QString());
-            co_return;
-        }
-        std::optional<WorkspaceOtherVersionKept> kept;
-        if (theirs) {
-            self->holdConflict(*theirs, apply);
-            kept = WorkspaceOtherVersionKept{*theirs, *self->keptCopy_};
-        } else {
-            // Deleted there meanwhile: nothing of theirs is left to keep, and the edit is saved anew.
-            self->fields.savedSceneDeleted.set(true);
-        }
-        // The save holds the model only weakly, as it does when started from its button.
-        Task<void> save = self->saveAndApply(apply, std::move(kept));
-        self.reset();
-        co_await std::move(save);
+        co_await whileSaving(weak, keepEditedVersionAdmitted(weak, coordinator, *screen, sceneID, apply,
+                                                             std::move(underWay)));
     };
     return body(weak_from_this());
+}
+
+Task<void> WorkspaceEditorModel::keepEditedVersionAdmitted(std::weak_ptr<WorkspaceEditorModel> weak,
+                                                           std::shared_ptr<WorkspaceCoordinator> coordinator,
+                                                           platform::Screen screen, QUuid sceneID, bool apply,
+                                                           WorkspaceSavesUnderWay::Entry underWay)
+{
+    // Their version as the catalog holds it now: the one the save met may have been replaced
+    // by the same writer since, and reviving it would keep what that writer threw away. The
+    // edit is held meanwhile: the save has not read it yet, and the editor may close.
+    std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
+    std::optional<WorkspaceDefinition> theirs;
+    std::exception_ptr failure;
+    try {
+        co_await coordinator->repository()->reloadIfChangedElsewhere();
+        theirs = co_await coordinator->repository()->workspace(sceneID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        self->saveAnswered(true);
+        self->showSaveFailure(apply, failure);
+        co_return;
+    }
+    std::optional<WorkspaceOtherVersionKept> kept;
+    if (theirs) {
+        self->holdConflict(*theirs, apply);
+        kept = WorkspaceOtherVersionKept{*theirs, *self->keptCopy_};
+    } else {
+        // Deleted there meanwhile: nothing of theirs is left to keep, and the edit is saved anew.
+        self->fields.savedSceneDeleted.set(true);
+    }
+    // The save holds the model only weakly, as it does when started from its button.
+    self.reset();
+    co_await saveAndApplyAdmitted(weak, coordinator, std::move(screen), apply, std::move(kept), std::move(underWay));
 }
 
 Task<void> WorkspaceEditorModel::useOtherVersion()

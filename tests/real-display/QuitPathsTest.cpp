@@ -2,7 +2,7 @@
 // nothing happens, with an editor holding an unsaved change (discarded, or kept and asked
 // again, a signal coming while Quit asks again), as a migration starts, as an apply starts and
 // while an apply waits for a launch that never answers; Quit and SIGTERM while a save of the
-// Scene catalog hangs. Each ends within the quit's bound and says why in its log, or (Keep
+// Scene catalog hangs (Quit asks about it, and the change is given up). Each ends within the quit's bound and says why in its log, or (Keep
 // Editing) cancels with every window in place; the next start on the same home works. While
 // every write of the home hangs and the process cannot end, its windows leave the screen all
 // the same. A second signal while the first is still unread ends the program at once.
@@ -270,8 +270,23 @@ protected:
         EXPECT_TRUE(sorvanWindow(titled(editorTitle))) << "the editor closed";
     }
 
-    // Asks the program to quit the case's way, answering "Discard" where Quit asks. After Keep
-    // Editing, a signal comes while Quit asks again: no question holds it.
+    // Quit asks about the save the disk holds, over the editor still saving: "Quit and Lose
+    // Changes", a Tab away from the default "Wait for the Disk", is chosen.
+    void loseTheHeldSave()
+    {
+        const auto question = waitForSettledWindow([this](const NativeWindow& window) {
+            return window.title == QStringLiteral("Sorvan") && window.id != drawerID_ && window.geometry.height() >= 120;
+        });
+        ASSERT_TRUE(question) << "Quit did not ask about the save the disk holds";
+        EXPECT_TRUE(sorvanWindow(titled(editorTitle))) << "the editor closed";
+        screenshot(QStringLiteral("saves-question"));
+        x().key("Tab");
+        x().key("space");
+    }
+
+    // Asks the program to quit the case's way, answering "Discard" where Quit asks (or losing
+    // the save the disk holds). After Keep Editing, a signal comes while Quit asks again: no
+    // question holds it.
     void askToQuit()
     {
         if (way() != Way::menu) {
@@ -283,6 +298,10 @@ protected:
             return;
         }
         ASSERT_NO_FATAL_FAILURE(chooseQuit());
+        if (moment() == Moment::catalogWriteHangs) {
+            ASSERT_NO_FATAL_FAILURE(loseTheHeldSave());
+            return;
+        }
         if (edited()) {
             const NativeWindow question = waitForTheQuestion();
             ASSERT_NE(question.id, 0UL);
@@ -307,7 +326,14 @@ protected:
     QStringList expectedWords() const
     {
         QStringList words;
-        const bool edited = this->edited();
+        // A change the disk holds is lost, not discarded: the log says so of its Scene.
+        const bool held = moment() == Moment::catalogWriteHangs;
+        const bool edited = this->edited() && !held;
+        if (held)
+            words << QStringLiteral("event=quit reason=%1 note=the change a save waits to write is lost unless the "
+                                    "catalog's disk answers before the program ends scene=")
+                             .arg(way() == Way::menu ? QStringLiteral("menu") : QStringLiteral("signal"))
+                    + sceneID;
         if (way() == Way::menu) {
             words << QStringLiteral("event=quit reason=menu$");
             if (edited)

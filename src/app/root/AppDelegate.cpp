@@ -8,6 +8,7 @@
 #include "app/root/OverviewConsoleOperations.h"
 #include "app/root/OverviewStoreBridge.h"
 #include "app/root/OverviewStoreCardOperations.h"
+#include "app/root/QuitSavesQuestion.h"
 #include "app/root/WorkspaceSessionControlling.h"
 #include "app/settings/SettingsScene.h"
 #include "app/settings/SettingsView.h"
@@ -29,11 +30,14 @@
 #include "scenes/coordinator/WorkspaceCoordinator.h"
 #include "system/finder/views/FinderLocationIconProvider.h"
 #include "system/windows/SystemAccessibilityPermissionAuthorizer.h"
+#include "views/WindowLevel.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <asio/experimental/awaitable_operators.hpp>
+#include <asio/post.hpp>
 
 #include <chrono>
 #include <stdexcept>
@@ -53,6 +57,12 @@ QString sceneLogText(const std::shared_ptr<WorkspaceEditorWindow>& editor)
         return QStringLiteral("unknown");
     const std::optional<WorkspaceDefinition> saved = model->savedDefinition();
     return saved ? saved->workspaceID.toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("new");
+}
+
+// The Scene a save writes, for the log, as sceneLogText names it.
+QString saveLogText(const WorkspaceSaveUnderWay& save)
+{
+    return save.workspaceID.isNull() ? QStringLiteral("new") : save.workspaceID.toString(QUuid::WithoutBraces).toUpper();
 }
 
 // Its name as the editor shows it: the person's words, private in the log.
@@ -338,7 +348,76 @@ void AppDelegate::terminate()
         asking->bringForward();
         return;
     }
+    if (savesQuestion_) {
+        views::presentWindow(*savesQuestion_);
+        return;
+    }
     askNextEditorToQuit(++quitRound_);
+}
+
+std::shared_ptr<WorkspaceSavesUnderWay> AppDelegate::savesUnderWay() const
+{
+    const std::shared_ptr<WorkspaceCoordinator> coordinator = services_ ? services_->workspaceCoordinator() : nullptr;
+    return coordinator ? coordinator->savesUnderWay() : nullptr;
+}
+
+void AppDelegate::askAboutSaves(unsigned round, const std::shared_ptr<WorkspaceSavesUnderWay>& saves)
+{
+    QStringList names;
+    QStringList scenes;
+    for (const WorkspaceSaveUnderWay& save : saves->saves()) {
+        names.append(save.name);
+        scenes.append(saveLogText(save));
+    }
+    logNotice(lcStatusItem(), "event=quit reason=menu note=asking whether to wait for the saves the disk holds scenes=%1",
+              scenes.join(QLatin1Char(',')));
+    const std::weak_ptr<AppDelegate> weak = weak_from_this();
+    // The saves ending (written or failed) answer for the person: the quit goes on, once their
+    // editors are done with the outcome (a failed save's editor back with its edit, which asks).
+    const auto main = environment_.mainExecutor.executor();
+    savesWatch_ = saves->observe([weak, round, main, saves = std::weak_ptr<WorkspaceSavesUnderWay>(saves)] {
+        const auto watched = saves.lock();
+        if (!watched || !watched->empty())
+            return;
+        asio::post(main, [weak, round] {
+            const auto self = weak.lock();
+            const std::shared_ptr<WorkspaceSavesUnderWay> left = self ? self->savesUnderWay() : nullptr;
+            if (!self || round != self->quitRound_ || !self->savesWatch_.isActive() || !left || !left->empty())
+                return;
+            logNotice(lcStatusItem(), "event=quit reason=menu note=the saves the disk held have ended; the quit goes on");
+            if (const QPointer<QMessageBox> question = std::exchange(self->savesQuestion_, nullptr))
+                question->close();
+            self->askNextEditorToQuit(round);
+        });
+    });
+    QWidget* parent =
+        statusItemController_ ? &statusItemController_->drawerPanelController().panel() : nullptr;
+    savesQuestion_ = askToWaitForSaves(parent, names, [weak, round](bool wait) {
+        const auto self = weak.lock();
+        if (!self || round != self->quitRound_)
+            return;
+        self->savesQuestion_ = nullptr;
+        if (wait) {
+            logNotice(lcStatusItem(), "event=quitWaiting reason=a save waits on the catalog's disk note=the quit goes on once it ends");
+            return;
+        }
+        self->savesWatch_.reset();
+        self->savesGivenUpInRound_ = round;
+        self->logSavesLost(QStringLiteral("menu"));
+        self->askNextEditorToQuit(round);
+    });
+}
+
+void AppDelegate::logSavesLost(const QString& reason) const
+{
+    const std::shared_ptr<WorkspaceSavesUnderWay> saves = savesUnderWay();
+    if (!saves)
+        return;
+    for (const WorkspaceSaveUnderWay& save : saves->saves())
+        logError(lcStatusItem(),
+                 "event=quit reason=%1 note=the change a save waits to write is lost unless the catalog's disk answers "
+                 "before the program ends scene=%2 name=%3",
+                 reason, saveLogText(save), logPrivate(save.name));
 }
 
 std::vector<std::shared_ptr<WorkspaceEditorWindow>> AppDelegate::editorsHoldingEdits() const
@@ -359,6 +438,12 @@ std::vector<std::shared_ptr<WorkspaceEditorWindow>> AppDelegate::editorsHoldingE
 
 void AppDelegate::askNextEditorToQuit(unsigned round)
 {
+    if (const std::shared_ptr<WorkspaceSavesUnderWay> saves = savesUnderWay();
+        saves && !saves->empty() && savesGivenUpInRound_ != round) {
+        askAboutSaves(round, saves);
+        return;
+    }
+    savesWatch_.reset();
     const std::vector<std::shared_ptr<WorkspaceEditorWindow>> holding = editorsHoldingEdits();
     if (holding.empty()) {
         askingEditor_.reset();
@@ -395,9 +480,11 @@ void AppDelegate::askNextEditorToQuit(unsigned round)
 void AppDelegate::discardEditsForQuit(const QString& reason)
 {
     environment_.mainExecutor.requireCurrent("AppDelegate::discardEditsForQuit");
-    // A question Quit asked is answered by no one now.
+    // A question Quit asked is answered by no one now, nor does a wait for the disk go on.
     ++quitRound_;
     askingEditor_.reset();
+    savesWatch_.reset();
+    logSavesLost(reason);
     for (const std::shared_ptr<WorkspaceEditorWindow>& editor : editorsHoldingEdits())
         logNotice(lcStatusItem(), "event=quit reason=%1 note=the unsaved changes are discarded scene=%2 name=%3",
                   reason, sceneLogText(editor), logPrivate(sceneName(editor)));

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "app/root/AppEnvironment.h"
+#include "foundation/Observable.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QMessageBox;
 
 namespace sorvan::sim {
 class SimWorkspaceNotifications;
@@ -17,6 +23,7 @@ class SettingsScene;
 class WorkspaceEditorWindow;
 class SettingsWindowPresenter;
 class StatusItemController;
+class WorkspaceSavesUnderWay;
 class WorkspaceSessionControlling;
 
 // The application's answer to a request to terminate.
@@ -50,14 +57,20 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
     // The application's own request to quit (the drawer's "退出", the program's). Before
-    // anything closes, each open editor holding an unsaved edit asks whether to discard it,
-    // over the desktop as it is: "继续编辑" cancels the quit, and a later Quit asks again;
-    // "放弃更改" goes on to the next. Then applicationShouldTerminate, and the application ends
-    // once the quit may proceed. A request while an editor asks brings the question forward.
+    // anything closes, while an editor's save is under way (the catalog's disk holding it,
+    // its editor open or closed), one question names their Scenes: "等待磁盘", the default,
+    // lets the saves end and then goes on with the quit by itself (a save that failed brings
+    // its editor back, which then asks as below); "退出并丢失更改" goes on at once, the log
+    // naming each change lost. Saves that end while the question asks close it, and the quit
+    // goes on. Then each open editor holding an unsaved edit asks whether to discard it, over
+    // the desktop as it is: "继续编辑" cancels the quit, and a later Quit asks again; "放弃更改"
+    // goes on to the next. Then applicationShouldTerminate, and the application ends once the
+    // quit may proceed. A request while a question asks brings it forward; one while the quit
+    // waits for the disk asks again.
     void terminate();
     // A signal's quit, which no question holds: the unsaved edits of the open editors are
-    // thrown away, the log naming each Scene, and a question Quit asked is left unanswered.
-    // The caller goes on to applicationShouldTerminate.
+    // thrown away and the saves under way given up, the log naming each Scene, and a question
+    // Quit asked is left unanswered. The caller goes on to applicationShouldTerminate.
     void discardEditsForQuit(const QString& reason);
     // Activates the application and brings the settings window forward.
     void openSettings();
@@ -80,8 +93,15 @@ private:
     void terminateApplication();
     // The open editors holding an unsaved edit, the Scene not saved yet first.
     std::vector<std::shared_ptr<WorkspaceEditorWindow>> editorsHoldingEdits() const;
-    // Asks the next of them (Quit's round `round`), or goes on to terminate when none is left.
+    // Asks about the saves under way, then the next of the editors (Quit's round `round`), or
+    // goes on to terminate when nothing is left to ask.
     void askNextEditorToQuit(unsigned round);
+    // The coordinator's saves under way; none before launch.
+    std::shared_ptr<WorkspaceSavesUnderWay> savesUnderWay() const;
+    // Asks whether to wait for the saves under way (Quit's round `round`).
+    void askAboutSaves(unsigned round, const std::shared_ptr<WorkspaceSavesUnderWay>& saves);
+    // Logs each save under way as a change lost, for a quit of `reason`.
+    void logSavesLost(const QString& reason) const;
     void terminateWhenAllowed();
     static Task<void> closeSessionAndReply(std::shared_ptr<AppDelegate> self,
                                            std::shared_ptr<WorkspaceSessionControlling> session);
@@ -102,6 +122,11 @@ private:
     // signal's quit starts a new round, so an answer to an older one does nothing.
     std::weak_ptr<WorkspaceEditorWindow> askingEditor_;
     unsigned quitRound_ = 0;
+    // The question about the saves under way while it asks, the watch that goes on with the
+    // quit once they end, and the round whose person chose to lose them.
+    QPointer<QMessageBox> savesQuestion_;
+    ObservationToken savesWatch_;
+    std::optional<unsigned> savesGivenUpInRound_;
 };
 
 } // namespace sorvan

@@ -371,7 +371,8 @@ void WorkspaceEditorController::close()
 
 bool WorkspaceEditorController::holdsUnsavedEdit() const
 {
-    return isOpen() && content_->holdsUnsavedEdit();
+    // An edit a save under way holds is that save's: a quit asks about it as a save.
+    return isOpen() && !model_->isSaving() && content_->holdsUnsavedEdit();
 }
 
 void WorkspaceEditorController::askToDiscardEdit(std::function<void(bool discard)> answer)

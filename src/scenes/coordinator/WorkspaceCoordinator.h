@@ -18,6 +18,7 @@
 #include "scenes/coordinator/WorkspaceFitPasses.h"
 #include "scenes/coordinator/WorkspaceOtherVersionKept.h"
 #include "scenes/coordinator/WorkspaceRuntimeStatus.h"
+#include "scenes/coordinator/WorkspaceSavesUnderWay.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
 #include "scenes/coordinator/WorkspaceSceneLocationChecking.h"
 #include "scenes/coordinator/WorkspaceWindowChoosing.h"
@@ -313,6 +314,8 @@ public:
     // The editor windows of saved Scenes, and the one of the Scene not saved yet.
     const std::map<QUuid, std::shared_ptr<WorkspaceEditorWindow>>& editors() const;
     const std::shared_ptr<WorkspaceEditorWindow>& creationEditor() const;
+    // The editors' saves under way: each editor's save is on it from its start to its end.
+    const std::shared_ptr<WorkspaceSavesUnderWay>& savesUnderWay() const { return savesUnderWay_; }
     // "scene N" in the language in effect, with the smallest N from 1 up that no name of
     // `names`, lowercased, equals.
     static QString defaultSceneName(const std::vector<QString>& names);
@@ -450,6 +453,7 @@ private:
     std::shared_ptr<WorkspaceEditorWindow> creationEditor_;
     // Keeps the name proposed for the Scene of the last creation editor in the language in effect.
     ObservationToken creationNameLanguage_;
+    std::shared_ptr<WorkspaceSavesUnderWay> savesUnderWay_ = WorkspaceSavesUnderWay::create();
 };
 
 } // namespace sorvan

@@ -25,7 +25,8 @@ public:
     virtual bool isOpen() const = 0;
     // Shows the window, activates the application and makes the window key and front.
     virtual void bringForward() = 0;
-    // Whether the window is open with an edit that closing it would throw away.
+    // Whether the window is open with an edit that closing it would throw away; not one a save
+    // under way holds (the coordinator's savesUnderWay has it).
     virtual bool holdsUnsavedEdit() const { return false; }
     // Brings the window forward and asks the person, as its Close does, whether to throw the
     // edit away; `answer` is called once, on the main actor: true when they chose to (the window

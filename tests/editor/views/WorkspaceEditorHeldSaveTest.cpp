@@ -134,8 +134,12 @@ TEST_P(EditorHeldSaveFate, SaysTheDiskDoesNotAnswerAndKeepsTheEditAsSaid)
         ASSERT_EQ(view->discardQuestion(), nullptr) << "closing drops nothing: the save goes on";
         ASSERT_FALSE(controller->isOpen());
     }
+    // The save outlives its editor where a quit finds it.
+    const std::vector<WorkspaceSaveUnderWay> underWay{{QUuid(), QStringLiteral("Evening")}};
+    EXPECT_EQ(coordinator->savesUnderWay()->saves(), underWay);
     catalogStorage->failSaves = c.diskFails;
     answer();
+    EXPECT_TRUE(coordinator->savesUnderWay()->empty());
 
     EXPECT_EQ(scenesOnDisk(), c.scenesSaved);
     EXPECT_EQ(controller->isOpen(), c.editorShown);
@@ -159,6 +163,40 @@ INSTANTIATE_TEST_SUITE_P(
         HeldSaveCase{"SaveAndApplyClosedThenSavedButNotApplied", true, true, false, 1, false, {},
                      "event=applySkipped"}),
     [](const ::testing::TestParamInfo<HeldSaveCase>& info) { return std::string(info.param.name); });
+
+// "Keep My Version" reads the catalog again before its save, and the disk holds those reads:
+// past the bound the editor says so and may be closed, as for any save, and the save still
+// keeps the edit once the disk answers.
+TEST_F(EditorHeldSave, KeepMyVersionHeldSaysSoAndTheEditorCloses)
+{
+    view->saveButton()->click();
+    loop.runUntilIdle();
+    answer();
+    ASSERT_EQ(scenesOnDisk(), 1u) << "fixture: the Scene saved";
+    // Another writer's version met by a save, as the editor holds it for the person's choice.
+    const std::optional<WorkspaceDefinition> theirs = model->savedDefinition();
+    ASSERT_TRUE(theirs);
+    controller->bringForward();
+    model->setName(QStringLiteral("Mine"));
+    model->fields.conflictingDefinition.set(theirs);
+    loop.runUntilIdle();
+    const LogCapture log;
+
+    view->keepMineButton()->click();
+    loop.runFor(WorkspaceEditorModel::saveAnswerBound + std::chrono::seconds(1));
+    EXPECT_EQ(view->messageLabel()->text(), kWaiting);
+    EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("event=saveUnanswered waitedSeconds=5")).size(), 1);
+    ASSERT_TRUE(view->closeButton()->isEnabled()) << "the held save's editor cannot be closed";
+    EXPECT_EQ(coordinator->savesUnderWay()->saves().size(), 1u);
+    view->closeButton()->click();
+    ASSERT_FALSE(controller->isOpen()) << "Close refused";
+
+    answer();
+    EXPECT_EQ(scenesOnDisk(), 2u) << "the edit and the other version, kept as a Scene of its own";
+    EXPECT_FALSE(controller->isOpen());
+    EXPECT_EQ(model->savedDefinition()->name, QStringLiteral("Mine"));
+    EXPECT_TRUE(coordinator->savesUnderWay()->empty());
+}
 
 } // namespace
 } // namespace sorvan::test
