@@ -21,6 +21,7 @@ std::shared_ptr<WorkspaceEditorModel> WorkspaceEditorModel::create(std::weak_ptr
 {
     auto model = std::make_shared<WorkspaceEditorModel>(Token{}, std::move(coordinator), std::move(scan));
     model->initialise(definition, std::move(selectedWindows));
+    model->watchTemplateRefusal();
     return model;
 }
 
@@ -70,6 +71,25 @@ void WorkspaceEditorModel::initialise(const std::optional<WorkspaceDefinition>& 
     if (definition) {
         selectSavedScreen(*definition);
     }
+}
+
+void WorkspaceEditorModel::watchTemplateRefusal()
+{
+    // The refusal answers one press: once the person changes anything else, it no longer
+    // speaks of what they see.
+    const auto moveOn = [this] {
+        if (templateRefusal_ && fields.messageContent.value() == templateRefusal_)
+            fields.messageContent.set(std::nullopt);
+        templateRefusal_.reset();
+    };
+    templateRefusalWatch_.push_back(fields.name.observe([moveOn](const QString&) { moveOn(); }));
+    templateRefusalWatch_.push_back(fields.layout.observe([moveOn](const WorkspaceLayoutDefinition&) { moveOn(); }));
+    templateRefusalWatch_.push_back(
+        fields.applications.observe([moveOn](const std::map<QUuid, WorkspaceApplication>&) { moveOn(); }));
+    templateRefusalWatch_.push_back(
+        fields.selectedWindows.observe([moveOn](const std::map<QUuid, WorkspaceWindowID>&) { moveOn(); }));
+    templateRefusalWatch_.push_back(fields.screenIndex.observe([moveOn](const std::int64_t&) { moveOn(); }));
+    templateRefusalWatch_.push_back(fields.location.observe([moveOn](const WorkspaceLocationBinding&) { moveOn(); }));
 }
 
 void WorkspaceEditorModel::selectSavedScreen(const WorkspaceDefinition& definition)
@@ -180,9 +200,16 @@ bool WorkspaceEditorModel::hasLocationMismatch() const
 
 bool WorkspaceEditorModel::isSceneBusyElsewhere() const
 {
+    return sceneBusyCause().has_value();
+}
+
+std::optional<WorkspaceBusyCause> WorkspaceEditorModel::sceneBusyCause() const
+{
     const std::optional<WorkspaceDefinition>& saved = fields.savedDefinition.value();
     const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock();
-    return !fields.isBusy.value() && saved && coordinator && coordinator->isBusy(saved->workspaceID);
+    if (fields.isBusy.value() || !saved || !coordinator)
+        return std::nullopt;
+    return coordinator->busyCause(saved->workspaceID);
 }
 
 bool WorkspaceEditorModel::canSave() const

@@ -14,6 +14,7 @@
 #include "platform/ScreenList.h"
 #include "model/WorkspaceLocationEvidence.h"
 #include "repository/WorkspaceRepositoryRequest.h"
+#include "scenes/coordinator/WorkspaceBusyCause.h"
 #include "scenes/coordinator/WorkspaceOtherVersionKept.h"
 #include "scenes/coordinator/WorkspaceSavesUnderWay.h"
 #include "scenes/coordinator/WorkspaceSceneEditing.h"
@@ -137,8 +138,11 @@ public:
     // Whether the saved Scene's windows were last found away from its place.
     bool hasLocationMismatch() const;
     // Whether the saved Scene is busy with an operation this editor did not start (an apply
-    // from the drawer): a save or a second apply would be refused until it ends.
+    // from the drawer, a migration, the update of its location): a save or a second apply
+    // would be refused until it ends.
     bool isSceneBusyElsewhere() const;
+    // What keeps the saved Scene busy elsewhere; none when it is not.
+    std::optional<WorkspaceBusyCause> sceneBusyCause() const;
     // A name that is not blank, at least one application, a screen chosen, and nothing running,
     // here or elsewhere on the Scene.
     bool canSave() const;
@@ -291,6 +295,8 @@ private:
     // The screen showing the display the definition is bound to; without one, the first
     // screen matching its saved screen hint, when it has one and one does.
     void selectSavedScreen(const WorkspaceDefinition& definition);
+    // Clears a template's refusal still shown once the person changes anything else.
+    void watchTemplateRefusal();
 
     // Window assignment (WorkspaceEditorModelWindowAssignment.cpp).
     static Task<void> assignAdmittedWindow(std::shared_ptr<WorkspaceEditorModel> self,
@@ -316,6 +322,9 @@ private:
     double saveStarted_ = 0;
     // From a save's start until its answer: the edit is the save's, not one Close would lose.
     bool isSaving_ = false;
+    // The refusal of the last template the person chose, while it may still be shown.
+    std::optional<WorkspaceEditorMessage> templateRefusal_;
+    std::vector<ObservationToken> templateRefusalWatch_;
 };
 
 } // namespace sorvan

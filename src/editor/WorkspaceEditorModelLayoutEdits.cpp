@@ -45,7 +45,10 @@ void WorkspaceEditorModel::changeTemplate(WorkspaceLayoutTemplate layoutTemplate
         (fields.applications.value().count(leaf) != 0 ? occupied : empty).push_back(leaf);
     }
     if (static_cast<std::size_t>(positions) < occupied.size()) {
-        fields.messageContent.set(L10n::counted(L10n::message("此模板只有 ", positions, " 个位置，请先移除多余的 App。"), 0));
+        const WorkspaceEditorMessage refusal =
+            L10n::counted(L10n::message("此模板只有 ", positions, " 个位置，请先移除多余的 App。"), 0);
+        fields.messageContent.set(refusal);
+        templateRefusal_ = refusal;
         return;
     }
     // Occupied positions keep their identifiers and come first, so every member keeps its

@@ -31,8 +31,7 @@ bool isSavedSceneMissing(const std::exception_ptr& error)
 }
 
 // Refused because the Scene is busy with an operation begun elsewhere (the drawer's apply, which
-// goes on and tells its own end): as a second press on a card under way, this asks nothing more,
-// and the editor's greyed Save says why until that operation ends.
+// goes on and tells its own end).
 bool isSceneBusy(const std::exception_ptr& error)
 {
     try {
@@ -42,6 +41,23 @@ bool isSceneBusy(const std::exception_ptr& error)
     } catch (...) {
     }
     return false;
+}
+
+// A save refused as it met the Scene busy elsewhere: nothing was saved, the edit is still here,
+// and Save works again once what keeps the Scene busy ends (none: it has ended already).
+L10n::Message notSavedWhileBusy(std::optional<WorkspaceBusyCause> cause)
+{
+    if (!cause)
+        return L10n::Message(QStringLiteral("未保存：这个 Scene 当时正忙。现在可以再次保存，修改仍保留在这里。"));
+    switch (*cause) {
+    case WorkspaceBusyCause::migrating:
+        return L10n::Message(QStringLiteral("未保存：这个 Scene 正在迁移。迁移结束后再保存即可，修改仍保留在这里。"));
+    case WorkspaceBusyCause::relocating:
+        return L10n::Message(QStringLiteral("未保存：这个 Scene 正在更新位置。更新结束后再保存即可，修改仍保留在这里。"));
+    case WorkspaceBusyCause::applying:
+        break;
+    }
+    return L10n::Message(QStringLiteral("未保存：这个 Scene 正在应用。应用结束后再保存即可，修改仍保留在这里。"));
 }
 
 // A save refused because another writer changed the saved Scene itself: the Scene it names.
@@ -167,10 +183,16 @@ Task<void> WorkspaceEditorModel::saveAndApplyAdmitted(std::weak_ptr<WorkspaceEdi
         self->saveAnswered(failure != nullptr);
     }
     if (failure && isSceneBusy(failure)) {
-        // Refused before it wrote anything: the editor, still open, holds the changes.
+        // Refused before it wrote anything: the editor, still open, holds the changes and says
+        // that they were not saved, and why.
         const std::shared_ptr<WorkspaceEditorModel> self = weak.lock();
         const std::shared_ptr<WorkspaceEditorWindowing> shown = self ? self->window() : nullptr;
         if (!shown || shown->isShown()) {
+            if (self) {
+                const std::optional<WorkspaceDefinition>& saved = self->fields.savedDefinition.value();
+                self->fields.messageContent.set(
+                    notSavedWhileBusy(saved ? coordinator->busyCause(saved->workspaceID) : std::nullopt));
+            }
             co_return;
         }
     }

@@ -4,6 +4,7 @@
 #include "localisation/ArgumentText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace sorvan {
@@ -27,7 +28,12 @@ std::u32string scalarValues(const QString& text)
 
 QString overviewSortKey(const OverviewWorkspaceCard& card)
 {
-    return foldCaseAndDiacritics(card.name) + separator + L10n::argumentText(card.id);
+    // Shifted by 2^63 in unsigned arithmetic (no overflow), so that earlier dates, before 1970
+    // too, give smaller numbers, which then compare as texts of one width.
+    const std::uint64_t shifted = card.createdAt.isValid()
+        ? static_cast<std::uint64_t>(card.createdAt.toMSecsSinceEpoch()) + (std::uint64_t{1} << 63)
+        : 0;
+    return QString::number(shifted).rightJustified(20, u'0') + separator + L10n::argumentText(card.id);
 }
 
 QString overviewSortKey(const OverviewApplicationCard& card)

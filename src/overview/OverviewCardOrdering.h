@@ -24,7 +24,9 @@ namespace sorvan {
 // per element type, built here. Texts are folded case- and diacritic-insensitively, parts
 // joined with "|", identifiers as upper-case UUIDs and process numbers in plain decimal.
 
-// Folded name | identifier.
+// Creation date | identifier: saved with the Scene, so a Scene keeps its place when renamed,
+// and the order is the same after a restart. The date as milliseconds since 1970 shifted to
+// be unsigned, zero-padded to 20 digits; an invalid date as 0.
 QString overviewSortKey(const OverviewWorkspaceCard& card);
 // Folded application name | folded title | process number | identifier.
 QString overviewSortKey(const OverviewApplicationCard& card);

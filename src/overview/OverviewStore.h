@@ -503,6 +503,14 @@ private:
     // After an apply: a Scene whose display is not the drawer's was laid out of the person's
     // sight, so the banner names the display and desktop it went to.
     void sayWhereASceneWentOutOfView(const QUuid& workspaceID);
+    // Whether the card's Scene lies on a desktop not in front on its display, as last read.
+    bool isOnADesktopNotInFront(const OverviewWorkspaceCard& card) const;
+    // After an apply that took the person to the Scene's desktop, which put the drawer away:
+    // the words that say where it was applied come where they look, in an alert.
+    Task<void> sayWhereASceneWasAppliedWithTheDrawerAway(QUuid workspaceID);
+    // "已将 Scene「…」应用到 display · desktop" for the card as the refresh left it; none
+    // without a card or a place.
+    std::optional<L10n::Message> appliedPlaceWords(const QUuid& workspaceID) const;
 
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;

@@ -78,7 +78,9 @@ Task<void> OverviewStore::raise(OverviewApplicationCard card)
     const QString name = displayName(*current);
     if (!error) {
         lastActionFailures.modify([&](auto& failures) { failures.erase(id); });
-        showMessage(L10n::message("已置前「", name, "」"), Message::Style::success);
+        // A minimised window's card restores it: that is what was done.
+        showMessage(current->isMinimized ? L10n::message("已还原「", name, "」") : L10n::message("已置前「", name, "」"),
+                    Message::Style::success);
     } else {
         // A click on a minimised window's card restores it: that is what failed.
         using Action = OverviewWindowActionFailure::Action;

@@ -125,6 +125,11 @@ Task<void> OverviewStore::applyRequestedWorkspace(OverviewWorkspaceCard card)
         co_await refresh(true, std::nullopt);
         co_return;
     }
+    // Read before the apply changes what is in front: an apply there takes the person away. The
+    // listed card decides; the view's copy may be outdated.
+    const std::vector<OverviewWorkspaceCard>& listed = allWorkspaceCards.value();
+    const auto current = std::ranges::find(listed, card.id, &OverviewWorkspaceCard::id);
+    const bool desktopNotInFront = isOnADesktopNotInFront(current != listed.end() ? *current : card);
     if (onWorkspacePresentation_)
         onWorkspacePresentation_();
     std::optional<std::vector<QString>> unfinished;
@@ -189,8 +194,46 @@ Task<void> OverviewStore::applyRequestedWorkspace(OverviewWorkspaceCard card)
     if (alert)
         co_await alertPresenter_->presentAlert(alert->first, alert->second, OverviewAlertTone::warning);
     co_await refresh(true, std::nullopt);
-    if (!failure)
-        sayWhereASceneWentOutOfView(card.id);
+    if (failure)
+        co_return;
+    // The apply took the person to another desktop of the same display, which put the drawer
+    // away with its banner: the result is said where they are now.
+    if (!isDrawerPresentationActive_ && desktopNotInFront && !alert) {
+        co_await sayWhereASceneWasAppliedWithTheDrawerAway(card.id);
+        co_return;
+    }
+    sayWhereASceneWentOutOfView(card.id);
+}
+
+bool OverviewStore::isOnADesktopNotInFront(const OverviewWorkspaceCard& card) const
+{
+    const std::optional<WorkspaceLocationEvidence> place = card.location.evidence();
+    return place && locationContext.value().showsAnotherDesktopThan(*place);
+}
+
+std::optional<L10n::Message> OverviewStore::appliedPlaceWords(const QUuid& workspaceID) const
+{
+    // The card as the refresh left it: an apply may have bound the Scene anew.
+    const std::vector<OverviewWorkspaceCard>& cards = allWorkspaceCards.value();
+    const auto card = std::find_if(cards.begin(), cards.end(),
+                                   [&](const OverviewWorkspaceCard& c) { return c.id == workspaceID; });
+    if (card == cards.end())
+        return std::nullopt;
+    const std::optional<WorkspaceLocationEvidence> place = card->location.evidence();
+    if (!place)
+        return std::nullopt;
+    const WorkspaceLocationPresentation::PlaceNames names =
+        WorkspaceLocationPresentation::placeNames(*place, locationContext.value());
+    return L10n::message("已将 Scene「", workspaceDisplayName(card->name), "」应用到 ", names.display, " · ",
+                         names.desktop);
+}
+
+Task<void> OverviewStore::sayWhereASceneWasAppliedWithTheDrawerAway(QUuid workspaceID)
+{
+    const auto self = shared_from_this();
+    if (const std::optional<L10n::Message> words = appliedPlaceWords(workspaceID))
+        co_await alertPresenter_->presentAlert(L10n::text(L10n::message("已应用 Scene")), L10n::text(*words),
+                                               OverviewAlertTone::neutral);
 }
 
 void OverviewStore::sayWhereASceneWentOutOfView(const QUuid& workspaceID)
@@ -206,11 +249,8 @@ void OverviewStore::sayWhereASceneWentOutOfView(const QUuid& workspaceID)
     const std::optional<WorkspaceLocationEvidence> place = card->location.evidence();
     if (!place || place->displayUUID == *drawerDisplayID_)
         return;
-    const WorkspaceLocationPresentation::PlaceNames names =
-        WorkspaceLocationPresentation::placeNames(*place, locationContext.value());
-    showMessage(L10n::message("已将 Scene「", workspaceDisplayName(card->name), "」应用到 ", names.display, " · ",
-                              names.desktop),
-                Message::Style::success);
+    if (const std::optional<L10n::Message> words = appliedPlaceWords(workspaceID))
+        showMessage(*words, Message::Style::success);
 }
 
 void OverviewStore::cancelApplyingWorkspace(QUuid workspaceID)

@@ -20,8 +20,9 @@ void OverviewStore::applyWorkspaceDocumentResult(const OverviewWorkspaceDocument
         cards.reserve(success->document.workspaces.size());
         for (const WorkspaceDefinition& definition : success->document.workspaces)
             cards.push_back(makeWorkspaceCard(definition, success->document));
-        allWorkspaceCards.set(mergePreservingOrder(allWorkspaceCards.value(), std::move(cards),
-                                                   [](const OverviewWorkspaceCard& card) { return card.id; }));
+        // In the order of their saved keys, the same after every read and every restart.
+        sortCards(cards);
+        allWorkspaceCards.set(std::move(cards));
         return;
     }
     const auto& failure = std::get<OverviewWorkspaceDocumentLoadResult::Failure>(result.cases());
@@ -89,6 +90,7 @@ OverviewWorkspaceCard OverviewStore::makeWorkspaceCard(const WorkspaceDefinition
     return OverviewWorkspaceCard{
         .id = definition.workspaceID,
         .name = definition.name,
+        .createdAt = definition.createdAt,
         .memberCount = static_cast<std::int64_t>(definition.members.size()),
         .revision = definition.revision,
         .snapshotURL = std::move(snapshotURL),

@@ -23,6 +23,8 @@ namespace sorvan {
 struct OverviewWorkspaceCard {
     QUuid id; // the Scene's workspaceID
     QString name;
+    // When the Scene was created, as saved: with the identifier, the card's place in the list.
+    QDateTime createdAt;
     std::int64_t memberCount = 0;
     std::uint64_t revision = 0; // of the definition the card was built from
     // The picture saved when the Scene was last closed, and when; both absent without one.

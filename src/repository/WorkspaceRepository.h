@@ -111,11 +111,12 @@ public:
                                           std::vector<WorkspaceRepositoryRequest> alongside);
 
     // Applies each request on its own terms, as apply would, and writes those that pass in one
-    // commit, each with its receipt: a request refused (a stale revision, say) has its outcome's
-    // failure and changes nothing, and the others still go in. When the commit itself fails (the
-    // save, the validation of the whole catalog), every request it held has that failure and
-    // nothing changes. A request answered from its receipt adds nothing to the commit; with
-    // nothing to commit nothing is written. Its failures are in the outcomes, never thrown.
+    // commit, each with its receipt: a request refused (a stale revision, content that cannot be
+    // encoded, a Scene the catalog would not hold) has its outcome's failure and changes
+    // nothing, and the others still go in. When the commit itself fails (the save, the rules of
+    // the catalog as a whole), every request it held has that failure and nothing changes. A
+    // request answered from its receipt adds nothing to the commit; with nothing to commit
+    // nothing is written. Its failures, every one an Error, are in the outcomes, never thrown.
     Task<WorkspaceRepositoryBatchCommit> applyEach(std::vector<WorkspaceRepositoryRequest> requests);
 
     // The request's content without its operation identifier, in the repository's encoding;

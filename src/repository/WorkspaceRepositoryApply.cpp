@@ -4,6 +4,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Log.h"
+#include "repository/WorkspaceCatalogValidation.h"
 #include "repository/WorkspaceContentFingerprint.h"
 #include "repository/WorkspaceRepositoryError.h"
 #include "repository/WorkspaceRevision.h"
@@ -160,12 +161,21 @@ WorkspaceRepositoryBatchCommit WorkspaceRepository::applyEachOnActor(const std::
             // As for a single request: a receipt is answered even when no new commit can be.
             if (!committing)
                 committing = nextRevision(next.catalogRevision);
-            // applyChange checks everything before it changes `next`: a refusal leaves it whole.
-            outcome.resultingWorkspaceRevision = applyChange(next, request, fingerprint, *committing);
+            // The change is tried on a copy and its Scene checked there, as the commit would
+            // check it: a Scene the catalog would refuse is this request's failure alone, not
+            // the whole commit's.
+            WorkspaceCatalogDocument tried = next;
+            outcome.resultingWorkspaceRevision = applyChange(tried, request, fingerprint, *committing);
+            const auto scene = std::ranges::find(tried.workspaces, request.workspaceID, &WorkspaceDefinition::workspaceID);
+            if (scene != tried.workspaces.end())
+                WorkspaceCatalogValidation::validateWorkspaceDefinition(*scene, *descriptorValidator_);
+            next = std::move(tried);
             changed.push_back(index);
         } catch (const WorkspaceRepositoryError& refusal) {
             logRefusal(refusal);
-            outcome.failure = std::current_exception();
+            outcome = {std::nullopt, 0, false, std::current_exception()};
+        } catch (const Error&) {
+            outcome = {std::nullopt, 0, false, std::current_exception()};
         }
     }
     if (!changed.empty()) {

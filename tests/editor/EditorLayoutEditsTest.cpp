@@ -116,6 +116,55 @@ TEST_F(LayoutEdits, ATemplateWithTooFewPositionsIsRefusedWithAMessageAndNothingE
     EXPECT_EQ(model->message(), QStringLiteral("此模板只有 2 个位置，请先移除多余的 App。"));
 }
 
+// The refusal answers the press that chose the template: once the person changes anything
+// else, it goes; a message shown since is left alone.
+struct AfterARefusalCase {
+    const char* name;
+    std::function<void(WorkspaceEditorModel&, const std::vector<QUuid>&)> change;
+    bool cleared;
+};
+
+void PrintTo(const AfterARefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AfterATemplateRefusal : public LayoutEdits, public ::testing::WithParamInterface<AfterARefusalCase> {};
+
+TEST_P(AfterATemplateRefusal, TheRefusalGoesOnceThePersonChangesSomethingElse)
+{
+    const auto model = modelOf(WorkspaceLayoutTemplate::threeColumns, {0, 1, 2});
+    model->changeTemplate(WorkspaceLayoutTemplate::twoRows);
+    ASSERT_TRUE(model->message()) << "fixture: refused";
+
+    GetParam().change(*model, leaves);
+
+    EXPECT_EQ(model->message().has_value(), !GetParam().cleared) << model->message().value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AfterATemplateRefusal,
+    ::testing::Values(
+        AfterARefusalCase{"TheName", [](WorkspaceEditorModel& m, const auto&) { m.setName(QStringLiteral("晚间")); }, true},
+        AfterARefusalCase{"AMemberRemoved", [](WorkspaceEditorModel& m, const auto& l) { m.removeMember(l[2]); }, true},
+        AfterARefusalCase{"AnotherTemplateTaken",
+                          [](WorkspaceEditorModel& m, const auto&) {
+                              m.changeTemplate(WorkspaceLayoutTemplate::threeRows);
+                          },
+                          true},
+        AfterARefusalCase{"AnotherScreen", [](WorkspaceEditorModel& m, const auto&) { m.fields.screenIndex.set(1); }, true},
+        AfterARefusalCase{"NothingChanged", [](WorkspaceEditorModel&, const auto&) {}, false},
+        AfterARefusalCase{"TheSameRefusalAgain",
+                          [](WorkspaceEditorModel& m, const auto&) { m.changeTemplate(WorkspaceLayoutTemplate::twoRows); },
+                          false},
+        AfterARefusalCase{"AnotherMessageShownSince",
+                          [](WorkspaceEditorModel& m, const auto&) {
+                              m.showMessageText(QStringLiteral("later"));
+                              m.setName(QStringLiteral("晚间"));
+                          },
+                          false}),
+    CaseName());
+
 // assignApplication.
 
 struct AssignCase {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include <algorithm>
 #include <map>
 #include <random>
@@ -24,12 +26,33 @@ std::vector<QString> names(const std::vector<OverviewWorkspaceCard>& cards)
     return result;
 }
 
-TEST(MergePreservingOrder, FirstLoadSortsByFoldedName)
+OverviewWorkspaceCard createdCard(int id, const char* name, QDateTime createdAt)
 {
-    const auto merged = mergePreservingOrder<OverviewWorkspaceCard>(
-        {}, {workspaceCard(uuidOf(1), "beta"), workspaceCard(uuidOf(2), "Alpha"), workspaceCard(uuidOf(3), "Äpfel")},
-        cardID);
-    EXPECT_EQ(names(merged), (std::vector<QString>{"Alpha", "Äpfel", "beta"}));
+    OverviewWorkspaceCard card = workspaceCard(uuidOf(id), name);
+    card.createdAt = std::move(createdAt);
+    return card;
+}
+
+QDateTime utc(int year, int month, int day, int msec = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(0, 0).addMSecs(msec), QTimeZone::utc());
+}
+
+// Scene cards follow what is saved with each Scene, never its name: the creation date, then
+// the identifier; an invalid date first, dates before 1970 before later ones, milliseconds
+// counting. So the order is the same after every restart, and a rename keeps a card's place.
+TEST(SortCards, SceneCardsFollowTheirCreationDatesThenTheirIdentifiers)
+{
+    std::vector cards{createdCard(1, "beta", utc(2026, 3, 1)),         createdCard(2, "Alpha", utc(2026, 3, 1, 1)),
+                      createdCard(3, "Äpfel", utc(1969, 12, 31)),       createdCard(4, "zeta", QDateTime()),
+                      createdCard(5, "gamma", utc(2026, 3, 1)),         createdCard(6, "delta", utc(2025, 1, 1))};
+    sortCards(cards);
+    EXPECT_EQ(names(cards), (std::vector<QString>{"zeta", "Äpfel", "delta", "beta", "gamma", "Alpha"}));
+
+    std::vector reversed(cards.rbegin(), cards.rend());
+    reversed[2].name = QStringLiteral("renamed");
+    sortCards(reversed);
+    EXPECT_EQ(names(reversed), (std::vector<QString>{"zeta", "Äpfel", "delta", "renamed", "gamma", "Alpha"}));
 }
 
 TEST(MergePreservingOrder, KeptEntriesStayInPlaceAndNewcomersGoLast)
@@ -44,12 +67,6 @@ TEST(MergePreservingOrder, KeptEntriesStayInPlaceAndNewcomersGoLast)
     EXPECT_EQ(names(merged), (std::vector<QString>{"Alpha", "Mu", "Aa", "Beta"}));
 }
 
-TEST(MergePreservingOrder, EqualFoldedNamesAreOrderedByIdentifier)
-{
-    const auto merged = mergePreservingOrder<OverviewWorkspaceCard>(
-        {}, {workspaceCard(uuidOf(9), "Éditeur"), workspaceCard(uuidOf(3), "editeur")}, cardID);
-    EXPECT_EQ(names(merged), (std::vector<QString>{"editeur", "Éditeur"}));
-}
 
 TEST(MergePreservingOrder, ApplicationKeysPutASpaceBeforeTheSeparatorAndDoNotPadProcessNumbers)
 {

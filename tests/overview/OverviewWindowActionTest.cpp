@@ -130,6 +130,16 @@ TEST_F(WindowActions, ACardWithoutTitleIsNamedByItsApplication)
     EXPECT_EQ(store->message.value(), shown(L10n::message("已置前「", QStringLiteral("Mail"), "」"), Style::success));
 }
 
+// A click on a minimised window's card restores it: the message says so.
+TEST_F(WindowActions, AMinimisedWindowsCardSaysItWasRestored)
+{
+    card.isMinimized = true;
+    store->allApplicationCards.set({card});
+    start(store->raise(card));
+    EXPECT_EQ(activator->windows, std::vector{card.id});
+    EXPECT_EQ(store->message.value(), shown(L10n::message("已还原「", QStringLiteral("Inbox"), "」"), Style::success));
+}
+
 TEST_F(WindowActions, ACancelledCallerLeavesNoRunningMark)
 {
     const TaskHandle<void> raise = start(store->raise(card));

@@ -1,6 +1,8 @@
 #include "../model/MigrationSamples.h"
 #include "OverviewStoreFixture.h"
 
+#include <algorithm>
+
 namespace sorvan::test {
 namespace {
 
@@ -84,18 +86,29 @@ TEST_F(WorkspaceCards, CardCopiesTheSceneAndIsClosedWithoutACoordinator)
     EXPECT_FALSE(plain.snapshotCapturedAt);
 }
 
+// The cards follow the Scenes' creation dates (then identifiers), whatever order the catalog
+// lists them in: a rename keeps a card's place, a new Scene comes last, and a restart (a new
+// store reading the same catalog) shows the same order.
 TEST_F(WorkspaceCards, ReadsKeepTheOrderAndAFailedReadKeepsTheCards)
 {
     WorkspaceCatalogDocument document;
     document.workspaces = {scene(1, QStringLiteral("beta")), scene(2, QStringLiteral("Alpha"))};
+    document.workspaces[0].createdAt = samples::at(200);
+    document.workspaces[1].createdAt = samples::at(100);
     store->applyWorkspaceDocumentResult(OverviewWorkspaceDocumentLoadResult::success(document));
     EXPECT_EQ(cardNames(), (std::vector<QString>{QStringLiteral("Alpha"), QStringLiteral("beta")}));
 
     document.workspaces[1].name = QStringLiteral("zeta");
-    document.workspaces.push_back(scene(3, QStringLiteral("gamma")));
+    document.workspaces.insert(document.workspaces.begin(), scene(3, QStringLiteral("gamma")));
+    document.workspaces[0].createdAt = samples::at(300);
     store->applyWorkspaceDocumentResult(OverviewWorkspaceDocumentLoadResult::success(document));
-    EXPECT_EQ(cardNames(), (std::vector<QString>{QStringLiteral("zeta"), QStringLiteral("beta"),
-                                                 QStringLiteral("gamma")}));
+    const std::vector<QString> order{QStringLiteral("zeta"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    EXPECT_EQ(cardNames(), order);
+
+    store->allWorkspaceCards.set({});
+    std::reverse(document.workspaces.begin(), document.workspaces.end());
+    store->applyWorkspaceDocumentResult(OverviewWorkspaceDocumentLoadResult::success(document));
+    EXPECT_EQ(cardNames(), order) << "read afresh, as after a restart";
 
     const auto catalogIssue = OverviewSourceIssue::catalog(readError());
     store->sourceIssues.set({catalogIssue});

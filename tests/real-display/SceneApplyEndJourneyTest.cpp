@@ -3,6 +3,7 @@
 #include "RealDisplayTest.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -192,6 +193,46 @@ TEST_F(SceneApplyEnd, KeepsTheMenuThePersonHasOpen)
     EXPECT_TRUE(waitForSettledWindow(isAlert)) << "no alert after the menu closed";
     for (const QString& line : sorvan().lines().mid(ended))
         EXPECT_FALSE(line.contains(QStringLiteral("WorkspaceApply: prepare"))) << line.toStdString();
+}
+
+// The Scene lies on the other desktop of the drawer's display: applied from its card, it takes
+// the person there, which puts the drawer away with its banner. The result comes where they
+// look now: an alert that says where the Scene was applied, over the place the drawer was.
+TEST_F(SceneApplyEnd, ASceneOnAnotherDesktopOfTheSameDisplaySaysWhereItWasApplied)
+{
+    const QTemporaryDir folder;
+    QJsonObject changed = defaultSetupFile();
+    bindSceneToTheSecondDesktop(changed);
+    const QString setup = writeSetupFile(folder, QStringLiteral("second-desktop-setup.json"), changed);
+    ASSERT_FALSE(setup.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
+    const qsizetype mark = sorvan().lineCount();
+    ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
+    const auto drawer = sorvanWindow(isDrawer);
+    ASSERT_TRUE(drawer) << "the drawer went before the apply";
+    const QString applied =
+        sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark);
+    ASSERT_FALSE(applied.isEmpty()) << "the Scene was not applied";
+    EXPECT_TRUE(applied.contains(QStringLiteral("failures=0"))) << applied.toStdString();
+    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the drawer stayed on the desktop change";
+
+    const auto alert = waitForSettledWindow(isAlert);
+    ASSERT_TRUE(alert) << "the result was shown nowhere";
+    const QImage shown = screenshot(QStringLiteral("applied-on-the-second-desktop"));
+    EXPECT_TRUE(drawer->geometry.contains(alert->geometry)) << "not where the drawer was";
+    // Its words are drawn: dark ink on its light ground, across much of its width.
+    const QRect words = alert->geometry.adjusted(16, 16, -16, -48);
+    EXPECT_GE(inkBounds(shown, words, shown.pixelColor(alert->geometry.topLeft() + QPoint(6, 6))).width(),
+              alert->geometry.width() / 3)
+        << "the alert shows no words";
+
+    const bool closed = sorvan().waitUntil([&] {
+        if (!sorvanWindow(isAlert))
+            return true;
+        x().key("Return");
+        return false;
+    });
+    EXPECT_TRUE(closed) << "Return did not close the alert";
 }
 
 // A click on the Scene's card while the "···" menu is open closes the menu and goes no

@@ -66,23 +66,8 @@ QJsonObject setupFor(When when)
     setWindowBehaviour(setup, 1207,
                        QJsonObject{{QStringLiteral("position"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}},
                                    {QStringLiteral("size"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}}});
-    if (when == When::arrangingElsewhere) {
-        QJsonObject catalog = setup.value(QStringLiteral("sceneCatalog")).toObject();
-        QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
-        QJsonObject scene = scenes.at(0).toObject();
-        QJsonObject location = scene.value(QStringLiteral("location")).toObject();
-        QJsonObject bound = location.value(QStringLiteral("bound")).toObject();
-        QJsonObject place = bound.value(QStringLiteral("_0")).toObject();
-        place.insert(QStringLiteral("spaceID"), 3);
-        place.insert(QStringLiteral("spaceUUID"), QStringLiteral("8B3B4D0E-6C5A-4C6F-9E0A-3F2B1D5C7A10"));
-        place.insert(QStringLiteral("spaceLabel"), QStringLiteral("Desktop 2"));
-        bound.insert(QStringLiteral("_0"), place);
-        location.insert(QStringLiteral("bound"), bound);
-        scene.insert(QStringLiteral("location"), location);
-        scenes[0] = scene;
-        catalog.insert(QStringLiteral("workspaces"), scenes);
-        setup.insert(QStringLiteral("sceneCatalog"), catalog);
-    }
+    if (when == When::arrangingElsewhere)
+        bindSceneToTheSecondDesktop(setup);
     return setup;
 }
 

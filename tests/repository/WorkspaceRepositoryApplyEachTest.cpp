@@ -4,8 +4,11 @@
 #include "localisation/L10n.h"
 #include "repository/WorkspaceRepositoryError.h"
 
+#include <QTimeZone>
+
 #include <exception>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace sorvan {
@@ -145,6 +148,62 @@ TEST_F(RepositoryApplyEach, AFailedSaveFailsEveryChangeItHeldAndChangesNothing)
     EXPECT_TRUE(retried.outcomes.at(0).didApply);
     EXPECT_EQ(*saves_, 1);
 }
+
+// A request refused on its own content, as a single apply would refuse it (content the encoder
+// refuses, a Scene the catalog's rules refuse), fails alone: the others of the pass go in.
+struct OwnRefusalCase {
+    const char* name;
+    WorkspaceDefinition (*refused)();
+};
+
+void PrintTo(const OwnRefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RepositoryApplyEachRefusal : public RepositoryApplyEach, public ::testing::WithParamInterface<OwnRefusalCase> {};
+
+TEST_P(RepositoryApplyEachRefusal, FailsThatRequestAloneWithTheRefusalASingleApplyGives)
+{
+    const auto repository = openFailing();
+    const WorkspaceRepositoryRequest refused = createRequest(61, GetParam().refused());
+    std::optional<WorkspaceRepositoryError> single;
+    try {
+        run(repository->apply(refused));
+        ADD_FAILURE() << "a single apply took it";
+    } catch (const WorkspaceRepositoryError& error) {
+        single = error;
+    }
+
+    const WorkspaceRepositoryBatchCommit batch = run(repository->applyEach(
+        {updateRequest(60, renamed(1, "写作二"), 2), refused, createRequest(62, sceneNamed(4, "会议"))}));
+
+    ASSERT_EQ(batch.outcomes.size(), 3u);
+    EXPECT_TRUE(batch.outcomes[0].didApply);
+    EXPECT_TRUE(batch.outcomes[2].didApply);
+    EXPECT_FALSE(batch.outcomes[1].didApply);
+    EXPECT_EQ(batch.outcomes[1].resultingWorkspaceRevision, std::nullopt);
+    EXPECT_EQ(refusalOf(batch.outcomes[1].failure), single);
+    EXPECT_EQ(*saves_, 1);
+    ASSERT_EQ(batch.document.workspaces.size(), 3u);
+    EXPECT_EQ(batch.document.workspaces[2].workspaceID, uuid(4)) << "the refused Scene is not in the catalog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepositoryApplyEachRefusal,
+                         ::testing::Values(OwnRefusalCase{"ABlankName",
+                                                          [] {
+                                                              WorkspaceDefinition definition = sceneNamed(3, "会议");
+                                                              definition.name = QStringLiteral("  ");
+                                                              return definition;
+                                                          }},
+                                           OwnRefusalCase{"ADateTheFileCannotHold",
+                                                          [] {
+                                                              WorkspaceDefinition definition = sceneNamed(3, "会议");
+                                                              definition.createdAt = QDateTime(
+                                                                  QDate(10000, 1, 1), QTime(0, 0), QTimeZone::utc());
+                                                              return definition;
+                                                          }}),
+                         [](const ::testing::TestParamInfo<OwnRefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan

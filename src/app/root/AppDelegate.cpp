@@ -507,6 +507,8 @@ void AppDelegate::terminateApplication()
     if (hasTerminated_)
         return;
     hasTerminated_ = true;
+    if (const std::shared_ptr<WorkspaceCoordinator> coordinator = services_ ? services_->workspaceCoordinator() : nullptr)
+        coordinator->stopAppliesForQuit();
     environment_.terminateApplication();
 }
 

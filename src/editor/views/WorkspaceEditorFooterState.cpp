@@ -12,18 +12,27 @@ L10n::Message needsApplication()
     return L10n::Message("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存");
 }
 
-L10n::Message busyElsewhere()
+// What keeps the Scene busy, and when Save comes back.
+L10n::Message busyElsewhere(WorkspaceBusyCause cause)
 {
+    switch (cause) {
+    case WorkspaceBusyCause::migrating:
+        return L10n::Message("正在迁移这个 Scene：迁移结束后即可保存");
+    case WorkspaceBusyCause::relocating:
+        return L10n::Message("正在更新这个 Scene 的位置：更新结束后即可保存");
+    case WorkspaceBusyCause::applying:
+        break;
+    }
     return L10n::Message("正在应用这个 Scene：应用结束后即可保存");
 }
 
 void setStatus(WorkspaceEditorFooterState& state, const WorkspaceEditorFooterInput& input)
 {
     if (!input.operationRunning) {
-        // Beside the greyed Save buttons, what keeps them greyed: an apply under way elsewhere,
-        // or what a Scene without an application lacks.
+        // Beside the greyed Save buttons, what keeps them greyed: what the Scene is busy with
+        // elsewhere, or what a Scene without an application lacks.
         if (input.sceneBusyElsewhere)
-            state.status = busyElsewhere();
+            state.status = busyElsewhere(*input.sceneBusyElsewhere);
         else
             state.status = input.memberCount == 0
                 ? needsApplication()
@@ -46,7 +55,7 @@ void setSaveToolTips(WorkspaceEditorFooterState& state, const WorkspaceEditorFoo
         return;
     std::optional<L10n::Message> reason;
     if (input.sceneBusyElsewhere)
-        reason = busyElsewhere();
+        reason = busyElsewhere(*input.sceneBusyElsewhere);
     else if (input.unfinishedMigration)
         reason = L10n::Message("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存");
     else if (input.nameMissing)
@@ -71,7 +80,7 @@ WorkspaceEditorFooterState workspaceEditorFooterState(const WorkspaceEditorFoote
         state.draftEnabled = !input.operationRunning;
         return state;
     }
-    state.saveEnabled = input.canSave && !input.editingLocked && !input.sceneBusyElsewhere;
+    state.saveEnabled = input.canSave && !input.editingLocked && !input.sceneBusyElsewhere.has_value();
     state.saveAndApplyEnabled = state.saveEnabled && input.memberCount > 0;
     state.showsVersionChoice = input.sceneChangedElsewhere;
     state.keepMineEnabled = input.sceneChangedElsewhere && state.saveEnabled;

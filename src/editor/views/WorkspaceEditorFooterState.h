@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Message.h"
+#include "scenes/coordinator/WorkspaceBusyCause.h"
 #include "scenes/migration/WorkspaceMigrationPhase.h"
 
 #include <QString>
@@ -23,8 +24,9 @@ struct WorkspaceEditorFooterInput {
     bool canSave = false;
     // Why the model cannot save, when it cannot: the name is blank.
     bool nameMissing = false;
-    // The saved Scene is being applied from elsewhere (the drawer): saving waits for its end.
-    bool sceneBusyElsewhere = false;
+    // What keeps the saved Scene busy elsewhere (an apply from the drawer, a migration, the
+    // update of its location): saving waits for its end. None when it is not busy.
+    std::optional<WorkspaceBusyCause> sceneBusyElsewhere;
     // The Scene has a migration that is neither finished nor cancelled, not running now: it
     // locks editing until it is continued or cancelled.
     bool unfinishedMigration = false;

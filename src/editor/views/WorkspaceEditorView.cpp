@@ -7,6 +7,7 @@
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorFooterState.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
+#include "editor/views/WorkspaceEditorSceneLocation.h"
 #include "editor/views/WorkspaceEditorScreenRow.h"
 #include "editor/views/WorkspaceEditorTask.h"
 #include "editor/views/WorkspaceEditorTemplateButton.h"
@@ -23,6 +24,7 @@
 #include "views/Appearance.h"
 #include "views/BusyIndicator.h"
 #include "views/ElidedText.h"
+#include "views/ElidingLabel.h"
 #include "views/RovingFocus.h"
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
@@ -199,6 +201,12 @@ void WorkspaceEditorView::buildHeader(QBoxLayout* content)
     nameReason_->hide();
     nameReason_->installEventFilter(this);
     header->addWidget(nameReason_, 1);
+    sceneLocation_ = new views::ElidingLabel(QString(), this);
+    sceneLocation_->setObjectName(QStringLiteral("sceneLocation"));
+    sceneLocation_->setFont(views::systemFont(12));
+    sceneLocation_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sceneLocation_->hide();
+    header->addWidget(sceneLocation_, 2);
     header->addStretch(0);
     // The location section goes here (see locationSectionHost).
     locationHost_ = new QWidget(this);
@@ -569,6 +577,11 @@ void WorkspaceEditorView::refresh()
     screenSize_->setVisible(size.has_value());
     screenSize_->setText(size ? L10n::text(*size) : QString());
 
+    // Where the Scene is from the moment its first window gives it a place, before any save.
+    const std::optional<L10n::Message> place = workspaceEditorSceneLocation(fields.location.value(), location_.context);
+    sceneLocation_->setWholeText(place ? L10n::text(*place) : QString());
+    sceneLocation_->setVisible(place.has_value());
+
     const std::optional<QString> message = model_->message();
     message_->setText(message.value_or(QString()));
     // Without a message its room goes to what lies above (see fitMigrationArea).
@@ -592,7 +605,7 @@ void WorkspaceEditorView::refresh()
     input.memberCount = fields.applications.value().size();
     input.canSave = model_->canSave();
     input.nameMissing = isBlank(fields.name.value());
-    input.sceneBusyElsewhere = model_->isSceneBusyElsewhere();
+    input.sceneBusyElsewhere = model_->sceneBusyCause();
     input.unfinishedMigration =
         !now.running && now.pending && now.pending->status == WorkspaceMigrationStatus::active;
     input.offersDraftButton = editingMigrationDraft_ && now.pending && now.migration;
@@ -716,6 +729,11 @@ bool WorkspaceEditorView::hasUnsavedChanges() const
     return sorvan::hasUnsavedChanges(model_->fields, observations_->savedWindowSelections);
 }
 
+QLabel* WorkspaceEditorView::sceneLocationLabel() const
+{
+    return sceneLocation_;
+}
+
 void WorkspaceEditorView::refreshLocationContext()
 {
     const std::shared_ptr<WorkspaceCoordinator> coordinator = model_->coordinator();
@@ -726,6 +744,8 @@ void WorkspaceEditorView::refreshLocationContext()
                                                       WorkspaceSpaceReadBatch::make(coordinator->clock().now())));
     applicationList_->setLocationContext(location_.context);
     Q_EMIT locationContextChanged();
+    // The Scene's place is said against the desktop in front, which may have changed.
+    refresh();
 }
 
 Task<void> WorkspaceEditorView::reloadSavedScene()

@@ -31,6 +31,10 @@ class ApplicationIcons;
 class NotificationCenter;
 } // namespace sorvan::platform
 
+namespace sorvan::views {
+class ElidingLabel;
+} // namespace sorvan::views
+
 namespace sorvan {
 
 class WorkspaceEditorApplicationList;
@@ -102,6 +106,8 @@ public:
     QLineEdit* nameField() const { return name_; }
     // Why the Scene cannot be saved while its name is blank, beside the name; hidden otherwise.
     QLabel* nameReasonLabel() const { return nameReason_; }
+    // Where the Scene is, once it has a place; hidden before.
+    QLabel* sceneLocationLabel() const;
     WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
     const std::vector<WorkspaceEditorTemplateButton*>& templateButtons() const { return templateButtons_; }
     QWidget* templateStrip() const { return templateStrip_; }
@@ -229,6 +235,7 @@ private:
     WorkspaceEditorViewServices services_;
     QLineEdit* name_ = nullptr;
     QLabel* nameReason_ = nullptr;
+    views::ElidingLabel* sceneLocation_ = nullptr;
     // The name was offered to be typed over once, when the field first took the keyboard.
     bool nameOffered_ = false;
     QWidget* locationHost_ = nullptr;

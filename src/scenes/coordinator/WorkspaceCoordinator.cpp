@@ -10,6 +10,21 @@
 
 namespace sorvan {
 
+namespace {
+
+// The Scenes with a transient status or a rebind under way.
+std::set<QUuid> busyScenes(const std::set<QUuid>& rebinding, const std::map<QUuid, WorkspaceRuntimeStatus>& statuses)
+{
+    std::set<QUuid> busy = rebinding;
+    for (const auto& [workspaceID, status] : statuses) {
+        if (status.isTransient())
+            busy.insert(workspaceID);
+    }
+    return busy;
+}
+
+} // namespace
+
 std::shared_ptr<WorkspaceCoordinator> WorkspaceCoordinator::create(WorkspaceCoordinatorServices services)
 {
     if (!services.clock || !services.repository || !services.windowAccess || !services.workspace
@@ -51,13 +66,7 @@ void WorkspaceCoordinator::requireMainActor(const char* operation) const
 
 void WorkspaceCoordinator::notifyChange()
 {
-    std::set<QUuid> busy;
-    for (const auto& [workspaceID, status] : statuses_) {
-        if (status.isTransient()) {
-            busy.insert(workspaceID);
-        }
-    }
-    busyWorkspaceIDs_.set(std::move(busy));
+    busyWorkspaceIDs_.set(busyScenes(rebindingWorkspaceIDs_, statuses_));
     if (onChange_) {
         onChange_();
     }
@@ -123,6 +132,36 @@ bool WorkspaceCoordinator::isBusy(const QUuid& workspaceID) const
     return (it != statuses_.end() && it->second.isTransient()) || rebindingWorkspaceIDs_.count(workspaceID) != 0;
 }
 
+std::optional<WorkspaceBusyCause> WorkspaceCoordinator::busyCause(const QUuid& workspaceID) const
+{
+    requireMainActor("WorkspaceCoordinator::busyCause");
+    const auto it = statuses_.find(workspaceID);
+    if (it != statuses_.end() && it->second.isTransient()) {
+        const auto cause = transientCauses_.find(workspaceID);
+        return cause == transientCauses_.end() ? WorkspaceBusyCause::applying : cause->second;
+    }
+    if (rebindingWorkspaceIDs_.count(workspaceID) != 0)
+        return WorkspaceBusyCause::relocating;
+    return std::nullopt;
+}
+
+WorkspaceLifecycleError WorkspaceCoordinator::busyRefusal(const QUuid& workspaceID) const
+{
+    QString operation;
+    switch (busyCause(workspaceID).value_or(WorkspaceBusyCause::applying)) {
+    case WorkspaceBusyCause::applying:
+        operation = localizedText(QStringLiteral("应用布局"));
+        break;
+    case WorkspaceBusyCause::migrating:
+        operation = localizedText(QStringLiteral("后台迁移"));
+        break;
+    case WorkspaceBusyCause::relocating:
+        operation = rebindOperationText();
+        break;
+    }
+    return WorkspaceLifecycleError::operationInProgress(workspaceID, operation);
+}
+
 void WorkspaceCoordinator::acquireWorkspace(const QUuid& workspaceID, const QString& operation)
 {
     requireMainActor("WorkspaceCoordinator::acquireWorkspace");
@@ -130,6 +169,7 @@ void WorkspaceCoordinator::acquireWorkspace(const QUuid& workspaceID, const QStr
         throw WorkspaceLifecycleError::operationInProgress(workspaceID, operation);
     }
     statuses_[workspaceID] = WorkspaceRuntimeStatus::opening();
+    transientCauses_[workspaceID] = WorkspaceBusyCause::migrating;
     notifyChange();
 }
 
@@ -187,6 +227,9 @@ WorkspaceCoordinator::RebindingMark WorkspaceCoordinator::markRebinding(const QU
     if (!rebindingWorkspaceIDs_.insert(workspaceID).second) {
         throw WorkspaceLifecycleError::operationInProgress(workspaceID, operation);
     }
+    // An open editor greys Save for the rebind's length; a rebind is no status of the Scene's,
+    // so nothing else hears of it.
+    busyWorkspaceIDs_.set(busyScenes(rebindingWorkspaceIDs_, statuses_));
     return RebindingMark(weak_from_this(), workspaceID);
 }
 
@@ -205,7 +248,8 @@ WorkspaceCoordinator::RebindingMark::RebindingMark(RebindingMark&& other) noexce
 WorkspaceCoordinator::RebindingMark::~RebindingMark()
 {
     if (const std::shared_ptr<WorkspaceCoordinator> coordinator = coordinator_.lock()) {
-        coordinator->rebindingWorkspaceIDs_.erase(workspaceID_);
+        if (coordinator->rebindingWorkspaceIDs_.erase(workspaceID_) != 0)
+            coordinator->busyWorkspaceIDs_.set(busyScenes(coordinator->rebindingWorkspaceIDs_, coordinator->statuses_));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "scenes/coordinator/PreparedWindows.h"
 #include "scenes/coordinator/WorkspaceApplyPresenting.h"
 #include "scenes/coordinator/WorkspaceApplyRun.h"
+#include "scenes/coordinator/WorkspaceBusyCause.h"
 #include "scenes/coordinator/WorkspaceEditorWindows.h"
 #include "scenes/coordinator/WorkspaceFitPasses.h"
 #include "scenes/coordinator/WorkspaceOtherVersionKept.h"
@@ -47,6 +48,7 @@
 namespace sorvan {
 
 class WorkspaceCoordinator;
+class WorkspaceLifecycleError;
 
 // Builds the system operations of one Scene's migration engine over the coordinator.
 using WorkspaceMigrationDriverFactory =
@@ -116,9 +118,11 @@ public:
 
     // The busy rule: a transient status, or a rebind under way.
     bool isBusy(const QUuid& workspaceID) const;
-    // Calls `changed` after each change of which Scenes have a transient status, as read when
-    // the coordinator reports a change, for as long as the token lives: an open editor hears
-    // an apply of its Scene started and ended elsewhere.
+    // What keeps the Scene busy now; none when it is not.
+    std::optional<WorkspaceBusyCause> busyCause(const QUuid& workspaceID) const;
+    // Calls `changed` after each change of which Scenes are busy, as read when the coordinator
+    // reports a change, for as long as the token lives: an open editor hears an apply or a
+    // rebind of its Scene started and ended elsewhere.
     [[nodiscard]] ObservationToken observeBusyScenes(std::function<void()> changed);
     // Takes the Scene for an operation (the migration's): throws
     // WorkspaceLifecycleError::operationInProgress naming the Scene and `operation` (a display
@@ -156,7 +160,8 @@ public:
     };
     const std::set<QUuid>& rebindingWorkspaceIDs() const;
     // Throws WorkspaceLifecycleError::operationInProgress naming the Scene and `operation` (a
-    // display text) when the Scene is being rebound already.
+    // display text) when the Scene is being rebound already. The observers of busy Scenes hear
+    // of the rebind's start and end; onChange does not (a rebind is no status of the Scene's).
     [[nodiscard]] RebindingMark markRebinding(const QUuid& workspaceID, const QString& operation);
 
     // When the Scene's saved desktop was deleted while its display is still there, binds it to
@@ -240,6 +245,8 @@ public:
     // window is moved, its presentation is dismissed and the Scene's status comes to rest; the
     // apply then throws WorkspaceApplyStopped. Windows already placed stay where they are.
     void cancelApply(const QUuid& workspaceID);
+    // Stops every apply under way as the program quits, each logged as stopped by the quit.
+    void stopAppliesForQuit();
     // Whether an apply of the Scene is under way.
     bool isApplying(const QUuid& workspaceID) const;
 
@@ -412,6 +419,8 @@ private:
     // empty map.
     void forgetWindowEverywhere(const WorkspaceWindowID& window);
     void notifyChange();
+    // The refusal of an operation that meets the Scene busy, naming what keeps it busy.
+    WorkspaceLifecycleError busyRefusal(const QUuid& workspaceID) const;
     Task<void> deleteWorkspaceOnMainActor(QUuid workspaceID);
     Task<WorkspaceDefinition> saveOnMainActor(std::weak_ptr<WorkspaceSceneEditing> editor, platform::Screen screen,
                                               std::optional<WorkspaceOtherVersionKept> otherVersion);
@@ -444,8 +453,10 @@ private:
     // The apply under way of each Scene, so that it can be cancelled.
     std::map<QUuid, TaskHandle<std::vector<QString>>> applyRuns_;
     Observable<std::set<QUuid>> locationMismatchWorkspaceIDs_;
-    // The Scenes with a transient status, as of the last change reported.
+    // The Scenes with a transient status or a rebind under way, as of the last change reported.
     Observable<std::set<QUuid>> busyWorkspaceIDs_;
+    // What each Scene's transient status was taken for; read only while it is transient.
+    std::map<QUuid, WorkspaceBusyCause> transientCauses_;
     std::map<QUuid, std::map<QUuid, WorkspaceWindowID>> selectedWindows_;
     std::set<QUuid> rebindingWorkspaceIDs_;
     std::map<QUuid, std::shared_ptr<WorkspaceMigrationCoordinator>> migrationCoordinators_;

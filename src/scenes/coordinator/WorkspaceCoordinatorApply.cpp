@@ -59,6 +59,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
         throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局")));
     }
     statuses_[workspaceID] = WorkspaceRuntimeStatus::opening();
+    transientCauses_[workspaceID] = WorkspaceBusyCause::applying;
     locationMismatchWorkspaceIDs_.update([&](std::set<QUuid>& ids) { ids.erase(workspaceID); });
     // The Scene's card shows it busy, with its way to cancel, from the start.
     notifyChange();
@@ -84,8 +85,11 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
             // Stopped before its body ran: the Scene still comes to rest, and the stop is told.
             applyRuns_.erase(held);
             finishTransientStatus(workspaceID);
-            if (isCancellation(failure))
+            if (isCancellation(failure)) {
+                logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 before its start placed=0",
+                        workspaceID.toString(QUuid::WithoutBraces));
                 failure = std::make_exception_ptr(WorkspaceApplyStopped({}, {}));
+            }
         }
         // The caller gave up waiting: the apply goes with it.
         running.cancel();
@@ -158,6 +162,19 @@ std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun&
             titles.push_back(applicationDisplayName(member.applicationBundleIdentifier).title);
     }
     return titles;
+}
+
+void WorkspaceCoordinator::stopAppliesForQuit()
+{
+    requireMainActor("WorkspaceCoordinator::stopAppliesForQuit");
+    // The program ends before a cancelled apply could say so itself: the log says it here. A
+    // copy: a cancel may end a run, which takes it out of the map, before it returns.
+    const std::map<QUuid, TaskHandle<std::vector<QString>>> runs = applyRuns_;
+    for (const auto& [workspaceID, running] : runs) {
+        logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 reason=quit",
+                workspaceID.toString(QUuid::WithoutBraces));
+        running.cancel();
+    }
 }
 
 void WorkspaceCoordinator::cancelApply(const QUuid& workspaceID)

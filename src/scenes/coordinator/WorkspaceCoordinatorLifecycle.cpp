@@ -36,7 +36,7 @@ Task<void> WorkspaceCoordinator::deleteWorkspaceOnMainActor(QUuid workspaceID)
 {
     const std::shared_ptr<WorkspaceCoordinator> self = shared_from_this();
     if (isBusy(workspaceID)) {
-        throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局或更新位置")));
+        throw busyRefusal(workspaceID);
     }
     const WorkspaceRuntimeStatus seen = status(workspaceID);
     const std::optional<WorkspaceDefinition> definition = co_await repository_->workspace(workspaceID);

@@ -10,6 +10,7 @@
 #include "localisation/StringInterpolation.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 #include "scenes/coordinator/WorkspaceLaunchUnansweredError.h"
+#include "scenes/reopen/WorkspaceApplicationNotInstalledError.h"
 #include "system/windows/records/WorkspaceControlError.h"
 #include "system/windows/selection/WorkspaceWindowSelection.h"
 
@@ -55,12 +56,17 @@ QString lateWindowLine(const QString& title)
     return L10n::text(L10n::message(title, " 已打开，但它的窗口没有及时出现。再次应用 Scene 即可放置它。"));
 }
 
-std::optional<QString> unansweredLaunchText(const std::exception_ptr& error)
+// A launch that says what happened in its own words: left unanswered (naming its application),
+// or not installed (the identifier, the only name there is then, only in the log).
+std::optional<QString> wholeLaunchLine(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const WorkspaceLaunchUnansweredError& unanswered) {
         return L10n::text(unanswered.localizedDescription());
+    } catch (const WorkspaceApplicationNotInstalledError& missing) {
+        logNotice(lcWorkspaceApply(), "member not installed app=%1", missing.bundleIdentifier());
+        return L10n::text(missing.localizedDescription());
     } catch (...) {
     }
     return std::nullopt;
@@ -177,16 +183,15 @@ Task<void> WorkspaceCoordinator::handleMemberPreparation(WorkspaceApplyRun& run,
     if (event.error) {
         const QString detail = memberErrorText(event.error);
         logNotice(lcWorkspaceApply(), "prepare failed detail=%1", errorLogText(event.error));
-        // A launch left unanswered says in its own words which application did not answer.
-        const std::optional<QString> unanswered = unansweredLaunchText(event.error);
         const bool permission = requiresAccessibilityPermission(event.error);
         run.accessibilityNotAllowed = run.accessibilityNotAllowed || permission;
+        // A launch left unanswered, or an application not installed, is said in its own words.
+        const std::optional<QString> whole = wholeLaunchLine(event.error);
         for (const WorkspaceMemberDefinition& member : event.members) {
             addMemberLine(run, member.memberID,
-                          unanswered ? *unanswered
-                                     : L10n::text(L10n::message(
-                                           applicationDisplayName(member.applicationBundleIdentifier).title, "：",
-                                           detail)),
+                          whole ? *whole
+                                : L10n::text(L10n::message(
+                                      applicationDisplayName(member.applicationBundleIdentifier).title, "：", detail)),
                           permission);
             run.presentation->setState(WorkspaceApplyPaneState::failed, member.layoutLeafID);
         }

@@ -163,7 +163,7 @@ Task<WorkspaceDefinition> WorkspaceCoordinator::saveOnMainActor(std::weak_ptr<Wo
     const std::optional<WorkspaceDefinition>& saved = edited->saved;
     const QUuid workspaceID = saved ? saved->workspaceID : QUuid::createUuid();
     if (isBusy(workspaceID)) {
-        throw WorkspaceLifecycleError::operationInProgress(workspaceID, localizedText(QStringLiteral("应用布局或更新位置")));
+        throw busyRefusal(workspaceID);
     }
     const WorkspaceRuntimeStatus seen = status(workspaceID);
 

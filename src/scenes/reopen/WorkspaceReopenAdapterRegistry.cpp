@@ -4,6 +4,7 @@
 #include "localisation/L10n.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "platform/ApplicationOpenRequest.h"
+#include "scenes/reopen/WorkspaceApplicationNotInstalledError.h"
 #include "scenes/reopen/WorkspaceReopenPayloads.h"
 
 #include <QUrl>
@@ -42,8 +43,7 @@ Task<void> WorkspaceReopenAdapterRegistry::launch(WorkspaceReopenAdapterRegistry
     const QString bundleIdentifier = descriptor.applicationBundleIdentifier;
     const std::optional<QUrl> url = workspace->urlForApplication(bundleIdentifier);
     if (!url) {
-        throw WorkspaceLifecycleError::unavailable(
-            L10n::text({QStringLiteral("未找到已安装应用：%1$@"), {bundleIdentifier}}));
+        throw WorkspaceApplicationNotInstalledError(bundleIdentifier);
     }
     // A cancellation ends the wait at once: an open that never answers must not hold the apply.
     const platform::OpenConfiguration inBackground{false};

@@ -1,5 +1,6 @@
 #include "system/spaces/WorkspaceLocationContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -105,6 +106,20 @@ std::vector<WorkspaceLocationSpace> WorkspaceLocationContext::uniqueSpaces() con
         }
     }
     return unique;
+}
+
+bool WorkspaceLocationContext::showsAnotherDesktopThan(const WorkspaceLocationEvidence& place) const
+{
+    if (!currentStateIsVerified)
+        return false;
+    const auto display = std::ranges::find(displays, place.displayUUID, &WorkspaceLocationDisplay::id);
+    if (display == displays.end() || !display->currentSpaceID)
+        return false;
+    const std::vector<WorkspaceLocationSpace> unique = uniqueSpaces();
+    const auto saved = std::ranges::find_if(unique, [&](const WorkspaceLocationSpace& space) {
+        return place.spaceUUID ? space.uuid == place.spaceUUID : space.id == place.spaceID;
+    });
+    return saved != unique.end() && saved->id != *display->currentSpaceID;
 }
 
 } // namespace sorvan

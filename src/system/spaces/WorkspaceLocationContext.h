@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.h"
+#include "model/WorkspaceLocationEvidence.h"
 #include "model/WorkspaceSpaceTopology.h"
 #include "platform/DisplayServices.h"
 #include "platform/ScreenList.h"
@@ -72,6 +73,11 @@ struct WorkspaceLocationContext {
 
     // `spaces` with later repeats of a Space number left out, in topology order.
     std::vector<WorkspaceLocationSpace> uniqueSpaces() const;
+
+    // Whether a verified reading shows another desktop than the saved one in front on the
+    // saved display; false when that is not known (an unverified reading, a display or
+    // desktop not in it).
+    bool showsAnotherDesktopThan(const WorkspaceLocationEvidence& place) const;
 
     friend bool operator==(const WorkspaceLocationContext&, const WorkspaceLocationContext&) = default;
 };

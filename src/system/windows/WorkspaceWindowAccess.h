@@ -151,12 +151,15 @@ public:
     // Window elements of a process instance (its process key, token 0) on other Spaces and not
     // among `known`: a window found before comes back through the element it was found at, at
     // every call; the others are searched for where the last search stopped, within 0.25 s, at
-    // most once per 2 s per instance. Never fails.
+    // most once per 2 s per instance. Each call forgets the elements of windows the window
+    // server no longer lists for their process. Never fails.
     std::vector<platform::AccessibilityElement>
     discoverBackgroundWindows(const WorkspaceWindowID& processKey, const std::vector<platform::AccessibilityElement>& known,
                               const CancellationProbe& cancelled = {});
     std::optional<RemoteSearchProgress> remoteSearch(const WorkspaceWindowID& processKey) const;
     void setRemoteSearch(const WorkspaceWindowID& processKey, std::optional<RemoteSearchProgress> progress);
+    // How many windows' remote elements are remembered, over every process instance.
+    std::size_t rememberedRemoteElements() const;
     // Every window of the application's running instances (or the one with `pid`), inspected.
     // Failed windows are left out; one failure that is no confirmed disappearance is kept and
     // thrown when `requireComplete` is set or nothing could be listed.

@@ -10,7 +10,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace sorvan {
 
@@ -92,6 +95,25 @@ std::optional<RemoteProbe> probeRemoteElement(const WorkspaceWindowAccessEnviron
     return RemoteProbe{*number.value, *roleText};
 }
 
+// Forgets the remote element of every window the window server no longer lists for its
+// process (closed, or its process gone): kept, they would only pile up.
+template <class Found>
+void forgetUnlistedWindows(Found& found, const Value::Array& descriptions)
+{
+    std::set<std::pair<std::int32_t, std::uint32_t>> listed;
+    for (const Value& description : descriptions) {
+        const auto owner = numberOf(description, platform::WindowDescriptionKey::ownerPID);
+        const auto number = numberOf(description, platform::WindowDescriptionKey::number);
+        if (owner && number)
+            listed.emplace(owner->int32Value(), number->uint32Value());
+    }
+    for (auto process = found.begin(); process != found.end();) {
+        const std::int32_t pid = process->first.pid;
+        std::erase_if(process->second, [&](const auto& entry) { return !listed.contains({pid, entry.first}); });
+        process = process->second.empty() ? found.erase(process) : std::next(process);
+    }
+}
+
 // The process's windows on a Space of their own that no known element stands for.
 std::set<std::uint32_t> discoveryCandidates(const WorkspaceWindowAccessEnvironment& environment,
                                             const WorkspaceWindowID& processKey,
@@ -146,6 +168,7 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
         logError(lcWorkspaceControl(), "background discovery pid=%1 CGWindowListCopyWindowInfo returned nil", pid);
         return {};
     }
+    forgetUnlistedWindows(remoteElementsFound_, *descriptions);
 
     const std::set<std::uint32_t> candidates = discoveryCandidates(environment_, processKey, known, *descriptions, batch);
     if (candidates.empty()) {
@@ -221,6 +244,15 @@ WorkspaceWindowAccess::discoverBackgroundWindows(const WorkspaceWindowID& proces
     logInfo(lcWorkspaceControl(), "background discovery pid=%1 found=%2 remaining=%3 next=%4 rawAXErrors=%5", pid,
             found.size(), numbersText(remaining), next, tallyText(tally));
     return found;
+}
+
+std::size_t WorkspaceWindowAccess::rememberedRemoteElements() const
+{
+    requireOnActor("rememberedRemoteElements");
+    std::size_t count = 0;
+    for (const auto& [process, found] : remoteElementsFound_)
+        count += found.size();
+    return count;
 }
 
 std::optional<WorkspaceWindowAccess::RemoteSearchProgress>

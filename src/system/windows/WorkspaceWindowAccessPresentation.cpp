@@ -67,6 +67,20 @@ Task<void> setMinimizedOnActor(WorkspaceWindowAccess& access, bool minimized, Wo
                                   unansweredRequestWords()));
 }
 
+// A restore the application refused or never carried out: the person reads where the window
+// stayed and what brings it back. A missing permission or a window gone keep their own words.
+WorkspaceControlError restoreRefused(WorkspaceControlError error)
+{
+    const bool ownWords = error.requiresAccessibilityPermission
+        || error.rawAXError == platform::AXErrorCode::apiDisabled
+        || error.rawAXError == platform::AXErrorCode::invalidUIElement;
+    if (!ownWords) {
+        error.shownDetail = L10n::text(
+            L10n::Message(QStringLiteral("窗口仍最小化在程序坞中；请在程序坞中点按它来还原，然后再试一次")));
+    }
+    return error;
+}
+
 Task<void> unhideApplication(WorkspaceWindowAccess& access, WorkspaceWindowID id)
 {
     access.resolveElement(id);
@@ -125,7 +139,11 @@ Task<void> preparePresentationOnActor(WorkspaceWindowAccess& access, WorkspaceWi
     }
     if (window.minimizedState.is(true)) {
         std::optional<WorkspaceCheckpoint> restoreCheckpoint = checkpoint ? std::move(*checkpoint) : emptyCheckpoint();
-        co_await setMinimizedOnActor(access, false, id, std::move(restoreCheckpoint));
+        try {
+            co_await setMinimizedOnActor(access, false, id, std::move(restoreCheckpoint));
+        } catch (WorkspaceControlError& error) {
+            throw restoreRefused(std::move(error));
+        }
     }
 }
 

@@ -105,6 +105,20 @@ const L10n::Message continueMigrationFirst(
     QStringLiteral("此 Scene 有未完成的迁移：请先在迁移区域继续迁移或取消未完成操作，再保存"));
 const L10n::Message needsMember(QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存"));
 
+// The Scene is busy elsewhere with `cause`.
+WorkspaceEditorFooterInput busyWith(WorkspaceBusyCause cause)
+{
+    WorkspaceEditorFooterInput input = idle(false, 2);
+    input.sceneBusyElsewhere = cause;
+    return input;
+}
+
+WorkspaceEditorFooterState greyedFor(const char* reason)
+{
+    const L10n::Message words{QString::fromUtf8(reason)};
+    return withToolTips(shown(words, false, true, false, false), words, words);
+}
+
 L10n::Message members(qint64 count)
 {
     return L10n::counted(L10n::message(count, " 个布局成员"), 0);
@@ -176,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                    changedElsewhere(running(QStringLiteral("正在保存…"))),
                    withVersionChoice(shown(L10n::readyText(QStringLiteral("正在保存…")), true, false, false, false),
                                      false, false)},
+        // What keeps the Scene busy elsewhere is said as it is, beside the greyed buttons.
+        FooterCase{"BusyApplying", busyWith(WorkspaceBusyCause::applying),
+                   greyedFor("正在应用这个 Scene：应用结束后即可保存")},
+        FooterCase{"BusyMigrating", busyWith(WorkspaceBusyCause::migrating),
+                   greyedFor("正在迁移这个 Scene：迁移结束后即可保存")},
+        FooterCase{"BusyUpdatingItsLocation", busyWith(WorkspaceBusyCause::relocating),
+                   greyedFor("正在更新这个 Scene 的位置：更新结束后即可保存")},
         FooterCase{"DraftButtonReplacesTheSaveButtons", lockedByMigration(true), withDraft(members(2), false, true)},
         FooterCase{"DraftButtonWhileRunning",
                    [] {

@@ -161,6 +161,75 @@ TEST_F(EditorViewOverCoordinator, AnApplyUnderWayElsewhereGreysSaveUntilItEndsAn
     EXPECT_EQ(view->progressLabel()->text(), members);
 }
 
+// The Scene turns busy elsewhere (a migration, the update of its location) as the person saves,
+// after the press but before the save reaches the coordinator: the save is refused, and the
+// editor says that nothing was saved, why, and when to save again; the edit is kept. While the
+// Scene stays busy, the greyed Save says the same cause.
+struct BusyAtTheSave {
+    const char* name;
+    bool rebind;  // else a migration takes the Scene
+    const char* message;
+    const char* footer;
+};
+
+void PrintTo(const BusyAtTheSave& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditorViewSavingIntoABusyScene : public EditorViewOverCoordinator,
+                                       public ::testing::WithParamInterface<BusyAtTheSave> {};
+
+TEST_P(EditorViewSavingIntoABusyScene, SaysNothingWasSavedAndWhy)
+{
+    const BusyAtTheSave& c = GetParam();
+    model->fields.name.set(QStringLiteral("晚间"));
+    loop.runUntilIdle();
+    const QString members = view->progressLabel()->text();
+    std::optional<WorkspaceCoordinator::RebindingMark> mark;
+    bool taken = false;
+    const ObservationToken saving = model->fields.progress.observe([&](const std::optional<L10n::Message>& progress) {
+        if (taken || !progress)
+            return;
+        taken = true;
+        if (c.rebind)
+            mark.emplace(coordinator->markRebinding(saved.workspaceID, QStringLiteral("更新 Scene 位置")));
+        else
+            coordinator->acquireWorkspace(saved.workspaceID, QStringLiteral("后台迁移"));
+    });
+
+    const TaskHandle<void> pressed = spawn(loop.executor(), model->saveAndApply(true));
+    loop.runUntilIdle();
+
+    ASSERT_TRUE(taken) << "fixture: the save started";
+    ASSERT_TRUE(pressed.isFinished());
+    EXPECT_EQ(model->message(), QString::fromUtf8(c.message));
+    const std::optional<WorkspaceDefinition> stored = run(coordinator->repository()->workspace(saved.workspaceID));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, saved.name) << "nothing was saved";
+    EXPECT_EQ(model->fields.name.value(), QStringLiteral("晚间")) << "the edit is kept";
+    EXPECT_FALSE(view->saveButton()->isEnabled());
+    EXPECT_EQ(view->progressLabel()->text(), QString::fromUtf8(c.footer));
+
+    if (c.rebind)
+        mark.reset();
+    else
+        coordinator->releaseWorkspace(saved.workspaceID);
+    loop.runUntilIdle();
+    EXPECT_TRUE(view->saveButton()->isEnabled()) << "Save comes back as the Scene comes to rest";
+    EXPECT_EQ(view->progressLabel()->text(), members);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, EditorViewSavingIntoABusyScene,
+    ::testing::Values(BusyAtTheSave{"ItsLocationUpdated", true,
+                                    "未保存：这个 Scene 正在更新位置。更新结束后再保存即可，修改仍保留在这里。",
+                                    "正在更新这个 Scene 的位置：更新结束后即可保存"},
+                      BusyAtTheSave{"Migrating", false,
+                                    "未保存：这个 Scene 正在迁移。迁移结束后再保存即可，修改仍保留在这里。",
+                                    "正在迁移这个 Scene：迁移结束后即可保存"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The drawer's apply begins while the editor's save is under way: the save holds, the apply
 // under way goes on and tells its own end, and the editor shows no failure for the apply it
 // did not start.

@@ -69,6 +69,25 @@ QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const Q
     return path;
 }
 
+void bindSceneToTheSecondDesktop(QJsonObject& setup)
+{
+    QJsonObject catalog = setup.value(QStringLiteral("sceneCatalog")).toObject();
+    QJsonArray scenes = catalog.value(QStringLiteral("workspaces")).toArray();
+    QJsonObject scene = scenes.at(0).toObject();
+    QJsonObject location = scene.value(QStringLiteral("location")).toObject();
+    QJsonObject bound = location.value(QStringLiteral("bound")).toObject();
+    QJsonObject place = bound.value(QStringLiteral("_0")).toObject();
+    place.insert(QStringLiteral("spaceID"), 3);
+    place.insert(QStringLiteral("spaceUUID"), QStringLiteral("8B3B4D0E-6C5A-4C6F-9E0A-3F2B1D5C7A10"));
+    place.insert(QStringLiteral("spaceLabel"), QStringLiteral("Desktop 2"));
+    bound.insert(QStringLiteral("_0"), place);
+    location.insert(QStringLiteral("bound"), bound);
+    scene.insert(QStringLiteral("location"), location);
+    scenes[0] = scene;
+    catalog.insert(QStringLiteral("workspaces"), scenes);
+    setup.insert(QStringLiteral("sceneCatalog"), catalog);
+}
+
 void setPrimaryDisplayHeight(QJsonObject& setup, int height)
 {
     QJsonArray displays = setup.value(QStringLiteral("displays")).toArray();

@@ -27,6 +27,10 @@ void setWindowBehaviour(QJsonObject& setup, int ownerPID, const QJsonObject& beh
 // Writes `setup` as `name` into `folder`: its path, or empty when it could not be written.
 QString writeSetupFile(const QTemporaryDir& folder, const QString& name, const QJsonObject& setup);
 
+// Binds the first Scene of the catalog to the primary display's second desktop (Space 3,
+// where Terminal's window is), while the person works on the first.
+void bindSceneToTheSecondDesktop(QJsonObject& setup);
+
 // Makes the primary display `height` points high, its menu bar kept.
 void setPrimaryDisplayHeight(QJsonObject& setup, int height);
 

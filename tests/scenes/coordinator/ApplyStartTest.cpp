@@ -201,7 +201,9 @@ TEST_F(ApplyStart, AMemberWhosePreparationFailsIsReportedAndTheOthersAreStillArr
     const std::vector<QString> failures = apply();
 
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_TRUE(failures[1].startsWith(QStringLiteral("com.example.missing："))) << failures[1].toStdString();
+    // Said in words; the identifier is for the log.
+    EXPECT_EQ(failures[1],
+              QStringLiteral("这个 Scene 中的一个应用未安装，所以没有打开它。请安装它，或在编辑器中把它从这个 Scene 中移除。"));
     EXPECT_TRUE(std::holds_alternative<WorkspaceRuntimeStatus::Partial>(coordinator->status(definition.workspaceID).cases()));
     EXPECT_NE(frameOf(0), before) << "the member with a window is placed";
     EXPECT_EQ(presentation().dismissals, 1);
@@ -217,7 +219,7 @@ TEST_F(ApplyStart, ASceneWhoseMembersAllFailIsBlockedBeforeAnyWindowMoves)
     const std::vector<QString> failures = apply();
 
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("com.example.missing："))) << failures[0].toStdString();
+    EXPECT_FALSE(failures[0].contains(QStringLiteral("com.example.missing"))) << "the identifier is for the log";
     EXPECT_EQ(coordinator->status(definition.workspaceID), WorkspaceRuntimeStatus::blocked(failures[0]));
     EXPECT_EQ(progress, QStringList{QStringLiteral("正在检查所有成员的屏幕和桌面…")});
     EXPECT_EQ(presentation().dismissals, 1);

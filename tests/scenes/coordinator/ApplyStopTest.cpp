@@ -102,6 +102,7 @@ TEST_F(ApplyStopAtOnce, AStopAsTheSceneTurnsBusyStopsIt)
         };
         spawn(loop.executor(), stop(coordinator, definition.workspaceID));
     });
+    const LogCapture log;
     const TaskHandle<std::vector<QString>> applying =
         spawn(loop.executor(), coordinator->apply(definition.workspaceID, std::nullopt, nullptr, {}));
     loop.runUntilIdle();
@@ -115,6 +116,9 @@ TEST_F(ApplyStopAtOnce, AStopAsTheSceneTurnsBusyStopsIt)
     } catch (const std::exception& other) {
         ADD_FAILURE() << "another error: " << other.what();
     }
+    // Logged as every other stop is.
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply cancelled .*placed=0"))).size(), 1)
+        << log.texts(lcWorkspaceApply()).join(u'\n').toStdString();
     EXPECT_EQ(frameOf(0), before[0]);
     EXPECT_EQ(frameOf(1), before[1]);
     EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
@@ -151,6 +155,32 @@ TEST_F(ApplyStopAtOnce, AStopBeforeItsStartStartsNothing)
     EXPECT_EQ(changes, 0) << "the Scene never turned busy";
     EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
     EXPECT_FALSE(coordinator->status(definition.workspaceID).isTransient());
+}
+
+// The program quits while the apply waits on an application that never answers its launch: the
+// log says the apply was stopped, and by the quit, before the program ends.
+TEST_F(ApplyStopAtOnce, AQuitStopsAnApplyWaitingOnAnApplicationThatNeverAnswersAndSaysSo)
+{
+    makeScene(2);
+    sim::SimInstalledApplication silent = installApp(QStringLiteral("com.example.app1"), QStringLiteral("Silent"));
+    silent.openNeverAnswers = true;
+    sim().desktop().installApplication(silent);
+    sim().desktop().terminateProcess(members[1].app.pid);
+    const TaskHandle<std::vector<QString>> applying =
+        spawn(loop.executor(), coordinator->apply(definition.workspaceID, std::nullopt, nullptr, {}));
+    loop.runFor(500ms);
+    ASSERT_TRUE(coordinator->isApplying(definition.workspaceID));
+    const LogCapture log;
+
+    coordinator->stopAppliesForQuit();
+
+    // Said at once: a quitting program may not run the cancelled apply again.
+    EXPECT_EQ(log.texts(lcWorkspaceApply()),
+              QStringList{QStringLiteral("apply cancelled workspace=%1 reason=quit")
+                              .arg(definition.workspaceID.toString(QUuid::WithoutBraces))});
+    loop.runUntilIdle();
+    EXPECT_TRUE(applying.isFinished());
+    EXPECT_FALSE(coordinator->isApplying(definition.workspaceID));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,7 +17,7 @@ using State = WorkspaceApplyPaneState;
 
 const QString app0 = QStringLiteral("com.example.app0");
 const QString app1 = QStringLiteral("com.example.app1");
-const QString restoreRefused = app0 + QStringLiteral("：应用无法完成这个请求；请稍后重试");
+const QString restoreRefused = app0 + QStringLiteral("：窗口仍最小化在程序坞中；请在程序坞中点按它来还原，然后再试一次");
 const QString onEveryDesktop =
     app0 + QStringLiteral("：Scene 成员不可用：窗口同时属于 2 个桌面，不能加入固定单桌面的 Scene");
 
@@ -49,6 +49,16 @@ void refuseTheFirstRestore(MemberOutcome& test)
     test.desktop().setWindowPresentation(window, sim::SimWindowPresentation{sim::SimWriteTiming::never()});
 }
 
+// The first member's window is minimised, and its application refuses to restore it.
+void refuseTheFirstRestoreAtOnce(MemberOutcome& test)
+{
+    const std::uint32_t window = test.members[0].window.number;
+    test.desktop().setWindowMinimized(window, true);
+    sim::SimElementScript refusing;
+    refusing.writeErrors[platform::AXAttribute::minimized] = platform::AXErrorCode::failure;
+    test.desktop().scriptWindowElement(window, refusing);
+}
+
 TEST_P(MemberOutcome, NamesEachMemberOnceAndArrangesTheOthers)
 {
     const OutcomeCase& c = GetParam();
@@ -77,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutcomeCase{"ARefusedRestore", refuseTheFirstRestore,
                     {QStringLiteral("本次已排列 1/2 个成员；已执行的窗口保持实际状态。"), restoreRefused}, 1},
+        OutcomeCase{"ARestoreRefusedAtOnce", refuseTheFirstRestoreAtOnce,
+                    {QStringLiteral("本次已排列 1/2 个成员；已执行的窗口保持实际状态。"), restoreRefused}, 1},
+        // Not installed: said in words, without the identifier, which only the log has.
+        OutcomeCase{"AnApplicationNotInstalled",
+                    [](MemberOutcome& test) { test.desktop().terminateProcess(test.members[1].app.pid); },
+                    {QStringLiteral("本次已排列 1/2 个成员；已执行的窗口保持实际状态。"),
+                     QStringLiteral("这个 Scene 中的一个应用未安装，所以没有打开它。请安装它，或在编辑器中把它从这个 Scene 中移除。")},
+                    1},
         OutcomeCase{"AWindowThatLandsLate",
                     [](MemberOutcome& test) {
                         sim::SimFrameBehaviour late;

@@ -30,8 +30,10 @@ protected:
     void expectRefused(const std::optional<WorkspaceLifecycleError>& refusal)
     {
         ASSERT_TRUE(refusal);
-        EXPECT_EQ(*refusal, WorkspaceLifecycleError::operationInProgress(definition.workspaceID,
-                                                                         QStringLiteral("应用布局或更新位置")));
+        // The refusal names what keeps the Scene busy.
+        EXPECT_EQ(*refusal, WorkspaceLifecycleError::operationInProgress(
+                                definition.workspaceID,
+                                GetParam().status ? QStringLiteral("应用布局") : QStringLiteral("更新 Scene 位置")));
         EXPECT_EQ(run(repository->workspace(definition.workspaceID)), definition);
         EXPECT_EQ(coordinator->status(definition.workspaceID),
                   GetParam().status.value_or(WorkspaceRuntimeStatus::closed()));

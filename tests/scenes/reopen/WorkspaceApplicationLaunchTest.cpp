@@ -1,3 +1,4 @@
+#include "scenes/reopen/WorkspaceApplicationNotInstalledError.h"
 #include "scenes/reopen/WorkspaceReopenAdapterRegistry.h"
 
 #include "foundation/VirtualLoop.h"
@@ -118,11 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailedLaunchCase{"NotInstalled",
                          [](sim::SimDesktopHarness&) { return launchOf(QStringLiteral("com.example.absent")); },
                          [](const std::exception_ptr& error) {
-                             expectError<WorkspaceLifecycleError>(error, [](const WorkspaceLifecycleError& e) {
-                                 EXPECT_EQ(e, WorkspaceLifecycleError::unavailable(L10n::text(
-                                                  {QStringLiteral("未找到已安装应用：%1$@"),
-                                                   {QStringLiteral("com.example.absent")}})));
-                             });
+                             expectError<WorkspaceApplicationNotInstalledError>(
+                                 error, [](const WorkspaceApplicationNotInstalledError& e) {
+                                     EXPECT_EQ(e.bundleIdentifier(), QStringLiteral("com.example.absent"));
+                                     EXPECT_FALSE(L10n::text(e.localizedDescription()).contains(QStringLiteral("com.")))
+                                         << "the identifier is for the log";
+                                 });
                          },
                          0},
         FailedLaunchCase{"InvalidDescriptor",

@@ -79,7 +79,9 @@ protected:
     {
         std::vector<platform::AccessibilityElement> known;
         for (const sim::SimWindow& window : {scene.visible, scene.first, scene.second}) {
-            if (sim().desktop().window(window.number)->spaces.count(1) != 0) {
+            // A window closed meanwhile is no longer there to be known.
+            const auto open = sim().desktop().window(window.number);
+            if (open && open->spaces.count(1) != 0) {
                 known.push_back(sim().windowElement(window));
             }
         }
@@ -267,6 +269,56 @@ INSTANTIATE_TEST_SUITE_P(
                       sim.desktop().setRemoteElementCost(60ms);
                   },
                   {"second"}, 7}),
+    CaseName());
+
+// The elements of windows found once are remembered only while the window server lists the
+// windows: a closed window, or one of a process gone, is forgotten, so that they do not pile up.
+struct ForgetCase {
+    const char* name;
+    std::function<void(sim::SimDesktopHarness&, DiscoveryScene&)> between;
+    std::size_t remembered;  // after the second call
+};
+
+void PrintTo(const ForgetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BackgroundDiscoveryForgets : public DiscoveryFixture, public ::testing::WithParamInterface<ForgetCase> {};
+
+TEST_P(BackgroundDiscoveryForgets, TheElementsOfWindowsNoLongerListed)
+{
+    const auto discover = [&] {
+        const std::vector<platform::AccessibilityElement> known = knownElements();
+        return on([&](WorkspaceWindowAccess& a) { return a.discoverBackgroundWindows(processKey, known).size(); });
+    };
+    const auto remembered = [&] { return on([](WorkspaceWindowAccess& a) { return a.rememberedRemoteElements(); }); };
+    ASSERT_EQ(discover(), 2u);
+    ASSERT_EQ(remembered(), 2u);
+    GetParam().between(sim(), scene);
+    loop.runFor(2500ms);
+
+    discover();
+    EXPECT_EQ(remembered(), GetParam().remembered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackgroundDiscoveryForgets,
+    ::testing::Values(
+        ForgetCase{"OneClosed", [](sim::SimDesktopHarness& sim, DiscoveryScene& s) { sim.desktop().closeWindow(s.first.number); },
+                   1},
+        ForgetCase{"BothClosed",
+                   [](sim::SimDesktopHarness& sim, DiscoveryScene& s) {
+                       sim.desktop().closeWindow(s.first.number);
+                       sim.desktop().closeWindow(s.second.number);
+                   },
+                   0},
+        ForgetCase{"TheProcessGone",
+                   [](sim::SimDesktopHarness& sim, DiscoveryScene& s) { sim.desktop().terminateProcess(s.app.pid); }, 0},
+        // Still listed, on the current Space now: kept, for when it goes back to another Space.
+        ForgetCase{"OneBackOnTheCurrentSpace",
+                   [](sim::SimDesktopHarness& sim, DiscoveryScene& s) { sim.desktop().setWindowSpaces(s.first.number, {1}); },
+                   2}),
     CaseName());
 
 class BackgroundDiscoveryWithoutRemoteElements : public WindowAccessTest {};

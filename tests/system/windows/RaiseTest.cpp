@@ -312,7 +312,8 @@ TEST_F(Raise, ByIdentityARestoreThatNeverShowsIsNamedAsTheRaise)
     LogCapture log;
     const auto error = failureOf<WorkspaceControlError>(raisingAccess->raise(AccessibilityWindowIdentity{
         LiveProcessIdentity{app.bundleIdentifier, app.pid, app.launchDate}, AccessibilityWindowToken{id.windowID}}));
-    EXPECT_EQ(error.shownDescription(), QStringLiteral("notes · ") + raiseName + QStringLiteral("：应用无法完成这个请求；请稍后重试"));
+    EXPECT_EQ(error.shownDescription(), QStringLiteral("notes · ") + raiseName
+                                             + QStringLiteral("：窗口仍最小化在程序坞中；请在程序坞中点按它来还原，然后再试一次"));
     EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("核验最小化状态"))) << error.errorDescription().toStdString();
     EXPECT_EQ(log.texts(lcWorkspaceControl()).filter(QStringLiteral("notes · 核验最小化状态")).size(), 1)
         << log.texts(lcWorkspaceControl()).join(QLatin1Char('\n')).toStdString();
