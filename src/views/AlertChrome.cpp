@@ -1,6 +1,7 @@
 #include "views/AlertChrome.h"
 
 #include "views/Appearance.h"
+#include "views/LineBreaks.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -51,6 +52,9 @@ private:
 void dressAlert(QMessageBox& alert)
 {
     new AlertFrame(alert, true);
+    // Wrapped, its Japanese phrases and Korean words stay whole.
+    alert.setText(withPhrasesKept(alert.text()));
+    alert.setInformativeText(withPhrasesKept(alert.informativeText()));
     for (QAbstractButton* button : alert.buttons())
         button->setIcon(QIcon());
 }

@@ -31,6 +31,10 @@ class ApplicationIcons;
 class NotificationCenter;
 } // namespace sorvan::platform
 
+namespace sorvan::views {
+class SidewaysScrollArea;
+}
+
 namespace sorvan {
 
 class WorkspaceEditorApplicationList;
@@ -105,6 +109,7 @@ public:
     WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
     const std::vector<WorkspaceEditorTemplateButton*>& templateButtons() const { return templateButtons_; }
     QWidget* templateStrip() const { return templateStrip_; }
+    views::SidewaysScrollArea* templateScroll() const { return templateScroll_; }
     // "%1$@ × %2$@ · 尺寸随屏幕固定"; hidden without a screen.
     QLabel* screenSizeLabel() const { return screenSize_; }
     QLabel* hintLabel() const { return hint_; }
@@ -234,6 +239,7 @@ private:
     QWidget* locationHost_ = nullptr;
     WorkspaceEditorApplicationList* applicationList_ = nullptr;
     QWidget* templateStrip_ = nullptr;
+    views::SidewaysScrollArea* templateScroll_ = nullptr;
     std::vector<WorkspaceEditorTemplateButton*> templateButtons_;
     QLabel* templatesHeading_ = nullptr;
     QLabel* screenHeading_ = nullptr;
