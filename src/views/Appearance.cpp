@@ -32,6 +32,8 @@ QPalette systemPalette(Appearance appearance)
         light.setColor(QPalette::Text, QColor(0x1D, 0x1D, 0x1F));
         light.setColor(QPalette::WindowText, QColor(0x1D, 0x1D, 0x1F));
         setDisabledText(light, QColor(0xA0, 0xA0, 0xA4));
+        // Hints and the second lines of rows: dimmed, yet 4.5:1 on the window and the fields.
+        light.setColor(QPalette::PlaceholderText, QColor(0x66, 0x66, 0x69));
         return light;
     }
     QPalette dark(QColor(0x32, 0x32, 0x32));
@@ -41,6 +43,7 @@ QPalette systemPalette(Appearance appearance)
     dark.setColor(QPalette::WindowText, QColor(0xF5, 0xF5, 0xF7));
     dark.setColor(QPalette::ButtonText, QColor(0xF5, 0xF5, 0xF7));
     setDisabledText(dark, QColor(0x6E, 0x6E, 0x73));
+    dark.setColor(QPalette::PlaceholderText, QColor(0xA1, 0xA1, 0xA6));
     dark.setColor(QPalette::Disabled, QPalette::Button, QColor(0x2A, 0x2A, 0x2A));
     return dark;
 }
@@ -82,7 +85,8 @@ QColor primaryColor(Appearance appearance)
 
 QColor secondaryColor(Appearance appearance)
 {
-    return appearance == Appearance::dark ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
+    // Dimmed, yet 4.5:1 on the window's, the controls' and the tinted cards' grounds.
+    return appearance == Appearance::dark ? QColor(255, 255, 255, 165) : QColor(0, 0, 0, 160);
 }
 
 QColor tertiaryColor(Appearance appearance)

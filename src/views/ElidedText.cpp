@@ -1,5 +1,7 @@
 #include "views/ElidedText.h"
 
+#include "views/LineBreaks.h"
+
 #include <QFontMetrics>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -81,10 +83,11 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width)
 
 } // namespace
 
-QString elidedToLines(const QString& text, const QFont& font, int width, int maxLines)
+QString elidedToLines(const QString& whole, const QFont& font, int width, int maxLines)
 {
     if (maxLines <= 0 || width <= 0)
         return QString();
+    const QString text = withPhrasesKept(whole);
     // A line feed ends a paragraph: each is wrapped on its own. `starts` marks the lines that
     // begin one.
     QStringList lines;

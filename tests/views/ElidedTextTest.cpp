@@ -44,8 +44,10 @@ TEST_P(ElidedLines, AreAsWideAsAllowedAndEndInAnEllipsisWhenCut)
         EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), 120) << line.toStdString();
     EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
     if (!c.cut) {
+        // Word joiners, which draw nothing, keep Japanese phrases and Korean words whole.
         QString joined = shown;
-        EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QChar(0x2060)),
+                  QString(text).remove(QLatin1Char(' ')));
     }
 }
 
@@ -96,8 +98,10 @@ TEST_P(WrappedLines, NeverLeaveOneCharacterAlone)
             EXPECT_LE(metrics.horizontalAdvance(line), width) << width << ": " << line.toStdString();
             EXPECT_FALSE(lines.size() > 1 && holdsOneCharacter(line)) << width << ": " << shown.toStdString();
         }
+        // Word joiners, which draw nothing, keep Japanese phrases and Korean words whole.
         QString joined = shown;
-        EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')))
+        EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QChar(0x2060)),
+                  QString(text).remove(QLatin1Char(' ')))
             << width << ": " << shown.toStdString();
     }
 }

@@ -1,5 +1,7 @@
 #include "app/settings/SettingsScene.h"
 
+#include "views/AlertChrome.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
@@ -54,7 +56,10 @@ void SettingsScene::showWindow()
         ownedWindow_ = std::make_unique<QWidget>(nullptr, Qt::Window);
         window_ = ownedWindow_.get();
         auto* layout = new QVBoxLayout(window_);
-        layout->setContentsMargins(0, 0, 0, 0);
+        // A line round its edge, a pixel outside its content: with no window manager to frame
+        // it, Settings over the editor would otherwise read as part of it.
+        layout->setContentsMargins(1, 1, 1, 1);
+        views::frameWindow(*window_);
         layout->setSizeConstraint(QLayout::SetFixedSize);
         if (makeContent_) {
             if (std::unique_ptr<QWidget> content = makeContent_())

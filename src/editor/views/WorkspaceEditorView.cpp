@@ -25,6 +25,7 @@
 #include "views/BusyIndicator.h"
 #include "views/ElidedText.h"
 #include "views/ElidingLabel.h"
+#include "views/LineBreaks.h"
 #include "views/RovingFocus.h"
 #include "views/SidewaysScrollArea.h"
 #include "views/SymbolImage.h"
@@ -266,9 +267,9 @@ void WorkspaceEditorView::buildLayoutArea(QBoxLayout* column)
         strip->addWidget(button);
         templateButtons_.push_back(button);
     }
-    // Wider than the column at the window's first size: the ordinary wheel scrolls it, and a
-    // button clicked at the edge comes wholly into view.
-    auto* stripScroll = new views::SidewaysScrollArea(this);
+    // Wider than the column at the window's first size: the arrows at its ends and the ordinary
+    // wheel scroll it, and a button clicked or reached by the arrow keys comes wholly into view.
+    auto* stripScroll = templateScroll_ = new views::SidewaysScrollArea(this);
     stripScroll->setObjectName(QStringLiteral("templateStripScroll"));
     stripScroll->setFocusPolicy(Qt::NoFocus);
     stripScroll->setWidget(templateStrip_);
@@ -447,11 +448,12 @@ void WorkspaceEditorView::retranslate()
     templatesHeading_->setText(lookedUp("布局模板"));
     for (WorkspaceEditorTemplateButton* button : templateButtons_)
         button->retranslate();
+    templateScroll_->setArrowNames(lookedUp("向左滚动"), lookedUp("向右滚动"));
     applicationList_->retranslate();
     layoutSlots_->retranslate();
     screenHeading_->setText(lookedUp("屏幕布局"));
-    hint_->setText(lookedUp("从左侧拖入窗口或 App，或先选择布局位置，再点击左侧条目。应用时启动并排列窗口，尺寸以 App "
-                            "实际支持为准。"));
+    hint_->setText(views::withEndHeldTogether(lookedUp(
+        "从左侧拖入窗口或 App，或先选择布局位置，再点击左侧条目。应用时启动并排列窗口，尺寸以 App 实际支持为准。")));
     close_->setText(lookedUp("关闭"));
     save_->setText(lookedUp("保存"));
     saveAndApply_->setText(lookedUp("保存并应用"));

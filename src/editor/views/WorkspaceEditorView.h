@@ -33,6 +33,7 @@ class NotificationCenter;
 
 namespace sorvan::views {
 class ElidingLabel;
+class SidewaysScrollArea;
 } // namespace sorvan::views
 
 namespace sorvan {
@@ -111,6 +112,7 @@ public:
     WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
     const std::vector<WorkspaceEditorTemplateButton*>& templateButtons() const { return templateButtons_; }
     QWidget* templateStrip() const { return templateStrip_; }
+    views::SidewaysScrollArea* templateScroll() const { return templateScroll_; }
     // "%1$@ × %2$@ · 尺寸随屏幕固定"; hidden without a screen.
     QLabel* screenSizeLabel() const { return screenSize_; }
     QLabel* hintLabel() const { return hint_; }
@@ -241,6 +243,7 @@ private:
     QWidget* locationHost_ = nullptr;
     WorkspaceEditorApplicationList* applicationList_ = nullptr;
     QWidget* templateStrip_ = nullptr;
+    views::SidewaysScrollArea* templateScroll_ = nullptr;
     std::vector<WorkspaceEditorTemplateButton*> templateButtons_;
     QLabel* templatesHeading_ = nullptr;
     QLabel* screenHeading_ = nullptr;

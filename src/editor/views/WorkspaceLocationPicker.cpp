@@ -3,6 +3,7 @@
 #include "localisation/L10n.h"
 #include "system/spaces/views/WorkspaceLocationBadge.h"
 #include "views/ElidingComboBox.h"
+#include "views/LineBreaks.h"
 #include "views/SystemFont.h"
 
 #include <QComboBox>
@@ -139,7 +140,7 @@ void WorkspaceLocationPicker::setContent(const WorkspaceLocationPickerContent& c
     move_->setVisible(content.target.has_value());
     if (content.target)
         badge_->setPresentation(*content.target);
-    members_->setText(content.memberText);
+    members_->setText(views::withEndHeldTogether(content.memberText));
     move_->setEnabled(content.moveEnabled);
     diagnostic_->setVisible(content.diagnostic.has_value());
     diagnostic_->setText(content.diagnostic.value_or(QString()));

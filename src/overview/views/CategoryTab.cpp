@@ -80,12 +80,18 @@ void CategoryTab::paintEvent(QPaintEvent*)
     const QColor accent = sorvanAccent(appearance);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (selected_) {
-        QColor ground = accent;
-        ground.setAlphaF(0.12f);
+    QColor ground = accent;
+    ground.setAlphaF(0.12f);
+    if (selected_)
         PanelChrome::fillRounded(painter, rect(), cornerRadius, ground);
-    }
-    const QColor foreground = selected_ ? accent : views::secondaryColor(appearance);
+    // The accent on its own tint over the drawer's ground reads only just: a little deeper,
+    // with room for the drawer's ground being darker than the window's.
+    const QColor behind = palette().color(QPalette::Window);
+    const QColor tinted = QColor::fromRgbF(
+        static_cast<float>(behind.redF() * 0.88 + accent.redF() * 0.12),
+        static_cast<float>(behind.greenF() * 0.88 + accent.greenF() * 0.12),
+        static_cast<float>(behind.blueF() * 0.88 + accent.blueF() * 0.12));
+    const QColor foreground = selected_ ? views::legibleOn(accent, tinted, 6.5) : views::secondaryColor(appearance);
     const QFont titleFont = CategoryTab::titleFont();
     const QFontMetricsF metrics(titleFont);
     const qreal contentHeight = symbolSide + 5 + metrics.height();

@@ -103,7 +103,10 @@ std::uint32_t simApplicationColour(const std::optional<SimProcess>& owner)
         hash ^= static_cast<unsigned char>(byte);
         hash *= 16777619u;
     }
-    return colourOfHue(hash);
+    // One of twelve hues 30° apart, taken from the hash's high bits: FNV-1a's low bits barely
+    // tell names apart that differ near their end ("TextEdit", "Terminal" and "finder" all
+    // came out purple).
+    return colourOfHue((hash >> 16) % 12 * 30);
 }
 
 std::optional<SimDisplayCaptureFrame> SimDisplayCaptureFrame::of(

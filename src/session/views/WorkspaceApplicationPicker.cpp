@@ -18,7 +18,10 @@
 #include "session/views/WorkspaceSessionDesktop.h"
 #include "session/views/WorkspaceSessionErrorText.h"
 #include "system/windows/WorkspaceWindowAccess.h"
+#include "views/Appearance.h"
+#include "views/ElidedText.h"
 #include "views/ElidingLabel.h"
+#include "views/LineBreaks.h"
 #include "views/WindowLevel.h"
 #include "views/theme/SorvanFocusRing.h"
 
@@ -26,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -72,20 +76,64 @@ QWidget* makeCell(const QString& name, const QString& detail, const std::optiona
         pixmap.setDevicePixelRatio(static_cast<qreal>(icon->width()) / iconSide);
         image->setPixmap(pixmap);
     }
-    // A name or a reason too long for the row ends in "…"; the row's tooltip holds both whole.
+    // A name too long for the row ends in "…"; a reason takes two lines, smaller than the
+    // name, and ends in "…" past them. The row's tooltip holds both whole, also on a row that
+    // cannot be chosen.
     auto* nameLabel = new views::ElidingLabel(name, cell);
-    nameLabel->setGeometry(48, 6, 444, 20);
-    auto* detailLabel = new views::ElidingLabel(detail, cell);
-    detailLabel->setGeometry(48, 29, 444, 17);
-    QFont small = detailLabel->font();
-    small.setPointSizeF(11);
+    nameLabel->setObjectName(QStringLiteral("name"));
+    nameLabel->setGeometry(48, 4, 444, 20);
+    auto* detailLabel = new QLabel(cell);
+    detailLabel->setObjectName(QStringLiteral("detail"));
+    QFont small = nameLabel->font();
+    small.setPointSizeF(std::max(8.0, small.pointSizeF() - 1.5));
     detailLabel->setFont(small);
-    detailLabel->setForegroundRole(QPalette::PlaceholderText);
+    detailLabel->setGeometry(48, 24, 444, rowHeight - 24 - 2);
+    detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QString shownDetail = views::elidedToLines(detail, small, detailLabel->width(), 2);
+    detailLabel->setText(shownDetail);
     cell->setAccessibleName(L10n::text(L10n::Message(QStringLiteral("%1$@，%2$@"), {name, detail})));
     cell->setToolTip(name + QStringLiteral("\n") + detail);
     return cell;
 }
 
+// The row's texts in colours that read on its ground: the highlight on the chosen row, the
+// list's own ground on the others, the reason dimmed yet legible on both.
+void colourCell(QWidget& cell, bool chosen)
+{
+    const QPalette list = cell.palette();
+    const QColor ground = list.color(chosen ? QPalette::Highlight : QPalette::Base);
+    const QColor name = views::legibleOn(list.color(chosen ? QPalette::HighlightedText : QPalette::Text), ground);
+    QColor dimmed = name;
+    dimmed.setAlphaF(0.72f);
+    const QColor detail = views::legibleOn(dimmed, ground);
+    for (auto* label : cell.findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, label->objectName() == QLatin1String("detail") ? detail : name);
+        label->setPalette(palette);
+    }
+}
+
+void colourCells(QListWidget& table)
+{
+    // The chosen row's text must read on its highlight: the list's own text colour, the
+    // highlight deepened (lightened, under dark text) until it reads well.
+    QPalette palette = table.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QColor highlight = palette.color(group, QPalette::Highlight);
+        const QColor text = palette.color(group, QPalette::Text);
+        const bool lightText = text.lightnessF() > 0.5;
+        for (int step = 0; step < 20 && views::contrastRatio(text, highlight) < 4.8; ++step)
+            highlight = lightText ? highlight.darker(110) : highlight.lighter(110);
+        palette.setColor(group, QPalette::Highlight, highlight);
+        palette.setColor(group, QPalette::HighlightedText, text);
+    }
+    if (palette != table.palette())
+        table.setPalette(palette);
+    for (int row = 0; row < table.count(); ++row) {
+        if (QWidget* cell = table.itemWidget(table.item(row)))
+            colourCell(*cell, row == table.currentRow() || table.item(row)->isSelected());
+    }
+}
 } // namespace
 
 // The picker's titled window: closing it, by its button or by the picker, tells the picker
@@ -179,7 +227,7 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
     // Two lines: a hint longer in another language wraps instead of being cut.
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(hint_, 20, 54, 520, 32);
+    place(hint_, 20, 54, 520, 38);
     hint_->setText(L10n::text(L10n::message("正在读取已打开应用的窗口…")));
     secondary_ = new QPushButton(window_.get());
     cancel_ = new QPushButton(window_.get());
@@ -200,6 +248,8 @@ WorkspaceApplicationPicker::WorkspaceApplicationPicker(std::shared_ptr<Workspace
                      }));
     QObject::connect(search_, &QLineEdit::textChanged, window_.get(), whileAlive([this] { applyFilter(); }));
     QObject::connect(table_, &QListWidget::currentRowChanged, window_.get(), whileAlive([this] { updateButtons(); }));
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, window_.get(),
+                     whileAlive([this] { colourCells(*table_); }));
     QObject::connect(table_, &QListWidget::itemDoubleClicked, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(primary_, &QPushButton::clicked, window_.get(), whileAlive([this] { performPrimary(); }));
     QObject::connect(secondary_, &QPushButton::clicked, window_.get(), whileAlive([this] { performSecondary(); }));
@@ -488,10 +538,11 @@ void WorkspaceApplicationPicker::applyFilter()
     fillTable();
     table_->setCurrentRow(select.value_or(-1));
     showNoMatch(query);
-    hint_->setText(L10n::text(launching ? L10n::message("选择应用启动，或点击“浏览…”选择其他应用。")
-                                        : L10n::counted(L10n::message(static_cast<qint64>(running_.size()),
-                                                                      " 个已打开应用 · 可按应用名或窗口标题搜索"),
-                                                        0)));
+    hint_->setText(views::withEndHeldTogether(
+        L10n::text(launching ? L10n::message("选择应用启动，或点击“浏览…”选择其他应用。")
+                             : L10n::counted(L10n::message(static_cast<qint64>(running_.size()),
+                                                           " 个已打开应用 · 可按应用名或窗口标题搜索"),
+                                             0))));
     updateButtons();
 }
 
@@ -555,6 +606,7 @@ void WorkspaceApplicationPicker::updateButtons()
     cancel_->setGeometry(primaryX - 8 - cancelWidth, contentHeight - 20 - 30, cancelWidth, 30);
     primary_->setGeometry(primaryX, contentHeight - 20 - 30, primaryWidth, 30);
 
+    colourCells(*table_);
     const std::optional<int> selected = selectedIndex();
     bool enabled = false;
     if (selected && launching) {

@@ -348,7 +348,9 @@ void WorkspaceSurface::refreshAppearance()
         const QColor tint = button == emptyButton_ ? QColor(Qt::white) : views::primaryColor(appearance);
         button->setIcon(QIcon(views::SymbolImage::pixmap(symbol, symbolSide, tint, devicePixelRatioF())));
     }
-    const QColor accent = sorvanAccent(appearance);
+    // The deep accent: white reads on it in both appearances, also where the style lightens
+    // a button's face (not on the dark appearance's light teal).
+    const QColor accent = sorvanAccentDeep();
     QPalette prominent = palette();
     prominent.setColor(QPalette::Button, accent);
     prominent.setColor(QPalette::ButtonText, Qt::white);

@@ -514,9 +514,11 @@ class EditorTexts : public ProgramEditor, public ::testing::WithParamInterface<c
 // ends in "…" with the whole text in the tooltip.
 ::testing::AssertionResult wholeOrEllipsed(const QString& shown, const QString& whole, const QString& toolTip)
 {
+    // Word joiners, which draw nothing, keep Japanese phrases whole.
     const auto bare = [](QString text) {
         text.remove(QLatin1Char('\n'));
         text.remove(QLatin1Char(' '));
+        text.remove(QChar(0x2060));
         return text;
     };
     if (bare(shown) == bare(whole))

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -399,6 +401,47 @@ TEST_F(SimScreenCaptureTest, PointPixelScaleIsThatOfTheDisplayShowingTheContent)
     ShareableWindow mostlyOnTheThird = listed(front_, true);
     mostlyOnTheThird.frame = {3200, 100, 600, 400};
     EXPECT_EQ(capture_->pointPixelScale(ContentFilter{mostlyOnTheThird}), 1.0);
+}
+
+} // namespace
+} // namespace sorvan::sim
+
+namespace sorvan::sim {
+namespace {
+
+// The hue of a colour, in degrees.
+int hueOf(std::uint32_t colour)
+{
+    const auto red = static_cast<double>((colour >> 16) & 0xFF);
+    const auto green = static_cast<double>((colour >> 8) & 0xFF);
+    const auto blue = static_cast<double>(colour & 0xFF);
+    const double top = std::max({red, green, blue});
+    const double chroma = top - std::min({red, green, blue});
+    if (chroma == 0)
+        return 0;
+    double hue = top == red ? std::fmod((green - blue) / chroma, 6.0) : top == green ? (blue - red) / chroma + 2
+                                                                                    : (red - green) / chroma + 4;
+    hue *= 60;
+    return static_cast<int>(std::lround(hue < 0 ? hue + 360 : hue));
+}
+
+// The default desktop's applications, two of them both "T", are told apart at a glance:
+// their hues lie at least 30° apart.
+TEST(SimApplicationColour, SetsTheDefaultApplicationsApartByHue)
+{
+    std::vector<int> hues;
+    for (const char* identifier : {"com.apple.TextEdit", "com.apple.Terminal", "com.apple.Safari", "com.apple.finder",
+                                   "com.apple.Notes"}) {
+        SimProcess process;
+        process.bundleIdentifier = QString::fromLatin1(identifier);
+        hues.push_back(hueOf(simApplicationColour(process)));
+    }
+    for (std::size_t i = 0; i < hues.size(); ++i) {
+        for (std::size_t j = i + 1; j < hues.size(); ++j) {
+            const int apart = std::abs(hues[i] - hues[j]);
+            EXPECT_GE(std::min(apart, 360 - apart), 29) << i << " and " << j << ": " << hues[i] << "° and " << hues[j] << "°";
+        }
+    }
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "platform/sim/SimDesktopSetup.h"
 #include "platform/sim/views/SimApplicationIcons.h"
 #include "session/views/WorkspaceApplicationPicker.h"
+#include "views/Appearance.h"
 
 #include <asio/io_context.hpp>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -564,6 +566,7 @@ TEST_F(PickerTest, ALanguageChangeSetsEveryTextAgain)
 // A row too long for the list, in words and languages that take room: its name and its reason
 // each end in "…" where they are cut, never mid-letter, and the row's tooltip holds them whole.
 class PickerLongRows : public PickerTest, public ::testing::WithParamInterface<AppLanguage> {};
+class PickerChosenRow : public PickerTest, public ::testing::WithParamInterface<views::Appearance> {};
 
 TEST_P(PickerLongRows, EndInAnEllipsisWithTheWholeTextInTheTooltip)
 {
@@ -583,32 +586,76 @@ TEST_P(PickerLongRows, EndInAnEllipsisWithTheWholeTextInTheTooltip)
     ASSERT_NE(cell, nullptr);
     const QStringList whole = cell->toolTip().split(QLatin1Char('\n'));
     ASSERT_EQ(whole.size(), 2) << cell->toolTip().toStdString();
+    // The texts as read: without the line breaks and joiners of a wrapped reason.
+    const auto bare = [](QString text) {
+        text.remove(QChar(0x2060));
+        text.removeIf([](QChar c) { return c.isSpace(); });
+        return text;
+    };
     QStringList shown;
     for (const QLabel* label : cell->findChildren<QLabel*>()) {
         if (label->objectName() == QStringLiteral("icon"))
             continue;
         shown << label->text();
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
-            << "cut mid-letter: " << label->text().toStdString();
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width())
+                << "cut mid-letter: " << line.toStdString();
+        }
     }
     ASSERT_EQ(shown.size(), 2);
-    // The name is far too long; the reason is cut only where it does not fit.
+    // The name is far too long for its line; the reason has two, and shows whole in them.
     EXPECT_NE(shown[0], whole[0]);
-    for (int line = 0; line < 2; ++line) {
-        if (shown[line] == whole[line])
-            continue;
-        EXPECT_TRUE(shown[line].endsWith(QChar(0x2026))) << shown[line].toStdString();
-        EXPECT_TRUE(whole[line].startsWith(shown[line].chopped(1))) << whole[line].toStdString();
-    }
+    EXPECT_TRUE(shown[0].endsWith(QChar(0x2026))) << shown[0].toStdString();
+    EXPECT_TRUE(whole[0].startsWith(shown[0].chopped(1))) << whole[0].toStdString();
+    EXPECT_EQ(bare(shown[1]), bare(whole[1]));
     EXPECT_TRUE(whole[0].endsWith(QStringLiteral("Vierteljahresberichtsentwurfsüberarbeitung")));
     EXPECT_EQ(whole[1], L10n::text(picker->windowRows()[0].detail));
     screenshot(*picker->window(), QStringLiteral("picker-long-rows-") + code(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PickerLongRows,
-                         ::testing::Values(AppLanguage::simplifiedChinese, AppLanguage::english, AppLanguage::german),
+                         ::testing::Values(AppLanguage::simplifiedChinese, AppLanguage::english, AppLanguage::german,
+                                           AppLanguage::japanese),
                          [](const ::testing::TestParamInfo<AppLanguage>& info) {
                              return code(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+                         });
+
+// The chosen row's texts read on its highlight, the reason smaller than the name, as they
+// read on the list's ground on the other rows.
+TEST_P(PickerChosenRow, ReadsOnItsHighlightWithTheReasonSmallerThanTheName)
+{
+    sim().desktop().setWindowSpaces(mail.number, {sim().desktop().addSpace(1).id});
+    auto picker = makePicker();
+    picker->present({100, 100, 1200, 600});
+    picker->window()->setPalette(views::ViewEnvironment::palette(GetParam()));
+    loop.runUntilIdle();
+    QListWidget& table = *picker->table();
+    table.setCurrentRow(0);
+    QApplication::processEvents();
+    for (int row = 0; row < table.count(); ++row) {
+        const QWidget* cell = table.itemWidget(table.item(row));
+        ASSERT_NE(cell, nullptr);
+        const QLabel* name = cell->findChild<QLabel*>(QStringLiteral("name"));
+        const QLabel* detail = cell->findChild<QLabel*>(QStringLiteral("detail"));
+        ASSERT_TRUE(name && detail);
+        EXPECT_LT(QFontInfo(detail->font()).pixelSize(), QFontInfo(name->font()).pixelSize());
+        const QColor ground = table.palette().color(row == 0 ? QPalette::Highlight : QPalette::Base);
+        for (const QLabel* label : {name, detail}) {
+            EXPECT_GE(views::contrastRatio(label->palette().color(QPalette::WindowText), ground), 4.5)
+                << "row " << row << ": " << label->text().toStdString() << " in "
+                << label->palette().color(QPalette::WindowText).name().toStdString() << " on "
+                << ground.name().toStdString();
+        }
+    }
+    screenshot(*picker->window(), QStringLiteral("picker-chosen-row-")
+                                      + (GetParam() == views::Appearance::dark ? QStringLiteral("dark")
+                                                                               : QStringLiteral("light")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, PickerChosenRow,
+                         ::testing::Values(views::Appearance::light, views::Appearance::dark),
+                         [](const auto& info) {
+                             return info.param == views::Appearance::dark ? std::string("Dark") : std::string("Light");
                          });
 
 TEST_F(PickerTest, WithNoOtherApplicationRunningTheListIsEmptyAtOnce)
@@ -622,7 +669,7 @@ TEST_F(PickerTest, WithNoOtherApplicationRunningTheListIsEmptyAtOnce)
     loop.runUntilIdle();
     EXPECT_FALSE(picker->isScanning());
     EXPECT_TRUE(picker->windowRows().empty());
-    EXPECT_EQ(picker->hintLabel()->text(), QStringLiteral("0 个已打开应用 · 可按应用名或窗口标题搜索"));
+    EXPECT_EQ(picker->hintLabel()->text().remove(QChar(0x2060)), QStringLiteral("0 个已打开应用 · 可按应用名或窗口标题搜索"));
     EXPECT_FALSE(picker->primaryButton()->isEnabled());
     EXPECT_TRUE(picker->secondaryButton()->isEnabled());
 }

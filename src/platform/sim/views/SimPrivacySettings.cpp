@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -145,6 +146,21 @@ void SimPrivacySettings::present()
         presenter_(*this);
     // What the person came for has the keyboard: Space turns it on.
     switch_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void SimPrivacySettings::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    QPainter painter(this);
+    constexpr int shadeWidth = 5;
+    for (int step = 1; step <= shadeWidth; ++step) {
+        const qreal strength = (dark ? 0.45 : 0.16) * (shadeWidth + 1 - step) / (shadeWidth + 1);
+        painter.setPen(QColor::fromRgbF(0, 0, 0, static_cast<float>(strength)));
+        painter.drawRect(rect().adjusted(step, step, -step - 1, -step - 1));
+    }
+    painter.setPen(dark ? QColor(0x8E, 0x8E, 0x93) : QColor(0x6E, 0x6E, 0x73));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace sorvan::sim

@@ -49,6 +49,11 @@ public:
     QCheckBox* applicationSwitch() const { return switch_; }
     QPushButton* doneButton() const { return done_; }
 
+protected:
+    // A line round its edge and a shade inside it: no window manager frames it, and over the
+    // editor it would otherwise read as part of it.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     // Opens the page for each link to it opened since the last look.
     void lookAtOpenedLinks();
