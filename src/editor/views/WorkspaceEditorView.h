@@ -26,6 +26,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace sorvan::views {
+class ElidingLabel;
+}
+
 namespace sorvan::platform {
 class ApplicationIcons;
 class NotificationCenter;
@@ -100,6 +104,9 @@ public:
     WorkspaceMigrationPanel* migrationPanel() const { return migrationPanel_; }
 
     QLineEdit* nameField() const { return name_; }
+    // The strip at the editor's top, naming its Scene: what shows of an editor another one
+    // covers, so that the person can tell the editors apart.
+    views::ElidingLabel* titleStrip() const { return titleStrip_; }
     // Why the Scene cannot be saved while its name is blank, beside the name; hidden otherwise.
     QLabel* nameReasonLabel() const { return nameReason_; }
     WorkspaceEditorApplicationList* applicationList() const { return applicationList_; }
@@ -227,6 +234,7 @@ private:
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;
+    views::ElidingLabel* titleStrip_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* nameReason_ = nullptr;
     // The name was offered to be typed over once, when the field first took the keyboard.
