@@ -51,7 +51,13 @@ void WindowLayoutCellButton::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->isAutoRepeat())
+            return;
         click();
+        // Chosen with the keys, as from a menu: the popup it lies in goes.
+        if (QWidget* popup = window(); popup != this && popup->windowType() == Qt::Popup)
+            popup->close();
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
