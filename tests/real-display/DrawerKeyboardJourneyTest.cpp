@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 namespace sorvan::test {
 namespace {
@@ -151,6 +153,65 @@ TEST_F(DrawerKeyboardJourney, ANewSceneOfTwoTilesIsMadeSavedAndAppliedWithKeysAl
     EXPECT_TRUE(waitForWindowGone([&](const NativeWindow& window) { return window.geometry == editor; }))
         << "the editor stayed";
 }
+
+// The layout picker (⊞ on a window card) with the keys alone: Space opens it with the ring on
+// its first cell, an arrow moves the ring, then Return chooses the cell (the window is laid
+// out and the picker goes) or Escape closes it.
+struct LayoutPickerCase {
+    const char* name;
+    const char* arrow;
+    const char* end;
+    bool laysOut;
+};
+
+void PrintTo(const LayoutPickerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LayoutPickerKeys : public DrawerKeyboardJourney, public ::testing::WithParamInterface<LayoutPickerCase> {};
+
+TEST_P(LayoutPickerKeys, ArrowsMoveTheRingAndTheLastKeyEndsIt)
+{
+    const LayoutPickerCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openTheDrawer());
+    // The first Finder card, then its ⊞ at its bottom right.
+    ASSERT_TRUE(ringTo("Tab", QPoint(firstCard.x(), documentsCard.y()), 8));
+    ASSERT_TRUE(ringTo("Tab", QPoint(230, 253), 2));
+    const auto isPicker = [id = drawer.id](const NativeWindow& window) {
+        return window.id != id && !SorvanOnDisplay::isViewer(window) && window.geometry.height() < 300;
+    };
+    x().key("space");
+    const auto picker = waitForSettledWindow(isPicker);
+    ASSERT_TRUE(picker) << "Space on the layout button opened no picker";
+    const QRect area = picker->geometry;
+    ASSERT_TRUE(waitForScreen([&](const QImage& screen) {
+        const QRect ring = boundsOf(screen, area, ringBlue, 24);
+        return ring.width() >= 20 && ring.height() >= 20;
+    })) << "the picker opened with no ring";
+    const QImage before = x().capture();
+    x().key(c.arrow);
+    QRect moved;
+    EXPECT_TRUE(waitForScreen([&](const QImage& screen) {
+        moved = boundsOfNew(before, screen, area, ringBlue, 24);
+        return moved.width() >= 20 && moved.height() >= 20;
+    })) << c.arrow << " did not move the ring";
+    screenshot(QStringLiteral("moved"));
+    const qsizetype mark = sorvan().lineCount();
+    x().key(c.end);
+    EXPECT_TRUE(waitForWindowGone(isPicker)) << c.end << " left the picker open";
+    if (c.laysOut) {
+        EXPECT_TRUE(sorvan().waitUntil([&] {
+            return !sorvan().lines().mid(mark).filter(QRegularExpression(QStringLiteral("layout|bounds"))).isEmpty();
+        })) << c.end << " laid nothing out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LayoutPickerKeys,
+                         ::testing::Values(LayoutPickerCase{"RightThenReturn", "Right", "Return", true},
+                                           LayoutPickerCase{"DownThenSpace", "Down", "space", true},
+                                           LayoutPickerCase{"RightThenEscape", "Right", "Escape", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

@@ -1,5 +1,6 @@
 // The editor's location picker on an X server, in German, which writes its rows longest: the
 // desktop it offers reads as whole in its box as in its open list.
+#include "KeyboardJourneyTest.h"
 #include "RealDisplayTest.h"
 #include "SetupFile.h"
 
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace sorvan::test {
@@ -67,6 +70,47 @@ TEST_F(LocationPickerJourney, ShowsTheCurrentDesktopWholeInGerman)
     EXPECT_GE(shown, whole - 2) << "the box shows " << shown << " pixels of the row's " << whole;
     x().key("Escape");
 }
+
+// Tab in the picker shows the ring on each control it reaches before Space or Return can act
+// on it: the lists of displays and desktops.
+struct RingCase {
+    const char* name;
+    QPoint target;  // from the picker's top-left corner
+    int presses;
+};
+
+void PrintTo(const RingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LocationPickerRing : public RealDisplayTest, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(LocationPickerRing, TabRingsEachControl)
+{
+    ASSERT_NO_FATAL_FAILURE(startSorvan());
+    const auto drawer = openTheScenes();
+    ASSERT_TRUE(drawer) << "the Scene's card did not show";
+    x().glideTo(drawer->geometry.topLeft() + sceneCardEditButton);
+    x().click();
+    const auto editor = waitForSettledWindow(anotherWindow({drawer->id}, 300));
+    ASSERT_TRUE(editor) << "the editor did not open";
+    // "Change Location", at the right end of the editor's header.
+    x().glideTo(editor->geometry.topRight() + QPoint(-40, 38));
+    x().click();
+    const auto picker = waitForSettledWindow(anotherWindow({drawer->id, editor->id}));
+    ASSERT_TRUE(picker) << "the picker did not open";
+    // The lists span most of the picker's width: the ring is looked for in an area twice as wide.
+    const QRect area = picker->geometry.adjusted(0, 0, picker->geometry.width(), 0);
+    EXPECT_TRUE(ringTo(*this, "Tab", area, picker->geometry.topLeft() + GetParam().target, GetParam().presses));
+    screenshot(QStringLiteral("ringed"));
+    x().key("Escape");
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, LocationPickerRing,
+                         ::testing::Values(RingCase{"TheDisplaysList", QPoint(200, 61), 2},
+                                           RingCase{"TheDesktopsList", QPoint(200, 99), 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

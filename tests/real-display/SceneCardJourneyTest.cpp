@@ -3,6 +3,11 @@
 #include "RealDisplayTest.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <ostream>
+#include <thread>
 
 namespace sorvan::test {
 namespace {
@@ -167,6 +172,41 @@ TEST_F(SceneCardJourney, WithTheDrawerOpenTheEditorsFooterTakesTheClick)
     x().click();
     EXPECT_TRUE(waitForWindowGone(isEditor)) << "Close did not close the editor";
 }
+
+// A double click on a Scene's card applies the Scene, wherever on the card it lands: the
+// card's stop, which the first click makes appear at its bottom left, takes no part of it.
+struct DoubleClickCase {
+    const char* name;
+    QPoint spot;  // from the drawer's top-left corner
+};
+
+void PrintTo(const DoubleClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SceneCardDoubleClick : public SceneCardJourney, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(SceneCardDoubleClick, AppliesTheScene)
+{
+    ASSERT_NO_FATAL_FAILURE(openScenes());
+    const qsizetype mark = sorvan().lineCount();
+    x().glideTo(drawer.geometry.topLeft() + GetParam().spot);
+    x().click();
+    // A quick hand's second click, well within the double-click interval.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    x().click();
+    const QString ended = sorvan().waitForLine(
+        QRegularExpression(QStringLiteral("WorkspaceApply: apply (complete|cancelled|failed)")), mark);
+    ASSERT_FALSE(ended.isEmpty()) << "the apply did not end";
+    EXPECT_TRUE(ended.contains(QStringLiteral("apply complete"))) << ended.toStdString();
+    screenshot(QStringLiteral("double-clicked"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, SceneCardDoubleClick,
+                         ::testing::Values(DoubleClickCase{"WhereItsStopAppears", QPoint(116, 239)},
+                                           DoubleClickCase{"OnItsDiagram", QPoint(191, 139)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvan::test

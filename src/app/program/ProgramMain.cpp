@@ -18,11 +18,13 @@
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
 #include "views/WindowsOffTheDisplay.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QWidget>
 
 #include <asio/thread_pool.hpp>
 
@@ -77,6 +79,8 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
     const QuitSignals quitSignals;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvan"));
+    // The keyboard's place shows in every window, whichever part made it.
+    SorvanFocusRing::coverEveryWindow();
     // A signal that ends the program at once takes its windows off the screen first, while
     // the connection is there.
     QuitSignals::shutAtTheEnd(views::displayConnectionSocket());

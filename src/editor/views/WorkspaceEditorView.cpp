@@ -74,6 +74,9 @@ QString lookedUp(const char* key)
     return L10n::text(L10n::Message(QString::fromUtf8(key)));
 }
 
+// As tall as the strip one editor shows of another it lies over.
+constexpr int titleStripHeight = 24;
+
 // A one-pixel line between the window's rows or columns.
 QFrame* divider(QFrame::Shape shape, QWidget* parent)
 {
@@ -181,8 +184,19 @@ WorkspaceEditorView::~WorkspaceEditorView()
 
 void WorkspaceEditorView::buildHeader(QBoxLayout* content)
 {
+    // The title strip takes the room above the name that the header's margin had.
+    auto* title = new views::ElidingLabel(QString(), this);
+    title->setObjectName(QStringLiteral("titleStrip"));
+    title->setFont(views::systemFont(12, QFont::Medium));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFixedHeight(titleStripHeight);
+    // The window's width is the other rows' to set: a long name is cut, whole in its tooltip.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    title->setContentsMargins(24, 0, 24, 0);
+    titleStrip_ = title;
+    content->addWidget(titleStrip_);
     auto* header = new QHBoxLayout();
-    header->setContentsMargins(24, 24, 24, 24);
+    header->setContentsMargins(24, 0, 24, 24);
     header->setSpacing(16);
     auto* symbol = new QLabel(this);
     symbol->setObjectName(QStringLiteral("sceneSymbol"));
@@ -513,6 +527,10 @@ void WorkspaceEditorView::applyColors()
     QPalette tinted = tintedWithSorvanAccent(palette());
     if (name_->palette() != tinted)
         name_->setPalette(tinted);
+    QPalette titlePalette = titleStrip_->palette();
+    titlePalette.setColor(QPalette::WindowText, views::secondaryColor(appearance));
+    if (titleStrip_->palette() != titlePalette)
+        titleStrip_->setPalette(titlePalette);
     const auto symbol = findChild<QLabel*>(QStringLiteral("sceneSymbol"));
     symbol->setPixmap(views::SymbolImage::pixmap(QStringLiteral("rectangle.3.group"), 26, accent, devicePixelRatioF()));
     QColor areaGround = accent;
@@ -551,6 +569,7 @@ void WorkspaceEditorView::refresh()
     // Shown without direction overrides, as the card shows it; the saved name keeps them
     // until the person edits it.
     const QString shownName = workspaceNameWithoutControls(fields.name.value());
+    titleStrip_->setWholeText(shownName.isEmpty() ? lookedUp("新建 Scene") : shownName);
     if (name_->text() != shownName) {
         // Typing keeps its place when the text comes back changed (a pasted line break).
         const int cursor = name_->cursorPosition();

@@ -26,6 +26,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace sorvan::views {
+class ElidingLabel;
+}
+
 namespace sorvan::platform {
 class ApplicationIcons;
 class NotificationCenter;
@@ -105,6 +109,9 @@ public:
     WorkspaceMigrationPanel* migrationPanel() const { return migrationPanel_; }
 
     QLineEdit* nameField() const { return name_; }
+    // The strip at the editor's top, naming its Scene: what shows of an editor another one
+    // covers, so that the person can tell the editors apart.
+    views::ElidingLabel* titleStrip() const { return titleStrip_; }
     // Why the Scene cannot be saved while its name is blank, beside the name; hidden otherwise.
     QLabel* nameReasonLabel() const { return nameReason_; }
     // Where the Scene is, once it has a place; hidden before.
@@ -235,6 +242,7 @@ private:
 
     std::shared_ptr<WorkspaceEditorModel> model_;
     WorkspaceEditorViewServices services_;
+    views::ElidingLabel* titleStrip_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* nameReason_ = nullptr;
     views::ElidingLabel* sceneLocation_ = nullptr;

@@ -5,6 +5,7 @@
 #include "views/Appearance.h"
 #include "views/theme/SorvanAccent.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,7 +25,8 @@ WindowLayoutCellButton::WindowLayoutCellButton(WindowLayoutSelection selection, 
     : QAbstractButton(parent), selection_(selection), frame_(frame)
 {
     setGeometry(frame.toAlignedRect());
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches it; a click leaves the keys where they were.
+    setFocusPolicy(Qt::TabFocus);
     retitle();
 }
 
@@ -42,6 +44,31 @@ void WindowLayoutCellButton::retitle()
     const QString cellTitle = selection_.title();
     setToolTip(L10n::text({QStringLiteral("%1$@ · %2$@"), {templateTitle, cellTitle}}));
     setAccessibleName(L10n::text({QStringLiteral("%1$@，%2$@"), {templateTitle, cellTitle}}));
+}
+
+void WindowLayoutCellButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->isAutoRepeat())
+            return;
+        click();
+        // Chosen with the keys, as from a menu: the popup it lies in goes.
+        if (QWidget* popup = window(); popup != this && popup->windowType() == Qt::Popup)
+            popup->close();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // The picker moves among its tiles by where they lie.
+        event->ignore();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void WindowLayoutCellButton::paintEvent(QPaintEvent*)

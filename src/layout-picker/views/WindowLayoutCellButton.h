@@ -9,7 +9,8 @@ namespace sorvan {
 
 // One cell of a template tile in the picker: a rounded face in the accent colour while it is
 // the highlighted cell, faint otherwise. Its frame is exact (cells are 46.5 points wide and
-// the like); the widget covers it on whole pixels and all of it takes clicks.
+// the like); the widget covers it on whole pixels and all of it takes clicks. Tab reaches it,
+// and Space or Return choose it and close the popup it lies in; the arrows are the picker's.
 class WindowLayoutCellButton : public QAbstractButton {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     WindowLayoutSelection selection_;

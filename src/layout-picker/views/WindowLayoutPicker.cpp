@@ -6,9 +6,12 @@
 #include "localisation/Localization.h"
 #include "views/Appearance.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+
+#include <cmath>
 
 namespace sorvan {
 
@@ -35,9 +38,53 @@ WindowLayoutPicker::WindowLayoutPicker(WindowLayoutPickerServices services, Sele
         }
     });
     updateTracker();
+    // Where the keys start once the picker shows, whether it was opened by a click or a key.
+    if (!cells_.empty())
+        cells_.front()->setFocus(Qt::OtherFocusReason);
 }
 
 WindowLayoutPicker::~WindowLayoutPicker() = default;
+
+void WindowLayoutPicker::keyPressEvent(QKeyEvent* event)
+{
+    const auto* from = qobject_cast<WindowLayoutCellButton*>(focusWidget());
+    WindowLayoutCellButton* to = from ? neighbour(*from, event->key()) : nullptr;
+    if (!to) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    to->setFocus(Qt::TabFocusReason);
+}
+
+WindowLayoutCellButton* WindowLayoutPicker::neighbour(const WindowLayoutCellButton& from, int key) const
+{
+    // The arrow's way along one axis; the other axis is how far a cell strays from it.
+    QPointF way;
+    switch (key) {
+    case Qt::Key_Left: way = {-1, 0}; break;
+    case Qt::Key_Right: way = {1, 0}; break;
+    case Qt::Key_Up: way = {0, -1}; break;
+    case Qt::Key_Down: way = {0, 1}; break;
+    default: return nullptr;
+    }
+    const QPointF start = from.frame().center();
+    WindowLayoutCellButton* best = nullptr;
+    qreal bestScore = 0;
+    for (WindowLayoutCellButton* cell : cells_) {
+        const QPointF offset = cell->frame().center() - start;
+        const qreal along = offset.x() * way.x() + offset.y() * way.y();
+        const qreal across = std::abs(offset.x() * way.y() + offset.y() * way.x());
+        if (cell == &from || along < 1)
+            continue;
+        // A cell in line counts for more than a nearer one off to the side.
+        const qreal score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = cell;
+            bestScore = score;
+        }
+    }
+    return best;
+}
 
 QSize WindowLayoutPicker::sizeHint() const
 {

@@ -31,7 +31,8 @@ struct WindowLayoutPickerServices {
 
 // The ten single-window templates in two rows of five tiles, each tile a miniature of its
 // cells. Clicking a cell reports it; the cell under the pointer, as the pointer tracker
-// works it out, is drawn in the accent colour. Main thread only.
+// works it out, is drawn in the accent colour. The keyboard starts on the first cell; the
+// arrows go to the nearest cell that way, Space or Return choose it. Main thread only.
 class WindowLayoutPicker : public QWidget {
     Q_OBJECT
 
@@ -52,10 +53,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setHovered(std::optional<WindowLayoutSelection> hovered);
     void updateTracker();
+    // The nearest cell from `from` in the direction of an arrow `key`; null when none lies
+    // that way.
+    WindowLayoutCellButton* neighbour(const WindowLayoutCellButton& from, int key) const;
 
     Select onSelect_;
     std::optional<WindowLayoutSelection> hovered_;

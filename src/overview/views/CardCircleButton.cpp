@@ -5,6 +5,7 @@
 #include "views/Appearance.h"
 #include "views/SymbolImage.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace sorvan {
@@ -36,6 +37,28 @@ bool CardCircleButton::hitButton(const QPoint& position) const
 {
     const QPointF offset = QPointF(position) - QRectF(rect()).center();
     return offset.x() * offset.x() + offset.y() * offset.y() <= side * side / 4.0;
+}
+
+void CardCircleButton::showEvent(QShowEvent* event)
+{
+    appearedSincePress_ = true;
+    QAbstractButton::showEvent(event);
+}
+
+void CardCircleButton::mousePressEvent(QMouseEvent* event)
+{
+    appearedSincePress_ = false;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CardCircleButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The window system tells the second press of a double click only as the double click.
+    if (appearedSincePress_) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::mouseDoubleClickEvent(event);
 }
 
 void CardCircleButton::paintEvent(QPaintEvent*)

@@ -11,7 +11,9 @@ class BusyIndicator;
 
 // The round action button of the drawer's cards: a 30-point disc in the primary colour (0.07
 // while enabled, 0.045 otherwise) with a symbol, or a mini progress indicator while its
-// action runs. The card decides whether it is enabled; the disc alone takes clicks.
+// action runs. The card decides whether it is enabled; the disc alone takes clicks. One that
+// appears under the pointer between the clicks of a double click (the card's stop, which the
+// first click's apply brings) takes no part of it: the second click was aimed at the card.
 class CardCircleButton final : public QAbstractButton {
     Q_OBJECT
 
@@ -32,10 +34,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString symbol_;
     bool busy_ = false;
+    // Shown since the last press it took: the first click of a double click went elsewhere.
+    bool appearedSincePress_ = true;
     views::BusyIndicator* indicator_;
 };
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 namespace sorvan {
 
@@ -49,6 +50,7 @@ void CardGrid::setItems(std::vector<Item> items)
     QWidget* heir = heirOfFocus(kept, next);
     cards_ = std::move(next);
     relayout();
+    orderTabStops();
     // Before the card goes: Qt would hand the focus of a removed control to whatever comes
     // next in the window, or to nothing.
     if (heir)
@@ -233,6 +235,35 @@ void CardGrid::updateHover()
     QMouseEvent move(QEvent::MouseMove, QPointF(handle->mapFromGlobal(pointer)), QPointF(pointer), Qt::NoButton,
                      Qt::NoButton, QGuiApplication::keyboardModifiers());
     QCoreApplication::sendEvent(handle, &move);
+}
+
+void CardGrid::orderTabStops()
+{
+    // Each card's own stops, in the order they have among themselves.
+    std::unordered_map<const QWidget*, std::vector<QWidget*>> stops;
+    for (const auto& [key, card] : cards_)
+        stops[card];
+    QWidget* const start = window();
+    QWidget* widget = start;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            for (QWidget* holder = widget; holder && holder != this; holder = holder->parentWidget()) {
+                if (const auto found = stops.find(holder); found != stops.end()) {
+                    found->second.push_back(widget);
+                    break;
+                }
+            }
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != start);
+    QWidget* previous = nullptr;
+    for (const auto& [key, card] : cards_) {
+        for (QWidget* stop : stops.at(card)) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 void CardGrid::relayout()

@@ -59,6 +59,8 @@ protected:
 
 private:
     void relayout();
+    // Tab goes from card to card as they are shown, whatever order they were made in.
+    void orderTabStops();
     // Once the event loop turns, has Qt send Enter and Leave where the cards under the pointer
     // are no longer those that know it.
     void scheduleHoverUpdate();

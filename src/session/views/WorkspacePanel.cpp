@@ -141,6 +141,12 @@ void WorkspacePanel::orderFront()
     views::presentWindow(*this);
 }
 
+void WorkspacePanel::focusMoved()
+{
+    if (number_ != 0 && hasKeys_)
+        ring_->followFocusOf(focusWidget());
+}
+
 void WorkspacePanel::orderBehind(const std::vector<std::uint32_t>& windows)
 {
     if (const auto host = host_.lock())
@@ -237,8 +243,10 @@ void WorkspacePanel::setContentView(QWidget* content)
 bool WorkspacePanel::event(QEvent* event)
 {
     // From the host: the panel's focus moved (to its focus widget), or the panel lost the keys.
-    if (number_ != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        ring_->followFocusOf(event->type() == QEvent::FocusIn ? focusWidget() : nullptr);
+    if (number_ != 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        hasKeys_ = event->type() == QEvent::FocusIn;
+        ring_->followFocusOf(hasKeys_ ? focusWidget() : nullptr);
+    }
     return QWidget::event(event);
 }
 

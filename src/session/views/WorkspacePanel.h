@@ -80,6 +80,9 @@ public:
     // Shows the panel and raises it without activating the application.
     void orderFront();
     void orderOut();
+    // Its content moved its focus by itself (no key did): a hosted panel's ring follows, which
+    // hears of no focus change otherwise.
+    void focusMoved();
     // Directly behind the rearmost of these windows of the managed desktop that share its level;
     // only with a host, which knows them.
     void orderBehind(const std::vector<std::uint32_t>& windows);
@@ -130,6 +133,8 @@ private:
     QWidget* content_ = nullptr;
     // The ring around the control the keys reach; owned by the panel.
     SorvanFocusRing* ring_ = nullptr;
+    // A hosted panel: the host gave it the keys and has not taken them back.
+    bool hasKeys_ = false;
 };
 
 } // namespace sorvan

@@ -90,8 +90,8 @@ bool ensureAccessibility(WorkspaceSessionController& session)
     const std::shared_ptr<platform::Accessibility>& accessibility = session.services().accessibility;
     if (!accessibility || accessibility->isProcessTrusted())
         return true;
-    session.setStatus(L10n::text(L10n::message("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。")),
-                      true);
+    session.panels().showPermissionHint(
+        L10n::text(L10n::message("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。")));
     accessibility->isProcessTrustedWithOptions(true);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "foundation/LogCategories.h"
 #include "localisation/L10n.h"
 #include "localisation/Localization.h"
+#include "platform/Accessibility.h"
 #include "platform/ScreenList.h"
 #include "platform/ScreenMapping.h"
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
@@ -188,6 +189,7 @@ void WorkspaceSessionController::installMonitors()
                                 // finishes on its own.
                                 const auto keep = self.shared_from_this();
                                 self.trackExternalDrag();
+                                self.dropGrantedPermissionHint();
                                 WorkspaceSessionTickFlow::followHeldMembers(self);
                                 self.updateFocusLevel();
                                 self.watchMembers();
@@ -245,6 +247,13 @@ void WorkspaceSessionController::updateFocusLevel()
 void WorkspaceSessionController::watchMembers()
 {
     WorkspaceSessionTickFlow::watchMembers(*this);
+}
+
+void WorkspaceSessionController::dropGrantedPermissionHint()
+{
+    // Asked of the system only while the hint shows.
+    if (panels_.showsPermissionHint() && services_.accessibility && services_.accessibility->isProcessTrusted())
+        setStatus(QString(), false);
 }
 
 void WorkspaceSessionController::updateMousePassThrough()

@@ -180,6 +180,8 @@ public:
     void trackExternalDrag();
     void updateFocusLevel();
     void watchMembers();
+    // The permission the status line asked for was given: the hint goes.
+    void dropGrantedPermissionHint();
     void updateMousePassThrough();
     bool attachedWindowArea(const WorkspaceTile& tile, const WorkspacePoint& point) const;
     // Takes the pane's window out of the Scene, back where it was before it joined or left

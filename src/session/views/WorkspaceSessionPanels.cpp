@@ -23,8 +23,15 @@ void WorkspaceSessionPanels::setBackdrop(std::unique_ptr<WorkspacePanel> backdro
     backdropSurface_ = view;
 }
 
+void WorkspaceSessionPanels::showPermissionHint(const QString& text)
+{
+    setStatus(text, true);
+    permissionHint_ = surface_ != nullptr;
+}
+
 void WorkspaceSessionPanels::setStatus(const QString& text, bool isError)
 {
+    permissionHint_ = false;
     if (!surface_)
         return;
     QLabel* status = surface_->status();

@@ -32,6 +32,10 @@ public:
     void setStatus(const QString& text, bool isError);
     // What the status line shows; empty when hidden.
     QString status() const;
+    // The status line asks for the permission to control other applications (an error); it
+    // goes once the permission is given, or another status takes its place.
+    void showPermissionHint(const QString& text);
+    bool showsPermissionHint() const { return permissionHint_; }
 
     // The Scene panel, whose content `surface` is.
     void setPanel(std::unique_ptr<WorkspacePanel> panel, WorkspaceSurface* surface);
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<WorkspacePanel> backdrop_;
     WorkspaceSurface* surface_ = nullptr; // owned by panel_
     WorkspaceBackingView* backdropSurface_ = nullptr; // owned by backdrop_
+    bool permissionHint_ = false;
 };
 
 } // namespace sorvan

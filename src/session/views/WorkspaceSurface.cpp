@@ -12,6 +12,7 @@
 #include "views/SystemFont.h"
 #include "views/WidgetGeometry.h"
 #include "views/theme/SorvanAccent.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -213,6 +214,9 @@ void WorkspaceSurface::layoutPanes()
 {
     needsLayout_ = false;
     const double start = clock_->uptime();
+    QPointer<QWidget> focused = window()->focusWidget();
+    if (focused && !isAncestorOf(focused))
+        focused.clear();
     const WorkspaceSize bounds = boundsSize();
     const views::Appearance appearance = views::appearanceOf(palette());
 
@@ -287,8 +291,42 @@ void WorkspaceSurface::layoutPanes()
         add.setHidden(preview || occupied);
     }
 
+    keepFocusThroughLayout(focused);
     if (dragDiagnostics)
         dragDiagnostics->record(u"surface_layout_ms", (clock_->uptime() - start) * 1000);
+}
+
+void WorkspaceSurface::keepFocusThroughLayout(const QPointer<QWidget>& before)
+{
+    const auto canAct = [this](const QWidget* control) {
+        return control && control->isVisibleTo(this) && control->isEnabled();
+    };
+    auto* panel = dynamic_cast<WorkspacePanel*>(window());
+    if (before && !canAct(before)) {
+        restingFocus_ = before;
+        holdsFocus_ = true;
+        SorvanFocusRing::holdFocus(*this);
+        if (panel)
+            panel->focusMoved();
+        return;
+    }
+    // The person moved the keys elsewhere meanwhile.
+    if (!holdsFocus_ || window()->focusWidget() != this) {
+        holdsFocus_ = false;
+        return;
+    }
+    // A control gone or hidden for good (the pane's add, once the pane holds a window): the
+    // title strip's "Add App", which does what it did.
+    QWidget* heir = restingFocus_;
+    if (!heir || heir->isHidden())
+        heir = addButton_;
+    if (!canAct(heir))
+        return;
+    holdsFocus_ = false;
+    restingFocus_.clear();
+    heir->setFocus(Qt::OtherFocusReason);
+    if (panel)
+        panel->focusMoved();
 }
 
 void WorkspaceSurface::makePaneControls(const QUuid& pane)
@@ -339,7 +377,8 @@ void WorkspaceSurface::removePaneControls(const QUuid& pane)
 void WorkspaceSurface::refreshAppearance()
 {
     // The symbols are drawn in the label colour of the surface's appearance; the empty
-    // Scene's button is the prominent one, white on the accent.
+    // Scene's button is the prominent one, white on the prominent buttons' deep accent in
+    // either appearance (the dark appearance's light accent would leave white unreadable).
     const views::Appearance appearance = views::appearanceOf(palette());
     for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         const QString symbol = button->property("sorvanSymbol").toString();

@@ -8,6 +8,7 @@
 #include "session/views/WorkspaceSurfaceGeometry.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -113,6 +114,11 @@ public:
     // One layout pass: the title strip's controls and, per pane, its label, menu button and
     // add button (made the first time a pane is seen, removed once it has left the layout).
     void layoutPanes();
+    // After a layout pass, which may have disabled or hidden `before`, the control that had the
+    // keys (an "Add App" while the window it asked for is added): Qt hands them on to the next
+    // control of the panel. The surface holds them instead, and gives them back to that
+    // control once it can act, or to the title strip's "Add App" when it went for good.
+    void keepFocusThroughLayout(const QPointer<QWidget>& before);
     // Recomputes the cursor rectangles from the current state.
     void resetCursorRects();
     const std::vector<WorkspaceSurfaceGeometry::CursorRect>& cursorRects() const { return cursorRects_; }
@@ -185,6 +191,10 @@ private:
     // A press on one of the surface's buttons that the surface took, until its release.
     const QObject* redirectedPress_ = nullptr;
     bool buttonHeld_ = false;
+    // The surface holds the keys for the control that had them before a layout pass made it
+    // unable to act.
+    bool holdsFocus_ = false;
+    QPointer<QWidget> restingFocus_;
     std::optional<ObservationToken> languageObservation_;
 };
 

@@ -1,6 +1,7 @@
 #include "views/testing/ViewTest.h"
 
 #include "localisation/Localization.h"
+#include "views/theme/SorvanFocusRing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,8 @@ void makeApplication()
     // Made once for the whole test program: Qt allows one application object per process.
     application = new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // As the program does: every window shows the focus ring.
+    SorvanFocusRing::coverEveryWindow();
     if (!QFontDatabase::families().contains(cjkFamily)) {
         throw std::runtime_error("view tests need the font \"WenQuanYi Micro Hei\" (package fonts-wqy-microhei)");
     }

@@ -3,6 +3,7 @@
 #include "views/Appearance.h"
 
 #include <QAbstractSpinBox>
+#include <QList>
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -11,12 +12,15 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace sorvan {
 
 namespace {
 
 constexpr int reach = SorvanFocusRing::width + SorvanFocusRing::gap;
 constexpr const char* holderProperty = "sorvanHoldsFocusOnly";
+constexpr const char* coverageName = "sorvanFocusRingCoverage";
 
 bool takesTyping(const QWidget& widget)
 {
@@ -75,6 +79,33 @@ SorvanFocusRing* SorvanFocusRing::installOnHostedWindow(QWidget& window)
     if (auto* ring = window.findChild<SorvanFocusRing*>(QString(), Qt::FindDirectChildrenOnly))
         return ring;
     return new SorvanFocusRing(window, true);
+}
+
+void SorvanFocusRing::coverEveryWindow()
+{
+    if (!qApp || qApp->findChild<QObject*>(QString::fromLatin1(coverageName), Qt::FindDirectChildrenOnly))
+        return;
+    auto* coverage = new QObject(qApp);
+    coverage->setObjectName(QString::fromLatin1(coverageName));
+    QObject::connect(qApp, &QApplication::focusChanged, coverage, [](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        QWidget* window = now->window();
+        if (window->property(ownFocusRingProperty).toBool())
+            return;
+        // A ring may be installed on a widget within the window, or on a window held within
+        // it (an alert) that is a window of its own.
+        const QList<SorvanFocusRing*> rings = window->findChildren<SorvanFocusRing*>();
+        if (std::any_of(rings.begin(), rings.end(), [window](const SorvanFocusRing* ring) { return ring->serves(*window); }))
+            return;
+        // Made while the focus change is told: it has not heard it.
+        install(*window)->follow(now);
+    });
+}
+
+bool SorvanFocusRing::serves(const QWidget& window) const
+{
+    return widget_.window() == &window;
 }
 
 SorvanFocusRing::SorvanFocusRing(QWidget& widget, bool hosted) : QObject(&widget), widget_(widget)

@@ -33,6 +33,13 @@ public:
     // Installs the ring for the window of `widget` (whichever window holds it when the focus
     // moves); once a widget.
     static SorvanFocusRing* install(QWidget& widget);
+    // Every window of the program shows the ring, whichever part made it (an alert, a popover,
+    // a picker): a window the keys go to that has no ring of its own gets one then. Left out
+    // are the windows marked as drawing their own (the simulated system's, whose windows set
+    // the property `ownFocusRingProperty`). Once per application; main thread only.
+    static void coverEveryWindow();
+    static constexpr const char* ownFocusRingProperty = "drawsOwnFocusRing";
+
     // For a window that another window draws and hands its keys to (a panel drawn by the
     // desktop's viewer), which the application never makes its active window: the ring follows
     // what the window is told through followFocusOf(), not the application's focus.
@@ -59,6 +66,8 @@ private:
     class Ring;
 
     SorvanFocusRing(QWidget& widget, bool hosted);
+    // Whether this ring serves `window` (the window its widget is in now).
+    bool serves(const QWidget& window) const;
     void follow(QWidget* now);
     void place();
     void targetDestroyed(QObject* control);

@@ -4,6 +4,7 @@
 #include "views/theme/SorvanAccent.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -14,6 +15,15 @@ SorvanTextActionButton::SorvanTextActionButton(QWidget* parent) : QAbstractButto
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+}
+
+void SorvanTextActionButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SorvanTextActionButton::setSymbol(const QString& symbol)

@@ -10,7 +10,8 @@ namespace sorvan {
 
 // A button drawn as coloured text, optionally after a system symbol: no ground, border or
 // padding. Its colour is Sorvan's accent while enabled and the secondary colour while
-// disabled, dimmed while pressed; its whole rectangle takes clicks.
+// disabled, dimmed while pressed; its whole rectangle takes clicks. With the keyboard, Return
+// acts on it as Space does: drawn as a link, it has no default button's look to wait for.
 class SorvanTextActionButton : public QAbstractButton {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     qreal symbolSide() const;

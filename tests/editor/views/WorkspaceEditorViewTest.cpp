@@ -12,6 +12,7 @@
 #include "localisation/L10n.h"
 #include "localisation/testing/InLanguage.h"
 #include "model/WorkspaceDisplayName.h"
+#include "views/ElidingLabel.h"
 #include "views/testing/ViewTest.h"
 #include "views/theme/SorvanAccent.h"
 #include "views/theme/SorvanFocusRing.h"
@@ -66,6 +67,22 @@ TEST_F(EditorView, DraftEditingWithoutAPendingMigrationKeepsTheSaveButtons)
     EXPECT_TRUE(view.saveButton()->isVisible());
     EXPECT_TRUE(view.saveAndApplyButton()->isVisible());
     EXPECT_FALSE(view.draftButton()->isVisible());
+}
+
+// The strip at the editor's top, all that shows of an editor another one covers, names its
+// Scene as the name is typed; an unnamed Scene is a new one.
+TEST_F(EditorView, TheTopStripNamesTheScene)
+{
+    QLabel& strip = *view.titleStrip();
+    EXPECT_EQ(strip.geometry().top(), 0);
+    QLineEdit& name = *view.nameField();
+    EXPECT_LE(strip.geometry().bottom(), name.geometry().top()) << "the strip lies over the name";
+    name.setText(QStringLiteral("写作"));
+    Q_EMIT name.textEdited(name.text());
+    EXPECT_EQ(strip.text(), QStringLiteral("写作"));
+    name.clear();
+    Q_EMIT name.textEdited(QString());
+    EXPECT_EQ(strip.text(), QStringLiteral("新建 Scene"));
 }
 
 TEST_F(EditorView, ANameOfSpacesGreysSaveAndSaysThatTheSceneNeedsOne)

@@ -68,6 +68,41 @@ TEST_F(CardGridLayout, KeepsCardsByKeyUpdatesThemAndDropsTheRest)
     EXPECT_EQ(made, 3);
 }
 
+// Tab goes from card to card as they are shown, each card's own stops in their order, however
+// the cards came and went: a card made last but shown first is reached first.
+TEST_F(CardGridLayout, TabFollowsTheCardsAsShown)
+{
+    QWidget window;
+    auto* grid = new CardGrid(&window);
+    const auto item = [](const QString& key) {
+        return CardGrid::Item{
+            .key = key,
+            .make = [key](QWidget* parent) {
+                auto* card = new QWidget(parent);
+                card->setObjectName(key);
+                for (const char* part : {"face", "layout"}) {
+                    auto* stop = new QPushButton(card);
+                    stop->setObjectName(key + QLatin1Char('.') + QLatin1String(part));
+                    stop->setFocusPolicy(Qt::TabFocus);
+                }
+                return card;
+            },
+            .update = {},
+        };
+    };
+    grid->setItems({item("a"), item("b"), item("c")});
+    grid->setItems({item("c"), item("d"), item("a")});
+    QStringList visited;
+    QWidget* stop = window.findChild<QWidget*>(QStringLiteral("c.face"));
+    for (int step = 0; step < 6 && stop; ++step) {
+        visited << stop->objectName();
+        stop = stop->nextInFocusChain();
+        while (stop && !(stop->focusPolicy() & Qt::TabFocus))
+            stop = stop->nextInFocusChain();
+    }
+    EXPECT_EQ(visited, (QStringList{"c.face", "c.layout", "d.face", "d.layout", "a.face", "a.layout"}));
+}
+
 TEST_F(CardGridLayout, PlacesCardsInRowsFromTheTop)
 {
     CardGrid grid;

@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 #include <chrono>
 #include <memory>
@@ -130,6 +131,30 @@ TEST_F(SceneCard, AStopRightAfterThePressStopsTheApplyAskedFor)
     card.face()->click();
     loop.runUntilIdle();
     EXPECT_EQ(operations->log.count(QStringLiteral("apply 写作")), 2);
+}
+
+// A double click on the card applies its Scene: the second press, which the window system
+// tells only as the double click, lands on the stop the first one brought under the pointer
+// and stops nothing. A press of its own there is the person's, and stops.
+TEST_F(SceneCard, TheSecondClickOfADoubleClickStopsNothing)
+{
+    WorkspaceOverviewCard& card = this->card(scene());
+    QAbstractButton& stop = *card.cancelApplyButton();
+    const QPoint spot = stop.geometry().center();
+    click(*card.face(), QPointF(spot));
+    ASSERT_TRUE(stop.isVisible());
+    ASSERT_EQ(card.childAt(spot), &stop);
+    const QPointF inStop = QPointF(stop.rect().center());
+    QMouseEvent second(QEvent::MouseButtonDblClick, inStop, stop.mapToGlobal(inStop), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(&stop, &second);
+    QMouseEvent release(QEvent::MouseButtonRelease, inStop, stop.mapToGlobal(inStop), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&stop, &release);
+    EXPECT_TRUE(operations->log.isEmpty()) << operations->log.join(QLatin1Char(',')).toStdString();
+
+    click(stop, inStop);
+    EXPECT_EQ(operations->log, QStringList{QStringLiteral("cancel 00000000-0000-4000-8000-000000000100")});
 }
 
 // The Scene's status takes over from the press once it shows the apply: the card rests when
@@ -284,6 +309,8 @@ TEST_F(SceneCard, IsMarkedWhileItsEditorIsOpen)
     OverviewWorkspaceCard edited = scene();
     edited.editorOpen = true;
     WorkspaceOverviewCard& card = this->card(edited);
+    // The keys on the card's window itself: no control's focus ring lies over its edge.
+    card.setFocus(Qt::OtherFocusReason);
     const QColor mark = WorkspaceOverviewCard::editorOpenColour(views::Appearance::light);
     const auto marked = [&card, &mark]() -> ::testing::AssertionResult {
         const QImage drawn = card.grab().toImage();

@@ -121,6 +121,18 @@ TEST_F(AddingTest, WithoutThePermissionThePickerStaysClosedAndTheSystemAsks)
     EXPECT_TRUE(pickers.empty());
     EXPECT_EQ(statusText(), QStringLiteral("请在系统设置 → 隐私与安全性 → 辅助功能中允许 Sorvan，再次添加窗口。"));
     EXPECT_EQ(sim().desktop().callCount(QStringLiteral("AXIsProcessTrustedWithOptions.prompt")), 1);
+
+    // The hint stays while the permission is not given, and goes at the next tick once it is,
+    // before any window is added.
+    controller->dropGrantedPermissionHint();
+    EXPECT_FALSE(statusText().isEmpty()) << "the hint went while the permission is still not given";
+    sim().desktop().setAccessibilityTrusted(true);
+    controller->dropGrantedPermissionHint();
+    EXPECT_EQ(statusText(), QString()) << "the hint stayed after the permission was given";
+    // Another status is no hint: it stays.
+    controller->setStatus(QStringLiteral("正在启动 Notes…"), false);
+    controller->dropGrantedPermissionHint();
+    EXPECT_EQ(statusText(), QStringLiteral("正在启动 Notes…"));
 }
 
 TEST_F(AddingTest, ThePickerShowsTheSceneWindowsAsTakenAndReplacesAnOpenOne)

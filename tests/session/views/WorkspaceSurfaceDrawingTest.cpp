@@ -5,6 +5,7 @@
 #include "session/pipeline/WorkspaceDragDiagnostics.h"
 #include "session/views/WorkspaceLabel.h"
 #include "session/views/WorkspaceSurfacePaintGeometry.h"
+#include "views/Appearance.h"
 #include "views/testing/PaintCounter.h"
 #include "views/theme/SorvanAccent.h"
 
@@ -14,7 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 
 namespace sorvan::test {
@@ -340,6 +343,35 @@ TEST_P(SurfaceScreenshot, DropPreviewAtHalfScale)
     // Near its corner, clear of the name and the icon in the middle.
     EXPECT_TRUE(near(at(image, {target.minX() + 12, target.minY() + 12}), over(tint, body())))
         << "the new pane in the accent";
+}
+
+// The empty Scene's "Add App" reads in either appearance: its white text stands out at
+// least 4.5 : 1 from the ground it is drawn on.
+TEST_P(SurfaceScreenshot, TheEmptyScenesAddAppReads)
+{
+    show(*panel, GetParam());
+    refresh();
+    QPushButton& button = *surface->emptyButton();
+    button.setEnabled(true);
+    button.show();
+    button.resize(button.sizeHint());
+    const QImage drawn = button.grab().toImage();
+    std::map<QRgb, int> counts;
+    QColor lightest(Qt::black);
+    for (int y = 2; y < drawn.height() - 2; ++y) {
+        for (int x = 2; x < drawn.width() - 2; ++x) {
+            const QColor seen = drawn.pixelColor(x, y);
+            ++counts[seen.rgb()];
+            if (seen.lightnessF() > lightest.lightnessF())
+                lightest = seen;
+        }
+    }
+    ASSERT_FALSE(counts.empty());
+    const QColor ground = QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first);
+    EXPECT_GE(views::contrastRatio(lightest, ground), 4.5)
+        << lightest.name().toStdString() << " on " << ground.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Surface, SurfaceScreenshot,

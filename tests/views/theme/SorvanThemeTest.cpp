@@ -3,7 +3,9 @@
 #include "views/theme/SorvanCardSurface.h"
 #include "views/theme/SorvanTextActionButton.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <limits>
@@ -178,6 +180,22 @@ TEST_F(SorvanTextAction, ColoursItsLabelByEnabledStateAndDimsWhilePressed)
     EXPECT_EQ(SorvanTextActionButton::foreground(false, Appearance::dark), secondaryColor(Appearance::dark));
     EXPECT_EQ(SorvanTextActionButton::opacity(true), 0.65);
     EXPECT_EQ(SorvanTextActionButton::opacity(false), 1);
+}
+
+// With the keys on it, Return acts on it as Space does, once a press, and not while disabled.
+TEST_F(SorvanTextAction, ReturnActsOnItAsSpaceDoes)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SorvanTextActionButton button;
+        int clicks = 0;
+        QObject::connect(&button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&button, &press);
+        EXPECT_EQ(clicks, 1) << key;
+        button.setEnabled(false);
+        QApplication::sendEvent(&button, &press);
+        EXPECT_EQ(clicks, 1) << "a disabled button acted on " << key;
+    }
 }
 
 TEST_F(SorvanTextAction, TakesNoMoreRoomThanItsLabelAndDrawsIt)

@@ -21,6 +21,8 @@ SimDesktopWindow::SimDesktopWindow(SimDesktopViewer& viewer)
     setWidget(&viewer);
     // The keys pressed on the window are the desktop's.
     setFocusProxy(&viewer);
+    // The desktop is the system's, which marks no control of its own with the program's ring.
+    setProperty("drawsOwnFocusRing", true);
     setWindowTitle(viewer.windowTitle());
     viewer.installEventFilter(this);
     viewer.onShownDisplayChanged = [this] { followShownDisplay(); };

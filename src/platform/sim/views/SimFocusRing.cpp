@@ -15,6 +15,8 @@ SimFocusRing::SimFocusRing(QWidget& window) : QWidget(&window)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(window.rect());
+    // The program's own ring leaves the window to this one.
+    window.setProperty("drawsOwnFocusRing", true);
     window.installEventFilter(this);
     // The connection goes with the ring.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });

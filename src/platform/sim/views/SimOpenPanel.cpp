@@ -48,6 +48,8 @@ public:
         setWindowModality(Qt::WindowModal);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(texts.open());
+        // The system's panel: the program's own ring leaves it alone.
+        setProperty("drawsOwnFocusRing", true);
         resize(480, 360);
         auto* layout = new QVBoxLayout(this);
         path_ = new QComboBox(this);
