@@ -36,6 +36,7 @@ const QString ellipsis = QStringLiteral("…");
 // Punctuation and marks a line may not start with, in Western and CJK text alike.
 bool closes(QChar c)
 {
+    // not a text key: characters looked for, never shown
     static const QString closing = QStringLiteral(",.:;!?)]}、。，．：；！？）］｝」』】〕〉》”’ー々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮ…・");
     return closing.contains(c);
 }
