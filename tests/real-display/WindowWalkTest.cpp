@@ -175,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {Act::statusItem, Act::scenesTab, Act::editScene, Act::settings, Act::statusItem, Act::clickCovered,
                  Act::statusItem, Act::closeEditor},
                 {1920, 1200},
+                true},
+        // Return on the drawer's New Scene, the keys back on it from the editor it opened and
+        // closed: the new editor takes them, the drawer's button no longer has them.
+        WalkRow{"ReturnOnNewSceneGivesTheEditorTheKeys",
+                {Act::statusItem, Act::scenesTab, Act::newScene, Act::closeEditor, Act::returnKey},
+                {1920, 1200},
                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
