@@ -54,6 +54,12 @@ struct WorkspaceApplyRun {
     std::shared_ptr<WorkspaceApplyPresenting> presentation;
     QPointer<QObject> chooserParentWindow;
     std::function<void(const QString&)> progress;  // the caller's, told each stage in the language in effect
+    // The person's last request wins: the order of this apply's request among all applies, and
+    // once its Scene and place are known (`resolved`), the name of a Scene applied after it that
+    // stopped it.
+    std::uint64_t requestOrder = 0;
+    bool resolved = false;
+    QString displacedBy;
 
     // Filled by member preparation.
     std::vector<QString> failures;  // the apply's result, one line each

@@ -97,9 +97,11 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             if (!inTile) {
                 logNotice(lcWorkspaceApply(), "member short of its tile app=%1", assignment.window.application.rawValue);
                 run.placedMemberIDs.erase(assignment.member.memberID);
+                // Its move was asked and may still land: the words say so, so that a window
+                // arriving later does not contradict them.
                 addMemberLine(run, assignment.member.memberID,
-                              L10n::text(L10n::message(assignment.window.application.title,
-                                                       " 的窗口没有及时进入布局位置；再次应用此 Scene 即可放入。")),
+                              L10n::text(L10n::message("已请求把 ", assignment.window.application.title,
+                                                       " 的窗口放入布局位置，但它还没有到达，可能稍后自行到达；如果没有，再次应用此 Scene 即可放入。")),
                               false);
                 run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
                 continue;
@@ -140,7 +142,7 @@ std::vector<QString> WorkspaceCoordinator::permissionLossLines(const WorkspaceAp
             named.insert(memberID);
         }
     }
-    const std::vector<QString> rest = accessibilityNotAllowedLines(memberTitles(run, false, named));
+    const std::vector<QString> rest = accessibilityNotAllowedLines(memberTitles(run, false, named, true));
     lines.insert(lines.end(), rest.begin(), rest.end());
     return lines;
 }

@@ -66,6 +66,10 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
         co_await retellLateWindows(*run);
         if (run->accessibilityNotAllowed)
             run->failures = permissionLossLines(*run);
+        // Counted in the log as every other end of an apply is.
+        logInfo(lcWorkspaceApply(), "apply complete duration_ms=%1 placed=0 pending=%2 failures=%3",
+                (clock_->uptime() - run->startUptime) * 1000, run->pendingCount,
+                std::max(static_cast<int>(run->definition.members.size()) - run->pendingCount, 0));
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);
@@ -195,6 +199,9 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
             noteAccessibilityLoss(run, failure);
             run.observedFrames[assignment.member.memberID] = failure;
             run.failedMemberIDs.insert(assignment.member.memberID);
+            // Named with its failure, it is not counted as placed too, whatever a step before
+            // the failure read back.
+            run.placedMemberIDs.erase(assignment.member.memberID);
             addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
                           requiresAccessibilityPermission(failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
