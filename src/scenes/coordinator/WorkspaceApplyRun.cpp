@@ -1,5 +1,7 @@
 #include "scenes/coordinator/WorkspaceApplyRun.h"
 
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "system/windows/records/WorkspaceControlError.h"
 
 namespace sorvan {
@@ -15,6 +17,15 @@ void addMemberLine(WorkspaceApplyRun& run, const QUuid& memberID, QString line, 
     if (!permission)
         run.ownReasonLines[run.failures.size()] = memberID;
     run.failures.push_back(std::move(line));
+}
+
+WorkspaceApplication namedAsAsked(const WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment)
+{
+    WorkspaceApplication named = assignment.window.application;
+    if (run.framesBeforePlacing.contains(assignment.member.memberID)
+        && !run.placedMemberIDs.contains(assignment.member.memberID))
+        named.title = L10n::text(L10n::message(named.title, "（已请求移入布局位置，尚未到达）"));
+    return named;
 }
 
 } // namespace sorvan

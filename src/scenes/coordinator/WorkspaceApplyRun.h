@@ -86,6 +86,8 @@ struct WorkspaceApplyRun {
     std::vector<WorkspaceApplyAssignment> arrangeQueue;  // in tile order
     std::map<QUuid, WorkspaceRect> tileFrames;  // as the fit passes left them, once they ran
     std::map<QUuid, WorkspaceObservedFrame> observedFrames;  // by member ID
+    // Members whose window this apply moved to the Scene's desktop.
+    std::set<QUuid> movedToSceneDesktop;
     // By member ID: each moved window's frame before its first move (placement coordinates).
     std::map<QUuid, WorkspaceRect> framesBeforePlacing;
     std::set<QUuid> placedMemberIDs;  // members whose window was last read back in its tile
@@ -98,6 +100,11 @@ struct WorkspaceApplyRun {
 // Marks the run as short of the accessibility permission when `failure` is window control's
 // permission error: the apply then says so once, for every member it left out.
 void noteAccessibilityLoss(WorkspaceApplyRun& run, const std::exception_ptr& failure);
+
+// The member's application to name in its line: its title, followed by words saying that its
+// window was asked into its tile and had not arrived when that move was asked and the window is
+// not placed, so that a move landing after the line does not contradict it.
+WorkspaceApplication namedAsAsked(const WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
 
 // Adds a member's line to `failures`. A line that only says the permission is missing
 // (`permission`) gives way at the finish to the one list of members it left out.

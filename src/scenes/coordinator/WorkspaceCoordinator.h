@@ -377,7 +377,8 @@ private:
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
     // The titles of the members' applications, in tile order, whose window was (`placed`) or
     // was not last read back in its tile, but for the members of `leaving`. With `markAsked`, a
-    // member whose window was asked into its tile and had not arrived says so after its title.
+    // member whose window was asked into its tile and had not arrived says so after its title,
+    // and one whose window was only moved to the Scene's desktop says that.
     std::vector<QString> memberTitles(const WorkspaceApplyRun& run, bool placed, const std::set<QUuid>& leaving = {},
                                       bool markAsked = false) const;
     // The result of an apply short of the accessibility permission: the members' lines of their

@@ -169,9 +169,12 @@ std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun&
         const QString title = applicationDisplayName(member.applicationBundleIdentifier).title;
         // A window asked into its tile that had not arrived may still arrive: said so, so that it
         // does not contradict the words when it does.
-        const bool asked = markAsked && run.framesBeforePlacing.contains(member.memberID)
-            && !run.failedMemberIDs.contains(member.memberID);
-        titles.push_back(asked ? L10n::text(L10n::message(title, "（已请求移入布局位置，尚未到达）")) : title);
+        const bool asked = markAsked && run.framesBeforePlacing.contains(member.memberID);
+        // A window only moved to the Scene's desktop is said so: it is there, out of its tile.
+        const bool moved = markAsked && run.movedToSceneDesktop.contains(member.memberID);
+        titles.push_back(asked   ? L10n::text(L10n::message(title, "（已请求移入布局位置，尚未到达）"))
+                         : moved ? L10n::text(L10n::message(title, "（已移到 Scene 的桌面，未放入布局位置）"))
+                                 : title);
     }
     return titles;
 }

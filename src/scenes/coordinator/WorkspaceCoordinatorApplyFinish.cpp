@@ -119,8 +119,8 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             const bool permission = requiresAccessibilityPermission(failure);
             if (!permission)
                 run.placedMemberIDs.erase(assignment.member.memberID);
-            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
-                          permission);
+            addMemberLine(run, assignment.member.memberID,
+                          memberFailureLine(namedAsAsked(run, assignment), failure), permission);
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
         }

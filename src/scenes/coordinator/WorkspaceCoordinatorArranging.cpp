@@ -140,7 +140,8 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
         try {
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
                                                 RevalidationForm::firstPass);
-            co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position);
+            if (co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position))
+                run.movedToSceneDesktop.insert(assignment.member.memberID);
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
                                                 RevalidationForm::arranging);
         } catch (...) {
@@ -195,14 +196,19 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
         if (failure) {
             if (isCancellation(failure))
                 std::rethrow_exception(failure);
-            // This member's window stays where it is; the others are still arranged.
+            // This member's window stays where it is; the others are still arranged. A move its
+            // application took before the failure may still land: its line says it was asked.
             noteAccessibilityLoss(run, failure);
+            const auto seen = run.observedFrames.find(assignment.member.memberID);
+            const bool moveTaken = seen != run.observedFrames.end() && std::holds_alternative<WorkspaceRect>(seen->second);
             run.observedFrames[assignment.member.memberID] = failure;
             run.failedMemberIDs.insert(assignment.member.memberID);
             // Named with its failure, it is not counted as placed too, whatever a step before
             // the failure read back.
             run.placedMemberIDs.erase(assignment.member.memberID);
-            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
+            addMemberLine(run, assignment.member.memberID,
+                          memberFailureLine(moveTaken ? namedAsAsked(run, assignment) : assignment.window.application,
+                                            failure),
                           requiresAccessibilityPermission(failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;

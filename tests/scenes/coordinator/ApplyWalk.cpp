@@ -288,12 +288,51 @@ bool ApplyWalk::inTile(std::size_t scene, std::size_t member)
     return false;
 }
 
+std::vector<std::optional<std::set<std::uint64_t>>> ApplyWalk::memberSpaces(std::size_t scene)
+{
+    const sim::SimDesktopSetup now = sim().desktop().snapshot();
+    std::vector<std::optional<std::set<std::uint64_t>>> spaces;
+    for (const WorkspaceMemberDefinition& member : scenes_[scene].members) {
+        std::optional<std::set<std::uint64_t>> found;
+        for (const sim::SimWindow& window : now.windows) {
+            const auto owner = std::find_if(now.processes.begin(), now.processes.end(),
+                                            [&](const sim::SimProcess& p) { return p.pid == window.ownerPID; });
+            if (owner != now.processes.end() && owner->bundleIdentifier == member.applicationBundleIdentifier) {
+                found = window.spaces;
+                break;
+            }
+        }
+        spaces.push_back(found);
+    }
+    return spaces;
+}
+
+bool ApplyWalk::overlapped(std::size_t index) const
+{
+    const Outcome& outcome = outcomes_[index];
+    const WorkspaceDefinition& scene = scenes_[outcome.scene];
+    for (std::size_t j = 0; j < outcomes_.size(); ++j) {
+        const Outcome& other = outcomes_[j];
+        if (j == index || other.end == Outcome::End::refused || other.startChange > outcome.endChange
+            || (other.end != Outcome::End::running && other.endChange < outcome.startChange))
+            continue;
+        for (const WorkspaceMemberDefinition& member : scenes_[other.scene].members) {
+            if (std::any_of(scene.members.begin(), scene.members.end(), [&](const WorkspaceMemberDefinition& m) {
+                    return m.applicationBundleIdentifier == member.applicationBundleIdentifier;
+                }))
+                return true;
+        }
+    }
+    return false;
+}
+
 Task<void> ApplyWalk::applyAndRecord(std::size_t index)
 {
     const std::size_t scene = outcomes_[index].scene;
     outcomes_[index].startChange = history_.size();
     Outcome result;
     result.scene = scene;
+    result.spacesAtStart = memberSpaces(scene);
     try {
         result.lines = co_await coordinator->apply(scenes_[scene].workspaceID, std::nullopt, nullptr, {});
         result.end = Outcome::End::said;
@@ -309,6 +348,7 @@ Task<void> ApplyWalk::applyAndRecord(std::size_t index)
     }
     noteChanges();
     result.startChange = outcomes_[index].startChange;
+    result.spacesAtEnd = memberSpaces(scene);
     result.endChange = history_.size();
     result.status = coordinator->status(scenes_[scene].workspaceID);
     for (std::size_t member = 0; member < scenes_[scene].members.size(); ++member)
@@ -400,7 +440,7 @@ bool ApplyWalk::check(const QStringList& log)
             continue;
         }
         std::vector<std::string> own;
-        checkOutcome(outcome, own);
+        checkOutcome(outcome, overlapped(i), own);
         checkAfterEnd(i, own);
         for (const std::string& fault : own)
             faults.push_back("apply " + std::to_string(i) + " of Scene " + std::to_string(outcome.scene) + ": " + fault);
@@ -447,7 +487,7 @@ bool ApplyWalk::check(const QStringList& log)
     return faults.empty();
 }
 
-void ApplyWalk::checkOutcome(Outcome& outcome, std::vector<std::string>& faults)
+void ApplyWalk::checkOutcome(Outcome& outcome, bool overlapping, std::vector<std::string>& faults)
 {
     const WorkspaceDefinition& scene = scenes_[outcome.scene];
     std::vector<QString> titles;
@@ -484,6 +524,16 @@ void ApplyWalk::checkOutcome(Outcome& outcome, std::vector<std::string>& faults)
                                  + " times");
             if (placed == 1 && !outcome.inTile[m])
                 faults.push_back("the stop says " + str(titles[m]) + " was arranged, and it is not in its tile");
+        }
+        // A window the stop left on the Scene's desktop, moved there by it, is said so.
+        const std::uint64_t space = plan_->scenes[outcome.scene].space;
+        for (std::size_t m = 0; m < titles.size(); ++m) {
+            const bool moved = outcome.spacesAtStart[m] && outcome.spacesAtEnd[m]
+                && !outcome.spacesAtStart[m]->contains(space) && outcome.spacesAtEnd[m]->contains(space);
+            if (moved && !overlapping
+                && std::count(outcome.notPlaced.begin(), outcome.notPlaced.end(), titles[m]) == 1)
+                faults.push_back("the stop leaves unsaid that " + str(titles[m])
+                                 + "'s window was moved to the Scene's desktop");
         }
         if (!outcome.notPlaced.empty() && std::holds_alternative<WorkspaceRuntimeStatus::Open>(outcome.status.cases()))
             faults.push_back("the Scene shows as applied after a stop that left members out");

@@ -78,6 +78,9 @@ private:
         std::size_t startChange = 0, endChange = 0;  // positions in `history`
         std::vector<bool> inTile;                     // by member, when it ended
         int saidPlaced = 0;                           // members the words count as placed
+        // By member: the desktops of its window when the apply started and when it ended (none:
+        // no window).
+        std::vector<std::optional<std::set<std::uint64_t>>> spacesAtStart, spacesAtEnd;
     };
     struct WindowState {
         std::uint32_t number = 0;
@@ -92,9 +95,13 @@ private:
     void act(const Step& step);
     void noteChanges();
     bool inTile(std::size_t scene, std::size_t member);
+    std::vector<std::optional<std::set<std::uint64_t>>> memberSpaces(std::size_t scene);
+    // Whether another apply of a Scene with one of `outcome`'s applications ran while it did.
+    bool overlapped(std::size_t index) const;
     // False when it found a fault (each one reported).
     bool check(const QStringList& log);
-    void checkOutcome(Outcome& outcome, std::vector<std::string>& faults);
+    // `overlapping`: another apply with one of its applications ran while it did.
+    void checkOutcome(Outcome& outcome, bool overlapping, std::vector<std::string>& faults);
     void checkAfterEnd(std::size_t index, std::vector<std::string>& faults);
 
     std::vector<QString> names_;

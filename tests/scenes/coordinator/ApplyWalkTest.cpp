@@ -43,5 +43,43 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ApplyWalkSeed, ::testing::ValuesIn(seeds()),
                              return "Seed" + std::to_string(info.param);
                          });
 
+// Walks that found a fault before it was mended, kept by name.
+struct FoundWalk {
+    std::string name;
+    std::uint64_t seed;
+};
+
+class ApplyWalkFound : public ApplyWalk, public ::testing::WithParamInterface<FoundWalk> {};
+
+TEST_P(ApplyWalkFound, StaysMended)
+{
+    walk(GetParam().seed, plan(GetParam().seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ApplyWalkFound,
+    ::testing::Values(
+        // An apply that got no window logged no count.
+        FoundWalk{"ABlockedApplyLogsItsCount", 3},
+        // A second Scene sharing a window, applied during the first: each moved the other's windows.
+        FoundWalk{"TwoScenesSharingAWindow", 5},
+        FoundWalk{"TwoScenesSharingWindowsWithALateOne", 13},
+        // The permission lost while a launched application was read: a step in the words, the
+        // member twice, the permission's instruction twice.
+        FoundWalk{"ThePermissionLostAfterALaunch", 18},
+        // A window said not placed landed in its tile after the end.
+        FoundWalk{"ALateWindowLandsAfterTheEnd", 19},
+        // A stop said a window not arranged whose move, asked before, landed after it.
+        FoundWalk{"AMoveAskedBeforeAStopLandsAfterIt", 27},
+        // A Scene edited while applied: a member named with its failure was counted placed too.
+        FoundWalk{"ASceneEditedWhileApplied", 155},
+        // A resize asked before the permission went landed after the end.
+        FoundWalk{"AResizeAskedBeforeThePermissionWent", 260},
+        // A window said away from the Scene's display, whose size asked before landed after.
+        FoundWalk{"AWindowSaidElsewhereWhoseResizeLandsAfter", 5000205},
+        // A move asked before the permission went, for a member named in the permission's list.
+        FoundWalk{"AMoveAskedBeforeThePermissionWent", 5000696}),
+    CaseName());
+
 } // namespace
 } // namespace sorvan::test
