@@ -19,6 +19,12 @@ void addMemberLine(WorkspaceApplyRun& run, const QUuid& memberID, QString line, 
     run.failures.push_back(std::move(line));
 }
 
+QString askedIntoTileLine(const QString& title)
+{
+    return L10n::text(L10n::message("已请求把 ", title,
+                                    " 的窗口放入布局位置，但它还没有到达，可能稍后自行到达；如果没有，再次应用此 Scene 即可放入。"));
+}
+
 WorkspaceApplication namedAsAsked(const WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment)
 {
     WorkspaceApplication named = assignment.window.application;

@@ -101,6 +101,9 @@ struct WorkspaceApplyRun {
 // permission error: the apply then says so once, for every member it left out.
 void noteAccessibilityLoss(WorkspaceApplyRun& run, const std::exception_ptr& failure);
 
+// The line of a member whose window was asked into its tile and had not arrived: it may still.
+QString askedIntoTileLine(const QString& title);
+
 // The member's application to name in its line: its title, followed by words saying that its
 // window was asked into its tile and had not arrived when that move was asked and the window is
 // not placed, so that a move landing after the line does not contradict it.

@@ -99,9 +99,7 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
                 run.placedMemberIDs.erase(assignment.member.memberID);
                 // Its move was asked and may still land: the words say so, so that a window
                 // arriving later does not contradict them.
-                addMemberLine(run, assignment.member.memberID,
-                              L10n::text(L10n::message("已请求把 ", assignment.window.application.title,
-                                                       " 的窗口放入布局位置，但它还没有到达，可能稍后自行到达；如果没有，再次应用此 Scene 即可放入。")),
+                addMemberLine(run, assignment.member.memberID, askedIntoTileLine(assignment.window.application.title),
                               false);
                 run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
                 continue;

@@ -128,6 +128,17 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
         // not fit: the fit passes' line is only for a layout whose windows are all in place.
         if (run->failures.size() == namedBefore)
             run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
+    } else {
+        // The arranging stopped before verifying: a window moved but not read back in its tile
+        // is named too, as asked and possibly still arriving.
+        std::set<QUuid> named;
+        for (const auto& [index, memberID] : run->ownReasonLines)
+            named.insert(memberID);
+        for (const WorkspaceApplyAssignment& assignment : run->arrangeQueue) {
+            const QUuid& id = assignment.member.memberID;
+            if (!run->placedMemberIDs.contains(id) && run->framesBeforePlacing.contains(id) && !named.contains(id))
+                addMemberLine(*run, id, askedIntoTileLine(assignment.window.application.title), false);
+        }
     }
     co_return co_await finishArrangedApply(*run);
 }

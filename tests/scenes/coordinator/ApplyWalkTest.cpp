@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A window said away from the Scene's display, whose size asked before landed after.
         FoundWalk{"AWindowSaidElsewhereWhoseResizeLandsAfter", 5000205},
         // A move asked before the permission went, for a member named in the permission's list.
-        FoundWalk{"AMoveAskedBeforeThePermissionWent", 5000696}),
+        FoundWalk{"AMoveAskedBeforeThePermissionWent", 5000696},
+        // A Scene edited while applied stopped the arranging: a window moved but short of its
+        // tile was neither counted nor named.
+        FoundWalk{"AnArrangingStoppedByAnEditNamesAWindowShortOfItsTile", 5002301}),
     CaseName());
 
 } // namespace
