@@ -198,6 +198,7 @@ struct StopCase {
     std::vector<QString> notPlaced;
     bool drawerShown;
     QString words;
+    QString displacedBy = {};  // the Scene applied after it that stopped it
 };
 
 void PrintTo(const StopCase& value, std::ostream* out)
@@ -212,7 +213,7 @@ TEST_P(SceneApplyStop, SaysTheStopWithWhatItLeftWhereThePersonLooks)
     const StopCase& c = GetParam();
     store->setDrawerPresentationActive(c.drawerShown);
     const auto apply = start(store->applyWorkspace(card));
-    coordinator->fail(0, std::make_exception_ptr(WorkspaceApplyStopped(c.placed, c.notPlaced)));
+    coordinator->fail(0, std::make_exception_ptr(WorkspaceApplyStopped(c.placed, c.notPlaced, c.displacedBy)));
     settle();
     if (c.drawerShown) {
         EXPECT_TRUE(alerts->alerts.empty());
@@ -243,7 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"AfterEveryWindowWasArranged", {QStringLiteral("TextEdit"), QStringLiteral("Safari")}, {}, true,
                  QStringLiteral(u"已停止应用「\u2068写作\u2069」；所有窗口都已排列。")},
         StopCase{"WithTheDrawerPutAway", {QStringLiteral("TextEdit")}, {QStringLiteral("Safari")}, false,
-                 QStringLiteral(u"已停止应用「\u2068写作\u2069」。已排列：TextEdit；未排列：Safari。")}),
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」。已排列：TextEdit；未排列：Safari。")},
+        StopCase{"ByAnotherSceneAppliedAfterIt", {QStringLiteral("TextEdit")}, {QStringLiteral("Safari")}, true,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」，因为你随后应用了「\u2068浏览\u2069」。已排列：TextEdit；未排列：Safari。"),
+                 QStringLiteral("浏览")},
+        StopCase{"ByAnotherSceneBeforeAnyWindowWasArranged", {}, {QStringLiteral("TextEdit")}, true,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」，因为你随后应用了「\u2068浏览\u2069」。"),
+                 QStringLiteral("浏览")}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST_F(SceneActions, AnUnfinishedMigrationStopsTheApplyAndSaysHowToGoOn)

@@ -54,6 +54,12 @@ struct WorkspaceApplyRun {
     std::shared_ptr<WorkspaceApplyPresenting> presentation;
     QPointer<QObject> chooserParentWindow;
     std::function<void(const QString&)> progress;  // the caller's, told each stage in the language in effect
+    // The person's last request wins: the order of this apply's request among all applies, and
+    // once its Scene and place are known (`resolved`), the name of a Scene applied after it that
+    // stopped it.
+    std::uint64_t requestOrder = 0;
+    bool resolved = false;
+    QString displacedBy;
 
     // Filled by member preparation.
     std::vector<QString> failures;  // the apply's result, one line each
@@ -80,6 +86,8 @@ struct WorkspaceApplyRun {
     std::vector<WorkspaceApplyAssignment> arrangeQueue;  // in tile order
     std::map<QUuid, WorkspaceRect> tileFrames;  // as the fit passes left them, once they ran
     std::map<QUuid, WorkspaceObservedFrame> observedFrames;  // by member ID
+    // Members whose window this apply moved to the Scene's desktop.
+    std::set<QUuid> movedToSceneDesktop;
     // By member ID: each moved window's frame before its first move (placement coordinates).
     std::map<QUuid, WorkspaceRect> framesBeforePlacing;
     std::set<QUuid> placedMemberIDs;  // members whose window was last read back in its tile
@@ -92,6 +100,14 @@ struct WorkspaceApplyRun {
 // Marks the run as short of the accessibility permission when `failure` is window control's
 // permission error: the apply then says so once, for every member it left out.
 void noteAccessibilityLoss(WorkspaceApplyRun& run, const std::exception_ptr& failure);
+
+// The line of a member whose window was asked into its tile and had not arrived: it may still.
+QString askedIntoTileLine(const QString& title);
+
+// The member's application to name in its line: its title, followed by words saying that its
+// window was asked into its tile and had not arrived when that move was asked and the window is
+// not placed, so that a move landing after the line does not contradict it.
+WorkspaceApplication namedAsAsked(const WorkspaceApplyRun& run, const WorkspaceApplyAssignment& assignment);
 
 // Adds a member's line to `failures`. A line that only says the permission is missing
 // (`permission`) gives way at the finish to the one list of members it left out.

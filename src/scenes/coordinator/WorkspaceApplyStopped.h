@@ -13,9 +13,10 @@ namespace sorvan {
 // applications', in the layout's tile order.
 class WorkspaceApplyStopped final : public CancellationError {
 public:
-    WorkspaceApplyStopped(std::vector<QString> placed, std::vector<QString> notPlaced)
+    WorkspaceApplyStopped(std::vector<QString> placed, std::vector<QString> notPlaced, QString displacedBy = {})
         : placed_(std::move(placed))
         , notPlaced_(std::move(notPlaced))
+        , displacedBy_(std::move(displacedBy))
     {
     }
 
@@ -23,10 +24,14 @@ public:
     const std::vector<QString>& placed() const { return placed_; }
     // Every other member.
     const std::vector<QString>& notPlaced() const { return notPlaced_; }
+    // The name of the Scene the person applied after it, which stopped it since it would move
+    // the same windows or fill the same desktop; empty when the person stopped it.
+    const QString& displacedBy() const { return displacedBy_; }
 
 private:
     std::vector<QString> placed_;
     std::vector<QString> notPlaced_;
+    QString displacedBy_;
 };
 
 } // namespace sorvan

@@ -370,6 +370,10 @@ private:
                                                 std::function<bool()> stoppedBeforeStart);
     // The apply's start up to its tile frames; throws what the apply throws.
     Task<void> resolveApply(WorkspaceApplyRun& run, QUuid workspaceID, const std::optional<platform::Screen>& screen);
+    // Of two applies under way that would move the same windows or fill the same display and
+    // desktop, stops the one asked for first, naming the other: the person's last request wins.
+    // Called once `run` knows its Scene and place.
+    void stopDisplacedApplies(WorkspaceApplyRun& run);
     // The apply after its Scene turned busy, as a task of its own that cancelApply can stop.
     Task<std::vector<QString>> runApply(std::shared_ptr<WorkspaceApplyRun> run, std::optional<platform::Screen> screen);
     // The launch of a member's application, given up after launchAnswerLimit.
@@ -382,9 +386,11 @@ private:
     Task<void> verifyArranged(WorkspaceApplyRun& run);
     Task<std::vector<QString>> finishArrangedApply(WorkspaceApplyRun& run);
     // The titles of the members' applications, in tile order, whose window was (`placed`) or
-    // was not last read back in its tile, but for the members of `leaving`.
-    std::vector<QString> memberTitles(const WorkspaceApplyRun& run, bool placed,
-                                      const std::set<QUuid>& leaving = {}) const;
+    // was not last read back in its tile, but for the members of `leaving`. With `markAsked`, a
+    // member whose window was asked into its tile and had not arrived says so after its title,
+    // and one whose window was only moved to the Scene's desktop says that.
+    std::vector<QString> memberTitles(const WorkspaceApplyRun& run, bool placed, const std::set<QUuid>& leaving = {},
+                                      bool markAsked = false) const;
     // The result of an apply short of the accessibility permission: the members' lines of their
     // own reasons, then one line naming every other member not in its tile, then why and where
     // to allow it.
@@ -450,8 +456,10 @@ private:
 
     std::function<void()> onChange_;
     std::map<QUuid, WorkspaceRuntimeStatus> statuses_;
-    // The apply under way of each Scene, so that it can be cancelled.
+    // The apply under way of each Scene, so that it can be cancelled, and its working state.
     std::map<QUuid, TaskHandle<std::vector<QString>>> applyRuns_;
+    std::map<QUuid, std::shared_ptr<WorkspaceApplyRun>> applyRunStates_;
+    std::uint64_t applyRequestCount_ = 0;
     Observable<std::set<QUuid>> locationMismatchWorkspaceIDs_;
     // The Scenes with a transient status or a rebind under way, as of the last change reported.
     Observable<std::set<QUuid>> busyWorkspaceIDs_;

@@ -4,12 +4,15 @@
 
 #include "foundation/CancellationError.h"
 #include "foundation/Log.h"
+#include "localisation/L10n.h"
+#include "localisation/StringInterpolation.h"
 #include "model/WorkspaceAppliedLayout.h"
 #include "model/WorkspaceLifecycleError.h"
 #include "scenes/coordinator/WorkspaceApplyFrames.h"
 #include "scenes/coordinator/WorkspaceApplyStopped.h"
 #include "scenes/coordinator/WorkspaceCoordinatorTexts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sorvan {
@@ -68,10 +71,12 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
     run->definition.workspaceID = workspaceID;
     run->chooserParentWindow = std::move(chooserParentWindow);
     run->progress = progress ? std::move(progress) : [](const QString&) {};
+    run->requestOrder = ++applyRequestCount_;
     // The whole apply, its start included, runs as a task of its own: cancelApply stops it
     // wherever it waits, from the moment the Scene shows busy with its way to stop.
     const TaskHandle<std::vector<QString>> running = spawn(mainActor_.executor(), runApply(run, std::move(screen)));
     applyRuns_[workspaceID] = running;
+    applyRunStates_[workspaceID] = run;
     std::vector<QString> failures;
     std::exception_ptr failure;
     try {
@@ -84,6 +89,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::applyOnMainActor(QUuid workspac
         if (running.isFinished() && held != applyRuns_.end() && held->second == running) {
             // Stopped before its body ran: the Scene still comes to rest, and the stop is told.
             applyRuns_.erase(held);
+            applyRunStates_.erase(workspaceID);
             finishTransientStatus(workspaceID);
             if (isCancellation(failure)) {
                 logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 before its start placed=0",
@@ -108,6 +114,8 @@ Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<Worksp
     try {
         run->startUptime = clock_->uptime();
         co_await resolveApply(*run, workspaceID, screen);
+        run->resolved = true;
+        stopDisplacedApplies(*run);
         co_await checkCancellation();
         // Inside the protection too: a presentation that fails must not leave the Scene busy.
         run->presentation = makeApplyPresentation_();
@@ -130,12 +138,14 @@ Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<Worksp
     }
     // The run ends here: a next apply of the Scene may start as soon as its status is at rest.
     applyRuns_.erase(workspaceID);
+    applyRunStates_.erase(workspaceID);
     if (failure) {
         // A cancelled apply, or a fault of the run itself (every step's error is a line): the
         // Scene must still not stay busy, nor its panes on screen.
         if (isCancellation(failure)) {
             // The stop is told with what it leaves: the windows already in their tiles stay.
-            const WorkspaceApplyStopped stopped(memberTitles(*run, true), memberTitles(*run, false));
+            const WorkspaceApplyStopped stopped(memberTitles(*run, true), memberTitles(*run, false, {}, true),
+                                                run->displacedBy);
             logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 duration=%2 placed=%3/%4",
                     workspaceID.toString(QUuid::WithoutBraces),
                     QString::number(clock_->uptime() - run->startUptime, 'g', 9) + QStringLiteral(" seconds"),
@@ -149,7 +159,7 @@ Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<Worksp
 }
 
 std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun& run, bool placed,
-                                                        const std::set<QUuid>& leaving) const
+                                                        const std::set<QUuid>& leaving, bool markAsked) const
 {
     const std::vector<WorkspaceMemberDefinition>& members = run.definition.members;
     std::vector<QUuid> leafIDs;
@@ -158,8 +168,17 @@ std::vector<QString> WorkspaceCoordinator::memberTitles(const WorkspaceApplyRun&
     std::vector<QString> titles;
     for (const std::size_t index : tileOrder(run.definition.layout.root, leafIDs)) {
         const WorkspaceMemberDefinition& member = members[index];
-        if ((run.placedMemberIDs.count(member.memberID) != 0) == placed && !leaving.contains(member.memberID))
-            titles.push_back(applicationDisplayName(member.applicationBundleIdentifier).title);
+        if ((run.placedMemberIDs.count(member.memberID) != 0) != placed || leaving.contains(member.memberID))
+            continue;
+        const QString title = applicationDisplayName(member.applicationBundleIdentifier).title;
+        // A window asked into its tile that had not arrived may still arrive: said so, so that it
+        // does not contradict the words when it does.
+        const bool asked = markAsked && run.framesBeforePlacing.contains(member.memberID);
+        // A window only moved to the Scene's desktop is said so: it is there, out of its tile.
+        const bool moved = markAsked && run.movedToSceneDesktop.contains(member.memberID);
+        titles.push_back(asked   ? L10n::text(L10n::message(title, "（已请求移入布局位置，尚未到达）"))
+                         : moved ? L10n::text(L10n::message(title, "（已移到 Scene 的桌面，未放入布局位置）"))
+                                 : title);
     }
     return titles;
 }
@@ -174,6 +193,33 @@ void WorkspaceCoordinator::stopAppliesForQuit()
         logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 reason=quit",
                 workspaceID.toString(QUuid::WithoutBraces));
         running.cancel();
+    }
+}
+
+void WorkspaceCoordinator::stopDisplacedApplies(WorkspaceApplyRun& run)
+{
+    const auto overlaps = [](const WorkspaceApplyRun& a, const WorkspaceApplyRun& b) {
+        if (a.target.position.isSamePlace(b.target.position))
+            return true;
+        return std::any_of(a.definition.members.begin(), a.definition.members.end(), [&](const auto& member) {
+            return std::any_of(b.definition.members.begin(), b.definition.members.end(), [&](const auto& other) {
+                return other.applicationBundleIdentifier == member.applicationBundleIdentifier;
+            });
+        });
+    };
+    for (const auto& [otherID, other] : applyRunStates_) {
+        if (otherID == run.definition.workspaceID || !other->resolved || !overlaps(run, *other))
+            continue;
+        WorkspaceApplyRun& earlier = other->requestOrder < run.requestOrder ? *other : run;
+        const WorkspaceApplyRun& later = &earlier == &run ? *other : run;
+        if (!earlier.displacedBy.isEmpty())
+            continue;
+        earlier.displacedBy = later.definition.name;
+        logInfo(lcWorkspaceApply(), "apply displaced workspace=%1 by=%2",
+                earlier.definition.workspaceID.toString(QUuid::WithoutBraces),
+                later.definition.workspaceID.toString(QUuid::WithoutBraces));
+        if (const auto task = applyRuns_.find(earlier.definition.workspaceID); task != applyRuns_.end())
+            task->second.cancel();
     }
 }
 

@@ -97,9 +97,9 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             if (!inTile) {
                 logNotice(lcWorkspaceApply(), "member short of its tile app=%1", assignment.window.application.rawValue);
                 run.placedMemberIDs.erase(assignment.member.memberID);
-                addMemberLine(run, assignment.member.memberID,
-                              L10n::text(L10n::message(assignment.window.application.title,
-                                                       " 的窗口没有及时进入布局位置；再次应用此 Scene 即可放入。")),
+                // Its move was asked and may still land: the words say so, so that a window
+                // arriving later does not contradict them.
+                addMemberLine(run, assignment.member.memberID, askedIntoTileLine(assignment.window.application.title),
                               false);
                 run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
                 continue;
@@ -117,8 +117,8 @@ Task<void> WorkspaceCoordinator::verifyArranged(WorkspaceApplyRun& run)
             const bool permission = requiresAccessibilityPermission(failure);
             if (!permission)
                 run.placedMemberIDs.erase(assignment.member.memberID);
-            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
-                          permission);
+            addMemberLine(run, assignment.member.memberID,
+                          memberFailureLine(namedAsAsked(run, assignment), failure), permission);
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
         }
@@ -140,7 +140,7 @@ std::vector<QString> WorkspaceCoordinator::permissionLossLines(const WorkspaceAp
             named.insert(memberID);
         }
     }
-    const std::vector<QString> rest = accessibilityNotAllowedLines(memberTitles(run, false, named));
+    const std::vector<QString> rest = accessibilityNotAllowedLines(memberTitles(run, false, named, true));
     lines.insert(lines.end(), rest.begin(), rest.end());
     return lines;
 }

@@ -66,6 +66,10 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
         co_await retellLateWindows(*run);
         if (run->accessibilityNotAllowed)
             run->failures = permissionLossLines(*run);
+        // Counted in the log as every other end of an apply is.
+        logInfo(lcWorkspaceApply(), "apply complete duration_ms=%1 placed=0 pending=%2 failures=%3",
+                (clock_->uptime() - run->startUptime) * 1000, run->pendingCount,
+                std::max(static_cast<int>(run->definition.members.size()) - run->pendingCount, 0));
         statuses_[workspaceID] = WorkspaceRuntimeStatus::blocked(joinedLines(run->failures));
         finishApply(run->presentation, workspaceID);
         finishTransientStatus(workspaceID);
@@ -124,6 +128,17 @@ Task<std::vector<QString>> WorkspaceCoordinator::arrangeMembers(std::shared_ptr<
         // not fit: the fit passes' line is only for a layout whose windows are all in place.
         if (run->failures.size() == namedBefore)
             run->failures.insert(run->failures.end(), run->fitFailures.begin(), run->fitFailures.end());
+    } else {
+        // The arranging stopped before verifying: a window moved but not read back in its tile
+        // is named too, as asked and possibly still arriving.
+        std::set<QUuid> named;
+        for (const auto& [index, memberID] : run->ownReasonLines)
+            named.insert(memberID);
+        for (const WorkspaceApplyAssignment& assignment : run->arrangeQueue) {
+            const QUuid& id = assignment.member.memberID;
+            if (!run->placedMemberIDs.contains(id) && run->framesBeforePlacing.contains(id) && !named.contains(id))
+                addMemberLine(*run, id, askedIntoTileLine(assignment.window.application.title), false);
+        }
     }
     co_return co_await finishArrangedApply(*run);
 }
@@ -136,7 +151,8 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
         try {
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
                                                 RevalidationForm::firstPass);
-            co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position);
+            if (co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position))
+                run.movedToSceneDesktop.insert(assignment.member.memberID);
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
                                                 RevalidationForm::arranging);
         } catch (...) {
@@ -191,11 +207,19 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
         if (failure) {
             if (isCancellation(failure))
                 std::rethrow_exception(failure);
-            // This member's window stays where it is; the others are still arranged.
+            // This member's window stays where it is; the others are still arranged. A move its
+            // application took before the failure may still land: its line says it was asked.
             noteAccessibilityLoss(run, failure);
+            const auto seen = run.observedFrames.find(assignment.member.memberID);
+            const bool moveTaken = seen != run.observedFrames.end() && std::holds_alternative<WorkspaceRect>(seen->second);
             run.observedFrames[assignment.member.memberID] = failure;
             run.failedMemberIDs.insert(assignment.member.memberID);
-            addMemberLine(run, assignment.member.memberID, memberFailureLine(assignment.window.application, failure),
+            // Named with its failure, it is not counted as placed too, whatever a step before
+            // the failure read back.
+            run.placedMemberIDs.erase(assignment.member.memberID);
+            addMemberLine(run, assignment.member.memberID,
+                          memberFailureLine(moveTaken ? namedAsAsked(run, assignment) : assignment.window.application,
+                                            failure),
                           requiresAccessibilityPermission(failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;

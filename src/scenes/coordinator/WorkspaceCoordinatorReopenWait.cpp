@@ -157,6 +157,9 @@ WorkspaceCoordinator::awaitWindowsAfterReopenOnMainActor(WorkspaceMemberDefiniti
                 poll = co_await prepareApplicationOnMainActor(application, preferredWindowIDs, false);
                 if (!poll.windows && !poll.reopenRequired) {
                     result = PreparedWindows{std::nullopt, true, poll.unavailableReason, false};
+                    // Unread for want of the permission: said once with the others, not as this
+                    // member's own reason.
+                    result.accessibilityNotAllowed = poll.accessibilityNotAllowed;
                     finished = true;
                     break;
                 }

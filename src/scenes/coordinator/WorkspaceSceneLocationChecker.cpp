@@ -146,7 +146,7 @@ Task<WorkspaceSceneTarget> WorkspaceSceneLocationChecker::resolveTarget(Workspac
         [self = shared_from_this(), binding = std::move(binding)] { return self->resolveTargetOnMainActor(binding); });
 }
 
-Task<void> WorkspaceSceneLocationChecker::ensureWindowInSceneSpace(WorkspaceWindowID id,
+Task<bool> WorkspaceSceneLocationChecker::ensureWindowInSceneSpace(WorkspaceWindowID id,
                                                                    WorkspaceLocationEvidence sceneLocation)
 {
     return mainActor_.run([self = shared_from_this(), id = std::move(id), sceneLocation = std::move(sceneLocation)] {
@@ -349,12 +349,12 @@ WorkspaceSceneTarget WorkspaceSceneLocationChecker::resolveTargetOnMainActor(con
                                 primaryDisplayHeight, topology.separateSpaces};
 }
 
-Task<void> WorkspaceSceneLocationChecker::ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id,
+Task<bool> WorkspaceSceneLocationChecker::ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id,
                                                                               WorkspaceLocationEvidence sceneLocation)
 {
     const WorkspaceLocationEvidence before = co_await checkWindowOnMainActor(id);
     if (isOnSceneSpace(before, sceneLocation)) {
-        co_return;
+        co_return false;
     }
     const WorkspaceWindow window = co_await windowAccess_->inspect(id);
     if (!window.exactWindowID) {
@@ -371,6 +371,7 @@ Task<void> WorkspaceSceneLocationChecker::ensureWindowInSceneSpaceOnMainActor(Wo
     if (!isOnSceneSpace(after, sceneLocation)) {
         throw WorkspaceLocationConstraintError::mismatch(std::move(after), std::move(sceneLocation));
     }
+    co_return true;
 }
 
 } // namespace sorvan

@@ -23,7 +23,7 @@ public:
 
     Task<WorkspaceLocationEvidence> checkWindow(WorkspaceWindowID id) override;
     Task<WorkspaceSceneTarget> resolveTarget(WorkspaceLocationBinding binding) override;
-    Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) override;
+    Task<bool> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) override;
     Task<void> showSceneSpace(WorkspaceSceneTarget target) override;
     Task<std::optional<QString>> discoverBackgroundDesktopWindows(QString bundleIdentifier,
                                                                   std::vector<WorkspaceWindow> existingWindows) override;
@@ -44,7 +44,7 @@ private:
     std::optional<QString> discoverOnMainActor(const QString& bundleIdentifier,
                                                const std::vector<WorkspaceWindow>& existingWindows) const;
     void showSceneSpaceOnMainActor(const WorkspaceSceneTarget& target) const;
-    Task<void> ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation);
+    Task<bool> ensureWindowInSceneSpaceOnMainActor(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation);
 
     MainExecutor mainActor_;
     std::shared_ptr<Clock> clock_;

@@ -31,10 +31,10 @@ public:
     // display's visible frame. Throws WorkspaceLifecycleError.
     virtual Task<WorkspaceSceneTarget> resolveTarget(WorkspaceLocationBinding binding) = 0;
     // Returns once the window is on the Scene's desktop (`sceneLocation`, the target's
-    // position), moving it there in the background when it is not. Throws
+    // position), moving it there in the background when it is not; true when it moved it. Throws
     // WorkspaceLifecycleError, WorkspaceLocationConstraintError when the moved window is
     // still found elsewhere, and window control's error.
-    virtual Task<void> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) = 0;
+    virtual Task<bool> ensureWindowInSceneSpace(WorkspaceWindowID id, WorkspaceLocationEvidence sceneLocation) = 0;
     // Brings the target's desktop into view, so that a window an application opens next opens
     // there. Never throws: a desktop that cannot be shown is logged, and the window then opens
     // where the person is.

@@ -224,7 +224,9 @@ TEST_F(ApplyStart, ASceneWhoseMembersAllFailIsBlockedBeforeAnyWindowMoves)
     EXPECT_EQ(progress, QStringList{QStringLiteral("正在检查所有成员的屏幕和桌面…")});
     EXPECT_EQ(presentation().dismissals, 1);
     EXPECT_EQ(changes, 3);
-    EXPECT_TRUE(log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply "))).isEmpty());
+    // Its end is counted in the log as any other apply's: nothing placed.
+    EXPECT_EQ(log.texts(lcWorkspaceApply()).filter(QRegularExpression(QStringLiteral("^apply "))),
+              QStringList{QStringLiteral("apply complete duration_ms=0.000000 placed=0 pending=0 failures=1")});
 }
 
 // An apply whose application never answers its launch, stopped half a second in: it ends at

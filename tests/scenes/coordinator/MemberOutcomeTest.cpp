@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                         test.desktop().setFrameBehaviour(test.members[1].window.number, late);
                     },
                     {QStringLiteral("本次已排列 1/2 个成员；已执行的窗口保持实际状态。"),
-                     app1 + QStringLiteral(" 的窗口没有及时进入布局位置；再次应用此 Scene 即可放入。")},
+                     QStringLiteral("已请求把 ") + app1
+                         + QStringLiteral(" 的窗口放入布局位置，但它还没有到达，可能稍后自行到达；如果没有，再次应用此 Scene 即可放入。")},
                     1},
         OutcomeCase{"AChooserCancelled",
                     [](MemberOutcome& test) {
