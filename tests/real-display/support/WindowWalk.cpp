@@ -291,7 +291,10 @@ std::string WindowWalk::act(Act what, Pressed& pressed)
     case Act::clickBeside: {
         const std::vector<NativeWindow> windows = screen_.sorvanWindows();
         for (int attempt = 0; attempt < 30; ++attempt) {
-            const QPoint point(below(size_.width()), 40 + below(size_.height() - 40));
+            // Off the viewer's scroll bars: a click there scrolls the desktop, and Sorvan's
+            // windows go with it, beyond the screen's edge as a person asked.
+            constexpr int scrollBarRoom = 24;
+            const QPoint point(below(size_.width() - scrollBarRoom), 40 + below(size_.height() - 40 - scrollBarRoom));
             const bool clear = std::none_of(windows.begin(), windows.end(), [&](const NativeWindow& window) {
                 return !SorvanOnDisplay::isViewer(window) && window.geometry.adjusted(-8, -8, 8, 8).contains(point);
             });
