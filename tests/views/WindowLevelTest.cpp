@@ -247,6 +247,11 @@ TEST_P(KeyboardHandOver, GoesWhereThePersonExpectsIt)
         QApplication::processEvents();
     } else {
         if (holder == &picker || holder == &desktop) {
+            if (holder == &picker) {
+                // Opened from the drawer, which has the keys, as a card's picker is.
+                presentWindow(*drawer);
+                waitForActive(drawer.get());
+            }
             // Given the keys by the window system (a click), not by the model.
             holder->show();
             holder->activateWindow();
