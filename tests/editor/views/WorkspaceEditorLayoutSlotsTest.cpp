@@ -265,7 +265,8 @@ TEST_P(EmptySlotInvitation, NeverLeavesOneCharacterAloneOnALine)
         ASSERT_TRUE(title.isVisible()) << width;
         const QStringList lines = title.text().split(QLatin1Char('\n'));
         for (const QString& line : lines) {
-            const QString trimmed = line.trimmed();
+            // Word joiners, which draw nothing, keep Japanese phrases and Korean words whole.
+            const QString trimmed = QString(line).remove(QChar(0x2060)).trimmed();
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
             EXPECT_FALSE(lines.size() > 1 && graphemes.toNextBoundary() == trimmed.size())
                 << width << ": " << title.text().toStdString();
@@ -273,7 +274,8 @@ TEST_P(EmptySlotInvitation, NeverLeavesOneCharacterAloneOnALine)
         }
         if (!title.text().endsWith(QChar(0x2026))) {
             QString joined = title.text();
-            EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')), QString(whole).remove(QLatin1Char(' ')))
+            EXPECT_EQ(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QChar(0x2060)),
+                      QString(whole).remove(QLatin1Char(' ')))
                 << width;
         }
     }
