@@ -5,18 +5,12 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-
-#include <algorithm>
 
 namespace sorvan::views {
 
 namespace {
-
-// The least width of an alert's explanation that is long enough to wrap.
-constexpr int informativeWidth = 440;
 
 // Paints the frame before the window's own paint: the ground is filled by then, and the
 // children, kept inside the layout's margins, never reach the edges it draws on.
@@ -61,11 +55,6 @@ void dressAlert(QMessageBox& alert)
     // Wrapped, its Japanese phrases and Korean words stay whole.
     alert.setText(withPhrasesKept(alert.text()));
     alert.setInformativeText(withPhrasesKept(alert.informativeText()));
-    // A long explanation reads in a few long lines, not in a narrow column of short ones.
-    if (auto* informative = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        const int natural = informative->fontMetrics().horizontalAdvance(informative->text());
-        informative->setMinimumWidth(std::min(natural, informativeWidth));
-    }
     for (QAbstractButton* button : alert.buttons())
         button->setIcon(QIcon());
 }

@@ -4,7 +4,6 @@
 #include "views/testing/ViewTest.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 
@@ -27,7 +26,6 @@ std::ostream& operator<<(std::ostream& out, const AlertCase& c)
 }
 
 class AlertChromeTable : public ViewTest, public ::testing::WithParamInterface<AlertCase> {};
-class AlertChromeWidth : public ViewTest {};
 
 // An alert shown over the drawer, whose ground is the same grey, must not read as a part of
 // it: its edges are drawn in a colour that stands out from that ground, and its buttons show
@@ -67,27 +65,6 @@ TEST_P(AlertChromeTable, StandsApartFromTheGroundBelowWithWordsOnlyButtons)
 INSTANTIATE_TEST_SUITE_P(Appearances, AlertChromeTable,
                          ::testing::Values(AlertCase{"Light", Appearance::light}, AlertCase{"Dark", Appearance::dark}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A long explanation, in a language of long words, reads in a few long lines.
-TEST_F(AlertChromeWidth, ALongExplanationTakesAFewWideLines)
-{
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(QStringLiteral("Scene „Schreiben und Surfen“ löschen?"));
-    alert.setInformativeText(QStringLiteral("Die gesicherten Apps und das Layout werden gelöscht; geöffnete Fenster "
-                                            "bleiben, wie sie sind."));
-    alert.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    dressAlert(alert);
-    show(alert, Appearance::light);
-    const auto* informative = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
-    ASSERT_NE(informative, nullptr);
-    EXPECT_GE(informative->width(), 440);
-    const int textHeight = informative->fontMetrics()
-                               .boundingRect(QRect(0, 0, informative->width(), 1000), Qt::TextWordWrap, informative->text())
-                               .height();
-    EXPECT_LT(textHeight, 3 * informative->fontMetrics().lineSpacing()) << textHeight << " px high: more than two lines";
-    screenshot(alert, QStringLiteral("long-explanation"));
-}
 
 } // namespace
 } // namespace sorvan::views
