@@ -31,7 +31,8 @@ constexpr QPoint cardStopButton{116, 239};
 // Where the banner's mark may stand: at the banner's start, which takes the brand's place in
 // the header, a line or two tall and centred in it.
 const QRect bannerMark(24, 8, 30, 48);
-const QColor stopMarkGrey(0x6c, 0x6c, 0x6c);
+// The stop's grey is the dimmed labels' (black at 160 of 255) over the banner's light ground.
+const QColor stopMarkGrey(0x4f, 0x4f, 0x4f);
 const QColor successMint(0x00, 0xc7, 0xbe);
 const QColor errorRed(0xff, 0x3b, 0x30);
 
