@@ -101,7 +101,8 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensBesideTheDrawerAndEscapeCloses
         << ", the drawer starts at " << drawerNow->geometry.left();
     const QRect& frame = settings->geometry;
     const QColor ground = withSettings.pixelColor(frame.left() + 4, frame.center().y());
-    const QRect rightEdge(frame.right() - 5, frame.top() + 8, 6, frame.height() - 16);
+    // Up to the line that frames it, a pixel wide.
+    const QRect rightEdge(frame.right() - 6, frame.top() + 8, 6, frame.height() - 16);
     EXPECT_TRUE(waitForScreen([&](const QImage& screen) { return shareOf(screen, rightEdge, ground) > 0.95; }))
         << "Settings' right edge is hidden";
     screenshot(QStringLiteral("settings"));
