@@ -39,10 +39,6 @@ std::vector<KnownFault> knownFaultsOn(QSize /*screen*/)
         // A control that comes under the pointer (a Scene card's stop button, the card under a
         // menu the first click closed) takes the double click's second click.
         {"doubleClickGuard", 4, "came under the pointer"},
-        // The ring drawn for every control in one place: the drawer's tabs after Return, the
-        // editor's name field once the editor came back, showed none.
-        {"oneFocusRing", 2, "sorvan::CategoryTab at"},
-        {"oneFocusRing", 2, "QLineEdit at"},
     };
     return known;
 }
