@@ -151,7 +151,9 @@ Task<void> WorkspaceCoordinator::spacePass(WorkspaceApplyRun& run)
         try {
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
                                                 RevalidationForm::firstPass);
-            if (co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position))
+            const bool movedToSceneDesktop =
+                co_await locationChecking_->ensureWindowInSceneSpace(assignment.window, run.target.position);
+            if (movedToSceneDesktop)
                 run.movedToSceneDesktop.insert(assignment.member.memberID);
             co_await revalidateApplyOnMainActor(assignment.window, run.definition, run.target,
                                                 RevalidationForm::arranging);

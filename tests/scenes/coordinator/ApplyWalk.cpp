@@ -334,7 +334,8 @@ Task<void> ApplyWalk::applyAndRecord(std::size_t index)
     result.scene = scene;
     result.spacesAtStart = memberSpaces(scene);
     try {
-        result.lines = co_await coordinator->apply(scenes_[scene].workspaceID, std::nullopt, nullptr, {});
+        const std::function<void(const QString&)> noProgress;
+        result.lines = co_await coordinator->apply(scenes_[scene].workspaceID, std::nullopt, nullptr, noProgress);
         result.end = Outcome::End::said;
     } catch (const WorkspaceApplyStopped& stop) {
         result.end = Outcome::End::stopped;
@@ -376,8 +377,9 @@ void ApplyWalk::act(const Step& step)
                     co_return;
                 WorkspaceDefinition edited = *saved;
                 edited.name += QStringLiteral(" 2");
-                co_await repository->apply(WorkspaceRepositoryRequest{
-                    id, saved->revision, QUuid::createUuid(), WorkspaceRepositoryRequest::Change::update(edited)});
+                const WorkspaceRepositoryRequest request{id, saved->revision, QUuid::createUuid(),
+                                                         WorkspaceRepositoryRequest::Change::update(edited)};
+                co_await repository->apply(request);
             } catch (...) {
                 // Refused: the walk goes on.
             }
