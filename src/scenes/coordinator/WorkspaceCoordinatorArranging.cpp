@@ -16,11 +16,21 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <utility>
 
 namespace sorvan {
 
 namespace {
+
+// The checkpoint a placement runs before each of its writes, marking `passed` once one let its
+// write through: from then on the window was asked to move.
+Task<void> checkThenMark(WorkspaceCheckpoint checkpoint, std::shared_ptr<std::atomic<bool>> passed)
+{
+    co_await checkpoint();
+    passed->store(true);
+}
 
 QString joinedLines(const std::vector<QString>& lines)
 {
@@ -209,19 +219,15 @@ Task<bool> WorkspaceCoordinator::arrangingPass(WorkspaceApplyRun& run)
         if (failure) {
             if (isCancellation(failure))
                 std::rethrow_exception(failure);
-            // This member's window stays where it is; the others are still arranged. A move its
-            // application took before the failure may still land: its line says it was asked.
+            // This member's window stays where it is; the others are still arranged. A move asked
+            // before the failure may still land: its line says it was asked.
             noteAccessibilityLoss(run, failure);
-            const auto seen = run.observedFrames.find(assignment.member.memberID);
-            const bool moveTaken = seen != run.observedFrames.end() && std::holds_alternative<WorkspaceRect>(seen->second);
             run.observedFrames[assignment.member.memberID] = failure;
             run.failedMemberIDs.insert(assignment.member.memberID);
             // Named with its failure, it is not counted as placed too, whatever a step before
             // the failure read back.
             run.placedMemberIDs.erase(assignment.member.memberID);
-            addMemberLine(run, assignment.member.memberID,
-                          memberFailureLine(moveTaken ? namedAsAsked(run, assignment) : assignment.window.application,
-                                            failure),
+            addMemberLine(run, assignment.member.memberID, memberFailureLine(namedAsAsked(run, assignment), failure),
                           requiresAccessibilityPermission(failure));
             run.presentation->setState(WorkspaceApplyPaneState::failed, assignment.member.layoutLeafID);
             continue;
@@ -251,7 +257,21 @@ Task<void> WorkspaceCoordinator::arrangeMember(WorkspaceApplyRun& run, const Wor
             run.panesPresented = true;
         }
         run.framesBeforePlacing.try_emplace(member.memberID, current.bounds);
-        reached = co_await windowAccess_->placeWindow(window, requested, checkpoint);
+        const auto asked = std::make_shared<std::atomic<bool>>(false);
+        std::exception_ptr failure;
+        try {
+            reached = co_await windowAccess_->placeWindow(
+                window, requested, [checkpoint, asked] { return checkThenMark(checkpoint, asked); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // A placement that failed before its first write asked nothing: its window is not
+            // said to be on its way. One that failed after it may still see its move land.
+            if (!asked->load())
+                run.framesBeforePlacing.erase(member.memberID);
+            std::rethrow_exception(failure);
+        }
     }
     // A window close enough already is not moved, but still raised and counted as placed; one
     // whose application has not followed (yet) is not counted.

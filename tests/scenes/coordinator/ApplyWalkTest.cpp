@@ -81,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         FoundWalk{"AMoveAskedBeforeThePermissionWent", 5000696},
         // A Scene edited while applied stopped the arranging: a window moved but short of its
         // tile was neither counted nor named.
-        FoundWalk{"AnArrangingStoppedByAnEditNamesAWindowShortOfItsTile", 5002301}),
+        FoundWalk{"AnArrangingStoppedByAnEditNamesAWindowShortOfItsTile", 5002301},
+        // A placement whose check failed between its move and its resize: the move, already
+        // asked, landed after the end, its window named without a word of it.
+        FoundWalk{"APlacementStoppedBetweenItsWritesByAnEdit", 7002830},
+        FoundWalk{"APlacementStoppedBetweenItsWritesByAnEditWhileAnotherApplies", 7010242},
+        FoundWalk{"APlacementStoppedBetweenItsWritesThenThePermissionWent", 7017560}),
     CaseName());
 
 } // namespace
