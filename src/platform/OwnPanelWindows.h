@@ -43,6 +43,8 @@ public:
     // In front of its level, shown.
     virtual void orderFront(std::uint32_t number) = 0;
     virtual void orderOut(std::uint32_t number) = 0;
+    // Gives the panel the keys, as a click on it would, without activating the application.
+    virtual void makeKey(std::uint32_t /*number*/) {}
     // Directly behind the rearmost of `windows` that share the panel's level, where windows that
     // came in front of the panel belong; unchanged when none of them does. A window system
     // that cannot order a window under another's leaves it where it is.

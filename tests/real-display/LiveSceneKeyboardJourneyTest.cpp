@@ -43,7 +43,7 @@ void PrintTo(const KeysCase& c, std::ostream* out)
 
 class LiveSceneKeys : public LiveSceneKeyboardJourney, public ::testing::WithParamInterface<KeysCase> {};
 
-// The panel has the keys after a click on its header: Tab brings the ring to "Add App", and
+// The panel has the keys as it opens, and after a click on its header: Tab brings the ring to "Add App", and
 // Return on it opens the picker.
 TEST_P(LiveSceneKeys, TabBringsTheRingToAddAppAndReturnOpensThePicker)
 {
@@ -58,7 +58,9 @@ TEST_P(LiveSceneKeys, TabBringsTheRingToAddAppAndReturnOpensThePicker)
     // that the ring is all that the first Tab changes.
     ASSERT_TRUE(waitForStillPanel(window));
     QRect ring;
-    ASSERT_TRUE(ringTo(*this, "Tab", window, addAppOn(*this, *panel), 6, &ring));
+    // From the start the first Tabs ring the title bar's small buttons.
+    constexpr int titleButtonRing = 14;
+    ASSERT_TRUE(ringTo(*this, "Tab", window, addAppOn(*this, *panel), 6, &ring, titleButtonRing));
     screenshot(QStringLiteral("ring-on-add-app"));
     EXPECT_LT(ring.height(), 60) << "the ring spans more than the button";
 
@@ -68,7 +70,7 @@ TEST_P(LiveSceneKeys, TabBringsTheRingToAddAppAndReturnOpensThePicker)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, LiveSceneKeys,
-                         ::testing::Values(KeysCase{"AfterAClickOnItsHeader", true}),
+                         ::testing::Values(KeysCase{"AtTheStart", false}, KeysCase{"AfterAClickOnItsHeader", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A window added with the keys alone: once it is in its pane the ring is back on "Add App",

@@ -141,6 +141,15 @@ void WorkspacePanel::orderFront()
     views::presentWindow(*this);
 }
 
+void WorkspacePanel::makeKey()
+{
+    if (const auto host = host_.lock()) {
+        host->makeKey(number_);
+        return;
+    }
+    // Unhosted, orderFront gave it the keys already.
+}
+
 void WorkspacePanel::focusMoved()
 {
     if (number_ != 0 && hasKeys_)

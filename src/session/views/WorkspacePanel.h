@@ -79,6 +79,8 @@ public:
 
     // Shows the panel and raises it without activating the application.
     void orderFront();
+    // Gives the panel the keys without activating the application (shown by orderFront).
+    void makeKey();
     void orderOut();
     // Its content moved its focus by itself (no key did): a hosted panel's ring follows, which
     // hears of no focus change otherwise.

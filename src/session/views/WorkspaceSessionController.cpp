@@ -100,6 +100,9 @@ void WorkspaceSessionController::show()
     installMonitors();
     updateSurface();
     bringToFront();
+    // Opened by the person, it is what they work in next: the keys go with it.
+    if (panels_.panel() && panels_.panel()->isVisible() && !panels_.panel()->isMiniaturized())
+        panels_.panel()->makeKey();
 }
 
 void WorkspaceSessionController::buildPanels()

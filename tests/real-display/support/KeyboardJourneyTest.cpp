@@ -3,7 +3,7 @@
 namespace sorvan::test {
 
 ::testing::AssertionResult ringTo(SorvanOnDisplay& screen, const char* key, const QRect& window, QPoint target,
-                                  int presses, QRect* drawn)
+                                  int presses, QRect* drawn, int leastSide)
 {
     QRect ring;
     for (int press = 0; press < presses; ++press) {
@@ -12,7 +12,7 @@ namespace sorvan::test {
         const bool moved = screen.waitForScreen([&](const QImage& after) {
             // What newly shows in the ring's blue: a blue icon that stays put is no ring.
             ring = boundsOfNew(before, after, window, focusRingBlue, 24);
-            return ring.width() >= 20 && ring.height() >= 20;
+            return ring.width() >= leastSide && ring.height() >= leastSide;
         });
         if (drawn)
             *drawn = ring;

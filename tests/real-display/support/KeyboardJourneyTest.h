@@ -13,10 +13,10 @@ inline const QColor focusRingBlue{0x00, 0x7a, 0xff};
 
 // Presses `key` until the focus ring shows around `target` (a point of the screen) within
 // `window`, at most `presses` times; each press must move the ring, which spans one control
-// (at least 20 pixels each way, under half the window's width). False, with the reason, when
-// it does not. `ring`: where the ring was last drawn.
+// (at least `leastSide` pixels each way, under half the window's width). False, with the
+// reason, when it does not. `ring`: where the ring was last drawn.
 ::testing::AssertionResult ringTo(SorvanOnDisplay& screen, const char* key, const QRect& window, QPoint target,
-                                  int presses, QRect* ring = nullptr);
+                                  int presses, QRect* ring = nullptr, int leastSide = 20);
 
 // A journey with the keyboard alone, the focus ring its only guide.
 class KeyboardJourneyTest : public RealDisplayTest {

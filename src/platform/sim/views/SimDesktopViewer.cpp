@@ -383,6 +383,17 @@ void SimDesktopViewer::noteLowerNeighbour(std::uint32_t number)
     }
 }
 
+void SimDesktopViewer::makeKey(std::uint32_t number)
+{
+    if (!panels_.contains(number))
+        return;
+    keyPanel_ = number;
+    // The panel's keys come through the viewer's window, which takes them from whatever has them.
+    if (!isActiveWindow())
+        activateWindow();
+    announceKeyFocus();
+}
+
 void SimDesktopViewer::orderFront(std::uint32_t number)
 {
     const auto panel = panels_.find(number);

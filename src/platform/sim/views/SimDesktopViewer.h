@@ -116,6 +116,7 @@ public:
     void setLevel(std::uint32_t number, int level) override;
     void orderFront(std::uint32_t number) override;
     void orderOut(std::uint32_t number) override;
+    void makeKey(std::uint32_t number) override;
     void orderBehind(std::uint32_t number, const std::vector<std::uint32_t>& windows) override;
     void setMinimized(std::uint32_t number, bool minimized) override;
     void setResizable(std::uint32_t number, bool resizable) override;
