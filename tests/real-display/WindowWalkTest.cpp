@@ -35,12 +35,7 @@ void PrintTo(const WalkCase& c, std::ostream* out)
 // that mend is in.
 std::vector<KnownFault> knownFaultsOn(QSize /*screen*/)
 {
-    std::vector<KnownFault> known{
-        // A control that comes under the pointer (a Scene card's stop button, the card under a
-        // menu the first click closed) takes the double click's second click.
-        {"doubleClickGuard", 4, "came under the pointer"},
-    };
-    return known;
+    return {};
 }
 
 // The default setup in the appearance, written into `folder`: its path, or empty.

@@ -17,6 +17,7 @@
 #include "localisation/ResourceDirectory.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/SettingsUserDefaults.h"
+#include "views/SecondClickGuard.h"
 #include "views/WindowsOffTheDisplay.h"
 #include "views/theme/SorvanFocusRing.h"
 
@@ -81,6 +82,8 @@ int runSorvanProgram(int argc, char* argv[], WorkspaceRepositoryStorageMaker cat
     QApplication::setApplicationName(QStringLiteral("Sorvan"));
     // The keyboard's place shows in every window, whichever part made it.
     SorvanFocusRing::coverEveryWindow();
+    // A control that a first click put under the pointer takes no double click's second.
+    views::guardSecondClicks();
     // A signal that ends the program at once takes its windows off the screen first, while
     // the connection is there.
     QuitSignals::shutAtTheEnd(views::displayConnectionSocket());
