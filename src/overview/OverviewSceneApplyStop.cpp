@@ -16,11 +16,17 @@ L10n::Message sceneApplyStopMessage(const QString& sceneName, const WorkspaceApp
     // Stopped by the person's later request: the words say which, so the stop is no surprise.
     if (!stop->displacedBy().isEmpty()) {
         const QString other = workspaceDisplayName(stop->displacedBy());
+        // A window it moved but did not place is named, so that its window's place is no surprise.
+        if (stop->placed().empty() && stop->notPlacedMoved())
+            return L10n::message("已停止应用「", name, "」，因为你随后应用了「", other, "」。未排列：",
+                                 namesList(stop->notPlaced()), "。");
         if (stop->placed().empty() || stop->notPlaced().empty())
             return L10n::message("已停止应用「", name, "」，因为你随后应用了「", other, "」。");
         return L10n::message("已停止应用「", name, "」，因为你随后应用了「", other, "」。已排列：",
                              namesList(stop->placed()), "；未排列：", namesList(stop->notPlaced()), "。");
     }
+    if (stop->placed().empty() && stop->notPlacedMoved())
+        return L10n::message("已停止应用「", name, "」，尚未排列任何窗口。未排列：", namesList(stop->notPlaced()), "。");
     if (stop->placed().empty())
         return L10n::message("已停止应用「", name, "」，尚未排列任何窗口。");
     if (stop->notPlaced().empty())

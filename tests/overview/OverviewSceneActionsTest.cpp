@@ -199,6 +199,7 @@ struct StopCase {
     bool drawerShown;
     QString words;
     QString displacedBy = {};  // the Scene applied after it that stopped it
+    bool moved = false;        // a window not placed was moved to the Scene's desktop or asked into its tile
 };
 
 void PrintTo(const StopCase& value, std::ostream* out)
@@ -213,7 +214,7 @@ TEST_P(SceneApplyStop, SaysTheStopWithWhatItLeftWhereThePersonLooks)
     const StopCase& c = GetParam();
     store->setDrawerPresentationActive(c.drawerShown);
     const auto apply = start(store->applyWorkspace(card));
-    coordinator->fail(0, std::make_exception_ptr(WorkspaceApplyStopped(c.placed, c.notPlaced, c.displacedBy)));
+    coordinator->fail(0, std::make_exception_ptr(WorkspaceApplyStopped(c.placed, c.notPlaced, c.displacedBy, c.moved)));
     settle();
     if (c.drawerShown) {
         EXPECT_TRUE(alerts->alerts.empty());
@@ -250,7 +251,18 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("浏览")},
         StopCase{"ByAnotherSceneBeforeAnyWindowWasArranged", {}, {QStringLiteral("TextEdit")}, true,
                  QStringLiteral(u"已停止应用「\u2068写作\u2069」，因为你随后应用了「\u2068浏览\u2069」。"),
-                 QStringLiteral("浏览")}),
+                 QStringLiteral("浏览")},
+        // Windows moved but not placed are named with what was done to them.
+        StopCase{"BeforeAnyWindowWasPlacedWithWindowsMoved", {},
+                 {QStringLiteral("TextEdit（已请求移入布局位置，尚未到达）"), QStringLiteral("Safari（已移到 Scene 的桌面，未放入布局位置）")},
+                 false,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」，尚未排列任何窗口。未排列：TextEdit（已请求移入布局位置，尚未到达）和"
+                                u"Safari（已移到 Scene 的桌面，未放入布局位置）。"),
+                 {}, true},
+        StopCase{"ByAnotherSceneBeforeAnyWindowWasPlacedWithAWindowMoved", {},
+                 {QStringLiteral("TextEdit（已请求移入布局位置，尚未到达）")}, true,
+                 QStringLiteral(u"已停止应用「\u2068写作\u2069」，因为你随后应用了「\u2068浏览\u2069」。未排列：TextEdit（已请求移入布局位置，尚未到达）。"),
+                 QStringLiteral("浏览"), true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST_F(SceneActions, AnUnfinishedMigrationStopsTheApplyAndSaysHowToGoOn)

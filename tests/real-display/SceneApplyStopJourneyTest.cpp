@@ -44,6 +44,10 @@ enum class When {
     // The same, with the Scene on the primary display's second desktop: the apply takes the
     // person there and the drawer goes.
     arrangingElsewhere,
+    // The Scene on the second desktop, where the apply moves both windows, which follow their
+    // moves into their tiles only after half a minute: stopped as soon as the person is taken
+    // there, neither window is in its tile.
+    awaitingAMoveElsewhere,
 };
 
 struct StopCase {
@@ -58,16 +62,21 @@ void PrintTo(const StopCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// The default setup's applications.
+constexpr int safariPID = 1207;
+constexpr int textEditPID = 1388;
+
 QJsonObject setupFor(When when)
 {
     if (when == When::preparing)
         return silentNotesInTheScene();
     QJsonObject setup = defaultSetupFile();
-    // Safari's.
-    setWindowBehaviour(setup, 1207,
-                       QJsonObject{{QStringLiteral("position"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}},
-                                   {QStringLiteral("size"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}}});
-    if (when == When::arrangingElsewhere)
+    const QJsonObject late{{QStringLiteral("position"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}},
+                           {QStringLiteral("size"), QJsonObject{{QStringLiteral("afterSeconds"), 30}}}};
+    setWindowBehaviour(setup, safariPID, late);
+    if (when == When::awaitingAMoveElsewhere)
+        setWindowBehaviour(setup, textEditPID, late);
+    if (when == When::arrangingElsewhere || when == When::awaitingAMoveElsewhere)
         bindSceneToTheSecondDesktop(setup);
     return setup;
 }
@@ -113,13 +122,19 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
     const QTemporaryDir folder;
     const QString setup = writeSetupFile(folder, QStringLiteral("setup.json"), setupFor(c.when));
     ASSERT_FALSE(setup.isEmpty());
+    const bool elsewhere = c.when == When::arrangingElsewhere || c.when == When::awaitingAMoveElsewhere;
+    // The alert's words, in the log.
+    if (elsewhere)
+        startProgram({}, {"SORVAN_REPORT_FOCUS=1"});
     ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
     const qsizetype mark = sorvan().lineCount();
     ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
     const auto drawer = sorvanWindow(isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
 
-    if (c.when == When::preparing) {
+    if (c.when == When::awaitingAMoveElsewhere) {
+        // Stopped as the person arrives on the Scene's desktop, below.
+    } else if (c.when == When::preparing) {
         ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
     } else {
         ASSERT_FALSE(sorvan()
@@ -129,11 +144,13 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
                          .isEmpty())
             << "TextEdit was not placed";
     }
-    if (c.when == When::arrangingElsewhere) {
+    if (elsewhere) {
         ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the apply did not take the person to the Scene's desktop";
         // Escape where the person is: on the desktop.
-        x().glideTo(display().toScreen(QPointF(1400, 900)).toPoint());
-        x().click();
+        if (c.when != When::awaitingAMoveElsewhere) {
+            x().glideTo(display().toScreen(QPointF(1400, 900)).toPoint());
+            x().click();
+        }
     }
     if (c.closeButton) {
         x().glideTo(drawer->geometry.topLeft() + cardStopButton);
@@ -152,11 +169,21 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
             << "a stop told as a failure: " << line.toStdString();
     }
 
-    if (c.when == When::arrangingElsewhere) {
+    if (elsewhere) {
         // The drawer is away: the words come in an alert where it was.
         const auto alert = waitForSettledWindow(isAlert);
         ASSERT_TRUE(alert) << "nothing on the screen says the apply stopped";
         screenshot(QStringLiteral("stopped"));
+        const QString words = sorvan().waitForLine(QRegularExpression(QStringLiteral("event=alertReport ")), mark);
+        if (c.when == When::awaitingAMoveElsewhere) {
+            // What was done to each window (moved to the Scene's desktop, or asked into its tile
+            // too, as the stop came), so that a move landing later contradicts nothing.
+            for (const QString& application : {QStringLiteral("TextEdit"), QStringLiteral("Safari")}) {
+                EXPECT_TRUE(words.contains(application + QStringLiteral(" (moved to the Scene’s desktop, not placed)"))
+                            || words.contains(application + QStringLiteral(" (asked into its place, not arrived yet)")))
+                    << words.toStdString();
+            }
+        }
         x().key("Return");
         EXPECT_TRUE(waitForWindowGone(isAlert)) << "Return did not close the alert";
         return;
@@ -169,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"EscapeBeforePreparationEnds", When::preparing, false, 0},
                       StopCase{"EscapeWhileArranging", When::arranging, false, 1},
                       StopCase{"TheCardsStopButtonWhileArranging", When::arranging, true, 1},
-                      StopCase{"EscapeWithTheDrawerPutAwayByTheApply", When::arrangingElsewhere, false, 1}),
+                      StopCase{"EscapeWithTheDrawerPutAwayByTheApply", When::arrangingElsewhere, false, 1},
+                      StopCase{"EscapeAsTheApplyTakesThePersonToTheScenesDesktop", When::awaitingAMoveElsewhere, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every stop stops, however early: Notes' window comes 4 s after its launch, and the person

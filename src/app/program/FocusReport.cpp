@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -86,6 +87,13 @@ void FocusReport::report()
 bool FocusReport::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        if (const auto* alert = qobject_cast<const QMessageBox*>(watched)) {
+            // On one line: the words' own line breaks as spaces.
+            const QString words = (alert->text() + QLatin1Char(' ') + alert->informativeText()).simplified();
+            qCDebug(lcFocusReport).noquote() << QStringLiteral("event=alertReport text=%1").arg(words);
+        }
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -15,7 +15,8 @@ namespace sorvan {
 // For the tests that drive the program on a real display only, and off unless its environment
 // sets SORVAN_REPORT_FOCUS: logs (at debug level) which widget has the keys, with its frame on
 // the screen, whenever that changes or the widget moves, and which widget each mouse button
-// press and release reaches, with its frame then. From outside, neither can be read otherwise.
+// press and release reaches, with its frame then, and the words of each alert as it shows. From
+// outside, none of them can be read otherwise.
 // Main thread only.
 class FocusReport final : public QObject {
 public:

@@ -13,10 +13,12 @@ namespace sorvan {
 // applications', in the layout's tile order.
 class WorkspaceApplyStopped final : public CancellationError {
 public:
-    WorkspaceApplyStopped(std::vector<QString> placed, std::vector<QString> notPlaced, QString displacedBy = {})
+    WorkspaceApplyStopped(std::vector<QString> placed, std::vector<QString> notPlaced, QString displacedBy = {},
+                          bool notPlacedMoved = false)
         : placed_(std::move(placed))
         , notPlaced_(std::move(notPlaced))
         , displacedBy_(std::move(displacedBy))
+        , notPlacedMoved_(notPlacedMoved)
     {
     }
 
@@ -27,11 +29,16 @@ public:
     // The name of the Scene the person applied after it, which stopped it since it would move
     // the same windows or fill the same desktop; empty when the person stopped it.
     const QString& displacedBy() const { return displacedBy_; }
+    // Whether the apply moved a window it did not place (to the Scene's desktop, or asked into
+    // its tile): its title in `notPlaced` says so, and the words name it even when no window
+    // was placed.
+    bool notPlacedMoved() const { return notPlacedMoved_; }
 
 private:
     std::vector<QString> placed_;
     std::vector<QString> notPlaced_;
     QString displacedBy_;
+    bool notPlacedMoved_ = false;
 };
 
 } // namespace sorvan

@@ -144,8 +144,14 @@ Task<std::vector<QString>> WorkspaceCoordinator::runApply(std::shared_ptr<Worksp
         // Scene must still not stay busy, nor its panes on screen.
         if (isCancellation(failure)) {
             // The stop is told with what it leaves: the windows already in their tiles stay.
+            const bool moved = std::any_of(
+                run->definition.members.begin(), run->definition.members.end(), [&](const WorkspaceMemberDefinition& member) {
+                    const QUuid& id = member.memberID;
+                    return !run->placedMemberIDs.contains(id)
+                           && (run->framesBeforePlacing.contains(id) || run->movedToSceneDesktop.contains(id));
+                });
             const WorkspaceApplyStopped stopped(memberTitles(*run, true), memberTitles(*run, false, {}, true),
-                                                run->displacedBy);
+                                                run->displacedBy, moved);
             logInfo(lcWorkspaceApply(), "apply cancelled workspace=%1 duration=%2 placed=%3/%4",
                     workspaceID.toString(QUuid::WithoutBraces),
                     QString::number(clock_->uptime() - run->startUptime, 'g', 9) + QStringLiteral(" seconds"),
