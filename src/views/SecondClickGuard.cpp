@@ -34,10 +34,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Presses go to windows. Every other object's events are left unread: among them the work
+        // other threads post to the main thread, which that work's receiver takes over first.
+        if (!watched->isWindowType())
+            return false;
         const QEvent::Type type = event->type();
-        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
-             && type != QEvent::MouseButtonRelease)
-            || !watched->isWindowType())
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
             return false;
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         if (type == QEvent::MouseButtonRelease) {

@@ -470,8 +470,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Each native window's press once, before its widgets see it.
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() || QApplication::activePopupWidget())
+        // Each native window's press once, before its widgets see it. Every other object's
+        // events are left unread: among them the work other threads post to the main thread,
+        // which that work's receiver takes over from its thread first.
+        if (!watched->isWindowType() || event->type() != QEvent::MouseButtonPress || QApplication::activePopupWidget())
             return false;
         QWidget* window = widgetOf(static_cast<QWindow*>(watched));
         if (!window || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)

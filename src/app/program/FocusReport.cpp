@@ -86,6 +86,10 @@ void FocusReport::report()
 
 bool FocusReport::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only widgets' events are read: among the others, the work other threads post to the main
+    // thread, which that work's receiver takes over from its thread first.
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::Show) {
         if (const auto* alert = qobject_cast<const QMessageBox*>(watched)) {
