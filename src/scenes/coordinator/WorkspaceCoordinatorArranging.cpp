@@ -259,9 +259,9 @@ Task<void> WorkspaceCoordinator::arrangeMember(WorkspaceApplyRun& run, const Wor
         run.framesBeforePlacing.try_emplace(member.memberID, current.bounds);
         const auto asked = std::make_shared<std::atomic<bool>>(false);
         std::exception_ptr failure;
+        const WorkspaceCheckpoint marking = [checkpoint, asked] { return checkThenMark(checkpoint, asked); };
         try {
-            reached = co_await windowAccess_->placeWindow(
-                window, requested, [checkpoint, asked] { return checkThenMark(checkpoint, asked); });
+            reached = co_await windowAccess_->placeWindow(window, requested, marking);
         } catch (...) {
             failure = std::current_exception();
         }

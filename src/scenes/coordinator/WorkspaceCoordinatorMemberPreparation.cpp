@@ -45,9 +45,11 @@ const WorkspaceWindow* windowWithID(const std::vector<WorkspaceWindow>& windows,
     return it == windows.end() ? nullptr : &*it;
 }
 
+// The reason tells which read failed and how: for the log, not for the person.
 QString unconfirmedLine(const QString& title, const QString& reason)
 {
-    return L10n::text(L10n::message(title, "：窗口状态待核验；", reason));
+    logNotice(lcWorkspaceApply(), "member window state unconfirmed app=%1 reason=%2", title, reason);
+    return L10n::text(L10n::message(title, "：没能读出它的窗口状态，已跳过它的位置。请稍后再次应用 Scene。"));
 }
 
 // A window that comes after the launch's bound is not lost: the next apply places it.

@@ -171,8 +171,10 @@ TEST_P(UnconfirmedMembers, AreCountedWithALineEachAndNeverPending)
     EXPECT_EQ(run_->pendingCount, 0);
     EXPECT_TRUE(run_->preparedAssignments.empty());
     const QString line = L10n::text(L10n::message(coordinator->applicationDisplayName(kNotes).title,
-                                                  "：窗口状态待核验；", GetParam().reason(*this)));
+                                                  "：没能读出它的窗口状态，已跳过它的位置。请稍后再次应用 Scene。"));
     EXPECT_EQ(run_->failures, (std::vector<QString>{line, line}));
+    // What failed to read is a trace: it stays in the log.
+    EXPECT_FALSE(line.contains(GetParam().reason(*this)));
     EXPECT_EQ(pane(0), WorkspaceApplyPaneState::unconfirmed);
     EXPECT_EQ(pane(1), WorkspaceApplyPaneState::unconfirmed);
     EXPECT_TRUE(chooser->shown.empty());
