@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 namespace sorvan::views {
 
 namespace {
@@ -43,14 +45,27 @@ protected:
             return false;
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         if (type == QEvent::MouseButtonRelease) {
-            const bool swallowed = swallowing_;
-            swallowing_ = false;
-            return swallowed;
+            if (swallowing_) {
+                swallowing_ = false;
+                swallowedRelease_ = mouse->timestamp();
+                return true;
+            }
+            // The swallowed release sent again.
+            return swallowedRelease_ && *swallowedRelease_ == mouse->timestamp();
         }
         if (type == QEvent::MouseButtonDblClick)
             return swallowing_;
 
         QWidget* reached = reachedBy(*static_cast<QWindow*>(watched), mouse->position());
+        // The same press sent again (a window that moved since re-sends it where it is now): it
+        // reaches what is drawn there, and is no second press.
+        if (mouse->timestamp() == lastTime_ && mouse->button() == lastButton_) {
+            if (!swallowing_)
+                firstReached_ = reached;
+            return swallowing_;
+        }
+        lastTime_ = mouse->timestamp();
+        lastButton_ = mouse->button();
         const QStyleHints* hints = QGuiApplication::styleHints();
         const bool second = firstPress_ && mouse->button() == firstButton_
                             && mouse->timestamp() - firstTime_ < static_cast<quint64>(hints->mouseDoubleClickInterval())
@@ -77,6 +92,10 @@ private:
     QPointF firstPlace_;
     QPointer<QWidget> firstReached_;
     bool swallowing_ = false;
+    std::optional<quint64> swallowedRelease_;
+    // The last press seen, to know it when it is sent again.
+    quint64 lastTime_ = 0;
+    Qt::MouseButton lastButton_ = Qt::NoButton;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <optional>
 #include <ostream>
 
 namespace sorvan::views {
@@ -32,21 +33,29 @@ protected:
     {
         ViewTest::SetUp();
         guardSecondClicks();
+        // The guard lives as long as the application: each test's clicks come later than the last's.
+        static quint64 start = 0;
+        start += 100000;
+        base = start;
     }
 
-    // A press and a release at `at`, `time` ms into the test, as the window system hands them
-    // to the window.
+    quint64 base = 0;
+
+    // A press or a release at `at`, `time` ms into the test, as the window system hands it to
+    // the window.
+    static void send(QWidget& window, QEvent::Type type, QPoint at, quint64 time, std::optional<QPointF> onScreen = {})
+    {
+        const QPointF global = onScreen.value_or(window.mapToGlobal(QPointF(at)));
+        QMouseEvent event(type, QPointF(at), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+    }
+
     static void click(QWidget& window, QPoint at, quint64 time)
     {
-        QWindow* handle = window.windowHandle();
-        const QPointF global = window.mapToGlobal(QPointF(at));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        press.setTimestamp(time);
-        QCoreApplication::sendEvent(handle, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        release.setTimestamp(time + 40);
-        QCoreApplication::sendEvent(handle, &release);
+        send(window, QEvent::MouseButtonPress, at, time);
+        send(window, QEvent::MouseButtonRelease, at, time + 40);
     }
 };
 
@@ -77,14 +86,35 @@ TEST_P(SecondClickGuardTable, ASecondPressReachesOnlyTheControlTheFirstReached)
     ASSERT_NE(window.windowHandle(), nullptr);
 
     const QPoint at(100, 60);
-    click(window, at, 1000);
-    click(window, at + c.shift, 1000 + static_cast<quint64>(c.afterMs));
+    click(window, at, base + 1000);
+    click(window, at + c.shift, base + 1000 + static_cast<quint64>(c.afterMs));
     EXPECT_EQ(firstClicks, c.firstClicks);
     EXPECT_EQ(secondClicks, c.secondClicks);
 
     // The guard holds no press back for long: a click after the pair reaches what is there.
-    click(window, at, 5000);
+    click(window, at, base + 5000);
     EXPECT_EQ(firstClicks + secondClicks, c.firstClicks + c.secondClicks + 1);
+}
+
+// A window that moved under a press sends it again where it now stands (same time and place on
+// the screen, another place in the window): one press, which reaches what is drawn there.
+TEST_F(SecondClickGuardTable, APressSentAgainIsNoSecondPress)
+{
+    QWidget window;
+    window.resize(240, 120);
+    auto* left = new QPushButton(QStringLiteral("Left"), &window);
+    auto* right = new QPushButton(QStringLiteral("Right"), &window);
+    left->setGeometry(10, 20, 100, 80);
+    right->setGeometry(130, 20, 100, 80);
+    int rightClicks = 0;
+    QObject::connect(right, &QPushButton::clicked, [&] { ++rightClicks; });
+    show(window, Appearance::light);
+
+    const QPointF onScreen = window.mapToGlobal(QPointF(180, 60));
+    send(window, QEvent::MouseButtonPress, {60, 60}, base + 1000, onScreen);
+    send(window, QEvent::MouseButtonPress, {180, 60}, base + 1000, onScreen);
+    send(window, QEvent::MouseButtonRelease, {180, 60}, base + 1040, onScreen);
+    EXPECT_EQ(rightClicks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
