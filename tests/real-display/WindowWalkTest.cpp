@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalkRow{"ReturnOnNewSceneGivesTheEditorTheKeys",
                 {Act::statusItem, Act::scenesTab, Act::newScene, Act::closeEditor, Act::returnKey},
                 {1920, 1200},
-                true}),
+                true},
+        // The display switcher's tab acts on its release: on its press, the view changed under
+        // the held button.
+        WalkRow{"TheDisplaySwitcherActsOnItsRelease", {Act::switcher, Act::switcher}, {1024, 700}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <ranges>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace sorvan::sim {
 
@@ -772,7 +773,9 @@ void SimDesktopViewer::mousePressEvent(QMouseEvent* event)
     // The picture may be a frame old: a Space or window gone since is no error of the user's.
     try {
         if (const SimDisplayTab* shown = picture_.displayTabAt(position)) {
-            showDisplay(shown->display == 0 ? std::nullopt : std::optional(shown->display));
+            // A tab acts on its release, as a button does: the view it changes would move
+            // away from under the held press.
+            pressedDisplayTab_ = shown->display;
         } else if (const SimSpaceTab* tab = picture_.tabAt(position)) {
             desktop_->setCurrentSpace(tab->display, tab->space);
         } else if (const SimDockEntry* entry = picture_.dockEntryAt(position)) {
@@ -860,7 +863,14 @@ void SimDesktopViewer::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     drag_.reset();
+    const std::optional<std::uint32_t> pressedTab = std::exchange(pressedDisplayTab_, std::nullopt);
+    QPointer<SimDesktopViewer> self(this);
     report(platform::MouseEventType::leftMouseUp, event->position());
+    if (!self || !pressedTab)
+        return;
+    // Released off the tab it pressed, the choice is taken back.
+    if (const SimDisplayTab* shown = picture_.displayTabAt(event->position()); shown && shown->display == *pressedTab)
+        showDisplay(shown->display == 0 ? std::nullopt : std::optional(shown->display));
 }
 
 } // namespace sorvan::sim

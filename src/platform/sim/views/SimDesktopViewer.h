@@ -221,6 +221,8 @@ private:
     std::optional<Drag> drag_;
     // The display chosen on the switcher, once one was; the primary display before.
     std::optional<std::optional<std::uint32_t>> chosenDisplay_;
+    // The display whose switcher tab a held left press went down on.
+    std::optional<std::uint32_t> pressedDisplayTab_;
     std::optional<PanelResize> panelResize_;
     std::uint32_t pressedButtons_ = 0;
     std::int32_t ownPID_ = 0;

@@ -152,6 +152,15 @@ TEST_F(SimDesktopViewerTest, ShowsOneDisplayAtATimeAsItsSwitcherChooses)
         press(at);
         release(at);
     };
+    // A tab acts on its release over it, as a button does: the view does not change under a
+    // held press, and a press taken off the tab before its release chooses nothing.
+    const auto tabTwo = std::ranges::find(viewer->picture().displayTabs, 2u, &SimDisplayTab::display);
+    ASSERT_NE(tabTwo, viewer->picture().displayTabs.end());
+    const QPointF onTabTwo = tabTwo->frame.center();
+    press(onTabTwo);
+    EXPECT_EQ(viewer->picture().displays.size(), 2u) << "the press alone changed the view";
+    release(onTabTwo + QPointF(0, 200));
+    EXPECT_EQ(viewer->picture().displays.size(), 2u) << "released off the tab, it still chose";
     clickTab(2);
     ASSERT_EQ(viewer->picture().displays.size(), 1u);
     EXPECT_EQ(viewer->picture().displays.front().id, 2u);
