@@ -175,7 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         // The display switcher's tab acts on its release: on its press, the view changed under
         // the held button.
-        WalkRow{"TheDisplaySwitcherActsOnItsRelease", {Act::switcher, Act::switcher}, {1024, 700}}),
+        WalkRow{"TheDisplaySwitcherActsOnItsRelease", {Act::switcher, Act::switcher}, {1024, 700}},
+        // Settings open on a small screen when the viewer shows another display: it stays where
+        // the person sees it rather than over the point of the viewer it lay on, which the
+        // other display's view takes off the screen.
+        WalkRow{"SettingsStaysOnTheScreenWhenTheViewerShowsAnotherDisplay",
+                {Act::statusItem, Act::settings, Act::statusItem, Act::switcher, Act::switcher},
+                {1024, 700},
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

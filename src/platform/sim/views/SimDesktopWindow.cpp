@@ -157,6 +157,10 @@ bool SimDesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == viewer_ && event->type() == QEvent::WindowTitleChange)
         setWindowTitle(viewer_->windowTitle());
+    // How far the viewer scrolls changed with its size: a window kept within that reach is
+    // kept within the new one (a window the program moved while the viewer was larger).
+    if (watched == viewer_ && event->type() == QEvent::Resize && hosted_)
+        hosted_->follow();
     return QScrollArea::eventFilter(watched, event);
 }
 
@@ -166,6 +170,10 @@ void SimDesktopWindow::followShownDisplay()
         return;
     // What was shown lay on the display shown before.
     revealed_.reset();
+    // The program's windows stay where the person sees them: the points of the viewer they
+    // lay over show another display now.
+    if (hosted_)
+        hosted_->holdPlacesUntilSettled();
     // All displays together have no natural size: they shrink to fit the window.
     const QSize natural = viewer_->naturalSize();
     viewer_->setMinimumSize(natural.isValid() ? natural : QSize(0, 0));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvan::sim {
 
@@ -58,6 +59,15 @@ bool SimHostedWindows::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType() || !viewer_)
         return false;
     const QEvent::Type type = event->type();
+    // The person's next press, of a key or a button, ends a hold of the places: from then on,
+    // a scroll is theirs.
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel) {
+        if (std::exchange(holding_, false)) {
+            for (auto& entry : windows_)
+                entry.second.held.reset();
+        }
+        return false;
+    }
     if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Hide)
         return false;
     auto& window = static_cast<QWidget&>(*watched);
@@ -83,6 +93,7 @@ void SimHostedWindows::shown(QWidget& window)
     if (added || window.pos() != hosted.placed)
         hosted.anchor = viewer_->mapFromGlobal(window.pos());
     hosted.shown = true;
+    hosted.held.reset();
     if (isControl(window))
         reveal_(QRect(hosted.anchor, window.frameGeometry().size()));
     // Looked up again: what the program does as its windows move may have closed this one.
@@ -96,6 +107,8 @@ void SimHostedWindows::moved(QWidget& window)
     if (placing_ == &window || found == windows_.end() || !found->second.shown || window.pos() == found->second.placed)
         return;
     Hosted& hosted = found->second;
+    // The program's own move: its place is the one it asked for.
+    hosted.held.reset();
     hosted.anchor = viewer_->mapFromGlobal(window.pos());
     // Moved where none of it is on the screen: the viewer goes to it, where it lies over the
     // viewer at all. One moved beside the display shown (the drawer sliding away from a display
@@ -139,6 +152,15 @@ void SimHostedWindows::follow()
     }
 }
 
+void SimHostedWindows::holdPlacesUntilSettled()
+{
+    for (auto& [window, hosted] : windows_) {
+        if (hosted.shown && isControl(*window))
+            hosted.held = window->pos();
+    }
+    holding_ = true;
+}
+
 void SimHostedWindows::bringIntoSight(QWidget& window)
 {
     bringIntoSight(window, QRect(window.pos(), window.frameGeometry().size()));
@@ -169,6 +191,16 @@ void SimHostedWindows::place(QWidget& window, Hosted& hosted)
 {
     if (!viewer_)
         return;
+    if (hosted.held) {
+        // Where it stood, wholly on the screen where it fits.
+        QRect standing(*hosted.held, window.frameGeometry().size());
+        const QRect screen = available();
+        if (standing.width() <= screen.width())
+            standing.moveLeft(std::clamp(standing.left(), screen.left(), screen.right() + 1 - standing.width()));
+        if (standing.height() <= screen.height())
+            standing.moveTop(std::clamp(standing.top(), screen.top(), screen.bottom() + 1 - standing.height()));
+        hosted.anchor = viewer_->mapFromGlobal(standing.topLeft());
+    }
     const QRect over(viewer_->mapToGlobal(hosted.anchor), window.frameGeometry().size());
     hosted.placed = isControl(window) ? SimScreenReach::keptWithin(over, available(), scrollRoom()) : over.topLeft();
     if (window.pos() == hosted.placed)

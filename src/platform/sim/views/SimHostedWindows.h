@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,13 @@ public:
     // Moves each hosted window back over its point of the viewer, kept where no scroll reaches
     // it, after the viewer moved on the screen.
     void follow();
+    // Keeps each shown window a person reaches where it stands on the screen (brought wholly
+    // onto it where it fits) until the person next presses a key or a button, whatever the
+    // viewer does under it meanwhile: for a change of what the viewer shows (another display),
+    // after which the point of the viewer a window lay over shows something else, and
+    // following it would take the window off the screen. The program's own move of a window
+    // ends its hold.
+    void holdPlacesUntilSettled();
     // Asks the viewer to scroll to a hosted window on show that is not wholly on the screen
     // (one given the keyboard); nothing for any other. The control that takes the keyboard in
     // such a window (a Tab) is brought onto the screen too.
@@ -49,6 +57,8 @@ private:
         QPoint anchor;  // the window's top-left corner in the viewer's coordinates
         QPoint placed;  // where this object last put it on the screen
         bool shown = false;
+        // Where it stands while places are held.
+        std::optional<QPoint> held;
     };
 
     bool hosts(const QWidget& window) const;
@@ -73,6 +83,8 @@ private:
     QPoint viewerOrigin_;
     // While this object moves a window: that window's moves are its own.
     QWidget* placing_ = nullptr;
+    // While places are held, until the person's next press.
+    bool holding_ = false;
 };
 
 } // namespace sorvan::sim
