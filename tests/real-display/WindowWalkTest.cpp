@@ -182,6 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         WalkRow{"SettingsStaysOnTheScreenWhenTheViewerShowsAnotherDisplay",
                 {Act::statusItem, Act::settings, Act::statusItem, Act::switcher, Act::switcher},
                 {1024, 700},
+                true},
+        // The "···" menu closed by a click on the drawer, whose release Qt never hears: the
+        // mouse's button stays held for it, and the Tab after it went for a click, ringing
+        // nothing, in the drawer and in the editor opened from it.
+        WalkRow{"ShiftTabAfterTheMenuClosedByAClick",
+                {Act::statusItem, Act::scenesTab, Act::statusItem, Act::statusItem, Act::returnKey, Act::shiftTab,
+                 Act::clickCovered, Act::shiftTab, Act::returnKey, Act::tab},
+                {1920, 1200},
                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -26,6 +27,45 @@ bool takesTyping(const QWidget& widget)
 {
     return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget)
         || qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget);
+}
+
+// Whether the last press the application heard was the mouse's rather than a key's: Qt keeps
+// the mouse's buttons held after a press that closed a popup when the release went to the
+// popup's window, gone by then, so the buttons alone would take every Tab after that for a click.
+class LastPress final : public QObject {
+public:
+    explicit LastPress(QObject* parent) : QObject(parent) {}
+
+    bool wasMouse() const { return mouse_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only widgets' events are read: work other threads post is taken over by its own
+        // receiver first.
+        if (!watched->isWidgetType())
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            mouse_ = true;
+        else if (type == QEvent::KeyPress)
+            mouse_ = false;
+        return false;
+    }
+
+private:
+    bool mouse_ = false;
+};
+
+// The application's, once every window is covered.
+QPointer<LastPress> lastPress;
+
+// Whether the focus that moves now moves by a click rather than by the keys.
+bool focusMovesByClick()
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return false;
+    return !lastPress || lastPress->wasMouse();
 }
 
 } // namespace
@@ -87,6 +127,8 @@ void SorvanFocusRing::coverEveryWindow()
         return;
     auto* coverage = new QObject(qApp);
     coverage->setObjectName(QString::fromLatin1(coverageName));
+    lastPress = new LastPress(qApp);
+    qApp->installEventFilter(lastPress);
     QObject::connect(qApp, &QApplication::focusChanged, coverage, [](QWidget*, QWidget* now) {
         if (!now)
             return;
@@ -131,7 +173,7 @@ void SorvanFocusRing::follow(QWidget* now)
         target_->removeEventFilter(this);
     target_ = nullptr;
     // A click says where the focus went by itself; typing needs the mark to find its place.
-    const bool byClick = QGuiApplication::mouseButtons() != Qt::NoButton;
+    const bool byClick = focusMovesByClick();
     // The window as it stands now: the widget the ring was installed on may have been put in
     // another since.
     const QWidget* window = widget_.window();
