@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "localisation/L10n.h"
 #include "localisation/StringInterpolation.h"
+#include "model/WorkspaceLifecycleError.h"
 #include "repository/WorkspaceCatalogReadFailure.h"
 #include "repository/WorkspaceCatalogWriteFailure.h"
 #include "repository/WorkspaceRepositoryError.h"
@@ -15,6 +16,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <variant>
 
 namespace sorvan {
 
@@ -93,6 +95,25 @@ std::optional<WorkspaceEditorIssueDescription> catalogSaveDescription(const std:
     return std::nullopt;
 }
 
+// A Scene that cannot be applied as it stands (its display or desktop gone, no place chosen
+// for it yet): its own words say why and what to do; it is no internal error.
+std::optional<WorkspaceEditorIssueDescription> sceneUnavailableDescription(const std::exception_ptr& error)
+{
+    if (!error) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const WorkspaceLifecycleError& failure) {
+        if (std::holds_alternative<WorkspaceLifecycleError::Unavailable>(failure.cases())) {
+            return WorkspaceEditorIssueDescription{QStringLiteral("SCENE-114"), failure.localizedDescription(),
+                                                   L10n::Message(QStringLiteral("请按上面的说明处理，然后再试一次。"))};
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorIssueKind kind,
@@ -104,6 +125,9 @@ WorkspaceEditorIssueDescription workspaceEditorIssueDescription(WorkspaceEditorI
     }
     if (std::optional<WorkspaceEditorIssueDescription> save = catalogSaveDescription(error)) {
         return *save;
+    }
+    if (std::optional<WorkspaceEditorIssueDescription> unavailable = sceneUnavailableDescription(error)) {
+        return *unavailable;
     }
     const L10n::Message openAndRetry(QStringLiteral("请在应用中打开需要的窗口，再刷新列表并重试。"));
     switch (kind) {

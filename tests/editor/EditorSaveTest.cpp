@@ -62,6 +62,9 @@ struct SaveCase {
     bool saved;
     int closes;
     int fronts;
+    // The issue's code in the log, and what the message says of its cause.
+    const char* code = "SCENE-199";
+    const char* says = nullptr;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os)
@@ -101,9 +104,10 @@ TEST_P(SaveAndApply, SavesAppliesAndTellsHowFarItGot)
     }
     ASSERT_TRUE(model->message());
     EXPECT_EQ(model->message()->section(QLatin1Char('\n'), 0, 0), *c.firstLine);
-    // An apply that did not complete is no internal error: its lines say what failed.
-    const bool incomplete = *c.firstLine == QStringLiteral("配置已保存，但场景未能完整应用。");
-    const QString code = incomplete ? QStringLiteral("SCENE-104") : QStringLiteral("SCENE-199");
+    const QString code = QString::fromLatin1(c.code);
+    if (c.says) {
+        EXPECT_TRUE(model->message()->contains(QString::fromUtf8(c.says))) << model->message()->toStdString();
+    }
     EXPECT_FALSE(model->message()->contains(code)) << model->message()->toStdString();
     EXPECT_EQ(log.texts(lcWorkspaceEditor()).filter(QStringLiteral("scene issue code=") + code).size(), 1);
 }
@@ -123,14 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
                      evidence.displayUUID = QStringLiteral("00000000-0000-0000-0000-00000000DEAD");
                      test.model->fields.location.set(WorkspaceLocationBinding::bound(evidence));
                  },
-                 QStringLiteral("未能保存并应用场景。"), true, 0, 0},
+                 QStringLiteral("未能保存并应用场景。"), true, 0, 0, "SCENE-114", "Scene 的目标屏幕当前未连接；连接后可直接应用"},
+        // Apps in the tiles but no window chosen, so no place to apply to: said as that, not
+        // as an internal error.
+        SaveCase{"ApplyWithNoPlaceChosen", true,
+                 [](EditorSave& test) { test.model->fields.location.set(WorkspaceLocationBinding::unbound()); },
+                 QStringLiteral("未能保存并应用场景。"), true, 0, 0, "SCENE-114", "Scene 尚未指定目标位置，请先选择一个窗口"},
         SaveCase{"ApplyWithProblems", true,
                  [](EditorSave& test) {
                      test.model->fields.applications.modify([&](auto& applications) {
                          applications[test.leaves[1]] = WorkspaceApplication{kMissing, kMissing};
                      });
                  },
-                 QStringLiteral("配置已保存，但场景未能完整应用。"), true, 0, 1}));
+                 QStringLiteral("配置已保存，但场景未能完整应用。"), true, 0, 1, "SCENE-104"}));
 
 TEST_F(EditorSave, AfterAFailedApplyASecondSaveUpdatesTheSavedScene)
 {

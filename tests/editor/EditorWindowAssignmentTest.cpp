@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                         evidence.displayUUID = QStringLiteral("00000000-0000-0000-0000-00000000DEAD");
                         model.fields.location.set(WorkspaceLocationBinding::bound(evidence));
                     },
-                    QStringLiteral("SCENE-199"), false, false},
+                    QStringLiteral("SCENE-114"), false, false},
         FailureCase{"AWindowOnTwoSpaces",
                     [](WindowAssignment& test, WorkspaceEditorModel&) {
                         test.desktop().setWindowSpaces(test.firstWindow.number, {1, 2});

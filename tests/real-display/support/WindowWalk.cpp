@@ -640,8 +640,9 @@ std::string WindowWalk::checkLog(qsizetype mark)
 {
     static const QRegularExpression level(QStringLiteral(R"(^\S+ (warning|error|fault) )"));
     // What a step explains: the editor's answer to a window put in a second tile (the Return
-    // or the click on its row), said to the person, its trace in the log.
-    static const QRegularExpression explained(QStringLiteral(R"( scene issue code=SCENE-103 )"));
+    // or the click on its row), and to a Scene applied with no place chosen for it yet, said
+    // to the person, its trace in the log.
+    static const QRegularExpression explained(QStringLiteral(R"( scene issue code=SCENE-(103|114) )"));
     const QStringList& lines = screen_.sorvan().lines();
     for (qsizetype index = mark; index < lines.size(); ++index) {
         if (level.match(lines[index]).hasMatch() && !explained.match(lines[index]).hasMatch())
