@@ -379,10 +379,11 @@ void WorkspaceEditorView::buildFooter(QBoxLayout* content)
     footer->setSpacing(12);
     spinner_ = new views::BusyIndicator(views::BusyIndicator::small, this);
     footer->addWidget(spinner_);
-    progress_ = new QLabel(this);
+    // Takes the room the buttons leave and no more: a reason wider than that ends in "…".
+    progress_ = new views::ElidingLabel(QString(), this);
     progress_->setFont(views::systemFont(12));
-    footer->addWidget(progress_);
-    footer->addStretch(1);
+    progress_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    footer->addWidget(progress_, 1);
     keepMine_ = new QPushButton(this);
     useOther_ = new QPushButton(this);
     close_ = new QPushButton(this);
@@ -637,7 +638,7 @@ void WorkspaceEditorView::refresh()
     applicationList_->setEditingLocked(now.editingLocked);
     layoutSlots_->setEditingLocked(now.editingLocked);
     spinner_->setVisible(now.running);
-    progress_->setText(L10n::text(footer.status));
+    progress_->setWholeText(L10n::text(footer.status));
     name_->setEnabled(!now.editingLocked);
     templateStrip_->setEnabled(!now.layoutLocked);
     close_->setEnabled(footer.closeEnabled);

@@ -125,7 +125,7 @@ public:
     QLabel* hintLabel() const { return hint_; }
     WorkspaceEditorLayoutSlots* layoutSlots() const { return layoutSlots_; }
     QLabel* messageLabel() const { return message_; }
-    QLabel* progressLabel() const { return progress_; }
+    views::ElidingLabel* progressLabel() const { return progress_; }
     QPushButton* closeButton() const { return close_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* saveAndApplyButton() const { return saveAndApply_; }
@@ -263,7 +263,7 @@ private:
     QWidget* migrationActionsHost_ = nullptr;
     QScrollArea* messageArea_ = nullptr;
     QLabel* message_ = nullptr;
-    QLabel* progress_ = nullptr;
+    views::ElidingLabel* progress_ = nullptr;
     QWidget* spinner_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -7,6 +7,7 @@
 #include "editor/views/WorkspaceEditorLocationSection.h"
 #include "editor/views/WorkspaceEditorView.h"
 #include "foundation/TaskHandle.h"
+#include "views/ElidingLabel.h"
 #include "views/testing/ViewTest.h"
 
 #include <QApplication>
@@ -129,7 +130,7 @@ TEST_F(EditorViewOverCoordinator, AnApplyUnderWayElsewhereGreysSaveUntilItEndsAn
     model->fields.name.set(QStringLiteral("晚间"));
     loop.runUntilIdle();
     ASSERT_TRUE(view->saveAndApplyButton()->isEnabled()) << "fixture: an edit to save";
-    const QString members = view->progressLabel()->text();
+    const QString members = view->progressLabel()->wholeText();
     const QString reason = QStringLiteral("正在应用这个 Scene：应用结束后即可保存");
     bool seen = false;
     TaskHandle<void> pressed;
@@ -139,7 +140,7 @@ TEST_F(EditorViewOverCoordinator, AnApplyUnderWayElsewhereGreysSaveUntilItEndsAn
         seen = true;
         EXPECT_FALSE(view->saveButton()->isEnabled());
         EXPECT_FALSE(view->saveAndApplyButton()->isEnabled());
-        EXPECT_EQ(view->progressLabel()->text(), reason);
+        EXPECT_EQ(view->progressLabel()->wholeText(), reason);
         EXPECT_EQ(view->saveAndApplyButton()->toolTip(), reason);
         EXPECT_EQ(view->saveButton()->toolTip(), reason);
         QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -158,7 +159,7 @@ TEST_F(EditorViewOverCoordinator, AnApplyUnderWayElsewhereGreysSaveUntilItEndsAn
     EXPECT_EQ(stored->name, saved.name) << "nothing was saved";
     EXPECT_TRUE(view->saveAndApplyButton()->isEnabled());
     EXPECT_TRUE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->progressLabel()->text(), members);
+    EXPECT_EQ(view->progressLabel()->wholeText(), members);
 }
 
 // The Scene turns busy elsewhere (a migration, the update of its location) as the person saves,
@@ -185,7 +186,7 @@ TEST_P(EditorViewSavingIntoABusyScene, SaysNothingWasSavedAndWhy)
     const BusyAtTheSave& c = GetParam();
     model->fields.name.set(QStringLiteral("晚间"));
     loop.runUntilIdle();
-    const QString members = view->progressLabel()->text();
+    const QString members = view->progressLabel()->wholeText();
     std::optional<WorkspaceCoordinator::RebindingMark> mark;
     bool taken = false;
     const ObservationToken saving = model->fields.progress.observe([&](const std::optional<L10n::Message>& progress) {
@@ -209,7 +210,7 @@ TEST_P(EditorViewSavingIntoABusyScene, SaysNothingWasSavedAndWhy)
     EXPECT_EQ(stored->name, saved.name) << "nothing was saved";
     EXPECT_EQ(model->fields.name.value(), QStringLiteral("晚间")) << "the edit is kept";
     EXPECT_FALSE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->progressLabel()->text(), QString::fromUtf8(c.footer));
+    EXPECT_EQ(view->progressLabel()->wholeText(), QString::fromUtf8(c.footer));
 
     if (c.rebind)
         mark.reset();
@@ -217,7 +218,7 @@ TEST_P(EditorViewSavingIntoABusyScene, SaysNothingWasSavedAndWhy)
         coordinator->releaseWorkspace(saved.workspaceID);
     loop.runUntilIdle();
     EXPECT_TRUE(view->saveButton()->isEnabled()) << "Save comes back as the Scene comes to rest";
-    EXPECT_EQ(view->progressLabel()->text(), members);
+    EXPECT_EQ(view->progressLabel()->wholeText(), members);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 #include "EditorViewFixture.h"
 
 #include "editor/WorkspaceEditorModel.h"
+#include "editor/views/WorkspaceEditorController.h"
 #include "editor/views/WorkspaceEditorDrop.h"
 #include "editor/views/WorkspaceEditorLayoutSlot.h"
 #include "editor/views/WorkspaceEditorLayoutSlots.h"
@@ -39,12 +40,12 @@ TEST_F(EditorView, TheWindowChooserShieldsTheContentWithoutGreyingIt)
     EXPECT_NE(view.childAt(save.mapTo(&view, save.rect().center())), &save) << "a click would reach the button";
     EXPECT_TRUE(view.nameField()->isEnabled()) << "choosing a window is no running operation";
     EXPECT_TRUE(view.closeButton()->isEnabled());
-    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存"));
+    EXPECT_EQ(view.progressLabel()->wholeText(), QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存"));
 
     model->fields.isAssigning.set(false);
     EXPECT_EQ(view.childAt(save.mapTo(&view, save.rect().center())), &save);
     EXPECT_FALSE(view.nameField()->isEnabled()) << "still busy";
-    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("正在读取窗口…"));
+    EXPECT_EQ(view.progressLabel()->wholeText(), QStringLiteral("正在读取窗口…"));
 }
 
 // The progress of a save under way follows a change of language as the rest of the editor.
@@ -52,12 +53,47 @@ TEST_F(EditorView, SavingFollowsAChangeOfLanguage)
 {
     model->fields.isBusy.set(true);
     model->fields.progress.set(L10n::Message(QStringLiteral("正在保存…")));
-    ASSERT_EQ(view.progressLabel()->text(), QStringLiteral("正在保存…"));
+    ASSERT_EQ(view.progressLabel()->wholeText(), QStringLiteral("正在保存…"));
 
     const test::InLanguage german(AppLanguage::german);
     QApplication::processEvents();
-    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("Wird gesichert …"));
+    EXPECT_EQ(view.progressLabel()->wholeText(), QStringLiteral("Wird gesichert …"));
     EXPECT_EQ(view.saveButton()->text(), QStringLiteral("Sichern"));
+}
+
+// A new Scene's footer says what it lacks. Where that is wider than the room the buttons leave
+// (German, at the editor's least size) it ends in "…", the whole of it in its tooltip, and
+// stops before the first button; where it fits it shows whole, without a tooltip.
+TEST_F(EditorView, TheFootersReasonFitsOrEndsInAnEllipsis)
+{
+    struct Case {
+        AppLanguage language;
+        QSize size;
+        bool cut;
+    };
+    const QSize least(static_cast<int>(WorkspaceEditorController::minimumWindowSize.width),
+                      static_cast<int>(WorkspaceEditorController::minimumWindowSize.height));
+    const Case cases[] = {
+        {AppLanguage::german, least, true},
+        {AppLanguage::simplifiedChinese, QSize(1080, 700), false},
+    };
+    for (const Case& c : cases) {
+        const test::InLanguage language(c.language);
+        view.resize(c.size);
+        QApplication::processEvents();
+        const QString whole = L10n::text(L10n::Message("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存"));
+        const QLabel& footer = *view.progressLabel();
+        SCOPED_TRACE(whole.toStdString());
+        if (c.cut) {
+            EXPECT_TRUE(footer.text().endsWith(QChar(0x2026))) << footer.text().toStdString();
+            EXPECT_EQ(footer.toolTip(), whole);
+        } else {
+            EXPECT_EQ(footer.text(), whole);
+            EXPECT_TRUE(footer.toolTip().isEmpty());
+        }
+        EXPECT_LE(footer.fontMetrics().horizontalAdvance(footer.text()), footer.contentsRect().width());
+        EXPECT_LT(footer.geometry().right(), view.closeButton()->geometry().left()) << "it runs under the buttons";
+    }
 }
 
 TEST_F(EditorView, DraftEditingWithoutAPendingMigrationKeepsTheSaveButtons)
@@ -273,7 +309,7 @@ TEST_F(EditorViewScreens, ANewScene)
     const QString needsApplication = QStringLiteral("Scene 需要至少一个 App：把窗口或 App 放进布局后即可保存");
     EXPECT_FALSE(view.saveButton()->isEnabled()) << "a Scene without an application does nothing when applied";
     EXPECT_FALSE(view.saveAndApplyButton()->isEnabled());
-    EXPECT_EQ(view.progressLabel()->text(), needsApplication);
+    EXPECT_EQ(view.progressLabel()->wholeText(), needsApplication);
     EXPECT_TRUE(view.progressLabel()->isVisible());
     EXPECT_EQ(view.saveButton()->toolTip(), needsApplication);
     // Inside the selected slot's border: the accent at 0.12 over the window.
@@ -308,7 +344,7 @@ TEST_F(EditorViewScreens, TwoMembersASelectedSlotAndEveryListGroup)
     fields.windowTitles.modify([&](auto& titles) { titles[leaves[0]] = QStringLiteral("Window 1"); });
     fields.selectedPane.set(leaves[2]);
     shoot(QStringLiteral("two-members"));
-    EXPECT_EQ(view.progressLabel()->text(), QStringLiteral("2 个布局成员"));
+    EXPECT_EQ(view.progressLabel()->wholeText(), QStringLiteral("2 个布局成员"));
     // Every text a person reads is at least 12 px type: the tiles' second lines and the rows'
     // "应用场景时启动" too.
     int checked = 0;
