@@ -1,6 +1,7 @@
 // The drawer as a person uses it on an X server: its "···" menu, Settings, and clicks that
 // come without the pointer gliding there first.
 #include "RealDisplayTest.h"
+#include "WindowKind.h"
 
 #include "foundation/QuitBounds.h"
 
@@ -22,12 +23,6 @@ using namespace std::chrono_literals;
 QPoint moreButton(const NativeWindow& drawer)
 {
     return drawer.geometry.topRight() + QPoint(-32, 31);
-}
-
-// The drawer's menus are windows named after the program, as the drawer is; they are short.
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
 }
 
 class DrawerJourney : public RealDisplayTest {
@@ -53,7 +48,7 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensBesideTheDrawerAndEscapeCloses
     const QImage beforeMenu = screenshot(QStringLiteral("drawer"));
     x().glideTo(more);
     x().click();
-    const auto menu = waitForSettledWindow(isMenu);
+    const auto menu = waitForSettledWindow(WindowKind::isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
     // Under the button, opening leftwards from its right edge, and drawn there: over the
     // drawer, within the viewer's window.
@@ -76,7 +71,7 @@ TEST_F(DrawerJourney, SettingsFromTheMoreMenuOpensBesideTheDrawerAndEscapeCloses
     x().click();
     const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));
     ASSERT_TRUE(settings) << "Settings did not open";
-    EXPECT_TRUE(waitForWindowGone(isMenu)) << "the menu stayed";
+    EXPECT_TRUE(waitForWindowGone(WindowKind::isMenu)) << "the menu stayed";
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(withMenu, screen, menu->geometry) > 0.3; }))
         << "the menu is still drawn";
@@ -136,7 +131,7 @@ TEST_F(DrawerJourney, TheDrawerIsMappedWhereItRestsAndTakesAClickAtOnce)
 
     x().moveTo(moreButton(*shown));
     x().click();
-    EXPECT_TRUE(waitForSettledWindow(isMenu)) << "the click at once on \"···\" did not open its menu";
+    EXPECT_TRUE(waitForSettledWindow(WindowKind::isMenu)) << "the click at once on \"···\" did not open its menu";
     ASSERT_FALSE(sorvan().waitForLine(QRegularExpression(QStringLiteral("Drawer opened")), mark).isEmpty());
     const auto rest = sorvanWindow([&](const NativeWindow& window) { return window.id == drawer->id; });
     ASSERT_TRUE(rest);
@@ -180,14 +175,11 @@ TEST_F(DrawerJourney, AConsoleWhoseReaderWentEndsNothing)
     ASSERT_TRUE(openDrawer()) << "the drawer did not open";
     sorvan().closeTheConsole();
     // Seen on the screen alone: the program's words no longer reach the test.
-    const auto isDrawer = [](const NativeWindow& window) {
-        return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
-    };
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the status item did not put the drawer away";
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer)) << "the status item did not put the drawer away";
     x().click();
-    ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "the status item did not open the drawer again";
+    ASSERT_TRUE(waitForSettledWindow(WindowKind::isDrawer)) << "the status item did not open the drawer again";
     EXPECT_TRUE(sorvan().waitForLineInTheLogFile(QRegularExpression(QStringLiteral("Drawer")))) << "nothing logged";
     const std::optional<int> status = sorvan().endWith(SIGTERM, quitBounds::total + 3s);
     ASSERT_TRUE(status) << "still running past the quit's bound";

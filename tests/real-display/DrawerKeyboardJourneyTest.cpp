@@ -1,6 +1,7 @@
 // The drawer with the keyboard alone, on an X server: Tab walks its controls with the focus
 // ring shown, Space and Return act on the one that has it, arrows move between cards.
 #include "KeyboardJourneyTest.h"
+#include "WindowKind.h"
 
 #include <QRegularExpression>
 
@@ -178,11 +179,8 @@ TEST_P(LayoutPickerKeys, ArrowsMoveTheRingAndTheLastKeyEndsIt)
     // The first Finder card, then its ⊞ at its bottom right.
     ASSERT_TRUE(ringTo("Tab", QPoint(firstCard.x(), documentsCard.y()), 8));
     ASSERT_TRUE(ringTo("Tab", QPoint(230, 253), 2));
-    const auto isPicker = [id = drawer.id](const NativeWindow& window) {
-        return window.id != id && !SorvanOnDisplay::isViewer(window) && window.geometry.height() < 300;
-    };
     x().key("space");
-    const auto picker = waitForSettledWindow(isPicker);
+    const auto picker = waitForSettledWindow(WindowKind::isPopup);
     ASSERT_TRUE(picker) << "Space on the layout button opened no picker";
     const QRect area = picker->geometry;
     ASSERT_TRUE(waitForScreen([&](const QImage& screen) {
@@ -199,7 +197,7 @@ TEST_P(LayoutPickerKeys, ArrowsMoveTheRingAndTheLastKeyEndsIt)
     screenshot(QStringLiteral("moved"));
     const qsizetype mark = sorvan().lineCount();
     x().key(c.end);
-    EXPECT_TRUE(waitForWindowGone(isPicker)) << c.end << " left the picker open";
+    EXPECT_TRUE(waitForWindowGone(WindowKind::isPopup)) << c.end << " left the picker open";
     if (c.laysOut) {
         EXPECT_TRUE(sorvan().waitUntil([&] {
             return !sorvan().lines().mid(mark).filter(QRegularExpression(QStringLiteral("layout|bounds"))).isEmpty();

@@ -4,6 +4,7 @@
 // of Sorvan's is left), and the next Tab moves a focus ring there.
 #include "LiveSceneTest.h"
 #include "SetupFile.h"
+#include "WindowKind.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,11 +21,6 @@ namespace {
 // The focus ring: the system's blue in the light appearance.
 const QColor ringBlue{0x00, 0x7a, 0xff};
 const QString editorTitle = QStringLiteral("Scene · Layout");
-
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-}
 
 // What makes a window go, and how.
 enum class Going {
@@ -104,7 +100,7 @@ protected:
     std::optional<NativeWindow> waitForQuestion()
     {
         const auto shown = waitForSettledWindow([&](const NativeWindow& window) {
-            return window.id != drawer.id && window.id != editor.id && !isViewer(window) && !isMenu(window)
+            return window.id != drawer.id && window.id != editor.id && !isViewer(window) && !WindowKind::isMenu(window)
                 && x().takesClicks(window.id);
         });
         if (!shown)
@@ -126,16 +122,17 @@ protected:
     {
         x().glideTo(drawer.geometry.topRight() + QPoint(-32, 31));
         x().click();
-        const auto menu = waitForSettledWindow(isMenu);
+        const auto menu = waitForSettledWindow(WindowKind::isMenu);
         ASSERT_TRUE(menu) << "the drawer's menu did not open";
         x().glideTo(menu->geometry.topLeft() + QPoint(40, 34));
         x().click();
         ASSERT_TRUE(waitForQuestion()) << "Quit asked nothing";
     }
 
-    // The buttons along the question's bottom: the editor's "Discard", the card's "Delete",
-    // and the right one, which keeps what there is ("Keep Editing", "Cancel").
-    void clickDiscard() { clickAt(question.geometry.topLeft() + QPoint(122, 104)); }
+    // The buttons along the question's bottom, from its right end, where they line up however
+    // wide its words make it: the editor's "Discard", the card's "Delete", and the right one,
+    // which keeps what there is ("Keep Editing", "Cancel").
+    void clickDiscard() { clickAt(question.geometry.bottomRight() - QPoint(160, 24)); }
     void clickDelete() { clickAt(question.geometry.bottomRight() - QPoint(137, 24)); }
     void clickRightButton() { clickAt(question.geometry.bottomRight() - QPoint(63, 24)); }
 

@@ -6,6 +6,7 @@
 #include "LiveSceneOnDisplay.h"
 #include "RealDisplayTest.h"
 #include "SetupFile.h"
+#include "WindowKind.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -26,23 +27,6 @@ const QString settingsTitle = QStringLiteral("Sorvan Settings");
 const QColor ringBlue{0x00, 0x7a, 0xff};
 // The live panel's close button, as it draws it.
 const QColor closeRed{0xff, 0x5f, 0x57};
-
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-}
-
-bool isDrawer(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
-}
-
-// The apply's alert: taller than a menu, far shorter than the drawer.
-bool isAlert(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() >= 120
-           && window.geometry.height() <= 300;
-}
 
 enum class Moment {
     // Settings opened over the editor's question, then a click on the editor.
@@ -111,7 +95,7 @@ protected:
     void openSettings()
     {
         clickAt(drawer.geometry.topRight() + QPoint(-32, 31));
-        const auto menu = waitForSettledWindow(isMenu);
+        const auto menu = waitForSettledWindow(WindowKind::isMenu);
         ASSERT_TRUE(menu) << "the drawer's menu did not open";
         clickAt(menu->geometry.topLeft() + QPoint(40, 11));
         const auto opened = waitForSettledWindow(titled(settingsTitle));
@@ -123,7 +107,7 @@ protected:
     void waitForQuestion(const char* after)
     {
         const auto shown = waitForSettledWindow([&](const NativeWindow& window) {
-            return window.id != drawer.id && window.id != editor.id && !isViewer(window) && !isMenu(window)
+            return window.id != drawer.id && window.id != editor.id && !isViewer(window) && !WindowKind::isMenu(window)
                    && x().takesClicks(window.id);
         });
         ASSERT_TRUE(shown) << after << " asked nothing";
@@ -193,7 +177,7 @@ protected:
         const auto front = [&] {
             const std::vector<NativeWindow> windows = sorvanWindows();
             top = static_cast<int>(windows.size()) - 1;
-            while (top >= 0 && isMenu(windows[static_cast<std::size_t>(top)]))
+            while (top >= 0 && WindowKind::isMenu(windows[static_cast<std::size_t>(top)]))
                 --top;
             return top >= 0 && windows[static_cast<std::size_t>(top)].id == window.id;
         };
@@ -454,10 +438,10 @@ TEST_P(KeysWhereThePersonIs, TheKeysAreWhereThePersonLooks)
         return;
     case Moment::drawerPutAwayFromTheResultAlert: {
         ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder));
-        const auto opened = sorvanWindow(isDrawer);
+        const auto opened = sorvanWindow(WindowKind::isDrawer);
         ASSERT_TRUE(opened) << "the drawer went";
         drawer = *opened;
-        const auto alert = waitForSettledWindow(isAlert);
+        const auto alert = waitForSettledWindow(WindowKind::isAlert);
         ASSERT_TRUE(alert) << "no alert";
         ASSERT_TRUE(keysOn(*alert, "the alert"));
         ASSERT_NO_FATAL_FAILURE(putTheDrawerAwayByTheStatusItem());

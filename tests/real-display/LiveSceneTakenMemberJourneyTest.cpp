@@ -1,5 +1,6 @@
 // A window of the live Scene taken by another Scene's apply, seen on the screen.
 #include "LiveSceneTest.h"
+#include "WindowKind.h"
 
 #include <QRegularExpression>
 
@@ -34,9 +35,7 @@ TEST_F(LiveSceneTakenMemberJourney, AMemberAnotherScenesApplyTookLeavesItsPaneFr
     // before Safari's application came forward, which did not bring the panel along then.
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) {
-        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
-    }));
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer));
     const QRect pane = display().toScreen(scene->pane.adjusted(60, 60, -60, -60));
     const QRect panel = display().toScreen(scene->panel);
     QImage seen;
@@ -112,9 +111,7 @@ TEST_F(LiveSceneTakenMemberJourney, ThePanelGoesBehindTheWindowsAnotherScenesApp
     }
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) {
-        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
-    }));
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer));
 
     const QRect area = display().toScreen(panel->adjusted(20, 60, -20, -40));
     const auto applied = [&](const QImage& screen) {

@@ -8,6 +8,7 @@
 // the same. A second signal while the first is still unread ends the program at once.
 #include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
+#include "WindowKind.h"
 
 #include "foundation/QuitBounds.h"
 #include "foundation/testing/TestDeadline.h"
@@ -113,18 +114,6 @@ const QColor appliedDot(0x33, 0xc7, 0x59);
 
 // The default Scene's identifier, as the log names it.
 const QString sceneID = QStringLiteral("5A1F7C1E-2B3D-4E5F-8A9B-0C1D2E3F4A5B");
-
-// The drawer's windows are named after the program, as the drawer is: its menus are short,
-// the editor's question narrow.
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-}
-bool isQuestion(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.width() < 320
-        && window.geometry.height() >= 100 && window.geometry.height() < 200;
-}
 
 class QuitPath : public SceneEditorJourneyTest, public ::testing::WithParamInterface<std::tuple<Way, Moment>> {
 protected:
@@ -234,7 +223,7 @@ protected:
         ASSERT_TRUE(drawer) << "the drawer did not open";
         x().glideTo(drawer->geometry.topRight() + QPoint(-32, 31));
         x().click();
-        const auto menu = waitForSettledWindow(isMenu);
+        const auto menu = waitForSettledWindow(WindowKind::isMenu);
         ASSERT_TRUE(menu) << "the drawer's menu did not open";
         x().glideTo(menu->geometry.topLeft() + QPoint(40, 34));
         x().click();
@@ -244,7 +233,7 @@ protected:
     // editor all still there.
     NativeWindow waitForTheQuestion()
     {
-        const auto question = waitForSettledWindow(isQuestion);
+        const auto question = waitForSettledWindow(WindowKind::isAlert);
         if (!question) {
             ADD_FAILURE() << "Quit did not ask about the unsaved edit";
             return {};
@@ -265,7 +254,7 @@ protected:
         EXPECT_FALSE(
             sorvan().waitForLine(line(QStringLiteral("event=quitCancelled reason=keep editing scene=") + sceneID), mark)
                 .isEmpty());
-        ASSERT_TRUE(waitForWindowGone(isQuestion)) << "the question stayed";
+        ASSERT_TRUE(waitForWindowGone(WindowKind::isAlert)) << "the question stayed";
         EXPECT_TRUE(sorvanWindow(titled(QStringLiteral("Sorvan — simulated desktop")))) << "the viewer closed";
         EXPECT_TRUE(sorvanWindow(titled(editorTitle))) << "the editor closed";
     }
@@ -274,9 +263,7 @@ protected:
     // Changes", a Tab away from the default "Wait for the Disk", is chosen.
     void loseTheHeldSave()
     {
-        const auto question = waitForSettledWindow([this](const NativeWindow& window) {
-            return window.title == QStringLiteral("Sorvan") && window.id != drawerID_ && window.geometry.height() >= 120;
-        });
+        const auto question = waitForSettledWindow(WindowKind::isAlert);
         ASSERT_TRUE(question) << "Quit did not ask about the save the disk holds";
         EXPECT_TRUE(sorvanWindow(titled(editorTitle))) << "the editor closed";
         screenshot(QStringLiteral("saves-question"));
@@ -305,7 +292,8 @@ protected:
         if (edited()) {
             const NativeWindow question = waitForTheQuestion();
             ASSERT_NE(question.id, 0UL);
-            x().glideTo(question.geometry.topLeft() + QPoint(122, 104));
+            // "Discard", left of "Keep Editing" at the question's bottom right.
+            x().glideTo(question.geometry.bottomRight() - QPoint(160, 24));
             x().click();
         }
     }

@@ -1,6 +1,7 @@
 // The end of an apply started from the drawer, seen on the screen: its alert, and what the
 // person is doing in the drawer when it ends.
 #include "RealDisplayTest.h"
+#include "WindowKind.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,25 +21,6 @@ namespace sorvan::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The drawer's menus are short windows named after the program.
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-}
-
-bool isDrawer(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
-}
-
-// The apply's alert, named after the program as the drawer and its menus are: taller than a
-// menu, far shorter than the drawer.
-bool isAlert(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() >= 120
-           && window.geometry.height() <= 300;
-}
 
 struct AlertKeyCase {
     const char* name;
@@ -90,15 +72,15 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
     ASSERT_FALSE(setup.isEmpty());
     ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
     ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     if (GetParam().drawerPutAway) {
         x().glideTo(statusItem());
         x().click();
-        ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the drawer stayed";
+        ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer)) << "the drawer stayed";
     }
     // The alert's guard starts as it is shown, a moment before its window is first seen here.
-    ASSERT_TRUE(sorvan().waitUntil([&] { return sorvanWindow(isAlert).has_value(); }, 30s)) << "no alert";
+    ASSERT_TRUE(sorvan().waitUntil([&] { return sorvanWindow(WindowKind::isAlert).has_value(); }, 30s)) << "no alert";
     QElapsedTimer sinceShown;
     sinceShown.start();
     const bool escape = std::string_view(GetParam().key) == "Escape";
@@ -111,7 +93,7 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
         waitUntilShownFor(escapeGuard * 2 / 3);
         x().key("Escape");
     }
-    const auto alert = waitForSettledWindow(isAlert);
+    const auto alert = waitForSettledWindow(WindowKind::isAlert);
     ASSERT_TRUE(alert) << (escape ? "the alert went at an Escape within its guard" : "the alert went");
     const QImage shown = screenshot(QStringLiteral("alert"));
     const QRect& over = drawer->geometry;
@@ -144,12 +126,12 @@ TEST_P(SceneApplyAlert, SitsOverTheDrawerAndAnswersTheKey)
 
     if (escape) {
         waitUntilShownFor(escapeGuard + 300ms);
-        ASSERT_TRUE(sorvanWindow(isAlert)) << "an Escape within the alert's first " << escapeGuard.count()
+        ASSERT_TRUE(sorvanWindow(WindowKind::isAlert)) << "an Escape within the alert's first " << escapeGuard.count()
                                            << " ms closed it";
     }
     // Past the guard, one press answers at once.
     x().key(GetParam().key);
-    EXPECT_TRUE(sorvan().waitUntil([&] { return !sorvanWindow(isAlert); }, 2s))
+    EXPECT_TRUE(sorvan().waitUntil([&] { return !sorvanWindow(WindowKind::isAlert); }, 2s))
         << GetParam().key << " did not close the alert";
 }
 
@@ -170,11 +152,11 @@ TEST_F(SceneApplyEnd, KeepsTheMenuThePersonHasOpen)
     const QTemporaryDir folder;
     qsizetype mark = 0;
     ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     x().glideTo(drawer->geometry.topRight() + QPoint(-32, 31));
     x().click();
-    const auto menu = waitForSettledWindow(isMenu);
+    const auto menu = waitForSettledWindow(WindowKind::isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
     const QPoint settingsItem = menu->geometry.topLeft() + QPoint(40, 11);
     x().glideTo(settingsItem);
@@ -186,11 +168,11 @@ TEST_F(SceneApplyEnd, KeepsTheMenuThePersonHasOpen)
         << "Notes' pane stayed";
     const qsizetype ended = sorvan().lineCount();
     screenshot(QStringLiteral("ended"));
-    ASSERT_TRUE(sorvanWindow(isMenu)) << "the menu closed when the apply ended";
+    ASSERT_TRUE(sorvanWindow(WindowKind::isMenu)) << "the menu closed when the apply ended";
 
     x().click();
     EXPECT_TRUE(waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")))) << "Settings did not open";
-    EXPECT_TRUE(waitForSettledWindow(isAlert)) << "no alert after the menu closed";
+    EXPECT_TRUE(waitForSettledWindow(WindowKind::isAlert)) << "no alert after the menu closed";
     for (const QString& line : sorvan().lines().mid(ended))
         EXPECT_FALSE(line.contains(QStringLiteral("WorkspaceApply: prepare"))) << line.toStdString();
 }
@@ -208,15 +190,15 @@ TEST_F(SceneApplyEnd, ASceneOnAnotherDesktopOfTheSameDisplaySaysWhereItWasApplie
     ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
     const qsizetype mark = sorvan().lineCount();
     ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went before the apply";
     const QString applied =
         sorvan().waitForLine(QRegularExpression(QStringLiteral("WorkspaceApply: apply complete")), mark);
     ASSERT_FALSE(applied.isEmpty()) << "the Scene was not applied";
     EXPECT_TRUE(applied.contains(QStringLiteral("failures=0"))) << applied.toStdString();
-    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the drawer stayed on the desktop change";
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer)) << "the drawer stayed on the desktop change";
 
-    const auto alert = waitForSettledWindow(isAlert);
+    const auto alert = waitForSettledWindow(WindowKind::isAlert);
     ASSERT_TRUE(alert) << "the result was shown nowhere";
     const QImage shown = screenshot(QStringLiteral("applied-on-the-second-desktop"));
     EXPECT_TRUE(drawer->geometry.contains(alert->geometry)) << "not where the drawer was";
@@ -227,7 +209,7 @@ TEST_F(SceneApplyEnd, ASceneOnAnotherDesktopOfTheSameDisplaySaysWhereItWasApplie
         << "the alert shows no words";
 
     const bool closed = sorvan().waitUntil([&] {
-        if (!sorvanWindow(isAlert))
+        if (!sorvanWindow(WindowKind::isAlert))
             return true;
         x().key("Return");
         return false;
@@ -252,12 +234,12 @@ TEST_F(SceneApplyEnd, AClickThatClosesTheMenuDoesNotReachTheCardBelow)
     })) << "the Scene's card did not show";
     x().glideTo(drawer->geometry.topRight() + QPoint(-32, 31));
     x().click();
-    ASSERT_TRUE(waitForSettledWindow(isMenu)) << "the menu did not open";
+    ASSERT_TRUE(waitForSettledWindow(WindowKind::isMenu)) << "the menu did not open";
     const qsizetype mark = sorvan().lineCount();
 
     x().glideTo(card);
     x().click();
-    ASSERT_TRUE(waitForWindowGone(isMenu)) << "the click did not close the menu";
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isMenu)) << "the click did not close the menu";
     // A click on the App tab, seen drawn: whatever the first click set off has run by then.
     const QImage before = x().capture();
     const QRect list(drawer->geometry.topLeft() + QPoint(80, 70), QSize(420, 160));

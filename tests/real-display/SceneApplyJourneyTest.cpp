@@ -1,5 +1,6 @@
 // Applying a Scene from its card in the drawer, seen on the screen.
 #include "RealDisplayTest.h"
+#include "WindowKind.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ TEST_F(SceneApplyJourney, WritingAndBrowsingFromItsCardDrawsTextEditAndSafariInT
     // The drawer closes from its status item, as a person closes it to look.
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) { return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300; }));
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer));
 
     // Two columns of the primary display's visible frame, below the menu bar: TextEdit on the
     // left, Safari on the right. Probed inside their edges (title bars, borders).
@@ -63,9 +64,7 @@ TEST_F(SceneApplyJourney, EscapeOnTheDesktopStopsAnApplyWaitingForAnApplicationT
     // and Escape there, as a person does.
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone([](const NativeWindow& w) {
-        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
-    }));
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer));
     x().glideTo(display().toScreen(QPointF(1400, 900)).toPoint());
     x().click();
     x().key("Escape");
@@ -104,10 +103,7 @@ TEST_F(SceneApplyJourney, DuringAnApplyTheDrawerIsInViewAndOneStatusItemClickTog
     qsizetype mark = 0;
     ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
     ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
-    const auto isDrawer = [](const NativeWindow& w) {
-        return w.title == QStringLiteral("Sorvan") && w.geometry.height() > 300;
-    };
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     // Covered, the drawer's place shows the panes' grey, as Safari's pane does beside it; in
     // view while the apply still waits.
@@ -128,9 +124,9 @@ TEST_F(SceneApplyJourney, DuringAnApplyTheDrawerIsInViewAndOneStatusItemClickTog
 
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "one click did not put the drawer away";
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer)) << "one click did not put the drawer away";
     x().click();
-    ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "one click did not bring the drawer back";
+    ASSERT_TRUE(waitForSettledWindow(WindowKind::isDrawer)) << "one click did not bring the drawer back";
     EXPECT_TRUE(inView()) << "the drawer came back under the panes";
 
     // The busy card's ✕, at its bottom left: the other end of the row from its edit and delete

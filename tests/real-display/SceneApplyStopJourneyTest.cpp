@@ -1,6 +1,7 @@
 // An apply the person stops, seen on the screen: said as a stop (neither a success nor a
 // failure) wherever the person looks, at every moment of the apply.
 #include "RealDisplayTest.h"
+#include "WindowKind.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -10,19 +11,6 @@
 
 namespace sorvan::test {
 namespace {
-
-bool isDrawer(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
-}
-
-// The apply's alert, named after the program as the drawer and its menus are: taller than a
-// menu, far shorter than the drawer.
-bool isAlert(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() >= 120
-           && window.geometry.height() <= 300;
-}
 
 // The busy card's ✕ at its bottom left, from the drawer's top-left corner.
 constexpr QPoint cardStopButton{116, 239};
@@ -110,7 +98,7 @@ protected:
         EXPECT_TRUE(said) << "no grey stop mark in the drawer's banner";
         EXPECT_LT(shareOf(seen, banner, successMint, 40) + shareOf(seen, banner, errorRed, 40), 0.02)
             << "the stop is marked as a success or a failure";
-        EXPECT_FALSE(sorvanWindow(isAlert)) << "a stop in view of the drawer asks nothing";
+        EXPECT_FALSE(sorvanWindow(WindowKind::isAlert)) << "a stop in view of the drawer asks nothing";
     }
 };
 
@@ -129,7 +117,7 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
     ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
     const qsizetype mark = sorvan().lineCount();
     ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
 
     if (c.when == When::awaitingAMoveElsewhere) {
@@ -145,7 +133,7 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
             << "TextEdit was not placed";
     }
     if (elsewhere) {
-        ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the apply did not take the person to the Scene's desktop";
+        ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer)) << "the apply did not take the person to the Scene's desktop";
         // Escape where the person is: on the desktop.
         if (c.when != When::awaitingAMoveElsewhere) {
             x().glideTo(display().toScreen(QPointF(1400, 900)).toPoint());
@@ -171,7 +159,7 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
 
     if (elsewhere) {
         // The drawer is away: the words come in an alert where it was.
-        const auto alert = waitForSettledWindow(isAlert);
+        const auto alert = waitForSettledWindow(WindowKind::isAlert);
         ASSERT_TRUE(alert) << "nothing on the screen says the apply stopped";
         screenshot(QStringLiteral("stopped"));
         const QString words = sorvan().waitForLine(QRegularExpression(QStringLiteral("event=alertReport ")), mark);
@@ -185,7 +173,7 @@ TEST_P(SceneApplyStop, IsSaidAsAStop)
             }
         }
         x().key("Return");
-        EXPECT_TRUE(waitForWindowGone(isAlert)) << "Return did not close the alert";
+        EXPECT_TRUE(waitForWindowGone(WindowKind::isAlert)) << "Return did not close the alert";
         return;
     }
     ASSERT_NO_FATAL_FAILURE(expectTheStopSaidInTheDrawer(drawer->geometry));
@@ -236,7 +224,7 @@ TEST_P(EveryStopStops, EndsInTheStopsNeutralWords)
     ASSERT_NO_FATAL_FAILURE(startSorvan({}, setup));
     const qsizetype mark = sorvan().lineCount();
     ASSERT_TRUE(clickTheScenesCard()) << "the Scene's card did not show";
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
 
     if (c.moment == Moment::asThePanesShow) {

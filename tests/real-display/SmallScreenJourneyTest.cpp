@@ -3,6 +3,7 @@
 // the display and scrolls, and every control of Sorvan's that the journey needs is on the
 // screen, drawn, before it is clicked.
 #include "RealDisplayTest.h"
+#include "WindowKind.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -251,11 +252,7 @@ TEST_P(SmallScreenJourney, SettingsFromTheMoreMenuOpensOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(openScenes());
     ASSERT_TRUE(clickWhereShown(drawer.geometry.topRight() + scaled(QPoint(-32, 31)), "the \"···\" button"));
-    // The drawer's menus are windows named after the program, as the drawer is; they are short.
-    const auto menu = waitForSettledWindow([&](const NativeWindow& window) {
-        return window.id != drawer.id && window.title == QStringLiteral("Sorvan")
-               && window.geometry.height() < 120 * GetParam().scale;
-    });
+    const auto menu = waitForSettledWindow(WindowKind::isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
     EXPECT_TRUE(onScreen(menu->geometry)) << describe("the menu", menu->geometry);
     // Settings is the menu's first item.
@@ -359,9 +356,7 @@ TEST_P(SmallerScreenJourney, SettingsLeavesTheDrawersMoreButtonAndTheStatusItemI
     const QRect aroundTheStatusItem(statusItem() - QPoint(16, 8), QSize(32, 16));
     const QImage before = x().capture();
     ASSERT_TRUE(clickWhereShown(more, "the \"···\" button"));
-    const auto menu = waitForSettledWindow([&](const NativeWindow& window) {
-        return window.id != drawer.id && window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-    });
+    const auto menu = waitForSettledWindow(WindowKind::isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
     ASSERT_TRUE(clickWhereShown(menu->geometry.topLeft() + QPoint(40, 11), "the menu's Settings"));
     const auto settings = waitForSettledWindow(titled(QStringLiteral("Sorvan Settings")));

@@ -3,29 +3,13 @@
 #include "LiveSceneTest.h"
 #include "SceneEditorJourneyTest.h"
 #include "SetupFile.h"
+#include "WindowKind.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace sorvan::test {
 namespace {
-
-bool isDrawer(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
-}
-
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-}
-
-// The apply's alert: taller than a menu, far shorter than the drawer.
-bool isAlert(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() >= 120
-           && window.geometry.height() <= 300;
-}
 
 const QRegularExpression applyCancelled(QStringLiteral("WorkspaceApply: apply cancelled"));
 
@@ -52,14 +36,14 @@ TEST_F(WindowOrder, SettingsOpenedDuringAnApplyIsInSightAndEscapeClosesItThenSto
     qsizetype mark = 0;
     ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder, &mark));
     ASSERT_TRUE(waitForSettledWindow(titled(QStringLiteral("Notes")))) << "no pane over Notes' tile";
-    const auto drawer = sorvanWindow(isDrawer);
+    const auto drawer = sorvanWindow(WindowKind::isDrawer);
     ASSERT_TRUE(drawer) << "the drawer went";
     // The panes' grey, where only a pane lies over the desktop.
     const QColor paneGrey = x().capture().pixelColor(display().toScreen(QPointF(850, 600)).toPoint());
 
     x().glideTo(drawer->geometry.topRight() + QPoint(-32, 31));
     x().click();
-    const auto menu = waitForSettledWindow(isMenu);
+    const auto menu = waitForSettledWindow(WindowKind::isMenu);
     ASSERT_TRUE(menu) << "the menu did not open";
     x().glideTo(menu->geometry.topLeft() + QPoint(40, 11));
     x().click();
@@ -86,26 +70,26 @@ TEST_F(WindowOrder, TheResultAlertStaysAboveTheDrawerOpenedAgain)
 {
     const QTemporaryDir folder;
     ASSERT_NO_FATAL_FAILURE(startAnApplyWaitingForNotes(folder));
-    ASSERT_TRUE(sorvanWindow(isDrawer)) << "the drawer went";
+    ASSERT_TRUE(sorvanWindow(WindowKind::isDrawer)) << "the drawer went";
     x().glideTo(statusItem());
     x().click();
-    ASSERT_TRUE(waitForWindowGone(isDrawer)) << "the drawer stayed";
-    const auto alert = waitForSettledWindow(isAlert);
+    ASSERT_TRUE(waitForWindowGone(WindowKind::isDrawer)) << "the drawer stayed";
+    const auto alert = waitForSettledWindow(WindowKind::isAlert);
     ASSERT_TRUE(alert) << "no alert";
     const QImage alone = x().capture();
 
     x().click();
-    ASSERT_TRUE(waitForSettledWindow(isDrawer)) << "the drawer did not open again";
+    ASSERT_TRUE(waitForSettledWindow(WindowKind::isDrawer)) << "the drawer did not open again";
     QImage seen;
     EXPECT_TRUE(waitForScreen(
         [&](const QImage& screen) { return differingShare(alone, screen, alert->geometry) < 0.05; }, &seen))
         << differingShare(alone, seen, alert->geometry) << " of the alert is covered";
-    EXPECT_GT(stackingOf(isAlert), stackingOf(isDrawer));
+    EXPECT_GT(stackingOf(WindowKind::isAlert), stackingOf(WindowKind::isDrawer));
     screenshot(QStringLiteral("alert-over-drawer"));
     // The alert the person sees on top has the keys: Return answers it, not the drawer's "···".
     x().key("Return");
-    EXPECT_TRUE(waitForWindowGone(isAlert)) << "Return did not answer the alert";
-    EXPECT_FALSE(sorvanWindow(isMenu)) << "Return opened the drawer's menu";
+    EXPECT_TRUE(waitForWindowGone(WindowKind::isAlert)) << "Return did not answer the alert";
+    EXPECT_FALSE(sorvanWindow(WindowKind::isMenu)) << "Return opened the drawer's menu";
 }
 
 // While an apply waits for Notes, the person clicks the live Scene's panel, which takes the
@@ -165,7 +149,7 @@ TEST_F(EditorWindowOrder, KeepEditingByClickLeavesTheDrawerShown)
     x().glideTo(editor_.geometry.topLeft() + QPoint(editor_.geometry.width() - 281, 669));
     x().click();
     const auto question = waitForSettledWindow([&](const NativeWindow& window) {
-        return window.id != drawer_.id && window.id != editor_.id && !isViewer(window) && !isMenu(window);
+        return window.id != drawer_.id && window.id != editor_.id && !isViewer(window) && !WindowKind::isMenu(window);
     });
     ASSERT_TRUE(question) << "Close asked nothing";
     screenshot(QStringLiteral("question"));

@@ -1,14 +1,10 @@
 #include "SceneEditorJourneyTest.h"
 
+#include "WindowKind.h"
+
 #include <QRegularExpression>
 
 namespace sorvan::test {
-
-bool SceneEditorJourneyTest::isPicker(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.width() < 400
-        && window.geometry.height() >= 200 && window.geometry.height() < 300;
-}
 
 std::optional<NativeWindow> SceneEditorJourneyTest::shownDrawer()
 {
@@ -76,7 +72,7 @@ void SceneEditorJourneyTest::startMovingTheScene()
     // Near the editor's right end, wherever the drawer left it room.
     x().glideTo(editor_.geometry.topRight() + QPoint(-88, 37));
     x().click();
-    const auto picker = waitForSettledWindow(isPicker);
+    const auto picker = waitForSettledWindow(WindowKind::isPopup);
     ASSERT_TRUE(picker) << "the location picker did not open";
     const QRect move(picker->geometry.topLeft() + QPoint(30, 204), QSize(110, 20));
     const QImage before = x().capture();

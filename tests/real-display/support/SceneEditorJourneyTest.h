@@ -14,9 +14,6 @@ class SceneEditorJourneyTest : public RealDisplayTest {
 protected:
     static inline const QString editorTitle = QStringLiteral("Scene · Layout");
 
-    // The location picker: named after the program, as the drawer is, and narrow.
-    static bool isPicker(const NativeWindow& window);
-
     // The drawer on show: opened from the status item with one click unless it is already.
     // A drawer that was dismissed (a click outside it) is let go first: a click on the status
     // item while it slides away would not open it.

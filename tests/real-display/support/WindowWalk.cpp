@@ -1,5 +1,7 @@
 #include "WindowWalk.h"
 
+#include "WindowKind.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -33,30 +35,14 @@ const QPoint editorClose(-284, -32);
 const std::array<QRect, 2> displayTabs{QRect(12, 4, 190, 22), QRect(206, 4, 190, 22)};
 const QColor chosenTab(237, 237, 237);
 
-bool isMenu(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() < 120;
-}
-
-bool isDrawer(const NativeWindow& window)
-{
-    return window.title == QStringLiteral("Sorvan") && window.geometry.height() > 300;
-}
-
-// A menu, a list that drops down, a tooltip: goes with what opened it.
-bool isPopup(const NativeWindow& window)
-{
-    return window.overrideRedirect && !isDrawer(window);
-}
-
 // What the window is to a person, for a failure's words (and the known faults' texts).
 QString roleOf(const NativeWindow& window)
 {
     if (SorvanOnDisplay::isViewer(window))
         return QStringLiteral("the viewer");
-    if (isDrawer(window))
+    if (WindowKind::isDrawer(window))
         return QStringLiteral("the drawer");
-    if (isPopup(window))
+    if (WindowKind::isPopup(window))
         return QStringLiteral("a popup");
     if (window.transientFor != 0)
         return QStringLiteral("a question");
@@ -201,7 +187,7 @@ bool WindowWalk::showsRing(const QImage& screen, const QRect& frame, QColor colo
 
 std::optional<NativeWindow> WindowWalk::drawer() const
 {
-    return screen_.sorvanWindow(isDrawer);
+    return screen_.sorvanWindow(WindowKind::isDrawer);
 }
 
 std::optional<NativeWindow> WindowWalk::editor() const
@@ -211,7 +197,7 @@ std::optional<NativeWindow> WindowWalk::editor() const
 
 std::optional<NativeWindow> WindowWalk::menu() const
 {
-    return screen_.sorvanWindow(isMenu);
+    return screen_.sorvanWindow(WindowKind::isMenu);
 }
 
 WindowWalk::Act WindowWalk::choose()
@@ -317,7 +303,7 @@ std::string WindowWalk::act(Act what, Pressed& pressed)
         std::string done = inDrawer(moreButton, false, true, "the drawer's \"···\"");
         if (done.rfind("skipped", 0) == 0)
             return done;
-        const auto opened = screen_.waitForSettledWindow(isMenu);
+        const auto opened = screen_.waitForSettledWindow(WindowKind::isMenu);
         if (!opened)
             return done + ", no menu";
         pause(apartFromTheLastClick);
@@ -347,7 +333,7 @@ std::string WindowWalk::act(Act what, Pressed& pressed)
         std::vector<std::pair<NativeWindow, QPoint>> strips;
         for (std::size_t index = 0; index < windows.size(); ++index) {
             const NativeWindow& window = windows[index];
-            if (SorvanOnDisplay::isViewer(window) || isPopup(window))
+            if (SorvanOnDisplay::isViewer(window) || WindowKind::isPopup(window))
                 continue;
             const QRect inSight = window.geometry.intersected(QRect(QPoint(0, 0), size_));
             bool covered = false;
@@ -378,7 +364,7 @@ std::string WindowWalk::act(Act what, Pressed& pressed)
         if (shown && below(2) == 0) {
             point = shown->geometry.topLeft() + SorvanOnDisplay::firstSceneCard;
             name = "the first Scene card";
-        } else if (!windows.empty() && !isMenu(windows.back()) && !SorvanOnDisplay::isViewer(windows.back())) {
+        } else if (!windows.empty() && !WindowKind::isMenu(windows.back()) && !SorvanOnDisplay::isViewer(windows.back())) {
             const QRect g = windows.back().geometry.intersected(QRect(QPoint(0, 0), size_));
             if (g.isEmpty())
                 return "skipped: double click, the top window is off the screen";
@@ -416,7 +402,7 @@ std::string WindowWalk::act(Act what, Pressed& pressed)
     case Act::clickInside: {
         std::vector<NativeWindow> windows;
         for (const NativeWindow& window : screen_.sorvanWindows()) {
-            if (!SorvanOnDisplay::isViewer(window) && !isMenu(window))
+            if (!SorvanOnDisplay::isViewer(window) && !WindowKind::isMenu(window))
                 windows.push_back(window);
         }
         if (windows.empty())
@@ -549,7 +535,7 @@ std::string WindowWalk::checkKeys(const std::vector<NativeWindow>& windows, unsi
     if (SorvanOnDisplay::isViewer(*holder))
         return {};
     for (auto above = holder + 1; above != windows.end(); ++above) {
-        if (above->transientFor == holder->id || isPopup(*above))
+        if (above->transientFor == holder->id || WindowKind::isPopup(*above))
             continue;
         const QRect overlap = above->geometry.intersected(inSight);
         if (overlap.width() > 8 && overlap.height() > 8)
@@ -557,7 +543,7 @@ std::string WindowWalk::checkKeys(const std::vector<NativeWindow>& windows, unsi
     }
     const auto reported = focusReported(screen_.sorvan().lines(), screen_.sorvan().lineCount());
     // A menu, a list or a picker open takes the keys by its grab, whichever window X focuses.
-    const bool popupOpen = std::any_of(windows.begin(), windows.end(), isPopup);
+    const bool popupOpen = std::any_of(windows.begin(), windows.end(), WindowKind::isPopup);
     if (reported && reported->window != focus && !popupOpen)
         return "the widget with the keys, " + str(reported->kind) + ", is in another window than the one X gives the keys ("
                + str(describe(*holder)) + ")";
@@ -584,7 +570,7 @@ std::string WindowWalk::checkRing(const std::vector<NativeWindow>& windows, unsi
         return {};
     // A menu or a list over the control hides its ring.
     for (const NativeWindow& window : windows) {
-        if (isPopup(window) && window.geometry.intersects(frame.adjusted(-4, -4, 4, 4)))
+        if (WindowKind::isPopup(window) && window.geometry.intersects(frame.adjusted(-4, -4, 4, 4)))
             return {};
     }
     if (!frame.intersects(QRect(QPoint(0, 0), size_)))

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -41,22 +42,40 @@ QString textProperty(Display* display, Window window, const char* name, const ch
     return text;
 }
 
-long pidOf(Display* display, Window window)
+// A property of 32-bit items of the type (CARDINAL, ATOM), at most `most` of them; empty when
+// the window has none of that type.
+std::vector<unsigned long> itemsOf(Display* display, Window window, const char* name, Atom type, long most)
 {
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                           &actualType, &format, &count, &after, &data) == Success
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, most, False, type, &actualType,
+                           &format, &count, &after, &data) == Success
         && data) {
-        if (actualType == XA_CARDINAL && format == 32 && count == 1)
-            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        // Xlib hands 32-bit items over as longs.
+        if (actualType == type && format == 32) {
+            const auto* first = reinterpret_cast<const unsigned long*>(data);
+            items.assign(first, first + count);
+        }
         XFree(data);
     }
-    return pid;
+    return items;
+}
+
+bool isDialog(Display* display, Window window)
+{
+    const std::vector<unsigned long> types = itemsOf(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    return std::find(types.begin(), types.end(), dialog) != types.end();
+}
+
+long pidOf(Display* display, Window window)
+{
+    const std::vector<unsigned long> pid = itemsOf(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
+    return pid.size() == 1 ? static_cast<long>(pid.front()) : 0;
 }
 
 } // namespace
@@ -282,6 +301,7 @@ std::vector<NativeWindow> XDisplayClient::topLevelWindows() const
             window.title = textProperty(display_, children[index], "WM_NAME", "STRING");
         window.pid = pidOf(display_, children[index]);
         window.overrideRedirect = attributes.override_redirect != 0;
+        window.dialog = isDialog(display_, children[index]);
         Window owner = None;
         if (XGetTransientForHint(display_, children[index], &owner))
             window.transientFor = owner;

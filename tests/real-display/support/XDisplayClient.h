@@ -24,6 +24,8 @@ struct NativeWindow {
     unsigned long transientFor = 0;
     // Placed by its program alone, past any window manager (a menu, a tooltip, a panel).
     bool overrideRedirect = false;
+    // Its program names it a dialog (_NET_WM_WINDOW_TYPE): an alert, a question.
+    bool dialog = false;
 };
 
 // A client of an X server of its own: what a person's hands do (pointer and keys, as real
