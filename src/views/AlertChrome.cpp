@@ -5,12 +5,48 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSpacerItem>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sorvan::views {
 
 namespace {
+
+// The least width of an alert's explanation that is long enough to wrap.
+constexpr int informativeWidth = 440;
+
+// The box takes the width its title needs unwrapped, so a short title left a long
+// explanation in a narrow column of short lines. A spacer in the explanation's cell gives that
+// column its least width: the box sizes itself from its layout once it shows, so nothing
+// resizes it again. Left alone when the layout is not the grid it expects.
+void widenExplanation(QMessageBox& alert)
+{
+    auto* informative = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    auto* grid = qobject_cast<QGridLayout*>(alert.layout());
+    if (!informative || informative->text().isEmpty() || !grid)
+        return;
+    const int index = grid->indexOf(informative);
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    // Rounded up, and a pixel more: a column exactly as wide as the rounded advance wraps the
+    // last word of a text that would fit on one line.
+    const qreal advance = QFontMetricsF(informative->font()).horizontalAdvance(informative->text());
+    const int natural = static_cast<int>(std::min<qreal>(std::ceil(advance) + 1, informativeWidth));
+    grid->addItem(new QSpacerItem(natural, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  row, column, rowSpan, columnSpan);
+}
 
 // Paints the frame before the window's own paint: the ground is filled by then, and the
 // children, kept inside the layout's margins, never reach the edges it draws on.
@@ -55,6 +91,7 @@ void dressAlert(QMessageBox& alert)
     // Wrapped, its Japanese phrases and Korean words stay whole.
     alert.setText(withPhrasesKept(alert.text()));
     alert.setInformativeText(withPhrasesKept(alert.informativeText()));
+    widenExplanation(alert);
     for (QAbstractButton* button : alert.buttons())
         button->setIcon(QIcon());
 }

@@ -4,6 +4,8 @@
 #include "views/testing/ViewTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 
@@ -26,6 +28,7 @@ std::ostream& operator<<(std::ostream& out, const AlertCase& c)
 }
 
 class AlertChromeTable : public ViewTest, public ::testing::WithParamInterface<AlertCase> {};
+class AlertChromeWidth : public ViewTest {};
 
 // An alert shown over the drawer, whose ground is the same grey, must not read as a part of
 // it: its edges are drawn in a colour that stands out from that ground, and its buttons show
@@ -65,6 +68,44 @@ TEST_P(AlertChromeTable, StandsApartFromTheGroundBelowWithWordsOnlyButtons)
 INSTANTIATE_TEST_SUITE_P(Appearances, AlertChromeTable,
                          ::testing::Values(AlertCase{"Light", Appearance::light}, AlertCase{"Dark", Appearance::dark}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long explanation under a short title reads in a few long lines, not in a narrow column of
+// short ones; a short one keeps the box narrow. The box keeps its size once shown.
+TEST_F(AlertChromeWidth, ALongExplanationTakesAFewWideLines)
+{
+    struct Case {
+        QString explanation;
+        int leastWidth;
+        int mostLines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Die gesicherten Apps und das Layout werden gelöscht; geöffnete Fenster bleiben, wie sie sind."),
+         440, 3},
+        {QStringLiteral("Bitte später erneut versuchen."), 0, 1},
+    };
+    for (const Case& c : cases) {
+        QMessageBox alert;
+        alert.setIcon(QMessageBox::Warning);
+        alert.setText(QStringLiteral("Scene „Schreiben“ löschen?"));
+        alert.setInformativeText(c.explanation);
+        alert.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        alert.addButton(QStringLiteral("Löschen"), QMessageBox::DestructiveRole);
+        dressAlert(alert);
+        show(alert, Appearance::light);
+        const auto* informative = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr);
+        EXPECT_GE(informative->width(), c.leastWidth) << c.explanation.toStdString();
+        const QFontMetrics metrics = informative->fontMetrics();
+        const int lines = metrics.boundingRect(informative->contentsRect(), Qt::TextWordWrap, informative->text()).height()
+                          / metrics.lineSpacing();
+        EXPECT_LE(lines, c.mostLines) << c.explanation.toStdString();
+        EXPECT_LE(alert.width(), 600) << c.explanation.toStdString();
+        const QSize shown = alert.size();
+        for (int pass = 0; pass < 5; ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(alert.size(), shown) << "resized again after showing";
+    }
+}
 
 } // namespace
 } // namespace sorvan::views
